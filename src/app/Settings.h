@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+class IniFile;
+
+// The process-wide settings record: the [Settings] keys of Orvanta.ini that the program
+// loads at start, after the settings dialog and before the start-up backup.
+struct SettingsRecord {
+    int ComPort = 1;
+    int BaudRate = 9600;
+    bool ConvertTo_1_3 = false;
+    bool IntNamesAllowed = true;
+    bool NoiseReduction = false;
+    bool PackDataAtStart = false;
+    bool PrintParametersPage = true;
+    bool UseMeasAsTempl = true;
+    bool ShowDeleted = false;
+    bool OpenMeasByClick = true;
+    bool UseCOMPorts = false;
+    bool UseUSBPorts = true;
+    bool UseFolders = true;
+    QString DataFolder;       // default: home folder + "Data/"
+    QString AnotherFolder;    // empty: no additional database
+    int ActiveLanguage = 2;   // 1 Russian, 2 English
+    int EstimationCriterion = 0;
+    QString BackupFolder;     // default: home folder + "Backups/"
+    QString LogoFilename;
+    bool USBUploadRelativePathes = false;
+    bool USBUploadTemplatesAsRouteFile = false;
+    int PaperOrientation = 0;
+    int PrintMethod = 0;
+    bool ThreePointAverage = false;
+
+    // Instrument kinds searched for, derived from UseCOMPorts, UseUSBPorts, UseFolders.
+    QSet<int> DeviceKindMask;
+};
+
+// The record itself (one per process).
+SettingsRecord &settings();
+
+// Fills settings() from the settings file; a missing file gives every default. An
+// ActiveLanguage outside 1..2 is corrected to 2 in the record and in the file.
+void LoadSettings();
+// Writes every [Settings] key of the record at once. Returns false (and *error) when the
+// file cannot be written.
+bool SaveSettings(QString *error = nullptr);
+
+// Reads/writes the record from/to an ini object (no file access).
+void readSettingsRecord(const IniFile &ini, SettingsRecord &rec);
+void writeSettingsRecord(IniFile &ini, const SettingsRecord &rec);
+QSet<int> deviceKindMaskFor(bool useComPorts, bool useUsbPorts, bool useFolders);
+
+// [Settings] keys that the program reads and writes itself.
+namespace SettingsKeys {
+int isFirstStart();               // IsFirstStart, default 1
+void setIsFirstStart(int value);
+bool showTipAtStartup();          // ShowTipAtStartup, default true
+void setShowTipAtStartup(bool value);
+int currentTip();                 // CurrentTip, default 1
+void setCurrentTip(int value);
+} // namespace SettingsKeys
+
+// [Tabs]: the data-panel page last used for a kind of node ("Node<level>_<type>_<tmpl>").
+QString tabPage(int level, int type, bool isTemplate, const QString &activePage);
+void setTabPage(int level, int type, bool isTemplate, const QString &page);
+
+// [SummaryHeight]: the summary grid's height per measurement type.
+int summaryHeight(int type, int computedHeight);
+void setSummaryHeight(int type, int height);
+
+// [Bearing Settings]: defaults of the bearing levels.
+struct BearingDefaults {
+    double dBm1 = 15, dBm2 = 30, dBm3 = 40;
+    double dBc1 = 10, dBc2 = 25;
+    int PointsToRound = 1;
+};
+BearingDefaults readBearingSettings();
+bool writeBearingSettings(const BearingDefaults &values, QString *error = nullptr);
+
+// [ReportSettings]: options of one report window, keys prefixed with its component name.
+struct ReportOptions {
+    int Orientation = 0;
+    int ColCount = 1;
+    bool InDecibels = false;
+    bool DecibelFilter = false;
+    int FilterUnit = -1;
+    double FilterValue = 0;
+    bool ShowAverage = false;
+    int AverageMethod = 0;
+    bool ShowAverageOnly = false;
+};
+ReportOptions readReportOptions(const QString &componentName);
+bool writeReportOptions(const QString &componentName, const ReportOptions &options, QString *error = nullptr);

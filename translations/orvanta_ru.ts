@@ -1,0 +1,792 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU" sourcelanguage="en">
+  <context>
+    <name>Catalogue</name>
+    <message>
+      <source>Data</source>
+      <translation>Данные</translation>
+    </message>
+    <message>
+      <source>Tachometer</source>
+      <translation>Тахометр</translation>
+    </message>
+    <message>
+      <source>Bearing</source>
+      <translation>Подшипник</translation>
+    </message>
+    <message>
+      <source>1/3 octave spectrum</source>
+      <translation>Спектр 1/3 октавы</translation>
+    </message>
+    <message>
+      <source>FFT</source>
+      <translation>БПФ</translation>
+    </message>
+    <message>
+      <source>Error record</source>
+      <translation>Ошибочная запись</translation>
+    </message>
+    <message>
+      <source>Time function F(t)</source>
+      <translation>Временная функция F(t)</translation>
+    </message>
+    <message>
+      <source>Balancing</source>
+      <translation>Балансировка</translation>
+    </message>
+    <message>
+      <source>APFC</source>
+      <translation>АФЧХ</translation>
+    </message>
+    <message>
+      <source>Slide bearing</source>
+      <translation>Подшипник скольжения</translation>
+    </message>
+    <message>
+      <source>Alignment</source>
+      <translation>Центровка</translation>
+    </message>
+    <message>
+      <source>Termometer</source>
+      <translation>Термометр</translation>
+    </message>
+    <message>
+      <source>M/S^2</source>
+      <translation>М/С^2</translation>
+    </message>
+    <message>
+      <source>MM/S</source>
+      <translation>ММ/С</translation>
+    </message>
+    <message>
+      <source>uM</source>
+      <translation>мкМ</translation>
+    </message>
+    <message>
+      <source>dB</source>
+      <translation>дБ</translation>
+    </message>
+    <message>
+      <source>Yes</source>
+      <translation>Да</translation>
+    </message>
+    <message>
+      <source>No</source>
+      <translation>Нет</translation>
+    </message>
+    <message>
+      <source>Yes<byte value="xd" />
+No</source>
+      <translation>Да</translation>
+    </message>
+    <message>
+      <source>Lin</source>
+      <translation>Лин</translation>
+    </message>
+    <message>
+      <source>Int1</source>
+      <translation>Инт1</translation>
+    </message>
+    <message>
+      <source>Int2</source>
+      <translation>Инт2</translation>
+    </message>
+    <message>
+      <source>Envelope</source>
+      <translation>Огибающая</translation>
+    </message>
+    <message>
+      <source>Rectangle</source>
+      <translation>Прямоугольное</translation>
+    </message>
+    <message>
+      <source>Hanning</source>
+      <translation>Хеннинга</translation>
+    </message>
+    <message>
+      <source>Blackman-Harris</source>
+      <translation>Блэкмана-Харриса</translation>
+    </message>
+    <message>
+      <source>External</source>
+      <translation>Внешний</translation>
+    </message>
+    <message>
+      <source>Internal</source>
+      <translation>Внутренний</translation>
+    </message>
+    <message>
+      <source>Free</source>
+      <translation>Свободный</translation>
+    </message>
+    <message>
+      <source>Front</source>
+      <translation>Фронт</translation>
+    </message>
+    <message>
+      <source>Cut</source>
+      <translation>Срез</translation>
+    </message>
+    <message>
+      <source>Autotuning</source>
+      <translation>Автонастройка</translation>
+    </message>
+    <message>
+      <source>Manual</source>
+      <translation>Ручная</translation>
+    </message>
+    <message>
+      <source>Linear</source>
+      <translation>Линейное</translation>
+    </message>
+    <message>
+      <source>Exponential</source>
+      <translation>Экспоненциальное</translation>
+    </message>
+    <message>
+      <source>Frequency</source>
+      <translation>Частота</translation>
+    </message>
+    <message>
+      <source>Time</source>
+      <translation>Время</translation>
+    </message>
+    <message>
+      <source>Avg.: %d</source>
+      <translation>Усредн.: %d</translation>
+    </message>
+    <message>
+      <source>Avg.: Off</source>
+      <translation>Усредн.: выкл</translation>
+    </message>
+    <message>
+      <source>1/3 octave</source>
+      <translation>1/3 октавы</translation>
+    </message>
+    <message>
+      <source>1/6 octave</source>
+      <translation>1/6 октавы</translation>
+    </message>
+    <message>
+      <source>1/12 octave</source>
+      <translation>1/12 октавы</translation>
+    </message>
+    <message>
+      <source>Runup</source>
+      <translation>Разгон</translation>
+    </message>
+    <message>
+      <source>Coastdown</source>
+      <translation>Выбег</translation>
+    </message>
+    <message>
+      <source>Continous</source>
+      <translation>Непрерывно</translation>
+    </message>
+    <message>
+      <source>Ones</source>
+      <translation>Однократно</translation>
+    </message>
+    <message>
+      <source>Accelerometer</source>
+      <translation>Акселерометр</translation>
+    </message>
+    <message>
+      <source>Probe of striking pulses</source>
+      <translation>Датчик ударных импульсов</translation>
+    </message>
+    <message>
+      <source>pc*s^2/m</source>
+      <translation>пКл*с^2/м</translation>
+    </message>
+    <message>
+      <source>pC</source>
+      <translation>пКл</translation>
+    </message>
+    <message>
+      <source>General protocol error</source>
+      <translation>Общая ошибка протокола</translation>
+    </message>
+    <message>
+      <source>CRC error </source>
+      <translation>Ошибка CRC </translation>
+    </message>
+    <message>
+      <source>Unable to establish connection - device does not respond. Check the device connection</source>
+      <translation>Не удается установить связь - прибор не отвечает. Проверьте подключение прибора</translation>
+    </message>
+    <message>
+      <source>Not enough memory to complete this operation</source>
+      <translation>Недостаточно памяти для выполнения операции</translation>
+    </message>
+    <message>
+      <source>Device not detected</source>
+      <translation>Прибор не обнаружен</translation>
+    </message>
+    <message>
+      <source>Hz</source>
+      <translation>Гц</translation>
+    </message>
+    <message>
+      <source>kHz</source>
+      <translation>кГц</translation>
+    </message>
+    <message>
+      <source>mm</source>
+      <translation>мм</translation>
+    </message>
+    <message>
+      <source>mm/m</source>
+      <translation>мм/м</translation>
+    </message>
+    <message>
+      <source>inch</source>
+      <translation>дюйм</translation>
+    </message>
+    <message>
+      <source>1/100 mm</source>
+      <translation>1/100 мм</translation>
+    </message>
+    <message>
+      <source>mils/inch</source>
+      <translation>милс/дюйм</translation>
+    </message>
+    <message>
+      <source>mils</source>
+      <translation>милс</translation>
+    </message>
+    <message>
+      <source>Average data</source>
+      <translation>Усредненные данные</translation>
+    </message>
+    <message>
+      <source>arithmetic mean</source>
+      <translation>среднее арифметическое</translation>
+    </message>
+    <message>
+      <source>mean square value</source>
+      <translation>среднее квадратическое</translation>
+    </message>
+    <message>
+      <source>RMS</source>
+      <translation>СКЗ</translation>
+    </message>
+    <message>
+      <source>not detected</source>
+      <translation>не обнаружен</translation>
+    </message>
+    <message>
+      <source>Scanning for device...</source>
+      <translation>Поиск прибора...</translation>
+    </message>
+    <message>
+      <source>WMB №</source>
+      <translation>ВМБ №</translation>
+    </message>
+    <message>
+      <source>Point</source>
+      <translation>Точка</translation>
+    </message>
+    <message>
+      <source>%s + %d ms</source>
+      <translation>%s + %d мс</translation>
+    </message>
+    <message>
+      <source>File name</source>
+      <translation>Имя файла</translation>
+    </message>
+    <message>
+      <source>Attribute</source>
+      <translation>Атрибут</translation>
+    </message>
+    <message>
+      <source>Value</source>
+      <translation>Значение</translation>
+    </message>
+    <message>
+      <source>FFT spectrum</source>
+      <translation>Спектр БПФ</translation>
+    </message>
+    <message>
+      <source>time function F(t)</source>
+      <translation>временная функция F(t)</translation>
+    </message>
+    <message>
+      <source>APFC amplitude</source>
+      <translation>амплитуда АФЧХ</translation>
+    </message>
+    <message>
+      <source>APFC fase</source>
+      <translation>фаза АФЧХ</translation>
+    </message>
+    <message>
+      <source>current position</source>
+      <translation>текущая позиция</translation>
+    </message>
+    <message>
+      <source>subharmonics, modulations</source>
+      <translation>субгармоники, модуляции</translation>
+    </message>
+    <message>
+      <source>fases</source>
+      <translation>фазы</translation>
+    </message>
+    <message>
+      <source>spectrum mask</source>
+      <translation>маска спектра</translation>
+    </message>
+    <message>
+      <source>spectrum mask preview</source>
+      <translation>просмотр маски спектра</translation>
+    </message>
+    <message>
+      <source>linear mask</source>
+      <translation>линейная маска</translation>
+    </message>
+    <message>
+      <source>linear mask preview</source>
+      <translation>просмотр линейной маски</translation>
+    </message>
+    <message>
+      <source>middle line</source>
+      <translation>средняя линия</translation>
+    </message>
+    <message>
+      <source>Company</source>
+      <translation>Предприятие</translation>
+    </message>
+    <message>
+      <source>Workshop</source>
+      <translation>Цех</translation>
+    </message>
+    <message>
+      <source>Site</source>
+      <translation>Участок</translation>
+    </message>
+    <message>
+      <source>Machine</source>
+      <translation>Агрегат</translation>
+    </message>
+    <message>
+      <source>Power</source>
+      <translation>Мощность</translation>
+    </message>
+    <message>
+      <source>Speed</source>
+      <translation>Частота вращения</translation>
+    </message>
+    <message>
+      <source>Number</source>
+      <translation>Номер</translation>
+    </message>
+    <message>
+      <source>Operator</source>
+      <translation>Оператор</translation>
+    </message>
+    <message>
+      <source>Remark</source>
+      <translation>Примечание</translation>
+    </message>
+    <message>
+      <source>Other</source>
+      <translation>Другое</translation>
+    </message>
+    <message>
+      <source>Defect1</source>
+      <translation>Перекатывание наружного кольца с частотой вала</translation>
+    </message>
+    <message>
+      <source>Defect2</source>
+      <translation>Дефект наружного кольца</translation>
+    </message>
+    <message>
+      <source>Defect3</source>
+      <translation>Дефект внутреннего кольца</translation>
+    </message>
+    <message>
+      <source>Defect4</source>
+      <translation>Износ наружного кольца</translation>
+    </message>
+    <message>
+      <source>Defect5</source>
+      <translation>Износ внутреннего кольца</translation>
+    </message>
+    <message>
+      <source>Defect6</source>
+      <translation>Дефект тел качения</translation>
+    </message>
+    <message>
+      <source>Defect7</source>
+      <translation>Дефект сепаратора</translation>
+    </message>
+    <message>
+      <source>Defect8</source>
+      <translation>Недостаток смазки</translation>
+    </message>
+    <message>
+      <source>Defect9</source>
+      <translation>Проскальзывание кольца</translation>
+    </message>
+    <message>
+      <source>Defect10</source>
+      <translation>Перекос подшипника</translation>
+    </message>
+    <message>
+      <source>Defect11</source>
+      <translation>Неуравновешенность вала</translation>
+    </message>
+    <message>
+      <source>Outer ring defect</source>
+      <translation>Дефект наружного кольца</translation>
+    </message>
+    <message>
+      <source>Inner ring defect</source>
+      <translation>Дефект внутреннего кольца</translation>
+    </message>
+    <message>
+      <source>Ball (shaft) defect</source>
+      <translation>Дефект тел качения</translation>
+    </message>
+    <message>
+      <source>Separator defect</source>
+      <translation>Дефект сепаратора</translation>
+    </message>
+    <message>
+      <source>Rotation frequency</source>
+      <translation>Частота вращения</translation>
+    </message>
+    <message>
+      <source>Horizontal</source>
+      <translation>Горизонтальная</translation>
+    </message>
+    <message>
+      <source>Soft foot</source>
+      <translation>Мягкая лапа</translation>
+    </message>
+    <message>
+      <source>Vertical</source>
+      <translation>Вертикальная</translation>
+    </message>
+    <message>
+      <source>BoreCenterline</source>
+      <translation>Соосность отверстий</translation>
+    </message>
+    <message>
+      <source>Cardan</source>
+      <translation>Карданный вал</translation>
+    </message>
+    <message>
+      <source>Spindle</source>
+      <translation>Шпиндель</translation>
+    </message>
+    <message>
+      <source>Straightness</source>
+      <translation>Прямолинейность</translation>
+    </message>
+    <message>
+      <source>Flatness</source>
+      <translation>Плоскостность</translation>
+    </message>
+    <message>
+      <source>F1 (left front foot)</source>
+      <translation>F1 (левая передняя лапа)</translation>
+    </message>
+    <message>
+      <source>F2 (right front foot)</source>
+      <translation>F2 (правая передняя лапа)</translation>
+    </message>
+    <message>
+      <source>F3 (left rear foot)</source>
+      <translation>F3 (левая задняя лапа)</translation>
+    </message>
+    <message>
+      <source>F4 (right rear foot)</source>
+      <translation>F4 (правая задняя лапа)</translation>
+    </message>
+    <message>
+      <source>S-front feet</source>
+      <translation>S-передние лапы</translation>
+    </message>
+    <message>
+      <source>S-rear feet</source>
+      <translation>S-задние лапы</translation>
+    </message>
+    <message>
+      <source>S-M</source>
+      <translation>S-M</translation>
+    </message>
+    <message>
+      <source>F1-F2</source>
+      <translation>F1-F2</translation>
+    </message>
+    <message>
+      <source>M1-M2 position</source>
+      <translation>Положение M1-M2</translation>
+    </message>
+    <message>
+      <source>S-flange</source>
+      <translation>S-фланец</translation>
+    </message>
+    <message>
+      <source>S-bolts</source>
+      <translation>S-болты</translation>
+    </message>
+    <message>
+      <source>S-center</source>
+      <translation>S-центр</translation>
+    </message>
+    <message>
+      <source>S-diameter</source>
+      <translation>S-диаметр</translation>
+    </message>
+    <message>
+      <source>Horizont</source>
+      <translation>Горизонт</translation>
+    </message>
+    <message>
+      <source>Regular grid</source>
+      <translation>Регулярная сетка</translation>
+    </message>
+    <message>
+      <source>Irregular grid</source>
+      <translation>Нерегулярная сетка</translation>
+    </message>
+    <message>
+      <source>Pk-Pk</source>
+      <translation>Размах</translation>
+    </message>
+    <message>
+      <source>Avg. value</source>
+      <translation>Сред. значение</translation>
+    </message>
+    <message>
+      <source>Horizontal offset:</source>
+      <translation>Горизонтальное смещение:</translation>
+    </message>
+    <message>
+      <source>Horizontal angular:</source>
+      <translation>Горизонтальный излом:</translation>
+    </message>
+    <message>
+      <source>Vertical offset:</source>
+      <translation>Вертикальное смещение:</translation>
+    </message>
+    <message>
+      <source>Vertical angular:</source>
+      <translation>Вертикальный излом:</translation>
+    </message>
+    <message>
+      <source>3-9 offset:</source>
+      <translation>Смещение 3-9:</translation>
+    </message>
+    <message>
+      <source>3-9 angular:</source>
+      <translation>Излом 3-9:</translation>
+    </message>
+    <message>
+      <source>6-12 offset:</source>
+      <translation>Смещение 6-12:</translation>
+    </message>
+    <message>
+      <source>6-12 angular:</source>
+      <translation>Излом 6-12:</translation>
+    </message>
+    <message>
+      <source>Soft foots:</source>
+      <translation>Мягкие лапы:</translation>
+    </message>
+    <message>
+      <source>Soft foots Result</source>
+      <translation>Результат по мягким лапам</translation>
+    </message>
+    <message>
+      <source>X: Distance &amp; no. of Columns</source>
+      <translation>X: Расстояние и число столбцов</translation>
+    </message>
+    <message>
+      <source>Y: Distance &amp; no. of Rows</source>
+      <translation>Y: Расстояние и число строк</translation>
+    </message>
+    <message>
+      <source>%f (%d columns)</source>
+      <translation>%f (%d столбцов)</translation>
+    </message>
+    <message>
+      <source>%f (%d rows)</source>
+      <translation>%f (%d строк)</translation>
+    </message>
+    <message>
+      <source>Readings</source>
+      <translation>Показания</translation>
+    </message>
+    <message>
+      <source>Absolute data</source>
+      <translation>Абсолютные данные</translation>
+    </message>
+    <message>
+      <source>3 ref. points</source>
+      <translation>3 опорные точки</translation>
+    </message>
+    <message>
+      <source>Best fit</source>
+      <translation>Наилучшее приближение</translation>
+    </message>
+    <message>
+      <source>Offset</source>
+      <translation>Смещение</translation>
+    </message>
+    <message>
+      <source>+-</source>
+      <translation>+-</translation>
+    </message>
+    <message>
+      <source>all+</source>
+      <translation>все+</translation>
+    </message>
+    <message>
+      <source>all-</source>
+      <translation>все-</translation>
+    </message>
+    <message>
+      <source>Plane shape</source>
+      <translation>Форма плоскости</translation>
+    </message>
+    <message>
+      <source>Rectangular</source>
+      <translation>Прямоугольная</translation>
+    </message>
+    <message>
+      <source>Circular</source>
+      <translation>Круглая</translation>
+    </message>
+    <message>
+      <source>Tolerance</source>
+      <translation>Допуск</translation>
+    </message>
+    <message>
+      <source>Standard deviation</source>
+      <translation>Стандартное отклонение</translation>
+    </message>
+    <message>
+      <source>Quavermat 512K</source>
+      <translation>Кваверьмат 512K</translation>
+    </message>
+    <message>
+      <source>Laser alignment system KRN-401</source>
+      <translation>Лазерная система центровки KRN-401</translation>
+    </message>
+    <message>
+      <source>Vibrometer 204B</source>
+      <translation>Виброметр 204B</translation>
+    </message>
+    <message>
+      <source>Tester 33F22</source>
+      <translation>Тестер 33F22</translation>
+    </message>
+    <message>
+      <source>Quavermat R622 (disk A)</source>
+      <translation>Кваверьмат R622 (диск A)</translation>
+    </message>
+    <message>
+      <source>Quavermat R622 (disk B)</source>
+      <translation>Кваверьмат R622 (диск B)</translation>
+    </message>
+    <message>
+      <source>Vibrometer new 204Bi</source>
+      <translation>Виброметр новый 204Bi</translation>
+    </message>
+    <message>
+      <source>Folder</source>
+      <translation>Папка</translation>
+    </message>
+    <message>
+      <source>512K</source>
+      <translation>512K</translation>
+    </message>
+    <message>
+      <source>KRN-401</source>
+      <translation>KRN-401</translation>
+    </message>
+    <message>
+      <source>204B</source>
+      <translation>204B</translation>
+    </message>
+    <message>
+      <source>33F22</source>
+      <translation>33F22</translation>
+    </message>
+    <message>
+      <source>R622(A)</source>
+      <translation>R622(A)</translation>
+    </message>
+    <message>
+      <source>R622(B)</source>
+      <translation>R622(B)</translation>
+    </message>
+    <message>
+      <source>204Bi</source>
+      <translation>204Bi</translation>
+    </message>
+    <message>
+      <source>Warning</source>
+      <translation>Предупреждение</translation>
+    </message>
+    <message>
+      <source>Error</source>
+      <translation>Ошибка</translation>
+    </message>
+    <message>
+      <source>Information</source>
+      <translation>Информация</translation>
+    </message>
+    <message>
+      <source>Confirm</source>
+      <translation>Подтверждение</translation>
+    </message>
+    <message>
+      <source>&amp;Yes</source>
+      <translation>&amp;Да</translation>
+    </message>
+    <message>
+      <source>&amp;No</source>
+      <translation>&amp;Нет</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>Отмена</translation>
+    </message>
+    <message>
+      <source>&amp;Abort</source>
+      <translation>&amp;Прервать</translation>
+    </message>
+    <message>
+      <source>&amp;Retry</source>
+      <translation>&amp;Повторить</translation>
+    </message>
+    <message>
+      <source>&amp;Ignore</source>
+      <translation>&amp;Пропустить</translation>
+    </message>
+    <message>
+      <source>&amp;All</source>
+      <translation>&amp;Все</translation>
+    </message>
+    <message>
+      <source>N&amp;o to All</source>
+      <translation>Н&amp;ет для всех</translation>
+    </message>
+    <message>
+      <source>Yes to &amp;All</source>
+      <translation>Д&amp;а для всех</translation>
+    </message>
+    <message>
+      <source>&amp;Help</source>
+      <translation>&amp;Справка</translation>
+    </message>
+  </context>
+</TS>
