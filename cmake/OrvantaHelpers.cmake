@@ -1,11 +1,15 @@
 # orvanta_core_library(<target> <folder> [DEPS ...])
 # Builds the non-GUI sources of src/<folder> (everything outside ui/) as a static library.
+# EXCLUDE lists subfolders (relative to src/) that form libraries of their own.
 function(orvanta_core_library target folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/src/${folder}/*.h)
   list(FILTER srcs EXCLUDE REGEX "/src/${folder}/ui/")
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  foreach(ex ${ARG_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "/src/${ex}/")
+  endforeach()
   if(NOT srcs)
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
@@ -17,9 +21,13 @@ function(orvanta_core_library target folder)
 endfunction()
 
 # orvanta_gtest(<target> <folder> DEPS ...): one GoogleTest binary per tests/<folder>.
+# EXCLUDE lists subfolders (relative to tests/) that form test binaries of their own.
 function(orvanta_gtest target folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  foreach(ex ${ARG_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "/tests/${ex}/")
+  endforeach()
   if(NOT srcs)
     return()
   endif()

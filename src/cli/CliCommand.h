@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+#include <vector>
+
+// Exit codes of orvanta-cli.
+enum CliExit { CliOk = 0, CliFailure = 1, CliUsage = 2 };
+
+// Where a command writes: out for results, err for errors and progress.
+struct CliContext {
+    QTextStream &out;
+    QTextStream &err;
+};
+
+// Thrown by commands for a usage error; main() prints it with the command's usage and
+// exits with CliUsage.
+struct CliUsageError {
+    QString message;
+};
+
+// One sub-command of orvanta-cli ("info", "archive list", ...). Each command file
+// registers its commands with a static CliRegistration object.
+struct CliCommand {
+    QString name;     // may contain a blank: "archive list"
+    QString summary;  // one line for --help
+    QString usage;    // arguments, e.g. "<archive> [--password P]"
+    std::function<int(const QStringList &args, CliContext &ctx)> run;
+};
+
+std::vector<CliCommand> &cliCommands();
+
+struct CliRegistration {
+    explicit CliRegistration(CliCommand command) { cliCommands().push_back(std::move(command)); }
+};
+
+// Small argument helpers for commands.
+namespace CliArgs {
+// Removes "--name value" from args and returns value (or def when absent). A missing value
+// is a usage error.
+QString takeOption(QStringList &args, const QString &name, const QString &def = QString());
+// Removes "--name" from args and returns whether it was there.
+bool takeFlag(QStringList &args, const QString &name);
+// Fails with a usage error unless exactly n positional arguments remain (no options).
+void expectPositional(const QStringList &args, int min, int max);
+} // namespace CliArgs
