@@ -8,6 +8,27 @@ def unescape(text):
     return text.replace('\\r', '\r').replace('\\n', '\n').replace('\\t', '\t')
 
 
+def element_text(elem):
+    """The text of a .ts element; lupdate writes control characters as <byte value="xd"/>."""
+    parts = [elem.text or '']
+    for child in elem:
+        if child.tag == 'byte':
+            value = child.get('value')
+            parts.append(chr(int(value[1:], 16) if value.startswith('x') else int(value)))
+        parts.append(child.tail or '')
+    return ''.join(parts)
+
+
+def set_element_text(elem, text):
+    for child in list(elem):
+        elem.remove(child)
+    pieces = text.split('\r')
+    elem.text = pieces[0]
+    for piece in pieces[1:]:
+        byte = ET.SubElement(elem, 'byte', value='xd')
+        byte.tail = piece
+
+
 def load_dictionary(path):
     general, by_context = {}, {}
     with open(path, encoding='utf-8') as f:
@@ -34,7 +55,7 @@ def main():
     for context in tree.getroot().iter('context'):
         name = context.findtext('name')
         for message in context.iter('message'):
-            source = message.findtext('source') or ''
+            source = element_text(message.find('source'))
             translation = message.find('translation')
             if translation is None:
                 translation = ET.SubElement(message, 'translation')
@@ -43,9 +64,8 @@ def main():
                 missing.append(f'{name}: {source!r}')
                 translation.set('type', 'unfinished')
                 continue
-            translation.text = ru
+            set_element_text(translation, ru)
             translation.attrib.pop('type', None)
-    ET.indent(tree)
     with open(ts_path, 'w', encoding='utf-8') as f:
         f.write('<?xml version="1.0" encoding="utf-8"?>\n<!DOCTYPE TS>\n')
         f.write(ET.tostring(tree.getroot(), encoding='unicode'))

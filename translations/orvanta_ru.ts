@@ -1,792 +1,1162 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU" sourcelanguage="en">
-  <context>
+<context>
     <name>Catalogue</name>
     <message>
-      <source>Data</source>
-      <translation>Данные</translation>
+        <source>Data</source>
+        <translation>Данные</translation>
     </message>
     <message>
-      <source>Tachometer</source>
-      <translation>Тахометр</translation>
+        <source>Tachometer</source>
+        <translation>Тахометр</translation>
     </message>
     <message>
-      <source>Bearing</source>
-      <translation>Подшипник</translation>
+        <source>Bearing</source>
+        <translation>Подшипник</translation>
     </message>
     <message>
-      <source>1/3 octave spectrum</source>
-      <translation>Спектр 1/3 октавы</translation>
+        <source>1/3 octave spectrum</source>
+        <translation>Спектр 1/3 октавы</translation>
     </message>
     <message>
-      <source>FFT</source>
-      <translation>БПФ</translation>
+        <source>FFT</source>
+        <translation>БПФ</translation>
     </message>
     <message>
-      <source>Error record</source>
-      <translation>Ошибочная запись</translation>
+        <source>Error record</source>
+        <translation>Ошибочная запись</translation>
     </message>
     <message>
-      <source>Time function F(t)</source>
-      <translation>Временная функция F(t)</translation>
+        <source>Time function F(t)</source>
+        <translation>Временная функция F(t)</translation>
     </message>
     <message>
-      <source>Balancing</source>
-      <translation>Балансировка</translation>
+        <source>Balancing</source>
+        <translation>Балансировка</translation>
     </message>
     <message>
-      <source>APFC</source>
-      <translation>АФЧХ</translation>
+        <source>APFC</source>
+        <translation>АФЧХ</translation>
     </message>
     <message>
-      <source>Slide bearing</source>
-      <translation>Подшипник скольжения</translation>
+        <source>Slide bearing</source>
+        <translation>Подшипник скольжения</translation>
     </message>
     <message>
-      <source>Alignment</source>
-      <translation>Центровка</translation>
+        <source>Alignment</source>
+        <translation>Центровка</translation>
     </message>
     <message>
-      <source>Termometer</source>
-      <translation>Термометр</translation>
+        <source>Termometer</source>
+        <translation>Термометр</translation>
     </message>
     <message>
-      <source>M/S^2</source>
-      <translation>М/С^2</translation>
+        <source>M/S^2</source>
+        <translation>М/С^2</translation>
     </message>
     <message>
-      <source>MM/S</source>
-      <translation>ММ/С</translation>
+        <source>MM/S</source>
+        <translation>ММ/С</translation>
     </message>
     <message>
-      <source>uM</source>
-      <translation>мкМ</translation>
+        <source>uM</source>
+        <translation>мкМ</translation>
     </message>
     <message>
-      <source>dB</source>
-      <translation>дБ</translation>
+        <source>dB</source>
+        <translation>дБ</translation>
     </message>
     <message>
-      <source>Yes</source>
-      <translation>Да</translation>
+        <source>Yes</source>
+        <translation>Да</translation>
     </message>
     <message>
-      <source>No</source>
-      <translation>Нет</translation>
+        <source>No</source>
+        <translation>Нет</translation>
     </message>
     <message>
-      <source>Yes<byte value="xd" />
+        <source>Yes<byte value="xd" />
 No</source>
-      <translation>Да</translation>
+        <translation>Да<byte value="xd" />
+Нет</translation>
     </message>
     <message>
-      <source>Lin</source>
-      <translation>Лин</translation>
+        <source>Lin</source>
+        <translation>Лин</translation>
     </message>
     <message>
-      <source>Int1</source>
-      <translation>Инт1</translation>
+        <source>Int1</source>
+        <translation>Инт1</translation>
     </message>
     <message>
-      <source>Int2</source>
-      <translation>Инт2</translation>
+        <source>Int2</source>
+        <translation>Инт2</translation>
     </message>
     <message>
-      <source>Envelope</source>
-      <translation>Огибающая</translation>
+        <source>Envelope</source>
+        <translation>Огибающая</translation>
     </message>
     <message>
-      <source>Rectangle</source>
-      <translation>Прямоугольное</translation>
+        <source>Rectangle</source>
+        <translation>Прямоугольное</translation>
     </message>
     <message>
-      <source>Hanning</source>
-      <translation>Хеннинга</translation>
+        <source>Hanning</source>
+        <translation>Хеннинга</translation>
     </message>
     <message>
-      <source>Blackman-Harris</source>
-      <translation>Блэкмана-Харриса</translation>
+        <source>Blackman-Harris</source>
+        <translation>Блэкмана-Харриса</translation>
     </message>
     <message>
-      <source>External</source>
-      <translation>Внешний</translation>
+        <source>External</source>
+        <translation>Внешний</translation>
     </message>
     <message>
-      <source>Internal</source>
-      <translation>Внутренний</translation>
+        <source>Internal</source>
+        <translation>Внутренний</translation>
     </message>
     <message>
-      <source>Free</source>
-      <translation>Свободный</translation>
+        <source>Free</source>
+        <translation>Свободный</translation>
     </message>
     <message>
-      <source>Front</source>
-      <translation>Фронт</translation>
+        <source>Front</source>
+        <translation>Фронт</translation>
     </message>
     <message>
-      <source>Cut</source>
-      <translation>Срез</translation>
+        <source>Cut</source>
+        <translation>Срез</translation>
     </message>
     <message>
-      <source>Autotuning</source>
-      <translation>Автонастройка</translation>
+        <source>Autotuning</source>
+        <translation>Автонастройка</translation>
     </message>
     <message>
-      <source>Manual</source>
-      <translation>Ручная</translation>
+        <source>Manual</source>
+        <translation>Ручная</translation>
     </message>
     <message>
-      <source>Linear</source>
-      <translation>Линейное</translation>
+        <source>Linear</source>
+        <translation>Линейное</translation>
     </message>
     <message>
-      <source>Exponential</source>
-      <translation>Экспоненциальное</translation>
+        <source>Exponential</source>
+        <translation>Экспоненциальное</translation>
     </message>
     <message>
-      <source>Frequency</source>
-      <translation>Частота</translation>
+        <source>Frequency</source>
+        <translation>Частота</translation>
     </message>
     <message>
-      <source>Time</source>
-      <translation>Время</translation>
+        <source>Time</source>
+        <translation>Время</translation>
     </message>
     <message>
-      <source>Avg.: %d</source>
-      <translation>Усредн.: %d</translation>
+        <source>Avg.: %d</source>
+        <translation>Усредн.: %d</translation>
     </message>
     <message>
-      <source>Avg.: Off</source>
-      <translation>Усредн.: выкл</translation>
+        <source>Avg.: Off</source>
+        <translation>Усредн.: выкл</translation>
     </message>
     <message>
-      <source>1/3 octave</source>
-      <translation>1/3 октавы</translation>
+        <source>1/3 octave</source>
+        <translation>1/3 октавы</translation>
     </message>
     <message>
-      <source>1/6 octave</source>
-      <translation>1/6 октавы</translation>
+        <source>1/6 octave</source>
+        <translation>1/6 октавы</translation>
     </message>
     <message>
-      <source>1/12 octave</source>
-      <translation>1/12 октавы</translation>
+        <source>1/12 octave</source>
+        <translation>1/12 октавы</translation>
     </message>
     <message>
-      <source>Runup</source>
-      <translation>Разгон</translation>
+        <source>Runup</source>
+        <translation>Разгон</translation>
     </message>
     <message>
-      <source>Coastdown</source>
-      <translation>Выбег</translation>
+        <source>Coastdown</source>
+        <translation>Выбег</translation>
     </message>
     <message>
-      <source>Continous</source>
-      <translation>Непрерывно</translation>
+        <source>Continous</source>
+        <translation>Непрерывно</translation>
     </message>
     <message>
-      <source>Ones</source>
-      <translation>Однократно</translation>
+        <source>Ones</source>
+        <translation>Однократно</translation>
     </message>
     <message>
-      <source>Accelerometer</source>
-      <translation>Акселерометр</translation>
+        <source>Accelerometer</source>
+        <translation>Акселерометр</translation>
     </message>
     <message>
-      <source>Probe of striking pulses</source>
-      <translation>Датчик ударных импульсов</translation>
+        <source>Probe of striking pulses</source>
+        <translation>Датчик ударных импульсов</translation>
     </message>
     <message>
-      <source>pc*s^2/m</source>
-      <translation>пКл*с^2/м</translation>
+        <source>pc*s^2/m</source>
+        <translation>пКл*с^2/м</translation>
     </message>
     <message>
-      <source>pC</source>
-      <translation>пКл</translation>
+        <source>pC</source>
+        <translation>пКл</translation>
     </message>
     <message>
-      <source>General protocol error</source>
-      <translation>Общая ошибка протокола</translation>
+        <source>General protocol error</source>
+        <translation>Общая ошибка протокола</translation>
     </message>
     <message>
-      <source>CRC error </source>
-      <translation>Ошибка CRC </translation>
+        <source>CRC error </source>
+        <translation>Ошибка CRC </translation>
     </message>
     <message>
-      <source>Unable to establish connection - device does not respond. Check the device connection</source>
-      <translation>Не удается установить связь - прибор не отвечает. Проверьте подключение прибора</translation>
+        <source>Unable to establish connection - device does not respond. Check the device connection</source>
+        <translation>Не удается установить связь - прибор не отвечает. Проверьте подключение прибора</translation>
     </message>
     <message>
-      <source>Not enough memory to complete this operation</source>
-      <translation>Недостаточно памяти для выполнения операции</translation>
+        <source>Not enough memory to complete this operation</source>
+        <translation>Недостаточно памяти для выполнения операции</translation>
     </message>
     <message>
-      <source>Device not detected</source>
-      <translation>Прибор не обнаружен</translation>
+        <source>Device not detected</source>
+        <translation>Прибор не обнаружен</translation>
     </message>
     <message>
-      <source>Hz</source>
-      <translation>Гц</translation>
+        <source>Hz</source>
+        <translation>Гц</translation>
     </message>
     <message>
-      <source>kHz</source>
-      <translation>кГц</translation>
+        <source>kHz</source>
+        <translation>кГц</translation>
     </message>
     <message>
-      <source>mm</source>
-      <translation>мм</translation>
+        <source>mm</source>
+        <translation>мм</translation>
     </message>
     <message>
-      <source>mm/m</source>
-      <translation>мм/м</translation>
+        <source>mm/m</source>
+        <translation>мм/м</translation>
     </message>
     <message>
-      <source>inch</source>
-      <translation>дюйм</translation>
+        <source>inch</source>
+        <translation>дюйм</translation>
     </message>
     <message>
-      <source>1/100 mm</source>
-      <translation>1/100 мм</translation>
+        <source>1/100 mm</source>
+        <translation>1/100 мм</translation>
     </message>
     <message>
-      <source>mils/inch</source>
-      <translation>милс/дюйм</translation>
+        <source>mils/inch</source>
+        <translation>милс/дюйм</translation>
     </message>
     <message>
-      <source>mils</source>
-      <translation>милс</translation>
+        <source>mils</source>
+        <translation>милс</translation>
     </message>
     <message>
-      <source>Average data</source>
-      <translation>Усредненные данные</translation>
+        <source>Average data</source>
+        <translation>Усредненные данные</translation>
     </message>
     <message>
-      <source>arithmetic mean</source>
-      <translation>среднее арифметическое</translation>
+        <source>arithmetic mean</source>
+        <translation>среднее арифметическое</translation>
     </message>
     <message>
-      <source>mean square value</source>
-      <translation>среднее квадратическое</translation>
+        <source>mean square value</source>
+        <translation>среднее квадратическое</translation>
     </message>
     <message>
-      <source>RMS</source>
-      <translation>СКЗ</translation>
+        <source>RMS</source>
+        <translation>СКЗ</translation>
     </message>
     <message>
-      <source>not detected</source>
-      <translation>не обнаружен</translation>
+        <source>not detected</source>
+        <translation>не обнаружен</translation>
     </message>
     <message>
-      <source>Scanning for device...</source>
-      <translation>Поиск прибора...</translation>
+        <source>Scanning for device...</source>
+        <translation>Поиск прибора...</translation>
     </message>
     <message>
-      <source>WMB №</source>
-      <translation>ВМБ №</translation>
+        <source>WMB №</source>
+        <translation>ВМБ №</translation>
     </message>
     <message>
-      <source>Point</source>
-      <translation>Точка</translation>
+        <source>Point</source>
+        <translation>Точка</translation>
     </message>
     <message>
-      <source>%s + %d ms</source>
-      <translation>%s + %d мс</translation>
+        <source>%s + %d ms</source>
+        <translation>%s + %d мс</translation>
     </message>
     <message>
-      <source>File name</source>
-      <translation>Имя файла</translation>
+        <source>File name</source>
+        <translation>Имя файла</translation>
     </message>
     <message>
-      <source>Attribute</source>
-      <translation>Атрибут</translation>
+        <source>Attribute</source>
+        <translation>Атрибут</translation>
     </message>
     <message>
-      <source>Value</source>
-      <translation>Значение</translation>
+        <source>Value</source>
+        <translation>Значение</translation>
     </message>
     <message>
-      <source>FFT spectrum</source>
-      <translation>Спектр БПФ</translation>
+        <source>FFT spectrum</source>
+        <translation>Спектр БПФ</translation>
     </message>
     <message>
-      <source>time function F(t)</source>
-      <translation>временная функция F(t)</translation>
+        <source>time function F(t)</source>
+        <translation>временная функция F(t)</translation>
     </message>
     <message>
-      <source>APFC amplitude</source>
-      <translation>амплитуда АФЧХ</translation>
+        <source>APFC amplitude</source>
+        <translation>амплитуда АФЧХ</translation>
     </message>
     <message>
-      <source>APFC fase</source>
-      <translation>фаза АФЧХ</translation>
+        <source>APFC fase</source>
+        <translation>фаза АФЧХ</translation>
     </message>
     <message>
-      <source>current position</source>
-      <translation>текущая позиция</translation>
+        <source>current position</source>
+        <translation>текущая позиция</translation>
     </message>
     <message>
-      <source>subharmonics, modulations</source>
-      <translation>субгармоники, модуляции</translation>
+        <source>subharmonics, modulations</source>
+        <translation>субгармоники, модуляции</translation>
     </message>
     <message>
-      <source>fases</source>
-      <translation>фазы</translation>
+        <source>fases</source>
+        <translation>фазы</translation>
     </message>
     <message>
-      <source>spectrum mask</source>
-      <translation>маска спектра</translation>
+        <source>spectrum mask</source>
+        <translation>маска спектра</translation>
     </message>
     <message>
-      <source>spectrum mask preview</source>
-      <translation>просмотр маски спектра</translation>
+        <source>spectrum mask preview</source>
+        <translation>просмотр маски спектра</translation>
     </message>
     <message>
-      <source>linear mask</source>
-      <translation>линейная маска</translation>
+        <source>linear mask</source>
+        <translation>линейная маска</translation>
     </message>
     <message>
-      <source>linear mask preview</source>
-      <translation>просмотр линейной маски</translation>
+        <source>linear mask preview</source>
+        <translation>просмотр линейной маски</translation>
     </message>
     <message>
-      <source>middle line</source>
-      <translation>средняя линия</translation>
+        <source>middle line</source>
+        <translation>средняя линия</translation>
     </message>
     <message>
-      <source>Company</source>
-      <translation>Предприятие</translation>
+        <source>Company</source>
+        <translation>Предприятие</translation>
     </message>
     <message>
-      <source>Workshop</source>
-      <translation>Цех</translation>
+        <source>Workshop</source>
+        <translation>Цех</translation>
     </message>
     <message>
-      <source>Site</source>
-      <translation>Участок</translation>
+        <source>Site</source>
+        <translation>Участок</translation>
     </message>
     <message>
-      <source>Machine</source>
-      <translation>Агрегат</translation>
+        <source>Machine</source>
+        <translation>Агрегат</translation>
     </message>
     <message>
-      <source>Power</source>
-      <translation>Мощность</translation>
+        <source>Power</source>
+        <translation>Мощность</translation>
     </message>
     <message>
-      <source>Speed</source>
-      <translation>Частота вращения</translation>
+        <source>Speed</source>
+        <translation>Частота вращения</translation>
     </message>
     <message>
-      <source>Number</source>
-      <translation>Номер</translation>
+        <source>Number</source>
+        <translation>Номер</translation>
     </message>
     <message>
-      <source>Operator</source>
-      <translation>Оператор</translation>
+        <source>Operator</source>
+        <translation>Оператор</translation>
     </message>
     <message>
-      <source>Remark</source>
-      <translation>Примечание</translation>
+        <source>Remark</source>
+        <translation>Примечание</translation>
     </message>
     <message>
-      <source>Other</source>
-      <translation>Другое</translation>
+        <source>Other</source>
+        <translation>Другое</translation>
     </message>
     <message>
-      <source>Defect1</source>
-      <translation>Перекатывание наружного кольца с частотой вала</translation>
+        <source>Defect1</source>
+        <translation>Перекатывание наружного кольца с частотой вала</translation>
     </message>
     <message>
-      <source>Defect2</source>
-      <translation>Дефект наружного кольца</translation>
+        <source>Defect2</source>
+        <translation>Дефект наружного кольца</translation>
     </message>
     <message>
-      <source>Defect3</source>
-      <translation>Дефект внутреннего кольца</translation>
+        <source>Defect3</source>
+        <translation>Дефект внутреннего кольца</translation>
     </message>
     <message>
-      <source>Defect4</source>
-      <translation>Износ наружного кольца</translation>
+        <source>Defect4</source>
+        <translation>Износ наружного кольца</translation>
     </message>
     <message>
-      <source>Defect5</source>
-      <translation>Износ внутреннего кольца</translation>
+        <source>Defect5</source>
+        <translation>Износ внутреннего кольца</translation>
     </message>
     <message>
-      <source>Defect6</source>
-      <translation>Дефект тел качения</translation>
+        <source>Defect6</source>
+        <translation>Дефект тел качения</translation>
     </message>
     <message>
-      <source>Defect7</source>
-      <translation>Дефект сепаратора</translation>
+        <source>Defect7</source>
+        <translation>Дефект сепаратора</translation>
     </message>
     <message>
-      <source>Defect8</source>
-      <translation>Недостаток смазки</translation>
+        <source>Defect8</source>
+        <translation>Недостаток смазки</translation>
     </message>
     <message>
-      <source>Defect9</source>
-      <translation>Проскальзывание кольца</translation>
+        <source>Defect9</source>
+        <translation>Проскальзывание кольца</translation>
     </message>
     <message>
-      <source>Defect10</source>
-      <translation>Перекос подшипника</translation>
+        <source>Defect10</source>
+        <translation>Перекос подшипника</translation>
     </message>
     <message>
-      <source>Defect11</source>
-      <translation>Неуравновешенность вала</translation>
+        <source>Defect11</source>
+        <translation>Неуравновешенность вала</translation>
     </message>
     <message>
-      <source>Outer ring defect</source>
-      <translation>Дефект наружного кольца</translation>
+        <source>Outer ring defect</source>
+        <translation>Дефект наружного кольца</translation>
     </message>
     <message>
-      <source>Inner ring defect</source>
-      <translation>Дефект внутреннего кольца</translation>
+        <source>Inner ring defect</source>
+        <translation>Дефект внутреннего кольца</translation>
     </message>
     <message>
-      <source>Ball (shaft) defect</source>
-      <translation>Дефект тел качения</translation>
+        <source>Ball (shaft) defect</source>
+        <translation>Дефект тел качения</translation>
     </message>
     <message>
-      <source>Separator defect</source>
-      <translation>Дефект сепаратора</translation>
+        <source>Separator defect</source>
+        <translation>Дефект сепаратора</translation>
     </message>
     <message>
-      <source>Rotation frequency</source>
-      <translation>Частота вращения</translation>
+        <source>Rotation frequency</source>
+        <translation>Частота вращения</translation>
     </message>
     <message>
-      <source>Horizontal</source>
-      <translation>Горизонтальная</translation>
+        <source>Horizontal</source>
+        <translation>Горизонтальная</translation>
     </message>
     <message>
-      <source>Soft foot</source>
-      <translation>Мягкая лапа</translation>
+        <source>Soft foot</source>
+        <translation>Мягкая лапа</translation>
     </message>
     <message>
-      <source>Vertical</source>
-      <translation>Вертикальная</translation>
+        <source>Vertical</source>
+        <translation>Вертикальная</translation>
     </message>
     <message>
-      <source>BoreCenterline</source>
-      <translation>Соосность отверстий</translation>
+        <source>BoreCenterline</source>
+        <translation>Соосность отверстий</translation>
     </message>
     <message>
-      <source>Cardan</source>
-      <translation>Карданный вал</translation>
+        <source>Cardan</source>
+        <translation>Карданный вал</translation>
     </message>
     <message>
-      <source>Spindle</source>
-      <translation>Шпиндель</translation>
+        <source>Spindle</source>
+        <translation>Шпиндель</translation>
     </message>
     <message>
-      <source>Straightness</source>
-      <translation>Прямолинейность</translation>
+        <source>Straightness</source>
+        <translation>Прямолинейность</translation>
     </message>
     <message>
-      <source>Flatness</source>
-      <translation>Плоскостность</translation>
+        <source>Flatness</source>
+        <translation>Плоскостность</translation>
     </message>
     <message>
-      <source>F1 (left front foot)</source>
-      <translation>F1 (левая передняя лапа)</translation>
+        <source>F1 (left front foot)</source>
+        <translation>F1 (левая передняя лапа)</translation>
     </message>
     <message>
-      <source>F2 (right front foot)</source>
-      <translation>F2 (правая передняя лапа)</translation>
+        <source>F2 (right front foot)</source>
+        <translation>F2 (правая передняя лапа)</translation>
     </message>
     <message>
-      <source>F3 (left rear foot)</source>
-      <translation>F3 (левая задняя лапа)</translation>
+        <source>F3 (left rear foot)</source>
+        <translation>F3 (левая задняя лапа)</translation>
     </message>
     <message>
-      <source>F4 (right rear foot)</source>
-      <translation>F4 (правая задняя лапа)</translation>
+        <source>F4 (right rear foot)</source>
+        <translation>F4 (правая задняя лапа)</translation>
     </message>
     <message>
-      <source>S-front feet</source>
-      <translation>S-передние лапы</translation>
+        <source>S-front feet</source>
+        <translation>S-передние лапы</translation>
     </message>
     <message>
-      <source>S-rear feet</source>
-      <translation>S-задние лапы</translation>
+        <source>S-rear feet</source>
+        <translation>S-задние лапы</translation>
     </message>
     <message>
-      <source>S-M</source>
-      <translation>S-M</translation>
+        <source>S-M</source>
+        <translation>S-M</translation>
     </message>
     <message>
-      <source>F1-F2</source>
-      <translation>F1-F2</translation>
+        <source>F1-F2</source>
+        <translation>F1-F2</translation>
     </message>
     <message>
-      <source>M1-M2 position</source>
-      <translation>Положение M1-M2</translation>
+        <source>M1-M2 position</source>
+        <translation>Положение M1-M2</translation>
     </message>
     <message>
-      <source>S-flange</source>
-      <translation>S-фланец</translation>
+        <source>S-flange</source>
+        <translation>S-фланец</translation>
     </message>
     <message>
-      <source>S-bolts</source>
-      <translation>S-болты</translation>
+        <source>S-bolts</source>
+        <translation>S-болты</translation>
     </message>
     <message>
-      <source>S-center</source>
-      <translation>S-центр</translation>
+        <source>S-center</source>
+        <translation>S-центр</translation>
     </message>
     <message>
-      <source>S-diameter</source>
-      <translation>S-диаметр</translation>
+        <source>S-diameter</source>
+        <translation>S-диаметр</translation>
     </message>
     <message>
-      <source>Horizont</source>
-      <translation>Горизонт</translation>
+        <source>Horizont</source>
+        <translation>Горизонт</translation>
     </message>
     <message>
-      <source>Regular grid</source>
-      <translation>Регулярная сетка</translation>
+        <source>Regular grid</source>
+        <translation>Регулярная сетка</translation>
     </message>
     <message>
-      <source>Irregular grid</source>
-      <translation>Нерегулярная сетка</translation>
+        <source>Irregular grid</source>
+        <translation>Нерегулярная сетка</translation>
     </message>
     <message>
-      <source>Pk-Pk</source>
-      <translation>Размах</translation>
+        <source>Pk-Pk</source>
+        <translation>Размах</translation>
     </message>
     <message>
-      <source>Avg. value</source>
-      <translation>Сред. значение</translation>
+        <source>Avg. value</source>
+        <translation>Сред. значение</translation>
     </message>
     <message>
-      <source>Horizontal offset:</source>
-      <translation>Горизонтальное смещение:</translation>
+        <source>Horizontal offset:</source>
+        <translation>Горизонтальное смещение:</translation>
     </message>
     <message>
-      <source>Horizontal angular:</source>
-      <translation>Горизонтальный излом:</translation>
+        <source>Horizontal angular:</source>
+        <translation>Горизонтальный излом:</translation>
     </message>
     <message>
-      <source>Vertical offset:</source>
-      <translation>Вертикальное смещение:</translation>
+        <source>Vertical offset:</source>
+        <translation>Вертикальное смещение:</translation>
     </message>
     <message>
-      <source>Vertical angular:</source>
-      <translation>Вертикальный излом:</translation>
+        <source>Vertical angular:</source>
+        <translation>Вертикальный излом:</translation>
     </message>
     <message>
-      <source>3-9 offset:</source>
-      <translation>Смещение 3-9:</translation>
+        <source>3-9 offset:</source>
+        <translation>Смещение 3-9:</translation>
     </message>
     <message>
-      <source>3-9 angular:</source>
-      <translation>Излом 3-9:</translation>
+        <source>3-9 angular:</source>
+        <translation>Излом 3-9:</translation>
     </message>
     <message>
-      <source>6-12 offset:</source>
-      <translation>Смещение 6-12:</translation>
+        <source>6-12 offset:</source>
+        <translation>Смещение 6-12:</translation>
     </message>
     <message>
-      <source>6-12 angular:</source>
-      <translation>Излом 6-12:</translation>
+        <source>6-12 angular:</source>
+        <translation>Излом 6-12:</translation>
     </message>
     <message>
-      <source>Soft foots:</source>
-      <translation>Мягкие лапы:</translation>
+        <source>Soft foots:</source>
+        <translation>Мягкие лапы:</translation>
     </message>
     <message>
-      <source>Soft foots Result</source>
-      <translation>Результат по мягким лапам</translation>
+        <source>Soft foots Result</source>
+        <translation>Результат по мягким лапам</translation>
     </message>
     <message>
-      <source>X: Distance &amp; no. of Columns</source>
-      <translation>X: Расстояние и число столбцов</translation>
+        <source>X: Distance &amp; no. of Columns</source>
+        <translation>X: Расстояние и число столбцов</translation>
     </message>
     <message>
-      <source>Y: Distance &amp; no. of Rows</source>
-      <translation>Y: Расстояние и число строк</translation>
+        <source>Y: Distance &amp; no. of Rows</source>
+        <translation>Y: Расстояние и число строк</translation>
     </message>
     <message>
-      <source>%f (%d columns)</source>
-      <translation>%f (%d столбцов)</translation>
+        <source>%f (%d columns)</source>
+        <translation>%f (%d столбцов)</translation>
     </message>
     <message>
-      <source>%f (%d rows)</source>
-      <translation>%f (%d строк)</translation>
+        <source>%f (%d rows)</source>
+        <translation>%f (%d строк)</translation>
     </message>
     <message>
-      <source>Readings</source>
-      <translation>Показания</translation>
+        <source>Readings</source>
+        <translation>Показания</translation>
     </message>
     <message>
-      <source>Absolute data</source>
-      <translation>Абсолютные данные</translation>
+        <source>Absolute data</source>
+        <translation>Абсолютные данные</translation>
     </message>
     <message>
-      <source>3 ref. points</source>
-      <translation>3 опорные точки</translation>
+        <source>3 ref. points</source>
+        <translation>3 опорные точки</translation>
     </message>
     <message>
-      <source>Best fit</source>
-      <translation>Наилучшее приближение</translation>
+        <source>Best fit</source>
+        <translation>Наилучшее приближение</translation>
     </message>
     <message>
-      <source>Offset</source>
-      <translation>Смещение</translation>
+        <source>Offset</source>
+        <translation>Смещение</translation>
     </message>
     <message>
-      <source>+-</source>
-      <translation>+-</translation>
+        <source>+-</source>
+        <translation>+-</translation>
     </message>
     <message>
-      <source>all+</source>
-      <translation>все+</translation>
+        <source>all+</source>
+        <translation>все+</translation>
     </message>
     <message>
-      <source>all-</source>
-      <translation>все-</translation>
+        <source>all-</source>
+        <translation>все-</translation>
     </message>
     <message>
-      <source>Plane shape</source>
-      <translation>Форма плоскости</translation>
+        <source>Plane shape</source>
+        <translation>Форма плоскости</translation>
     </message>
     <message>
-      <source>Rectangular</source>
-      <translation>Прямоугольная</translation>
+        <source>Rectangular</source>
+        <translation>Прямоугольная</translation>
     </message>
     <message>
-      <source>Circular</source>
-      <translation>Круглая</translation>
+        <source>Circular</source>
+        <translation>Круглая</translation>
     </message>
     <message>
-      <source>Tolerance</source>
-      <translation>Допуск</translation>
+        <source>Tolerance</source>
+        <translation>Допуск</translation>
     </message>
     <message>
-      <source>Standard deviation</source>
-      <translation>Стандартное отклонение</translation>
+        <source>Standard deviation</source>
+        <translation>Стандартное отклонение</translation>
     </message>
     <message>
-      <source>Quavermat 512K</source>
-      <translation>Кваверьмат 512K</translation>
+        <source>Quavermat 512K</source>
+        <translation>Кваверьмат 512K</translation>
     </message>
     <message>
-      <source>Laser alignment system KRN-401</source>
-      <translation>Лазерная система центровки KRN-401</translation>
+        <source>Laser alignment system KRN-401</source>
+        <translation>Лазерная система центровки KRN-401</translation>
     </message>
     <message>
-      <source>Vibrometer 204B</source>
-      <translation>Виброметр 204B</translation>
+        <source>Vibrometer 204B</source>
+        <translation>Виброметр 204B</translation>
     </message>
     <message>
-      <source>Tester 33F22</source>
-      <translation>Тестер 33F22</translation>
+        <source>Tester 33F22</source>
+        <translation>Тестер 33F22</translation>
     </message>
     <message>
-      <source>Quavermat R622 (disk A)</source>
-      <translation>Кваверьмат R622 (диск A)</translation>
+        <source>Quavermat R622 (disk A)</source>
+        <translation>Кваверьмат R622 (диск A)</translation>
     </message>
     <message>
-      <source>Quavermat R622 (disk B)</source>
-      <translation>Кваверьмат R622 (диск B)</translation>
+        <source>Quavermat R622 (disk B)</source>
+        <translation>Кваверьмат R622 (диск B)</translation>
     </message>
     <message>
-      <source>Vibrometer new 204Bi</source>
-      <translation>Виброметр новый 204Bi</translation>
+        <source>Vibrometer new 204Bi</source>
+        <translation>Виброметр новый 204Bi</translation>
     </message>
     <message>
-      <source>Folder</source>
-      <translation>Папка</translation>
+        <source>Folder</source>
+        <translation>Папка</translation>
     </message>
     <message>
-      <source>512K</source>
-      <translation>512K</translation>
+        <source>512K</source>
+        <translation>512K</translation>
     </message>
     <message>
-      <source>KRN-401</source>
-      <translation>KRN-401</translation>
+        <source>KRN-401</source>
+        <translation>KRN-401</translation>
     </message>
     <message>
-      <source>204B</source>
-      <translation>204B</translation>
+        <source>204B</source>
+        <translation>204B</translation>
     </message>
     <message>
-      <source>33F22</source>
-      <translation>33F22</translation>
+        <source>33F22</source>
+        <translation>33F22</translation>
     </message>
     <message>
-      <source>R622(A)</source>
-      <translation>R622(A)</translation>
+        <source>R622(A)</source>
+        <translation>R622(A)</translation>
     </message>
     <message>
-      <source>R622(B)</source>
-      <translation>R622(B)</translation>
+        <source>R622(B)</source>
+        <translation>R622(B)</translation>
     </message>
     <message>
-      <source>204Bi</source>
-      <translation>204Bi</translation>
+        <source>204Bi</source>
+        <translation>204Bi</translation>
     </message>
     <message>
-      <source>Warning</source>
-      <translation>Предупреждение</translation>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
     </message>
     <message>
-      <source>Error</source>
-      <translation>Ошибка</translation>
+        <source>Error</source>
+        <translation>Ошибка</translation>
     </message>
     <message>
-      <source>Information</source>
-      <translation>Информация</translation>
+        <source>Information</source>
+        <translation>Информация</translation>
     </message>
     <message>
-      <source>Confirm</source>
-      <translation>Подтверждение</translation>
+        <source>Confirm</source>
+        <translation>Подтверждение</translation>
     </message>
     <message>
-      <source>&amp;Yes</source>
-      <translation>&amp;Да</translation>
+        <source>&amp;Yes</source>
+        <translation>&amp;Да</translation>
     </message>
     <message>
-      <source>&amp;No</source>
-      <translation>&amp;Нет</translation>
+        <source>&amp;No</source>
+        <translation>&amp;Нет</translation>
     </message>
     <message>
-      <source>OK</source>
-      <translation>OK</translation>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
     <message>
-      <source>Cancel</source>
-      <translation>Отмена</translation>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
     </message>
     <message>
-      <source>&amp;Abort</source>
-      <translation>&amp;Прервать</translation>
+        <source>&amp;Abort</source>
+        <translation>&amp;Прервать</translation>
     </message>
     <message>
-      <source>&amp;Retry</source>
-      <translation>&amp;Повторить</translation>
+        <source>&amp;Retry</source>
+        <translation>&amp;Повторить</translation>
     </message>
     <message>
-      <source>&amp;Ignore</source>
-      <translation>&amp;Пропустить</translation>
+        <source>&amp;Ignore</source>
+        <translation>&amp;Пропустить</translation>
     </message>
     <message>
-      <source>&amp;All</source>
-      <translation>&amp;Все</translation>
+        <source>&amp;All</source>
+        <translation>&amp;Все</translation>
     </message>
     <message>
-      <source>N&amp;o to All</source>
-      <translation>Н&amp;ет для всех</translation>
+        <source>N&amp;o to All</source>
+        <translation>Н&amp;ет для всех</translation>
     </message>
     <message>
-      <source>Yes to &amp;All</source>
-      <translation>Д&amp;а для всех</translation>
+        <source>Yes to &amp;All</source>
+        <translation>Д&amp;а для всех</translation>
     </message>
     <message>
-      <source>&amp;Help</source>
-      <translation>&amp;Справка</translation>
+        <source>&amp;Help</source>
+        <translation>&amp;Справка</translation>
     </message>
-  </context>
+</context>
+<context>
+    <name>TMainForm</name>
+    <message>
+        <source>Picture</source>
+        <translation>Рисунок</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Данные</translation>
+    </message>
+    <message>
+        <source>Spectrum</source>
+        <translation>Спектр</translation>
+    </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation>Свойства</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Маска</translation>
+    </message>
+    <message>
+        <source>Node resourse</source>
+        <translation>Ресурс узла</translation>
+    </message>
+    <message>
+        <source>Attributes</source>
+        <translation>Атрибуты</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Add template</source>
+        <translation>Добавить шаблон</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Переименовать</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Восстановить</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Печать</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Вырезать</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Вставить</translation>
+    </message>
+    <message>
+        <source>Select/Unselect</source>
+        <translation>Отметить/Снять отметку</translation>
+    </message>
+    <message>
+        <source>Unselect all</source>
+        <translation>Снять все отметки</translation>
+    </message>
+    <message>
+        <source>Expand</source>
+        <translation>Развернуть</translation>
+    </message>
+    <message>
+        <source>Collapse</source>
+        <translation>Свернуть</translation>
+    </message>
+    <message>
+        <source>Expand all</source>
+        <translation>Развернуть все</translation>
+    </message>
+    <message>
+        <source>Collapse all</source>
+        <translation>Свернуть все</translation>
+    </message>
+    <message>
+        <source>Place data here</source>
+        <translation>Поместить данные сюда</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Refresh data</source>
+        <translation>Обновить данные</translation>
+    </message>
+    <message>
+        <source>Filter...</source>
+        <translation>Фильтр...</translation>
+    </message>
+    <message>
+        <source>Read data from device</source>
+        <translation>Считать данные из прибора</translation>
+    </message>
+    <message>
+        <source>Read routes from device</source>
+        <translation>Считать маршруты из прибора</translation>
+    </message>
+    <message>
+        <source>Write data to device</source>
+        <translation>Записать данные в прибор</translation>
+    </message>
+    <message>
+        <source>Show spectrum</source>
+        <translation>Показать спектр</translation>
+    </message>
+    <message>
+        <source>Show data</source>
+        <translation>Показать данные</translation>
+    </message>
+    <message>
+        <source>Open graph</source>
+        <translation>Открыть график</translation>
+    </message>
+    <message>
+        <source>Linear masks</source>
+        <translation>Линейные маски</translation>
+    </message>
+    <message>
+        <source>Defects</source>
+        <translation>Дефекты</translation>
+    </message>
+    <message>
+        <source>Save buffer</source>
+        <translation>Сохранить буфер</translation>
+    </message>
+    <message>
+        <source>Load buffer</source>
+        <translation>Загрузить буфер</translation>
+    </message>
+    <message>
+        <source>Show trend</source>
+        <translation>Показать тренд</translation>
+    </message>
+    <message>
+        <source>Export measurements to Microsoft Excel</source>
+        <translation>Экспорт измерений в Microsoft Excel</translation>
+    </message>
+    <message>
+        <source>Print general vibration level</source>
+        <translation>Печать общего уровня вибрации</translation>
+    </message>
+    <message>
+        <source>Print data</source>
+        <translation>Печать данных</translation>
+    </message>
+    <message>
+        <source>Print FFT spectrum characteristic frequencies</source>
+        <translation>Печать характерных частот спектра БПФ</translation>
+    </message>
+    <message>
+        <source>Print FFT spectrum characteristic frequencies (short)</source>
+        <translation>Печать характерных частот спектра БПФ (кратко)</translation>
+    </message>
+    <message>
+        <source>Summary report</source>
+        <translation>Сводный отчет</translation>
+    </message>
+    <message>
+        <source>Spectrum catalogue</source>
+        <translation>Каталог спектров</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Вставить</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Просмотр</translation>
+    </message>
+    <message>
+        <source>Open ...</source>
+        <translation>Открыть ...</translation>
+    </message>
+    <message>
+        <source>Picture manager...</source>
+        <translation>Менеджер рисунков...</translation>
+    </message>
+    <message>
+        <source>Russian</source>
+        <translation>Русский</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Перезагрузить</translation>
+    </message>
+    <message>
+        <source>Printer setup...</source>
+        <translation>Настройка принтера...</translation>
+    </message>
+    <message>
+        <source>Backup/Restore</source>
+        <translation>Резервное копирование/восстановление</translation>
+    </message>
+    <message>
+        <source>Pack DB</source>
+        <translation>Упаковать БД</translation>
+    </message>
+    <message>
+        <source>Remove deleted in whole database</source>
+        <translation>Удалить помеченные во всей базе</translation>
+    </message>
+    <message>
+        <source>Remove deleted in selected nodes</source>
+        <translation>Удалить помеченные в отмеченных узлах</translation>
+    </message>
+    <message>
+        <source>Processing of Linear masks reference</source>
+        <translation>Обработка справочника линейных масок</translation>
+    </message>
+    <message>
+        <source>Setup...</source>
+        <translation>Настройка...</translation>
+    </message>
+    <message>
+        <source>Reference</source>
+        <translation>Справка</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Справка</translation>
+    </message>
+    <message>
+        <source>ZMR on web</source>
+        <translation>ZMR в интернете</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <translation>О программе...</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Выход</translation>
+    </message>
+    <message>
+        <source>Show/Hide list panel</source>
+        <translation>Показать/скрыть панель списка</translation>
+    </message>
+    <message>
+        <source>Show/Hide data panel</source>
+        <translation>Показать/скрыть панель данных</translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>T</source>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>Show/Hide additional panel</source>
+        <translation>Показать/скрыть дополнительную панель</translation>
+    </message>
+    <message>
+        <source>List</source>
+        <translation>Список</translation>
+    </message>
+    <message>
+        <source>Service</source>
+        <translation>Сервис</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Язык</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>Инструменты</translation>
+    </message>
+    <message>
+        <source>Remove deleted</source>
+        <translation>Удалить помеченные</translation>
+    </message>
+    <message>
+        <source>Special processing...</source>
+        <translation>Специальная обработка...</translation>
+    </message>
+    <message>
+        <source>Select DB...</source>
+        <translation>Выбрать БД...</translation>
+    </message>
+    <message>
+        <source>Measurements</source>
+        <translation>Измерения</translation>
+    </message>
+    <message>
+        <source>Another measurements</source>
+        <translation>Другие измерения</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Другое</translation>
+    </message>
+    <message>
+        <source>device</source>
+        <translation>прибор</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>файл</translation>
+    </message>
+    <message>
+        <source>empty</source>
+        <translation>пусто</translation>
+    </message>
+    <message>
+        <source>Data in device (%1)</source>
+        <translation>Данные в приборе (%1)</translation>
+    </message>
+    <message>
+        <source>(read only)</source>
+        <translation>(только чтение)</translation>
+    </message>
+    <message>
+        <source>Exit the program?</source>
+        <translation>Выйти из программы?</translation>
+    </message>
+    <message>
+        <source>Some settings was not saved!<byte value="xd" />
+Probably, there is no access to setting files.<byte value="xd" />
+Try to reside it is accessible folders.</source>
+        <translation>Некоторые настройки не сохранены!<byte value="xd" />
+Вероятно, нет доступа к файлам настроек.<byte value="xd" />
+Разместите их в доступных папках.</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmTitle</name>
+    <message>
+        <source>Vibration diagnostics of rotating machinery</source>
+        <translation>Вибродиагностика вращающегося оборудования</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmWait</name>
+    <message>
+        <source>Stop</source>
+        <translation>Стоп</translation>
+    </message>
+</context>
 </TS>

@@ -1,1 +1,56 @@
-int main() { return 0; }
+#include "app/Language.h"
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "app/ui/OrvantaApplication.h"
+#include "app/ui/TMainForm.h"
+#include "app/ui/TfrmTitle.h"
+#include "app/ui/TfrmWait.h"
+
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// Written last, while the program's modules shut down.
+struct StopLine {
+    ~StopLine() { Log::append(QStringLiteral("Orvanta stopped.")); }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    StopLine stopLine;
+    OrvantaApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Talvir"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orvanta"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));
+    const bool quitAfterStart = app.arguments().contains(QStringLiteral("--quit-after-start"));
+
+    LoadSettings();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("ZMR-LA GUI"));
+
+    auto splash = std::make_unique<TfrmTitle>();
+    splash->show();
+    splash->step();
+
+    app.installErrorHook();
+    Language::instance().create();
+    splash->step();
+
+    TfrmWait wait;
+    splash->step();
+
+    TMainForm mainForm;
+    mainForm.showMaximized();
+    splash.reset();
+
+    Log::append(QStringLiteral("Orvanta started."));
+
+    if (quitAfterStart) {
+        mainForm.setConfirmExit(false);
+        QTimer::singleShot(0, &mainForm, &QWidget::close);
+    }
+    return app.exec();
+}

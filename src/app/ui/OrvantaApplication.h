@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QApplication>
+
+// The application object. It is also the program's error hook: an exception that escapes
+// an event handler is logged ("message.") and shown instead of ending the program.
+class OrvantaApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    OrvantaApplication(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // Logs an error that reached the top and shows it; errors while showing are swallowed.
+    static void handleError(const QString &message);
+    // Turns the error hook on (start-up step after the splash window).
+    void installErrorHook() { m_hookInstalled = true; }
+    // Tests switch the message box off and read the log instead.
+    static void setShowErrors(bool show);
+
+private:
+    bool m_hookInstalled = false;
+};

@@ -1,0 +1,627 @@
+#include "app/ui/TMainForm.h"
+
+#include "app/HomeFolder.h"
+#include "app/Language.h"
+#include "app/Log.h"
+#include "app/RecSizes.h"
+#include "app/Settings.h"
+#include "app/ui/MessageBox.h"
+#include "app/ui/TfrmWait.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QSettings>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const kPageTexts[] = {
+    QT_TRANSLATE_NOOP("TMainForm", "Picture"),    QT_TRANSLATE_NOOP("TMainForm", "Data"),
+    QT_TRANSLATE_NOOP("TMainForm", "Spectrum"),   QT_TRANSLATE_NOOP("TMainForm", "Parameters"),
+    QT_TRANSLATE_NOOP("TMainForm", "Properties"), QT_TRANSLATE_NOOP("TMainForm", "Mask"),
+    QT_TRANSLATE_NOOP("TMainForm", "Node resourse"), QT_TRANSLATE_NOOP("TMainForm", "Attributes"),
+};
+const char *const kPageNames[] = {"tsPicture", "tsData", "tsSpectr", "tsParameters",
+                                  "tsProperties", "tsMask", "tsResource", "tsAttributes"};
+
+const QString kRegistryGroup = QStringLiteral("Settings");
+
+} // namespace
+
+// Routes core progress to the wait window or the status bar; Stop cancels it.
+class TMainForm::RoutedProgress : public ProgressReporter
+{
+public:
+    explicit RoutedProgress(TMainForm *form) : m_form(form) {}
+    void setText(const QString &text) override { m_form->setStatusText(text); }
+    void setMaximum(int maximum) override { m_form->setProgressMaximum(maximum); }
+    void setPosition(int position) override
+    {
+        m_position = position;
+        m_form->setProgressPosition(position);
+    }
+    void step() override
+    {
+        ++m_position;
+        m_form->stepProgress();
+    }
+    int position() const override { return m_position; }
+    bool isCancelled() const override { return m_cancelled; }
+    void cancel() { m_cancelled = true; }
+    void reset()
+    {
+        m_cancelled = false;
+        m_position = 0;
+    }
+
+private:
+    TMainForm *m_form;
+    int m_position = 0;
+    bool m_cancelled = false;
+};
+
+TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_progress(new RoutedProgress(this))
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setMinimumSize(500, 415);
+
+    // Diagnostic record sizes go to the working directory; a read-only one must not stop
+    // the program.
+    QString recError;
+    if (!writeRecSizes(QDir::currentPath(), &recError))
+        Log::append(QStringLiteral("RecSizes.txt could not be written into %1: %2").arg(QDir::currentPath(), recError));
+
+    m_created = false;
+    if (TfrmWait *wait = TfrmWait::instance())
+        wait->setCancelTarget(this);
+
+    createActions();
+    createMenus();
+    createToolBars();
+    createCentralWidget();
+    createStatusBar();
+    setMemorySource(QStringLiteral("empty"));
+
+    LoadSettings();
+    QDir().mkpath(settings().BackupFolder);
+
+    // Apply the language: every start rewrites the whole [Settings] section.
+    Language::instance().setLanguage(settings().ActiveLanguage);
+    connect(&Language::instance(), &Language::languageChanged, this, [this] { retranslateUi(); });
+    updateLanguageMenu();
+    SaveSettings();
+
+    m_role = WorkingRole;
+    m_pages->setCurrentIndex(0);
+    restoreWindowState();
+    retranslateUi();
+    updateCommandStates();
+
+    m_created = true;
+    if (SettingsKeys::isFirstStart() == 1)
+        SettingsKeys::setIsFirstStart(0);
+}
+
+TMainForm::~TMainForm()
+{
+    saveWindowState();
+    if (TfrmWait *wait = TfrmWait::instance())
+        wait->setCancelTarget(nullptr);
+    delete m_progress;
+}
+
+QAction *TMainForm::addAction(const QString &name, const char *text, const QKeySequence &shortcut, bool available)
+{
+    auto *a = new QAction(this);
+    a->setObjectName(name);
+    a->setShortcut(shortcut);
+    a->setProperty("available", available);
+    m_actions.insert(name, a);
+    m_sourceTexts.insert(a, text);
+    return a;
+}
+
+void TMainForm::createActions()
+{
+    // List menu and tree pop-up.
+    addAction(QStringLiteral("acAdd"), QT_TR_NOOP("Add"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    addAction(QStringLiteral("acAddTemplate"), QT_TR_NOOP("Add template"), QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    addAction(QStringLiteral("acRename"), QT_TR_NOOP("Rename"), QKeySequence(Qt::Key_F2));
+    addAction(QStringLiteral("acDelete"), QT_TR_NOOP("Delete"), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    addAction(QStringLiteral("acRestore"), QT_TR_NOOP("Restore"));
+    addAction(QStringLiteral("acListPrint"), QT_TR_NOOP("Print"));
+    addAction(QStringLiteral("acCut"), QT_TR_NOOP("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    addAction(QStringLiteral("acCopy"), QT_TR_NOOP("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    addAction(QStringLiteral("acPaste"), QT_TR_NOOP("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    addAction(QStringLiteral("acSelect"), QT_TR_NOOP("Select/Unselect"), QKeySequence(Qt::Key_Insert));
+    addAction(QStringLiteral("acUnselectAll"), QT_TR_NOOP("Unselect all"));
+    addAction(QStringLiteral("acExpand"), QT_TR_NOOP("Expand"));
+    addAction(QStringLiteral("acCollapse"), QT_TR_NOOP("Collapse"));
+    addAction(QStringLiteral("acExpandAll"), QT_TR_NOOP("Expand all"), QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)));
+    addAction(QStringLiteral("acCollapseAll"), QT_TR_NOOP("Collapse all"), QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus)));
+    addAction(QStringLiteral("acPlaceData"), QT_TR_NOOP("Place data here"));
+    addAction(QStringLiteral("acProperties"), QT_TR_NOOP("Properties"), QKeySequence(Qt::ALT | Qt::Key_Return));
+    addAction(QStringLiteral("acOpen"), QT_TR_NOOP("Open"), QKeySequence(Qt::Key_Space));
+    addAction(QStringLiteral("acRefresh"), QT_TR_NOOP("Refresh data"));
+    addAction(QStringLiteral("acFilter"), QT_TR_NOOP("Filter..."));
+
+    // Data menu.
+    addAction(QStringLiteral("acReadDevice"), QT_TR_NOOP("Read data from device"), QKeySequence(Qt::Key_F3));
+    addAction(QStringLiteral("acReadRoutes"), QT_TR_NOOP("Read routes from device"));
+    addAction(QStringLiteral("acWriteDevice"), QT_TR_NOOP("Write data to device"), QKeySequence(Qt::Key_F4));
+    addAction(QStringLiteral("acDataPrint"), QT_TR_NOOP("Print"), QKeySequence(Qt::Key_F5));
+    addAction(QStringLiteral("acShowSpectrum"), QT_TR_NOOP("Show spectrum"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    addAction(QStringLiteral("acShowData"), QT_TR_NOOP("Show data"), QKeySequence(Qt::CTRL | Qt::Key_D));
+    addAction(QStringLiteral("acOpenGraph"), QT_TR_NOOP("Open graph"), QKeySequence(Qt::CTRL | Qt::Key_G));
+    addAction(QStringLiteral("acLinearMasks"), QT_TR_NOOP("Linear masks"), QKeySequence(Qt::CTRL | Qt::Key_L));
+    addAction(QStringLiteral("acDefects"), QT_TR_NOOP("Defects"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    addAction(QStringLiteral("acSaveBuffer"), QT_TR_NOOP("Save buffer"));
+    addAction(QStringLiteral("acLoadBuffer"), QT_TR_NOOP("Load buffer"));
+    addAction(QStringLiteral("acTrend"), QT_TR_NOOP("Show trend"));
+    addAction(QStringLiteral("acExcel"), QT_TR_NOOP("Export measurements to Microsoft Excel"));
+    addAction(QStringLiteral("acPrintGeneral"), QT_TR_NOOP("Print general vibration level"));
+    addAction(QStringLiteral("acPrintData"), QT_TR_NOOP("Print data"));
+    addAction(QStringLiteral("acPrintFreq"), QT_TR_NOOP("Print FFT spectrum characteristic frequencies"));
+    addAction(QStringLiteral("acPrintFreqShort"), QT_TR_NOOP("Print FFT spectrum characteristic frequencies (short)"));
+    addAction(QStringLiteral("acSummaryReport"), QT_TR_NOOP("Summary report"));
+    addAction(QStringLiteral("acSpectrumCatalogue"), QT_TR_NOOP("Spectrum catalogue"));
+
+    // Picture menu.
+    addAction(QStringLiteral("acPictureInsert"), QT_TR_NOOP("Insert"), QKeySequence(Qt::CTRL | Qt::Key_I));
+    addAction(QStringLiteral("acPictureDelete"), QT_TR_NOOP("Delete"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    addAction(QStringLiteral("acPictureView"), QT_TR_NOOP("View"), QKeySequence(Qt::CTRL | Qt::Key_W));
+    addAction(QStringLiteral("acPictureOpen"), QT_TR_NOOP("Open ..."), QKeySequence(Qt::CTRL | Qt::Key_P));
+    addAction(QStringLiteral("acPictureManager"), QT_TR_NOOP("Picture manager..."));
+
+    // Service menu.
+    QAction *ru = addAction(QStringLiteral("acLangRussian"), QT_TR_NOOP("Russian"), QKeySequence(), true);
+    QAction *en = addAction(QStringLiteral("acLangEnglish"), QT_TR_NOOP("English"), QKeySequence(), true);
+    QAction *reload = addAction(QStringLiteral("acLangReload"), QT_TR_NOOP("Reload"), QKeySequence(), true);
+    ru->setCheckable(true);
+    en->setCheckable(true);
+    auto *group = new QActionGroup(this);
+    group->addAction(ru);
+    group->addAction(en);
+    connect(ru, &QAction::triggered, this, [] { Language::instance().chooseLanguage(1); });
+    connect(en, &QAction::triggered, this, [] { Language::instance().chooseLanguage(2); });
+    connect(reload, &QAction::triggered, this, [] { Language::instance().reload(); });
+    QAction *printer = addAction(QStringLiteral("acPrinterSetup"), QT_TR_NOOP("Printer setup..."), QKeySequence(), true);
+    connect(printer, &QAction::triggered, this, [this] {
+        QPrinter p;
+        QPageSetupDialog dialog(&p, this);
+        dialog.exec();
+    });
+    addAction(QStringLiteral("acBackupRestore"), QT_TR_NOOP("Backup/Restore"));
+    addAction(QStringLiteral("acPackDb"), QT_TR_NOOP("Pack DB"));
+    addAction(QStringLiteral("acRemoveDeletedAll"), QT_TR_NOOP("Remove deleted in whole database"));
+    addAction(QStringLiteral("acRemoveDeletedSelected"), QT_TR_NOOP("Remove deleted in selected nodes"));
+    addAction(QStringLiteral("acLinearMaskReference"), QT_TR_NOOP("Processing of Linear masks reference"));
+    addAction(QStringLiteral("acSetup"), QT_TR_NOOP("Setup..."), QKeySequence(Qt::Key_F9));
+
+    // Help menu.
+    addAction(QStringLiteral("acReference"), QT_TR_NOOP("Reference"));
+    addAction(QStringLiteral("acHelpTopic"), QT_TR_NOOP("Help"), QKeySequence(Qt::Key_F1));
+    QAction *web = addAction(QStringLiteral("acWeb"), QT_TR_NOOP("ZMR on web"), QKeySequence(), true);
+    connect(web, &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.talvir.com/"))); });
+    addAction(QStringLiteral("acInformation"), QT_TR_NOOP("Information"));
+    addAction(QStringLiteral("acAbout"), QT_TR_NOOP("About..."));
+
+    QAction *exit = addAction(QStringLiteral("acExit"), QT_TR_NOOP("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q), true);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    // Layout buttons of the tree side.
+    QAction *listPanel = addAction(QStringLiteral("acShowListPanel"), QT_TR_NOOP("Show/Hide list panel"), QKeySequence(), true);
+    QAction *dataPanel = addAction(QStringLiteral("acShowDataPanel"), QT_TR_NOOP("Show/Hide data panel"), QKeySequence(), true);
+    // Hiding one side shows the other.
+    connect(listPanel, &QAction::triggered, this, [this] {
+        QWidget *trees = m_mainSplitter->widget(0);
+        trees->setVisible(!trees->isVisible());
+        if (!trees->isVisible())
+            m_mainSplitter->widget(1)->show();
+    });
+    connect(dataPanel, &QAction::triggered, this, [this] {
+        QWidget *data = m_mainSplitter->widget(1);
+        data->setVisible(!data->isVisible());
+        if (!data->isVisible())
+            m_mainSplitter->widget(0)->show();
+    });
+    addAction(QStringLiteral("acLayoutV"), QT_TR_NOOP("V"))->setCheckable(true);
+    addAction(QStringLiteral("acLayoutT"), QT_TR_NOOP("T"))->setCheckable(true);
+    addAction(QStringLiteral("acShowAnother"), QT_TR_NOOP("Show/Hide additional panel"))->setCheckable(true);
+}
+
+void TMainForm::createMenus()
+{
+    auto menu = [this](QMenu *parent, const char *title) {
+        QMenu *m = parent ? parent->addMenu(QString()) : menuBar()->addMenu(QString());
+        m_menuTitles.insert(m, title);
+        return m;
+    };
+    auto add = [this](QMenu *m, const char *name) { m->addAction(m_actions.value(QString::fromLatin1(name))); };
+
+    QMenu *list = menu(nullptr, QT_TR_NOOP("List"));
+    list->setObjectName(QStringLiteral("mnuList"));
+    for (const char *n : {"acAdd", "acAddTemplate", "acRename", "acDelete", "acRestore"})
+        add(list, n);
+    list->addSeparator();
+    add(list, "acListPrint");
+    list->addSeparator();
+    for (const char *n : {"acCut", "acCopy", "acPaste"})
+        add(list, n);
+    list->addSeparator();
+    for (const char *n : {"acSelect", "acUnselectAll"})
+        add(list, n);
+    list->addSeparator();
+    for (const char *n : {"acExpand", "acCollapse", "acExpandAll", "acCollapseAll"})
+        add(list, n);
+    list->addSeparator();
+    for (const char *n : {"acPlaceData", "acProperties"})
+        add(list, n);
+
+    QMenu *data = menu(nullptr, QT_TR_NOOP("Data"));
+    data->setObjectName(QStringLiteral("mnuData"));
+    for (const char *n : {"acReadDevice", "acWriteDevice"})
+        add(data, n);
+    data->addSeparator();
+    for (const char *n : {"acDataPrint", "acShowSpectrum", "acShowData", "acOpenGraph"})
+        add(data, n);
+    data->addSeparator();
+    for (const char *n : {"acLinearMasks", "acDefects"})
+        add(data, n);
+    data->addSeparator();
+    for (const char *n : {"acSaveBuffer", "acLoadBuffer"})
+        add(data, n);
+
+    QMenu *picture = menu(nullptr, QT_TR_NOOP("Picture"));
+    picture->setObjectName(QStringLiteral("mnuPicture"));
+    for (const char *n : {"acPictureInsert", "acPictureDelete", "acPictureView", "acPictureOpen", "acPictureManager"})
+        add(picture, n);
+
+    QMenu *service = menu(nullptr, QT_TR_NOOP("Service"));
+    service->setObjectName(QStringLiteral("mnuService"));
+    m_languageMenu = menu(service, QT_TR_NOOP("Language"));
+    m_languageMenu->setObjectName(QStringLiteral("mnuLanguage"));
+    add(m_languageMenu, "acLangRussian");
+    add(m_languageMenu, "acLangEnglish");
+    m_otherLanguage = m_languageMenu->addAction(QString());
+    m_otherLanguage->setEnabled(false);
+    m_languageMenu->addSeparator();
+    add(m_languageMenu, "acLangReload");
+    add(service, "acPrinterSetup");
+    QMenu *tools = menu(service, QT_TR_NOOP("Tools"));
+    add(tools, "acBackupRestore");
+    add(tools, "acPackDb");
+    QMenu *removeDeleted = menu(tools, QT_TR_NOOP("Remove deleted"));
+    add(removeDeleted, "acRemoveDeletedAll");
+    add(removeDeleted, "acRemoveDeletedSelected");
+    QMenu *special = menu(tools, QT_TR_NOOP("Special processing..."));
+    add(special, "acLinearMaskReference");
+    QMenu *selectDb = menu(service, QT_TR_NOOP("Select DB..."));
+    selectDb->setObjectName(QStringLiteral("mnuSelectDb"));
+    selectDb->setEnabled(false);
+    service->addSeparator();
+    add(service, "acSetup");
+
+    QMenu *help = menu(nullptr, QT_TR_NOOP("Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    for (const char *n : {"acReference", "acWeb", "acInformation", "acAbout"})
+        add(help, n);
+    // F1 lives on a hidden item so that the shortcut works without a visible entry.
+    QAction *f1 = m_actions.value(QStringLiteral("acHelpTopic"));
+    f1->setVisible(false);
+    help->addAction(f1);
+    QWidget::addAction(f1);
+
+    menuBar()->addAction(m_actions.value(QStringLiteral("acExit")));
+}
+
+void TMainForm::createToolBars()
+{
+    auto bar = [this](const QString &name) {
+        QToolBar *t = addToolBar(name);
+        t->setObjectName(name);
+        m_toolBars << t;
+        return t;
+    };
+    auto add = [this](QToolBar *t, const char *name) { t->addAction(m_actions.value(QString::fromLatin1(name))); };
+
+    QToolBar *main = bar(QStringLiteral("tbMain"));
+    for (const char *n : {"acReadDevice", "acReadRoutes", "acWriteDevice", "acPlaceData"})
+        add(main, n);
+    main->addSeparator();
+    for (const char *n : {"acProperties", "acOpenGraph", "acTrend", "acExcel"})
+        add(main, n);
+    auto *printButton = new QToolButton(main);
+    printButton->setObjectName(QStringLiteral("btnPrint"));
+    printButton->setPopupMode(QToolButton::InstantPopup);
+    auto *printMenu = new QMenu(printButton);
+    for (const char *n : {"acPrintGeneral", "acPrintData", "acPrintFreq", "acPrintFreqShort", "acSummaryReport", "acSpectrumCatalogue"})
+        printMenu->addAction(m_actions.value(QString::fromLatin1(n)));
+    printButton->setMenu(printMenu);
+    printButton->setText(QStringLiteral("Print"));
+    main->addWidget(printButton);
+    main->addSeparator();
+    for (const char *n : {"acSetup", "acReference", "acInformation", "acExit"})
+        add(main, n);
+
+    QToolBar *layout = bar(QStringLiteral("tbLayout"));
+    for (const char *n : {"acShowListPanel", "acShowDataPanel", "acLayoutV", "acLayoutT", "acShowAnother"})
+        add(layout, n);
+}
+
+void TMainForm::createCentralWidget()
+{
+    m_mainSplitter = new QSplitter(Qt::Horizontal, this);
+    m_mainSplitter->setObjectName(QStringLiteral("splMain"));
+
+    auto *treeSide = new QWidget(m_mainSplitter);
+    auto *treeLayout = new QVBoxLayout(treeSide);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    m_treeSplitter = new QSplitter(Qt::Vertical, treeSide);
+    treeLayout->addWidget(m_treeSplitter);
+
+    const int roles[] = {WorkingRole, AdditionalRole, DeviceRole};
+    const char *treeNames[] = {"MainTree", "AnotherTree", "MemoryTree"};
+    const char *panelNames[] = {"PanelDataPath", "PanelAnotherPath", "PanelMemoryPath"};
+    for (int i = 0; i < 3; ++i) {
+        const int role = roles[i];
+        auto *frame = new QWidget(m_treeSplitter);
+        frame->setProperty("role", role);
+        auto *v = new QVBoxLayout(frame);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(0);
+        auto *captionRow = new QHBoxLayout;
+        m_captions[role] = new QLabel(frame);
+        m_captions[role]->setObjectName(QString::fromLatin1(panelNames[i]));
+        m_captions[role]->setAutoFillBackground(true);
+        m_captions[role]->setMargin(2);
+        captionRow->addWidget(m_captions[role], 1);
+        if (role != DeviceRole) {
+            auto *filter = new QLabel(frame);
+            filter->setObjectName(role == WorkingRole ? QStringLiteral("lblDataFilter") : QStringLiteral("lblAnotherFilter"));
+            captionRow->addWidget(filter);
+            (role == WorkingRole ? m_lblDataFilter : m_lblAnotherFilter) = filter;
+        }
+        v->addLayout(captionRow);
+        m_trees[role] = new QTreeView(frame);
+        m_trees[role]->setObjectName(QString::fromLatin1(treeNames[i]));
+        m_trees[role]->setHeaderHidden(true);
+        m_trees[role]->setModel(new QStandardItemModel(m_trees[role]));
+        m_trees[role]->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        v->addWidget(m_trees[role], 1);
+    }
+
+    auto *dataSide = new QWidget(m_mainSplitter);
+    auto *dataLayout = new QVBoxLayout(dataSide);
+    dataLayout->setContentsMargins(0, 0, 0, 0);
+    m_activePath = new QLabel(dataSide);
+    m_activePath->setObjectName(QStringLiteral("PanelActivePath"));
+    dataLayout->addWidget(m_activePath);
+    m_pages = new QTabWidget(dataSide);
+    m_pages->setObjectName(QStringLiteral("pcData"));
+    for (int i = 0; i < 8; ++i) {
+        auto *page = new QWidget(m_pages);
+        page->setObjectName(QString::fromLatin1(kPageNames[i]));
+        m_pages->addTab(page, QString());
+    }
+    dataLayout->addWidget(m_pages, 1);
+    m_mainSplitter->setStretchFactor(1, 1);
+    setCentralWidget(m_mainSplitter);
+}
+
+void TMainForm::createStatusBar()
+{
+    m_statusText = new QLabel(this);
+    m_statusText->setObjectName(QStringLiteral("stStatusText"));
+    m_statusText->setFixedWidth(300);
+    m_statusSecond = new QLabel(this);
+    m_statusSecond->setFixedWidth(180);
+    m_gauge = new QProgressBar(this);
+    m_gauge->setObjectName(QStringLiteral("stGauge"));
+    m_gauge->setFixedWidth(50);
+    m_gauge->setTextVisible(false);
+    m_gauge->setRange(0, 100);
+    m_gauge->setValue(0);
+    m_markedCount = new QLabel(this);
+    m_markedCount->setObjectName(QStringLiteral("stMarked"));
+    m_markedCount->setMinimumWidth(50);
+    statusBar()->addWidget(m_statusText);
+    statusBar()->addWidget(m_statusSecond);
+    statusBar()->addWidget(m_gauge);
+    statusBar()->addWidget(m_markedCount, 1);
+}
+
+QTreeView *TMainForm::tree(int role) const { return (role >= 0 && role <= 3) ? m_trees[role] : nullptr; }
+QLabel *TMainForm::captionPanel(int role) const { return (role >= 0 && role <= 3) ? m_captions[role] : nullptr; }
+
+void TMainForm::retranslateUi()
+{
+    for (auto it = m_sourceTexts.constBegin(); it != m_sourceTexts.constEnd(); ++it)
+        it.key()->setText(tr(it.value()));
+    for (auto it = m_menuTitles.constBegin(); it != m_menuTitles.constEnd(); ++it)
+        it.key()->setTitle(tr(it.value()));
+    for (int i = 0; i < m_pages->count(); ++i)
+        m_pages->setTabText(i, tr(kPageTexts[i]));
+    m_captions[WorkingRole]->setText(tr("Measurements"));
+    m_captions[AdditionalRole]->setText(tr("Another measurements"));
+    setMemorySource(m_memorySource);
+    if (QToolButton *print = findChild<QToolButton *>(QStringLiteral("btnPrint")))
+        print->setText(tr("Print"));
+    updateLanguageMenu();
+    UpdateCaption();
+}
+
+void TMainForm::updateLanguageMenu()
+{
+    const int lang = Language::instance().active();
+    m_actions.value(QStringLiteral("acLangRussian"))->setChecked(lang == 1);
+    m_actions.value(QStringLiteral("acLangEnglish"))->setChecked(lang == 2);
+    const QString other = Language::instance().otherLanguageName();
+    m_otherLanguage->setVisible(!other.isEmpty());
+    m_otherLanguage->setText(tr("Other"));
+}
+
+void TMainForm::updateCommandStates()
+{
+    for (QAction *a : std::as_const(m_actions))
+        a->setEnabled(a->property("available").toBool());
+}
+
+void TMainForm::setMemorySource(const QString &source)
+{
+    m_memorySource = source;
+    const char *word = source == QStringLiteral("device") ? QT_TR_NOOP("device")
+                       : source == QStringLiteral("file") ? QT_TR_NOOP("file")
+                                                          : QT_TR_NOOP("empty");
+    m_captions[DeviceRole]->setText(tr("Data in device (%1)").arg(tr(word)));
+    UpdateCaption();
+}
+
+void TMainForm::UpdateCaption()
+{
+    QString where;
+    switch (m_role) {
+    case WorkingRole: where = m_dataFolder; break;
+    case AdditionalRole: where = m_anotherFolder; break;
+    case DeviceRole: where = m_captions[DeviceRole]->text(); break;
+    default: break;
+    }
+    const bool readOnly = false;
+    setWindowTitle(QStringLiteral("ZMR-LA GUI - %1 %2").arg(where, readOnly ? tr("(read only)") : QString()));
+}
+
+void TMainForm::setStatusText(const QString &text)
+{
+    TfrmWait *wait = TfrmWait::instance();
+    if (wait && wait->isShowing()) {
+        wait->setText(text);
+        return;
+    }
+    m_statusText->setText(text);
+    m_statusText->repaint();
+}
+
+QString TMainForm::statusText() const
+{
+    TfrmWait *wait = TfrmWait::instance();
+    return (wait && wait->isShowing()) ? wait->text() : m_statusText->text();
+}
+
+void TMainForm::setProgressMaximum(int maximum)
+{
+    TfrmWait *wait = TfrmWait::instance();
+    if (wait && wait->isShowing())
+        wait->setMaximum(maximum);
+    else
+        m_gauge->setMaximum(qMax(1, maximum));
+}
+
+void TMainForm::setProgressPosition(int position)
+{
+    TfrmWait *wait = TfrmWait::instance();
+    if (wait && wait->isShowing())
+        wait->setPosition(position);
+    else
+        m_gauge->setValue(qBound(m_gauge->minimum(), position, m_gauge->maximum()));
+}
+
+void TMainForm::stepProgress()
+{
+    TfrmWait *wait = TfrmWait::instance();
+    if (wait && wait->isShowing())
+        wait->step();
+    else
+        m_gauge->setValue(qMin(m_gauge->value() + 1, m_gauge->maximum()));
+}
+
+ProgressReporter &TMainForm::progress()
+{
+    m_progress->reset();
+    return *m_progress;
+}
+
+void TMainForm::onCancelRequest()
+{
+    if (m_deviceBusy) {
+        m_deviceBusy = false;
+        setStatusText(QString());
+        setProgressPosition(0);
+    }
+    m_collecting = false;
+    m_progress->cancel();
+}
+
+bool TMainForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::Type(TfrmWait::CancelEventType)) {
+        onCancelRequest();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TMainForm::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && m_pages)
+        retranslateUi();
+    QMainWindow::changeEvent(event);
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_trees[WorkingRole])
+        m_trees[WorkingRole]->setFocus();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    if (m_confirmExit && !shift && !MessageBox::confirm(this, tr("Exit the program?"))) {
+        event->ignore();
+        return;
+    }
+    QString error;
+    if (!writeBearingSettings(readBearingSettings(), &error))
+        MessageBox::warning(this, tr("Some settings was not saved!\r\nProbably, there is no access to setting files.\r\n"
+                                     "Try to reside it is accessible folders."));
+    event->accept();
+}
+
+void TMainForm::restoreWindowState()
+{
+    QSettings s(QStringLiteral("Talvir"), QStringLiteral("Orvanta"));
+    s.beginGroup(kRegistryGroup);
+    if (!restoreGeometry(s.value(QStringLiteral("MainForm/geometry")).toByteArray()))
+        setWindowState(Qt::WindowMaximized);
+    restoreState(s.value(QStringLiteral("MainForm/state")).toByteArray());
+    m_mainSplitter->restoreState(s.value(QStringLiteral("MainForm/splitter")).toByteArray());
+    s.endGroup();
+}
+
+void TMainForm::saveWindowState()
+{
+    QSettings s(QStringLiteral("Talvir"), QStringLiteral("Orvanta"));
+    s.beginGroup(kRegistryGroup);
+    s.setValue(QStringLiteral("MainForm/geometry"), saveGeometry());
+    s.setValue(QStringLiteral("MainForm/state"), saveState());
+    s.setValue(QStringLiteral("MainForm/splitter"), m_mainSplitter->saveState());
+    s.endGroup();
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "app/ProgressReporter.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QStringList>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QTreeView;
+class TfrmWait;
+
+// The main window: the three trees (working, additional and device database), the data
+// panel, the menus and toolbars of every command, the status bar. Commands whose
+// subsystems are not part of this build stay disabled.
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Database roles; role 1 has no database in this edition.
+    enum Role { NoRole = -1, WorkingRole = 0, AdditionalRole = 2, DeviceRole = 3 };
+
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // Ask "Exit the program?" on close (scripts switch it off).
+    void setConfirmExit(bool confirm) { m_confirmExit = confirm; }
+    bool isCreated() const { return m_created; }
+
+    QAction *action(const QString &name) const { return m_actions.value(name); }
+    QList<QAction *> allActions() const { return m_actions.values(); }
+    QTreeView *tree(int role) const;
+    QLabel *captionPanel(int role) const;
+    QTabWidget *dataPanel() const { return m_pages; }
+    int currentRole() const { return m_role; }
+
+    // Status text and progress: to the wait window while it shows, else the status bar.
+    void setStatusText(const QString &text);
+    void setProgressMaximum(int maximum);
+    void setProgressPosition(int position);
+    void stepProgress();
+    QString statusText() const;
+    // Progress of long core operations, routed as above; cancelled by Stop.
+    ProgressReporter &progress();
+
+    // Flags that running operations poll and Stop clears.
+    bool deviceBusy() const { return m_deviceBusy; }
+    void setDeviceBusy(bool busy) { m_deviceBusy = busy; }
+    bool collecting() const { return m_collecting; }
+    void setCollecting(bool collecting) { m_collecting = collecting; }
+
+    // The device tree's source: "empty", "device" or "file".
+    void setMemorySource(const QString &source);
+    void UpdateCaption();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    class RoutedProgress;
+
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    void createCentralWidget();
+    void createStatusBar();
+    void retranslateUi();
+    void updateLanguageMenu();
+    void updateCommandStates();
+    void restoreWindowState();
+    void saveWindowState();
+    QAction *addAction(const QString &name, const char *text, const QKeySequence &shortcut = QKeySequence(),
+                       bool available = false);
+    void onCancelRequest();
+
+    bool m_created = false;
+    bool m_confirmExit = true;
+    bool m_deviceBusy = false;
+    bool m_collecting = false;
+    int m_role = NoRole;
+    QString m_dataFolder;
+    QString m_anotherFolder;
+    QString m_memorySource;
+
+    QHash<QString, QAction *> m_actions;
+    QHash<QAction *, const char *> m_sourceTexts;
+    QHash<QMenu *, const char *> m_menuTitles;
+    QList<QToolBar *> m_toolBars;
+    QMenu *m_languageMenu = nullptr;
+    QAction *m_otherLanguage = nullptr;
+
+    QSplitter *m_mainSplitter = nullptr;
+    QSplitter *m_treeSplitter = nullptr;
+    QTreeView *m_trees[4] = {};
+    QLabel *m_captions[4] = {};
+    QLabel *m_lblDataFilter = nullptr;
+    QLabel *m_lblAnotherFilter = nullptr;
+    QLabel *m_activePath = nullptr;
+    QTabWidget *m_pages = nullptr;
+    QStringList m_pageSources;
+
+    QLabel *m_statusText = nullptr;
+    QLabel *m_statusSecond = nullptr;
+    QProgressBar *m_gauge = nullptr;
+    QLabel *m_markedCount = nullptr;
+
+    RoutedProgress *m_progress = nullptr;
+};

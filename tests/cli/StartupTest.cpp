@@ -1,0 +1,59 @@
+#include "app/IniFile.h"
+#include "app/RecSizes.h"
+#include "cli/ProgramRun.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+TEST(Startup, QuitAfterStartLeavesLogRecSizesAndSettings)
+{
+    TempHome home;
+    QDir().mkpath(home.file(QStringLiteral("work")));
+    for (int run = 0; run < 2; ++run) {
+        const ProgramRun r = runProgram(QStringLiteral("orvanta"), {QStringLiteral("--quit-after-start")}, home.path(),
+                                        home.file(QStringLiteral("work")));
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    }
+    const QStringList lines = QString::fromUtf8(home.read(QStringLiteral("Orvanta.log"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_TRUE(lines.at(lines.size() - 2).endsWith(QStringLiteral(" - Orvanta started.")));
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral(" - Orvanta stopped.")));
+    QFile rec(home.file(QStringLiteral("work/RecSizes.txt")));
+    ASSERT_TRUE(rec.open(QIODevice::ReadOnly));
+    EXPECT_EQ(rec.readAll(), recSizesText());
+    const IniFile ini(home.file(QStringLiteral("Orvanta.ini")));
+    EXPECT_EQ(ini.readInt(QStringLiteral("Settings"), QStringLiteral("IsFirstStart"), -1), 0);
+    EXPECT_EQ(ini.value(QStringLiteral("Settings"), QStringLiteral("DataFolder")), home.path() + QStringLiteral("Data/"));
+}
+
+TEST(Startup, UnwritableWorkingDirectoryStillStarts)
+{
+    TempHome home;
+    // A working directory that does not exist cannot take RecSizes.txt either.
+    const ProgramRun r = runProgram(QStringLiteral("orvanta"), {QStringLiteral("--quit-after-start")}, home.path(),
+                                    QStringLiteral("/proc"));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString log = QString::fromUtf8(home.read(QStringLiteral("Orvanta.log")));
+    EXPECT_TRUE(log.contains(QStringLiteral("RecSizes.txt could not be written")));
+    EXPECT_TRUE(log.endsWith(QStringLiteral("Orvanta stopped.\r\n")));
+}
+
+TEST(Cli, InfoVersionAndUsageErrors)
+{
+    TempHome home;
+    struct Case { QStringList args; int exit; const char *needle; } cases[] = {
+        {{QStringLiteral("info")}, 0, "Settings file:"},
+        {{QStringLiteral("--version")}, 0, "orvanta-cli"},
+        {{QStringLiteral("--help")}, 0, "Commands:"},
+        {{}, 2, "Usage"},
+        {{QStringLiteral("no-such-command")}, 2, "unknown command"},
+        {{QStringLiteral("info"), QStringLiteral("extra")}, 2, "too many arguments"},
+    };
+    for (const Case &c : cases) {
+        const ProgramRun r = runProgram(QStringLiteral("orvanta-cli"), c.args, home.path());
+        EXPECT_EQ(r.exitCode, c.exit) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE((r.out + r.err).contains(QString::fromLatin1(c.needle))) << (r.out + r.err).toStdString();
+    }
+}

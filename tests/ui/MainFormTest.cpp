@@ -1,0 +1,136 @@
+#include "app/IniFile.h"
+#include "app/Language.h"
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "app/ui/TMainForm.h"
+#include "app/ui/TfrmWait.h"
+#include "support/TempHome.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+class MainFormTest : public QObject
+{
+    Q_OBJECT
+private:
+    // Presses the button with the given text on the next message box that opens.
+    void answerNextMessageBox(const QString &buttonText, QString *seenText)
+    {
+        QTimer::singleShot(0, this, [this, buttonText, seenText] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                if (!box || !box->isVisible())
+                    continue;
+                *seenText = box->text();
+                for (QAbstractButton *b : box->buttons())
+                    if (b->text() == buttonText)
+                        b->click();
+                return;
+            }
+            answerNextMessageBox(buttonText, seenText);
+        });
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<TempHome>();
+        LoadSettings();
+        Language::instance().create();
+    }
+    void cleanup()
+    {
+        Language::instance().setLanguage(2);
+        m_home.reset();
+    }
+
+    void frameHasTreesPagesAndMenus()
+    {
+        TMainForm form;
+        QCOMPARE(form.captionPanel(TMainForm::WorkingRole)->text(), QStringLiteral("Measurements"));
+        QCOMPARE(form.captionPanel(TMainForm::AdditionalRole)->text(), QStringLiteral("Another measurements"));
+        QCOMPARE(form.captionPanel(TMainForm::DeviceRole)->text(), QStringLiteral("Data in device (empty)"));
+        QCOMPARE(form.dataPanel()->count(), 8);
+        QCOMPARE(form.dataPanel()->tabText(6), QStringLiteral("Node resourse"));
+        QCOMPARE(form.action(QStringLiteral("acAdd"))->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+        QCOMPARE(form.action(QStringLiteral("acSetup"))->shortcut(), QKeySequence(Qt::Key_F9));
+        QVERIFY(form.action(QStringLiteral("acExit"))->isEnabled());
+        QVERIFY(form.windowTitle().startsWith(QStringLiteral("ZMR-LA GUI - ")));
+        QVERIFY(form.minimumSize() == QSize(500, 415));
+    }
+
+    void languageSwitchRetranslatesAndStores()
+    {
+        TMainForm form;
+        form.show();
+        const QString englishList = form.menuBar()->actions().first()->text();
+        QCOMPARE(englishList, QStringLiteral("List"));
+        form.action(QStringLiteral("acLangRussian"))->trigger();
+        QCOMPARE(Language::instance().active(), 1);
+        QCOMPARE(form.menuBar()->actions().first()->text(), QStringLiteral("Список"));
+        QCOMPARE(form.captionPanel(TMainForm::WorkingRole)->text(), QStringLiteral("Измерения"));
+        QVERIFY(form.action(QStringLiteral("acLangRussian"))->isChecked());
+        QCOMPARE(IniFile(m_home->file(QStringLiteral("Orvanta.ini"))).readInt(QStringLiteral("Settings"), QStringLiteral("ActiveLanguage"), 0), 1);
+        form.action(QStringLiteral("acLangEnglish"))->trigger();
+        QCOMPARE(form.menuBar()->actions().first()->text(), englishList);
+        QCOMPARE(IniFile(m_home->file(QStringLiteral("Orvanta.ini"))).readInt(QStringLiteral("Settings"), QStringLiteral("ActiveLanguage"), 0), 2);
+    }
+
+    void closeAsksAndNoKeepsWindowOpen()
+    {
+        TMainForm form;
+        form.show();
+        QString seen;
+        answerNextMessageBox(QStringLiteral("&No"), &seen);
+        QVERIFY(!form.close());
+        QCOMPARE(seen, QStringLiteral("Exit the program?"));
+        QVERIFY(form.isVisible());
+        answerNextMessageBox(QStringLiteral("&Yes"), &seen);
+        QVERIFY(form.close());
+    }
+
+    void firstStartIsRecordedAndSectionsRewritten()
+    {
+        m_home->write(QStringLiteral("Orvanta.ini"), "[Settings]\r\nActiveLanguage=7\r\ngarbage\r\n");
+        LoadSettings();
+        {
+            TMainForm form;
+        }
+        const IniFile ini(m_home->file(QStringLiteral("Orvanta.ini")));
+        QCOMPARE(ini.readInt(QStringLiteral("Settings"), QStringLiteral("IsFirstStart"), -1), 0);
+        QCOMPARE(ini.readInt(QStringLiteral("Settings"), QStringLiteral("ActiveLanguage"), -1), 2);
+        QVERIFY(ini.keys(QStringLiteral("Settings")).contains(QStringLiteral("ThreePointAverage")));
+    }
+
+    void stopCancelsThroughTheMainWindow()
+    {
+        TfrmWait wait;
+        TMainForm form;
+        form.setDeviceBusy(true);
+        form.setCollecting(true);
+        ProgressReporter &progress = form.progress();
+        wait.showWait(QStringLiteral("Forming data []..."), 10, TfrmWait::StopButton | TfrmWait::ProgressBar);
+        progress.setText(QStringLiteral("Reading"));
+        QCOMPARE(wait.text(), QStringLiteral("Reading"));
+        QTest::mouseClick(wait.stopButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(progress.isCancelled());
+        QVERIFY(!form.deviceBusy());
+        QVERIFY(!form.collecting());
+        wait.hideWait();
+        progress.setText(QStringLiteral("to the status bar"));
+        QCOMPARE(form.statusText(), QStringLiteral("to the status bar"));
+    }
+
+private:
+    std::unique_ptr<TempHome> m_home;
+};
+
+QTEST_MAIN(MainFormTest)
+#include "MainFormTest.moc"
