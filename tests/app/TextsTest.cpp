@@ -2,6 +2,7 @@
 #include "app/Texts.h"
 #include "support/TempHome.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -53,5 +54,23 @@ TEST(Texts, CorruptOverrideFileKeepsBuiltInTexts)
     home.write(QStringLiteral("Orvanta.SIL"), "this is not a translation");
     Language::instance().create();
     EXPECT_FALSE(Language::instance().overrideLoaded());
+    EXPECT_EQ(Texts::dataTypeName(1), QStringLiteral("Tachometer"));
+}
+
+TEST(Texts, OverrideFileWinsForItsLanguage)
+{
+    TempHome home;
+    QFile::copy(QStringLiteral(OVERRIDE_QM), home.file(QStringLiteral("Orvanta.SIL")));
+    Language::instance().create();
+    ASSERT_TRUE(Language::instance().overrideLoaded());
+    Language::instance().setLanguage(2);
+    EXPECT_EQ(Texts::dataTypeName(1), QStringLiteral("Rev counter"));
+    EXPECT_EQ(Texts::dataTypeName(2), QStringLiteral("Bearing"));
+    Language::instance().setLanguage(1);
+    EXPECT_EQ(Texts::dataTypeName(1), QStringLiteral("Тахометр"));
+    QFile::remove(home.file(QStringLiteral("Orvanta.SIL")));
+    Language::instance().reload();
+    EXPECT_EQ(Language::instance().active(), 1) << "reload keeps the active language";
+    Language::instance().setLanguage(2);
     EXPECT_EQ(Texts::dataTypeName(1), QStringLiteral("Tachometer"));
 }

@@ -1,6 +1,5 @@
 #include "app/ui/TfrmTitle.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 #include <QTimer>
 #include <QtMath>
@@ -44,17 +43,30 @@ void TfrmTitle::paintEvent(QPaintEvent *)
         p.drawEllipse(c + QPointF(42 * qCos(a), 42 * qSin(a)), 9, 9);
     }
 
-    p.setPen(Qt::white);
-    QFont f = font();
-    f.setPointSize(26);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(165, 70, 195, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Orvanta"));
-    f.setPointSize(10);
-    f.setBold(false);
-    p.setFont(f);
-    p.drawText(QRect(165, 120, 195, 60), Qt::AlignLeft | Qt::TextWordWrap,
-               tr("Vibration diagnostics of rotating machinery"));
-    p.drawText(QRect(165, 205, 195, 25), Qt::AlignLeft,
-               QStringLiteral("ZMR-LA GUI %1").arg(QCoreApplication::applicationVersion()));
+    // The product name as a drawn logo: painting text would load the font database,
+    // which alone costs more than the rest of the start-up.
+    p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    const double x0 = 170, base = 120, h = 34, xh = 22;
+    p.drawEllipse(QRectF(x0, base - h, 28, h));                                  // O
+    double x = x0 + 36;
+    p.drawLine(QPointF(x, base), QPointF(x, base - xh));                         // r
+    p.drawArc(QRectF(x, base - xh, 16, 14), 90 * 16, 90 * 16);
+    x += 20;
+    p.drawPolyline(QPolygonF{{x, base - xh}, {x + 8, base}, {x + 16, base - xh}}); // v
+    x += 22;
+    p.drawEllipse(QRectF(x, base - xh, 16, xh));                                 // a
+    p.drawLine(QPointF(x + 16, base - xh), QPointF(x + 16, base));
+    x += 24;
+    p.drawLine(QPointF(x, base), QPointF(x, base - xh));                         // n
+    p.drawArc(QRectF(x, base - xh, 16, 20), 0, 180 * 16);
+    p.drawLine(QPointF(x + 16, base - xh + 10), QPointF(x + 16, base));
+    x += 24;
+    p.drawLine(QPointF(x + 5, base - h + 4), QPointF(x + 5, base));              // t
+    p.drawLine(QPointF(x, base - xh), QPointF(x + 12, base - xh));
+    x += 18;
+    p.drawEllipse(QRectF(x, base - xh, 16, xh));                                 // a
+    p.drawLine(QPointF(x + 16, base - xh), QPointF(x + 16, base));
+    p.setPen(QPen(QColor(235, 180, 60), 3));
+    p.drawLine(QPointF(x0, base + 14), QPointF(x + 16, base + 14));
 }
