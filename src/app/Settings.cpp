@@ -68,6 +68,11 @@ void readSettingsRecord(const IniFile &ini, SettingsRecord &r)
     r.PaperOrientation = ini.readInt(kSettings, QStringLiteral("PaperOrientation"), 0);
     r.PrintMethod = ini.readInt(kSettings, QStringLiteral("PrintMethod"), 0);
     r.ThreePointAverage = ini.readBool(kSettings, QStringLiteral("ThreePointAverage"), false);
+    r.ComPortDevices = ini.value(kSettings, QStringLiteral("ComPortDevices"))
+                           .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (int i = int(r.ComPortDevices.size()); i < 4; ++i)
+        r.ComPortDevices << QStringLiteral("/dev/ttyS%1").arg(i);
+    r.DriveRoots = ini.value(kSettings, QStringLiteral("DriveRoots")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     r.DeviceKindMask = deviceKindMaskFor(r.UseCOMPorts, r.UseUSBPorts, r.UseFolders);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 class IniFile;
 
@@ -32,6 +33,12 @@ struct SettingsRecord {
     int PaperOrientation = 0;
     int PrintMethod = 0;
     bool ThreePointAverage = false;
+
+    // Device files of serial ports 1..4 ("ComPortDevices", paths separated by ';'; default
+    // /dev/ttyS0../dev/ttyS3) and the mount points probed for drive instruments
+    // ("DriveRoots"; empty: every mounted volume). Read only: users set them by hand.
+    QStringList ComPortDevices;
+    QStringList DriveRoots;
 
     // Instrument kinds searched for, derived from UseCOMPorts, UseUSBPorts, UseFolders.
     QSet<int> DeviceKindMask;

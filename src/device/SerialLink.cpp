@@ -1,0 +1,375 @@
+#include "device/SerialLink.h"
+
+#include "app/ProgressReporter.h"
+#include "app/Settings.h"
+#include "app/Texts.h"
+#include "device/SerialPort.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <new>
+
+namespace {
+
+std::atomic<bool> g_busy[5];
+std::atomic<bool> g_cancel[5];
+
+bool validPort(int port) { return port >= 1 && port <= 4; }
+
+// Marks a port busy for the life of the object.
+struct BusyGuard {
+    int port;
+    explicit BusyGuard(int p) : port(p) { g_busy[port] = true; }
+    ~BusyGuard() { g_busy[port] = false; }
+};
+
+} // namespace
+
+SerialLink::SerialLink(ProgressReporter *progress, std::function<void()> pump) : m_progress(progress), m_pump(std::move(pump)) {}
+
+void SerialLink::cancel(int port)
+{
+    if (validPort(port))
+        g_cancel[port] = true;
+}
+
+bool SerialLink::isBusy(int port) { return validPort(port) && g_busy[port]; }
+
+QString SerialLink::devicePath(int port)
+{
+    if (!validPort(port))
+        return QString();
+    const QStringList &devices = settings().ComPortDevices;
+    return port - 1 < devices.size() ? devices.at(port - 1) : QStringLiteral("/dev/ttyS%1").arg(port - 1);
+}
+
+QString SerialLink::resultText(int result)
+{
+    switch (result) {
+    case ProtocolError: return Texts::text(QStringLiteral("strErrorsListProtocol"));
+    case CrcError: return Texts::text(QStringLiteral("strErrorsListCRC"));
+    case TimeOut: return Texts::text(QStringLiteral("strErrorsListTimeOut"));
+    case OutOfMemory: return Texts::text(QStringLiteral("strErrorsListOutOfMemory"));
+    case NotDetected: return Texts::text(QStringLiteral("strErrorsListNotFound"));
+    case Cancelled: return QCoreApplication::translate("SerialLink", "Cancelled by the user");
+    case PortBusy: return QCoreApplication::translate("SerialLink", "The serial port is busy or not valid");
+    default: return QString();
+    }
+}
+
+quint16 SerialLink::crc16(const QByteArray &data)
+{
+    quint16 crc = 0;
+    for (const char c : data) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
+    }
+    return crc;
+}
+
+QByteArray SerialLink::commandPacket(quint8 code, int length, quint16 parameter)
+{
+    QByteArray p(6, '\0');
+    p[0] = char(code);
+    p[1] = char((length / 32) & 0xFF);
+    p[2] = char(parameter & 0xFF);
+    p[3] = char(parameter >> 8);
+    const quint16 crc = crc16(p.left(4));
+    p[4] = char(crc & 0xFF);
+    p[5] = char(crc >> 8);
+    return p;
+}
+
+bool SerialLink::cancelled(int portNo) const
+{
+    if (m_progress && m_progress->isCancelled())
+        g_cancel[portNo] = true;
+    return g_cancel[portNo];
+}
+
+void SerialLink::pause(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    const int total = int(ms * m_pauseScale);
+    while (t.elapsed() < total) {
+        if (m_pump)
+            m_pump();
+        QThread::msleep(5);
+    }
+}
+
+void SerialLink::report(int kind, qint64 done, qint64 total)
+{
+    if (!m_progress)
+        return;
+    const QString text = kind == 2 ? QCoreApplication::translate("SerialLink", "Recieved %1 of %2 bytes.")
+                                   : QCoreApplication::translate("SerialLink", "Sent %1 of %2 bytes.");
+    m_progress->setMaximum(int(total));
+    m_progress->setPosition(int(done));
+    m_progress->setText(text.arg(done).arg(total));
+}
+
+bool SerialLink::wakeUp(SerialPort &port)
+{
+    port.write(QByteArray(10, BEL));
+    return port.waitForByte(SYN, 10 * TickMs);
+}
+
+bool SerialLink::endOfTransfer(SerialPort &port, int ticks)
+{
+    port.writeByte(SOH);
+    if (!port.waitForByte(SYN, ticks * TickMs))
+        return false;
+    port.write(commandPacket(CmdEndOfTransfer, 32, 0));
+    return port.waitForByte(ACK, ticks * TickMs);
+}
+
+int SerialLink::Handshake(int portNo, int baud, InformationBlock &info)
+{
+    if (!validPort(portNo))
+        return PortBusy;
+    if (g_busy[portNo])
+        return Success; // taken to be in use by a running exchange
+    info.clear();
+    BusyGuard busy(portNo);
+    g_cancel[portNo] = false;
+    SerialPort port;
+    port.setPump(m_pump);
+    if (!port.open(devicePath(portNo), baud))
+        return PortBusy;
+
+    quint16 receivedCrc = 0;
+    bool crcRead = false;
+    QByteArray block;
+    do {
+        if (!wakeUp(port))
+            break;
+        port.writeByte(SOH);
+        if (!port.waitForByte(SYN, 10 * TickMs))
+            break;
+        port.write(commandPacket(CmdInformation, 32, 0));
+        if (!port.waitForByte(ACK, 20 * TickMs) || !port.waitForByte(STX, 10 * TickMs))
+            break;
+        if (!port.waitForBytes(InformationBlock::Size, 30))
+            break;
+        block = port.readAvailable(InformationBlock::Size);
+        if (port.waitForBytes(2, 10)) {
+            const QByteArray c = port.readAvailable(2);
+            receivedCrc = quint16(quint8(c.at(0)) | (quint8(c.at(1)) << 8));
+            crcRead = true;
+        }
+        if (!port.waitForByte(ETX, 10 * TickMs))
+            break;
+        endOfTransfer(port, 10);
+    } while (false);
+    port.close();
+
+    // An information block whose checksum does not match is not trusted: the serial
+    // number it carries could be noise.
+    if (block.size() == InformationBlock::Size && crcRead && receivedCrc == crc16(block))
+        info = InformationBlock(block);
+    return info.serialNumber() != 0 ? Success : ProtocolError;
+}
+
+int SerialLink::ReadBlock(SerialPort &port, int portNo, int length, int blockNo, QByteArray &data)
+{
+    g_cancel[portNo] = false;
+    int result = ProtocolError;
+    for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
+        if (cancelled(portNo))
+            return Cancelled;
+        data.clear();
+        port.writeByte(SOH);
+        if (!port.waitForByte(SYN, TickMs)) {
+            result = ProtocolError;
+            continue;
+        }
+        port.write(commandPacket(CmdReadBlock, length, quint16(blockNo)));
+        if (!port.waitForByte(ACK, TickMs) || !port.waitForByte(STX, TickMs)) {
+            result = ProtocolError;
+            continue;
+        }
+        // Receive until everything arrived or the line stayed silent for three seconds.
+        QElapsedTimer silence;
+        silence.start();
+        while (data.size() < length && silence.elapsed() < 3000) {
+            if (cancelled(portNo))
+                return Cancelled;
+            if (port.waitForBytes(1, 10)) {
+                data += port.readAvailable(int(length - data.size()));
+                silence.restart();
+            }
+        }
+        if (data.size() < length || !port.waitForBytes(2, 20)) {
+            result = TimeOut;
+            continue;
+        }
+        const QByteArray c = port.readAvailable(2);
+        const quint16 received = quint16(quint8(c.at(0)) | (quint8(c.at(1)) << 8));
+        if (!port.waitForByte(ETX, 10 * TickMs)) {
+            result = ProtocolError;
+            continue;
+        }
+        if (received == crc16(data))
+            return Success;
+        result = CrcError;
+    }
+    return result;
+}
+
+int SerialLink::WriteBlock(SerialPort &port, int portNo, int length, int blockNo, const QByteArray &data)
+{
+    g_cancel[portNo] = false;
+    int result = ProtocolError;
+    const QByteArray payload = data.left(length).leftJustified(length, '\0');
+    for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
+        if (cancelled(portNo))
+            return Cancelled;
+        port.writeByte(SOH);
+        if (!port.waitForByte(SYN, 10 * TickMs)) {
+            result = ProtocolError;
+            continue;
+        }
+        port.write(commandPacket(CmdWriteBlock, length, quint16(blockNo)));
+        if (!port.waitForByte(ACK, 10 * TickMs) || !port.waitForByte(STX, 10 * TickMs)) {
+            result = ProtocolError;
+            continue;
+        }
+        if (cancelled(portNo))
+            return Cancelled;
+        QByteArray frame = payload;
+        const quint16 crc = crc16(payload);
+        frame += char(crc & 0xFF);
+        frame += char(crc >> 8);
+        if (!port.write(frame) || !port.drain(5000)) {
+            result = ProtocolError;
+            continue;
+        }
+        if (cancelled(portNo))
+            return Cancelled;
+        const int reply = port.readByte(1000);
+        if (reply == ACK)
+            return Success;
+        result = reply == NAK ? CrcError : ProtocolError;
+    }
+    return result;
+}
+
+int SerialLink::ReadMemory(int portNo, int baud, QByteArray &image, InformationBlock *infoOut)
+{
+    image.clear();
+    if (!validPort(portNo) || g_busy[portNo])
+        return PortBusy;
+    pause(500);
+    InformationBlock info;
+    int result = Handshake(portNo, baud, info);
+    if (infoOut)
+        *infoOut = info;
+    if (result != Success)
+        return result;
+    pause(500);
+
+    const int p = qMax(1, info.firstDataPage());
+    const int blocks = info.memoryKib() * 1024 / BlockSize;
+    const qint64 imageSize = qint64(info.memoryKib() - 32 * (p - 1)) * 1024 + 64000;
+    if (imageSize <= 0)
+        return ProtocolError;
+    try {
+        image.reserve(imageSize);
+    } catch (const std::bad_alloc &) {
+        return OutOfMemory;
+    }
+
+    BusyGuard busy(portNo);
+    g_cancel[portNo] = false;
+    SerialPort port;
+    port.setPump(m_pump);
+    if (!port.open(devicePath(portNo), baud))
+        return PortBusy;
+    result = Success;
+    if (!wakeUp(port))
+        result = TimeOut;
+
+    int failures = 0;
+    QByteArray block;
+    for (int i = 0; i < blocks;) {
+        if (cancelled(portNo)) {
+            result = Cancelled;
+            break;
+        }
+        // Pages 1..p-1 are not transferred.
+        if (i >= 8 && i < 8 * p)
+            i = 8 * p;
+        if (i >= blocks)
+            break;
+        const int r = ReadBlock(port, portNo, BlockSize, i, block);
+        if (r == Cancelled) {
+            result = Cancelled;
+            break;
+        }
+        if (r != Success) {
+            result = r;
+            if (++failures >= MaxAttempts)
+                break;
+            wakeUp(port);
+            continue;
+        }
+        image += block;
+        report(2, image.size(), imageSize);
+        failures = 0;
+        result = Success;
+        ++i;
+    }
+    if (result != Cancelled && failures < MaxAttempts && !endOfTransfer(port, 20) && result == Success)
+        result = TimeOut;
+    port.close();
+    return result;
+}
+
+int SerialLink::WriteMemory(int portNo, int baud, const QByteArray &image)
+{
+    if (!validPort(portNo) || g_busy[portNo])
+        return PortBusy;
+    if (image.isEmpty())
+        return Success;
+    pause(300);
+    const int blocks = int((image.size() + BlockSize - 1) / BlockSize);
+
+    BusyGuard busy(portNo);
+    g_cancel[portNo] = false;
+    SerialPort port;
+    port.setPump(m_pump);
+    if (!port.open(devicePath(portNo), baud))
+        return PortBusy;
+    port.write(QByteArray(10, BEL));
+    if (!port.waitForByte(SYN, 20 * TickMs)) {
+        port.close();
+        return TimeOut;
+    }
+    int result = Success;
+    for (int i = 0; i < blocks; ++i) {
+        if (cancelled(portNo)) {
+            result = Cancelled;
+            break;
+        }
+        const int r = WriteBlock(port, portNo, BlockSize, i, image.mid(qsizetype(i) * BlockSize, BlockSize));
+        if (r == Cancelled) {
+            result = Cancelled;
+            break;
+        }
+        if (r != Success) {
+            result = TimeOut;
+            break;
+        }
+        report(3, qMin<qint64>(qint64(i + 1) * BlockSize, image.size()), image.size());
+    }
+    if (result == Success && !endOfTransfer(port, 20))
+        result = TimeOut;
+    port.close();
+    return result;
+}

@@ -1,0 +1,241 @@
+#include "InstrumentSimulator.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char BEL = 0x07, SOH = 0x01, STX = 0x02, ETX = 0x03, ACK = 0x06, NAK = 0x15, SYN = 0x16;
+constexpr int kBlock = 4096;
+
+quint16 crc16(const QByteArray &data)
+{
+    quint16 crc = 0;
+    for (const char c : data) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
+    }
+    return crc;
+}
+
+QByteArray withCrc(const QByteArray &data, bool corrupt)
+{
+    quint16 crc = crc16(data);
+    if (corrupt)
+        crc ^= 0x5A5A;
+    QByteArray out = data;
+    out += char(crc & 0xFF);
+    out += char(crc >> 8);
+    return out;
+}
+
+int baudOf(speed_t s)
+{
+    switch (s) {
+    case B9600: return 9600;
+    case B19200: return 19200;
+    case B38400: return 38400;
+    case B57600: return 57600;
+    case B115200: return 115200;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+InstrumentSimulator::InstrumentSimulator(int fd, Options options) : m_fd(fd), m_opt(std::move(options))
+{
+    if (!m_opt.serveFile.isEmpty()) {
+        QFile f(m_opt.serveFile);
+        if (f.open(QIODevice::ReadOnly))
+            m_image = f.readAll();
+    }
+    if (m_opt.memoryKib < 0)
+        m_opt.memoryKib = int((m_image.size() + 1023) / 1024);
+}
+
+bool InstrumentSimulator::speedMatches() const
+{
+    if (m_opt.baud == 0)
+        return true;
+    termios tio{};
+    if (tcgetattr(m_fd, &tio) != 0)
+        return true;
+    return baudOf(cfgetispeed(&tio)) == m_opt.baud;
+}
+
+int InstrumentSimulator::readByte(int timeoutMs)
+{
+    char c;
+    return readExact(&c, 1, timeoutMs) ? quint8(c) : -1;
+}
+
+bool InstrumentSimulator::readExact(char *buffer, int count, int timeoutMs)
+{
+    int done = 0;
+    while (done < count) {
+        pollfd p{m_fd, POLLIN, 0};
+        const int r = ::poll(&p, 1, timeoutMs);
+        if (r <= 0)
+            return false;
+        if (p.revents & (POLLHUP | POLLERR))
+            return false;
+        const ssize_t n = ::read(m_fd, buffer + done, size_t(count - done));
+        if (n <= 0)
+            return false;
+        done += int(n);
+    }
+    return true;
+}
+
+void InstrumentSimulator::send(const QByteArray &bytes)
+{
+    if (m_opt.slowMs > 0)
+        ::usleep(useconds_t(m_opt.slowMs) * 1000);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return;
+        if (n > 0)
+            done += n;
+        else
+            ::usleep(1000);
+    }
+}
+
+bool InstrumentSimulator::consume(QMap<int, int> &faults, int block)
+{
+    auto it = faults.find(block);
+    if (it == faults.end() || it.value() == 0)
+        return false;
+    if (it.value() > 0)
+        --it.value();
+    return true;
+}
+
+QByteArray InstrumentSimulator::informationBlock() const
+{
+    QByteArray b(32, '\0');
+    auto word = [&b](int at, quint32 v) {
+        b[at] = char(v & 0xFF);
+        b[at + 1] = char((v >> 8) & 0xFF);
+    };
+    word(0, quint32(m_opt.memoryKib));
+    word(2, 100);
+    word(4, quint32(m_opt.battery));
+    word(6, quint32(m_opt.lithium));
+    const char clock[6] = {26, 12, 12, 10, 30, 0};
+    for (int i = 0; i < 6; ++i)
+        b[8 + i] = clock[i];
+    word(14, quint32(m_opt.firstPage));
+    word(16, m_opt.serial & 0xFFFF);
+    word(18, m_opt.serial >> 16);
+    word(22, quint32(m_opt.memoryKib));
+    word(30, 1);
+    return b;
+}
+
+void InstrumentSimulator::saveReceived()
+{
+    if (m_opt.receiveFile.isEmpty() || m_received.isEmpty())
+        return;
+    QFile f(m_opt.receiveFile);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(m_received);
+}
+
+void InstrumentSimulator::handleCommand()
+{
+    send(QByteArray(1, SYN));
+    QByteArray packet(6, '\0');
+    if (!readExact(packet.data(), 6, 1000))
+        return;
+    const quint16 crc = quint16(quint8(packet[4]) | (quint8(packet[5]) << 8));
+    if (crc != crc16(packet.left(4))) {
+        send(QByteArray(1, NAK));
+        return;
+    }
+    const int code = quint8(packet[0]);
+    const int length = quint8(packet[1]) == 0 ? 8192 : quint8(packet[1]) * 32;
+    const int block = quint8(packet[2]) | (quint8(packet[3]) << 8);
+    if (m_opt.verbose)
+        std::fprintf(stderr, "instrument-sim: command %d length %d block %d\n", code, length, block);
+    switch (code) {
+    case 5:
+        send(QByteArray(1, ACK) + QByteArray(1, STX) + withCrc(informationBlock(), false) + QByteArray(1, ETX));
+        break;
+    case 14: {
+        QByteArray data = m_image.mid(qsizetype(block) * kBlock, length);
+        data = data.leftJustified(length, '\0');
+        QByteArray reply = QByteArray(1, ACK) + QByteArray(1, STX);
+        if (consume(m_opt.drops, block))
+            reply += data.left(length - 100); // bytes lost on the line
+        else
+            reply += withCrc(data, consume(m_opt.crcErrors, block)) + QByteArray(1, ETX);
+        send(reply);
+        break;
+    }
+    case 15: {
+        send(QByteArray(1, ACK) + QByteArray(1, STX));
+        QByteArray data(length + 2, '\0');
+        if (!readExact(data.data(), length + 2, 5000))
+            return;
+        const QByteArray payload = data.left(length);
+        const quint16 got = quint16(quint8(data[length]) | (quint8(data[length + 1]) << 8));
+        if (got != crc16(payload) || consume(m_opt.naks, block)) {
+            send(QByteArray(1, NAK));
+            break;
+        }
+        const qsizetype at = qsizetype(block) * kBlock;
+        if (m_received.size() < at + length)
+            m_received.resize(at + length, '\0');
+        m_received.replace(at, length, payload);
+        send(QByteArray(1, ACK));
+        break;
+    }
+    case 23:
+        send(QByteArray(1, ACK));
+        saveReceived();
+        break;
+    default:
+        send(QByteArray(1, NAK));
+        break;
+    }
+}
+
+int InstrumentSimulator::run(const volatile bool *stop)
+{
+    while (!stop || !*stop) {
+        const int b = readByte(200);
+        if (b < 0) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP)) {
+                // The other side closed; wait for the next connection.
+                ::usleep(20000);
+            }
+            m_lastWasBel = false;
+            continue;
+        }
+        if (m_opt.silent || !speedMatches())
+            continue;
+        if (b == BEL) {
+            // One SYN per burst of wake-up bytes.
+            if (!m_lastWasBel)
+                send(QByteArray(1, SYN));
+            m_lastWasBel = true;
+            continue;
+        }
+        m_lastWasBel = false;
+        if (b == SOH)
+            handleCommand();
+    }
+    saveReceived();
+    return 0;
+}

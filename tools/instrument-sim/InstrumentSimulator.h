@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+// The instrument side of the serial protocol: answers wake-up, information, block read,
+// block write and end of transfer on a file descriptor (the master side of a pty).
+class InstrumentSimulator
+{
+public:
+    struct Options {
+        quint32 serial = 210315001;   // nine digits, the first six the firmware date
+        int firstPage = 1;            // p: pages 1..p-1 are not transferred
+        int memoryKib = -1;           // -1: the served image's size
+        int battery = 72;             // tenths of a volt
+        int lithium = 31;
+        int baud = 0;                 // 0: any speed; else stay silent at other speeds
+        QString serveFile;            // memory image served to block reads
+        QString receiveFile;          // written blocks are saved here at end of transfer
+        bool silent = false;          // never answer
+        int slowMs = 0;               // delay before every reply
+        QMap<int, int> crcErrors;     // read block -> number of bad CRCs to send (-1: always)
+        QMap<int, int> naks;          // write block -> number of NAKs to answer (-1: always)
+        QMap<int, int> drops;         // read block -> number of replies with bytes missing
+        bool verbose = false;
+    };
+
+    InstrumentSimulator(int fd, Options options);
+    // Serves until the descriptor closes or stop is set. Returns an exit code.
+    int run(const volatile bool *stop);
+
+private:
+    bool readExact(char *buffer, int count, int timeoutMs);
+    int readByte(int timeoutMs);
+    void send(const QByteArray &bytes);
+    bool speedMatches() const;
+    void handleCommand();
+    QByteArray informationBlock() const;
+    static bool consume(QMap<int, int> &faults, int block);
+    void saveReceived();
+
+    int m_fd;
+    Options m_opt;
+    QByteArray m_image;
+    QByteArray m_received;
+    bool m_lastWasBel = false;
+};
