@@ -1,0 +1,76 @@
+#include "device/DeviceDiscovery.h"
+
+#include "app/ProgressReporter.h"
+#include "app/Texts.h"
+#include "device/DriveProbe.h"
+#include "device/SerialLink.h"
+
+namespace DeviceDiscovery {
+
+QVector<DeviceRecord> probe(const QSet<int> &mask, SerialLink &link, int comPort, int baudRate)
+{
+    QVector<DeviceRecord> records(16);
+    bool serialTried = false;
+    DeviceRecord serial;
+    const QList<DriveProbe::Volume> volumes = DriveProbe::volumes();
+    for (int n = 0; n < 16; ++n) {
+        records[n].number = n;
+        if (!mask.contains(n) || n == 0 || n == 15)
+            continue;
+        if (n == 12) {
+            records[n].found = true;
+            continue;
+        }
+        if (n == 1 || n == 11) {
+            // One handshake answers for both entries of the serial analyser.
+            if (!serialTried) {
+                serialTried = true;
+                InformationBlock info;
+                if (link.Handshake(comPort, baudRate, info) == SerialLink::Success) {
+                    serial.information = info;
+                    serial.serialNumber = info.serialNumber();
+                    serial.path = SerialLink::devicePath(comPort);
+                    serial.found = true;
+                }
+            }
+            records[n] = serial;
+            records[n].number = n;
+            continue;
+        }
+        DriveProbe::FindDriveInstrument(n, records[n], volumes);
+    }
+    return records;
+}
+
+QList<int> foundNumbers(const QVector<DeviceRecord> &records)
+{
+    QList<int> out;
+    for (const DeviceRecord &r : records)
+        if (r.found)
+            out << r.number;
+    return out;
+}
+
+PortAndBaud AutoDetectPort(SerialLink &link, ProgressReporter *progress)
+{
+    static const int bauds[] = {9600, 19200, 38400, 57600, 115200};
+    if (progress) {
+        progress->setMaximum(20);
+        progress->setText(Texts::text(QStringLiteral("strProgressMSGCOMScanning")));
+    }
+    for (int port = 1; port <= 4; ++port) {
+        for (int i = 0; i < 5; ++i) {
+            if (progress) {
+                if (progress->isCancelled())
+                    return {};
+                progress->setPosition(5 * port + (i + 1) - 4);
+            }
+            InformationBlock info;
+            if (SerialLink::isBusy(port) || link.Handshake(port, bauds[i], info) == SerialLink::Success)
+                return {true, port, bauds[i]};
+        }
+    }
+    return {};
+}
+
+} // namespace DeviceDiscovery

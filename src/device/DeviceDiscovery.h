@@ -1,0 +1,30 @@
+#pragma once
+
+#include "device/DeviceRecord.h"
+
+#include <QSet>
+#include <QVector>
+
+class ProgressReporter;
+class SerialLink;
+
+// Finds the attached instruments: the serial analyser by its handshake, drive instruments
+// by sysinfo.sys or volume label, and the folder entry, for the numbers the settings allow.
+namespace DeviceDiscovery {
+
+// One record per instrument number 0..15; numbers in mask (other than 0, 12 and 15) are
+// probed. Number 12 (a folder) is always reported as present when it is in the mask.
+QVector<DeviceRecord> probe(const QSet<int> &mask, SerialLink &link, int comPort, int baudRate);
+// The numbers that were found, ascending.
+QList<int> foundNumbers(const QVector<DeviceRecord> &records);
+
+struct PortAndBaud {
+    bool found = false;
+    int port = 0;
+    int baud = 0;
+};
+// Tries ports 1..4 with 9600, 19200, 38400, 57600 and 115200 baud; the first pair that
+// answers wins. Progress: step 5*port+index-4 of 20; Stop ends the search (not found).
+PortAndBaud AutoDetectPort(SerialLink &link, ProgressReporter *progress);
+
+} // namespace DeviceDiscovery
