@@ -391,7 +391,7 @@ No</source>
     </message>
     <message>
         <source>Other</source>
-        <translation>Другое</translation>
+        <translation>Другой</translation>
     </message>
     <message>
         <source>Defect1</source>
@@ -791,6 +791,416 @@ No</source>
     </message>
 </context>
 <context>
+    <name>GridData</name>
+    <message>
+        <source>Date</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>RPM</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Period, msec</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Frequency, Hz</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Pulses per turn</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Dmm</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>dBi</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>dBm</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>dBc</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Pr/sens</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>F(Hz)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>RMS</source>
+        <translation>СКЗ</translation>
+    </message>
+    <message>
+        <source>A(M/S^2)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>V(mm/S)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>S(uM)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Frequency (Hz)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Frequency (rpm)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Amplitude</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Phase</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Plane</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Точка</translation>
+    </message>
+    <message>
+        <source>0_Run|Amp.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>0_Run|Deg</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Trial_Run|Amp.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Trial_Run|Deg</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Initial Wght Info|Wght</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Initial Wght Info|Deg</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Compens. Value|Amp.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Compens. Value|Deg</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Influence Coefficients|Amp.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Influence Coefficients|Deg</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Theoretical residue imbalance|Amp.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Theoretical residue imbalance|Deg</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Correction Wghts Info|Wght</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Correction Wghts Info|Deg</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Run_Final|Amp.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Run_Final|Deg</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Frequency|rotation</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Frequency|carrier</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Threshold|Задира</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Threshold|Износа</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Threshold|Индик.изн.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Threshold|Схватывания</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Threshold|Индик. схв</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Result|Задир-эксцесс</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Result|Износ</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Result|Схватывание</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Значение</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Num</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Fixed ref.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Dist</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Ver</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Hor</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>t °C</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>t °F</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>GridDataCoefficientsP</name>
+    <message>
+        <source>Influence Coefficients|Amp.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Influence Coefficients|Deg</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>InputBox</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>Measurement</name>
+    <message>
+        <source>The stored values are shorter than the header announces.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The sampling period is 0.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The sensor sensitivity is 0; values are shown as 0.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The amplifier gain or a calibration factor is 0; values are shown as 0.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The measurement type is unknown.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The balancing counts point beyond the stored values.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The alignment image is shorter than its program needs.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The line count code is not valid.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The maximum frequency is unknown.</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>SerialLink</name>
+    <message>
+        <source>Cancelled by the user</source>
+        <translation>Прервано пользователем</translation>
+    </message>
+    <message>
+        <source>The serial port is busy or not valid</source>
+        <translation>Последовательный порт занят или недоступен</translation>
+    </message>
+    <message>
+        <source>Recieved %1 of %2 bytes.</source>
+        <translation>Получено %1 из %2 байт.</translation>
+    </message>
+    <message>
+        <source>Sent %1 of %2 bytes.</source>
+        <translation>Передано %1 из %2 байт.</translation>
+    </message>
+</context>
+<context>
+    <name>SummaryData</name>
+    <message>
+        <source>RMS(A)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>RMS(V)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>RMS(S)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>^(ampl)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>‡ (p-p)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>MAX Ampl</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>MIN Ampl</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Points</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Planes</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Unkn. Infl. Coefs.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Optimiz.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Tachosensor angle</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Rotating frequency</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>-</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Fixed ref.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Dist</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Y data</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>X data</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Значение</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Pos. adjust.-Foot 1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Pos. adjust.-Foot 2</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
     <name>TMainForm</name>
     <message>
         <source>Picture</source>
@@ -1110,7 +1520,7 @@ No</source>
     </message>
     <message>
         <source>Other</source>
-        <translation>Другое</translation>
+        <translation>Другой</translation>
     </message>
     <message>
         <source>device</source>
@@ -1146,10 +1556,156 @@ Try to reside it is accessible folders.</source>
     </message>
 </context>
 <context>
-    <name>TfrmTitle</name>
+    <name>TToolWindow</name>
     <message>
-        <source>Vibration diagnostics of rotating machinery</source>
-        <translation>Вибродиагностика вращающегося оборудования</translation>
+        <source>Status line</source>
+        <translation>Строка состояния</translation>
+    </message>
+    <message>
+        <source>Main</source>
+        <translation>Основная</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmAbout</name>
+    <message>
+        <source>Version %1 Build %2 DB Version %3</source>
+        <translation>Версия %1 Сборка %2 Версия БД %3</translation>
+    </message>
+    <message>
+        <source>About ZMR-LA Tool</source>
+        <translation>О программе ZMR-LA</translation>
+    </message>
+    <message>
+        <source>Built %1</source>
+        <translation>Собрано %1</translation>
+    </message>
+    <message>
+        <source>Copyright (c) %1 Talvir. All rights reserved.</source>
+        <translation>Copyright (c) %1 Talvir. Все права защищены.</translation>
+    </message>
+    <message>
+        <source>Talvir, Industrial Diagnostics</source>
+        <translation>Talvir, промышленная диагностика</translation>
+    </message>
+    <message>
+        <source>Support: %1</source>
+        <translation>Поддержка: %1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmMemo</name>
+    <message>
+        <source>Changing a memo</source>
+        <translation>Изменение примечания</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmMultiChoice</name>
+    <message>
+        <source>Item select</source>
+        <translation>Выбор элементов</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Выбрать все</translation>
+    </message>
+    <message>
+        <source>Unselect all</source>
+        <translation>Снять все отметки</translation>
+    </message>
+    <message>
+        <source>Invert selection</source>
+        <translation>Инвертировать выбор</translation>
+    </message>
+    <message>
+        <source>Choose</source>
+        <translation>Выбрать</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmName</name>
+    <message>
+        <source>Enter name</source>
+        <translation>Введите имя</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>This name alredy exists. Duplicate names on same level not allowed.</source>
+        <translation>Такое имя уже существует. Одинаковые имена на одном уровне не допускаются.</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmTemplateType</name>
+    <message>
+        <source>Template type</source>
+        <translation>Тип шаблона</translation>
+    </message>
+    <message>
+        <source>Record type</source>
+        <translation>Тип записи</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Выбрать</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmTip</name>
+    <message>
+        <source>Day tip</source>
+        <translation>Совет дня</translation>
+    </message>
+    <message>
+        <source>Do you now, that...</source>
+        <translation>А знаете ли вы, что...</translation>
+    </message>
+    <message>
+        <source>show at startup</source>
+        <translation>показывать при запуске</translation>
+    </message>
+    <message>
+        <source>&lt;&amp;Prior</source>
+        <translation>&lt;&amp;Назад</translation>
+    </message>
+    <message>
+        <source>&amp;Next&gt;</source>
+        <translation>&amp;Далее&gt;</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Закрыть</translation>
     </message>
 </context>
 <context>
@@ -1157,6 +1713,13 @@ Try to reside it is accessible folders.</source>
     <message>
         <source>Stop</source>
         <translation>Стоп</translation>
+    </message>
+</context>
+<context>
+    <name>Tips</name>
+    <message>
+        <source>TIPCOUNT</source>
+        <translation type="unfinished" />
     </message>
 </context>
 </TS>

@@ -6,6 +6,8 @@
 #include "app/RecSizes.h"
 #include "app/Settings.h"
 #include "app/ui/MessageBox.h"
+#include "app/ui/TfrmAbout.h"
+#include "app/ui/TfrmTip.h"
 #include "app/ui/TfrmWait.h"
 
 #include <QAction>
@@ -24,6 +26,7 @@
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -216,12 +219,17 @@ void TMainForm::createActions()
     addAction(QStringLiteral("acSetup"), QT_TR_NOOP("Setup..."), QKeySequence(Qt::Key_F9));
 
     // Help menu.
-    addAction(QStringLiteral("acReference"), QT_TR_NOOP("Reference"));
+    QAction *reference = addAction(QStringLiteral("acReference"), QT_TR_NOOP("Reference"), QKeySequence(), true);
     addAction(QStringLiteral("acHelpTopic"), QT_TR_NOOP("Help"), QKeySequence(Qt::Key_F1));
     QAction *web = addAction(QStringLiteral("acWeb"), QT_TR_NOOP("ZMR on web"), QKeySequence(), true);
     connect(web, &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.talvir.com/"))); });
     addAction(QStringLiteral("acInformation"), QT_TR_NOOP("Information"));
-    addAction(QStringLiteral("acAbout"), QT_TR_NOOP("About..."));
+    QAction *about = addAction(QStringLiteral("acAbout"), QT_TR_NOOP("About..."), QKeySequence(), true);
+    for (QAction *a : {reference, about})
+        connect(a, &QAction::triggered, this, [this] {
+            TfrmAbout dialog(QString(), this);
+            dialog.exec();
+        });
 
     QAction *exit = addAction(QStringLiteral("acExit"), QT_TR_NOOP("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q), true);
     connect(exit, &QAction::triggered, this, &QWidget::close);
@@ -589,6 +597,11 @@ void TMainForm::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (m_trees[WorkingRole])
         m_trees[WorkingRole]->setFocus();
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        if (SettingsKeys::showTipAtStartup())
+            QTimer::singleShot(0, this, [this] { TfrmTip::showAtStartup(this); });
+    }
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

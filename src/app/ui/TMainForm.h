@@ -83,6 +83,7 @@ private:
     void onCancelRequest();
 
     bool m_created = false;
+    bool m_shownOnce = false;
     bool m_confirmExit = true;
     bool m_deviceBusy = false;
     bool m_collecting = false;
