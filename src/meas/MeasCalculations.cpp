@@ -1,0 +1,614 @@
+#include "meas/MeasCalculations.h"
+
+#include "app/Texts.h"
+#include "meas/LeBytes.h"
+#include "meas/MeasurementDecoder.h"
+#include "meas/Rounding.h"
+#include "meas/ScaledWord.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <limits>
+
+const double ThirdOctaveBandCentres[34] = {4,    5,    6.3,  8,    10,   12.5, 16,   20,   25,   31.5, 40,   50,
+                                           63,   80,   100,  125,  160,  200,  250,  315,  400,  500,  630,  800,
+                                           1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000};
+
+// The nominal series (IEC 61260); 315 Hz, not 320.
+const double ThirdOctaveConversionCentres[39] = {1.6,  2,    2.5,  3.15, 4,    5,    6.3,  8,    10,   12.5,
+                                                 16,   20,   25,   31.5, 40,   50,   63,   80,   100,  125,
+                                                 160,  200,  250,  315,  400,  500,  630,  800,  1000, 1250,
+                                                 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000};
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586476925286766559;
+constexpr double kSqrt2 = 1.4142135623730950488;
+constexpr double kTwoSqrt2 = 2.82842712;
+
+double safeDiv(double a, double b) { return b == 0.0 ? 0.0 : a / b; }
+
+void resetResults(DecodedMeasurement &m)
+{
+    m.calculated = false;
+    m.x.clear();
+    m.bands.clear();
+    for (int u = 0; u < 3; ++u) {
+        m.y[u].clear();
+        m.rms[u] = m.minimum[u] = m.maximum[u] = 0;
+    }
+    m.xMin = m.xMax = 0;
+    m.peakAcceleration = m.peakToPeakDisplacement = 0;
+    m.waveMin = m.waveMax = m.wavePeakToPeak = 0;
+    m.wavePeakToPeakText.clear();
+    m.thirdOctave.reset();
+    m.droppedBands = 0;
+}
+
+QByteArray doublesToBytes(const QVector<double> &v)
+{
+    QByteArray out;
+    out.reserve(v.size() * 8);
+    for (double d : v)
+        LeBytes::appendF64(out, d);
+    return out;
+}
+
+int roundedLines(int count) { return Rounding::toInt(count / 100.0) * 100; }
+
+// Type 3 levels over bands FirstLine..end for quantity u.
+void calculateThirdOctaveLevels(DecodedMeasurement &m)
+{
+    const int u = m.quantity;
+    if (u < 0 || u > 2)
+        return;
+    double sum = 0, mn = 0, mx = 0;
+    bool first = true;
+    for (int i = m.head.FirstLine; i < m.bands.size(); ++i) {
+        const double v = m.bands[i];
+        sum += v * v;
+        if (first || v < mn)
+            mn = v;
+        if (first || v > mx)
+            mx = v;
+        first = false;
+    }
+    m.rms[u] = std::sqrt(sum);
+    m.minimum[u] = mn;
+    m.maximum[u] = mx;
+    if (u == 0)
+        m.peakAcceleration = double(m.head.OverallLevel) * kSqrt2;
+    else if (u == 2)
+        m.peakToPeakDisplacement = kTwoSqrt2 * m.rms[u];
+    if (!m.x.isEmpty()) {
+        m.xMin = m.x.first();
+        m.xMax = m.x.last();
+    }
+}
+
+void calculateThirdOctave(DecodedMeasurement &m)
+{
+    m.bands.resize(34);
+    for (int i = 0; i < 34; ++i)
+        m.bands[i] = m.storedDouble(i);
+    m.x = QVector<double>(ThirdOctaveBandCentres, ThirdOctaveBandCentres + 34);
+    calculateThirdOctaveLevels(m);
+}
+
+void calculateFft(DecodedMeasurement &m, bool thirdOctave)
+{
+    const TFirstClusterRec &h = m.head;
+    if (m.maxFrequency <= 0) {
+        m.issues |= MeasIssue::MaxFrequencyUnknown;
+        return;
+    }
+    const double w = (h.TriggerLevel == 11 * 256 + 3) ? 0.7071 : 1.0;
+    const int n = roundedLines(m.count);
+    if (n <= 0)
+        return;
+    double delta;
+    if (h.explicitCount()) {
+        delta = double(m.maxFrequency) / n;
+    } else {
+        if (h.SamplePeriod == 0) {
+            m.issues |= MeasIssue::ZeroSamplePeriod;
+            return;
+        }
+        delta = (390625.0 / h.SamplePeriod) / n;
+    }
+    m.x = QVector<double>(n, 0.0);
+    for (int u = 0; u < 3; ++u)
+        m.y[u] = QVector<double>(n, 0.0);
+    double *X = m.x.data(), *A = m.y[0].data(), *V = m.y[1].data(), *D = m.y[2].data();
+    const int first = qMin<int>(h.FirstLine, n);
+    // Only the amplitude half of the stored values belongs to the lines.
+    const int stored = qMin(m.count, m.storedDoubleCount());
+    const int last = qMin(n, stored);
+    const char *raw = m.values.constData();
+    const int state = m.integratorState;
+    for (int i = first; i < n; ++i) {
+        const double xi = i * delta;
+        X[i] = xi;
+        const double v = (i < last ? LeBytes::f64Unchecked(raw + qsizetype(i) * 8) : 0.0) * w;
+        const double omega = kTwoPi * xi;
+        // Line 0 (0 Hz) has no integral: what would divide by 0 stays 0.
+        const double inv = omega != 0.0 ? 1.0 / omega : 0.0;
+        double a, vel, d;
+        if (state == 1) {
+            vel = v;
+            a = omega * vel / 1000.0;
+            d = a * 1e6 * inv * inv;
+        } else if (state == 2) {
+            d = v;
+            vel = omega * d / 1000.0;
+            a = omega * vel / 1000.0;
+        } else {
+            a = v;
+            vel = a * 1000.0 * inv;
+            d = a * 1e6 * inv * inv;
+        }
+        A[i] = a;
+        V[i] = vel;
+        D[i] = d;
+    }
+
+    // Overall levels; the summation starts one line before the first valid line.
+    const int from = h.FirstLine == 0 ? 0 : qMin<int>(h.FirstLine - 1, n);
+    double s[3] = {0, 0, 0};
+    const double *Y[3] = {A, V, D};
+    for (int u = 0; u < 3; ++u) {
+        double mn = std::numeric_limits<double>::infinity(), mx = -mn;
+        double s0 = 0, s1 = 0;
+        const double *y = Y[u];
+        int i = from;
+        for (; i + 1 < n; i += 2) {
+            s0 += y[i] * y[i];
+            s1 += y[i + 1] * y[i + 1];
+            mn = std::min(mn, std::min(y[i], y[i + 1]));
+            mx = std::max(mx, std::max(y[i], y[i + 1]));
+        }
+        for (; i < n; ++i) {
+            s0 += y[i] * y[i];
+            mn = std::min(mn, y[i]);
+            mx = std::max(mx, y[i]);
+        }
+        s[u] = s0 + s1;
+        if (from < n) {
+            m.minimum[u] = mn;
+            m.maximum[u] = mx;
+        }
+        m.rms[u] = std::sqrt(s[u]);
+    }
+    if (from < n) {
+        m.xMin = X[from];
+        m.xMax = X[n - 1];
+    }
+    const int u = m.quantity;
+    if (h.explicitCount()) {
+        if (u >= 0 && u <= 2)
+            m.rms[u] = double(h.OverallLevel);
+        if (u == 0)
+            m.peakAcceleration = double(h.OverallLevel) * kSqrt2;
+        else if (u == 2)
+            m.peakToPeakDisplacement = h.Level;
+    } else {
+        const WindowConstants wc = WindowConstants::forWindow(m.window);
+        const double g = m.koeffs.gain(h.AmpCode);
+        const double divisor = m.sensitivity * (g / wc.d) * wc.c;
+        if (m.sensitivity == 0.0)
+            m.issues |= MeasIssue::ZeroSensitivity;
+        if (g == 0.0)
+            m.issues |= MeasIssue::ZeroGain;
+        if (state == 0)
+            m.peakAcceleration = safeDiv(h.Level, divisor * 241.5546875);
+        else if (state == 2)
+            m.peakToPeakDisplacement = safeDiv(h.Level, divisor);
+    }
+    if (thirdOctave)
+        m.thirdOctave = std::make_shared<DecodedMeasurement>(FftToThirdOctave(m));
+}
+
+void calculateSignal(DecodedMeasurement &m)
+{
+    const TFirstClusterRec &h = m.head;
+    TKoeffsRec &k = m.koeffs;
+    const int n = qMax(0, m.count);
+    // X is time in seconds: the file's sampling interval (ms) or SamplePeriod (us).
+    double spacing;
+    const float fileInterval = k.f32(77);
+    if (k.hasFileCalibration() && fileInterval != 0.0f && std::isfinite(fileInterval)) {
+        spacing = double(fileInterval) / 1000.0;
+    } else {
+        if (h.SamplePeriod == 0)
+            m.issues |= MeasIssue::ZeroSamplePeriod;
+        spacing = double(h.SamplePeriod == 0 ? 1 : h.SamplePeriod) / 1e6;
+    }
+
+    double z = 1.0;
+    if (!h.stateBit1()) {
+        const bool marked = k.hasFileCalibration();
+        if (!marked || k.inputFactor(0) < 1e-6f || k.integratorFactor(0, 0) < 1e-6f || k.finalFactor(2) < 1e-5f) {
+            k.putDefaultTables();
+            if (!marked) {
+                k.setByte(75, 128);
+                for (int k0 = 0; k0 < 3; ++k0) {
+                    k.setByte(63 + k0, quint8(m.integratorState));
+                    k.setByte(60 + k0, 1);
+                }
+                k.setByte(60, 1);
+            }
+        } else {
+            const int k0 = k.byte(249);
+            const int r = k.byte(60 + k0);
+            const int mode = k.byte(63 + k0);
+            if (k.finalFactor(2) < 1.2f || k.finalFactor(2) > 5.0f)
+                k.setF32(236 + 8, 2.32f);
+            static const double steps[5] = {1, 2, 4, 8, 16};
+            const int step = k.byte(60) & 15;
+            // Indices outside the tables make the factor 0: the samples are then left at 0.
+            double prod = (k0 <= 2 && (r >> 4) < 4) ? double(k.rangeGain(k0, r >> 4)) : 0.0;
+            prod *= step < 5 ? steps[step] : 0.0;
+            prod *= (k0 <= 2 && mode < 4) ? double(k.integratorFactor(k0, mode)) : 0.0;
+            prod *= mode == 3 ? 10.0 : (k0 <= 2 ? double(k.inputFactor(k0)) : 0.0);
+            if (k.byte(69 + k0) != 10 && mode != 0)
+                prod *= k0 <= 2 ? double(k.finalFactor(k0)) : 0.0;
+            if (k.byte(75) & 0x80)
+                prod *= double(k.f32(k0 == 0 ? 204 : 216));
+            prod *= double(k.finalFactor(2));
+            if (prod == 0.0 || !std::isfinite(prod)) {
+                m.issues |= MeasIssue::ZeroGain;
+                z = 0.0;
+            } else {
+                z = 1.0 / prod;
+            }
+        }
+    }
+
+    const int slot = (m.integratorState == 1) ? 1 : (m.integratorState == 2 ? 2 : 0);
+    m.x = QVector<double>(n);
+    QVector<double> &y = m.y[slot];
+    y = QVector<double>(n, 0.0);
+    const int stored = qMin(n, m.storedDoubleCount());
+    double mn = 0, mx = 0;
+    for (int j = 0; j < n; ++j) {
+        m.x[j] = j * spacing;
+        const double v = j < stored ? m.storedDouble(j) * z : 0.0;
+        y[j] = v;
+        if (j == 0 || v < mn)
+            mn = v;
+        if (j == 0 || v > mx)
+            mx = v;
+    }
+    m.minimum[slot] = m.waveMin = mn;
+    m.maximum[slot] = m.waveMax = mx;
+    m.wavePeakToPeak = mx - mn;
+    if (n > 0) {
+        m.xMin = m.x.first();
+        m.xMax = m.x.last();
+    }
+}
+
+void calculateApfc(DecodedMeasurement &m)
+{
+    const int n = m.count;
+    const QByteArray &b = m.values;
+    m.x = QVector<double>(n);
+    m.y[0] = QVector<double>(n);
+    m.y[2] = QVector<double>(n);
+    for (int k = 0; k < n; ++k) {
+        m.y[0][k] = ScaledWord::decode(LeBytes::u16(b, 2 * k), LeBytes::u8(b, 4 * n + k));
+        m.x[k] = ScaledWord::decode(LeBytes::u16(b, 2 * n + 2 * k), LeBytes::u8(b, 5 * n + k));
+        m.y[2][k] = LeBytes::i16(b, 6 * n + 2 * k);
+    }
+    for (int u : {0, 2}) {
+        if (n == 0)
+            continue;
+        m.minimum[u] = *std::min_element(m.y[u].cbegin(), m.y[u].cend());
+        m.maximum[u] = *std::max_element(m.y[u].cbegin(), m.y[u].cend());
+    }
+    if (n > 0) {
+        m.xMin = m.x.first();
+        m.xMax = m.x.last();
+        m.minFrequency = Rounding::toInt(m.xMin);
+        m.maxFrequency = Rounding::toInt(m.xMax);
+    }
+}
+
+} // namespace
+
+bool IsNewFirmware(const QString &serial) { return QString::compare(serial, QStringLiteral("080101000")) >= 0; }
+
+int NoiseProtectedBand(int maxFrequency, int minFrequency)
+{
+    const bool low = minFrequency == 2;
+    switch (maxFrequency) {
+    case 40: return low ? 30 : 125;
+    case 100: return low ? 16 : 50;
+    case 200: return low ? 8 : 25;
+    case 400: return low ? 4 : 15;
+    case 1000: return low ? 4 : 7;
+    default: return 4;
+    }
+}
+
+double NoiseReducedValue(int line, double raw, int maxFrequency, int minFrequency)
+{
+    const int t = NoiseProtectedBand(maxFrequency, minFrequency);
+    if (line <= t)
+        return raw > 7 ? raw : 0.0;
+    return raw > 2 ? raw : 0.0;
+}
+
+ImportedValues ConvertRawOnImport(const DecodedMeasurement &m, const QByteArray &raw, bool noiseReduction,
+                                  const QString &serial)
+{
+    ImportedValues out;
+    const TFirstClusterRec &h = m.head;
+    const TKoeffsRec &k = m.koeffs;
+    const WindowConstants wc = WindowConstants::forWindow(m.window);
+    const double s = m.sensitivity;
+    const double g = k.gain(h.AmpCode);
+    switch (m.type) {
+    case MeasType::ThirdOctave: {
+        QVector<double> v(34, 0.0);
+        for (int i = h.FirstLine + 1; i <= 34; ++i)
+            v[i - 1] = std::ldexp(double(LeBytes::u16(raw, 2 * (i - 1))), -int(LeBytes::u8(raw, 68 + i - 1)));
+        out.data = k.bytes() + doublesToBytes(v);
+        break;
+    }
+    case MeasType::Fft: {
+        const int count = qMax(0, m.count);
+        const int n = roundedLines(count);
+        int l = m.integratorState;
+        if (l == 3)
+            l = 0;
+        const bool fresh = IsNewFirmware(serial);
+        const int start = qMax(1, int(h.FirstLine) + 1 - (fresh ? 1 : 0));
+        const double o = (fresh && m.minFrequency == 2) ? k.envelopeIntegration() : 1.0;
+        const double mm = (fresh && m.maxFrequency <= 204) ? k.lowBandCorrection() : 1.0;
+        const double i1 = k.firstIntegration(), i2 = k.secondIntegration();
+        if (s == 0.0)
+            out.issues |= MeasIssue::ZeroSensitivity;
+        if (g == 0.0 || (l == 1 && i1 == 0.0) || (l == 2 && i2 == 0.0))
+            out.issues |= MeasIssue::ZeroGain;
+        QVector<double> v(count, 0.0);
+        double sumSq = 0;
+        for (int i = start; i <= n && i - 1 < count; ++i) {
+            double x = LeBytes::u16(raw, 2 * (i - 1));
+            if (noiseReduction)
+                x = NoiseReducedValue(i, x, m.maxFrequency, m.minFrequency);
+            double value = safeDiv(safeDiv(mm * o * x, s), g / wc.d);
+            if (l == 1)
+                value = safeDiv(value, i1);
+            else if (l == 2)
+                value = safeDiv(value, i2);
+            v[i - 1] = value;
+            sumSq += value * value;
+        }
+        if (l == 2 && fresh) {
+            const double level = (g / wc.d) * s * kTwoSqrt2 * std::sqrt(sumSq) * wc.c;
+            out.level = quint16(qBound(0.0, Rounding::halfEven(level), 65535.0));
+            out.levelSet = true;
+        }
+        out.data = k.bytes() + doublesToBytes(v);
+        break;
+    }
+    case MeasType::Signal: {
+        const int n = 1024 * int(h.ValueCount);
+        const double o = wc.c / wc.d;
+        const int state = m.integratorState;
+        const double kk = (state == 1) ? 22.164 : (state == 2 ? 2.0 * k.envelopeIntegration() : 241.55468);
+        if (s == 0.0)
+            out.issues |= MeasIssue::ZeroSensitivity;
+        if (g == 0.0 || kk == 0.0)
+            out.issues |= MeasIssue::ZeroGain;
+        QVector<double> v(n, 0.0);
+        const double divisor = s * g * o * kk;
+        for (int j = 0; j < n; ++j) {
+            bool ok = false;
+            const double w = LeBytes::u16(raw, 2 * j, &ok);
+            if (ok)
+                v[j] = safeDiv(w - 32736.0, divisor);
+        }
+        out.data = k.bytes() + doublesToBytes(v);
+        break;
+    }
+    case MeasType::Balance:
+        out.data = raw.left(2 * qsizetype(LeBytes::u16(m.header, 0)));
+        break;
+    case MeasType::Apfc:
+        out.data = raw.left(8 * (qsizetype(LeBytes::u8(m.header, 18)) + 1));
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+void CalculateValues(DecodedMeasurement &m, bool thirdOctave)
+{
+    if (m.isTemplate)
+        return;
+    resetResults(m);
+    switch (m.type) {
+    case MeasType::ThirdOctave: calculateThirdOctave(m); break;
+    case MeasType::Fft: calculateFft(m, thirdOctave); break;
+    case MeasType::Signal: calculateSignal(m); break;
+    case MeasType::Apfc: calculateApfc(m); break;
+    default: break;
+    }
+    m.calculated = true;
+}
+
+void CalculateLegacyValues(DecodedMeasurement &m, bool thirdOctave, bool noiseReduction)
+{
+    if (m.isTemplate)
+        return;
+    if (m.type == MeasType::ThirdOctave || m.type == MeasType::Fft || m.type == MeasType::Signal) {
+        if (!m.head.valuesAsDoubles()) {
+            const ImportedValues iv = ConvertRawOnImport(m, m.values, noiseReduction, QString());
+            m.values = iv.data.mid(TKoeffsRec::Size);
+            m.issues |= iv.issues;
+        }
+    }
+    CalculateValues(m, thirdOctave);
+}
+
+void ComputeMeasurementValues(DecodedMeasurement &m, bool thirdOctave, bool noiseReduction)
+{
+    const bool legacy = (m.type == MeasType::ThirdOctave || m.type == MeasType::Fft || m.type == MeasType::Signal)
+                        && !m.head.valuesAsDoubles();
+    if (legacy)
+        CalculateLegacyValues(m, thirdOctave, noiseReduction);
+    else
+        CalculateValues(m, thirdOctave);
+}
+
+DecodedMeasurement FftToThirdOctave(const DecodedMeasurement &fft)
+{
+    DecodedMeasurement t = fft;
+    resetResults(t);
+    t.type = MeasType::ThirdOctave;
+    t.head.FirstLine = 0;
+    LeBytes::setU16(t.header, 16, 0);
+    t.count = 0;
+
+    const int slot = fft.integratorState == 1 ? 1 : (fft.integratorState == 2 ? 2 : 0);
+    const QVector<double> &src = fft.y[slot];
+    const QVector<double> &x = fft.x;
+    const int n = int(qMin(src.size(), x.size()));
+    int ptr = qMin<int>(fft.head.FirstLine, n);
+    const double lowest = ptr < n ? x[ptr] : 0.0;
+    const double highest = n > 0 ? x[n - 1] : 0.0;
+    const double sixth = std::pow(2.0, 1.0 / 6.0);
+    t.x.reserve(39);
+    t.bands.reserve(39);
+    for (double f : ThirdOctaveConversionCentres) {
+        const double lo = 0.91 * (f / sixth), hi = 1.09 * (f * sixth);
+        while (ptr < n && x[ptr] < lo)
+            ++ptr;
+        double sum = 0;
+        int taken = 0;
+        while (ptr < n && x[ptr] <= hi) {
+            sum += src[ptr] * src[ptr];
+            ++ptr;
+            ++taken;
+        }
+        if (taken == 0) {
+            // Only gaps inside the spectrum's range tell that the resolution is too low.
+            if (n > 0 && hi >= lowest && lo <= highest)
+                ++t.droppedBands;
+            continue;
+        }
+        t.x.append(f);
+        t.bands.append(std::sqrt(sum));
+    }
+    t.count = int(t.bands.size());
+    t.values = doublesToBytes(t.bands);
+    calculateThirdOctaveLevels(t);
+    for (int u = 0; u < 3; ++u)
+        t.y[u] = t.bands;
+    t.calculated = true;
+    return t;
+}
+
+QVector<DecodedMeasurement> AverageSpectra(const QVector<const DecodedMeasurement *> &list, int method)
+{
+    struct Group {
+        DecodedMeasurement avg;
+        int members = 0;
+        double peak = 0, p2p = 0;
+    };
+    QVector<Group> groups;
+    auto keyOf = [](const DecodedMeasurement &m) {
+        const int count = m.type == MeasType::ThirdOctave ? int(m.bands.size()) : m.count;
+        return std::make_tuple(m.type, count, m.quantity);
+    };
+    const auto add = [method](double &sum, double v) { sum += method == 1 ? v * v : v; };
+    for (const DecodedMeasurement *mp : list) {
+        if (!mp || (mp->type != MeasType::ThirdOctave && mp->type != MeasType::Fft))
+            continue;
+        const DecodedMeasurement &m = *mp;
+        int gi = -1;
+        for (int i = 0; i < groups.size(); ++i)
+            if (keyOf(groups[i].avg) == keyOf(m)) {
+                gi = i;
+                break;
+            }
+        if (gi < 0) {
+            Group g;
+            DecodedMeasurement &a = g.avg;
+            a.level = 4;
+            a.type = m.type;
+            a.count = std::get<1>(keyOf(m));
+            a.lineCount = m.lineCount;
+            a.quantity = m.quantity;
+            a.header = m.header;
+            a.head = m.head;
+            a.maxFrequency = m.maxFrequency;
+            a.minFrequency = m.minFrequency;
+            a.integratorState = m.integratorState;
+            a.creationDate = m.creationDate;
+            if (m.type == MeasType::ThirdOctave) {
+                a.bands = QVector<double>(m.bands.size(), 0.0);
+            } else {
+                for (int u = 0; u < 3; ++u)
+                    a.y[u] = QVector<double>(m.y[u].size(), 0.0);
+            }
+            a.name = QStringLiteral("%1, %2, %3(%4), %5")
+                         .arg(Texts::text(QStringLiteral("strAverageData")), Texts::averageMethodName(method),
+                              Texts::dataTypeName(m.type))
+                         .arg(a.count)
+                         .arg(Texts::modeUnit(m.quantity));
+            a.calculated = true;
+            groups.append(g);
+            gi = int(groups.size() - 1);
+        }
+        Group &g = groups[gi];
+        ++g.members;
+        if (m.type == MeasType::ThirdOctave) {
+            for (qsizetype i = 0; i < qMin(g.avg.bands.size(), m.bands.size()); ++i)
+                add(g.avg.bands[i], m.bands[i]);
+            add(g.peak, m.peakAcceleration);
+            add(g.p2p, m.peakToPeakDisplacement);
+        } else {
+            for (int u = 0; u < 3; ++u)
+                for (qsizetype i = 0; i < qMin(g.avg.y[u].size(), m.y[u].size()); ++i)
+                    add(g.avg.y[u][i], m.y[u][i]);
+        }
+        g.avg.x = m.x;
+    }
+
+    QVector<DecodedMeasurement> out;
+    for (Group &g : groups) {
+        DecodedMeasurement &a = g.avg;
+        const double n = g.members;
+        // Mean square: the root of the mean of the squares, so that equal members average to themselves.
+        const auto finish = [method, n](double &v) { v = method == 1 ? std::sqrt(v / n) : v / n; };
+        if (a.type == MeasType::ThirdOctave) {
+            for (double &v : a.bands)
+                finish(v);
+            finish(g.peak);
+            finish(g.p2p);
+            a.peakAcceleration = g.peak;
+            a.peakToPeakDisplacement = g.p2p;
+            double s = 0;
+            for (double v : a.bands)
+                s += v * v;
+            for (int u = 0; u < 3; ++u)
+                a.rms[u] = std::sqrt(s);
+        } else {
+            for (int u = 0; u < 3; ++u) {
+                double s = 0;
+                for (double &v : a.y[u]) {
+                    finish(v);
+                    s += v * v;
+                }
+                a.rms[u] = std::sqrt(s);
+            }
+        }
+        out.append(a);
+    }
+    return out;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "meas/DecodedMeasurement.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+
+// The read-only properties list ("Parameter", "Value") of the node shown in the data
+// panel, also used by the reports.
+struct NodePropertyRow {
+    QString parameter; // at most 40 characters
+    QString value;     // at most 130 characters
+};
+
+struct NodePropertiesInput {
+    bool hasNode = false;            // a descriptor with a tree node
+    int level = 0;                   // 0..4
+    QString name;
+    QDateTime creationDate;
+    const DecodedMeasurement *measurement = nullptr; // level 4 (decoded, and calculated for values)
+    // Names of the point's masks that match the measurement (Part of the masks page);
+    // empty when there is none.
+    QString envelopeMask[3];         // kind 1 for A, V, S
+    QString linearMask;              // kind 2
+};
+
+QVector<NodePropertyRow> NodeProperties(const NodePropertiesInput &input);

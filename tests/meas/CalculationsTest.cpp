@@ -1,0 +1,320 @@
+#include "MeasTestUtil.h"
+
+#include "app/IniFile.h"
+#include "meas/CoefficientTables.h"
+#include "meas/LeBytes.h"
+#include "meas/TKoeffsRec.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+MeasurementGenerator::Params singleLine(int state, int line, double value, int lines = 400, int fmax = 1000)
+{
+    MeasurementGenerator::Params p;
+    p.type = 4;
+    p.lines = lines;
+    p.maxFrequency = fmax;
+    p.integratorState = state;
+    p.quantity = state == 3 ? 0 : state;
+    p.firstLine = 1;
+    p.peaks = {{line, value}};
+    return p;
+}
+
+} // namespace
+
+TEST(Coefficients, DecibelExamplesHold)
+{
+    const CoefficientTables t = CoefficientTables::defaults();
+    // 1 mm/s velocity = 20*log10(1 / 0.00005) = 86.02 dB.
+    EXPECT_NEAR(t.toDecibel(1, 1.0), 86.0206, 1e-4);
+    EXPECT_EQ(std::lround(t.toDecibel(1, 1.0)), 86);
+    EXPECT_NEAR(t.fromDecibel(1, t.toDecibel(1, 1.0)), 1.0, 1e-12);
+    EXPECT_NEAR(t.toDecibel(2, 0.0001), 0.0, 1e-12); // displacement uses factor 10
+    EXPECT_NEAR(t.toDecibel(2, 0.001), 10.0, 1e-12);
+    // No logarithm of 0 or of a negative value.
+    EXPECT_EQ(t.toDecibel(0, 0.0), 0.0);
+    EXPECT_EQ(t.toDecibel(0, -1.0), 0.0);
+    EXPECT_EQ(t.toDecibel(7, 1.0), 0.0);
+    EXPECT_DOUBLE_EQ(t.correctionCoefficient(30), 0.15625);
+    const struct {
+        double x, c;
+    } curve[] = {{0, 0.1}, {20, 0.1}, {40, 1.0}, {100, 1.0}, {25, 0.1 + 0.9 * 625.0 / 160000.0}};
+    for (const auto &c : curve)
+        EXPECT_DOUBLE_EQ(t.correctionCoefficient(c.x), c.c) << c.x;
+    CoefficientTables one = t;
+    one.ccLimits = {20};
+    one.ccCoefficients = {0.1};
+    EXPECT_EQ(one.correctionCoefficient(30), 0.0);
+}
+
+TEST(Coefficients, DefaultsAreWrittenOnlyForMissingGroups)
+{
+    TempHome home;
+    home.write(QStringLiteral("Orvanta.ini"), "[Coefficients]\r\nDCCounts1=2\r\nDCCurrent1=2\r\nDCValues01=20\r\nDCValues02=40\r\n"
+                                              "DCCounts2=0\r\nDCCounts3=0\r\nLowFreqLevel2=12\r\n");
+    ASSERT_TRUE(EnsureDefaultCoefficients());
+    const IniFile ini(home.file(QStringLiteral("Orvanta.ini")));
+    EXPECT_EQ(ini.value(QStringLiteral("Coefficients"), QStringLiteral("ZLValues01")).toDouble(), 0.0003136);
+    EXPECT_EQ(ini.value(QStringLiteral("Coefficients"), QStringLiteral("ZLValues21")).toDouble(), 0.0001);
+    EXPECT_EQ(ini.value(QStringLiteral("Coefficients"), QStringLiteral("CCLimits2")).toDouble(), 40.0);
+    EXPECT_EQ(ini.value(QStringLiteral("Coefficients"), QStringLiteral("LowFreqLevel1")).toDouble(), 2.0);
+    // Present groups keep the user's values.
+    EXPECT_EQ(ini.value(QStringLiteral("Coefficients"), QStringLiteral("LowFreqLevel2")).toDouble(), 12.0);
+    EXPECT_EQ(ini.value(QStringLiteral("Coefficients"), QStringLiteral("DCValues02")).toDouble(), 40.0);
+
+    LoadCoefficients();
+    EXPECT_EQ(currentCoefficients().decibelFactor(0), 40.0); // current index 2
+    EXPECT_EQ(currentCoefficients().decibelFactor(1), 0.0);  // count 0: empty list reads as 0
+    EXPECT_NEAR(ToDecibel(0, 0.0003136 * 10), 40.0, 1e-9);
+    EXPECT_EQ(currentCoefficients().lowFrequencyLimit(1), 12.0);
+    FreeCoefficients();
+    EXPECT_NEAR(ToDecibel(1, 1.0), 86.0206, 1e-4);
+}
+
+TEST(Coefficients, StoredTablesReadBack)
+{
+    TempHome home;
+    CoefficientTables t = CoefficientTables::defaults();
+    t.zeroLevels[1].values = {0.00005, 0.001};
+    t.zeroLevels[1].current = 2;
+    IniFile ini(home.file(QStringLiteral("Orvanta.ini")));
+    t.writeTo(ini);
+    ASSERT_TRUE(ini.save());
+    const CoefficientTables back = CoefficientTables::fromIni(IniFile(home.file(QStringLiteral("Orvanta.ini"))));
+    EXPECT_EQ(back.zeroLevel(1), 0.001);
+    EXPECT_EQ(back.zeroLevel(0), 0.0003136);
+    EXPECT_EQ(back.ccLimits, t.ccLimits);
+}
+
+// A single line of known value checked against an independent computation.
+TEST(Calculations, SingleLineSpectrumMatchesIndependentIntegration)
+{
+    const int line = 40;
+    const double delta = 1000.0 / 400.0, f = line * delta, w = 2 * kPi * f;
+    const struct {
+        int state;
+        double a, v, d;
+    } cases[] = {
+        {0, 3.0, 3.0 * 1000 / w, 3.0 * 1e6 / (w * w)},
+        {1, 3.0 * w / 1000, 3.0, 3.0 * 1000 / w},
+        {2, 3.0 * w * w / 1e6, 3.0 * w / 1000, 3.0},
+    };
+    for (const auto &c : cases) {
+        MeasurementGenerator::Params p = singleLine(c.state, line, 3.0);
+        p.overallLevel = 99; // the file's own figure replaces the computed one for its quantity
+        DecodedMeasurement m = calculated(p);
+        ASSERT_EQ(m.x.size(), 400);
+        EXPECT_DOUBLE_EQ(m.x[line], f);
+        EXPECT_NEAR(m.y[0][line], c.a, 1e-12 * c.a) << c.state;
+        EXPECT_NEAR(m.y[1][line], c.v, 1e-12 * c.v) << c.state;
+        EXPECT_NEAR(m.y[2][line], c.d, 1e-12 * c.d) << c.state;
+        for (int u = 0; u < 3; ++u) {
+            const double expect = u == m.quantity ? 99.0 : (u == 0 ? c.a : (u == 1 ? c.v : c.d));
+            EXPECT_NEAR(m.rms[u], expect, 1e-12 * expect) << c.state << ' ' << u;
+        }
+        EXPECT_NEAR(m.y[0][line + 1], 0.0, 0.0);
+    }
+}
+
+TEST(Calculations, OverallRmsOfSeveralLinesAndAnalyserPeaks)
+{
+    MeasurementGenerator::Params p = singleLine(0, 10, 3.0);
+    p.peaks.append({20, 4.0});
+    p.fileRecord = false;
+    p.level = 1000;
+    p.sensitivity = 2.0;
+    DecodedMeasurement m = calculated(p);
+    EXPECT_NEAR(m.rms[0], 5.0, 1e-12);
+    // Analyser records: peak acceleration from Level, sensitivity, gain and window constants.
+    const WindowConstants wc = WindowConstants::forWindow(1);
+    EXPECT_NEAR(m.peakAcceleration, 1000.0 / 2.0 / (1.0 / wc.d) / wc.c / 241.5546875, 1e-9);
+    // Version tag 11.3 scales the stored values by 0.7071.
+    MeasurementRow row = MeasurementGenerator::generate(p);
+    LeBytes::setU16(row.header, 62, 11 * 256 + 3);
+    DecodedMeasurement tagged = decodedRow(row);
+    CalculateValues(tagged, false);
+    EXPECT_NEAR(tagged.y[0][10], 3.0 * 0.7071, 1e-12);
+}
+
+TEST(Calculations, ZeroSensitivityGainAndSamplePeriodGiveZerosAndSaySo)
+{
+    MeasurementGenerator::Params p = singleLine(0, 10, 3.0);
+    p.fileRecord = false;
+    p.level = 1000;
+    p.sensitivity = 0;
+    DecodedMeasurement m = calculated(p);
+    EXPECT_EQ(m.peakAcceleration, 0.0);
+    EXPECT_TRUE(m.hasIssue(MeasIssue::ZeroSensitivity));
+
+    MeasurementRow row = MeasurementGenerator::generate(p);
+    LeBytes::setU16(row.header, 10, 0); // SamplePeriod
+    DecodedMeasurement z = decodedRow(row);
+    EXPECT_TRUE(z.hasIssue(MeasIssue::ZeroSamplePeriod));
+    CalculateValues(z, true);
+    EXPECT_TRUE(z.x.isEmpty());
+    EXPECT_FALSE(z.thirdOctave);
+
+    // Zero gain in a raw analyser row: the values become 0 instead of infinities.
+    MeasurementGenerator::Params raw = singleLine(0, 10, 300);
+    raw.fileRecord = false;
+    raw.legacy = true;
+    MeasurementRow rr = MeasurementGenerator::generate(raw);
+    rr.data.replace(0, 256, QByteArray(256, '\0'));
+    DecodedMeasurement g = decodedRow(rr);
+    ComputeMeasurementValues(g, false, false);
+    EXPECT_TRUE(g.hasIssue(MeasIssue::ZeroGain));
+    for (double v : g.y[0])
+        EXPECT_TRUE(std::isfinite(v));
+}
+
+TEST(Calculations, LegacyRowsAreConvertedLikeAnImport)
+{
+    MeasurementGenerator::Params p = singleLine(1, 12, 500);
+    p.fileRecord = false;
+    p.legacy = true;
+    p.sensitivity = 4.0;
+    DecodedMeasurement m = decodedRow(MeasurementGenerator::generate(p));
+    ComputeMeasurementValues(m, false, false);
+    // Raw word / S / (G / d) / I1 with G = I1 = 1 in the generated calibration.
+    const WindowConstants wc = WindowConstants::forWindow(1);
+    EXPECT_NEAR(m.y[1][12], 500.0 / 4.0 / (1.0 / wc.d), 1e-9);
+
+    // Type 3 raw: mantissa / 2^exponent per band, bands before FirstLine + 1 left at 0.
+    MeasurementGenerator::Params t;
+    t.type = 3;
+    t.legacy = true;
+    t.firstLine = 2;
+    t.peaks = {{1, 0.5}, {5, 1.25}};
+    DecodedMeasurement b = decodedRow(MeasurementGenerator::generate(t));
+    ComputeMeasurementValues(b, false, false);
+    ASSERT_EQ(b.bands.size(), 34);
+    EXPECT_EQ(b.bands[1], 0.0);
+    EXPECT_DOUBLE_EQ(b.bands[5], 1.25);
+}
+
+TEST(Calculations, NoiseReductionProtectsTheLowLines)
+{
+    // Maximum 400 Hz, minimum 10 Hz: lines 1-15 keep values above 7, later lines above 2.
+    EXPECT_EQ(NoiseProtectedBand(400, 10), 15);
+    EXPECT_EQ(NoiseProtectedBand(400, 2), 4);
+    EXPECT_EQ(NoiseProtectedBand(777, 10), 4);
+    const struct {
+        int line;
+        double raw, kept;
+    } cases[] = {{1, 7, 0}, {15, 7, 0}, {15, 8, 8}, {16, 7, 7}, {16, 2, 0}, {200, 3, 3}};
+    for (const auto &c : cases)
+        EXPECT_EQ(NoiseReducedValue(c.line, c.raw, 400, 10), c.kept) << c.line << ' ' << c.raw;
+}
+
+TEST(Calculations, ImportOfAnalyserWords)
+{
+    MeasurementGenerator::Params p = singleLine(2, 5, 0);
+    p.fileRecord = false;
+    p.maxFrequency = 400;
+    DecodedMeasurement m = decodedRow(MeasurementGenerator::generate(p));
+    m.koeffs.setWord(20, 16384 * 2); // I2 = 2
+    QByteArray raw;
+    for (int i = 0; i < 400; ++i)
+        LeBytes::appendU16(raw, quint16(i == 4 ? 100 : 0));
+    const WindowConstants wc = WindowConstants::forWindow(1);
+    const double s = m.sensitivity;
+    const ImportedValues iv = ConvertRawOnImport(m, raw, false, QStringLiteral("090101000"));
+    ASSERT_EQ(iv.data.size(), 256 + 8 * 400);
+    const double expect = 100.0 / s / (1.0 / wc.d) / 2.0;
+    EXPECT_NEAR(LeBytes::f64(iv.data, 256 + 8 * 4), expect, 1e-12);
+    // Second integration on new firmware recomputes Level.
+    EXPECT_TRUE(iv.levelSet);
+    EXPECT_EQ(iv.level, quint16(std::nearbyint((1.0 / wc.d) * s * 2.82842712 * expect * wc.c)));
+    EXPECT_FALSE(ConvertRawOnImport(m, raw, false, QStringLiteral("071231000")).levelSet);
+    EXPECT_TRUE(IsNewFirmware(QStringLiteral("080101000")));
+    EXPECT_FALSE(IsNewFirmware(QStringLiteral("071231999")));
+}
+
+TEST(Calculations, WaveformLevelsAndTimeAxis)
+{
+    MeasurementGenerator::Params p;
+    p.type = 6;
+    p.lines = 1000;
+    p.quantity = 0;
+    p.samplePeriod = 200;
+    p.signalAmplitude = 2.0;
+    p.signalFrequency = 250; // 20 samples per period
+    DecodedMeasurement m = calculated(p);
+    ASSERT_EQ(m.x.size(), 1000);
+    EXPECT_NEAR(m.x[1], 200e-6, 1e-15); // seconds
+    EXPECT_NEAR(m.waveMax, 2.0, 1e-9);
+    EXPECT_NEAR(m.waveMin, -2.0, 1e-9);
+    EXPECT_NEAR(m.wavePeakToPeak, 4.0, 1e-9);
+}
+
+TEST(Calculations, ThirdOctaveConversionPutsALineIntoItsBand)
+{
+    // 3200 lines over 1000 Hz, 1 m/s^2 at 100 Hz (line 320) and 0.5 at 315 Hz (line 1008).
+    MeasurementGenerator::Params p = singleLine(0, 320, 1.0, 3200, 1000);
+    p.peaks.append({1008, 0.5});
+    DecodedMeasurement m = calculated(p, true);
+    ASSERT_TRUE(m.thirdOctave);
+    const DecodedMeasurement &t = *m.thirdOctave;
+    EXPECT_EQ(t.type, 3);
+    EXPECT_EQ(t.droppedBands, 0);
+    // Independent band search: the centre whose widened band holds the line.
+    auto bandOf = [&t](double f) {
+        for (int i = 0; i < t.x.size(); ++i)
+            if (std::fabs(t.x[i] - f) < 1e-9)
+                return i;
+        return -1;
+    };
+    const int b100 = bandOf(100), b315 = bandOf(315);
+    ASSERT_GE(b100, 0);
+    ASSERT_GE(b315, 0);
+    EXPECT_DOUBLE_EQ(t.bands[b100], 1.0);
+    EXPECT_DOUBLE_EQ(t.bands[b315], 0.5);
+    EXPECT_EQ(bandOf(320), -1);
+    for (int i = 0; i < t.bands.size(); ++i) {
+        if (i != b100 && i != b315) {
+            EXPECT_EQ(t.bands[i], 0.0) << t.x[i];
+        }
+    }
+    EXPECT_NEAR(t.rms[0], std::sqrt(1.25), 1e-12);
+    EXPECT_EQ(t.y[1], t.bands);
+    // Bands above the spectrum's range are dropped without counting as resolution gaps.
+    EXPECT_DOUBLE_EQ(t.x.last(), 1000);
+}
+
+TEST(Calculations, LowResolutionConversionReportsEmptyBands)
+{
+    DecodedMeasurement m = calculated(singleLine(0, 40, 1.0, 400, 1000), true);
+    ASSERT_TRUE(m.thirdOctave);
+    EXPECT_GT(m.thirdOctave->droppedBands, 0);
+    // An 800-line spectrum of 400 Hz keeps no band above 400 Hz.
+    DecodedMeasurement n = calculated(singleLine(0, 40, 1.0, 800, 400), true);
+    EXPECT_LE(n.thirdOctave->x.last(), 400.0);
+}
+
+TEST(Calculations, AveragingTwoSpectra)
+{
+    MeasurementGenerator::Params a = singleLine(1, 30, 2.0);
+    MeasurementGenerator::Params b = singleLine(1, 30, 4.0);
+    b.peaks.append({31, 1.0});
+    const DecodedMeasurement ma = calculated(a), mb = calculated(b);
+    MeasurementGenerator::Params c = a;
+    c.type = 3;
+    const DecodedMeasurement third = calculated(c);
+    const QVector<DecodedMeasurement> mean = AverageSpectra({&ma, &third, &mb}, 0);
+    ASSERT_EQ(mean.size(), 2);
+    const DecodedMeasurement &g = mean[0];
+    EXPECT_EQ(g.name, QStringLiteral("Average data, arithmetic mean, FFT(400), MM/S"));
+    EXPECT_DOUBLE_EQ(g.y[1][30], 3.0);
+    EXPECT_DOUBLE_EQ(g.y[1][31], 0.5);
+    EXPECT_NEAR(g.rms[1], std::sqrt(9.0 + 0.25), 1e-12);
+    const QVector<DecodedMeasurement> rms = AverageSpectra({&ma, &mb}, 1);
+    EXPECT_NEAR(rms[0].y[1][30], std::sqrt((4.0 + 16.0) / 2), 1e-12);
+    EXPECT_NEAR(rms[0].y[1][31], std::sqrt(0.5), 1e-12);
+}

@@ -1,0 +1,161 @@
+#include "MeasTestUtil.h"
+
+#include "meas/LeBytes.h"
+#include "meas/MeasurementShow.h"
+#include "meas/NodeProperties.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QVector<NodePropertyRow> props(const DecodedMeasurement &m, const QString &maskA = QString())
+{
+    NodePropertiesInput in;
+    in.hasNode = true;
+    in.level = 4;
+    in.name = m.name;
+    in.creationDate = m.creationDate;
+    in.measurement = &m;
+    in.envelopeMask[0] = maskA;
+    return NodeProperties(in);
+}
+
+QStringList params(const QVector<NodePropertyRow> &rows)
+{
+    QStringList out;
+    for (const NodePropertyRow &r : rows)
+        out << r.parameter;
+    return out;
+}
+
+QString valueOf(const QVector<NodePropertyRow> &rows, const QString &param)
+{
+    for (const NodePropertyRow &r : rows)
+        if (r.parameter == param)
+            return r.value;
+    return QStringLiteral("<missing>");
+}
+
+} // namespace
+
+TEST(NodeProperties, NoNodeAndPlainNodes)
+{
+    NodePropertiesInput none;
+    const auto rows = NodeProperties(none);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].parameter, QStringLiteral("No data"));
+    EXPECT_EQ(rows[0].value, QStringLiteral("Node not open"));
+
+    NodePropertiesInput plant;
+    plant.hasNode = true;
+    plant.level = 0;
+    plant.name = QStringLiteral("Plant");
+    plant.creationDate = QDateTime(QDate(2023, 1, 2), QTime(3, 4, 5));
+    const auto p = NodeProperties(plant);
+    EXPECT_EQ(params(p), QStringList({"Name", "Measure date"}));
+    EXPECT_EQ(p[1].value, QStringLiteral("02.01.2023 03:04:05"));
+}
+
+TEST(NodeProperties, FftRowsAndConditions)
+{
+    MeasurementGenerator::Params p;
+    p.type = 4;
+    p.lines = 800;
+    p.maxFrequency = 2000;
+    p.peaks = {{100, 2.0}};
+    p.averaging = true;
+    p.triggerInternal = true;
+    const DecodedMeasurement m = calculated(p);
+    const auto rows = props(m, QStringLiteral("Mask A"));
+    EXPECT_EQ(params(rows), QStringList({"Name", "Template", "Units", "Amplifier mode", "Averages", "Averaging",
+                                         "Averaging type", "Amplifier", "Sensor sensitivity", "Amplifier coeff.",
+                                         "Start mode", "Trigger", "Trigger threshold", "Window type", "Range",
+                                         "Lines FFT", "Overall level", "Envelope mask [A]", "Tracking analysis", "Phase",
+                                         "Synchro*K", "Measure date"}));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Units")), QStringLiteral("MM/S"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Averages")), QStringLiteral("Avg.: 8"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Sensor sensitivity")), QStringLiteral("10 pc*s^2/m"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Range")), QStringLiteral("2 - 2000 Hz"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Lines FFT")), QStringLiteral("800"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Window type")), QStringLiteral("Hanning"));
+    EXPECT_EQ(valueOf(rows, QStringLiteral("Envelope mask [A]")), QStringLiteral("Mask A"));
+
+    p.integratorState = 3;
+    p.envelopeCarrierCode = 3;
+    p.averaging = false;
+    const auto env = props(calculated(p));
+    EXPECT_EQ(valueOf(env, QStringLiteral("Envelope carrier")), QStringLiteral("16"));
+    EXPECT_EQ(valueOf(env, QStringLiteral("Averages")), QStringLiteral("Avg.: Off"));
+    EXPECT_EQ(valueOf(env, QStringLiteral("Averaging")), QStringLiteral("<missing>"));
+
+    // A sensor given in mV/g (file calibration with byte 75 bit 7).
+    MeasurementRow row = MeasurementGenerator::generate(p);
+    row.data[248] = char(0x82);
+    row.data[75] = char(0x80);
+    EXPECT_TRUE(valueOf(props(decodedRow(row)), QStringLiteral("Sensor sensitivity")).endsWith(QStringLiteral(" mV/g")));
+}
+
+TEST(NodeProperties, OtherTypes)
+{
+    MeasurementGenerator::Params p;
+    p.type = 6;
+    p.lines = 4096;
+    p.quantity = 0;
+    const auto w = props(calculated(p));
+    EXPECT_EQ(valueOf(w, QStringLiteral("Point count")), QStringLiteral("4096"));
+    EXPECT_EQ(valueOf(w, QStringLiteral("Sampling length")), QStringLiteral("2"));
+    EXPECT_EQ(valueOf(w, QStringLiteral("Width")), QStringLiteral("2"));
+
+    p.type = 8;
+    const auto a = props(calculated(p));
+    EXPECT_EQ(valueOf(a, QStringLiteral("Initial frequency")), QStringLiteral("10"));
+    EXPECT_EQ(valueOf(a, QStringLiteral("Finite frequency")), QStringLiteral("50"));
+    EXPECT_EQ(valueOf(a, QStringLiteral("Step length")), QStringLiteral("1/3 octave"));
+    EXPECT_EQ(valueOf(a, QStringLiteral("Start delay")), QStringLiteral("500 ms"));
+
+    p.type = 10;
+    p.program = 2;
+    p.units = 2;
+    p.isTemplate = true;
+    const auto al = props(decodedRow(MeasurementGenerator::generate(p)));
+    EXPECT_EQ(valueOf(al, QStringLiteral("Program")), QStringLiteral("Horizontal Soft foot"));
+    EXPECT_EQ(valueOf(al, QStringLiteral("Units")), QStringLiteral("inch"));
+    EXPECT_EQ(valueOf(al, QStringLiteral("Template")), QStringLiteral("Yes"));
+}
+
+TEST(MeasurementShow, EveryCatalogueRowRendersAsTextAndCsv)
+{
+    for (const MeasurementRow &row : MeasurementGenerator::catalogue()) {
+        MeasurementShowOptions o;
+        const MeasurementShowResult text = ShowMeasurement(row, o);
+        EXPECT_TRUE(text.text.contains(QStringLiteral("Measure date"))) << qPrintable(row.name);
+        EXPECT_EQ(text.text.contains(QStringLiteral("Values:")), !row.isTemplate) << qPrintable(row.name);
+        EXPECT_TRUE(text.notes.isEmpty()) << qPrintable(row.name) << qPrintable(text.notes.join(QLatin1Char(' ')));
+        o.style = TableText::Style::Csv;
+        o.properties = o.summary = false;
+        const MeasurementShowResult csv = ShowMeasurement(row, o);
+        EXPECT_FALSE(csv.text.startsWith(QLatin1Char('#'))) << qPrintable(row.name);
+    }
+}
+
+TEST(MeasurementShow, CsvOfAnFftAndItsThirdOctave)
+{
+    MeasurementGenerator::Params p;
+    p.type = 4;
+    p.lines = 3200;
+    p.peaks = {{320, 1.0}};
+    MeasurementShowOptions o;
+    o.style = TableText::Style::Csv;
+    o.summary = o.properties = false;
+    const QStringList lines = ShowMeasurement(MeasurementGenerator::generate(p), o).text.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines[0], QStringLiteral("Date,F(Hz),A(M/S^2),V(mm/S),S(uM),Phase"));
+    // 1 m/s^2 at 100 Hz: 1000/(2 pi 100) mm/s and 10^6/(2 pi 100)^2 um.
+    EXPECT_EQ(lines[320], QStringLiteral(",100,1,1.5915,2.533,"));
+    o.thirdOctave = true;
+    const MeasurementShowResult t = ShowMeasurement(MeasurementGenerator::generate(p), o);
+    EXPECT_TRUE(t.text.contains(QStringLiteral("\n,100,1\n"))) << qPrintable(t.text);
+    // A damaged record says what is wrong.
+    MeasurementRow bad = MeasurementGenerator::generate(p);
+    bad.data.chop(100);
+    EXPECT_FALSE(ShowMeasurement(bad, o).notes.isEmpty());
+}
