@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU" sourcelanguage="en">
 <context>
+    <name>AlignmentTable</name>
+    <message>
+        <source>Min</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Max</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Position</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
     <name>Catalogue</name>
     <message>
         <source>Data</source>
@@ -791,6 +806,145 @@ No</source>
     </message>
 </context>
 <context>
+    <name>DbTable</name>
+    <message>
+        <source>The table must be closed to change its folder.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The table must be closed to change its name.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The table must be closed to change its definition.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Table %1: %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>no table name is set.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Table %1: the file %2 does not exist.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Table %1: access denied, the table password does not match.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Table %1 has a structure other than this program expects (it was written by another version).</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Table %1: the definition file does not match the table files.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cannot perform this operation on a closed dataset</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the table is read-only.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the index '%1' does not exist.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the range does not fit the index '%1'.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>only the last field of a range may span values.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the filter names an unknown field '%1'.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the field '%1' is not a text field.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the field '%1' cannot be aggregated.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>locate needs one value per field.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Field '%1' not found</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Field '%1' is not a blob field</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>'%1' is not a valid value for field '%2'</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 is not a valid value for field '%2'. The allowed range is %3 to %4</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Dataset not in edit or insert mode</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Field '%1' cannot be modified</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cannot perform this operation on an empty dataset</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Field '%1' must have a value</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the record was deleted by another program or window.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Table %1: a record with the same key already exists.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>a transaction is already active.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>no transaction is active.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The definition file %1 cannot be read: %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The definition file %1 is damaged (%2).</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The table %1 was written by engine version %2; this program reads version %3.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The definition file %1 cannot be written: %2</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
     <name>GridData</name>
     <message>
         <source>Date</source>
@@ -1081,6 +1235,51 @@ No</source>
         <source>The maximum frequency is unknown.</source>
         <translation type="unfinished" />
     </message>
+    <message>
+        <source>Frequency resolution too low for 1/3 octave analysis. 3200 lines / 1000Hz are recommended</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>MeasurementShow</name>
+    <message>
+        <source>Values</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation>Свойства</translation>
+    </message>
+</context>
+<context>
+    <name>NodeProperties</name>
+    <message>
+        <source>Parameter</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Значение</translation>
+    </message>
+</context>
+<context>
+    <name>ParallelDeflate</name>
+    <message>
+        <source>Unable to write file (%1)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Unable to read file (%1)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Compression of %1 failed (zlib error %2)</source>
+        <translation type="unfinished" />
+    </message>
 </context>
 <context>
     <name>SerialLink</name>
@@ -1099,6 +1298,37 @@ No</source>
     <message>
         <source>Sent %1 of %2 bytes.</source>
         <translation>Передано %1 из %2 байт.</translation>
+    </message>
+</context>
+<context>
+    <name>SqliteDb</name>
+    <message>
+        <source>The file %1 cannot be opened: %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The file %1 is in use by another program; close it there and try again.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The file %1 is damaged (%2); check and repair the database.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The file %1 cannot be written: it is read-only.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The disk is full while writing %1; free some space and try again.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The file %1 cannot be read or written (%2).</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Error in %1 while %2: %3</source>
+        <translation type="unfinished" />
     </message>
 </context>
 <context>
@@ -1571,6 +1801,136 @@ Try to reside it is accessible folders.</source>
     </message>
 </context>
 <context>
+    <name>TZLBArchive</name>
+    <message>
+        <source>File (%1) is corrupt</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The archive file appears to be corrupted</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Unable to read archive file list</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Unable to open file (%1)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Unable to write file (%1)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>No archive is currently open</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Archive file not found</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Extracting archive registry</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>File already exists</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Index out of bounds</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Unable to read file (%1)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The name %1 cannot be stored in the archive</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1 already exists in the archive</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The archive cannot hold more than 4 GB (%1)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Updating %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Writing archive registry</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The archive entry %1 would be written outside the destination folder</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Unable to create destination path</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Extracting %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Testing %1</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>TableFiles</name>
+    <message>
+        <source>The definition of table %1 is not valid.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1: the table password does not match.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1: the stored definition differs from the program's.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The file %1 does not exist.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1: the tables or indexes differ from the definition.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1: the tables differ from the definition.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The table %1 cannot be repaired: its password does not match.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The table %1 cannot be repaired: its files are read-only.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The file %1 cannot be copied.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The file %1 cannot be replaced.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The table %1 cannot be optimised: its files are read-only.</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
     <name>TfrmAbout</name>
     <message>
         <source>Version %1 Build %2 DB Version %3</source>
@@ -1660,6 +2020,267 @@ Try to reside it is accessible folders.</source>
     <message>
         <source>This name alredy exists. Duplicate names on same level not allowed.</source>
         <translation>Такое имя уже существует. Одинаковые имена на одном уровне не допускаются.</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmParameters</name>
+    <message>
+        <source>Russian names allowed</source>
+        <translation>Разрешены русские имена</translation>
+    </message>
+    <message>
+        <source>Noise reduction</source>
+        <translation>Подавление шума</translation>
+    </message>
+    <message>
+        <source>Pack data at start</source>
+        <translation>Упаковывать данные при запуске</translation>
+    </message>
+    <message>
+        <source>Print parameters page in reports</source>
+        <translation>Печатать страницу параметров в отчетах</translation>
+    </message>
+    <message>
+        <source>Use measurements as templates</source>
+        <translation>Использовать измерения как шаблоны</translation>
+    </message>
+    <message>
+        <source>Open measurement by one click</source>
+        <translation>Открывать измерение одним щелчком</translation>
+    </message>
+    <message>
+        <source>Show marked to delete</source>
+        <translation>Показывать помеченные на удаление</translation>
+    </message>
+    <message>
+        <source>upload relative pathes into USB-devices</source>
+        <translation>загружать относительные пути в USB-приборы</translation>
+    </message>
+    <message>
+        <source>upload templates as route-file into USB-devices</source>
+        <translation>загружать шаблоны как файл маршрутов в USB-приборы</translation>
+    </message>
+    <message>
+        <source>Three-point average for FFT spectrums</source>
+        <translation>Трехточечное усреднение спектров БПФ</translation>
+    </message>
+    <message>
+        <source>Parameters setup</source>
+        <translation>Настройка параметров</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Общие</translation>
+    </message>
+    <message>
+        <source>Communication</source>
+        <translation>Связь</translation>
+    </message>
+    <message>
+        <source>Data base</source>
+        <translation>База данных</translation>
+    </message>
+    <message>
+        <source>Coefficients</source>
+        <translation>Коэффициенты</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Резервное копирование</translation>
+    </message>
+    <message>
+        <source>Calculations</source>
+        <translation>Вычисления</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Logo</source>
+        <translation>Логотип</translation>
+    </message>
+    <message>
+        <source>Pictures (*.bmp *.emf *.wmf *.ico *.png *.jpg)</source>
+        <translation>Рисунки (*.bmp *.emf *.wmf *.ico *.png *.jpg)</translation>
+    </message>
+    <message>
+        <source>Paper orientation (A4)</source>
+        <translation>Ориентация бумаги (A4)</translation>
+    </message>
+    <message>
+        <source>portrait</source>
+        <translation>книжная</translation>
+    </message>
+    <message>
+        <source>landscape</source>
+        <translation>альбомная</translation>
+    </message>
+    <message>
+        <source>Print method (for flatness report)</source>
+        <translation>Способ печати (для отчета о плоскостности)</translation>
+    </message>
+    <message>
+        <source>bitmap</source>
+        <translation>растр</translation>
+    </message>
+    <message>
+        <source>metafile</source>
+        <translation>метафайл</translation>
+    </message>
+    <message>
+        <source>COM Port</source>
+        <translation>COM-порт</translation>
+    </message>
+    <message>
+        <source>Baud rate</source>
+        <translation>Скорость</translation>
+    </message>
+    <message>
+        <source>Autodetect</source>
+        <translation>Автоопределение</translation>
+    </message>
+    <message>
+        <source>use COM-ports for communication</source>
+        <translation>использовать COM-порты для связи</translation>
+    </message>
+    <message>
+        <source>use USB-ports for communication</source>
+        <translation>использовать USB-порты для связи</translation>
+    </message>
+    <message>
+        <source>use folders for communication</source>
+        <translation>использовать папки для связи</translation>
+    </message>
+    <message>
+        <source>Select folder</source>
+        <translation>Выбор папки</translation>
+    </message>
+    <message>
+        <source>Select folder with data</source>
+        <translation>Выбрать папку с данными</translation>
+    </message>
+    <message>
+        <source>Select additional folder with data</source>
+        <translation>Выбрать дополнительную папку с данными</translation>
+    </message>
+    <message>
+        <source>Create an empty DB</source>
+        <translation>Создать пустую БД</translation>
+    </message>
+    <message>
+        <source>Copy DB</source>
+        <translation>Копировать БД</translation>
+    </message>
+    <message>
+        <source>New database created successfully!</source>
+        <translation>Новая база данных успешно создана!</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Активный</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Choose</source>
+        <translation>Выбрать</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Значение</translation>
+    </message>
+    <message>
+        <source>Zero levels</source>
+        <translation>Нулевые уровни</translation>
+    </message>
+    <message>
+        <source>Coefficients 0</source>
+        <translation>Коэффициенты 0</translation>
+    </message>
+    <message>
+        <source>High limit, dB</source>
+        <translation>Верхняя граница, дБ</translation>
+    </message>
+    <message>
+        <source>Coefficient</source>
+        <translation>Коэффициент</translation>
+    </message>
+    <message>
+        <source>Coefficients 1</source>
+        <translation>Коэффициенты 1</translation>
+    </message>
+    <message>
+        <source>Frequency</source>
+        <translation>Частота</translation>
+    </message>
+    <message>
+        <source>Low frequency limits</source>
+        <translation>Нижние границы частот</translation>
+    </message>
+    <message>
+        <source>Backup folder</source>
+        <translation>Папка резервных копий</translation>
+    </message>
+    <message>
+        <source>Defect extent estimation criterion at the "FFT spectrum characteristic frequencies" report</source>
+        <translation>Критерий оценки степени дефекта в отчете "Характерные частоты спектра БПФ"</translation>
+    </message>
+    <message>
+        <source>modulation depth</source>
+        <translation>глубина модуляции</translation>
+    </message>
+    <message>
+        <source>offset</source>
+        <translation>смещение</translation>
+    </message>
+    <message>
+        <source>FFT -&gt; 1/3 Octave</source>
+        <translation>БПФ -&gt; 1/3 октавы</translation>
+    </message>
+    <message>
+        <source>The folder %1 you choose does not exists!<byte value="xd" />
+Do you want create it?</source>
+        <translation>Выбранная папка %1 не существует!<byte value="xd" />
+Создать ее?</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>Не удалось создать папку %1.</translation>
+    </message>
+    <message>
+        <source>Additional data and data folders must differ!</source>
+        <translation>Папки основных и дополнительных данных должны различаться!</translation>
+    </message>
+    <message>
+        <source>Selected folder does not contain program data</source>
+        <translation>Выбранная папка не содержит данных программы</translation>
+    </message>
+    <message>
+        <source>The database (%1) is not accessible!</source>
+        <translation>База данных (%1) недоступна!</translation>
+    </message>
+    <message>
+        <source>512K detected successfully</source>
+        <translation>512K успешно обнаружен</translation>
+    </message>
+    <message>
+        <source>512K not detected</source>
+        <translation>512K не обнаружен</translation>
+    </message>
+    <message>
+        <source>Settings could not be saved: %1</source>
+        <translation>Не удалось сохранить настройки: %1</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "app/ui/MessageBox.h"
 #include "app/ui/TfrmAbout.h"
+#include "app/ui/TfrmParameters.h"
 #include "app/ui/TfrmTip.h"
 #include "app/ui/TfrmWait.h"
 
@@ -101,6 +102,11 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_progress(new Rout
     createCentralWidget();
     createStatusBar();
     setMemorySource(QStringLiteral("empty"));
+
+    // The coefficient section is written with its defaults when it is missing.
+    QString coefficientError;
+    if (!EnsureDefaultCoefficients(&coefficientError))
+        Log::append(QStringLiteral("Coefficient defaults could not be written: %1").arg(coefficientError));
 
     LoadSettings();
     QDir().mkpath(settings().BackupFolder);
@@ -216,7 +222,8 @@ void TMainForm::createActions()
     addAction(QStringLiteral("acRemoveDeletedAll"), QT_TR_NOOP("Remove deleted in whole database"));
     addAction(QStringLiteral("acRemoveDeletedSelected"), QT_TR_NOOP("Remove deleted in selected nodes"));
     addAction(QStringLiteral("acLinearMaskReference"), QT_TR_NOOP("Processing of Linear masks reference"));
-    addAction(QStringLiteral("acSetup"), QT_TR_NOOP("Setup..."), QKeySequence(Qt::Key_F9));
+    QAction *setup = addAction(QStringLiteral("acSetup"), QT_TR_NOOP("Setup..."), QKeySequence(Qt::Key_F9), true);
+    connect(setup, &QAction::triggered, this, [this] { showSettingsDialog(TfrmParameters::GeneralPage); });
 
     // Help menu.
     QAction *reference = addAction(QStringLiteral("acReference"), QT_TR_NOOP("Reference"), QKeySequence(), true);
@@ -474,6 +481,25 @@ void TMainForm::retranslateUi()
         print->setText(tr("Print"));
     updateLanguageMenu();
     UpdateCaption();
+}
+
+void TMainForm::showSettingsDialog(int page)
+{
+    bool showDeletedChanged = false;
+    if (!TfrmParameters::ShowSettingsDialog(this, page, m_databaseChecks, &showDeletedChanged))
+        return;
+    if (showDeletedChanged) {
+        m_dataFolder.clear();
+        m_anotherFolder.clear();
+    }
+    ReopenDatabases();
+}
+
+void TMainForm::ReopenDatabases()
+{
+    LoadCoefficients();
+    LoadSettings();
+    Language::instance().setLanguage(settings().ActiveLanguage == 0 ? 2 : settings().ActiveLanguage);
 }
 
 void TMainForm::updateLanguageMenu()

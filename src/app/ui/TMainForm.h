@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ProgressReporter.h"
+#include "app/ui/TfrmParameters.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -54,6 +55,11 @@ public:
     void setDeviceBusy(bool busy) { m_deviceBusy = busy; }
     bool collecting() const { return m_collecting; }
     void setCollecting(bool collecting) { m_collecting = collecting; }
+
+    // Opens the settings dialog on a page; after Save the databases are reopened.
+    void showSettingsDialog(int page);
+    // Reloads the coefficient tables and the settings and reopens the data folders.
+    void ReopenDatabases();
 
     // The device tree's source: "empty", "device" or "file".
     void setMemorySource(const QString &source);
@@ -115,4 +121,5 @@ private:
     QLabel *m_markedCount = nullptr;
 
     RoutedProgress *m_progress = nullptr;
+    TfrmParameters::DatabaseChecks m_databaseChecks;
 };

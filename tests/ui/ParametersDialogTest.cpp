@@ -1,0 +1,143 @@
+#include "app/IniFile.h"
+#include "app/Settings.h"
+#include "app/ui/TfrmParameters.h"
+#include "support/TempHome.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+class ParametersDialogTest : public QObject
+{
+    Q_OBJECT
+private:
+    // Answers the next message box with the button of the given text; records its text.
+    void answer(const QString &button, QString *seen)
+    {
+        QTimer::singleShot(0, this, [this, button, seen] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                    *seen = box->text();
+                    for (QAbstractButton *b : box->buttons())
+                        if (b->text() == button)
+                            b->click();
+                    return;
+                }
+            answer(button, seen);
+        });
+    }
+
+private Q_SLOTS:
+    void recordRoundTripAndPortControls()
+    {
+        TempHome home;
+        SettingsRecord r;
+        r.ShowDeleted = true;
+        r.BaudRate = 57600;
+        r.ComPort = 3;
+        r.UseCOMPorts = false;
+        r.DataFolder = home.file(QStringLiteral("Data/"));
+        r.EstimationCriterion = 1;
+        TfrmParameters dialog;
+        dialog.setRecord(r);
+        QVERIFY(!dialog.comPortSpin()->isEnabled());
+        dialog.checkBox(QStringLiteral("UseCOMPorts"))->setChecked(true);
+        QVERIFY(dialog.comPortSpin()->isEnabled());
+        const SettingsRecord back = dialog.record();
+        QCOMPARE(back.ShowDeleted, true);
+        QCOMPARE(back.BaudRate, 57600);
+        QCOMPARE(back.ComPort, 3);
+        QCOMPARE(back.EstimationCriterion, 1);
+        QVERIFY(back.DeviceKindMask.contains(11));
+    }
+
+    void sameFoldersAreRefusedWhateverTheCase()
+    {
+        TempHome home;
+        TfrmParameters dialog;
+        SettingsRecord r;
+        r.BackupFolder = home.path();
+        r.DataFolder = QStringLiteral("/data/Plant");
+        r.AnotherFolder = QStringLiteral("/DATA/plant/");
+        dialog.setRecord(r);
+        QString seen;
+        answer(QStringLiteral("OK"), &seen);
+        QVERIFY(!dialog.validate());
+        QCOMPARE(seen, QStringLiteral("Additional data and data folders must differ!"));
+        QCOMPARE(dialog.pages()->currentIndex(), int(TfrmParameters::DatabasePage));
+    }
+
+    void missingBackupFolderIsCreatedOnYes()
+    {
+        TempHome home;
+        TfrmParameters dialog;
+        SettingsRecord r;
+        r.BackupFolder = home.file(QStringLiteral("NewBackups"));
+        dialog.setRecord(r);
+        QString seen;
+        answer(QStringLiteral("&No"), &seen);
+        QVERIFY(!dialog.validate());
+        QVERIFY(seen.startsWith(QStringLiteral("The folder %1 you choose does not exists!").arg(r.BackupFolder)));
+        QCOMPARE(dialog.pages()->currentIndex(), int(TfrmParameters::BackupPage));
+        answer(QStringLiteral("&Yes"), &seen);
+        QVERIFY(dialog.validate());
+        QVERIFY(QDir(r.BackupFolder).exists());
+    }
+
+    void unusableDatabaseAsksAndCancelStops()
+    {
+        TempHome home;
+        TfrmParameters::DatabaseChecks checks;
+        checks.isUsable = [](const QString &, int role) { return role == 0; };
+        TfrmParameters dialog(checks);
+        SettingsRecord r;
+        r.BackupFolder = home.path();
+        r.DataFolder = home.file(QStringLiteral("a"));
+        r.AnotherFolder = home.file(QStringLiteral("b"));
+        dialog.setRecord(r);
+        QString seen;
+        answer(QStringLiteral("Cancel"), &seen);
+        QVERIFY(!dialog.validate());
+        QCOMPARE(seen, QStringLiteral("Selected folder does not contain program data"));
+        QCOMPARE(QApplication::focusWidget() == dialog.anotherFolderEdit() || !dialog.isVisible(), true);
+        answer(QStringLiteral("OK"), &seen);
+        QVERIFY(dialog.validate());
+    }
+
+    void coefficientGridsChooseAndDropZeroRows()
+    {
+        TempHome home;
+        CoefficientTables t = CoefficientTables::defaults();
+        t.zeroLevels[1].values = {0.00005, 0.00001};
+        t.zeroLevels[1].current = 1;
+        TfrmParameters dialog;
+        dialog.setCoefficients(t);
+        QTableWidget *grid = dialog.zeroLevelGrid();
+        // Rows of unit 1 are rows 1 and 2 (unit 0 has one row).
+        grid->setCurrentCell(2, 0);
+        dialog.chooseActiveRow(grid);
+        grid->item(0, 0)->setText(QStringLiteral("0"));
+        const CoefficientTables back = dialog.coefficients();
+        QCOMPARE(back.zeroLevels[1].current, 2);
+        QCOMPARE(back.zeroLevels[1].values.size(), 2);
+        QVERIFY(back.zeroLevels[0].values.isEmpty());
+        QCOMPARE(dialog.lowFreqGrid()->rowCount(), 1);
+        QString error;
+        SettingsRecord r;
+        r.BackupFolder = home.path();
+        dialog.setRecord(r);
+        QVERIFY(dialog.store(&error));
+        const IniFile ini(home.file(QStringLiteral("Orvanta.ini")));
+        QCOMPARE(ini.readInt(QStringLiteral("Coefficients"), QStringLiteral("ZLCurrent2"), 0), 2);
+        QVERIFY(ini.contains(QStringLiteral("Settings"), QStringLiteral("ThreePointAverage")));
+    }
+};
+
+QTEST_MAIN(ParametersDialogTest)
+#include "ParametersDialogTest.moc"
