@@ -1,0 +1,1489 @@
+#include "db/DbTable.h"
+
+#include "app/OrvantaError.h"
+#include "db/IdxFile.h"
+#include "db/SqliteError.h"
+#include "db/TableFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace {
+
+// Rows read per query; the first chunk after a jump is small so that positioning stays
+// cheap, later chunks of a walk are larger.
+constexpr int kFirstChunk = 64;
+constexpr int kWalkChunk = 512;
+
+QString tr(const char *text) { return QCoreApplication::translate("DbTable", text); }
+
+QString dateTimeText(const QDateTime &dt)
+{
+    return dt.date().toString(Qt::ISODate) + QLatin1Char('T') + dt.time().toString(QStringLiteral("HH:mm:ss.zzz"));
+}
+
+QDateTime parseDateTime(const QString &text)
+{
+    const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+    if (!d.isValid())
+        return QDateTime();
+    QTime t;
+    if (text.size() > 11) {
+        const QString tp = text.mid(11);
+        t = QTime::fromString(tp, tp.size() > 8 ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+    }
+    return QDateTime(d, t.isValid() ? t : QTime(0, 0));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- DbField
+
+const QString &DbField::name() const
+{
+    const int n = m_table->m_def.fields().size();
+    return m_index < n ? m_table->m_def.field(m_index).name : m_table->m_calculated.at(m_index - n).def.name;
+}
+
+FieldType DbField::type() const
+{
+    const int n = m_table->m_def.fields().size();
+    return m_index < n ? m_table->m_def.field(m_index).type : m_table->m_calculated.at(m_index - n).def.type;
+}
+
+bool DbField::isCalculated() const { return m_index >= m_table->m_def.fields().size(); }
+QVariant DbField::value() const { return m_table->displayValue(m_index); }
+bool DbField::isNull() const { return value().isNull(); }
+int DbField::asInteger() const { return value().toInt(); }
+double DbField::asFloat() const { return value().toDouble(); }
+bool DbField::asBoolean() const { return value().toBool(); }
+QString DbField::asString() const { return value().toString(); }
+QDateTime DbField::asDateTime() const { return value().toDateTime(); }
+QDate DbField::asDate() const { return value().toDate(); }
+QByteArray DbField::asBytes() const { return value().toByteArray(); }
+void DbField::setValue(const QVariant &value) { m_table->setStoredValue(m_index, value); }
+void DbField::clear() { m_table->setStoredValue(m_index, QVariant()); }
+
+// ---------------------------------------------------------------- set-up
+
+DbTable::DbTable(const QString &componentName) : m_component(componentName) {}
+
+DbTable::~DbTable()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void DbTable::setFolder(const QString &folder)
+{
+    if (isOpen())
+        fail(tr("The table must be closed to change its folder."));
+    m_folder = folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+void DbTable::setTableName(const QString &name)
+{
+    if (isOpen())
+        fail(tr("The table must be closed to change its name."));
+    m_tableName = name.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive) ? name.left(name.size() - 4) : name;
+}
+
+void DbTable::setDefinition(const TableDef &def)
+{
+    if (isOpen())
+        fail(tr("The table must be closed to change its definition."));
+    m_expected = def;
+    m_def = def;
+    if (m_tableName.isEmpty())
+        m_tableName = def.name();
+    m_fieldLookup.clear();
+    for (int i = 0; i < m_def.fields().size(); ++i)
+        m_fieldLookup.insert(m_def.field(i).name.toUpper(), i);
+    for (int i = 0; i < m_calculated.size(); ++i)
+        m_fieldLookup.insert(m_calculated.at(i).def.name.toUpper(), int(m_def.fields().size()) + i);
+}
+
+QString DbTable::label() const
+{
+    return QStringLiteral("'%1'").arg(m_tableName.isEmpty() ? m_component : m_tableName);
+}
+
+void DbTable::fail(const QString &message) const
+{
+    throw DatabaseError(tr("Table %1: %2").arg(label(), message), m_folder + m_tableName);
+}
+
+QString DbTable::resolveFile(const QString &extension) const
+{
+    const QString base = m_expected.isValid() ? m_expected.fileBase() : m_tableName;
+    const QString wanted = base + QLatin1Char('.') + extension;
+    if (QFileInfo::exists(m_folder + wanted))
+        return m_folder + wanted;
+    // Files copied from elsewhere may differ in case; the table name decides, as it
+    // would on a file system that ignores case.
+    const QStringList entries = QDir(m_folder).entryList(QDir::Files);
+    for (const QString &e : entries)
+        if (e.compare(m_tableName + QLatin1Char('.') + extension, Qt::CaseInsensitive) == 0)
+            return m_folder + e;
+    return m_folder + wanted;
+}
+
+QString DbTable::datPath() const { return resolveFile(QStringLiteral("DAT")); }
+QString DbTable::blbPath() const { return resolveFile(QStringLiteral("BLB")); }
+QString DbTable::idxPath() const { return resolveFile(QStringLiteral("IDX")); }
+
+// ---------------------------------------------------------------- open and close
+
+void DbTable::open()
+{
+    if (isOpen())
+        return;
+    if (m_tableName.isEmpty())
+        fail(tr("no table name is set."));
+    const QString dat = datPath();
+    const QString idx = idxPath();
+    if (!QFileInfo::exists(dat))
+        throw DatabaseError(tr("Table %1: the file %2 does not exist.").arg(label(), dat), dat);
+
+    const IdxFile stored = IdxFile::read(idx);
+    if (!stored.accepts(m_passwords))
+        throw DatabaseError(tr("Table %1: access denied, the table password does not match.").arg(label()), idx);
+    if (m_expected.isValid() && !m_expected.sameStructure(stored.definition()))
+        throw DatabaseError(tr("Table %1 has a structure other than this program expects "
+                               "(it was written by another version).")
+                                .arg(label()),
+                            idx);
+    m_def = m_expected.isValid() ? m_expected : stored.definition();
+    const bool blobs = m_def.hasBlobFile();
+    const QString blb = blbPath();
+    if (blobs && !QFileInfo::exists(blb))
+        throw DatabaseError(tr("Table %1: the file %2 does not exist.").arg(label(), blb), blb);
+
+    m_readOnly = m_requestReadOnly || !TableFiles::isWritable(dat) || (blobs && !TableFiles::isWritable(blb))
+        || !TableFiles::isWritable(QFileInfo(dat).absolutePath());
+    try {
+        m_db.open(dat, m_readOnly);
+        if (blobs)
+            m_db.attach(blb, QStringLiteral("blb"), m_readOnly);
+        if (!m_readOnly) {
+            // A file left in WAL mode by another tool goes back to a rollback journal.
+            m_db.exec(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
+            if (blobs)
+                m_db.exec(QStringLiteral("PRAGMA blb.journal_mode=DELETE"));
+        }
+        m_db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        m_db.exec(QStringLiteral("PRAGMA cache_size=-4000"));
+        verifySchema();
+        if (m_exclusive) {
+            m_db.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+            m_db.exec(m_readOnly ? QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master; COMMIT")
+                                 : QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));
+        }
+    } catch (...) {
+        m_db.close();
+        throw;
+    }
+
+    m_fieldLookup.clear();
+    m_datFields.clear();
+    m_blobFields.clear();
+    for (int i = 0; i < m_def.fields().size(); ++i) {
+        m_fieldLookup.insert(m_def.field(i).name.toUpper(), i);
+        (m_def.field(i).isBlob() ? m_blobFields : m_datFields).append(i);
+    }
+    for (int i = 0; i < m_calculated.size(); ++i)
+        m_fieldLookup.insert(m_calculated.at(i).def.name.toUpper(), int(m_def.fields().size()) + i);
+    m_state = State::Browse;
+    m_indexName = m_def.defaultIndex();
+    m_rangeStart.clear();
+    m_rangeEnd.clear();
+    buildOrder();
+    invalidate(Pending::First);
+}
+
+void DbTable::verifySchema()
+{
+    auto schemaOf = [this](const QString &schema) {
+        QStringList sql;
+        SqliteStatement st = m_db.prepareOnce(
+            QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' "
+                           "ORDER BY rowid")
+                .arg(schema));
+        while (st.step())
+            sql << st.columnText(0).simplified();
+        return sql;
+    };
+    auto normalised = [](QStringList sql) {
+        for (QString &s : sql)
+            s = s.simplified();
+        return sql;
+    };
+    bool same = schemaOf(QStringLiteral("main")) == normalised(m_def.datSchemaSql());
+    if (same && m_def.hasBlobFile())
+        same = schemaOf(QStringLiteral("blb")) == normalised(m_def.blobSchemaSql());
+    if (!same)
+        throw DatabaseError(tr("Table %1: the definition file does not match the table files.").arg(label()),
+                            m_db.path());
+}
+
+void DbTable::close()
+{
+    if (!isOpen())
+        return;
+    if (m_userTransaction) {
+        try {
+            m_db.exec(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        m_userTransaction = false;
+    }
+    m_db.close();
+    m_state = State::Inactive;
+    m_rows.clear();
+    m_edit = Row();
+    m_modifiedFields.clear();
+    m_blobCache.clear();
+    m_blobCacheKey = -1;
+    m_pending = Pending::None;
+    m_keyRowValid = false;
+    m_countCache = -1;
+    m_readOnly = false;
+}
+
+void DbTable::checkOpen() const
+{
+    if (!isOpen())
+        fail(tr("Cannot perform this operation on a closed dataset"));
+}
+
+void DbTable::checkBrowse(const char *)
+{
+    checkOpen();
+    if (m_state == State::Edit || m_state == State::Insert) {
+        if (modified())
+            post();
+        else
+            cancel();
+    }
+}
+
+void DbTable::checkWritable() const
+{
+    checkOpen();
+    if (m_readOnly)
+        fail(tr("the table is read-only."));
+}
+
+// ---------------------------------------------------------------- order, range, filter
+
+void DbTable::buildOrder()
+{
+    m_orderFields.clear();
+    m_orderNoCase.clear();
+    m_orderEndsWithKey = false;
+    const IndexDef *ix = m_def.index(m_indexName);
+    if (ix && !m_def.indexIsRowKey(*ix)) {
+        for (const QString &name : ix->fields) {
+            const int fi = m_def.fieldIndex(name);
+            m_orderFields << fi;
+            m_orderNoCase << (ix->caseInsensitive && m_def.field(fi).isText());
+            if (fi == m_def.autoIncField()) {
+                // The row key is unique: fields after it never decide the order.
+                m_orderEndsWithKey = true;
+                break;
+            }
+        }
+    }
+}
+
+QStringList DbTable::indexFields() const
+{
+    QStringList names;
+    for (int fi : m_orderFields)
+        names << m_def.field(fi).name;
+    return names;
+}
+
+void DbTable::setIndexName(const QString &name)
+{
+    checkBrowse("setIndexName");
+    const IndexDef *ix = m_def.index(name);
+    if (!name.isEmpty() && !ix)
+        fail(tr("the index '%1' does not exist.").arg(name));
+    const qint64 key = rowKey();
+    m_indexName = ix ? ix->name : QString();
+    m_rangeStart.clear();
+    m_rangeEnd.clear();
+    buildOrder();
+    if (key > 0 && gotoKey(key))
+        return;
+    invalidate(Pending::First);
+}
+
+void DbTable::setRange(const QVariantList &keys) { setRange(keys, keys); }
+
+void DbTable::setRange(const QVariantList &start, const QVariantList &end)
+{
+    checkBrowse("setRange");
+    if (start.isEmpty() || start.size() != end.size() || start.size() > m_orderFields.size())
+        fail(tr("the range does not fit the index '%1'.").arg(m_indexName));
+    for (int i = 0; i + 1 < start.size(); ++i)
+        if (start.at(i) != end.at(i))
+            fail(tr("only the last field of a range may span values."));
+    m_rangeStart.clear();
+    m_rangeEnd.clear();
+    for (int i = 0; i < start.size(); ++i) {
+        const FieldDef &f = m_def.field(m_orderFields.at(i));
+        m_rangeStart << toStorage(f, start.at(i), true);
+        m_rangeEnd << toStorage(f, end.at(i), true);
+    }
+    invalidate(Pending::First);
+}
+
+void DbTable::cancelRange()
+{
+    checkBrowse("cancelRange");
+    if (m_rangeStart.isEmpty())
+        return;
+    const qint64 key = rowKey();
+    m_rangeStart.clear();
+    m_rangeEnd.clear();
+    if (key > 0 && gotoKey(key))
+        return;
+    invalidate(Pending::First);
+}
+
+void DbTable::setFilter(const TableFilter &filter)
+{
+    if (isOpen())
+        checkBrowse("setFilter");
+    // Check the field names now, so that a bad filter fails where it is set.
+    for (const TableFilter::Condition &c : filter.conditions())
+        if (resolveField(c.field) < 0 || resolveField(c.field) >= m_def.fields().size())
+            fail(tr("the filter names an unknown field '%1'.").arg(c.field));
+    m_filter = filter;
+    if (isOpen() && m_filtered)
+        invalidate(Pending::First);
+}
+
+void DbTable::setFiltered(bool on)
+{
+    if (isOpen())
+        checkBrowse("setFiltered");
+    if (m_filtered == on)
+        return;
+    m_filtered = on;
+    if (isOpen())
+        invalidate(Pending::First);
+}
+
+void DbTable::setStandingFilter(const TableFilter &filter)
+{
+    for (const TableFilter::Condition &c : filter.conditions())
+        if (resolveField(c.field) < 0 || resolveField(c.field) >= m_def.fields().size())
+            fail(tr("the filter names an unknown field '%1'.").arg(c.field));
+    m_standing = filter;
+    if (isOpen())
+        invalidate(Pending::First);
+}
+
+// ---------------------------------------------------------------- query building
+
+QString DbTable::columnList() const
+{
+    QStringList cols{TableDef::quoted(m_def.rowKeyColumn())};
+    for (int fi : m_datFields)
+        cols << TableDef::quoted(m_def.field(fi).name);
+    return cols.join(QStringLiteral(", "));
+}
+
+QString DbTable::orderColumn(int i) const
+{
+    if (i >= m_orderFields.size())
+        return TableDef::quoted(m_def.rowKeyColumn());
+    QString c = TableDef::quoted(m_def.field(m_orderFields.at(i)).name);
+    if (m_orderNoCase.at(i))
+        c += QStringLiteral(" COLLATE NOCASE");
+    return c;
+}
+
+void DbTable::appendCondition(const TableFilter::Condition &c, QStringList &parts, QVariantList &binds) const
+{
+    using Op = TableFilter::Op;
+    const int fi = resolveField(c.field);
+    if (fi < 0 || fi >= m_def.fields().size())
+        fail(tr("the filter names an unknown field '%1'.").arg(c.field));
+    const FieldDef &f = m_def.field(fi);
+    QString col = TableDef::quoted(f.name);
+    if (f.isBlob())
+        col = QStringLiteral("(SELECT \"V\" FROM blb.%1 WHERE \"RID\" = main.%2.%3)")
+                  .arg(TableDef::quoted(f.name), TableDef::quoted(m_def.name()), TableDef::quoted(m_def.rowKeyColumn()));
+    const QVariant v = toStorage(f, c.value, true);
+    const bool ci = c.caseInsensitive && f.isText();
+    const QString lhs = ci ? QStringLiteral("orv_upper(%1)").arg(col) : col;
+    const QString rhs = ci ? QStringLiteral("orv_upper(?)") : QStringLiteral("?");
+    auto compare = [&](const char *op) {
+        if (v.isNull()) {
+            parts << QStringLiteral("0");
+            return;
+        }
+        parts << QStringLiteral("%1 %2 %3").arg(lhs, QLatin1String(op), rhs);
+        binds << v;
+    };
+    switch (c.op) {
+    case Op::Equal:
+        if (v.isNull()) {
+            parts << col + QStringLiteral(" IS NULL");
+        } else {
+            parts << lhs + QStringLiteral(" = ") + rhs;
+            binds << v;
+        }
+        break;
+    case Op::NotEqual:
+        if (v.isNull()) {
+            parts << col + QStringLiteral(" IS NOT NULL");
+        } else {
+            parts << QStringLiteral("(%1 <> %2 OR %3 IS NULL)").arg(lhs, rhs, col);
+            binds << v;
+        }
+        break;
+    case Op::Less:
+        compare("<");
+        break;
+    case Op::LessEqual:
+        compare("<=");
+        break;
+    case Op::Greater:
+        compare(">");
+        break;
+    case Op::GreaterEqual:
+        compare(">=");
+        break;
+    case Op::StartsWith:
+    case Op::Contains:
+    case Op::EndsWith:
+        if (!f.isText())
+            fail(tr("the field '%1' is not a text field.").arg(f.name));
+        if (v.isNull()) {
+            parts << QStringLiteral("1");
+            break;
+        }
+        if (c.op == Op::Contains) {
+            parts << QStringLiteral("instr(%1, %2) > 0").arg(lhs, rhs);
+            binds << v;
+            break;
+        }
+        parts << (c.op == Op::StartsWith ? QStringLiteral("substr(%1, 1, length(?)) = %2")
+                                         : QStringLiteral("substr(%1, -length(?)) = %2"))
+                     .arg(lhs, rhs);
+        binds << v << v;
+        break;
+    }
+}
+
+QString DbTable::viewWhere(QVariantList &binds) const
+{
+    QStringList parts;
+    for (int i = 0; i < m_rangeStart.size(); ++i) {
+        const QString col = orderColumn(i);
+        const QVariant &a = m_rangeStart.at(i);
+        const QVariant &b = m_rangeEnd.at(i);
+        if (a == b) {
+            if (a.isNull()) {
+                parts << col + QStringLiteral(" IS NULL");
+            } else {
+                parts << col + QStringLiteral(" = ?");
+                binds << a;
+            }
+        } else {
+            if (!a.isNull()) {
+                parts << col + QStringLiteral(" >= ?");
+                binds << a;
+            }
+            if (!b.isNull()) {
+                parts << QStringLiteral("(%1 <= ? OR %1 IS NULL)").arg(col);
+                binds << b;
+            }
+        }
+    }
+    for (const TableFilter::Condition &c : m_standing.conditions())
+        appendCondition(c, parts, binds);
+    if (m_filtered)
+        for (const TableFilter::Condition &c : m_filter.conditions())
+            appendCondition(c, parts, binds);
+    return parts.isEmpty() ? QStringLiteral("1") : parts.join(QStringLiteral(" AND "));
+}
+
+QString DbTable::seekWhere(const Row &row, Seek seek, QVariantList &binds) const
+{
+    // Columns fixed by an equality range are equal on every row and take no part.
+    int fixed = 0;
+    while (fixed < m_rangeStart.size() && m_rangeStart.at(fixed) == m_rangeEnd.at(fixed))
+        ++fixed;
+    QStringList cols;
+    QVariantList vals;
+    const int n = int(m_orderFields.size()) + (m_orderEndsWithKey ? 0 : 1);
+    for (int i = fixed; i < n; ++i) {
+        cols << orderColumn(i);
+        vals << (i < m_orderFields.size() ? row.values.at(m_orderFields.at(i)) : QVariant(qlonglong(row.key)));
+    }
+    // Row values compare in one step and let SQLite seek, but a null in a row makes the
+    // comparison null: "after" and "at or after" still come out right (nulls sort first),
+    // "before" only when no compared column can hold a null.
+    bool canUseRowValue = std::none_of(vals.begin(), vals.end(), [](const QVariant &v) { return v.isNull(); });
+    if (seek == Seek::Before)
+        for (int i = fixed; i < int(m_orderFields.size()); ++i) {
+            const FieldDef &f = m_def.field(m_orderFields.at(i));
+            if (!f.required && f.type != FieldType::AutoInc)
+                canUseRowValue = false;
+        }
+    if (canUseRowValue) {
+        const char *op = seek == Seek::After ? ">" : seek == Seek::AtOrAfter ? ">=" : "<";
+        binds += vals;
+        if (cols.size() == 1)
+            return QStringLiteral("%1 %2 ?").arg(cols.first(), QLatin1String(op));
+        QStringList marks;
+        for (int i = 0; i < cols.size(); ++i)
+            marks << QStringLiteral("?");
+        return QStringLiteral("(%1) %2 (%3)").arg(cols.join(QStringLiteral(", ")), QLatin1String(op),
+                                                  marks.join(QStringLiteral(", ")));
+    }
+    // Empty values sort first; spell the order out term by term.
+    QStringList alternatives;
+    for (int i = 0; i < cols.size(); ++i) {
+        QStringList terms;
+        for (int j = 0; j < i; ++j) {
+            if (vals.at(j).isNull()) {
+                terms << cols.at(j) + QStringLiteral(" IS NULL");
+            } else {
+                terms << cols.at(j) + QStringLiteral(" = ?");
+                binds << vals.at(j);
+            }
+        }
+        const QVariant &v = vals.at(i);
+        if (seek == Seek::Before) {
+            if (v.isNull())
+                continue;
+            terms << QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(cols.at(i));
+            binds << v;
+        } else {
+            const bool last = i + 1 == cols.size();
+            if (v.isNull()) {
+                terms << cols.at(i) + (seek == Seek::AtOrAfter && last ? QStringLiteral(" IS NULL")
+                                                                       : QStringLiteral(" IS NOT NULL"));
+            } else {
+                terms << cols.at(i) + (seek == Seek::AtOrAfter && last ? QStringLiteral(" >= ?") : QStringLiteral(" > ?"));
+                binds << v;
+            }
+        }
+        alternatives << QStringLiteral("(%1)").arg(terms.join(QStringLiteral(" AND ")));
+    }
+    return alternatives.isEmpty() ? QStringLiteral("0") : QStringLiteral("(%1)").arg(alternatives.join(QStringLiteral(" OR ")));
+}
+
+DbTable::Row DbTable::readRow(const SqliteStatement &st) const
+{
+    Row row;
+    row.key = st.columnInt(0);
+    row.values.resize(m_def.fields().size());
+    for (int j = 0; j < m_datFields.size(); ++j) {
+        const int col = j + 1;
+        if (st.isNull(col))
+            continue;
+        const FieldDef &f = m_def.field(m_datFields.at(j));
+        switch (f.type) {
+        case FieldType::Float:
+            row.values[m_datFields.at(j)] = st.columnDouble(col);
+            break;
+        case FieldType::String:
+        case FieldType::DateTime:
+        case FieldType::Date:
+            row.values[m_datFields.at(j)] = st.columnText(col);
+            break;
+        default:
+            row.values[m_datFields.at(j)] = qlonglong(st.columnInt(col));
+            break;
+        }
+    }
+    return row;
+}
+
+QVector<DbTable::Row> DbTable::fetch(Direction dir, Seek seek, const Row *from, int limit)
+{
+    QVariantList binds;
+    QString where = viewWhere(binds);
+    if (seek != Seek::None && from)
+        where += QStringLiteral(" AND ") + seekWhere(*from, seek, binds);
+    QStringList order;
+    const int n = int(m_orderFields.size()) + (m_orderEndsWithKey ? 0 : 1);
+    for (int i = 0; i < n; ++i)
+        order << orderColumn(i) + (dir == Direction::Forward ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    SqliteStatement st = m_db.prepare(QStringLiteral("SELECT %1 FROM main.%2 WHERE %3 ORDER BY %4 LIMIT ?")
+                                          .arg(columnList(), TableDef::quoted(m_def.name()), where,
+                                               order.join(QStringLiteral(", "))));
+    bindAll(st, binds);
+    st.bindInt(int(binds.size()) + 1, limit);
+    QVector<Row> rows;
+    rows.reserve(limit);
+    while (st.step())
+        rows.append(readRow(st));
+    return rows;
+}
+
+bool DbTable::loadRowByKey(qint64 key, Row *row)
+{
+    SqliteStatement st = m_db.prepare(QStringLiteral("SELECT %1 FROM main.%2 WHERE %3 = ?")
+                                          .arg(columnList(), TableDef::quoted(m_def.name()),
+                                               TableDef::quoted(m_def.rowKeyColumn())));
+    st.bindInt(1, key);
+    if (!st.step())
+        return false;
+    *row = readRow(st);
+    return true;
+}
+
+// ---------------------------------------------------------------- cursor
+
+void DbTable::invalidate(Pending pending, const Row *row)
+{
+    m_pending = pending;
+    if (row)
+        m_pendingRow = *row;
+    m_keyRowValid = false;
+    m_rows.clear();
+    m_pos = 0;
+    m_countCache = -1;
+}
+
+QVector<DbTable::Row> DbTable::fetchChunk(Direction dir, Seek seek, const Row *from, int limit, bool *more)
+{
+    QVector<Row> rows = fetch(dir, seek, from, limit + 1);
+    *more = rows.size() > limit;
+    if (*more)
+        rows.removeLast();
+    if (dir == Direction::Backward)
+        std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+void DbTable::loadLast()
+{
+    m_rows = fetchChunk(Direction::Backward, Seek::None, nullptr, kFirstChunk, &m_moreBefore);
+    m_pos = std::max(0, int(m_rows.size()) - 1);
+    m_moreAfter = false;
+    m_eof = true;
+    m_bof = m_rows.isEmpty();
+}
+
+void DbTable::loadFrom(Seek seek, const Row *from)
+{
+    bool more = false;
+    const QVector<Row> rows = fetchChunk(Direction::Forward, seek, from, kFirstChunk, &more);
+    if (rows.isEmpty()) {
+        // Nothing at or after the place: stand on the last row, at the end.
+        loadLast();
+        return;
+    }
+    m_rows = rows;
+    m_moreAfter = more;
+    m_pos = 0;
+    m_eof = false;
+    m_bof = seek == Seek::None;
+    m_moreBefore = seek != Seek::None;
+}
+
+void DbTable::resolvePending()
+{
+    const Pending p = m_pending;
+    if (p == Pending::None)
+        return;
+    m_pending = Pending::None;
+    m_keyRowValid = false;
+    switch (p) {
+    case Pending::First:
+        loadFrom(Seek::None, nullptr);
+        break;
+    case Pending::Last:
+        loadLast();
+        break;
+    case Pending::AtKey:
+        loadFrom(Seek::AtOrAfter, &m_pendingRow);
+        break;
+    case Pending::AfterRow:
+        loadFrom(Seek::After, &m_pendingRow);
+        break;
+    case Pending::None:
+        break;
+    }
+}
+
+const DbTable::Row *DbTable::currentRow()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return &m_edit;
+    if (m_pending == Pending::AtKey && m_keyRowValid)
+        return &m_keyRow;
+    resolvePending();
+    return m_rows.isEmpty() ? nullptr : &m_rows.at(m_pos);
+}
+
+void DbTable::first()
+{
+    checkBrowse("first");
+    invalidate(Pending::First);
+    resolvePending();
+}
+
+void DbTable::last()
+{
+    checkBrowse("last");
+    invalidate(Pending::Last);
+    resolvePending();
+}
+
+void DbTable::next()
+{
+    checkBrowse("next");
+    if (m_pending == Pending::AtKey) {
+        const qint64 wanted = m_pendingRow.key;
+        resolvePending();
+        // The row itself left the view: the cursor already stands on its successor.
+        if (m_rows.isEmpty() || m_eof || m_rows.at(m_pos).key != wanted)
+            return;
+    }
+    move(Direction::Forward);
+}
+
+void DbTable::prior()
+{
+    checkBrowse("prior");
+    move(Direction::Backward);
+}
+
+void DbTable::move(Direction dir)
+{
+    resolvePending();
+    const bool forward = dir == Direction::Forward;
+    bool &atEnd = forward ? m_eof : m_bof;
+    bool &otherEnd = forward ? m_bof : m_eof;
+    bool &moreAhead = forward ? m_moreAfter : m_moreBefore;
+    bool &moreBehind = forward ? m_moreBefore : m_moreAfter;
+    if (m_rows.isEmpty() || atEnd) {
+        atEnd = true;
+        return;
+    }
+    otherEnd = false;
+    const int nextPos = m_pos + (forward ? 1 : -1);
+    if (nextPos >= 0 && nextPos < m_rows.size()) {
+        m_pos = nextPos;
+        return;
+    }
+    if (!moreAhead) {
+        atEnd = true;
+        return;
+    }
+    bool more = false;
+    const QVector<Row> rows = fetchChunk(dir, forward ? Seek::After : Seek::Before,
+                                         forward ? &m_rows.last() : &m_rows.first(), kWalkChunk, &more);
+    if (rows.isEmpty()) {
+        moreAhead = false;
+        atEnd = true;
+        return;
+    }
+    m_rows = rows;
+    moreAhead = more;
+    moreBehind = true;
+    m_pos = forward ? 0 : int(rows.size()) - 1;
+}
+
+bool DbTable::atEnd(bool DbTable::*flag)
+{
+    checkOpen();
+    if (m_state != State::Browse)
+        return false;
+    if (m_pending == Pending::AtKey && m_keyRowValid)
+        return false;
+    resolvePending();
+    return this->*flag;
+}
+
+bool DbTable::eof() { return atEnd(&DbTable::m_eof); }
+bool DbTable::bof() { return atEnd(&DbTable::m_bof); }
+
+bool DbTable::isEmpty()
+{
+    checkOpen();
+    if (m_pending == Pending::AtKey && m_keyRowValid)
+        return false;
+    resolvePending();
+    return m_rows.isEmpty();
+}
+
+int DbTable::recordCount()
+{
+    checkOpen();
+    if (m_countCache < 0)
+        m_countCache = count(TableFilter());
+    return m_countCache;
+}
+
+QString DbTable::whereWith(const TableFilter &extra, QVariantList &binds) const
+{
+    QStringList parts{viewWhere(binds)};
+    for (const TableFilter::Condition &c : extra.conditions())
+        appendCondition(c, parts, binds);
+    return parts.join(QStringLiteral(" AND "));
+}
+
+int DbTable::count(const TableFilter &extra)
+{
+    checkOpen();
+    QVariantList binds;
+    const QString where = whereWith(extra, binds);
+    SqliteStatement st =
+        m_db.prepare(QStringLiteral("SELECT count(*) FROM main.%1 WHERE %2").arg(TableDef::quoted(m_def.name()), where));
+    bindAll(st, binds);
+    return st.step() ? int(st.columnInt(0)) : 0;
+}
+
+QVariant DbTable::aggregate(const char *function, const QString &field, const TableFilter &extra)
+{
+    checkOpen();
+    const int fi = resolveField(field);
+    if (fi < 0 || fi >= m_def.fields().size() || m_def.field(fi).isBlob())
+        fail(tr("the field '%1' cannot be aggregated.").arg(field));
+    QVariantList binds;
+    const QString where = whereWith(extra, binds);
+    SqliteStatement st = m_db.prepare(QStringLiteral("SELECT %1(%2) FROM main.%3 WHERE %4")
+                                          .arg(QLatin1String(function), TableDef::quoted(m_def.field(fi).name),
+                                               TableDef::quoted(m_def.name()), where));
+    bindAll(st, binds);
+    return st.step() ? fromStorage(m_def.field(fi), st.columnValue(0)) : QVariant();
+}
+
+QVariant DbTable::minValue(const QString &field, const TableFilter &extra) { return aggregate("min", field, extra); }
+QVariant DbTable::maxValue(const QString &field, const TableFilter &extra) { return aggregate("max", field, extra); }
+
+void DbTable::bindAll(SqliteStatement &st, const QVariantList &binds, int first)
+{
+    for (const QVariant &b : binds)
+        st.bind(first++, b);
+}
+
+void DbTable::refresh()
+{
+    checkBrowse("refresh");
+    const Row *row = currentRow();
+    if (!row) {
+        invalidate(Pending::First);
+        return;
+    }
+    const Row copy = *row;
+    invalidate(Pending::AtKey, &copy);
+    m_blobCacheKey = -1;
+    resolvePending();
+}
+
+qint64 DbTable::rowKey()
+{
+    checkOpen();
+    const Row *row = currentRow();
+    return row ? row->key : 0;
+}
+
+bool DbTable::gotoKey(qint64 key)
+{
+    checkBrowse("gotoKey");
+    Row row;
+    if (!loadRowByKey(key, &row))
+        return false;
+    QVariantList binds;
+    const QString where = viewWhere(binds);
+    SqliteStatement st = m_db.prepare(QStringLiteral("SELECT 1 FROM main.%1 WHERE %2 AND %3 = ?")
+                                          .arg(TableDef::quoted(m_def.name()), where,
+                                               TableDef::quoted(m_def.rowKeyColumn())));
+    bindAll(st, binds);
+    st.bindInt(int(binds.size()) + 1, key);
+    if (!st.step())
+        return false;
+    invalidate(Pending::AtKey, &row);
+    m_keyRow = row;
+    m_keyRowValid = true;
+    return true;
+}
+
+bool DbTable::locate(const QStringList &fields, const QVariantList &values, LocateOptions options)
+{
+    checkBrowse("locate");
+    if (fields.size() != values.size() || fields.isEmpty())
+        fail(tr("locate needs one value per field."));
+    QVariantList binds;
+    QStringList parts{viewWhere(binds)};
+    for (int i = 0; i < fields.size(); ++i) {
+        TableFilter::Condition c;
+        c.field = fields.at(i);
+        c.value = values.at(i);
+        c.caseInsensitive = options.caseInsensitive;
+        const int fi = resolveField(c.field);
+        const bool text = fi >= 0 && fi < m_def.fields().size() && m_def.field(fi).isText();
+        c.op = options.partialKey && text ? TableFilter::Op::StartsWith : TableFilter::Op::Equal;
+        appendCondition(c, parts, binds);
+    }
+    QStringList order;
+    const int n = int(m_orderFields.size()) + (m_orderEndsWithKey ? 0 : 1);
+    for (int i = 0; i < n; ++i)
+        order << orderColumn(i);
+    SqliteStatement st = m_db.prepare(QStringLiteral("SELECT %1 FROM main.%2 WHERE %3 ORDER BY %4 LIMIT 1")
+                                          .arg(columnList(), TableDef::quoted(m_def.name()),
+                                               parts.join(QStringLiteral(" AND ")), order.join(QStringLiteral(", "))));
+    bindAll(st, binds);
+    if (!st.step())
+        return false;
+    const Row row = readRow(st);
+    st.reset();
+    invalidate(Pending::AtKey, &row);
+    m_keyRow = row;
+    m_keyRowValid = true;
+    return true;
+}
+
+// ---------------------------------------------------------------- fields
+
+int DbTable::fieldCount() const { return int(m_def.fields().size() + m_calculated.size()); }
+
+int DbTable::resolveField(const QString &name) const
+{
+    return m_fieldLookup.value(name.toUpper(), -1);
+}
+
+DbField DbTable::fieldByName(const QString &name)
+{
+    const int i = resolveField(name);
+    if (i < 0)
+        fail(tr("Field '%1' not found").arg(name));
+    return DbField(this, i);
+}
+
+DbField DbTable::findField(const QString &name, bool *found)
+{
+    const int i = resolveField(name);
+    *found = i >= 0;
+    return DbField(this, std::max(i, 0));
+}
+
+bool DbTable::hasField(const QString &name) const { return resolveField(name) >= 0; }
+
+void DbTable::addCalculatedField(const FieldDef &def, std::function<QVariant(DbTable &)> compute)
+{
+    m_calculated.append(CalcField{def, std::move(compute)});
+    m_fieldLookup.insert(def.name.toUpper(), int(m_def.fields().size() + m_calculated.size() - 1));
+}
+
+QVariant DbTable::storedValue(int index)
+{
+    checkOpen();
+    const FieldDef &f = m_def.field(index);
+    if (f.isBlob()) {
+        if ((m_state == State::Edit || m_state == State::Insert) && m_modifiedFields.contains(index))
+            return m_edit.values.at(index);
+        if (m_state == State::Insert)
+            return QVariant();
+        const Row *row = currentRow();
+        return row ? readBlob(index, row->key, -1) : QVariant();
+    }
+    const Row *row = currentRow();
+    return row ? row->values.at(index) : QVariant();
+}
+
+QVariant DbTable::displayValue(int index)
+{
+    const int n = int(m_def.fields().size());
+    if (index >= n) {
+        checkOpen();
+        return m_calculated.at(index - n).compute(*this);
+    }
+    return fromStorage(m_def.field(index), storedValue(index));
+}
+
+QVariant DbTable::readBlob(int index, qint64 key, int maxBytes)
+{
+    if (m_blobCacheKey != key) {
+        m_blobCache.clear();
+        m_blobCacheKey = key;
+    }
+    if (maxBytes < 0) {
+        auto it = m_blobCache.constFind(index);
+        if (it != m_blobCache.constEnd())
+            return *it;
+    }
+    const QString name = TableDef::quoted(m_def.field(index).name);
+    SqliteStatement st = m_db.prepare(
+        maxBytes < 0 ? QStringLiteral("SELECT \"V\" FROM blb.%1 WHERE \"RID\" = ?").arg(name)
+                     : QStringLiteral("SELECT substr(\"V\", 1, ?) FROM blb.%1 WHERE \"RID\" = ?").arg(name));
+    int i = 1;
+    if (maxBytes >= 0)
+        st.bindInt(i++, maxBytes);
+    st.bindInt(i, key);
+    QVariant v;
+    if (st.step())
+        v = st.columnValue(0);
+    if (maxBytes < 0)
+        m_blobCache.insert(index, v);
+    return v;
+}
+
+QByteArray DbTable::blob(const QString &name)
+{
+    const int i = resolveField(name);
+    if (i < 0 || i >= m_def.fields().size() || !m_def.field(i).isBlob())
+        fail(tr("Field '%1' is not a blob field").arg(name));
+    return storedValue(i).toByteArray();
+}
+
+QByteArray DbTable::blobPrefix(const QString &name, int maxBytes)
+{
+    const int i = resolveField(name);
+    if (i < 0 || i >= m_def.fields().size() || !m_def.field(i).isBlob())
+        fail(tr("Field '%1' is not a blob field").arg(name));
+    checkOpen();
+    if ((m_state == State::Edit || m_state == State::Insert) && m_modifiedFields.contains(i))
+        return m_edit.values.at(i).toByteArray().left(maxBytes);
+    if (m_state == State::Insert)
+        return QByteArray();
+    const Row *row = currentRow();
+    return row ? readBlob(i, row->key, std::max(0, maxBytes)).toByteArray() : QByteArray();
+}
+
+QVariant DbTable::toStorage(const FieldDef &f, const QVariant &value, bool forFilter) const
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    auto invalid = [&]() -> QVariant {
+        fail(tr("'%1' is not a valid value for field '%2'").arg(value.toString(), f.name));
+    };
+    switch (f.type) {
+    case FieldType::AutoInc:
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::Word: {
+        bool ok = false;
+        const qlonglong v = value.typeId() == QMetaType::Bool ? qlonglong(value.toBool()) : value.toLongLong(&ok);
+        if (value.typeId() != QMetaType::Bool && !ok) {
+            const double d = value.toDouble(&ok);
+            if (!ok || d != double(qlonglong(d)))
+                return invalid();
+            return toStorage(f, QVariant(qlonglong(d)), forFilter);
+        }
+        qlonglong lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
+        if (f.type == FieldType::SmallInt) {
+            lo = -32768;
+            hi = 32767;
+        } else if (f.type == FieldType::Word) {
+            lo = 0;
+            hi = 65535;
+        }
+        if (v < lo || v > hi) {
+            if (forFilter)
+                return QVariant(v);
+            fail(tr("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                     .arg(v)
+                     .arg(f.name)
+                     .arg(lo)
+                     .arg(hi));
+        }
+        return QVariant(v);
+    }
+    case FieldType::Boolean:
+        if (value.typeId() == QMetaType::QString) {
+            const QString s = value.toString().trimmed().toLower();
+            if (s == QLatin1String("true") || s == QLatin1String("1"))
+                return QVariant(qlonglong(1));
+            if (s == QLatin1String("false") || s == QLatin1String("0"))
+                return QVariant(qlonglong(0));
+            return invalid();
+        }
+        return QVariant(qlonglong(value.toBool() ? 1 : 0));
+    case FieldType::Float: {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok)
+            return invalid();
+        return QVariant(d);
+    }
+    case FieldType::DateTime: {
+        QDateTime dt;
+        if (value.typeId() == QMetaType::QDateTime)
+            dt = value.toDateTime();
+        else if (value.typeId() == QMetaType::QDate)
+            dt = QDateTime(value.toDate(), QTime(0, 0));
+        else
+            dt = parseDateTime(value.toString());
+        if (!dt.isValid())
+            return invalid();
+        return QVariant(dateTimeText(dt));
+    }
+    case FieldType::Date: {
+        QDate d;
+        if (value.typeId() == QMetaType::QDate)
+            d = value.toDate();
+        else if (value.typeId() == QMetaType::QDateTime)
+            d = value.toDateTime().date();
+        else
+            d = QDate::fromString(value.toString().left(10), Qt::ISODate);
+        if (!d.isValid())
+            return invalid();
+        return QVariant(d.toString(Qt::ISODate));
+    }
+    case FieldType::String: {
+        QString s = value.toString();
+        if (!forFilter && s.size() > f.size)
+            s.truncate(f.size);
+        return s.isEmpty() ? QVariant() : QVariant(s);
+    }
+    case FieldType::Memo: {
+        const QString s = value.toString();
+        return s.isEmpty() ? QVariant() : QVariant(s);
+    }
+    case FieldType::Blob: {
+        const QByteArray b = value.toByteArray();
+        return b.isEmpty() ? QVariant() : QVariant(b);
+    }
+    }
+    return QVariant();
+}
+
+QVariant DbTable::fromStorage(const FieldDef &f, const QVariant &stored)
+{
+    if (stored.isNull())
+        return QVariant();
+    switch (f.type) {
+    case FieldType::AutoInc:
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::Word:
+        return QVariant(int(stored.toLongLong()));
+    case FieldType::Boolean:
+        return QVariant(stored.toLongLong() != 0);
+    case FieldType::Float:
+        return QVariant(stored.toDouble());
+    case FieldType::DateTime:
+        return QVariant(parseDateTime(stored.toString()));
+    case FieldType::Date:
+        return QVariant(QDate::fromString(stored.toString(), Qt::ISODate));
+    case FieldType::String:
+    case FieldType::Memo:
+        return QVariant(stored.toString());
+    case FieldType::Blob:
+        return QVariant(stored.toByteArray());
+    }
+    return stored;
+}
+
+void DbTable::setStoredValue(int index, const QVariant &value)
+{
+    checkOpen();
+    if (m_state != State::Edit && m_state != State::Insert)
+        fail(tr("Dataset not in edit or insert mode"));
+    if (index >= m_def.fields().size())
+        fail(tr("Field '%1' cannot be modified").arg(m_calculated.at(index - m_def.fields().size()).def.name));
+    m_edit.values[index] = toStorage(m_def.field(index), value, false);
+    m_modifiedFields.insert(index);
+}
+
+// ---------------------------------------------------------------- editing
+
+void DbTable::append()
+{
+    checkWritable();
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    m_edit = Row();
+    m_edit.values.resize(m_def.fields().size());
+    m_modifiedFields.clear();
+    m_state = State::Insert;
+    if (onNewRecord) {
+        try {
+            onNewRecord(*this);
+        } catch (...) {
+            cancel();
+            throw;
+        }
+    }
+}
+
+void DbTable::edit()
+{
+    checkWritable();
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    const Row *row = currentRow();
+    if (!row)
+        fail(tr("Cannot perform this operation on an empty dataset"));
+    m_edit = *row;
+    m_modifiedFields.clear();
+    m_state = State::Edit;
+}
+
+void DbTable::cancel()
+{
+    checkOpen();
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    m_state = State::Browse;
+    m_modifiedFields.clear();
+    m_edit = Row();
+}
+
+void DbTable::runInWriteTransaction(const std::function<void()> &work, const char *what)
+{
+    if (m_userTransaction) {
+        m_db.exec(QStringLiteral("SAVEPOINT row_change"));
+        try {
+            work();
+            m_db.exec(QStringLiteral("RELEASE row_change"));
+        } catch (...) {
+            try {
+                m_db.exec(QStringLiteral("ROLLBACK TO row_change; RELEASE row_change"));
+            } catch (...) {
+            }
+            throw;
+        }
+        return;
+    }
+    m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        work();
+        m_db.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (m_db.inTransaction()) {
+            try {
+                m_db.exec(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+            }
+        }
+        Q_UNUSED(what);
+        throw;
+    }
+}
+
+void DbTable::writeBlobs(qint64 key, bool isNew)
+{
+    for (int fi : std::as_const(m_blobFields)) {
+        if (!m_modifiedFields.contains(fi))
+            continue;
+        const QVariant &v = m_edit.values.at(fi);
+        const QString name = TableDef::quoted(m_def.field(fi).name);
+        if (v.isNull()) {
+            if (isNew)
+                continue;
+            SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM blb.%1 WHERE \"RID\" = ?").arg(name));
+            st.bindInt(1, key);
+            st.run();
+        } else {
+            SqliteStatement st =
+                m_db.prepare(QStringLiteral("INSERT OR REPLACE INTO blb.%1 (\"RID\", \"V\") VALUES (?, ?)").arg(name));
+            st.bindInt(1, key);
+            if (m_def.field(fi).type == FieldType::Memo)
+                st.bindText(2, v.toString());
+            else
+                st.bindBlob(2, v.toByteArray());
+            st.run();
+        }
+    }
+}
+
+void DbTable::post()
+{
+    checkOpen();
+    if (m_state != State::Edit && m_state != State::Insert)
+        fail(tr("Dataset not in edit or insert mode"));
+    checkWritable();
+    if (beforePost)
+        beforePost(*this);
+    for (int i = 0; i < m_def.fields().size(); ++i) {
+        const FieldDef &f = m_def.field(i);
+        if (!f.required || f.type == FieldType::AutoInc)
+            continue;
+        const bool empty = f.isBlob() ? storedValue(i).isNull() : m_edit.values.at(i).isNull();
+        if (empty)
+            fail(tr("Field '%1' must have a value").arg(f.name));
+    }
+    const bool inserting = m_state == State::Insert;
+    const QString table = TableDef::quoted(m_def.name());
+    const QString keyCol = TableDef::quoted(m_def.rowKeyColumn());
+    const int autoInc = m_def.autoIncField();
+    qint64 key = m_edit.key;
+    try {
+        runInWriteTransaction(
+            [&]() {
+                if (inserting) {
+                    QStringList cols, marks;
+                    QVariantList binds;
+                    for (int fi : std::as_const(m_datFields)) {
+                        if (fi == autoInc && m_edit.values.at(fi).isNull())
+                            continue;
+                        cols << TableDef::quoted(m_def.field(fi).name);
+                        marks << QStringLiteral("?");
+                        binds << m_edit.values.at(fi);
+                    }
+                    SqliteStatement st = m_db.prepare(
+                        cols.isEmpty() ? QStringLiteral("INSERT INTO main.%1 DEFAULT VALUES").arg(table)
+                                       : QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
+                                             .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+                    for (int i = 0; i < binds.size(); ++i)
+                        st.bind(i + 1, binds.at(i));
+                    st.run();
+                    key = m_db.lastInsertRowId();
+                    writeBlobs(key, true);
+                    return;
+                }
+                QStringList sets;
+                QVariantList binds;
+                for (int fi : std::as_const(m_datFields)) {
+                    if (!m_modifiedFields.contains(fi))
+                        continue;
+                    sets << TableDef::quoted(m_def.field(fi).name) + QStringLiteral(" = ?");
+                    binds << m_edit.values.at(fi);
+                }
+                qint64 newKey = key;
+                if (autoInc >= 0 && m_modifiedFields.contains(autoInc)) {
+                    if (m_edit.values.at(autoInc).isNull())
+                        fail(tr("Field '%1' must have a value").arg(m_def.field(autoInc).name));
+                    newKey = m_edit.values.at(autoInc).toLongLong();
+                }
+                if (!sets.isEmpty()) {
+                    SqliteStatement st = m_db.prepare(QStringLiteral("UPDATE main.%1 SET %2 WHERE %3 = ?")
+                                                          .arg(table, sets.join(QStringLiteral(", ")), keyCol));
+                    bindAll(st, binds);
+                    st.bindInt(int(binds.size()) + 1, key);
+                    st.run();
+                    if (m_db.changes() == 0)
+                        fail(tr("the record was deleted by another program or window."));
+                }
+                if (newKey != key) {
+                    for (int fi : std::as_const(m_blobFields)) {
+                        SqliteStatement st = m_db.prepare(QStringLiteral("UPDATE blb.%1 SET \"RID\" = ? WHERE \"RID\" = ?")
+                                                              .arg(TableDef::quoted(m_def.field(fi).name)));
+                        st.bindInt(1, newKey);
+                        st.bindInt(2, key);
+                        st.run();
+                    }
+                    key = newKey;
+                }
+                writeBlobs(key, false);
+            },
+            "post");
+    } catch (const SqliteError &e) {
+        if (e.code() == SQLITE_CONSTRAINT)
+            throw DatabaseError(tr("Table %1: a record with the same key already exists.").arg(label()), e.subject());
+        throw;
+    }
+    m_edit.key = key;
+    if (autoInc >= 0)
+        m_edit.values[autoInc] = qlonglong(key);
+    for (int fi : std::as_const(m_blobFields))
+        m_edit.values[fi] = QVariant();
+    m_state = State::Browse;
+    m_modifiedFields.clear();
+    m_blobCacheKey = -1;
+    invalidate(Pending::AtKey, &m_edit);
+    m_keyRow = m_edit;
+    m_keyRowValid = true;
+    if (afterPost)
+        afterPost(*this);
+}
+
+void DbTable::remove()
+{
+    checkWritable();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == State::Edit)
+        cancel();
+    const Row *row = currentRow();
+    if (!row)
+        fail(tr("Cannot perform this operation on an empty dataset"));
+    const Row victim = *row;
+    if (beforeDelete)
+        beforeDelete(*this);
+    const QString keyCol = TableDef::quoted(m_def.rowKeyColumn());
+    runInWriteTransaction(
+        [&]() {
+            SqliteStatement st = m_db.prepare(
+                QStringLiteral("DELETE FROM main.%1 WHERE %2 = ?").arg(TableDef::quoted(m_def.name()), keyCol));
+            st.bindInt(1, victim.key);
+            st.run();
+            for (int fi : std::as_const(m_blobFields)) {
+                SqliteStatement b = m_db.prepare(
+                    QStringLiteral("DELETE FROM blb.%1 WHERE \"RID\" = ?").arg(TableDef::quoted(m_def.field(fi).name)));
+                b.bindInt(1, victim.key);
+                b.run();
+            }
+        },
+        "delete");
+    m_blobCacheKey = -1;
+    invalidate(Pending::AfterRow, &victim);
+    if (afterDelete)
+        afterDelete(*this);
+}
+
+void DbTable::emptyTable()
+{
+    checkWritable();
+    if (m_state != State::Browse)
+        cancel();
+    runInWriteTransaction(
+        [&]() {
+            m_db.exec(QStringLiteral("DELETE FROM main.%1").arg(TableDef::quoted(m_def.name())));
+            for (int fi : std::as_const(m_blobFields))
+                m_db.exec(QStringLiteral("DELETE FROM blb.%1").arg(TableDef::quoted(m_def.field(fi).name)));
+            if (m_def.autoIncField() >= 0) {
+                SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM main.sqlite_sequence WHERE name = ?"));
+                st.bindText(1, m_def.name());
+                st.run();
+            }
+        },
+        "empty");
+    m_blobCacheKey = -1;
+    invalidate(Pending::First);
+}
+
+void DbTable::startTransaction()
+{
+    checkWritable();
+    if (m_userTransaction)
+        fail(tr("a transaction is already active."));
+    m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    m_userTransaction = true;
+}
+
+void DbTable::commit()
+{
+    checkOpen();
+    if (!m_userTransaction)
+        fail(tr("no transaction is active."));
+    m_db.exec(QStringLiteral("COMMIT"));
+    m_userTransaction = false;
+}
+
+void DbTable::rollback()
+{
+    checkOpen();
+    if (!m_userTransaction)
+        fail(tr("no transaction is active."));
+    if (m_state != State::Browse)
+        cancel();
+    m_db.exec(QStringLiteral("ROLLBACK"));
+    m_userTransaction = false;
+    m_blobCacheKey = -1;
+    invalidate(Pending::First);
+}

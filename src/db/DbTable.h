@@ -1,0 +1,277 @@
+#pragma once
+
+#include "db/DbField.h"
+#include "db/SqliteDb.h"
+#include "db/TableDef.h"
+#include "db/TableFilter.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+
+// One table of a database folder, opened through its own SQLite connection: the rows and
+// indexes in T.DAT, memo and blob fields in T.BLB (attached, so that posting or deleting
+// a row is one transaction over both files), the definition in T.IDX.
+//
+// The object works like a navigable dataset: a cursor over the rows that pass the
+// current range and filter, in the order of the current index; a row buffer that
+// append()/edit() fill and post() writes; events around new rows, posting and deleting.
+// Rows are read in chunks and no statement stays open between calls, so an idle table
+// never holds a lock on its files.
+class DbTable
+{
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    explicit DbTable(const QString &componentName = QString());
+    ~DbTable();
+    DbTable(const DbTable &) = delete;
+    DbTable &operator=(const DbTable &) = delete;
+
+    // ---- set-up (while closed)
+    const QString &componentName() const { return m_component; }
+    void setFolder(const QString &folder);
+    const QString &folder() const { return m_folder; }
+    // The table name; a trailing ".dat" is ignored ("config.dat" opens Config).
+    void setTableName(const QString &name);
+    const QString &tableName() const { return m_tableName; }
+    // The definition the program expects; opening a table stored with another definition
+    // fails. Without one, the table opens with the definition stored in its .IDX (used to
+    // read tables of older versions).
+    void setDefinition(const TableDef &def);
+    const TableDef &expectedDefinition() const { return m_expected; }
+    // Passwords tried against the table's verifier.
+    void setPasswords(const QStringList &passwords) { m_passwords = passwords; }
+    const QStringList &passwords() const { return m_passwords; }
+    // Exclusive: nobody else may read or write the files while the table is open.
+    void setExclusive(bool on) { m_exclusive = on; }
+    bool exclusive() const { return m_exclusive; }
+    // Ask for read-only access even when the files could be written.
+    void setRequestReadOnly(bool on) { m_requestReadOnly = on; }
+
+    // Paths of the table's files in the folder (existing names are matched without regard
+    // to case; otherwise the definition's file name).
+    QString datPath() const;
+    QString blbPath() const;
+    QString idxPath() const;
+
+    // ---- open and close
+    // Opens the table positioned on its first row. Throws DatabaseError (or FormatError
+    // for a damaged .IDX) when a file is missing, the password does not match, the
+    // definition differs from the expected one or from the .DAT file, or SQLite fails.
+    void open();
+    void close();
+    bool isOpen() const { return m_state != State::Inactive; }
+    // True when the files (or their folder) cannot be written, or read-only was asked for.
+    bool isReadOnly() const { return m_readOnly; }
+    State state() const { return m_state; }
+    // The definition in force (from .IDX) while open.
+    const TableDef &definition() const { return m_def; }
+
+    // ---- navigation
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof();
+    bool bof();
+    bool isEmpty();
+    // Rows that pass the current range and filter.
+    int recordCount();
+    // Re-reads the current row and its neighbours from the files.
+    void refresh();
+    // Row key of the current row (the AutoInc field where the table has one); 0 when none.
+    qint64 rowKey();
+    // Moves to the row with this key when it passes range and filter; false otherwise
+    // (the position is then unchanged).
+    bool gotoKey(qint64 key);
+
+    // ---- order, ranges and filters
+    // "" is the primary index (row-key order when the table has none).
+    void setIndexName(const QString &name);
+    const QString &indexName() const { return m_indexName; }
+    QStringList indexFields() const;
+    // Restricts the rows to those whose leading fields of the current index equal keys.
+    void setRange(const QVariantList &keys);
+    // Same; the last key spans from start to end inclusive, the others must be equal.
+    void setRange(const QVariantList &start, const QVariantList &end);
+    void cancelRange();
+    bool hasRange() const { return !m_rangeStart.isEmpty(); }
+    void setFilter(const TableFilter &filter);
+    const TableFilter &filter() const { return m_filter; }
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+    // A filter that always applies, on top of the switchable one (e.g. "LTYPE<=0").
+    void setStandingFilter(const TableFilter &filter);
+    const TableFilter &standingFilter() const { return m_standing; }
+
+    struct LocateOptions {
+        bool caseInsensitive = false;
+        bool partialKey = false; // text values match the start of the field
+    };
+    // Finds the first row (in the current order, within range and filter) whose fields
+    // equal values and makes it current; false (position unchanged) when there is none.
+    bool locate(const QStringList &fields, const QVariantList &values, LocateOptions options);
+    bool locate(const QStringList &fields, const QVariantList &values) { return locate(fields, values, {}); }
+    bool locate(const QString &field, const QVariant &value) { return locate(QStringList{field}, {value}, {}); }
+    // Aggregates over the rows within range and filter plus extra conditions; null when
+    // no row qualifies.
+    QVariant minValue(const QString &field, const TableFilter &extra = {});
+    QVariant maxValue(const QString &field, const TableFilter &extra = {});
+    int count(const TableFilter &extra);
+
+    // ---- fields
+    int fieldCount() const;
+    DbField field(int index) { return DbField(this, index); }
+    // Throws DatabaseError for an unknown name (names compare without regard to case).
+    DbField fieldByName(const QString &name);
+    DbField findField(const QString &name, bool *found);
+    bool hasField(const QString &name) const;
+    QVariant value(const QString &name) { return fieldByName(name).value(); }
+    void setValue(const QString &name, const QVariant &value) { fieldByName(name).setValue(value); }
+    // A calculated field: not stored, computed from the current row on every read.
+    void addCalculatedField(const FieldDef &def, std::function<QVariant(DbTable &)> compute);
+
+    // Blob fields as bytes: the whole value, or at most maxBytes from its start.
+    QByteArray blob(const QString &name);
+    QByteArray blobPrefix(const QString &name, int maxBytes);
+    void setBlob(const QString &name, const QByteArray &bytes) { setValue(name, bytes); }
+
+    // ---- editing
+    void append();
+    void insert() { append(); }
+    void edit();
+    void post();
+    void cancel();
+    // Deletes the current row; the row after it becomes current (at the end: eof).
+    void remove();
+    // Deletes every row (the AutoInc counter starts again at 1). The table stays open.
+    void emptyTable();
+    bool modified() const { return !m_modifiedFields.isEmpty(); }
+
+    // Several changes as one transaction (posting inside it does not commit). A
+    // transaction that is neither committed nor rolled back when the table closes is
+    // rolled back.
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_userTransaction; }
+
+    // ---- events (each may throw to stop the operation)
+    std::function<void(DbTable &)> onNewRecord;  // after append() cleared the buffer
+    std::function<void(DbTable &)> beforePost;
+    std::function<void(DbTable &)> afterPost;
+    std::function<void(DbTable &)> beforeDelete; // the row to delete is current
+    std::function<void(DbTable &)> afterDelete;
+
+    // Direct access for maintenance and tests (the connection of the open table).
+    SqliteDb &connection() { return m_db; }
+
+private:
+    friend class DbField;
+
+    struct Row {
+        qint64 key = 0;
+        QVector<QVariant> values; // storage form, indexed by field
+    };
+    enum class Pending { None, First, Last, AtKey, AfterRow };
+    enum class Direction { Forward, Backward };
+    enum class Seek { None, After, AtOrAfter, Before };
+
+    struct CalcField {
+        FieldDef def;
+        std::function<QVariant(DbTable &)> compute;
+    };
+
+    void checkOpen() const;
+    void checkBrowse(const char *what);
+    void checkWritable() const;
+    QString label() const;
+    [[noreturn]] void fail(const QString &message) const;
+    QString resolveFile(const QString &extension) const;
+    void verifySchema();
+
+    // Query building.
+    QString columnList() const;
+    QString orderColumn(int orderIndex) const;
+    void buildOrder();
+    QString viewWhere(QVariantList &binds) const;
+    void appendCondition(const TableFilter::Condition &c, QStringList &parts, QVariantList &binds) const;
+    QString seekWhere(const Row &row, Seek seek, QVariantList &binds) const;
+    QString whereWith(const TableFilter &extra, QVariantList &binds) const;
+    static void bindAll(SqliteStatement &st, const QVariantList &binds, int first = 1);
+    QVariant aggregate(const char *function, const QString &field, const TableFilter &extra);
+    QVector<Row> fetch(Direction dir, Seek seek, const Row *from, int limit);
+    Row readRow(const SqliteStatement &st) const;
+    bool loadRowByKey(qint64 key, Row *row);
+
+    QVector<Row> fetchChunk(Direction dir, Seek seek, const Row *from, int limit, bool *more);
+    void resolvePending();
+    void loadFrom(Seek seek, const Row *from);
+    void loadLast();
+    void move(Direction dir);
+    bool atEnd(bool DbTable::*flag);
+    const Row *currentRow();
+    void invalidate(Pending pending, const Row *row = nullptr);
+
+    // Values.
+    QVariant storedValue(int index);
+    QVariant displayValue(int index);
+    void setStoredValue(int index, const QVariant &value);
+    QVariant toStorage(const FieldDef &f, const QVariant &value, bool forFilter) const;
+    static QVariant fromStorage(const FieldDef &f, const QVariant &stored);
+    QVariant readBlob(int index, qint64 key, int maxBytes);
+    int resolveField(const QString &name) const;
+
+    void runInWriteTransaction(const std::function<void()> &work, const char *what);
+    void writeBlobs(qint64 key, bool isNew);
+
+    QString m_component;
+    QString m_folder;
+    QString m_tableName;
+    TableDef m_expected;
+    TableDef m_def;
+    QStringList m_passwords;
+    bool m_exclusive = false;
+    bool m_requestReadOnly = false;
+    bool m_readOnly = false;
+    State m_state = State::Inactive;
+    SqliteDb m_db;
+    QHash<QString, int> m_fieldLookup; // upper-case name -> index
+    QVector<CalcField> m_calculated;
+    QVector<int> m_datFields;          // stored in .DAT, in SELECT order after the row key
+    QVector<int> m_blobFields;
+
+    QString m_indexName;
+    QVector<int> m_orderFields;        // field indexes; the row key follows unless included
+    QVector<bool> m_orderNoCase;
+    bool m_orderEndsWithKey = false;
+    QVariantList m_rangeStart;
+    QVariantList m_rangeEnd;
+    TableFilter m_filter;
+    bool m_filtered = false;
+    TableFilter m_standing;
+
+    QVector<Row> m_rows;
+    int m_pos = 0;
+    bool m_eof = true;
+    bool m_bof = true;
+    bool m_moreAfter = false;
+    bool m_moreBefore = false;
+    Pending m_pending = Pending::None;
+    Row m_pendingRow;
+    Row m_keyRow;          // the row loaded by key while a reposition is pending
+    bool m_keyRowValid = false;
+    int m_countCache = -1;
+
+    Row m_edit;
+    QSet<int> m_modifiedFields;
+    QHash<int, QVariant> m_blobCache; // current row's blobs, by field
+    qint64 m_blobCacheKey = -1;
+    bool m_userTransaction = false;
+};

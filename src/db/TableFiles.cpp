@@ -1,0 +1,516 @@
+#include "db/TableFiles.h"
+
+#include "app/OrvantaError.h"
+#include "db/DbTable.h"
+#include "db/IdxFile.h"
+#include "db/SqliteDb.h"
+#include "db/SqliteError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("TableFiles", text); }
+
+QString withSlash(const QString &folder)
+{
+    return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// The existing file of the table with this extension, matched without regard to case;
+// the definition's own name when none exists.
+QString tablePath(const QString &folder, const TableDef &def, const QString &ext)
+{
+    const QString dir = withSlash(folder);
+    const QString wanted = def.fileBase() + QLatin1Char('.') + ext;
+    if (QFileInfo::exists(dir + wanted))
+        return dir + wanted;
+    for (const QString &e : QDir(dir).entryList(QDir::Files))
+        if (e.compare(wanted, Qt::CaseInsensitive) == 0 || e.compare(def.name() + QLatin1Char('.') + ext, Qt::CaseInsensitive) == 0)
+            return dir + e;
+    return dir + wanted;
+}
+
+void removeFile(const QString &path)
+{
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        throw FileError(tr("The file %1 cannot be deleted.").arg(path), path);
+}
+
+void removeJournals(const QString &path)
+{
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        removeFile(path + QLatin1String(suffix));
+}
+
+QStringList integrityProblems(SqliteDb &db, const QString &schema, bool full, const QString &file)
+{
+    QStringList problems;
+    try {
+        SqliteStatement st = db.prepareOnce(
+            QStringLiteral("PRAGMA %1.%2").arg(schema, full ? QStringLiteral("integrity_check") : QStringLiteral("quick_check")));
+        while (st.step()) {
+            const QString line = st.columnText(0);
+            if (line != QLatin1String("ok"))
+                problems << QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(), line);
+        }
+    } catch (const OrvantaError &e) {
+        problems << e.message();
+    }
+    return problems;
+}
+
+QStringList schemaOf(SqliteDb &db, const QString &schema)
+{
+    QStringList sql;
+    SqliteStatement st = db.prepareOnce(
+        QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY rowid")
+            .arg(schema));
+    while (st.step())
+        sql << st.columnText(0).simplified();
+    return sql;
+}
+
+QStringList simplified(QStringList sql)
+{
+    for (QString &s : sql)
+        s = s.simplified();
+    return sql;
+}
+
+// Copies every readable row of one SQLite table into another connection's table, keyed by
+// rowid. A damaged page makes reads around it fail; the walk then searches forward for the
+// next row key it can reach and goes on from there, so rows on sound pages survive.
+class Salvager
+{
+public:
+    Salvager(SqliteDb &from, const QString &fromTable, const QStringList &columns)
+        : m_from(from), m_table(fromTable), m_columns(columns)
+    {
+    }
+
+    // Calls take(rowid, statement) for every readable row; returns rows that could not be read.
+    template <typename Take>
+    int run(Take take)
+    {
+        int lost = 0;
+        qint64 pos = std::numeric_limits<qint64>::min();
+        const QString cols = m_columns.isEmpty() ? QString() : QStringLiteral(", ") + m_columns.join(QStringLiteral(", "));
+        for (;;) {
+            // Fast path: a chunk of rows in key order.
+            bool failed = false;
+            qint64 last = pos;
+            bool any = false;
+            try {
+                SqliteStatement st = m_from.prepare(
+                    QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid >= ? ORDER BY rowid LIMIT 256").arg(cols, m_table));
+                st.bindInt(1, pos);
+                int n = 0;
+                while (st.step()) {
+                    last = st.columnInt(0);
+                    any = true;
+                    take(last, st);
+                    ++n;
+                }
+                if (n < 256)
+                    return lost;
+                pos = last + 1;
+                continue;
+            } catch (const SqliteError &) {
+                failed = true;
+            }
+            if (!failed)
+                continue;
+            if (any)
+                pos = last + 1;
+            // Careful path: one key at a time until past the damage.
+            const std::optional<qint64> next = nextKey(pos);
+            if (!next)
+                return lost;
+            try {
+                SqliteStatement st =
+                    m_from.prepare(QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid = ?").arg(cols, m_table));
+                st.bindInt(1, *next);
+                if (st.step())
+                    take(*next, st);
+            } catch (const SqliteError &) {
+                ++lost; // the key is readable, its values are not
+            }
+            pos = *next + 1;
+        }
+    }
+
+private:
+    // The first readable key at or after pos; nullopt when there is none.
+    std::optional<qint64> probe(qint64 pos, bool *ok)
+    {
+        try {
+            SqliteStatement st = m_from.prepare(
+                QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT 1").arg(m_table));
+            st.bindInt(1, pos);
+            *ok = true;
+            if (st.step())
+                return st.columnInt(0);
+            return std::nullopt;
+        } catch (const SqliteError &) {
+            *ok = false;
+            return std::nullopt;
+        }
+    }
+
+    std::optional<qint64> nextKey(qint64 pos)
+    {
+        bool ok = false;
+        std::optional<qint64> found = probe(pos, &ok);
+        if (ok)
+            return found;
+        // Widen the step until a seek gets past the damaged page, then narrow down to the
+        // first key that can be reached.
+        const qint64 max = std::numeric_limits<qint64>::max();
+        qint64 bad = pos;
+        qint64 step = 1;
+        qint64 good = 0;
+        bool haveGood = false;
+        while (step > 0 && bad <= max - step) {
+            const qint64 x = bad + step;
+            probe(x, &ok);
+            if (ok) {
+                good = x;
+                haveGood = true;
+                break;
+            }
+            bad = x;
+            step *= 2;
+        }
+        if (!haveGood)
+            return std::nullopt;
+        while (good - bad > 1) {
+            const qint64 mid = bad + (good - bad) / 2;
+            probe(mid, &ok);
+            if (ok)
+                good = mid;
+            else
+                bad = mid;
+        }
+        return probe(good, &ok);
+    }
+
+    SqliteDb &m_from;
+    QString m_table;
+    QStringList m_columns;
+};
+
+QStringList columnsOf(SqliteDb &db, const QString &table)
+{
+    QStringList cols;
+    SqliteStatement st = db.prepareOnce(QStringLiteral("PRAGMA table_info(%1)").arg(TableDef::quoted(table)));
+    while (st.step())
+        cols << st.columnText(1);
+    return cols;
+}
+
+} // namespace
+
+bool TableFiles::isWritable(const QString &path)
+{
+    struct stat st;
+    const QByteArray local = QFile::encodeName(path);
+    if (::stat(local.constData(), &st) != 0)
+        return false;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return false;
+    return ::access(local.constData(), W_OK) == 0;
+}
+
+QStringList TableFiles::fileNames(const TableDef &def)
+{
+    QStringList names{def.fileBase() + QStringLiteral(".DAT"), def.fileBase() + QStringLiteral(".IDX")};
+    if (def.hasBlobFile())
+        names << def.fileBase() + QStringLiteral(".BLB");
+    return names;
+}
+
+void TableFiles::remove(const QString &folder, const TableDef &def)
+{
+    for (const char *ext : {"DAT", "BLB", "IDX"}) {
+        const QString path = tablePath(folder, def, QLatin1String(ext));
+        removeFile(path);
+        removeJournals(path);
+    }
+}
+
+void TableFiles::create(const QString &folder, const TableDef &def, const QString &password)
+{
+    if (!def.isValid())
+        throw DatabaseError(tr("The definition of table %1 is not valid.").arg(def.name()));
+    QDir().mkpath(folder);
+    remove(folder, def);
+    const QString dir = withSlash(folder);
+    const QString dat = dir + def.fileBase() + QStringLiteral(".DAT");
+    {
+        SqliteDb db;
+        db.open(dat, false, true);
+        db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        db.exec(QStringLiteral("BEGIN"));
+        for (const QString &sql : def.datSchemaSql())
+            db.exec(sql);
+        db.exec(QStringLiteral("COMMIT"));
+    }
+    if (def.hasBlobFile()) {
+        SqliteDb db;
+        db.open(dir + def.fileBase() + QStringLiteral(".BLB"), false, true);
+        db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        db.exec(QStringLiteral("BEGIN"));
+        for (const QString &sql : def.blobSchemaSql())
+            db.exec(sql);
+        db.exec(QStringLiteral("COMMIT"));
+    }
+    IdxFile::write(dir + def.fileBase() + QStringLiteral(".IDX"), def, password);
+}
+
+TableFiles::VerifyResult TableFiles::verify(const QString &folder, const TableDef &def, const QStringList &passwords,
+                                            bool full)
+{
+    VerifyResult r;
+    auto problem = [&r](const QString &text) {
+        r.ok = false;
+        r.problems << text;
+    };
+    const QString dat = tablePath(folder, def, QStringLiteral("DAT"));
+    const QString blb = tablePath(folder, def, QStringLiteral("BLB"));
+    const QString idx = tablePath(folder, def, QStringLiteral("IDX"));
+    try {
+        const IdxFile stored = IdxFile::read(idx);
+        if (!stored.accepts(passwords)) {
+            r.accessDenied = true;
+            problem(tr("%1: the table password does not match.").arg(QFileInfo(idx).fileName()));
+            return r;
+        }
+        if (!stored.definition().sameStructure(def))
+            problem(tr("%1: the stored definition differs from the program's.").arg(QFileInfo(idx).fileName()));
+    } catch (const OrvantaError &e) {
+        problem(e.message());
+    }
+    if (!QFileInfo::exists(dat)) {
+        problem(tr("The file %1 does not exist.").arg(dat));
+        return r;
+    }
+    if (def.hasBlobFile() && !QFileInfo::exists(blb)) {
+        problem(tr("The file %1 does not exist.").arg(blb));
+        return r;
+    }
+    try {
+        SqliteDb db;
+        // Writable when possible, so that an interrupted change (hot journal) is rolled back.
+        const bool readOnly = !isWritable(dat) || !isWritable(QFileInfo(dat).absolutePath());
+        db.open(dat, readOnly);
+        if (def.hasBlobFile())
+            db.attach(blb, QStringLiteral("blb"), readOnly || !isWritable(blb));
+        r.problems << integrityProblems(db, QStringLiteral("main"), full, dat);
+        if (def.hasBlobFile())
+            r.problems << integrityProblems(db, QStringLiteral("blb"), full, blb);
+        if (!r.problems.isEmpty())
+            r.ok = false;
+        if (r.ok) {
+            if (schemaOf(db, QStringLiteral("main")) != simplified(def.datSchemaSql()))
+                problem(tr("%1: the tables or indexes differ from the definition.").arg(QFileInfo(dat).fileName()));
+            if (def.hasBlobFile() && schemaOf(db, QStringLiteral("blb")) != simplified(def.blobSchemaSql()))
+                problem(tr("%1: the tables differ from the definition.").arg(QFileInfo(blb).fileName()));
+        }
+    } catch (const OrvantaError &e) {
+        problem(e.message());
+    }
+    return r;
+}
+
+TableFiles::RepairResult TableFiles::repair(const QString &folder, const TableDef &def, const QStringList &passwords,
+                                            const QString &password)
+{
+    RepairResult result;
+    const QString dat = tablePath(folder, def, QStringLiteral("DAT"));
+    const QString blb = tablePath(folder, def, QStringLiteral("BLB"));
+    const QString idx = tablePath(folder, def, QStringLiteral("IDX"));
+    const QString dir = withSlash(folder);
+
+    // A definition file that can be read guards the table: repair must not replace a
+    // password the user does not know.
+    if (QFileInfo::exists(idx)) {
+        try {
+            if (!IdxFile::read(idx).accepts(passwords))
+                throw DatabaseError(tr("The table %1 cannot be repaired: its password does not match.").arg(def.name()), idx);
+        } catch (const FormatError &) {
+            // Damaged: rebuilt below.
+        } catch (const SqliteError &) {
+        }
+    }
+    if (!isWritable(dir) || (QFileInfo::exists(dat) && !isWritable(dat)))
+        throw DatabaseError(tr("The table %1 cannot be repaired: its files are read-only.").arg(def.name()), dat);
+
+    // Sound files that fit the definition need only fresh indexes and a fresh .IDX.
+    if (QFileInfo::exists(dat) && (!def.hasBlobFile() || QFileInfo::exists(blb))) {
+        bool sound = false;
+        try {
+            SqliteDb db;
+            db.open(dat, false);
+            if (def.hasBlobFile())
+                db.attach(blb, QStringLiteral("blb"), false);
+            sound = integrityProblems(db, QStringLiteral("main"), true, dat).isEmpty()
+                && (!def.hasBlobFile() || integrityProblems(db, QStringLiteral("blb"), true, blb).isEmpty())
+                && schemaOf(db, QStringLiteral("main")) == simplified(def.datSchemaSql())
+                && (!def.hasBlobFile() || schemaOf(db, QStringLiteral("blb")) == simplified(def.blobSchemaSql()));
+            if (sound) {
+                db.exec(QStringLiteral("REINDEX"));
+                result.rowsKept = int(db.scalar(QStringLiteral("SELECT count(*) FROM main.%1").arg(TableDef::quoted(def.name()))).toLongLong());
+            }
+        } catch (const OrvantaError &) {
+            sound = false;
+        }
+        if (sound) {
+            IdxFile::write(idx, def, password);
+            return result;
+        }
+    }
+
+    // Salvage: every readable row into fresh files.
+    result.salvaged = true;
+    const QString newDat = dir + def.fileBase() + QStringLiteral(".DAT.repair");
+    const QString newBlb = dir + def.fileBase() + QStringLiteral(".BLB.repair");
+    for (const QString &p : {newDat, newBlb}) {
+        removeFile(p);
+        removeJournals(p);
+    }
+    {
+        SqliteDb fresh;
+        fresh.open(newDat, false, true);
+        fresh.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        for (const QString &sql : def.datSchemaSql())
+            fresh.exec(sql);
+        if (def.hasBlobFile()) {
+            fresh.attach(newBlb, QStringLiteral("blb"), false, true);
+            fresh.exec(QStringLiteral("PRAGMA blb.journal_mode=DELETE"));
+            for (const QString &sql : def.blobSchemaSql()) {
+                QString s = sql;
+                fresh.exec(s.replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE blb.")));
+            }
+        }
+        // SQLite stores the CREATE text without the "blb." qualifier, as the definition has it.
+        fresh.exec(QStringLiteral("BEGIN"));
+        const QString keyCol = TableDef::quoted(def.rowKeyColumn());
+        if (QFileInfo::exists(dat)) {
+            try {
+                SqliteDb old;
+                old.open(dat, false);
+                const QStringList oldCols = columnsOf(old, def.name());
+                QStringList common;
+                for (const FieldDef &f : def.fields())
+                    if (!f.isBlob() && def.fieldIndex(f.name) != def.autoIncField())
+                        for (const QString &c : oldCols)
+                            if (c.compare(f.name, Qt::CaseInsensitive) == 0)
+                                common << TableDef::quoted(f.name);
+                if (!oldCols.isEmpty()) {
+                    QStringList marks{QStringLiteral("?")};
+                    for (int i = 0; i < common.size(); ++i)
+                        marks << QStringLiteral("?");
+                    const QString insert = QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) VALUES (%3)")
+                                               .arg(TableDef::quoted(def.name()),
+                                                    (QStringList{keyCol} + common).join(QStringLiteral(", ")),
+                                                    marks.join(QStringLiteral(", ")));
+                    Salvager salvager(old, TableDef::quoted(def.name()), common);
+                    result.rowsLost += salvager.run([&](qint64 key, const SqliteStatement &from) {
+                        SqliteStatement ins = fresh.prepare(insert);
+                        ins.bindInt(1, key);
+                        for (int i = 0; i < common.size(); ++i)
+                            ins.bind(i + 2, from.columnValue(i + 1));
+                        ins.run();
+                        if (fresh.changes() > 0)
+                            ++result.rowsKept;
+                        else
+                            ++result.rowsLost;
+                    });
+                }
+            } catch (const OrvantaError &) {
+                // Not even the schema is readable: the table starts empty.
+            }
+        }
+        if (def.hasBlobFile() && QFileInfo::exists(blb)) {
+            try {
+                SqliteDb old;
+                old.open(blb, false);
+                for (const FieldDef &f : def.fields()) {
+                    if (!f.isBlob())
+                        continue;
+                    try {
+                        if (columnsOf(old, f.name).isEmpty())
+                            continue;
+                    } catch (const OrvantaError &) {
+                        continue;
+                    }
+                    const QString insert = QStringLiteral("INSERT OR IGNORE INTO blb.%1 (\"RID\", \"V\") SELECT ?, ? "
+                                                          "WHERE EXISTS (SELECT 1 FROM main.%2 WHERE %3 = ?)")
+                                               .arg(TableDef::quoted(f.name), TableDef::quoted(def.name()), keyCol);
+                    Salvager salvager(old, TableDef::quoted(f.name), {QStringLiteral("\"V\"")});
+                    salvager.run([&](qint64 key, const SqliteStatement &from) {
+                        SqliteStatement ins = fresh.prepare(insert);
+                        ins.bindInt(1, key);
+                        ins.bind(2, from.columnValue(1));
+                        ins.bindInt(3, key);
+                        ins.run();
+                    });
+                }
+            } catch (const OrvantaError &) {
+            }
+        }
+        fresh.exec(QStringLiteral("COMMIT"));
+    }
+
+    // Keep the damaged files, then put the fresh ones in their place. The old journals
+    // belong to the old files and must not be applied to the new ones.
+    auto replace = [&](const QString &oldPath, const QString &newPath, const QString &finalPath) {
+        if (QFileInfo::exists(oldPath)) {
+            const QString backup = oldPath + QStringLiteral(".damaged");
+            removeFile(backup);
+            if (!QFile::copy(oldPath, backup))
+                throw FileError(tr("The file %1 cannot be copied.").arg(oldPath), oldPath);
+            if (oldPath == dat)
+                result.backupFile = backup;
+        }
+        removeJournals(oldPath);
+        removeJournals(finalPath);
+        if (oldPath != finalPath)
+            removeFile(oldPath);
+        if (std::rename(QFile::encodeName(newPath).constData(), QFile::encodeName(finalPath).constData()) != 0)
+            throw FileError(tr("The file %1 cannot be replaced.").arg(finalPath), finalPath);
+    };
+    replace(dat, newDat, dir + def.fileBase() + QStringLiteral(".DAT"));
+    if (def.hasBlobFile())
+        replace(blb, newBlb, dir + def.fileBase() + QStringLiteral(".BLB"));
+    if (idx != dir + def.fileBase() + QStringLiteral(".IDX"))
+        removeFile(idx);
+    IdxFile::write(dir + def.fileBase() + QStringLiteral(".IDX"), def, password);
+    return result;
+}
+
+void TableFiles::optimize(const QString &folder, const TableDef &def, const QStringList &passwords)
+{
+    DbTable table;
+    table.setFolder(folder);
+    table.setDefinition(def);
+    table.setPasswords(passwords);
+    table.setExclusive(true);
+    table.open();
+    if (table.isReadOnly())
+        throw DatabaseError(tr("The table %1 cannot be optimised: its files are read-only.").arg(def.name()), table.datPath());
+    table.connection().exec(QStringLiteral("VACUUM main"));
+    if (def.hasBlobFile())
+        table.connection().exec(QStringLiteral("VACUUM blb"));
+    table.close();
+}

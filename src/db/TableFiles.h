@@ -1,0 +1,55 @@
+#pragma once
+
+#include "db/TableDef.h"
+
+#include <QString>
+#include <QStringList>
+
+class ProgressReporter;
+
+// Operations on a table's files while no table object has them open: create, verify,
+// repair, optimise, remove. Each names the table by the folder and the program's
+// definition of it.
+class TableFiles
+{
+public:
+    // True when the file (or folder) can be written: the user may write it and it is not
+    // marked read-only (no write permission bit at all), which counts even for root.
+    static bool isWritable(const QString &path);
+
+    // The table's file names in the folder ("Factory.DAT", "Factory.IDX", "Factory.BLB").
+    static QStringList fileNames(const TableDef &def);
+
+    // Creates the empty table files, replacing any that exist; the .IDX gets a verifier
+    // of password.
+    static void create(const QString &folder, const TableDef &def, const QString &password);
+    static void remove(const QString &folder, const TableDef &def);
+
+    struct VerifyResult {
+        bool ok = true;
+        bool accessDenied = false; // the password does not open the table: repair cannot help
+        QStringList problems;
+    };
+    // Checks the .IDX (readable, password, same definition as def), the .DAT/.BLB schema
+    // against it and SQLite's integrity check of both files (quick: structure only; full:
+    // also the indexes against the rows). Never throws.
+    static VerifyResult verify(const QString &folder, const TableDef &def, const QStringList &passwords,
+                               bool full = false);
+
+    struct RepairResult {
+        bool salvaged = false; // the rows were copied into fresh files
+        int rowsKept = 0;
+        int rowsLost = 0;      // rows found but unreadable or invalid
+        QString backupFile;    // the damaged .DAT kept as <name>.DAT.damaged (when salvaged)
+    };
+    // Rebuilds the .IDX and every index from def. When a file fails its integrity check
+    // or does not fit def, every readable row (and blob) is copied into fresh files and
+    // the damaged files are kept beside them with the suffix ".damaged". Throws
+    // DatabaseError when a readable .IDX refuses the passwords (repair does not bypass
+    // the password) or the files cannot be written.
+    static RepairResult repair(const QString &folder, const TableDef &def, const QStringList &passwords,
+                               const QString &password);
+
+    // Rewrites both files compactly (SQLite VACUUM), opened exclusively.
+    static void optimize(const QString &folder, const TableDef &def, const QStringList &passwords);
+};

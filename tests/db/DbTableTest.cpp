@@ -1,0 +1,480 @@
+#include "TestTables.h"
+
+#include "app/OrvantaError.h"
+#include "db/IdxFile.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+class DbTableTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.path() + QLatin1Char('/');
+        createAndOpen(items, folder, itemsDef());
+    }
+
+    void add(int pid, const QString &name, const QVariant &stamp = QVariant(), const QByteArray &data = QByteArray())
+    {
+        items.append();
+        items.setValue(QStringLiteral("PID"), pid);
+        items.setValue(QStringLiteral("NAME"), name);
+        items.setValue(QStringLiteral("STAMP"), stamp);
+        if (!data.isEmpty())
+            items.setBlob(QStringLiteral("DATA"), data);
+        items.post();
+    }
+
+    QStringList walkNames()
+    {
+        QStringList names;
+        for (items.first(); !items.eof(); items.next())
+            names << items.value(QStringLiteral("NAME")).toString();
+        return names;
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    DbTable items{QStringLiteral("tbItems")};
+};
+
+TEST_F(DbTableTest, AppendPostAndWalkInKeyOrder)
+{
+    add(1, QStringLiteral("a"));
+    add(2, QStringLiteral("b"));
+    add(1, QStringLiteral("c"));
+    EXPECT_EQ(walkNames(), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(items.recordCount(), 3);
+    items.last();
+    EXPECT_EQ(items.value("NAME").toString(), "c");
+    EXPECT_TRUE(items.eof());
+    items.prior();
+    EXPECT_EQ(items.value("NAME").toString(), "b");
+    EXPECT_FALSE(items.eof());
+}
+
+TEST_F(DbTableTest, AutoIncIdsAreAssignedAndNeverReused)
+{
+    add(1, QStringLiteral("a"));
+    EXPECT_EQ(items.value("ID").toInt(), 1);
+    add(1, QStringLiteral("b"));
+    EXPECT_EQ(items.value("ID").toInt(), 2);
+    items.remove(); // the last row
+    add(1, QStringLiteral("c"));
+    EXPECT_EQ(items.value("ID").toInt(), 3);
+    // An explicit value is kept (copying tables keeps their IDs).
+    items.append();
+    items.setValue("ID", 40);
+    items.setValue("PID", 1);
+    items.setValue("NAME", "d");
+    items.post();
+    EXPECT_EQ(items.value("ID").toInt(), 40);
+    add(1, QStringLiteral("e"));
+    EXPECT_EQ(items.value("ID").toInt(), 41);
+}
+
+TEST_F(DbTableTest, FieldTypesRoundTrip)
+{
+    const QDateTime stamp(QDate(2024, 2, 29), QTime(13, 45, 7, 250));
+    items.append();
+    items.setValue("PID", 7);
+    items.setValue("NAME", QStringLiteral("Насос"));
+    items.setValue("KIND", -5);
+    items.setValue("STAMP", stamp);
+    items.setValue("FLAG", true);
+    items.setValue("VAL", 0.125);
+    items.setValue("NOTE", QStringLiteral("line 1\r\nline 2"));
+    items.setBlob("DATA", QByteArray("\0\1\2\3", 4));
+    items.post();
+    items.first();
+    EXPECT_EQ(items.value("PID").toInt(), 7);
+    EXPECT_EQ(items.value("NAME").toString(), QStringLiteral("Насос"));
+    EXPECT_EQ(items.value("KIND").toInt(), -5);
+    EXPECT_EQ(items.fieldByName("STAMP").asDateTime(), stamp);
+    EXPECT_TRUE(items.fieldByName("FLAG").asBoolean());
+    EXPECT_DOUBLE_EQ(items.fieldByName("VAL").asFloat(), 0.125);
+    EXPECT_EQ(items.value("NOTE").toString(), QStringLiteral("line 1\r\nline 2"));
+    EXPECT_EQ(items.blob("DATA"), QByteArray("\0\1\2\3", 4));
+    EXPECT_EQ(items.blobPrefix("DATA", 2), QByteArray("\0\1", 2));
+    EXPECT_TRUE(items.fieldByName("name").isNull() == false); // names ignore case
+}
+
+TEST_F(DbTableTest, EmptyTextIsNullAndLongTextIsCut)
+{
+    add(1, QStringLiteral("0123456789ABC"));
+    EXPECT_EQ(items.value("NAME").toString(), "0123456789");
+    items.edit();
+    items.setValue("NAME", QString());
+    EXPECT_THROW(items.post(), DatabaseError); // required
+    items.cancel();
+    EXPECT_EQ(items.value("NAME").toString(), "0123456789");
+}
+
+TEST_F(DbTableTest, RequiredFieldsAndRangesAreChecked)
+{
+    items.append();
+    items.setValue("NAME", "x");
+    EXPECT_THROW(items.post(), DatabaseError); // PID missing
+    items.cancel();
+    items.append();
+    EXPECT_THROW(items.setValue("KIND", 40000), DatabaseError); // smallint
+    EXPECT_THROW(items.setValue("PID", QStringLiteral("12; DROP TABLE Items")), DatabaseError);
+    items.cancel();
+    EXPECT_EQ(items.recordCount(), 0);
+}
+
+TEST_F(DbTableTest, EditPostCancelAndBlobs)
+{
+    add(1, QStringLiteral("a"), QVariant(), QByteArray("old"));
+    items.edit();
+    items.setValue("NAME", "b");
+    items.setBlob("DATA", QByteArray("new"));
+    EXPECT_EQ(items.blob("DATA"), QByteArray("new")); // the edit buffer
+    items.cancel();
+    EXPECT_EQ(items.value("NAME").toString(), "a");
+    EXPECT_EQ(items.blob("DATA"), QByteArray("old"));
+    items.edit();
+    items.setValue("NAME", "b");
+    items.setBlob("DATA", QByteArray());
+    items.post();
+    items.first();
+    EXPECT_EQ(items.value("NAME").toString(), "b");
+    EXPECT_TRUE(items.fieldByName("DATA").isNull());
+    EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM blb.DATA").toInt(), 0);
+}
+
+TEST_F(DbTableTest, DeleteMovesToTheNextRowAndRemovesBlobs)
+{
+    for (const char *n : {"a", "b", "c"})
+        add(1, QString::fromLatin1(n), QVariant(), QByteArray(n));
+    items.first();
+    items.next();
+    items.remove();
+    EXPECT_EQ(items.value("NAME").toString(), "c");
+    EXPECT_FALSE(items.eof());
+    items.remove();
+    EXPECT_TRUE(items.eof()); // the last row went: the cursor is at the end
+    EXPECT_EQ(walkNames(), QStringList{"a"});
+    EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM blb.DATA").toInt(), 1);
+    // Deleting every row from the first one on.
+    add(1, "d");
+    items.first();
+    while (!items.eof())
+        items.remove();
+    EXPECT_TRUE(items.isEmpty());
+}
+
+TEST_F(DbTableTest, RangeRestrictsToParentInIndexOrder)
+{
+    add(2, "b1");
+    add(1, "a1");
+    add(2, "b2");
+    add(1, "a2");
+    add(3, "c1");
+    items.setIndexName("PID_ID");
+    items.setRange({2});
+    EXPECT_EQ(walkNames(), (QStringList{"b1", "b2"}));
+    EXPECT_EQ(items.recordCount(), 2);
+    items.setRange({1}, {2});
+    EXPECT_EQ(walkNames(), (QStringList{"a1", "a2", "b1", "b2"}));
+    items.setRange({9});
+    EXPECT_TRUE(items.isEmpty());
+    EXPECT_TRUE(items.eof());
+    items.cancelRange();
+    EXPECT_EQ(walkNames(), (QStringList{"a1", "a2", "b1", "b2", "c1"}));
+    EXPECT_THROW(items.setIndexName("NO_SUCH"), DatabaseError);
+}
+
+TEST_F(DbTableTest, WalksAcrossChunksBothWaysWithEmptyKeys)
+{
+    // More rows than one chunk, half of them with an empty second key, so the walk
+    // continues past rows whose key holds nulls.
+    items.startTransaction();
+    for (int i = 0; i < 1500; ++i)
+        add(1, QString::number(i), i % 2 ? QVariant(QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(i % 7)) : QVariant());
+    items.commit();
+    items.setIndexName("PID_STAMP");
+    items.setRange({1});
+    QVector<qint64> forward;
+    for (items.first(); !items.eof(); items.next())
+        forward << items.rowKey();
+    ASSERT_EQ(forward.size(), 1500);
+    QVector<qint64> backward;
+    for (items.last(); !items.bof(); items.prior())
+        backward << items.rowKey();
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(forward, backward);
+    // Null stamps first, each group in key order.
+    EXPECT_EQ(forward.first(), 1);
+    EXPECT_EQ(forward.at(749), 1499);
+    // Deleting every other row while walking keeps the walk complete.
+    int visited = 0;
+    items.first();
+    while (!items.eof()) {
+        ++visited;
+        if (items.rowKey() % 2)
+            items.remove();
+        else
+            items.next();
+    }
+    EXPECT_EQ(visited, 1500);
+    EXPECT_EQ(items.recordCount(), 750);
+}
+
+TEST_F(DbTableTest, FilterAndLocateValuesNeverBecomeSql)
+{
+    const QStringList hostile = {QStringLiteral("x' OR '1'='1"), QStringLiteral("\") OR 1=1 --"),
+                                 QStringLiteral("a; DROP TABLE Items"), QStringLiteral("%_*")};
+    for (const QString &h : hostile)
+        add(1, h.left(10));
+    add(1, QStringLiteral("plain"));
+    for (const QString &h : hostile) {
+        items.setFilter(TableFilter().equal("NAME", h.left(10)));
+        items.setFiltered(true);
+        EXPECT_EQ(items.recordCount(), 1) << qPrintable(h);
+        EXPECT_EQ(items.value("NAME").toString(), h.left(10));
+        items.setFiltered(false);
+        EXPECT_TRUE(items.locate("NAME", h.left(10)));
+        EXPECT_EQ(items.value("NAME").toString(), h.left(10));
+        EXPECT_FALSE(items.locate("NAME", h.left(10) + QStringLiteral("' OR ''='")));
+    }
+    TableFilter contains;
+    contains.where("NAME", TableFilter::Op::Contains, QStringLiteral("%"));
+    items.setFilter(contains);
+    items.setFiltered(true);
+    EXPECT_EQ(items.recordCount(), 1); // % is a character, not a pattern
+    EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM Items").toInt(), 5);
+    EXPECT_THROW(items.setFilter(TableFilter().equal("NAME) OR (1", 1)), DatabaseError);
+}
+
+TEST_F(DbTableTest, FilterOperatorsAndCaseInsensitiveLocate)
+{
+    add(1, QStringLiteral("Pump"));
+    add(2, QStringLiteral("pump2"));
+    add(3, QStringLiteral("Насос"));
+    items.setFilter(TableFilter().where("PID", TableFilter::Op::LessEqual, 2));
+    items.setFiltered(true);
+    EXPECT_EQ(walkNames(), (QStringList{"Pump", "pump2"}));
+    items.setFilter(TableFilter().where("NAME", TableFilter::Op::StartsWith, "pump", true));
+    EXPECT_EQ(walkNames(), (QStringList{"Pump", "pump2"}));
+    items.setFiltered(false);
+    EXPECT_TRUE(items.locate({"NAME"}, {QStringLiteral("НАСОС")}, {true, false}));
+    EXPECT_EQ(items.value("PID").toInt(), 3);
+    EXPECT_FALSE(items.locate({"NAME"}, {QStringLiteral("НАСОС")}, {false, false}));
+    EXPECT_TRUE(items.locate({"PID", "NAME"}, {2, QStringLiteral("pu")}, {false, true}));
+    EXPECT_EQ(items.value("NAME").toString(), "pump2");
+    EXPECT_EQ(items.minValue("PID").toInt(), 1);
+    EXPECT_EQ(items.maxValue("PID", TableFilter().where("PID", TableFilter::Op::Less, 3)).toInt(), 2);
+}
+
+TEST_F(DbTableTest, StandingFilterAlwaysApplies)
+{
+    add(-1, "d1");
+    add(0, "b0");
+    add(4, "b4");
+    items.setStandingFilter(TableFilter().where("PID", TableFilter::Op::LessEqual, 0));
+    EXPECT_EQ(walkNames(), (QStringList{"d1", "b0"}));
+    items.setFilter(TableFilter().where("PID", TableFilter::Op::Less, 0));
+    items.setFiltered(true);
+    EXPECT_EQ(walkNames(), QStringList{"d1"});
+}
+
+TEST_F(DbTableTest, EventsRunAndCanStopTheOperation)
+{
+    QStringList log;
+    items.onNewRecord = [&](DbTable &t) {
+        log << "new";
+        t.setValue("KIND", 9);
+    };
+    items.beforePost = [&](DbTable &t) {
+        log << "post";
+        if (t.value("NAME").toString() == "veto")
+            throw DatabaseError("vetoed");
+    };
+    items.beforeDelete = [&](DbTable &t) { log << "delete " + t.value("NAME").toString(); };
+    add(1, "a");
+    EXPECT_EQ(items.value("KIND").toInt(), 9);
+    EXPECT_THROW(add(1, "veto"), DatabaseError);
+    items.cancel();
+    items.first();
+    items.remove();
+    EXPECT_EQ(log, (QStringList{"new", "post", "new", "post", "delete a"}));
+    EXPECT_TRUE(items.isEmpty());
+}
+
+TEST_F(DbTableTest, RollbackDiscardsAndCommitKeeps)
+{
+    add(1, "kept");
+    items.startTransaction();
+    add(1, "gone", QVariant(), QByteArray("blob"));
+    items.rollback();
+    EXPECT_EQ(walkNames(), QStringList{"kept"});
+    EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM blb.DATA").toInt(), 0);
+}
+
+TEST_F(DbTableTest, TableWithoutAutoIncAndUniqueKey)
+{
+    DbTable links;
+    createAndOpen(links, folder, linksDef());
+    links.append();
+    links.setValue("PID", 1);
+    links.setValue("REF", 2);
+    links.post();
+    links.append();
+    links.setValue("PID", 1);
+    links.setValue("REF", 2);
+    EXPECT_THROW(links.post(), DatabaseError); // unique primary index
+    links.cancel();
+    EXPECT_EQ(links.recordCount(), 1);
+    links.first();
+    EXPECT_GT(links.rowKey(), 0);
+}
+
+TEST_F(DbTableTest, EmptyTableRestartsIds)
+{
+    add(1, "a", QVariant(), QByteArray("x"));
+    add(1, "b");
+    items.emptyTable();
+    EXPECT_TRUE(items.isEmpty());
+    add(1, "c");
+    EXPECT_EQ(items.value("ID").toInt(), 1);
+    EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM blb.DATA").toInt(), 0);
+}
+
+TEST_F(DbTableTest, CalculatedFieldsFollowTheRow)
+{
+    items.addCalculatedField({"PIDTEXT", FieldType::String, 20},
+                             [](DbTable &t) { return QVariant(QStringLiteral("#%1").arg(t.value("PID").toInt())); });
+    add(5, "a");
+    add(6, "b");
+    items.first();
+    EXPECT_EQ(items.value("PIDTEXT").toString(), "#5");
+    items.next();
+    EXPECT_EQ(items.value("PIDTEXT").toString(), "#6");
+    items.edit();
+    EXPECT_THROW(items.setValue("PIDTEXT", "x"), DatabaseError);
+    items.cancel();
+}
+
+TEST_F(DbTableTest, OnlyTheTableFilesStayInTheFolder)
+{
+    add(1, "a", QVariant(), QByteArray("blob"));
+    items.first();
+    items.remove();
+    items.close();
+    EXPECT_EQ(folderFiles(folder), (QStringList{"Items.BLB", "Items.DAT", "Items.IDX"}));
+}
+
+// ---- opening checks
+
+class DbTableOpenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = dir.path() + QLatin1Char('/');
+        TableFiles::create(folder, itemsDef(), TablePasswords::dataPassword());
+        t.setFolder(folder);
+        t.setDefinition(itemsDef());
+        t.setPasswords(testPasswords());
+    }
+    QTemporaryDir dir;
+    QString folder;
+    DbTable t;
+};
+
+TEST_F(DbTableOpenTest, WrongPasswordDoesNotOpen)
+{
+    t.setPasswords({QStringLiteral("12345")});
+    EXPECT_THROW(t.open(), DatabaseError);
+    EXPECT_FALSE(t.isOpen());
+}
+
+TEST_F(DbTableOpenTest, DefinitionOtherThanExpectedDoesNotOpen)
+{
+    TableDef other = itemsDef();
+    other = TableDef(QStringLiteral("Items"), {{QStringLiteral("ID"), FieldType::AutoInc}});
+    t.setDefinition(other);
+    EXPECT_THROW(t.open(), DatabaseError);
+    // Without an expected definition the stored one is used.
+    t.setDefinition(TableDef());
+    t.setTableName(QStringLiteral("items.dat"));
+    t.open();
+    EXPECT_EQ(t.definition().fields().size(), itemsDef().fields().size());
+}
+
+TEST_F(DbTableOpenTest, DatSchemaOtherThanIdxDoesNotOpen)
+{
+    {
+        SqliteDb db;
+        db.open(folder + "Items.DAT", false);
+        db.exec("DROP INDEX PID_ID");
+    }
+    EXPECT_THROW(t.open(), DatabaseError);
+    EXPECT_FALSE(TableFiles::verify(folder, itemsDef(), testPasswords()).ok);
+}
+
+TEST_F(DbTableOpenTest, DamagedIdxDoesNotOpen)
+{
+    QFile f(folder + "Items.IDX");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{ not json");
+    f.close();
+    EXPECT_THROW(t.open(), FormatError);
+}
+
+TEST_F(DbTableOpenTest, ReadOnlyFilesOpenReadOnly)
+{
+    for (const char *f : {"Items.DAT", "Items.BLB", "Items.IDX"})
+        ::chmod(QFile::encodeName(folder + QLatin1String(f)).constData(), 0444);
+    t.open();
+    EXPECT_TRUE(t.isReadOnly());
+    EXPECT_TRUE(t.isEmpty());
+    EXPECT_THROW(t.append(), DatabaseError);
+}
+
+TEST_F(DbTableOpenTest, ReadOnlyFolderOpensReadOnly)
+{
+    t.open();
+    t.append();
+    t.setValue("PID", 1);
+    t.setValue("NAME", "a");
+    t.post();
+    t.close();
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0555);
+    t.open();
+    EXPECT_TRUE(t.isReadOnly());
+    EXPECT_EQ(t.value("NAME").toString(), "a");
+    t.close();
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+}
+
+TEST_F(DbTableOpenTest, ExclusiveOpeningKeepsOthersOut)
+{
+    t.setExclusive(true);
+    t.open();
+    DbTable other;
+    other.setFolder(folder);
+    other.setDefinition(itemsDef());
+    other.setPasswords(testPasswords());
+    EXPECT_THROW(
+        {
+            other.open();
+            other.isEmpty();
+        },
+        DatabaseError);
+    t.close();
+    other.close();
+    other.open();
+    EXPECT_TRUE(other.isEmpty());
+}
+
+} // namespace
