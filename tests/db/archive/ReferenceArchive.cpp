@@ -174,4 +174,21 @@ QByteArray write(const QVector<Entry> &entries, int level, bool compressDirector
     return file + trailer;
 }
 
+void put32(QByteArray &bytes, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((value >> (8 * i)) & 0xff);
+}
+
+void fixCrc(QByteArray &bytes)
+{
+    const qsizetype t = bytes.size() - 36;
+    put32(bytes, t, crc32(bytes.left(t)));
+}
+
+qsizetype plainEntryAt(const QByteArray &bytes, int i)
+{
+    return qsizetype(rd32(bytes, bytes.size() - 36 + 16)) + qsizetype(i) * 532;
+}
+
 } // namespace ReferenceArchive

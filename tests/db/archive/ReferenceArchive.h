@@ -37,4 +37,10 @@ bool read(const QByteArray &bytes, Archive *out, QString *error);
 // stored when compressing does not shrink) with the directory compressed or plain.
 QByteArray write(const QVector<Entry> &entries, int level, bool compressDirectory);
 
+// Recomputes the trailer's CRC after a test changed bytes before it.
+void fixCrc(QByteArray &bytes);
+// Position of directory entry i in an archive written with a plain directory.
+qsizetype plainEntryAt(const QByteArray &bytes, int i);
+void put32(QByteArray &bytes, qsizetype at, quint32 value);
+
 } // namespace ReferenceArchive

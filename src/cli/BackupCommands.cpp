@@ -1,0 +1,132 @@
+#include "app/OrvantaError.h"
+#include "app/Settings.h"
+#include "app/UserPrompt.h"
+#include "cli/CliCommand.h"
+#include "db/archive/BackupDatabaseAccess.h"
+#include "db/archive/BackupRunner.h"
+#include "db/archive/RestoreOperation.h"
+
+#include <QDir>
+
+namespace {
+
+// Answers questions from the command line: --yes accepts, otherwise the operation stops.
+class CliPrompt : public UserPrompt
+{
+public:
+    CliPrompt(CliContext &ctx, bool yes) : m_ctx(ctx), m_yes(yes) {}
+
+    Button ask(Kind, const QString &text, int buttons) override
+    {
+        QString shown = text;
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        m_ctx.err << shown << '\n';
+        if (m_yes && (buttons & Ok))
+            return Ok;
+        if (m_yes && (buttons & Yes))
+            return Yes;
+        if (buttons & (Ok | Yes))
+            m_ctx.err << "(not confirmed; repeat with --yes)\n";
+        return (buttons & No) ? No : Cancel;
+    }
+
+private:
+    CliContext &m_ctx;
+    bool m_yes;
+};
+
+// The tool opens no database modules, so there are no tables to close. Without the
+// database module's version check it takes any file in the folder as data to protect.
+class CliDatabases : public BackupDatabaseAccess
+{
+public:
+    void closeTables(int) override {}
+    bool isCompleteDatabase(const QString &folder) override
+    {
+        return !QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty();
+    }
+};
+
+QVector<BackupDatabase> settingsDatabases()
+{
+    const SettingsRecord &s = settings();
+    return {{0, s.DataFolder}, {1, QString()}, {2, s.AnotherFolder}};
+}
+
+void report(const BackupRunner &runner, CliContext &ctx)
+{
+    for (const QString &f : runner.made())
+        ctx.out << "made    " << f << '\n';
+    for (const QString &f : runner.deleted())
+        ctx.out << "deleted " << f << '\n';
+    if (runner.made().isEmpty())
+        ctx.out << "no new archive was due\n";
+}
+
+int runBackup(const QStringList &args, CliContext &ctx)
+{
+    CliArgs::expectPositional(args, 0, 0);
+    CliDatabases dbs;
+    BackupRunner runner(nullptr, &dbs);
+    runner.OnErrorLogged = [&ctx](const QString &m) { ctx.err << m << '\n'; };
+    runner.runStartupPlans(settingsDatabases());
+    report(runner, ctx);
+    return CliOk;
+}
+
+int runBackupNow(const QStringList &argsIn, CliContext &ctx)
+{
+    QStringList args = argsIn;
+    const QString folder = CliArgs::takeOption(args, QStringLiteral("--to"));
+    CliArgs::expectPositional(args, 0, 0);
+    if (folder.isEmpty())
+        throw CliUsageError{QStringLiteral("--to FOLDER is required")};
+    CliDatabases dbs;
+    BackupRunner runner(nullptr, &dbs);
+    runner.OnErrorLogged = [&ctx](const QString &m) { ctx.err << m << '\n'; };
+    runner.runManual(folder, {{0, settings().DataFolder}}, settings().BackupFolder);
+    report(runner, ctx);
+    return CliOk;
+}
+
+int runRestore(const QStringList &argsIn, CliContext &ctx)
+{
+    QStringList args = argsIn;
+    const bool yes = CliArgs::takeFlag(args, QStringLiteral("--yes"));
+    CliArgs::expectPositional(args, 2, 2);
+    const QString folder = args.at(1);
+    const SettingsRecord &s = settings();
+    RestoreRequest request;
+    request.archive = args.at(0);
+    // The working or additional database by its folder; any other folder is a new database.
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    if (clean == QDir::cleanPath(s.DataFolder)) {
+        request.selectedFolder = folder;
+        request.selectedRole = 0;
+    } else if (!s.AnotherFolder.isEmpty() && clean == QDir::cleanPath(s.AnotherFolder)) {
+        request.selectedFolder = folder;
+        request.selectedRole = 2;
+    } else {
+        request.createNew = true;
+        request.newFolder = folder;
+    }
+    CliPrompt prompt(ctx, yes);
+    CliDatabases dbs;
+    RestoreOperation op(prompt, nullptr, &dbs);
+    if (!op.run(request))
+        return CliFailure;
+    ctx.out << op.extracted().size() << " files restored into " << op.target() << '\n';
+    return CliOk;
+}
+
+const CliRegistration regRun({QStringLiteral("backup run"),
+                              QStringLiteral("Run the backup plans of the settings file, as at start-up"), QString(),
+                              runBackup});
+const CliRegistration regNow({QStringLiteral("backup now"),
+                              QStringLiteral("Back up the working database into a folder (manual backup)"),
+                              QStringLiteral("--to FOLDER"), runBackupNow});
+const CliRegistration regRestore({QStringLiteral("restore"),
+                                  QStringLiteral("Restore a backup archive into a database folder"),
+                                  QStringLiteral("ARCHIVE FOLDER [--yes]"), runRestore});
+
+} // namespace

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "db/archive/BackupDatabase.h"
+#include "db/archive/TBackupPlan.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class BackupDatabaseAccess;
+class ProgressReporter;
+
+// Runs backup plans: for each database of a plan, lists the plan's archives in its backup
+// folder, makes a new archive unless one of the same period is kept, and deletes the oldest
+// beyond the number of copies. The new archive is written before anything is deleted.
+// Failures throw (FileError, FormatError, OperationCancelled) and stop the run.
+class BackupRunner
+{
+public:
+    explicit BackupRunner(ProgressReporter *progress = nullptr, BackupDatabaseAccess *databases = nullptr);
+
+    // The start-up run: reloads the settings, creates the common backup folder when
+    // missing and runs every plan of [Backup] over the given databases.
+    void runStartupPlans(const QVector<BackupDatabase> &databases);
+    // Runs plans with an explicit common backup folder (no settings access).
+    void runPlans(const QVector<TBackupPlan> &plans, const QVector<BackupDatabase> &databases,
+                  const QString &commonFolder);
+    void runPlan(const TBackupPlan &plan, const QVector<BackupDatabase> &databases, const QString &commonFolder);
+    // The manual backup into folder (cut to 150 characters) of the checked databases, whose
+    // tables are closed first; copies unlimited, no overwrite.
+    void runManual(const QString &folder, const QVector<BackupDatabase> &checked, const QString &commonFolder);
+
+    // The backup folder of a plan: its own folder when set and it exists or can be made,
+    // else the common one.
+    static QString planFolder(const TBackupPlan &plan, const QString &commonFolder);
+
+    // Archives written and deleted so far (full paths).
+    const QStringList &made() const { return m_made; }
+    const QStringList &deleted() const { return m_deleted; }
+
+    // Problems that do not stop the run (a file skipped, a database folder missing).
+    std::function<void(const QString &message)> OnErrorLogged;
+    // The time used for new archive names (tests set it).
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+
+private:
+    void backupDatabase(const TBackupPlan &plan, const QString &databaseFolder, const QString &backupFolder);
+    void logError(const QString &message) const;
+
+    ProgressReporter *m_progress;
+    BackupDatabaseAccess *m_databases;
+    QStringList m_made;
+    QStringList m_deleted;
+};

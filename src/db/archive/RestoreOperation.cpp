@@ -1,0 +1,93 @@
+#include "db/archive/RestoreOperation.h"
+
+#include "app/HomeFolder.h"
+#include "app/OrvantaError.h"
+#include "app/ProgressReporter.h"
+#include "app/Settings.h"
+#include "app/UserPrompt.h"
+#include "db/archive/BackupDatabaseAccess.h"
+#include "db/archive/PercentOnlyProgress.h"
+#include "db/archive/TZLBArchive.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+bool sameFolder(const QString &a, const QString &b)
+{
+    return !a.isEmpty() && !b.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+} // namespace
+
+RestoreOperation::RestoreOperation(UserPrompt &prompt, ProgressReporter *progress, BackupDatabaseAccess *databases)
+    : m_prompt(prompt), m_progress(progress), m_databases(databases)
+{
+}
+
+bool RestoreOperation::run(const RestoreRequest &request)
+{
+    m_extracted.clear();
+    QString archiveName = request.archive;
+    archiveName.remove(QLatin1Char('"'));
+    if (archiveName.isEmpty() || !QFileInfo(archiveName).isFile()) {
+        m_prompt.ask(UserPrompt::Kind::Warning,
+                     QCoreApplication::translate("RestoreOperation", "File %1 does not exist!").arg(archiveName),
+                     UserPrompt::Cancel);
+        return false;
+    }
+
+    m_target = request.selectedFolder;
+    if (request.createNew) {
+        // A new database that cannot be made must not turn into a restore over the chosen one.
+        m_target = request.newFolder;
+        QDir().mkpath(m_target);
+    }
+    if (m_target.isEmpty() || !QFileInfo(m_target).isDir()) {
+        m_prompt.ask(UserPrompt::Kind::Warning,
+                     QCoreApplication::translate("RestoreOperation", "Folder %1 does not exist!").arg(m_target),
+                     UserPrompt::Cancel);
+        return false;
+    }
+    if (m_databases && m_databases->isCompleteDatabase(m_target)) {
+        const UserPrompt::Button b = m_prompt.ask(
+            UserPrompt::Kind::Warning,
+            QCoreApplication::translate("RestoreOperation", "There are data in folder %1 already!\r\nIt will be deleted!")
+                .arg(m_target),
+            UserPrompt::Ok | UserPrompt::Cancel);
+        if (b != UserPrompt::Ok)
+            return false;
+    }
+
+    TZLBArchive archive;
+    archive.CheckCRC = true;
+    PercentOnlyProgress percent(m_progress);
+    archive.setProgressReporter(&percent);
+    archive.OnFileExtracted = [this](const QString &f) { m_extracted.append(f); };
+    // Opened (and its CRC checked) before the database is touched.
+    archive.open(archiveName);
+    if (m_progress)
+        m_progress->setText(QCoreApplication::translate("RestoreOperation", "Restoring ..."));
+    if (m_databases && request.selectedRole >= 0 && !request.createNew)
+        m_databases->closeTables(request.selectedRole);
+    archive.extractAll(m_target);
+    archive.close();
+
+    if (!request.selectedFolder.isEmpty() && !sameFolder(request.selectedFolder, m_target)) {
+        SettingsRecord &s = settings();
+        bool changed = false;
+        if (sameFolder(request.selectedFolder, s.DataFolder)) {
+            s.DataFolder = HomeFolder::withSlash(m_target);
+            changed = true;
+        } else if (sameFolder(request.selectedFolder, s.AnotherFolder)) {
+            s.AnotherFolder = HomeFolder::withSlash(m_target);
+            changed = true;
+        }
+        QString error;
+        if (changed && !SaveSettings(&error))
+            throw FileError(error, HomeFolder::settingsFile());
+    }
+    return true;
+}
