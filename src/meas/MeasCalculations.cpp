@@ -213,7 +213,7 @@ void calculateSignal(DecodedMeasurement &m)
 {
     const TFirstClusterRec &h = m.head;
     TKoeffsRec &k = m.koeffs;
-    const int n = qMax(0, m.count);
+    const int announced = qMax(0, m.count);
     // X is time in seconds: the file's sampling interval (ms) or SamplePeriod (us).
     double spacing;
     const float fileInterval = k.f32(77);
@@ -266,14 +266,15 @@ void calculateSignal(DecodedMeasurement &m)
     }
 
     const int slot = (m.integratorState == 1) ? 1 : (m.integratorState == 2 ? 2 : 0);
+    // A short record shows the samples it holds.
+    const int n = qMin(announced, m.storedDoubleCount());
     m.x = QVector<double>(n);
     QVector<double> &y = m.y[slot];
     y = QVector<double>(n, 0.0);
-    const int stored = qMin(n, m.storedDoubleCount());
     double mn = 0, mx = 0;
     for (int j = 0; j < n; ++j) {
         m.x[j] = j * spacing;
-        const double v = j < stored ? m.storedDouble(j) * z : 0.0;
+        const double v = m.storedDouble(j) * z;
         y[j] = v;
         if (j == 0 || v < mn)
             mn = v;
@@ -395,7 +396,11 @@ ImportedValues ConvertRawOnImport(const DecodedMeasurement &m, const QByteArray 
         break;
     }
     case MeasType::Signal: {
-        const int n = 1024 * int(h.ValueCount);
+        // Samples the raw data does not hold are not invented (and not allocated).
+        const int announced = 1024 * int(h.ValueCount);
+        const int n = int(qMin<qsizetype>(announced, raw.size() / 2));
+        if (n < announced)
+            out.issues |= MeasIssue::DataShort;
         const double o = wc.c / wc.d;
         const int state = m.integratorState;
         const double kk = (state == 1) ? 22.164 : (state == 2 ? 2.0 * k.envelopeIntegration() : 241.55468);

@@ -318,3 +318,25 @@ TEST(Calculations, AveragingTwoSpectra)
     EXPECT_NEAR(rms[0].y[1][30], std::sqrt((4.0 + 16.0) / 2), 1e-12);
     EXPECT_NEAR(rms[0].y[1][31], std::sqrt(0.5), 1e-12);
 }
+
+TEST(Calculations, ShortWaveformsShowOnlyTheSamplesTheyHold)
+{
+    MeasurementGenerator::Params p;
+    p.type = 6;
+    p.legacy = true;
+    p.lines = 2048;
+    MeasurementRow row = MeasurementGenerator::generate(p);
+    LeBytes::setU16(row.header, 20, 60000); // announces 61 million samples
+    DecodedMeasurement m = decodedRow(row);
+    EXPECT_TRUE(m.hasIssue(MeasIssue::DataShort));
+    ComputeMeasurementValues(m, false, false);
+    EXPECT_EQ(m.x.size(), 2048);
+    EXPECT_TRUE(m.hasIssue(MeasIssue::DataShort));
+
+    p.legacy = false;
+    row = MeasurementGenerator::generate(p);
+    row.data.chop(8 * 48);
+    DecodedMeasurement d = decodedRow(row);
+    CalculateValues(d, false);
+    EXPECT_EQ(d.x.size(), 2000);
+}
