@@ -365,7 +365,7 @@ void TZLBArchive::addFiles(const QStringList &files)
     // systems; it is removed on every way out except success.
     QTemporaryFile scratch(archiveInfo.absolutePath() + QStringLiteral("/ZLBXXXXXX.tmp"));
     if (!scratch.open())
-        throw FileError(cannotOpen(scratch.fileTemplate()), m_fileName);
+        throw FileError(cannotWrite(m_fileName), m_fileName);
     const QString scratchName = scratch.fileName();
 
     QVector<TZLBDirEntry> entries = m_entries;
