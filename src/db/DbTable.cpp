@@ -384,16 +384,6 @@ void DbTable::setFiltered(bool on)
         invalidate(Pending::First);
 }
 
-void DbTable::setStandingFilter(const TableFilter &filter)
-{
-    for (const TableFilter::Condition &c : filter.conditions())
-        if (resolveField(c.field) < 0 || resolveField(c.field) >= m_def.fields().size())
-            fail(tr("the filter names an unknown field '%1'.").arg(c.field));
-    m_standing = filter;
-    if (isOpen())
-        invalidate(Pending::First);
-}
-
 // ---------------------------------------------------------------- query building
 
 QString DbTable::columnList() const
@@ -513,8 +503,6 @@ QString DbTable::viewWhere(QVariantList &binds) const
             }
         }
     }
-    for (const TableFilter::Condition &c : m_standing.conditions())
-        appendCondition(c, parts, binds);
     if (m_filtered)
         for (const TableFilter::Condition &c : m_filter.conditions())
             appendCondition(c, parts, binds);
@@ -1229,6 +1217,26 @@ void DbTable::edit()
     m_edit = *row;
     m_modifiedFields.clear();
     m_state = State::Edit;
+}
+
+int DbTable::copyFieldsFrom(DbTable &source, bool skipAutoInc, bool skipEmpty)
+{
+    int assigned = 0;
+    const TableDef &from = source.definition();
+    for (int i = 0; i < from.fields().size(); ++i) {
+        const FieldDef &sf = from.field(i);
+        const int ti = resolveField(sf.name);
+        if (ti < 0 || ti >= m_def.fields().size())
+            continue;
+        if (skipAutoInc && m_def.field(ti).type == FieldType::AutoInc)
+            continue;
+        const QVariant v = source.field(i).value();
+        if (skipEmpty && v.isNull())
+            continue;
+        setStoredValue(ti, v);
+        ++assigned;
+    }
+    return assigned;
 }
 
 void DbTable::cancel()

@@ -106,9 +106,6 @@ public:
     const TableFilter &filter() const { return m_filter; }
     void setFiltered(bool on);
     bool filtered() const { return m_filtered; }
-    // A filter that always applies, on top of the switchable one (e.g. "LTYPE<=0").
-    void setStandingFilter(const TableFilter &filter);
-    const TableFilter &standingFilter() const { return m_standing; }
 
     struct LocateOptions {
         bool caseInsensitive = false;
@@ -153,6 +150,10 @@ public:
     // Deletes every row (the AutoInc counter starts again at 1). The table stays open.
     void emptyTable();
     bool modified() const { return !m_modifiedFields.isEmpty(); }
+    // In edit or insert state: assigns every stored field of source's current row whose
+    // name this table has. skipAutoInc leaves the row key alone; skipEmpty leaves fields
+    // whose source value is empty untouched. Returns the number of fields assigned.
+    int copyFieldsFrom(DbTable &source, bool skipAutoInc, bool skipEmpty);
 
     // Several changes as one transaction (posting inside it does not commit). A
     // transaction that is neither committed nor rolled back when the table closes is
@@ -255,7 +256,6 @@ private:
     QVariantList m_rangeEnd;
     TableFilter m_filter;
     bool m_filtered = false;
-    TableFilter m_standing;
 
     QVector<Row> m_rows;
     int m_pos = 0;

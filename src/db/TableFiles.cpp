@@ -259,7 +259,8 @@ void TableFiles::create(const QString &folder, const TableDef &def, const QStrin
     {
         SqliteDb db;
         db.open(dat, false, true);
-        db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        // A fresh, empty file has nothing to lose; a crash here only means creating it again.
+        db.exec(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF"));
         db.exec(QStringLiteral("BEGIN"));
         for (const QString &sql : def.datSchemaSql())
             db.exec(sql);
@@ -268,7 +269,7 @@ void TableFiles::create(const QString &folder, const TableDef &def, const QStrin
     if (def.hasBlobFile()) {
         SqliteDb db;
         db.open(dir + def.fileBase() + QStringLiteral(".BLB"), false, true);
-        db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        db.exec(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF"));
         db.exec(QStringLiteral("BEGIN"));
         for (const QString &sql : def.blobSchemaSql())
             db.exec(sql);

@@ -275,18 +275,6 @@ TEST_F(DbTableTest, FilterOperatorsAndCaseInsensitiveLocate)
     EXPECT_EQ(items.maxValue("PID", TableFilter().where("PID", TableFilter::Op::Less, 3)).toInt(), 2);
 }
 
-TEST_F(DbTableTest, StandingFilterAlwaysApplies)
-{
-    add(-1, "d1");
-    add(0, "b0");
-    add(4, "b4");
-    items.setStandingFilter(TableFilter().where("PID", TableFilter::Op::LessEqual, 0));
-    EXPECT_EQ(walkNames(), (QStringList{"d1", "b0"}));
-    items.setFilter(TableFilter().where("PID", TableFilter::Op::Less, 0));
-    items.setFiltered(true);
-    EXPECT_EQ(walkNames(), QStringList{"d1"});
-}
-
 TEST_F(DbTableTest, EventsRunAndCanStopTheOperation)
 {
     QStringList log;

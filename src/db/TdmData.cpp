@@ -1,0 +1,770 @@
+#include "db/TdmData.h"
+
+#include "app/HomeFolder.h"
+#include "app/OrvantaError.h"
+#include "app/ProgressReporter.h"
+#include "app/Settings.h"
+#include "app/Texts.h"
+#include "app/UserPrompt.h"
+#include "db/DbSchema.h"
+#include "db/FolderChooser.h"
+#include "db/SqliteDb.h"
+#include "db/TableFiles.h"
+#include "db/TablePasswords.h"
+#include "db/archive/TZLBArchive.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("TdmData", text); }
+
+QString slashed(const QString &folder) { return HomeFolder::withSlash(QDir::fromNativeSeparators(folder)); }
+
+QString passwordFor(const TableDef &def)
+{
+    return def.passwordKind() == TableDef::PasswordKind::Config ? TablePasswords::configPassword()
+                                                                : TablePasswords::dataPassword();
+}
+
+// The Config table's data file in folder ("config.dat" in any case), empty when absent.
+QString configFile(const QString &folder)
+{
+    const QString dir = slashed(folder);
+    for (const QString &e : QDir(dir).entryList(QDir::Files))
+        if (e.compare(QStringLiteral("config.dat"), Qt::CaseInsensitive) == 0)
+            return dir + e;
+    return QString();
+}
+
+bool openConfig(DbTable &config, const QString &folder, bool readOnly)
+{
+    if (configFile(folder).isEmpty())
+        return false;
+    config.setFolder(slashed(folder));
+    config.setTableName(QStringLiteral("config.dat"));
+    config.setPasswords(TablePasswords::sessionPasswords());
+    config.setRequestReadOnly(readOnly);
+    config.open();
+    return true;
+}
+
+// An interrupted change leaves a journal beside a table file; opening the file rolls it
+// back, so that copying the file alone copies a consistent table.
+void settleJournal(const QString &file)
+{
+    if (!QFileInfo::exists(file + QStringLiteral("-journal")) || !TableFiles::isWritable(file))
+        return;
+    try {
+        SqliteDb db;
+        db.open(file, false);
+        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const OrvantaError &) {
+        // A damaged file is copied as it is; checking it is the check's business.
+    }
+}
+
+void removeFolder(const QString &folder)
+{
+    if (!folder.isEmpty())
+        QDir(folder).removeRecursively();
+}
+
+} // namespace
+
+TdmData::TdmData(const QString &sessionName, const QString &databaseName)
+    : m_session(sessionName), m_database(databaseName)
+{
+    using namespace DbSchema;
+    setUpTable(tbFactory, Tables::Factory);
+    setUpTable(tbWorkShop, Tables::Workshop);
+    setUpTable(tbRoute, Tables::Routes);
+    setUpTable(tbLocation, Tables::Location);
+    setUpTable(tbMeas, Tables::Measurements);
+    setUpTable(tbMasks, Tables::Masks);
+    setUpTable(tbMaskLinks, Tables::MaskLinks);
+    setUpTable(tbPictures, Tables::Pictures);
+    setUpTable(tbPictureLinks, Tables::PictureLinks);
+    setUpTable(tbAlarms, Tables::Alarms);
+    setUpTable(tbReportsData, Tables::ReportsData);
+    setUpTable(tbDeletedNodes, Tables::DeletedNodes);
+    setUpTable(tbAttributes, Tables::Attributes);
+    setUpTable(tbInfoLevel, Tables::InfoLevel);
+    setUpTable(tbInfoLevelTypes, Tables::InfoLevelTypes);
+    setUpTable(tbWMBSetup, Tables::WMBSETUP);
+    setUpTable(tbElVozWorkOut, Tables::ElVozWorkOut);
+    setUpTable(tbConfig, Tables::Config);
+    tbConfig.setTableName(QStringLiteral("config.dat"));
+
+    // Masks show the names of their data type and vibration parameter.
+    auto bothCodes = [](DbTable &t) {
+        return !t.value(QStringLiteral("DataType")).isNull() && !t.value(QStringLiteral("DataSubType")).isNull();
+    };
+    tbMasks.addCalculatedField({QStringLiteral("DataTypeName"), FieldType::String, 50}, [bothCodes](DbTable &t) {
+        return bothCodes(t) ? QVariant(Texts::dataTypeName(t.value(QStringLiteral("DataType")).toInt())) : QVariant();
+    });
+    tbMasks.addCalculatedField({QStringLiteral("DataSubTypeName"), FieldType::String, 50}, [bothCodes](DbTable &t) {
+        return bothCodes(t) ? QVariant(Texts::modeUnit(t.value(QStringLiteral("DataSubType")).toInt())) : QVariant();
+    });
+    // The module shows bearing types and defect types, never rows of other kinds.
+    tbInfoLevelTypes.setFilter(TableFilter().where(QStringLiteral("LTYPE"), TableFilter::Op::LessEqual, 0));
+    tbInfoLevelTypes.setFiltered(true);
+
+    installEvents();
+    measurementNamer = [](int type, const QDateTime &) { return Texts::dataTypeName(type); };
+}
+
+TdmData::~TdmData()
+{
+    try {
+        CloseTables();
+    } catch (...) {
+    }
+}
+
+void TdmData::setUpTable(DbTable &table, const QString &name)
+{
+    table.setDefinition(DbSchema::table(name));
+}
+
+QList<DbTable *> TdmData::tables()
+{
+    return {&tbFactory,       &tbWorkShop,    &tbRoute,     &tbLocation,     &tbMeas,     &tbMasks,
+            &tbMaskLinks,     &tbPictures,    &tbPictureLinks, &tbAlarms,   &tbReportsData, &tbDeletedNodes,
+            &tbAttributes,    &tbInfoLevel,   &tbInfoLevelTypes, &tbWMBSetup, &tbElVozWorkOut, &tbConfig};
+}
+
+DbTable *TdmData::levelTable(int level)
+{
+    switch (level) {
+    case 0:
+        return &tbFactory;
+    case 1:
+        return &tbWorkShop;
+    case 2:
+        return &tbRoute;
+    case 3:
+        return &tbLocation;
+    case 4:
+        return &tbMeas;
+    default:
+        return nullptr;
+    }
+}
+
+DbTable *TdmData::findTable(const QString &componentName)
+{
+    for (DbTable *t : tables())
+        if (t->componentName().compare(componentName, Qt::CaseInsensitive) == 0)
+            return t;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- events
+
+void TdmData::installEvents()
+{
+    for (int level = 0; level <= 4; ++level) {
+        DbTable *t = levelTable(level);
+        t->onNewRecord = [](DbTable &table) {
+            table.setValue(QStringLiteral("CREATION_DATE"), QDateTime::currentDateTime());
+        };
+        t->beforePost = [](DbTable &table) {
+            table.setValue(QStringLiteral("MODIFICATION_DATE"), QDateTime::currentDateTime());
+        };
+        t->beforeDelete = [this, level](DbTable &table) { cascadeDelete(table, level); };
+    }
+    tbMasks.onNewRecord = [](DbTable &t) {
+        t.setValue(QStringLiteral("DataType"), 0);
+        t.setValue(QStringLiteral("DataSubType"), 0);
+        t.setValue(QStringLiteral("MinFrq"), 0);
+        t.setValue(QStringLiteral("MaxFrq"), 0);
+        t.setValue(QStringLiteral("Name"), tr("(Noname)"));
+    };
+    tbMasks.beforePost = [](DbTable &t) {
+        if (t.value(QStringLiteral("Date")).isNull())
+            t.setValue(QStringLiteral("Date"), QDateTime::currentDateTime());
+    };
+    tbMasks.beforeDelete = [this](DbTable &t) {
+        DeleteMatching(tbMaskLinks, {QStringLiteral("MID")}, {t.value(QStringLiteral("ID"))});
+    };
+    tbPictures.onNewRecord = [](DbTable &t) { t.setValue(QStringLiteral("NAME"), tr("[Unnamed picture]")); };
+    tbPictures.beforeDelete = [this](DbTable &t) {
+        DeleteMatching(tbPictureLinks, {QStringLiteral("ID")}, {t.value(QStringLiteral("ID"))});
+    };
+    tbInfoLevel.onNewRecord = [this](DbTable &t) {
+        t.setValue(QStringLiteral("DBC1"), m_infoDefaults.DBC1);
+        t.setValue(QStringLiteral("DBC2"), m_infoDefaults.DBC2);
+        t.setValue(QStringLiteral("DBM1"), m_infoDefaults.DBM1);
+        t.setValue(QStringLiteral("DBM2"), m_infoDefaults.DBM2);
+        t.setValue(QStringLiteral("DBM3"), m_infoDefaults.DBM3);
+        t.setValue(QStringLiteral("POINTS_TO_ROUND"), m_infoDefaults.POINTS_TO_ROUND ? m_infoDefaults.POINTS_TO_ROUND : 1);
+    };
+    tbInfoLevel.beforePost = [](DbTable &t) { t.setValue(QStringLiteral("DATE"), QDateTime::currentDateTime()); };
+}
+
+void TdmData::cascadeDelete(DbTable &table, int level)
+{
+    const QVariant id = table.value(QStringLiteral("ID"));
+    const QString PID = QStringLiteral("PID");
+    if (level < 4)
+        DeleteMatching(*levelTable(level + 1), {PID}, {id});
+    DeleteMatching(tbPictureLinks, {PID, QStringLiteral("PTYPE")}, {id, level});
+    DeleteMatching(tbAlarms, {PID, QStringLiteral("PTYPE")}, {id, level});
+    // Level rows of routes (2) and points (3); the bearing-state report reads a point's
+    // row by TYPE 3.
+    if (level == 2 || level == 3)
+        DeleteMatching(tbInfoLevel, {QStringLiteral("TYPE"), PID}, {level, id});
+    DeleteMatching(tbReportsData, {QStringLiteral("NODE_ID"), QStringLiteral("NODE_TYPE")}, {id, level});
+    DeleteMatching(tbDeletedNodes, {QStringLiteral("ID"), QStringLiteral("TYPE")}, {id, level});
+}
+
+void TdmData::DeleteMatching(DbTable &table, const QStringList &fields, const QVariantList &values)
+{
+    if (fields.isEmpty())
+        return;
+    table.setFiltered(false);
+    // A range left by a walk would hide rows from the deletion and leave them orphaned.
+    if (table.hasRange())
+        table.cancelRange();
+    table.setFilter(TableFilter::allEqual(fields, values));
+    table.setFiltered(true);
+    auto restore = [&table]() {
+        table.setFiltered(false);
+        table.setFilter(TableFilter());
+    };
+    try {
+        table.first();
+        const int n = table.recordCount();
+        // One transaction for the rows of this table keeps a large cascade fast; the rows
+        // of other tables go in their own transactions, as every change that spans tables.
+        const bool own = n > 1 && !table.inTransaction();
+        if (own)
+            table.startTransaction();
+        try {
+            for (int i = 0; i < n; ++i)
+                table.remove();
+            if (own)
+                table.commit();
+        } catch (...) {
+            if (own && table.inTransaction())
+                table.rollback();
+            throw;
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+// ---------------------------------------------------------------- messages and progress
+
+void TdmData::showError(const QString &text)
+{
+    if (m_prompt)
+        m_prompt->ask(UserPrompt::Kind::Error, text, UserPrompt::Ok);
+}
+
+bool TdmData::confirm(const QString &text)
+{
+    return m_prompt && m_prompt->ask(UserPrompt::Kind::Confirmation, text, UserPrompt::Yes | UserPrompt::No) == UserPrompt::Yes;
+}
+
+void TdmData::progressText(const QString &text, int maximum)
+{
+    if (!m_progress)
+        return;
+    m_progress->setText(text);
+    m_progress->setMaximum(maximum);
+    m_progress->setPosition(0);
+}
+
+void TdmData::progressStep()
+{
+    if (!m_progress)
+        return;
+    m_progress->step();
+    if (m_progress->isCancelled())
+        throw OperationCancelled();
+}
+
+// ---------------------------------------------------------------- folder and opening
+
+void TdmData::SetDataFolder(const QString &folder)
+{
+    const QString f = slashed(folder);
+    if (f == m_folder)
+        return;
+    m_folder = f;
+    CloseTables();
+    for (DbTable *t : tables())
+        t->setFolder(m_folder);
+}
+
+void TdmData::OpenTables()
+{
+    const QStringList passwords = TablePasswords::sessionPasswords();
+    for (DbTable *t : tables()) {
+        t->setPasswords(passwords);
+        t->open();
+        if (t->isReadOnly())
+            m_readOnly = true;
+    }
+}
+
+void TdmData::CloseTables()
+{
+    for (DbTable *t : tables())
+        t->close();
+}
+
+bool TdmData::TablesOpen() const
+{
+    for (const DbTable *t : {&tbFactory, &tbWorkShop, &tbRoute, &tbLocation, &tbMeas, &tbMasks, &tbMaskLinks,
+                             &tbPictures, &tbPictureLinks, &tbAlarms, &tbReportsData})
+        if (!t->isOpen())
+            return false;
+    return true;
+}
+
+void TdmData::PostPendingEdits(const QList<TdmData *> &modules)
+{
+    for (TdmData *m : modules) {
+        if (!m || !m->TablesOpen())
+            continue;
+        for (DbTable *t : m->tables()) {
+            try {
+                if (t->state() == DbTable::State::Edit || t->state() == DbTable::State::Insert)
+                    t->post();
+            } catch (...) {
+            }
+        }
+    }
+}
+
+int TdmData::CheckAndOpenTable(DbTable &table, bool verify, bool repair, bool rebuildIndexes)
+{
+    Q_UNUSED(rebuildIndexes); // a repair always builds every index anew
+    table.close();
+    table.setFiltered(false);
+    table.setFilter(TableFilter());
+    const TableDef def = table.expectedDefinition();
+    const QStringList passwords = TablePasswords::sessionPasswords();
+    table.setPasswords(passwords);
+    bool unsound = false;
+    bool repairFailed = false;
+    if (verify)
+        unsound = !TableFiles::verify(table.folder(), def, passwords).ok;
+    if (repair) {
+        try {
+            TableFiles::repair(table.folder(), def, passwords, passwordFor(def));
+            repairFailed = !TableFiles::verify(table.folder(), def, passwords).ok;
+        } catch (const OrvantaError &) {
+            repairFailed = true;
+        }
+    }
+    // A table that failed verification is not opened: writing into a damaged file spreads
+    // the damage, so it goes to the repair question instead.
+    if (unsound)
+        return 2;
+    try {
+        table.open();
+    } catch (const OrvantaError &) {
+        return repairFailed ? 2 : 1;
+    }
+    if (&table == &tbWorkShop || &table == &tbRoute || &table == &tbLocation)
+        table.setIndexName(QStringLiteral("PID_ID"));
+    else if (&table == &tbMeas)
+        table.setIndexName(QStringLiteral("PID_ID_DATE"));
+    table.cancelRange();
+    table.refresh();
+    table.first();
+    return 0;
+}
+
+bool TdmData::OpenTablesChecked()
+{
+    m_readOnly = false;
+    const QList<DbTable *> all = tables();
+    if (m_progress) {
+        m_progress->setMaximum(int(all.size()));
+        m_progress->setPosition(0);
+    }
+    for (DbTable *t : all) {
+        int result = CheckAndOpenTable(*t, true, false, false);
+        while (result != 0) {
+            showError(tr("Error while opening table '%1'!\r\n%2").arg(t->tableName(), QString()));
+            if (!confirm(tr("Do you want to repair it and to try open again?"))) {
+                CloseTables();
+                return false;
+            }
+            result = CheckAndOpenTable(*t, false, true, true);
+        }
+        if (t->isReadOnly())
+            m_readOnly = true;
+        if (m_progress)
+            m_progress->step();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- versions
+
+QString TdmData::GetDatabaseVersion(const QString &folder)
+{
+    if (!configFile(folder).isEmpty()) {
+        try {
+            DbTable config;
+            openConfig(config, folder, true);
+            if (!config.hasField(QStringLiteral("device_id")) || !config.hasField(QStringLiteral("db_ver")))
+                return QStringLiteral("2.0");
+            if (config.locate(QStringLiteral("device_id"), QStringLiteral("0"))) {
+                const QString v = config.value(QStringLiteral("db_ver")).toString();
+                if (!v.isEmpty())
+                    return v;
+            }
+            return QStringLiteral("2.0");
+        } catch (const OrvantaError &) {
+            return QString();
+        }
+    }
+    const QString dir = slashed(folder);
+    for (const QString &f : DbSchema::versionFileList(QStringLiteral("1.0")))
+        if (!QFileInfo::exists(dir + f))
+            return QStringLiteral("2.0");
+    return QStringLiteral("1.0");
+}
+
+QStringList TdmData::VersionFileList(const QString &version)
+{
+    const QStringList files = DbSchema::versionFileList(version);
+    if (files.isEmpty()) {
+        showError(tr("Unknown database version (%1)!").arg(version));
+        throw OperationCancelled();
+    }
+    return files;
+}
+
+QString TdmData::DataFileExtension(const QString &version) { return DbSchema::dataFileExtension(version); }
+
+bool TdmData::IsDatabaseComplete(const QString &folder, const QString &version)
+{
+    const QString dir = slashed(folder);
+    for (const QString &f : VersionFileList(version))
+        if (!QFileInfo::exists(dir + f))
+            return false;
+    return true;
+}
+
+bool TdmData::IsUsableDatabase(const QString &folder, int role)
+{
+    if (role != RoleWorking && role != RoleAnother)
+        return false;
+    return IsDatabaseComplete(folder, GetDatabaseVersion(folder));
+}
+
+bool TdmData::NeedsUpgrade(const QString &folder, int role)
+{
+    return IsUsableDatabase(folder, role)
+        && DbSchema::compareVersions(GetDatabaseVersion(folder), DbSchema::currentVersion()) < 0;
+}
+
+int TdmData::ReadDbState(const QString &folder)
+{
+    try {
+        DbTable config;
+        if (openConfig(config, folder, true) && config.locate(QStringLiteral("device_id"), QStringLiteral("0")))
+            return config.value(QStringLiteral("db_state")).toInt();
+    } catch (const OrvantaError &) {
+    }
+    return 0;
+}
+
+int TdmData::ReadDbType(const QString &folder)
+{
+    try {
+        DbTable config;
+        if (openConfig(config, folder, true) && config.locate(QStringLiteral("device_id"), QStringLiteral("0")))
+            return config.value(QStringLiteral("db_type")).toInt();
+    } catch (const OrvantaError &) {
+    }
+    return 1;
+}
+
+void TdmData::WriteConfig(const QString &folder, const QString &version, int crc, int state, int type)
+{
+    try {
+        DbTable config;
+        if (!openConfig(config, folder, false))
+            return;
+        if (config.locate(QStringLiteral("device_id"), QStringLiteral("0")))
+            config.edit();
+        else
+            config.append();
+        config.setValue(QStringLiteral("device_id"), QStringLiteral("0"));
+        config.setValue(QStringLiteral("db_ver"), version);
+        config.setValue(QStringLiteral("db_crc"), crc);
+        config.setValue(QStringLiteral("db_type"), type);
+        config.setValue(QStringLiteral("db_state"), state);
+        config.post();
+    } catch (const OrvantaError &) {
+    }
+}
+
+QString TdmData::UniqueSiblingFolder(const QString &folder, const QString &suffix)
+{
+    QString base = QDir::fromNativeSeparators(folder);
+    while (base.size() > 1 && base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    const QString first = base + QLatin1Char('.') + suffix;
+    QString candidate = first;
+    for (int n = 1; QFileInfo::exists(candidate); ++n)
+        candidate = first + QString::number(n);
+    return candidate + QLatin1Char('/');
+}
+
+QString TdmData::templateArchiveName(int languageIndex)
+{
+    return languageIndex == 2 ? QStringLiteral("OrvantaDataEn.z") : QStringLiteral("OrvantaDataRu.z");
+}
+
+bool TdmData::CopyDatabaseFiles(const QString &source, const QString &target, const QString &caption,
+                                const QString &version)
+{
+    const QString from = slashed(source);
+    const QString to = slashed(target);
+    const QStringList files = VersionFileList(version);
+    if (!QDir().mkpath(to))
+        throw FileError(tr("Unable to create folder [%1]").arg(target), target);
+    progressText(caption, int(files.size()));
+    for (const QString &f : files)
+        settleJournal(from + f);
+    for (const QString &f : files) {
+        const QString dest = to + f;
+        const QString part = dest + QStringLiteral(".part");
+        QFile::remove(part);
+        if (!QFile::copy(from + f, part)) {
+            QFile::remove(part);
+            throw FileError(tr("The file %1 cannot be copied to %2.").arg(from + f, to), from + f);
+        }
+        // A journal of the file being replaced must not be applied to its successor.
+        QFile::remove(dest + QStringLiteral("-journal"));
+        if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(dest).constData()) != 0) {
+            QFile::remove(part);
+            throw FileError(tr("The file %1 cannot be written.").arg(dest), dest);
+        }
+        progressStep();
+    }
+    return true;
+}
+
+void TdmData::ImportReferenceTable(const QString &source, const QString &target, ReferenceTables which)
+{
+    QStringList names;
+    if (which & ImportMasks)
+        names << DbSchema::Tables::Masks;
+    if (which & ImportDefects)
+        names << DbSchema::Tables::InfoLevelTypes;
+    const QStringList passwords = TablePasswords::sessionPasswords();
+    for (const QString &name : names) {
+        DbTable from;
+        from.setFolder(slashed(source));
+        from.setTableName(name);
+        from.setPasswords(passwords);
+        from.setRequestReadOnly(true);
+        from.open();
+        DbTable to;
+        to.setFolder(slashed(target));
+        to.setDefinition(DbSchema::table(name));
+        to.setPasswords(passwords);
+        to.setExclusive(true);
+        to.open();
+        // All or nothing: a failure leaves the target table as it was.
+        to.startTransaction();
+        try {
+            to.emptyTable();
+            for (from.first(); !from.eof(); from.next()) {
+                to.append();
+                to.copyFieldsFrom(from, false, true);
+                to.post();
+            }
+            to.commit();
+        } catch (...) {
+            to.rollback();
+            throw;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- templates and upgrades
+
+bool TdmData::CreateFromTemplate(const QString &folder, int languageIndex, bool silent)
+{
+    QString target = folder.isEmpty() ? HomeFolder::path() : slashed(folder);
+    const bool created = !QFileInfo::exists(target);
+    if (!QDir().mkpath(target))
+        throw FileError(tr("Unable to create folder [%1]").arg(target), target);
+    if (!silent) {
+        const QString chosen = m_chooser ? m_chooser->chooseFolder(tr("Folder of the new database"), target) : target;
+        if (chosen.isEmpty()) {
+            if (created)
+                QDir().rmdir(target);
+            return false;
+        }
+        target = slashed(chosen);
+        if (!QDir().mkpath(target))
+            throw FileError(tr("Unable to create folder [%1]").arg(target), target);
+        const QString version = GetDatabaseVersion(target);
+        bool complete = DbSchema::isKnownVersion(version);
+        for (const QString &f : DbSchema::versionFileList(version))
+            complete = complete && QFileInfo::exists(target + f);
+        if (complete && !confirm(tr("This folder already contains data and") + QLatin1Char(' ')
+                                 + tr("it will be deleted. Continue?")))
+            return false;
+    }
+    const QString name = templateArchiveName(languageIndex);
+    QString archivePath = HomeFolder::findShippedFile(name);
+    if (archivePath.isEmpty())
+        archivePath = HomeFolder::path() + name;
+    TZLBArchive archive;
+    archive.CheckCRC = true;
+    try {
+        archive.open(archivePath);
+    } catch (const OrvantaError &) {
+        showError(tr("Error opening required program component: [%1]").arg(archivePath));
+        return false;
+    }
+    // Journals of tables being replaced belong to the old files.
+    for (const QString &f : DbSchema::versionFileList(DbSchema::currentVersion()))
+        QFile::remove(target + f + QStringLiteral("-journal"));
+    archive.extractAll(target);
+    archive.close();
+    WriteConfig(target, DbSchema::currentVersion(), 0, 1, 1);
+    return true;
+}
+
+void TdmData::copyTableRows(const QString &fromFolder, const QString &name, const QString &fromVersion,
+                            const QString &toFolder, bool nameMeasurements)
+{
+    const QStringList passwords = TablePasswords::sessionPasswords();
+    DbTable from;
+    from.setFolder(fromFolder);
+    from.setDefinition(DbSchema::table(name, fromVersion));
+    if (CheckAndOpenTable(from, true, false, false) != 0 && CheckAndOpenTable(from, false, true, true) != 0)
+        throw DatabaseError(tr("Error encountered while opening table (%1)!").arg(from.datPath()), from.datPath());
+    if (from.isReadOnly()) {
+        from.close();
+        throw FileError(tr("The database %1 is readonly.\r\nThe process would be interrupted.").arg(fromFolder),
+                        fromFolder);
+    }
+    DbTable to;
+    to.setFolder(toFolder);
+    to.setDefinition(DbSchema::table(name));
+    to.setPasswords(passwords);
+    to.setExclusive(true);
+    to.open();
+    to.emptyTable();
+    const bool renameAll = DbSchema::compareVersions(fromVersion, QStringLiteral("3.3")) < 0;
+    to.startTransaction();
+    for (from.first(); !from.eof(); from.next()) {
+        to.append();
+        to.copyFieldsFrom(from, false, false);
+        if (nameMeasurements && (renameAll || to.value(QStringLiteral("Name")).toString().isEmpty()))
+            to.setValue(QStringLiteral("Name"), measurementNamer(to.value(QStringLiteral("TYPE")).toInt(),
+                                                                 to.value(QStringLiteral("CREATION_DATE")).toDateTime()));
+        to.post();
+    }
+    to.commit();
+}
+
+bool TdmData::UpgradeDatabase(const QString &folder, int role)
+{
+    const QString dir = slashed(folder);
+    const QString version = GetDatabaseVersion(dir);
+    const QStringList files = VersionFileList(version);
+    if (version == QLatin1String("1.0")) {
+        showError(tr("The database in folder %1 is of version 1.0. Its tables are in a format this program "
+                     "cannot read; upgrade it with the program it was made with, then open it here.")
+                      .arg(dir));
+        return false;
+    }
+    if (!confirm(tr("There is a database in folder %1 of version %2 or less!\r\nThe database would not be "
+                    "accessible after upgrade in programs \r\nwith a database of version less then %3.\r\nAre you "
+                    "sure to upgrade it?")
+                     .arg(dir, version, DbSchema::currentVersion())))
+        return false;
+    const QString scratch = UniqueSiblingFolder(QDir::tempPath() + QStringLiteral("/orvanta"), QStringLiteral("tmp"));
+    const QString backup = UniqueSiblingFolder(dir, QStringLiteral("old"));
+
+    if (confirm(tr("Do you want to backup the database before it will be uprgrading?"))) {
+        const bool created = !QFileInfo::exists(backup) && QDir().mkpath(backup);
+        QString chosen = m_chooser ? m_chooser->chooseFolder(tr("Folder of the database backup"), backup) : backup;
+        if (!chosen.isEmpty() && !QFileInfo::exists(chosen)) {
+            if (confirm(tr("The folder does not exists!\r\nDo you want to create it?")))
+                QDir().mkpath(chosen);
+            else
+                chosen.clear();
+        }
+        if (created && (chosen.isEmpty() || slashed(chosen) != backup))
+            QDir().rmdir(backup);
+        if (chosen.isEmpty())
+            throw OperationCancelled();
+        CopyDatabaseFiles(dir, chosen, tr("Making database backup..."), version);
+    }
+
+    removeFolder(scratch);
+    if (!CreateFromTemplate(scratch, settings().ActiveLanguage, true)) {
+        removeFolder(scratch);
+        return false;
+    }
+    progressText(tr("Transfering the data..."), int(files.size()));
+    const QString ext = QLatin1Char('.') + DataFileExtension(version);
+    for (const QString &f : files) {
+        if (f.toUpper().contains(ext)) {
+            const QString table = f.section(QLatin1Char('.'), 0, 0);
+            if (QFileInfo::exists(scratch + table + QStringLiteral(".DAT")) && QFileInfo::exists(dir + f)) {
+                try {
+                    copyTableRows(dir, table, version, scratch,
+                                  table.compare(DbSchema::Tables::Measurements, Qt::CaseInsensitive) == 0);
+                } catch (const FileError &e) {
+                    // The old database is read-only: nothing was changed there.
+                    showError(e.message());
+                    progressText(tr("Deleting temporary files..."), 0);
+                    removeFolder(scratch);
+                    return false;
+                }
+            }
+        }
+        progressStep();
+    }
+    WriteConfig(scratch, DbSchema::currentVersion(), 0, (ReadDbState(scratch) & 0x10000) | 2,
+                role == RoleWorking || role == RoleAnother ? 1 : 2);
+
+    // The new files go next to the folder first and then replace the old ones file by
+    // file (Config last, so that the folder keeps its old version until everything is in
+    // place); the old files are never deleted before their successors exist on the same disk.
+    const QString staging = UniqueSiblingFolder(dir, QStringLiteral("upgrade"));
+    CopyDatabaseFiles(scratch, staging, tr("Copying upgraded database files..."), DbSchema::currentVersion());
+    progressText(tr("Deleting previous instance of database..."), int(files.size()));
+    QStringList newFiles = DbSchema::versionFileList(DbSchema::currentVersion());
+    std::stable_partition(newFiles.begin(), newFiles.end(),
+                          [](const QString &f) { return !f.startsWith(QStringLiteral("Config."), Qt::CaseInsensitive); });
+    for (const QString &f : newFiles) {
+        QFile::remove(dir + f + QStringLiteral("-journal"));
+        if (std::rename(QFile::encodeName(staging + f).constData(), QFile::encodeName(dir + f).constData()) != 0)
+            throw FileError(tr("The file %1 cannot be written.").arg(dir + f), dir + f);
+    }
+    for (const QString &f : files)
+        if (!newFiles.contains(f))
+            QFile::remove(dir + f);
+    removeFolder(staging);
+    progressText(tr("Deleting temporary files..."), 0);
+    removeFolder(scratch);
+    return true;
+}

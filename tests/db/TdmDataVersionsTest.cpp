@@ -1,0 +1,431 @@
+#include "ScriptedPrompt.h"
+#include "TestTables.h"
+
+#include "app/OrvantaError.h"
+#include "app/Texts.h"
+#include "db/DbSchema.h"
+#include "db/TdmData.h"
+#include "db/archive/Cp1251.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+QStringList sorted(QStringList l)
+{
+    l.sort();
+    return l;
+}
+
+const QStringList kFiles36 = {
+    "Alarms.DAT",         "Alarms.IDX",         "ElVozWorkOut.DAT",   "ElVozWorkOut.IDX",   "Factory.BLB",
+    "Factory.DAT",        "Factory.IDX",        "InfoLevel.DAT",      "InfoLevel.IDX",      "InfoLevelTypes.BLB",
+    "InfoLevelTypes.DAT", "InfoLevelTypes.IDX", "Location.BLB",       "Location.DAT",       "Location.IDX",
+    "MaskLinks.DAT",      "MaskLinks.IDX",      "Masks.BLB",          "Masks.DAT",          "Masks.IDX",
+    "Measurements.BLB",   "Measurements.DAT",   "Measurements.IDX",   "PictureLinks.BLB",   "PictureLinks.DAT",
+    "PictureLinks.IDX",   "Pictures.BLB",       "Pictures.DAT",       "Pictures.IDX",       "Routes.BLB",
+    "Routes.DAT",         "Routes.IDX",         "WMBSetup.DAT",       "WMBSetup.IDX",       "Workshop.BLB",
+    "Workshop.DAT",       "Workshop.IDX",       "Config.DAT",         "Config.IDX",         "ReportsData.BLB",
+    "ReportsData.DAT",    "ReportsData.IDX",    "DeletedNodes.DAT",   "DeletedNodes.IDX",   "Attributes.BLB",
+    "Attributes.DAT",     "Attributes.IDX"};
+
+class VersionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        data = home.path() + QStringLiteral("Data/");
+        module.setPrompt(&prompt);
+        module.setFolderChooser(&chooser);
+    }
+
+    // A database of an older version as this engine writes it, with a small tree.
+    void makeOldDatabase(const QString &version, const QStringList &measurementNames)
+    {
+        DbSchema::createDatabase(data, version);
+        auto open = [&](DbTable &t, const QString &name) {
+            t.setFolder(data);
+            t.setDefinition(DbSchema::table(name, version));
+            t.setPasswords(TablePasswords::sessionPasswords());
+            t.open();
+        };
+        DbTable f, w, r, l, m;
+        open(f, "Factory");
+        open(w, "Workshop");
+        open(r, "Routes");
+        open(l, "Location");
+        open(m, "Measurements");
+        int pid = 0;
+        for (auto [t, name] : {std::pair{&f, "Plant"}, {&w, "Shop"}, {&r, "Route"}, {&l, "Point"}}) {
+            t->append();
+            if (pid)
+                t->setValue("PID", pid);
+            t->setValue("NAME", name);
+            t->post();
+            pid = t->value("ID").toInt();
+        }
+        int type = 1;
+        for (const QString &n : measurementNames) {
+            m.append();
+            m.setValue("PID", pid);
+            m.setValue("TYPE", type++);
+            m.setValue("CREATION_DATE", QDateTime(QDate(2021, 5, 1), QTime(8, 0)));
+            if (m.hasField("Name"))
+                m.setValue("Name", n);
+            m.setBlob("HEADER", QByteArray(74, 'h'));
+            m.setBlob("DATA", QByteArray(3000, 'd'));
+            m.post();
+        }
+    }
+
+    QStringList files(const QString &folder) const { return sorted(QDir(folder).entryList(QDir::Files)); }
+
+    TempHome home;
+    QString data;
+    ScriptedPrompt prompt;
+    FixedFolderChooser chooser;
+    TdmData module;
+};
+
+TEST_F(VersionsTest, FileListsOfTheVersions)
+{
+    EXPECT_EQ(DbSchema::versionFileList("3.6"), kFiles36);
+    EXPECT_EQ(DbSchema::versionFileList("2.0").size(), 37);
+    EXPECT_FALSE(DbSchema::versionFileList("3.0").contains("ReportsData.DAT"));
+    EXPECT_TRUE(DbSchema::versionFileList("3.3").contains("ReportsData.DAT"));
+    EXPECT_FALSE(DbSchema::versionFileList("3.3").contains("DeletedNodes.DAT"));
+    EXPECT_TRUE(DbSchema::versionFileList("3.51").contains("DeletedNodes.DAT"));
+    EXPECT_FALSE(DbSchema::versionFileList("3.51").contains("Attributes.DAT"));
+    EXPECT_EQ(DbSchema::versionFileList("1.0").size(), 19);
+    EXPECT_TRUE(DbSchema::versionFileList("3.7").isEmpty());
+    EXPECT_EQ(TdmData::DataFileExtension("1.0"), "DB");
+    EXPECT_EQ(TdmData::DataFileExtension("3.51"), "DAT");
+    EXPECT_LT(DbSchema::compareVersions("3.51", "3.6"), 0);
+    EXPECT_LT(DbSchema::compareVersions("1.0", "2.0"), 0);
+}
+
+TEST_F(VersionsTest, EveryVersionWrittenHoldsExactlyItsFiles)
+{
+    for (const QString &v : DbSchema::knownVersions()) {
+        if (v == "1.0")
+            continue;
+        const QString folder = home.path() + "v" + v + "/";
+        DbSchema::createDatabase(folder, v);
+        EXPECT_EQ(files(folder), sorted(DbSchema::versionFileList(v))) << qPrintable(v);
+        EXPECT_EQ(TdmData::GetDatabaseVersion(folder), DbSchema::compareVersions(v, "3.0") < 0 ? "2.0" : v);
+        EXPECT_TRUE(module.IsUsableDatabase(folder, 0)) << qPrintable(v);
+        EXPECT_EQ(module.NeedsUpgrade(folder, 0), v != "3.6") << qPrintable(v);
+    }
+}
+
+TEST_F(VersionsTest, CreateFromTemplateGivesTheCurrentFileSetAndReferenceRows)
+{
+    ASSERT_TRUE(module.CreateFromTemplate(data, 2, true));
+    EXPECT_EQ(files(data), sorted(kFiles36));
+    EXPECT_EQ(TdmData::GetDatabaseVersion(data), "3.6");
+    EXPECT_EQ(TdmData::ReadDbState(data), 1);
+    EXPECT_EQ(TdmData::ReadDbType(data), 1);
+    EXPECT_TRUE(module.IsUsableDatabase(data, 0));
+    EXPECT_FALSE(module.IsUsableDatabase(data, 3));
+    EXPECT_FALSE(module.NeedsUpgrade(data, 0));
+
+    module.SetDataFolder(data);
+    module.OpenTables();
+    DbTable &types = module.tbInfoLevelTypes;
+    types.setFiltered(false);
+    EXPECT_EQ(types.recordCount(), 23);
+    EXPECT_EQ(types.count(TableFilter().where("LTYPE", TableFilter::Op::Less, 0)), 11);
+    ASSERT_TRUE(types.locate("ID", 1));
+    EXPECT_EQ(types.value("LTYPE").toInt(), 0);
+    EXPECT_EQ(types.value("DBM1").toDouble(), 15);
+    EXPECT_EQ(types.value("DBM2").toDouble(), 30);
+    EXPECT_EQ(types.value("DBM3").toDouble(), 40);
+    EXPECT_EQ(types.value("DBC1").toDouble(), 10);
+    EXPECT_EQ(types.value("DBC2").toDouble(), 25);
+    EXPECT_EQ(types.value("DBMRECOMMEND4").toString(), "Strong defects of bearing. The Risk of damage.");
+    EXPECT_EQ(types.value("DBCRECOMMEND2").toString(),
+              " Satisfactory condition of lubrication. Partial additive of lubrication.");
+    ASSERT_TRUE(types.locate("LTYPE", -7));
+    EXPECT_EQ(types.value("DBM1").toDouble(), 10);
+    EXPECT_EQ(types.value("DBM2").toDouble(), 20);
+    EXPECT_EQ(types.value("DBM3").toDouble(), 40);
+    const QByteArray lines = types.blob("DData");
+    ASSERT_EQ(lines.size(), 3 * 514);
+    // Third line: "upper sideband", [Fin]+[Fvr], 3 harmonics.
+    const QByteArray third = lines.mid(2 * 514);
+    EXPECT_EQ(third.mid(1, quint8(third.at(0))), "upper sideband");
+    EXPECT_EQ(third.mid(257, quint8(third.at(256))), "[Fin]+[Fvr]");
+    EXPECT_EQ(quint8(third.at(512)) | (quint8(third.at(513)) << 8), 3);
+    for (int lt = -1; lt >= -11; --lt) {
+        ASSERT_TRUE(types.locate("LTYPE", lt));
+        EXPECT_FALSE(types.value("Name").toString().isEmpty());
+        EXPECT_EQ(types.blob("DData").size() % 514, 0);
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_FALSE(types.value(QStringLiteral("DBMRECOMMEND%1").arg(i)).toString().isEmpty());
+    }
+    // Nothing else holds rows.
+    EXPECT_TRUE(module.tbFactory.isEmpty());
+    EXPECT_TRUE(module.tbMeas.isEmpty());
+}
+
+TEST_F(VersionsTest, RussianTemplateHasRussianNames)
+{
+    ASSERT_TRUE(module.CreateFromTemplate(data, 1, true));
+    module.SetDataFolder(data);
+    module.OpenTables();
+    DbTable &types = module.tbInfoLevelTypes;
+    ASSERT_TRUE(types.locate("LTYPE", -10));
+    EXPECT_EQ(types.value("Name").toString(), QStringLiteral("Разрушение сепаратора"));
+    const QByteArray line = types.blob("DData");
+    EXPECT_EQ(Cp1251::toUnicode(line.mid(1, quint8(line.at(0)))), QStringLiteral("сепаратор"));
+}
+
+TEST_F(VersionsTest, CreatingOverADatabaseAsksUnlessSilent)
+{
+    ASSERT_TRUE(module.CreateFromTemplate(data, 2, true));
+    module.SetDataFolder(data);
+    module.OpenTables();
+    module.tbFactory.append();
+    module.tbFactory.setValue("NAME", "Mine");
+    module.tbFactory.post();
+    module.CloseTables();
+
+    prompt.answers = {UserPrompt::No};
+    EXPECT_FALSE(module.CreateFromTemplate(data, 2, false));
+    ASSERT_EQ(prompt.texts.size(), 1);
+    EXPECT_EQ(prompt.texts.first(), "This folder already contains data and it will be deleted. Continue?");
+    module.OpenTables();
+    EXPECT_EQ(module.tbFactory.recordCount(), 1);
+    module.CloseTables();
+
+    prompt.answers = {UserPrompt::Yes};
+    EXPECT_TRUE(module.CreateFromTemplate(data, 2, false));
+    module.OpenTables();
+    EXPECT_TRUE(module.tbFactory.isEmpty());
+    module.CloseTables();
+
+    // Silent: no question.
+    prompt.texts.clear();
+    EXPECT_TRUE(module.CreateFromTemplate(data, 2, true));
+    EXPECT_TRUE(prompt.texts.isEmpty());
+}
+
+TEST_F(VersionsTest, CancelledFolderChoiceCreatesNothing)
+{
+    chooser.useProposed = false;
+    const QString folder = home.path() + "New/";
+    EXPECT_FALSE(module.CreateFromTemplate(folder, 2, false));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(VersionsTest, VersionOfAFolder)
+{
+    // No config and no complete 1.0 set.
+    QDir().mkpath(data);
+    EXPECT_EQ(TdmData::GetDatabaseVersion(data), "2.0");
+    EXPECT_FALSE(module.IsUsableDatabase(data, 0));
+    // The complete 1.0 set.
+    for (const QString &f : DbSchema::versionFileList("1.0")) {
+        QFile file(data + f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(TdmData::GetDatabaseVersion(data), "1.0");
+    EXPECT_TRUE(module.IsUsableDatabase(data, 0));
+    EXPECT_TRUE(module.NeedsUpgrade(data, 2));
+    // A config row with an empty version.
+    const QString v3 = home.path() + "v3/";
+    DbSchema::createDatabase(v3, "3.1");
+    TdmData::WriteConfig(v3, QString(), 0, 1, 1);
+    EXPECT_EQ(TdmData::GetDatabaseVersion(v3), "2.0");
+    // An unreadable config.
+    QFile c(v3 + "Config.IDX");
+    ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+    c.write("garbage");
+    c.close();
+    EXPECT_EQ(TdmData::GetDatabaseVersion(v3), "");
+    EXPECT_EQ(TdmData::ReadDbState(v3), 0);
+    EXPECT_EQ(TdmData::ReadDbType(v3), 1);
+}
+
+TEST_F(VersionsTest, UnknownVersionIsRefusedWithAMessage)
+{
+    DbSchema::createDatabase(data, "3.6");
+    TdmData::WriteConfig(data, "3.7", 0, 1, 1);
+    EXPECT_THROW(module.IsUsableDatabase(data, 0), OperationCancelled);
+    ASSERT_EQ(prompt.texts.size(), 1);
+    EXPECT_EQ(prompt.texts.first(), "Unknown database version (3.7)!");
+    EXPECT_EQ(prompt.kinds.first(), UserPrompt::Kind::Error);
+}
+
+TEST_F(VersionsTest, WriteConfigLeavesAMissingConfigMissing)
+{
+    DbSchema::createDatabase(data, "2.0");
+    TdmData::WriteConfig(data, "3.6", 0, 5, 2);
+    EXPECT_FALSE(QFileInfo::exists(data + "Config.DAT"));
+    EXPECT_EQ(TdmData::ReadDbState(data), 0);
+    EXPECT_EQ(TdmData::ReadDbType(data), 1);
+}
+
+TEST_F(VersionsTest, UniqueSiblingFolder)
+{
+    const QString base = home.path() + "Data";
+    EXPECT_EQ(TdmData::UniqueSiblingFolder(base + "/", "old"), base + ".old/");
+    QDir().mkpath(base + ".old");
+    EXPECT_EQ(TdmData::UniqueSiblingFolder(base, "old"), base + ".old1/");
+    QDir().mkpath(base + ".old1");
+    EXPECT_EQ(TdmData::UniqueSiblingFolder(base, "old"), base + ".old2/");
+}
+
+TEST_F(VersionsTest, CopyDatabaseFilesNeedsATarget)
+{
+    DbSchema::createDatabase(data, "3.6");
+    QFile blocker(home.path() + "file");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    try {
+        module.CopyDatabaseFiles(data, home.path() + "file/sub", "Copying", "3.6");
+        FAIL();
+    } catch (const FileError &e) {
+        EXPECT_TRUE(e.message().startsWith("Unable to create folder ["));
+    }
+    EXPECT_TRUE(module.CopyDatabaseFiles(data, home.path() + "copy", "Copying", "3.6"));
+    EXPECT_EQ(files(home.path() + "copy"), sorted(kFiles36));
+}
+
+TEST_F(VersionsTest, UpgradeFrom32NamesEveryMeasurementAndKeepsIds)
+{
+    makeOldDatabase("3.2", {"kept?", ""});
+    prompt.answers = {UserPrompt::Yes, UserPrompt::Yes}; // upgrade, backup
+    ASSERT_TRUE(module.UpgradeDatabase(data, 0));
+    EXPECT_TRUE(prompt.texts.first().startsWith("There is a database in folder"));
+    EXPECT_EQ(TdmData::GetDatabaseVersion(data), "3.6");
+    EXPECT_EQ(files(data), sorted(kFiles36));
+    EXPECT_EQ(TdmData::ReadDbState(data) & 3, 2);
+    EXPECT_EQ(TdmData::ReadDbType(data), 1);
+    // The backup holds the 3.2 database.
+    const QString backup = home.path() + "Data.old/";
+    EXPECT_EQ(files(backup), sorted(DbSchema::versionFileList("3.2")));
+    EXPECT_EQ(TdmData::GetDatabaseVersion(backup), "3.2");
+    // No scratch or staging folder stays behind.
+    EXPECT_FALSE(QFileInfo::exists(home.path() + "Data.upgrade"));
+
+    module.SetDataFolder(data);
+    ASSERT_TRUE(module.OpenTablesChecked());
+    DbTable &m = module.tbMeas;
+    EXPECT_EQ(m.recordCount(), 2);
+    for (m.first(); !m.eof(); m.next()) {
+        EXPECT_EQ(m.value("Name").toString(), Texts::dataTypeName(m.value("TYPE").toInt()));
+        EXPECT_EQ(m.blob("DATA").size(), 3000);
+        EXPECT_EQ(m.blob("HEADER").size(), 74);
+    }
+    ASSERT_TRUE(module.tbLocation.locate("NAME", "Point"));
+    m.first();
+    EXPECT_EQ(m.value("PID").toInt(), module.tbLocation.value("ID").toInt());
+    EXPECT_TRUE(module.tbAttributes.isEmpty());
+}
+
+TEST_F(VersionsTest, UpgradeFrom34NamesOnlyUnnamedMeasurements)
+{
+    makeOldDatabase("3.4", {"Mine", ""});
+    prompt.answers = {UserPrompt::Yes, UserPrompt::No}; // upgrade, no backup
+    ASSERT_TRUE(module.UpgradeDatabase(data, 2));
+    EXPECT_FALSE(QFileInfo::exists(home.path() + "Data.old"));
+    module.SetDataFolder(data);
+    module.OpenTables();
+    QStringList names;
+    for (module.tbMeas.first(); !module.tbMeas.eof(); module.tbMeas.next())
+        names << module.tbMeas.value("Name").toString();
+    EXPECT_EQ(names, (QStringList{"Mine", Texts::dataTypeName(2)}));
+}
+
+TEST_F(VersionsTest, UpgradeFrom20CreatesTheNewTablesEmpty)
+{
+    makeOldDatabase("2.0", {"x"});
+    prompt.answers = {UserPrompt::Yes, UserPrompt::No};
+    ASSERT_TRUE(module.UpgradeDatabase(data, 0));
+    EXPECT_EQ(files(data), sorted(kFiles36));
+    module.SetDataFolder(data);
+    module.OpenTables();
+    EXPECT_EQ(module.tbMeas.recordCount(), 1);
+    EXPECT_TRUE(module.tbReportsData.isEmpty());
+    EXPECT_TRUE(module.tbDeletedNodes.isEmpty());
+    // Every table of the old version replaces the template's rows, reference rows included.
+    module.tbInfoLevelTypes.setFiltered(false);
+    EXPECT_EQ(module.tbInfoLevelTypes.recordCount(), 0);
+}
+
+TEST_F(VersionsTest, UpgradeAnsweredNoChangesNothing)
+{
+    makeOldDatabase("3.5", {"a"});
+    const QStringList before = files(data);
+    EXPECT_FALSE(module.UpgradeDatabase(data, 0));
+    EXPECT_EQ(TdmData::GetDatabaseVersion(data), "3.5");
+    EXPECT_EQ(files(data), before);
+}
+
+TEST_F(VersionsTest, CancelledBackupFolderAbandonsSilently)
+{
+    makeOldDatabase("3.5", {"a"});
+    prompt.answers = {UserPrompt::Yes, UserPrompt::Yes};
+    chooser.useProposed = false;
+    EXPECT_THROW(module.UpgradeDatabase(data, 0), OperationCancelled);
+    EXPECT_FALSE(QFileInfo::exists(home.path() + "Data.old"));
+    EXPECT_EQ(TdmData::GetDatabaseVersion(data), "3.5");
+}
+
+TEST_F(VersionsTest, ReadOnlyDatabaseIsNotUpgraded)
+{
+    makeOldDatabase("3.5", {"a"});
+    for (const QString &f : QDir(data).entryList(QDir::Files))
+        ::chmod(QFile::encodeName(data + f).constData(), 0444);
+    prompt.answers = {UserPrompt::Yes, UserPrompt::No};
+    EXPECT_FALSE(module.UpgradeDatabase(data, 0));
+    EXPECT_TRUE(prompt.texts.last().startsWith("The database " + data + " is readonly."));
+    EXPECT_EQ(TdmData::GetDatabaseVersion(data), "3.5");
+    EXPECT_FALSE(QFileInfo::exists(QDir::tempPath() + "/orvanta.tmp"));
+}
+
+TEST_F(VersionsTest, Version10IsReportedAndAbandoned)
+{
+    QDir().mkpath(data);
+    for (const QString &f : DbSchema::versionFileList("1.0")) {
+        QFile file(data + f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(module.UpgradeDatabase(data, 0));
+    ASSERT_EQ(prompt.texts.size(), 1);
+    EXPECT_TRUE(prompt.texts.first().contains("1.0"));
+    EXPECT_EQ(prompt.kinds.first(), UserPrompt::Kind::Error);
+}
+
+TEST_F(VersionsTest, ImportReferenceTableReplacesTheTargetRows)
+{
+    const QString source = home.path() + "Source/";
+    ASSERT_TRUE(module.CreateFromTemplate(source, 1, true));
+    ASSERT_TRUE(module.CreateFromTemplate(data, 2, true));
+    {
+        TdmData src;
+        src.SetDataFolder(source);
+        src.OpenTables();
+        src.tbMasks.append();
+        src.tbMasks.setValue("Type", 1);
+        src.tbMasks.setValue("LinesCount", 4);
+        src.tbMasks.setBlob("Data", QByteArray(32, 'm'));
+        src.tbMasks.post();
+    }
+    module.ImportReferenceTable(source, data, TdmData::ImportBoth);
+    module.SetDataFolder(data);
+    module.OpenTables();
+    EXPECT_EQ(module.tbMasks.recordCount(), 1);
+    EXPECT_EQ(module.tbMasks.blob("Data"), QByteArray(32, 'm'));
+    module.tbInfoLevelTypes.setFiltered(false);
+    ASSERT_TRUE(module.tbInfoLevelTypes.locate("LTYPE", -10));
+    EXPECT_EQ(module.tbInfoLevelTypes.value("Name").toString(), QStringLiteral("Разрушение сепаратора"));
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#include "TemplateBuilder.h"
+
+#include "app/OrvantaError.h"
+#include "db/DbSchema.h"
+#include "db/DbTable.h"
+#include "db/TablePasswords.h"
+#include "db/archive/Cp1251.h"
+#include "db/archive/TZLBArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace TemplateBuilder {
+
+namespace {
+
+QByteArray shortString(const QString &text)
+{
+    QByteArray bytes;
+    if (!Cp1251::fromUnicode(text.left(255), &bytes))
+        throw FormatError(QStringLiteral("'%1' has characters outside the Windows Cyrillic code page").arg(text));
+    QByteArray field(256, '\0');
+    field[0] = char(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), field.begin() + 1);
+    return field;
+}
+
+void addRows(DbTable &table, const QVector<ReferenceData::LevelType> &rows)
+{
+    for (const ReferenceData::LevelType &r : rows) {
+        table.append();
+        table.setValue(QStringLiteral("ID"), r.id);
+        table.setValue(QStringLiteral("LTYPE"), r.ltype);
+        table.setValue(QStringLiteral("Name"), r.name);
+        for (int i = 0; i < 3; ++i) {
+            table.setValue(QStringLiteral("DBM%1").arg(i + 1), r.dbm[i]);
+            if (r.hasDbc)
+                table.setValue(QStringLiteral("DBC%1").arg(i + 1), r.dbc[i]);
+        }
+        for (int i = 0; i < 4; ++i) {
+            table.setValue(QStringLiteral("DBMRECOMMEND%1").arg(i + 1), r.dbmText[i]);
+            if (r.hasDbc)
+                table.setValue(QStringLiteral("DBCRECOMMEND%1").arg(i + 1), r.dbcText[i]);
+        }
+        QByteArray data;
+        for (const ReferenceData::FormulaLine &line : r.lines)
+            data += formulaLine(line);
+        if (!data.isEmpty())
+            table.setBlob(QStringLiteral("DData"), data);
+        table.post();
+    }
+}
+
+} // namespace
+
+QByteArray formulaLine(const ReferenceData::FormulaLine &line)
+{
+    QByteArray bytes = shortString(line.name) + shortString(line.formula);
+    bytes.append(char(line.harmonics & 0xff));
+    bytes.append(char((line.harmonics >> 8) & 0xff));
+    return bytes;
+}
+
+void buildDatabase(const QString &folder, ReferenceData::Language language)
+{
+    DbSchema::createDatabase(folder, DbSchema::currentVersion());
+    DbTable types;
+    types.setFolder(folder);
+    types.setDefinition(DbSchema::table(DbSchema::Tables::InfoLevelTypes));
+    types.setPasswords(TablePasswords::sessionPasswords());
+    types.open();
+    types.startTransaction();
+    addRows(types, ReferenceData::bearingTypes(language));
+    addRows(types, ReferenceData::defectTypes(language));
+    types.commit();
+}
+
+void buildArchive(const QString &archive, ReferenceData::Language language)
+{
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw FileError(QStringLiteral("cannot create a scratch folder"));
+    const QString folder = scratch.path() + QStringLiteral("/db/");
+    buildDatabase(folder, language);
+    QStringList files;
+    for (const QString &f : DbSchema::versionFileList(DbSchema::currentVersion()))
+        files << folder + f;
+    const QString part = archive + QStringLiteral(".part");
+    QFile::remove(part);
+    {
+        TZLBArchive z;
+        z.CompressionLevel = fcMaximum;
+        z.create(part);
+        z.addFiles(files);
+        z.close();
+    }
+    QFile::remove(archive);
+    if (!QFile::rename(part, archive))
+        throw FileError(QStringLiteral("cannot write %1").arg(archive), archive);
+}
+
+} // namespace TemplateBuilder
