@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
 
 TEST(Startup, QuitAfterStartLeavesLogRecSizesAndSettings)
@@ -56,4 +57,21 @@ TEST(Cli, InfoVersionAndUsageErrors)
         EXPECT_EQ(r.exitCode, c.exit) << c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE((r.out + r.err).contains(QString::fromLatin1(c.needle))) << (r.out + r.err).toStdString();
     }
+}
+
+TEST(Startup, DueBackupPlansRunAtStart)
+{
+    TempHome home;
+    home.write(QStringLiteral("Data/Factory.DAT"), QByteArray(5000, 'x'));
+    home.write(QStringLiteral("Orvanta.ini"), "[Backup]\r\nPlanCount=1\r\nMethod1=0\r\nFolders1_0=1\r\nNumberOfFiles1=2\r\n");
+    for (int run = 0; run < 3; ++run) {
+        // Archive names carry the time to the second.
+        if (run > 0)
+            QThread::msleep(1100);
+        const ProgramRun r = runProgram(QStringLiteral("orvanta"), {QStringLiteral("--quit-after-start")}, home.path(),
+                                        home.path());
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    }
+    const QStringList archives = QDir(home.file(QStringLiteral("Backups"))).entryList({QStringLiteral("Data_*.z")});
+    EXPECT_EQ(archives.size(), 2) << archives.join(QLatin1Char(' ')).toStdString();
 }

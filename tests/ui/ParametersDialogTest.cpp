@@ -1,11 +1,13 @@
 #include "app/IniFile.h"
 #include "app/Settings.h"
 #include "app/ui/TfrmParameters.h"
+#include "db/archive/TBackupPlan.h"
 #include "support/TempHome.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -136,6 +138,45 @@ private Q_SLOTS:
         const IniFile ini(home.file(QStringLiteral("Orvanta.ini")));
         QCOMPARE(ini.readInt(QStringLiteral("Coefficients"), QStringLiteral("ZLCurrent2"), 0), 2);
         QVERIFY(ini.contains(QStringLiteral("Settings"), QStringLiteral("ThreePointAverage")));
+    }
+
+    void backupPlansListAndEditor()
+    {
+        TempHome home;
+        TBackupPlan daily;
+        daily.Method = TBackupPlan::EveryDay;
+        daily.Folders[0] = true;
+        daily.NumberOfFiles = 3;
+        TBackupPlan weekly;
+        weekly.Method = TBackupPlan::EveryWeek;
+        weekly.Folders[0] = weekly.Folders[2] = true;
+        weekly.Overwrite = true;
+        weekly.AtDifferentFolder = true;
+        weekly.DifferentFolder = QStringLiteral("/mnt/usb");
+        QCOMPARE(TfrmParameters::planLine(daily), QStringLiteral("every day;for main measurements;;Copy number:3;;"));
+        QCOMPARE(TfrmParameters::planLine(weekly),
+                 QStringLiteral("every week;for main measurements;for additional measurements;;Copy number:5;overwrite last copy;/mnt/usb"));
+        TfrmParameters dialog;
+        dialog.setPlans({daily, weekly});
+        QCOMPARE(dialog.planList()->count(), 2);
+        // Editing the first plan and moving on keeps the edit.
+        auto boxes = dialog.findChildren<QCheckBox *>();
+        QCheckBox *overwrite = nullptr;
+        for (QCheckBox *b : boxes)
+            if (b->text() == QStringLiteral("overwrite last copy"))
+                overwrite = b;
+        QVERIFY(overwrite);
+        overwrite->setChecked(true);
+        dialog.planList()->setCurrentRow(1);
+        QVERIFY(dialog.plans().at(0).Overwrite);
+        QVERIFY(dialog.planList()->item(0)->text().contains(QStringLiteral("overwrite last copy")));
+        SettingsRecord r;
+        r.BackupFolder = home.path();
+        dialog.setRecord(r);
+        QString error;
+        QVERIFY(dialog.store(&error));
+        const IniFile ini(home.file(QStringLiteral("Orvanta.ini")));
+        QCOMPARE(ini.readInt(QStringLiteral("Backup"), QStringLiteral("PlanCount"), 0), 2);
     }
 };
 

@@ -5,7 +5,10 @@
 #include "app/Log.h"
 #include "app/RecSizes.h"
 #include "app/Settings.h"
+#include "app/OrvantaError.h"
 #include "app/ui/MessageBox.h"
+#include "app/ui/OrvantaApplication.h"
+#include "db/archive/BackupRunner.h"
 #include "app/ui/TfrmAbout.h"
 #include "app/ui/TfrmParameters.h"
 #include "app/ui/TfrmTip.h"
@@ -108,8 +111,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_progress(new Rout
     if (!EnsureDefaultCoefficients(&coefficientError))
         Log::append(QStringLiteral("Coefficient defaults could not be written: %1").arg(coefficientError));
 
-    LoadSettings();
-    QDir().mkpath(settings().BackupFolder);
+    runStartupBackup();
 
     // Apply the language: every start rewrites the whole [Settings] section.
     Language::instance().setLanguage(settings().ActiveLanguage);
@@ -481,6 +483,29 @@ void TMainForm::retranslateUi()
         print->setText(tr("Print"));
     updateLanguageMenu();
     UpdateCaption();
+}
+
+void TMainForm::runStartupBackup()
+{
+    LoadSettings();
+    QDir().mkdir(QDir::cleanPath(settings().BackupFolder));
+    TfrmWait *wait = TfrmWait::instance();
+    if (wait) {
+        wait->setAnimation(5);
+        wait->showWait(tr("Backuping..."), 0, TfrmWait::AnimationBandFlag | TfrmWait::ProgressBar);
+    }
+    try {
+        BackupRunner runner(&progress(), m_backupAccess);
+        runner.OnErrorLogged = [](const QString &message) { Log::append(message); };
+        runner.runStartupPlans({{0, settings().DataFolder}, {1, QString()}, {2, settings().AnotherFolder}});
+    } catch (const OperationCancelled &) {
+    } catch (const OrvantaError &e) {
+        if (wait)
+            wait->hideWait();
+        OrvantaApplication::handleError(e.message());
+    }
+    if (wait)
+        wait->hideWait();
 }
 
 void TMainForm::showSettingsDialog(int page)

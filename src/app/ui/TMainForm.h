@@ -15,6 +15,7 @@ class QSplitter;
 class QTabWidget;
 class QToolBar;
 class QTreeView;
+class BackupDatabaseAccess;
 class TfrmWait;
 
 // The main window: the three trees (working, additional and device database), the data
@@ -56,6 +57,8 @@ public:
     bool collecting() const { return m_collecting; }
     void setCollecting(bool collecting) { m_collecting = collecting; }
 
+    // Runs the backup plans that are due, with the wait window.
+    void runStartupBackup();
     // Opens the settings dialog on a page; after Save the databases are reopened.
     void showSettingsDialog(int page);
     // Reloads the coefficient tables and the settings and reopens the data folders.
@@ -122,4 +125,5 @@ private:
 
     RoutedProgress *m_progress = nullptr;
     TfrmParameters::DatabaseChecks m_databaseChecks;
+    BackupDatabaseAccess *m_backupAccess = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "app/Texts.h"
 #include "app/ui/MessageBox.h"
 #include "app/ui/TfrmWait.h"
+#include "db/archive/BackupPlans.h"
 #include "device/DeviceDiscovery.h"
 #include "device/SerialLink.h"
 
@@ -22,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -396,8 +398,127 @@ QWidget *TfrmParameters::createBackupPage()
     });
     row->addWidget(browse);
     layout->addLayout(row);
-    layout->addStretch();
+
+    m_planList = new QListWidget(page);
+    m_planList->setObjectName(QStringLiteral("lbPlans"));
+    layout->addWidget(m_planList, 1);
+    auto *listButtons = new QHBoxLayout;
+    auto *addPlan = new QPushButton(tr("Add"), page);
+    auto *deletePlan = new QPushButton(tr("Delete"), page);
+    listButtons->addWidget(addPlan);
+    listButtons->addWidget(deletePlan);
+    listButtons->addStretch();
+    layout->addLayout(listButtons);
+
+    auto *create = new QGroupBox(tr("Create backup"), page);
+    auto *cl = new QFormLayout(create);
+    m_planMethod = new QComboBox(create);
+    for (int m = TBackupPlan::EveryStart; m <= TBackupPlan::EveryMonth; ++m)
+        m_planMethod->addItem(BackupPlans::methodName(m), m);
+    cl->addRow(m_planMethod);
+    m_planDifferent = new QCheckBox(tr("in a different folder"), create);
+    m_planFolder = new QLineEdit(create);
+    m_planFolder->setMaxLength(TBackupPlan::kFolderLength);
+    m_planFolder->setEnabled(false);
+    connect(m_planDifferent, &QCheckBox::toggled, m_planFolder, &QWidget::setEnabled);
+    cl->addRow(m_planDifferent, m_planFolder);
+    m_planMain = new QCheckBox(tr("for main measurements"), create);
+    m_planAnother = new QCheckBox(tr("for additional measurements"), create);
+    cl->addRow(m_planMain);
+    cl->addRow(m_planAnother);
+    layout->addWidget(create);
+    auto *store = new QGroupBox(tr("Store"), page);
+    auto *sl = new QFormLayout(store);
+    m_planCopies = new QSpinBox(store);
+    m_planCopies->setRange(1, 9999);
+    sl->addRow(tr("Copy number"), m_planCopies);
+    m_planOverwrite = new QCheckBox(tr("overwrite last copy"), store);
+    sl->addRow(m_planOverwrite);
+    layout->addWidget(store);
+
+    // Moving to another plan keeps the editor's values in the plan that is left.
+    connect(m_planList, &QListWidget::currentRowChanged, this, [this](int row) {
+        editorToPlan(m_planIndex);
+        planToEditor(row);
+    });
+    connect(addPlan, &QPushButton::clicked, this, [this] {
+        editorToPlan(m_planIndex);
+        m_plans.append(TBackupPlan{});
+        m_planList->addItem(planLine(m_plans.last()));
+        m_planList->setCurrentRow(int(m_plans.size()) - 1);
+    });
+    connect(deletePlan, &QPushButton::clicked, this, [this] {
+        const int row = m_planList->currentRow();
+        if (row < 0)
+            return;
+        m_planIndex = -1;
+        m_plans.remove(row);
+        delete m_planList->takeItem(row);
+        planToEditor(m_planList->currentRow());
+    });
     return page;
+}
+
+QString TfrmParameters::planLine(const TBackupPlan &plan)
+{
+    QString roles;
+    if (plan.Folders[0])
+        roles += tr("for main measurements") + QLatin1Char(';');
+    if (plan.Folders[2])
+        roles += tr("for additional measurements") + QLatin1Char(';');
+    return QStringLiteral("%1;%2;%3;%4;%5")
+        .arg(BackupPlans::methodName(plan.Method), roles, tr("Copy number") + QLatin1Char(':') + QString::number(plan.NumberOfFiles),
+             plan.Overwrite ? tr("overwrite last copy") : QString(), plan.AtDifferentFolder ? plan.DifferentFolder : QString());
+}
+
+void TfrmParameters::editorToPlan(int index)
+{
+    if (index < 0 || index >= m_plans.size())
+        return;
+    TBackupPlan &p = m_plans[index];
+    p.Method = m_planMethod->currentData().toInt();
+    p.AtDifferentFolder = m_planDifferent->isChecked();
+    p.DifferentFolder = m_planFolder->text().trimmed();
+    p.Folders[0] = m_planMain->isChecked();
+    p.Folders[2] = m_planAnother->isChecked();
+    p.NumberOfFiles = m_planCopies->value();
+    p.Overwrite = m_planOverwrite->isChecked();
+    m_planList->item(index)->setText(planLine(p));
+}
+
+void TfrmParameters::planToEditor(int index)
+{
+    m_planIndex = index;
+    const bool valid = index >= 0 && index < m_plans.size();
+    const TBackupPlan p = valid ? m_plans.at(index) : TBackupPlan{};
+    for (QWidget *w : std::initializer_list<QWidget *>{m_planMethod, m_planDifferent, m_planMain, m_planAnother, m_planCopies, m_planOverwrite})
+        w->setEnabled(valid);
+    m_planMethod->setCurrentIndex(qMax(0, m_planMethod->findData(p.Method)));
+    m_planDifferent->setChecked(p.AtDifferentFolder);
+    m_planFolder->setText(p.DifferentFolder);
+    m_planFolder->setEnabled(valid && p.AtDifferentFolder);
+    m_planMain->setChecked(p.Folders[0]);
+    m_planAnother->setChecked(p.Folders[2]);
+    m_planCopies->setValue(qMin(p.NumberOfFiles, m_planCopies->maximum()));
+    m_planOverwrite->setChecked(p.Overwrite);
+}
+
+void TfrmParameters::setPlans(const QVector<TBackupPlan> &plans)
+{
+    m_planIndex = -1;
+    m_plans = plans;
+    m_planList->clear();
+    for (const TBackupPlan &p : m_plans)
+        m_planList->addItem(planLine(p));
+    planToEditor(-1);
+    if (!m_plans.isEmpty())
+        m_planList->setCurrentRow(0);
+}
+
+QVector<TBackupPlan> TfrmParameters::plans() const
+{
+    const_cast<TfrmParameters *>(this)->editorToPlan(m_planIndex);
+    return m_plans;
 }
 
 QWidget *TfrmParameters::createCalculationsPage()
@@ -590,6 +711,7 @@ bool TfrmParameters::store(QString *error)
     IniFile ini(HomeFolder::settingsFile());
     tables.writeTo(ini);
     writeSettingsRecord(ini, settings());
+    BackupPlans::write(ini, plans());
     if (!ini.save(error))
         return false;
     SetCoefficients(tables);
@@ -646,6 +768,7 @@ bool TfrmParameters::ShowSettingsDialog(QWidget *parent, int page, const Databas
     TfrmParameters dialog(checks, parent);
     dialog.setRecord(settings());
     dialog.setCoefficients(currentCoefficients());
+    dialog.setPlans(BackupPlans::load());
     dialog.m_pages->setCurrentIndex(page);
     if (dialog.exec() != QDialog::Accepted)
         return false;

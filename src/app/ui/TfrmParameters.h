@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Settings.h"
+#include "db/archive/TBackupPlan.h"
 #include "meas/CoefficientTables.h"
 
 #include <QDialog>
@@ -8,6 +9,7 @@
 #include <functional>
 
 class QCheckBox;
+class QListWidget;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -42,6 +44,11 @@ public:
 
     void setRecord(const SettingsRecord &record);
     SettingsRecord record() const;
+    void setPlans(const QVector<TBackupPlan> &plans);
+    QVector<TBackupPlan> plans() const;
+    // The line of the plan list for a plan.
+    static QString planLine(const TBackupPlan &plan);
+    QListWidget *planList() const { return m_planList; }
     void setCoefficients(const CoefficientTables &tables);
     CoefficientTables coefficients() const;
 
@@ -80,6 +87,8 @@ private:
     void autodetect();
     void createEmptyDatabase();
     void focusField(int page, QWidget *field);
+    void editorToPlan(int index);
+    void planToEditor(int index);
     QString chooseFolder(const QString &current);
 
     DatabaseChecks m_checks;
@@ -98,4 +107,14 @@ private:
     QTableWidget *m_zeroGrid = nullptr, *m_dbGrid = nullptr, *m_curveGrid = nullptr, *m_lowGrid = nullptr;
     QComboBox *m_zeroUnit = nullptr, *m_dbUnit = nullptr;
     QComboBox *m_criterion = nullptr;
+    QVector<TBackupPlan> m_plans;
+    int m_planIndex = -1;
+    QListWidget *m_planList = nullptr;
+    QComboBox *m_planMethod = nullptr;
+    QCheckBox *m_planDifferent = nullptr;
+    QLineEdit *m_planFolder = nullptr;
+    QCheckBox *m_planMain = nullptr;
+    QCheckBox *m_planAnother = nullptr;
+    QSpinBox *m_planCopies = nullptr;
+    QCheckBox *m_planOverwrite = nullptr;
 };
