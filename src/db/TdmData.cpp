@@ -414,6 +414,26 @@ bool TdmData::OpenTablesChecked()
     return true;
 }
 
+QStringList TdmData::PackTables()
+{
+    QStringList failed;
+    const QList<DbTable *> all = tables();
+    progressText(tr("Freeing deleted records..."), int(all.size()) * 2);
+    const QStringList passwords = TablePasswords::sessionPasswords();
+    for (DbTable *t : all) {
+        t->close();
+        t->setPasswords(passwords);
+        progressStep();
+        try {
+            TableFiles::optimize(t->folder(), t->expectedDefinition(), passwords);
+        } catch (const OrvantaError &) {
+            failed << t->tableName();
+        }
+        progressStep();
+    }
+    return failed;
+}
+
 // ---------------------------------------------------------------- versions
 
 QString TdmData::GetDatabaseVersion(const QString &folder)

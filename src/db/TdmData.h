@@ -93,6 +93,12 @@ public:
     // table closed. One progress step per table.
     bool OpenTablesChecked();
 
+    // Packs every table (optimise: the files are rewritten without free space) in
+    // component order with the progress "Freeing deleted records...", two steps per table.
+    // A table that cannot be packed is skipped; returns the names of those. The tables
+    // stay closed afterwards.
+    QStringList PackTables();
+
     // Deletes the rows of table whose fields equal values (each deletion runs the table's
     // own delete handler). Empty lists do nothing.
     void DeleteMatching(DbTable &table, const QStringList &fields, const QVariantList &values);

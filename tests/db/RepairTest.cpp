@@ -1,0 +1,206 @@
+#include "TestTables.h"
+
+#include "app/OrvantaError.h"
+#include "db/DbSchema.h"
+#include "db/IdxFile.h"
+#include "db/TdmData.h"
+#include "support/TempHome.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Overwrites the start of one page of a table's b-tree (found through SQLite's page
+// statistics) with garbage; returns the number of rows on it.
+int damagePage(const QString &file, const QString &tree, const QString &pageType, int which)
+{
+    qint64 page = 0;
+    int cells = 0;
+    {
+        SqliteDb db;
+        db.open(file, true);
+        SqliteStatement st = db.prepareOnce(
+            "SELECT pageno, ncell FROM dbstat WHERE name = ? AND pagetype = ? ORDER BY pageno LIMIT 1 OFFSET ?");
+        st.bindText(1, tree);
+        st.bindText(2, pageType);
+        st.bindInt(3, which);
+        if (!st.step())
+            throw std::runtime_error("no such page");
+        page = st.columnInt(0);
+        cells = int(st.columnInt(1));
+    }
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek((page - 1) * 4096))
+        throw std::runtime_error("cannot write the file");
+    f.write(QByteArray(64, '\xff'));
+    return cells;
+}
+
+class RepairTest : public ::testing::Test
+{
+protected:
+    static constexpr int kRows = 3000;
+
+    void SetUp() override
+    {
+        folder = dir.path() + QLatin1Char('/');
+        DbTable t;
+        createAndOpen(t, folder, itemsDef());
+        t.startTransaction();
+        for (int i = 1; i <= kRows; ++i) {
+            t.append();
+            t.setValue("PID", i % 7);
+            t.setValue("NAME", QStringLiteral("n%1").arg(i));
+            t.setBlob("DATA", QByteArray(300, char('a' + i % 26)));
+            t.post();
+        }
+        t.commit();
+    }
+
+    // Every row left must be intact; the rows missing must be one run of keys (one page).
+    void expectIntactRowsWithOneGap(int maxMissing, bool blobsIntact)
+    {
+        DbTable t;
+        t.setFolder(folder);
+        t.setDefinition(itemsDef());
+        t.setPasswords(testPasswords());
+        t.open();
+        QVector<int> missing;
+        int expected = 1;
+        for (t.first(); !t.eof(); t.next()) {
+            const int id = t.value("ID").toInt();
+            while (expected < id)
+                missing << expected++;
+            ++expected;
+            EXPECT_EQ(t.value("NAME").toString(), QStringLiteral("n%1").arg(id));
+            EXPECT_EQ(t.value("PID").toInt(), id % 7);
+            const QByteArray data = t.blob("DATA");
+            if (blobsIntact || !data.isEmpty()) {
+                EXPECT_EQ(data, QByteArray(300, char('a' + id % 26))) << id;
+            }
+        }
+        while (expected <= kRows)
+            missing << expected++;
+        EXPECT_LE(missing.size(), maxMissing);
+        if (!missing.isEmpty()) {
+            EXPECT_EQ(missing.last() - missing.first() + 1, missing.size()) << "the lost rows are not one page";
+        }
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+};
+
+TEST_F(RepairTest, SoundTableVerifiesAndRepairKeepsEverything)
+{
+    EXPECT_TRUE(TableFiles::verify(folder, itemsDef(), testPasswords(), true).ok);
+    const auto r = TableFiles::repair(folder, itemsDef(), testPasswords(), TablePasswords::dataPassword());
+    EXPECT_FALSE(r.salvaged);
+    EXPECT_EQ(r.rowsKept, kRows);
+    expectIntactRowsWithOneGap(0, true);
+}
+
+TEST_F(RepairTest, DamagedDataPageIsReportedAndOnlyItsRowsAreLost)
+{
+    const int onPage = damagePage(folder + "Items.DAT", "Items", "leaf", 10);
+    const auto v = TableFiles::verify(folder, itemsDef(), testPasswords());
+    EXPECT_FALSE(v.ok);
+    EXPECT_FALSE(v.accessDenied);
+    DbTable t;
+    t.setFolder(folder);
+    t.setDefinition(itemsDef());
+    t.setPasswords(testPasswords());
+
+    const auto r = TableFiles::repair(folder, itemsDef(), testPasswords(), TablePasswords::dataPassword());
+    EXPECT_TRUE(r.salvaged);
+    EXPECT_EQ(r.rowsKept, kRows - onPage);
+    EXPECT_TRUE(QFileInfo::exists(folder + "Items.DAT.damaged"));
+    EXPECT_TRUE(TableFiles::verify(folder, itemsDef(), testPasswords(), true).ok);
+    expectIntactRowsWithOneGap(onPage, true);
+    // The blobs of lost rows went with them.
+    SqliteDb db;
+    db.open(folder + "Items.BLB", true);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM DATA").toInt(), r.rowsKept);
+}
+
+TEST_F(RepairTest, DamagedBlobPageLosesOnlyThoseBlobs)
+{
+    damagePage(folder + "Items.BLB", "DATA", "leaf", 20);
+    EXPECT_FALSE(TableFiles::verify(folder, itemsDef(), testPasswords()).ok);
+    const auto r = TableFiles::repair(folder, itemsDef(), testPasswords(), TablePasswords::dataPassword());
+    EXPECT_TRUE(r.salvaged);
+    EXPECT_EQ(r.rowsKept, kRows); // every row survives, a page of blobs does not
+    expectIntactRowsWithOneGap(0, false);
+}
+
+TEST_F(RepairTest, DamagedIndexPageKeepsEveryRow)
+{
+    damagePage(folder + "Items.DAT", "PID_ID", "leaf", 2);
+    EXPECT_FALSE(TableFiles::verify(folder, itemsDef(), testPasswords(), true).ok);
+    const auto r = TableFiles::repair(folder, itemsDef(), testPasswords(), TablePasswords::dataPassword());
+    EXPECT_EQ(r.rowsKept, kRows);
+    expectIntactRowsWithOneGap(0, true);
+}
+
+TEST_F(RepairTest, GarbageFileGivesAnEmptyTable)
+{
+    QFile f(folder + "Items.DAT");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'x'));
+    f.close();
+    EXPECT_FALSE(TableFiles::verify(folder, itemsDef(), testPasswords()).ok);
+    const auto r = TableFiles::repair(folder, itemsDef(), testPasswords(), TablePasswords::dataPassword());
+    EXPECT_EQ(r.rowsKept, 0);
+    EXPECT_TRUE(TableFiles::verify(folder, itemsDef(), testPasswords()).ok);
+}
+
+TEST_F(RepairTest, RepairDoesNotReplaceAForeignPassword)
+{
+    IdxFile::write(folder + "Items.IDX", itemsDef(), QStringLiteral("someone else's"));
+    const auto v = TableFiles::verify(folder, itemsDef(), testPasswords());
+    EXPECT_TRUE(v.accessDenied);
+    EXPECT_THROW(TableFiles::repair(folder, itemsDef(), testPasswords(), TablePasswords::dataPassword()),
+                 DatabaseError);
+}
+
+TEST_F(RepairTest, OptimizeShrinksAfterDeletes)
+{
+    {
+        DbTable t;
+        t.setFolder(folder);
+        t.setDefinition(itemsDef());
+        t.setPasswords(testPasswords());
+        t.open();
+        t.emptyTable();
+    }
+    const qint64 before = QFileInfo(folder + "Items.BLB").size();
+    TableFiles::optimize(folder, itemsDef(), testPasswords());
+    EXPECT_LT(QFileInfo(folder + "Items.BLB").size(), before / 10);
+    EXPECT_TRUE(TableFiles::verify(folder, itemsDef(), testPasswords(), true).ok);
+}
+
+TEST(PackTest, PacksEveryTableAndSkipsOnesThatFail)
+{
+    TempHome home;
+    const QString data = home.path() + "Data/";
+    TdmData module;
+    ASSERT_TRUE(module.CreateFromTemplate(data, 2, true));
+    module.SetDataFolder(data);
+    module.OpenTables();
+    // Another program holds the Pictures table exclusively.
+    DbTable holder;
+    holder.setFolder(data);
+    holder.setDefinition(DbSchema::table("Pictures"));
+    holder.setPasswords(testPasswords());
+    holder.setExclusive(true);
+    holder.open();
+    EXPECT_EQ(module.PackTables(), QStringList{"Pictures"});
+    for (DbTable *t : module.tables())
+        EXPECT_FALSE(t->isOpen());
+    holder.close();
+    EXPECT_TRUE(module.PackTables().isEmpty());
+}
+
+} // namespace
