@@ -67,7 +67,21 @@ struct DecodedMeasurement {
     QByteArray header;
     TFirstClusterRec head;
     TKoeffsRec koeffs;         // types 3, 4, 6
-    QByteArray values;         // DATA after the calibration block (types 3, 4, 6), else DATA
+    // The stored values: DATA after the calibration block (types 3, 4, 6), else DATA. DATA is
+    // shared rather than copied, so the values are the valuesLength bytes from valuesOffset of
+    // `values`; read them through valueData()/valueSize() or valueBytes().
+    QByteArray values;
+    qsizetype valuesOffset = 0;
+    qsizetype valuesLength = 0;
+    const char *valueData() const { return values.constData() + valuesOffset; }
+    qsizetype valueSize() const { return valuesLength; }
+    QByteArray valueBytes() const { return values.mid(valuesOffset, valuesLength); }
+    void setValueBytes(const QByteArray &bytes)
+    {
+        values = bytes;
+        valuesOffset = 0;
+        valuesLength = bytes.size();
+    }
     QByteArray templateDescription; // templates: up to 65 bytes (length byte + text)
     QString templateText() const;
 
@@ -133,6 +147,6 @@ struct DecodedMeasurement {
 
     // Stored doubles of types 3, 4, 6 (0 beyond the stored values).
     double storedDouble(int index) const;
-    int storedDoubleCount() const { return int(values.size() / 8); }
+    int storedDoubleCount() const { return int(valuesLength / 8); }
     quint16 storedWord(int index) const; // legacy raw words
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtEndian>
 
 #include <cstdint>
 #include <cstring>
@@ -79,10 +80,9 @@ inline double f64(const QByteArray &b, qsizetype off, bool *ok = nullptr)
 // Decodes one little-endian double from raw memory the caller has bounds-checked.
 inline double f64Unchecked(const char *p)
 {
-    const auto *q = reinterpret_cast<const unsigned char *>(p);
-    quint64 bits = 0;
-    for (int i = 7; i >= 0; --i)
-        bits = (bits << 8) | q[i];
+    quint64 bits;
+    std::memcpy(&bits, p, 8);
+    bits = qFromLittleEndian(bits);
     double d;
     std::memcpy(&d, &bits, 8);
     return d;

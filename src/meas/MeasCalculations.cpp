@@ -7,9 +7,15 @@
 #include "meas/ScaledWord.h"
 
 #include <QHash>
+#include <QtEndian>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 const double ThirdOctaveBandCentres[34] = {4,    5,    6.3,  8,    10,   12.5, 16,   20,   25,   31.5, 40,   50,
                                            63,   80,   100,  125,  160,  200,  250,  315,  400,  500,  630,  800,
@@ -28,6 +34,31 @@ constexpr double kSqrt2 = 1.4142135623730950488;
 constexpr double kTwoSqrt2 = 2.82842712;
 
 double safeDiv(double a, double b) { return b == 0.0 ? 0.0 : a / b; }
+
+// An array of n doubles whose contents the caller writes in full (a spectrum's arrays are
+// most of the work of showing it; clearing them first would double the memory traffic).
+QVector<double> uninitializedDoubles(int n)
+{
+    QArrayDataPointer<double> d(QTypedArrayData<double>::allocate(n));
+    if (n > 0)
+        Q_CHECK_PTR(d.data());
+    d.size = n;
+    return QVector<double>(std::move(d));
+}
+
+// 1/i for every line index a record can have (line 0 gives 0: no integral at 0 Hz), so
+// that integrating a spectrum needs no division per line.
+const double *lineReciprocals()
+{
+    static const std::vector<double> table = [] {
+        std::vector<double> t(65536);
+        t[0] = 0.0;
+        for (std::size_t i = 1; i < t.size(); ++i)
+            t[i] = 1.0 / double(i);
+        return t;
+    }();
+    return table.data();
+}
 
 void resetResults(DecodedMeasurement &m)
 {
@@ -96,6 +127,153 @@ void calculateThirdOctave(DecodedMeasurement &m)
     calculateThirdOctaveLevels(m);
 }
 
+// Sums of squares and extremes of the three quantities over a run of lines.
+struct Lane {
+    double sa = 0, sv = 0, sd = 0;
+    double mna = std::numeric_limits<double>::infinity(), mnv = mna, mnd = mna;
+    double mxa = -std::numeric_limits<double>::infinity(), mxv = mxa, mxd = mxa;
+    void add(double a, double v, double d)
+    {
+        sa += a * a;
+        sv += v * v;
+        sd += d * d;
+        mna = a < mna ? a : mna;
+        mnv = v < mnv ? v : mnv;
+        mnd = d < mnd ? d : mnd;
+        mxa = a > mxa ? a : mxa;
+        mxv = v > mxv ? v : mxv;
+        mxd = d > mxd ? d : mxd;
+    }
+    void merge(const Lane &o)
+    {
+        sa += o.sa;
+        sv += o.sv;
+        sd += o.sd;
+        mna = std::min(mna, o.mna);
+        mnv = std::min(mnv, o.mnv);
+        mnd = std::min(mnd, o.mnd);
+        mxa = std::max(mxa, o.mxa);
+        mxv = std::max(mxv, o.mxv);
+        mxd = std::max(mxd, o.mxd);
+    }
+};
+
+// Line i of a spectrum whose stored values are of integrator state State (0 acceleration,
+// 1 velocity, 2 displacement). With omega = 2 pi i delta, 1/omega = (1 / (2 pi delta)) *
+// (1 / i); line 0 (0 Hz) has no integral, so what would divide by 0 stays 0.
+template <int State>
+inline void integrateLine(int i, double v, double omegaStep, double k, const double *recip, double &a, double &vel,
+                          double &d)
+{
+    if constexpr (State == 1) {
+        const double omega = omegaStep * i;
+        vel = v;
+        a = omega * v / 1000.0;
+        d = v * 1000.0 * (k * recip[i]);
+    } else if constexpr (State == 2) {
+        const double omega = omegaStep * i;
+        d = v;
+        vel = omega * v / 1000.0;
+        a = omega * vel / 1000.0;
+    } else {
+        const double inv = k * recip[i];
+        a = v;
+        vel = v * 1000.0 * inv;
+        d = v * 1e6 * inv * inv;
+    }
+}
+
+// One pass over the lines first..end-1: X, the three quantities and their levels (even and
+// odd lines summed apart so that neighbouring lines are worked on side by side).
+template <int State>
+Lane integrateLines(const char *raw, int first, int end, double delta, double w, double *X, double *A, double *V,
+                    double *D)
+{
+    const double *recip = lineReciprocals();
+    const double k = 1.0 / (kTwoPi * delta);
+    const double omegaStep = kTwoPi * delta;
+    Lane l0, l1;
+    int i = first;
+#if defined(__SSE2__) && Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    // Two neighbouring lines per step in the two halves of SSE2 registers: the same
+    // operations in the same order as the loop below, so results do not depend on it.
+    if (end - first >= 2) {
+        const __m128d wv = _mm_set1_pd(w), kv = _mm_set1_pd(k), dv = _mm_set1_pd(delta), stepv = _mm_set1_pd(omegaStep);
+        const __m128d thousand = _mm_set1_pd(1000.0), million = _mm_set1_pd(1e6);
+        __m128d sa = _mm_setzero_pd(), sv = sa, sd = sa;
+        __m128d mna = _mm_set1_pd(std::numeric_limits<double>::infinity()), mnv = mna, mnd = mna;
+        __m128d mxa = _mm_set1_pd(-std::numeric_limits<double>::infinity()), mxv = mxa, mxd = mxa;
+        __m128d idx = _mm_set_pd(double(first + 1), double(first));
+        const __m128d two = _mm_set1_pd(2.0);
+        for (; i + 1 < end; i += 2) {
+            const __m128d v = _mm_mul_pd(_mm_loadu_pd(reinterpret_cast<const double *>(raw + qsizetype(i) * 8)), wv);
+            __m128d a, vel, d;
+            if constexpr (State == 1) {
+                const __m128d omega = _mm_mul_pd(stepv, idx);
+                vel = v;
+                a = _mm_div_pd(_mm_mul_pd(omega, v), thousand);
+                d = _mm_mul_pd(_mm_mul_pd(v, thousand), _mm_mul_pd(kv, _mm_loadu_pd(recip + i)));
+            } else if constexpr (State == 2) {
+                const __m128d omega = _mm_mul_pd(stepv, idx);
+                d = v;
+                vel = _mm_div_pd(_mm_mul_pd(omega, v), thousand);
+                a = _mm_div_pd(_mm_mul_pd(omega, vel), thousand);
+            } else {
+                const __m128d inv = _mm_mul_pd(kv, _mm_loadu_pd(recip + i));
+                a = v;
+                vel = _mm_mul_pd(_mm_mul_pd(v, thousand), inv);
+                d = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(v, million), inv), inv);
+            }
+            _mm_storeu_pd(X + i, _mm_mul_pd(idx, dv));
+            _mm_storeu_pd(A + i, a);
+            _mm_storeu_pd(V + i, vel);
+            _mm_storeu_pd(D + i, d);
+            sa = _mm_add_pd(sa, _mm_mul_pd(a, a));
+            sv = _mm_add_pd(sv, _mm_mul_pd(vel, vel));
+            sd = _mm_add_pd(sd, _mm_mul_pd(d, d));
+            mna = _mm_min_pd(a, mna);
+            mnv = _mm_min_pd(vel, mnv);
+            mnd = _mm_min_pd(d, mnd);
+            mxa = _mm_max_pd(a, mxa);
+            mxv = _mm_max_pd(vel, mxv);
+            mxd = _mm_max_pd(d, mxd);
+            idx = _mm_add_pd(idx, two);
+        }
+        const auto lo = [](__m128d x) { return _mm_cvtsd_f64(x); };
+        const auto hi = [](__m128d x) { return _mm_cvtsd_f64(_mm_unpackhi_pd(x, x)); };
+        l0.sa = lo(sa), l1.sa = hi(sa), l0.sv = lo(sv), l1.sv = hi(sv), l0.sd = lo(sd), l1.sd = hi(sd);
+        l0.mna = lo(mna), l1.mna = hi(mna), l0.mnv = lo(mnv), l1.mnv = hi(mnv), l0.mnd = lo(mnd), l1.mnd = hi(mnd);
+        l0.mxa = lo(mxa), l1.mxa = hi(mxa), l0.mxv = lo(mxv), l1.mxv = hi(mxv), l0.mxd = lo(mxd), l1.mxd = hi(mxd);
+    }
+#endif
+    for (; i + 1 < end; i += 2) {
+        double a0, v0, d0, a1, v1, d1;
+        integrateLine<State>(i, LeBytes::f64Unchecked(raw + qsizetype(i) * 8) * w, omegaStep, k, recip, a0, v0, d0);
+        integrateLine<State>(i + 1, LeBytes::f64Unchecked(raw + qsizetype(i + 1) * 8) * w, omegaStep, k, recip, a1, v1, d1);
+        X[i] = i * delta;
+        X[i + 1] = (i + 1) * delta;
+        A[i] = a0;
+        A[i + 1] = a1;
+        V[i] = v0;
+        V[i + 1] = v1;
+        D[i] = d0;
+        D[i + 1] = d1;
+        l0.add(a0, v0, d0);
+        l1.add(a1, v1, d1);
+    }
+    if (i < end) {
+        double a, v, d;
+        integrateLine<State>(i, LeBytes::f64Unchecked(raw + qsizetype(i) * 8) * w, omegaStep, k, recip, a, v, d);
+        X[i] = i * delta;
+        A[i] = a;
+        V[i] = v;
+        D[i] = d;
+        l0.add(a, v, d);
+    }
+    l0.merge(l1);
+    return l0;
+}
+
 void calculateFft(DecodedMeasurement &m, bool thirdOctave)
 {
     const TFirstClusterRec &h = m.head;
@@ -117,68 +295,46 @@ void calculateFft(DecodedMeasurement &m, bool thirdOctave)
         }
         delta = (390625.0 / h.SamplePeriod) / n;
     }
-    m.x = QVector<double>(n, 0.0);
+    // Every line from the first valid one is written below; only the lines before it need
+    // zeros, so the arrays are not cleared as a whole first.
+    m.x = uninitializedDoubles(n);
     for (int u = 0; u < 3; ++u)
-        m.y[u] = QVector<double>(n, 0.0);
+        m.y[u] = uninitializedDoubles(n);
+    const int firstValid = qMin<int>(h.FirstLine, n);
+    for (double *p : {m.x.data(), m.y[0].data(), m.y[1].data(), m.y[2].data()})
+        std::fill(p, p + firstValid, 0.0);
     double *X = m.x.data(), *A = m.y[0].data(), *V = m.y[1].data(), *D = m.y[2].data();
     const int first = qMin<int>(h.FirstLine, n);
     // Only the amplitude half of the stored values belongs to the lines.
     const int stored = qMin(m.count, m.storedDoubleCount());
     const int last = qMin(n, stored);
-    const char *raw = m.values.constData();
+    const char *raw = m.valueData();
     const int state = m.integratorState;
-    for (int i = first; i < n; ++i) {
-        const double xi = i * delta;
-        X[i] = xi;
-        const double v = (i < last ? LeBytes::f64Unchecked(raw + qsizetype(i) * 8) : 0.0) * w;
-        const double omega = kTwoPi * xi;
-        // Line 0 (0 Hz) has no integral: what would divide by 0 stays 0.
-        const double inv = omega != 0.0 ? 1.0 / omega : 0.0;
-        double a, vel, d;
-        if (state == 1) {
-            vel = v;
-            a = omega * vel / 1000.0;
-            d = a * 1e6 * inv * inv;
-        } else if (state == 2) {
-            d = v;
-            vel = omega * d / 1000.0;
-            a = omega * vel / 1000.0;
-        } else {
-            a = v;
-            vel = a * 1000.0 * inv;
-            d = a * 1e6 * inv * inv;
-        }
-        A[i] = a;
-        V[i] = vel;
-        D[i] = d;
-    }
-
-    // Overall levels; the summation starts one line before the first valid line.
+    const int end = qMax(first, qMin(n, last));
     const int from = h.FirstLine == 0 ? 0 : qMin<int>(h.FirstLine - 1, n);
-    double s[3] = {0, 0, 0};
-    const double *Y[3] = {A, V, D};
+    Lane acc;
+    if (state == 1)
+        acc = integrateLines<1>(raw, first, end, delta, w, X, A, V, D);
+    else if (state == 2)
+        acc = integrateLines<2>(raw, first, end, delta, w, X, A, V, D);
+    else
+        acc = integrateLines<0>(raw, first, end, delta, w, X, A, V, D);
+    for (int i = end; i < n; ++i) {
+        X[i] = i * delta;
+        A[i] = V[i] = D[i] = 0.0;
+    }
+    // The overall levels run from one line before the first valid line; lines without
+    // values (before the first, after the stored ones) count as 0.
+    if (from < first || end < n || first >= end)
+        acc.add(0, 0, 0);
+    const double sums[3] = {acc.sa, acc.sv, acc.sd};
+    const double mins[3] = {acc.mna, acc.mnv, acc.mnd}, maxs[3] = {acc.mxa, acc.mxv, acc.mxd};
     for (int u = 0; u < 3; ++u) {
-        double mn = std::numeric_limits<double>::infinity(), mx = -mn;
-        double s0 = 0, s1 = 0;
-        const double *y = Y[u];
-        int i = from;
-        for (; i + 1 < n; i += 2) {
-            s0 += y[i] * y[i];
-            s1 += y[i + 1] * y[i + 1];
-            mn = std::min(mn, std::min(y[i], y[i + 1]));
-            mx = std::max(mx, std::max(y[i], y[i + 1]));
-        }
-        for (; i < n; ++i) {
-            s0 += y[i] * y[i];
-            mn = std::min(mn, y[i]);
-            mx = std::max(mx, y[i]);
-        }
-        s[u] = s0 + s1;
         if (from < n) {
-            m.minimum[u] = mn;
-            m.maximum[u] = mx;
+            m.minimum[u] = mins[u];
+            m.maximum[u] = maxs[u];
         }
-        m.rms[u] = std::sqrt(s[u]);
+        m.rms[u] = std::sqrt(sums[u]);
     }
     if (from < n) {
         m.xMin = X[from];
@@ -293,7 +449,7 @@ void calculateSignal(DecodedMeasurement &m)
 void calculateApfc(DecodedMeasurement &m)
 {
     const int n = m.count;
-    const QByteArray &b = m.values;
+    const QByteArray b = m.valueBytes();
     m.x = QVector<double>(n);
     m.y[0] = QVector<double>(n);
     m.y[2] = QVector<double>(n);
@@ -452,8 +608,8 @@ void CalculateLegacyValues(DecodedMeasurement &m, bool thirdOctave, bool noiseRe
         return;
     if (m.type == MeasType::ThirdOctave || m.type == MeasType::Fft || m.type == MeasType::Signal) {
         if (!m.head.valuesAsDoubles()) {
-            const ImportedValues iv = ConvertRawOnImport(m, m.values, noiseReduction, QString());
-            m.values = iv.data.mid(TKoeffsRec::Size);
+            const ImportedValues iv = ConvertRawOnImport(m, m.valueBytes(), noiseReduction, QString());
+            m.setValueBytes(iv.data.mid(TKoeffsRec::Size));
             m.issues |= iv.issues;
         }
     }
@@ -510,7 +666,7 @@ DecodedMeasurement FftToThirdOctave(const DecodedMeasurement &fft)
         t.bands.append(std::sqrt(sum));
     }
     t.count = int(t.bands.size());
-    t.values = doublesToBytes(t.bands);
+    t.setValueBytes(doublesToBytes(t.bands));
     calculateThirdOctaveLevels(t);
     for (int u = 0; u < 3; ++u)
         t.y[u] = t.bands;

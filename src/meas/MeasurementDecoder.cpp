@@ -56,14 +56,16 @@ bool DecodedMeasurement::hHas(int off, int width) const { return LeBytes::has(he
 
 double DecodedMeasurement::storedDouble(int index) const
 {
-    if (index < 0 || qsizetype(index) * 8 + 8 > values.size())
+    if (index < 0 || qsizetype(index) * 8 + 8 > valuesLength)
         return 0.0;
-    return LeBytes::f64Unchecked(values.constData() + qsizetype(index) * 8);
+    return LeBytes::f64Unchecked(valueData() + qsizetype(index) * 8);
 }
 
 quint16 DecodedMeasurement::storedWord(int index) const
 {
-    return index < 0 ? 0 : LeBytes::u16(values, qsizetype(index) * 2);
+    if (index < 0 || qsizetype(index) * 2 + 2 > valuesLength)
+        return 0;
+    return LeBytes::u16(values, valuesOffset + qsizetype(index) * 2);
 }
 
 namespace MeasurementDecoder {
@@ -240,7 +242,9 @@ DecodedMeasurement decode(const MeasurementRow &row, const CoefficientTables &ta
         m.koeffs = TKoeffsRec(row.data);
         const qsizetype n = expectedValueBytes(m);
         const qsizetype avail = qMax<qsizetype>(0, row.data.size() - TKoeffsRec::Size);
-        m.values = row.data.mid(TKoeffsRec::Size, qMin(n, avail));
+        m.values = row.data; // shared, not copied
+        m.valuesOffset = qMin<qsizetype>(TKoeffsRec::Size, row.data.size());
+        m.valuesLength = qMin(n, avail);
         if (avail < n || row.data.size() < TKoeffsRec::Size) {
             m.issues |= MeasIssue::DataShort;
             m.head.setStateBit(0, false);
@@ -251,7 +255,7 @@ DecodedMeasurement decode(const MeasurementRow &row, const CoefficientTables &ta
     }
     case MeasType::Apfc: {
         const qsizetype n = expectedValueBytes(m);
-        m.values = row.data.left(n);
+        m.setValueBytes(row.data.left(n));
         if (row.data.size() < n)
             m.issues |= MeasIssue::DataShort;
         break;
@@ -259,13 +263,13 @@ DecodedMeasurement decode(const MeasurementRow &row, const CoefficientTables &ta
     case MeasType::Balance: {
         const quint16 w0 = LeBytes::u16(m.header, 0);
         const qsizetype n = w0 == 0xFFE9 ? 1830 : qsizetype(w0) * (m.head.explicitCount() ? 8 : 2);
-        m.values = row.data.left(n);
-        if (m.values.size() < balancingBytesNeeded(m))
+        m.setValueBytes(row.data.left(n));
+        if (m.valueSize() < balancingBytesNeeded(m))
             m.issues |= MeasIssue::BalancingBeyondData;
         break;
     }
     case MeasType::Alignment:
-        m.values = row.data.left(4);
+        m.setValueBytes(row.data.left(4));
         m.alignmentTolerance = LeBytes::f32(m.values, 0);
         if (m.header.size() < AlignmentFormat::bytesNeeded(m.header, m.alignmentProgram))
             m.issues |= MeasIssue::AlignmentImageShort;
@@ -293,8 +297,8 @@ QByteArray encodeData(const DecodedMeasurement &m)
     if (m.isTemplate)
         return m.templateDescription;
     if (usesSpectrumHeader(m.type))
-        return m.koeffs.bytes() + m.values;
-    return m.values;
+        return m.koeffs.bytes() + m.valueBytes();
+    return m.valueBytes();
 }
 
 MeasurementRow encode(const DecodedMeasurement &m)

@@ -139,7 +139,7 @@ void setPair(MeasurementTable &t, int row, const char *prefix, const QByteArray 
 void fillBalancing(MeasurementTable &t, const DecodedMeasurement &m)
 {
     const qsizetype planes = m.h8(3), points = m.h8(2);
-    const QByteArray &d = m.values;
+    const QByteArray d = m.valueBytes();
     if (m.h16(0) != 0xFFE9) {
         const qsizetype P = planes, N = points;
         // Pair k (from 1) is at byte 8(k - 1).
@@ -645,9 +645,11 @@ bool SetAlignmentValue(DecodedMeasurement &m, int fieldPointer, float value)
     const int dataOff = off - AlignmentFormat::DataPointerBase;
     if (dataOff != 0)
         return false;
-    if (m.values.size() < 4)
-        m.values.append(QByteArray(4 - m.values.size(), '\0'));
-    LeBytes::setF32(m.values, 0, value);
+    QByteArray data = m.valueBytes();
+    if (data.size() < 4)
+        data.append(QByteArray(4 - data.size(), '\0'));
+    LeBytes::setF32(data, 0, value);
+    m.setValueBytes(data);
     m.alignmentTolerance = value;
     return true;
 }
@@ -659,5 +661,5 @@ float AlignmentValue(const DecodedMeasurement &m, int fieldPointer)
         return 0;
     if (off + 4 <= AlignmentFormat::DataPointerBase)
         return LeBytes::f32(m.header, off);
-    return off == AlignmentFormat::DataPointerBase ? LeBytes::f32(m.values, 0) : 0.0f;
+    return off == AlignmentFormat::DataPointerBase ? LeBytes::f32(m.valueBytes(), 0) : 0.0f;
 }

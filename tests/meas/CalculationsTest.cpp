@@ -340,3 +340,21 @@ TEST(Calculations, ShortWaveformsShowOnlyTheSamplesTheyHold)
     CalculateValues(d, false);
     EXPECT_EQ(d.x.size(), 2000);
 }
+
+TEST(Calculations, LinesWithoutStoredValuesAreZero)
+{
+    // 350 stored lines round to 400: lines 350..399 exist but hold nothing.
+    MeasurementGenerator::Params p = singleLine(0, 349, 2.0, 350, 875);
+    p.noiseFloor = 0;
+    const DecodedMeasurement m = calculated(p);
+    ASSERT_EQ(m.x.size(), 400);
+    EXPECT_DOUBLE_EQ(m.x[399], 399 * 875.0 / 400);
+    for (int i = 350; i < 400; ++i) {
+        EXPECT_EQ(m.y[0][i], 0.0);
+        EXPECT_EQ(m.y[1][i], 0.0);
+        EXPECT_EQ(m.y[2][i], 0.0);
+    }
+    EXPECT_EQ(m.y[0][0], 0.0);
+    EXPECT_EQ(m.minimum[0], 0.0);
+    EXPECT_EQ(m.maximum[0], 2.0);
+}

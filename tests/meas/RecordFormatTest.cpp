@@ -144,7 +144,7 @@ TEST(RecordFormat, UnknownTypesAreErrorRecordsWithoutValues)
         row.data = QByteArray(1000, '\x22');
         DecodedMeasurement m = decodedRow(row);
         EXPECT_TRUE(m.hasIssue(MeasIssue::UnknownType));
-        EXPECT_TRUE(m.values.isEmpty());
+        EXPECT_EQ(m.valueSize(), 0);
         CalculateValues(m, true);
         EXPECT_TRUE(m.x.isEmpty());
         EXPECT_EQ(Texts::dataTypeName(type), QStringLiteral("Error record"));
