@@ -17,6 +17,44 @@
     </message>
 </context>
 <context>
+    <name>BackupPlans</name>
+    <message>
+        <source>every start</source>
+        <translation>каждый запуск</translation>
+    </message>
+    <message>
+        <source>every day</source>
+        <translation>каждый день</translation>
+    </message>
+    <message>
+        <source>every week</source>
+        <translation>каждую неделю</translation>
+    </message>
+    <message>
+        <source>every month</source>
+        <translation>каждый месяц</translation>
+    </message>
+</context>
+<context>
+    <name>BackupRunner</name>
+    <message>
+        <source>Backuping...</source>
+        <translation>Резервное копирование...</translation>
+    </message>
+    <message>
+        <source>Backuping ...</source>
+        <translation>Резервное копирование ...</translation>
+    </message>
+    <message>
+        <source>Folder %1 does not exist!</source>
+        <translation>Папка %1 не существует!</translation>
+    </message>
+    <message>
+        <source>Unable to delete file (%1)</source>
+        <translation>Не удается удалить файл (%1)</translation>
+    </message>
+</context>
+<context>
     <name>Catalogue</name>
     <message>
         <source>Data</source>
@@ -1267,18 +1305,24 @@ No</source>
     </message>
 </context>
 <context>
-    <name>ParallelDeflate</name>
+    <name>RestoreOperation</name>
     <message>
-        <source>Unable to write file (%1)</source>
-        <translation type="unfinished" />
+        <source>File %1 does not exist!</source>
+        <translation>Файл %1 не существует!</translation>
     </message>
     <message>
-        <source>Unable to read file (%1)</source>
-        <translation type="unfinished" />
+        <source>Folder %1 does not exist!</source>
+        <translation>Папка %1 не существует!</translation>
     </message>
     <message>
-        <source>Compression of %1 failed (zlib error %2)</source>
-        <translation type="unfinished" />
+        <source>There are data in folder %1 already!<byte value="xd" />
+It will be deleted!</source>
+        <translation>В папке %1 уже есть данные!<byte value="xd" />
+Они будут удалены!</translation>
+    </message>
+    <message>
+        <source>Restoring ...</source>
+        <translation>Восстановление ...</translation>
     </message>
 </context>
 <context>
@@ -1784,6 +1828,10 @@ Try to reside it is accessible folders.</source>
 Вероятно, нет доступа к файлам настроек.<byte value="xd" />
 Разместите их в доступных папках.</translation>
     </message>
+    <message>
+        <source>Backuping...</source>
+        <translation>Резервное копирование...</translation>
+    </message>
 </context>
 <context>
     <name>TToolWindow</name>
@@ -1804,83 +1852,87 @@ Try to reside it is accessible folders.</source>
     <name>TZLBArchive</name>
     <message>
         <source>File (%1) is corrupt</source>
-        <translation type="unfinished" />
+        <translation>Файл (%1) поврежден</translation>
     </message>
     <message>
         <source>The archive file appears to be corrupted</source>
-        <translation type="unfinished" />
+        <translation>Файл архива, по-видимому, поврежден</translation>
     </message>
     <message>
         <source>Unable to read archive file list</source>
-        <translation type="unfinished" />
+        <translation>Не удается прочитать список файлов архива</translation>
     </message>
     <message>
         <source>Unable to open file (%1)</source>
-        <translation type="unfinished" />
+        <translation>Не удается открыть файл (%1)</translation>
     </message>
     <message>
         <source>Unable to write file (%1)</source>
-        <translation type="unfinished" />
+        <translation>Не удается записать файл (%1)</translation>
     </message>
     <message>
         <source>No archive is currently open</source>
-        <translation type="unfinished" />
+        <translation>Нет открытого архива</translation>
     </message>
     <message>
         <source>Archive file not found</source>
-        <translation type="unfinished" />
+        <translation>Файл архива не найден</translation>
     </message>
     <message>
         <source>Extracting archive registry</source>
-        <translation type="unfinished" />
+        <translation>Извлечение списка файлов архива</translation>
     </message>
     <message>
         <source>File already exists</source>
-        <translation type="unfinished" />
+        <translation>Файл уже существует</translation>
     </message>
     <message>
         <source>Index out of bounds</source>
-        <translation type="unfinished" />
+        <translation>Индекс вне допустимого диапазона</translation>
     </message>
     <message>
         <source>Unable to read file (%1)</source>
-        <translation type="unfinished" />
+        <translation>Не удается прочитать файл (%1)</translation>
     </message>
     <message>
         <source>The name %1 cannot be stored in the archive</source>
-        <translation type="unfinished" />
+        <translation>Имя %1 не может быть сохранено в архиве</translation>
     </message>
     <message>
         <source>%1 already exists in the archive</source>
-        <translation type="unfinished" />
+        <translation>%1 уже есть в архиве</translation>
     </message>
     <message>
         <source>The archive cannot hold more than 4 GB (%1)</source>
-        <translation type="unfinished" />
+        <translation>Архив не может быть больше 4 ГБ (%1)</translation>
     </message>
     <message>
         <source>Updating %1</source>
-        <translation type="unfinished" />
+        <translation>Обновление %1</translation>
     </message>
     <message>
         <source>Writing archive registry</source>
-        <translation type="unfinished" />
+        <translation>Запись списка файлов архива</translation>
     </message>
     <message>
         <source>The archive entry %1 would be written outside the destination folder</source>
-        <translation type="unfinished" />
+        <translation>Элемент архива %1 был бы записан вне папки назначения</translation>
     </message>
     <message>
         <source>Unable to create destination path</source>
-        <translation type="unfinished" />
+        <translation>Не удается создать папку назначения</translation>
     </message>
     <message>
         <source>Extracting %1</source>
-        <translation type="unfinished" />
+        <translation>Извлечение %1</translation>
     </message>
     <message>
         <source>Testing %1</source>
-        <translation type="unfinished" />
+        <translation>Проверка %1</translation>
+    </message>
+    <message>
+        <source>Compression of %1 failed (zlib error %2)</source>
+        <translation>Ошибка сжатия %1 (ошибка zlib %2)</translation>
     </message>
 </context>
 <context>
@@ -1927,6 +1979,115 @@ Try to reside it is accessible folders.</source>
     </message>
     <message>
         <source>The table %1 cannot be optimised: its files are read-only.</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>TdmData</name>
+    <message>
+        <source>Unknown database version (%1)!</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>(Noname)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>[Unnamed picture]</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Error while opening table '%1'!<byte value="xd" />
+%2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Do you want to repair it and to try open again?</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Freeing deleted records...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Unable to create folder [%1]</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The file %1 cannot be copied to %2.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The file %1 cannot be written.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Folder of the new database</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>This folder already contains data and</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>it will be deleted. Continue?</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Error opening required program component: [%1]</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Error encountered while opening table (%1)!</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The database %1 is readonly.<byte value="xd" />
+The process would be interrupted.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The database in folder %1 is of version 1.0. Its tables are in a format this program cannot read; upgrade it with the program it was made with, then open it here.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>There is a database in folder %1 of version %2 or less!<byte value="xd" />
+The database would not be accessible after upgrade in programs <byte value="xd" />
+with a database of version less then %3.<byte value="xd" />
+Are you sure to upgrade it?</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Do you want to backup the database before it will be uprgrading?</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Folder of the database backup</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The folder does not exists!<byte value="xd" />
+Do you want to create it?</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Making database backup...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Transfering the data...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Deleting temporary files...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Copying upgraded database files...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Deleting previous instance of database...</source>
         <translation type="unfinished" />
     </message>
 </context>
@@ -2281,6 +2442,34 @@ Do you want create it?</source>
     <message>
         <source>Settings could not be saved: %1</source>
         <translation>Не удалось сохранить настройки: %1</translation>
+    </message>
+    <message>
+        <source>Create backup</source>
+        <translation>Создавать резервную копию</translation>
+    </message>
+    <message>
+        <source>in a different folder</source>
+        <translation>в другой папке</translation>
+    </message>
+    <message>
+        <source>for main measurements</source>
+        <translation>для основных измерений</translation>
+    </message>
+    <message>
+        <source>for additional measurements</source>
+        <translation>для дополнительных измерений</translation>
+    </message>
+    <message>
+        <source>Store</source>
+        <translation>Хранить</translation>
+    </message>
+    <message>
+        <source>Copy number</source>
+        <translation>Число копий</translation>
+    </message>
+    <message>
+        <source>overwrite last copy</source>
+        <translation>перезаписывать последнюю копию</translation>
     </message>
 </context>
 <context>

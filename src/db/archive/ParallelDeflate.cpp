@@ -13,11 +13,6 @@ namespace {
 
 constexpr int kWindow = 32 * 1024;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TZLBArchive", text);
-}
-
 // The two zlib header bytes that deflate itself writes for a level (window 32 KB).
 void zlibHeader(int level, unsigned char out[2])
 {
@@ -172,7 +167,7 @@ ParallelDeflate::Result ParallelDeflate::compress(QIODevice &in, const QString &
 
     auto writeOut = [&](const char *data, qint64 size) {
         if (out.write(data, size) != size)
-            throw FileError(tr("Unable to write file (%1)").arg(outName), outName);
+            throw FileError(QCoreApplication::translate("TZLBArchive", "Unable to write file (%1)").arg(outName), outName);
         r.outputCrc = quint32(crc32(r.outputCrc, reinterpret_cast<const Bytef *>(data), uInt(size)));
         r.outputSize += size;
     };
@@ -190,7 +185,7 @@ ParallelDeflate::Result ParallelDeflate::compress(QIODevice &in, const QString &
             QByteArray piece(kPieceSize, Qt::Uninitialized);
             const qint64 n = readFull(in, piece.data(), piece.size());
             if (n < 0)
-                throw FileError(tr("Unable to read file (%1)").arg(inName), inName);
+                throw FileError(QCoreApplication::translate("TZLBArchive", "Unable to read file (%1)").arg(inName), inName);
             if (n < piece.size())
                 eof = true;
             if (n == 0)
@@ -213,7 +208,7 @@ ParallelDeflate::Result ParallelDeflate::compress(QIODevice &in, const QString &
         }
         inflight.pop_front();
         if (front->zlibError != Z_OK)
-            throw FileError(tr("Compression of %1 failed (zlib error %2)").arg(inName).arg(front->zlibError), inName);
+            throw FileError(QCoreApplication::translate("TZLBArchive", "Compression of %1 failed (zlib error %2)").arg(inName).arg(front->zlibError), inName);
         writeOut(front->output.constData(), front->output.size());
         front->output = QByteArray();
         r.inputCrc = quint32(crc32_combine(r.inputCrc, front->crc, z_off_t(front->inputSize)));

@@ -3,6 +3,7 @@
 #include "app/OrvantaError.h"
 #include "app/ProgressReporter.h"
 #include "db/archive/ParallelDeflate.h"
+#include "db/archive/ReplacingFile.h"
 #include "db/archive/ZLBLayout.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <zlib.h>
@@ -659,11 +659,11 @@ void TZLBArchive::extractOne(int index, const Target &target)
         if (existing.isSymLink() && !QFile::remove(target.file))
             throw FileError(cannotWrite(target.file), target.file);
     }
-    QSaveFile out(target.file);
-    if (!out.open(QIODevice::WriteOnly))
+    ReplacingFile out(target.file);
+    if (!out.open())
         throw FileError(cannotOpen(target.file), target.file);
-    const quint32 crc =
-        inflateEntry(index, &out, QCoreApplication::translate("TZLBArchive", "Extracting %1").arg(e.FileName));
+    const quint32 crc = inflateEntry(index, &out.device(),
+                                     QCoreApplication::translate("TZLBArchive", "Extracting %1").arg(e.FileName));
     if (CheckCRC && crc != e.CRC32)
         throw FormatError(corrupt(index), m_fileName);
     if (!out.commit())
