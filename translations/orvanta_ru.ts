@@ -5,15 +5,15 @@
     <name>AlignmentTable</name>
     <message>
         <source>Min</source>
-        <translation type="unfinished" />
+        <translation>Мин</translation>
     </message>
     <message>
         <source>Max</source>
-        <translation type="unfinished" />
+        <translation>Макс</translation>
     </message>
     <message>
         <source>Position</source>
-        <translation type="unfinished" />
+        <translation>Позиция</translation>
     </message>
 </context>
 <context>
@@ -986,47 +986,47 @@ No</source>
     <name>GridData</name>
     <message>
         <source>Date</source>
-        <translation type="unfinished" />
+        <translation>Дата</translation>
     </message>
     <message>
         <source>RPM</source>
-        <translation type="unfinished" />
+        <translation>Об/мин</translation>
     </message>
     <message>
         <source>Period, msec</source>
-        <translation type="unfinished" />
+        <translation>Период, мс</translation>
     </message>
     <message>
         <source>Frequency, Hz</source>
-        <translation type="unfinished" />
+        <translation>Частота, Гц</translation>
     </message>
     <message>
         <source>Pulses per turn</source>
-        <translation type="unfinished" />
+        <translation>Импульсов на оборот</translation>
     </message>
     <message>
         <source>Dmm</source>
-        <translation type="unfinished" />
+        <translation>D, мм</translation>
     </message>
     <message>
         <source>dBi</source>
-        <translation type="unfinished" />
+        <translation>dBi</translation>
     </message>
     <message>
         <source>dBm</source>
-        <translation type="unfinished" />
+        <translation>dBm</translation>
     </message>
     <message>
         <source>dBc</source>
-        <translation type="unfinished" />
+        <translation>dBc</translation>
     </message>
     <message>
         <source>Pr/sens</source>
-        <translation type="unfinished" />
+        <translation>Пр/чувств.</translation>
     </message>
     <message>
         <source>F(Hz)</source>
-        <translation type="unfinished" />
+        <translation>F(Гц)</translation>
     </message>
     <message>
         <source>RMS</source>
@@ -1034,35 +1034,35 @@ No</source>
     </message>
     <message>
         <source>A(M/S^2)</source>
-        <translation type="unfinished" />
+        <translation>A(м/с^2)</translation>
     </message>
     <message>
         <source>V(mm/S)</source>
-        <translation type="unfinished" />
+        <translation>V(мм/с)</translation>
     </message>
     <message>
         <source>S(uM)</source>
-        <translation type="unfinished" />
+        <translation>S(мкм)</translation>
     </message>
     <message>
         <source>Frequency (Hz)</source>
-        <translation type="unfinished" />
+        <translation>Частота (Гц)</translation>
     </message>
     <message>
         <source>Frequency (rpm)</source>
-        <translation type="unfinished" />
+        <translation>Частота (об/мин)</translation>
     </message>
     <message>
         <source>Amplitude</source>
-        <translation type="unfinished" />
+        <translation>Амплитуда</translation>
     </message>
     <message>
         <source>Phase</source>
-        <translation type="unfinished" />
+        <translation>Фаза</translation>
     </message>
     <message>
         <source>Plane</source>
-        <translation type="unfinished" />
+        <translation>Плоскость</translation>
     </message>
     <message>
         <source>Point</source>
@@ -1070,111 +1070,111 @@ No</source>
     </message>
     <message>
         <source>0_Run|Amp.</source>
-        <translation type="unfinished" />
+        <translation>Пуск 0|Амп.</translation>
     </message>
     <message>
         <source>0_Run|Deg</source>
-        <translation type="unfinished" />
+        <translation>Пуск 0|Град</translation>
     </message>
     <message>
         <source>Trial_Run|Amp.</source>
-        <translation type="unfinished" />
+        <translation>Пробный пуск|Амп.</translation>
     </message>
     <message>
         <source>Trial_Run|Deg</source>
-        <translation type="unfinished" />
+        <translation>Пробный пуск|Град</translation>
     </message>
     <message>
         <source>Initial Wght Info|Wght</source>
-        <translation type="unfinished" />
+        <translation>Пробные грузы|Масса</translation>
     </message>
     <message>
         <source>Initial Wght Info|Deg</source>
-        <translation type="unfinished" />
+        <translation>Пробные грузы|Град</translation>
     </message>
     <message>
         <source>Compens. Value|Amp.</source>
-        <translation type="unfinished" />
+        <translation>Компенсация|Амп.</translation>
     </message>
     <message>
         <source>Compens. Value|Deg</source>
-        <translation type="unfinished" />
+        <translation>Компенсация|Град</translation>
     </message>
     <message>
         <source>Influence Coefficients|Amp.</source>
-        <translation type="unfinished" />
+        <translation>Коэффициенты влияния|Амп.</translation>
     </message>
     <message>
         <source>Influence Coefficients|Deg</source>
-        <translation type="unfinished" />
+        <translation>Коэффициенты влияния|Град</translation>
     </message>
     <message>
         <source>Theoretical residue imbalance|Amp.</source>
-        <translation type="unfinished" />
+        <translation>Теоретический остаточный дисбаланс|Амп.</translation>
     </message>
     <message>
         <source>Theoretical residue imbalance|Deg</source>
-        <translation type="unfinished" />
+        <translation>Теоретический остаточный дисбаланс|Град</translation>
     </message>
     <message>
         <source>Correction Wghts Info|Wght</source>
-        <translation type="unfinished" />
+        <translation>Корректирующие грузы|Масса</translation>
     </message>
     <message>
         <source>Correction Wghts Info|Deg</source>
-        <translation type="unfinished" />
+        <translation>Корректирующие грузы|Град</translation>
     </message>
     <message>
         <source>Run_Final|Amp.</source>
-        <translation type="unfinished" />
+        <translation>Контрольный пуск|Амп.</translation>
     </message>
     <message>
         <source>Run_Final|Deg</source>
-        <translation type="unfinished" />
+        <translation>Контрольный пуск|Град</translation>
     </message>
     <message>
         <source>Frequency|rotation</source>
-        <translation type="unfinished" />
+        <translation>Частота|вращения</translation>
     </message>
     <message>
         <source>Frequency|carrier</source>
-        <translation type="unfinished" />
+        <translation>Частота|несущая</translation>
     </message>
     <message>
         <source>Threshold|Задира</source>
-        <translation type="unfinished" />
+        <translation>Порог|Задира</translation>
     </message>
     <message>
         <source>Threshold|Износа</source>
-        <translation type="unfinished" />
+        <translation>Порог|Износа</translation>
     </message>
     <message>
         <source>Threshold|Индик.изн.</source>
-        <translation type="unfinished" />
+        <translation>Порог|Индик.изн.</translation>
     </message>
     <message>
         <source>Threshold|Схватывания</source>
-        <translation type="unfinished" />
+        <translation>Порог|Схватывания</translation>
     </message>
     <message>
         <source>Threshold|Индик. схв</source>
-        <translation type="unfinished" />
+        <translation>Порог|Индик. схв</translation>
     </message>
     <message>
         <source>Result|Задир-эксцесс</source>
-        <translation type="unfinished" />
+        <translation>Результат|Задир-эксцесс</translation>
     </message>
     <message>
         <source>Result|Износ</source>
-        <translation type="unfinished" />
+        <translation>Результат|Износ</translation>
     </message>
     <message>
         <source>Result|Схватывание</source>
-        <translation type="unfinished" />
+        <translation>Результат|Схватывание</translation>
     </message>
     <message>
         <source>Parameter</source>
-        <translation type="unfinished" />
+        <translation>Параметр</translation>
     </message>
     <message>
         <source>Value</source>
@@ -1182,46 +1182,46 @@ No</source>
     </message>
     <message>
         <source>Unit</source>
-        <translation type="unfinished" />
+        <translation>Ед. изм.</translation>
     </message>
     <message>
         <source>Num</source>
-        <translation type="unfinished" />
+        <translation>№</translation>
     </message>
     <message>
         <source>Fixed ref.</source>
-        <translation type="unfinished" />
+        <translation>Опорн. точка</translation>
     </message>
     <message>
         <source>Dist</source>
-        <translation type="unfinished" />
+        <translation>Расст.</translation>
     </message>
     <message>
         <source>Ver</source>
-        <translation type="unfinished" />
+        <translation>Верт.</translation>
     </message>
     <message>
         <source>Hor</source>
-        <translation type="unfinished" />
+        <translation>Гор.</translation>
     </message>
     <message>
         <source>t °C</source>
-        <translation type="unfinished" />
+        <translation>t °C</translation>
     </message>
     <message>
         <source>t °F</source>
-        <translation type="unfinished" />
+        <translation>t °F</translation>
     </message>
 </context>
 <context>
     <name>GridDataCoefficientsP</name>
     <message>
         <source>Influence Coefficients|Amp.</source>
-        <translation type="unfinished" />
+        <translation>Влияние плоскостей|Амп.</translation>
     </message>
     <message>
         <source>Influence Coefficients|Deg</source>
-        <translation type="unfinished" />
+        <translation>Влияние плоскостей|Град</translation>
     </message>
 </context>
 <context>
@@ -1239,54 +1239,54 @@ No</source>
     <name>Measurement</name>
     <message>
         <source>The stored values are shorter than the header announces.</source>
-        <translation type="unfinished" />
+        <translation>Сохраненных значений меньше, чем указано в заголовке.</translation>
     </message>
     <message>
         <source>The sampling period is 0.</source>
-        <translation type="unfinished" />
+        <translation>Период дискретизации равен 0.</translation>
     </message>
     <message>
         <source>The sensor sensitivity is 0; values are shown as 0.</source>
-        <translation type="unfinished" />
+        <translation>Чувствительность датчика равна 0; значения показаны как 0.</translation>
     </message>
     <message>
         <source>The amplifier gain or a calibration factor is 0; values are shown as 0.</source>
-        <translation type="unfinished" />
+        <translation>Коэффициент усиления или калибровочный коэффициент равен 0; значения показаны как 0.</translation>
     </message>
     <message>
         <source>The measurement type is unknown.</source>
-        <translation type="unfinished" />
+        <translation>Неизвестный тип измерения.</translation>
     </message>
     <message>
         <source>The balancing counts point beyond the stored values.</source>
-        <translation type="unfinished" />
+        <translation>Число точек или плоскостей балансировки превышает сохраненные данные.</translation>
     </message>
     <message>
         <source>The alignment image is shorter than its program needs.</source>
-        <translation type="unfinished" />
+        <translation>Данные центровки короче, чем требуется для программы.</translation>
     </message>
     <message>
         <source>The line count code is not valid.</source>
-        <translation type="unfinished" />
+        <translation>Недопустимый код числа линий.</translation>
     </message>
     <message>
         <source>The maximum frequency is unknown.</source>
-        <translation type="unfinished" />
+        <translation>Верхняя частота неизвестна.</translation>
     </message>
     <message>
         <source>Frequency resolution too low for 1/3 octave analysis. 3200 lines / 1000Hz are recommended</source>
-        <translation type="unfinished" />
+        <translation>Слишком низкое частотное разрешение для 1/3-октавного анализа. Рекомендуется 3200 линий / 1000 Гц</translation>
     </message>
 </context>
 <context>
     <name>MeasurementShow</name>
     <message>
         <source>Values</source>
-        <translation type="unfinished" />
+        <translation>Значения</translation>
     </message>
     <message>
         <source>Summary</source>
-        <translation type="unfinished" />
+        <translation>Итоги</translation>
     </message>
     <message>
         <source>Properties</source>
@@ -1297,7 +1297,7 @@ No</source>
     <name>NodeProperties</name>
     <message>
         <source>Parameter</source>
-        <translation type="unfinished" />
+        <translation>Параметр</translation>
     </message>
     <message>
         <source>Value</source>
@@ -1379,83 +1379,83 @@ It will be deleted!</source>
     <name>SummaryData</name>
     <message>
         <source>RMS(A)</source>
-        <translation type="unfinished" />
+        <translation>СКЗ(A)</translation>
     </message>
     <message>
         <source>RMS(V)</source>
-        <translation type="unfinished" />
+        <translation>СКЗ(V)</translation>
     </message>
     <message>
         <source>RMS(S)</source>
-        <translation type="unfinished" />
+        <translation>СКЗ(S)</translation>
     </message>
     <message>
         <source>^(ampl)</source>
-        <translation type="unfinished" />
+        <translation>^(амп.)</translation>
     </message>
     <message>
         <source>‡ (p-p)</source>
-        <translation type="unfinished" />
+        <translation>‡ (размах)</translation>
     </message>
     <message>
         <source>MAX Ampl</source>
-        <translation type="unfinished" />
+        <translation>Макс. ампл.</translation>
     </message>
     <message>
         <source>MIN Ampl</source>
-        <translation type="unfinished" />
+        <translation>Мин. ампл.</translation>
     </message>
     <message>
         <source>Mode</source>
-        <translation type="unfinished" />
+        <translation>Режим</translation>
     </message>
     <message>
         <source>Points</source>
-        <translation type="unfinished" />
+        <translation>Точек</translation>
     </message>
     <message>
         <source>Planes</source>
-        <translation type="unfinished" />
+        <translation>Плоскостей</translation>
     </message>
     <message>
         <source>Unkn. Infl. Coefs.</source>
-        <translation type="unfinished" />
+        <translation>Неизв. коэф. влияния</translation>
     </message>
     <message>
         <source>Optimiz.</source>
-        <translation type="unfinished" />
+        <translation>Оптимиз.</translation>
     </message>
     <message>
         <source>Tachosensor angle</source>
-        <translation type="unfinished" />
+        <translation>Угол таходатчика</translation>
     </message>
     <message>
         <source>Rotating frequency</source>
-        <translation type="unfinished" />
+        <translation>Частота вращения</translation>
     </message>
     <message>
         <source>-</source>
-        <translation type="unfinished" />
+        <translation>-</translation>
     </message>
     <message>
         <source>Fixed ref.</source>
-        <translation type="unfinished" />
+        <translation>Опорн. точка</translation>
     </message>
     <message>
         <source>Dist</source>
-        <translation type="unfinished" />
+        <translation>Расст.</translation>
     </message>
     <message>
         <source>Y data</source>
-        <translation type="unfinished" />
+        <translation>Данные Y</translation>
     </message>
     <message>
         <source>X data</source>
-        <translation type="unfinished" />
+        <translation>Данные X</translation>
     </message>
     <message>
         <source>Parameter</source>
-        <translation type="unfinished" />
+        <translation>Параметр</translation>
     </message>
     <message>
         <source>Value</source>
@@ -1463,15 +1463,15 @@ It will be deleted!</source>
     </message>
     <message>
         <source>Unit</source>
-        <translation type="unfinished" />
+        <translation>Ед. изм.</translation>
     </message>
     <message>
         <source>Pos. adjust.-Foot 1</source>
-        <translation type="unfinished" />
+        <translation>Коррекция, опора 1</translation>
     </message>
     <message>
         <source>Pos. adjust.-Foot 2</source>
-        <translation type="unfinished" />
+        <translation>Коррекция, опора 2</translation>
     </message>
 </context>
 <context>
