@@ -1,0 +1,257 @@
+#include "app/OrvantaError.h"
+#include "app/ProgressReporter.h"
+#include "app/Settings.h"
+#include "app/UserPrompt.h"
+#include "cli/CliCommand.h"
+#include "db/DatabaseCheck.h"
+#include "db/DbSchema.h"
+#include "db/FolderChooser.h"
+#include "db/TdmData.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <functional>
+
+namespace {
+
+// Questions of the database operations answered by the command's flags; messages go to
+// the error stream.
+class FlagPrompt : public UserPrompt
+{
+public:
+    FlagPrompt(CliContext &ctx, std::function<bool(const QString &)> answer) : m_ctx(ctx), m_answer(std::move(answer)) {}
+
+    Button ask(Kind kind, const QString &text, int) override
+    {
+        if (kind != Kind::Confirmation) {
+            m_ctx.err << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) << '\n' << Qt::flush;
+            return Ok;
+        }
+        return m_answer(text) ? Yes : No;
+    }
+
+private:
+    CliContext &m_ctx;
+    std::function<bool(const QString &)> m_answer;
+};
+
+class GivenFolder : public FolderChooser
+{
+public:
+    explicit GivenFolder(const QString &folder) : m_folder(folder) {}
+    QString chooseFolder(const QString &, const QString &proposed) override
+    {
+        return m_folder.isEmpty() ? proposed : m_folder;
+    }
+
+private:
+    QString m_folder;
+};
+
+// Prints each progress caption once.
+class CaptionProgress : public NullProgress
+{
+public:
+    explicit CaptionProgress(CliContext &ctx) : m_ctx(ctx) {}
+    void setText(const QString &text) override
+    {
+        if (!text.isEmpty() && text != m_last)
+            m_ctx.err << text << '\n' << Qt::flush;
+        m_last = text;
+    }
+
+private:
+    CliContext &m_ctx;
+    QString m_last;
+};
+
+QString absoluteFolder(const QString &folder) { return QDir(folder).absolutePath() + QLatin1Char('/'); }
+
+int runCreate(const QStringList &argsIn, CliContext &ctx)
+{
+    QStringList args = argsIn;
+    const QString lang = CliArgs::takeOption(args, QStringLiteral("--lang"),
+                                             settings().ActiveLanguage == 1 ? QStringLiteral("ru") : QStringLiteral("en"));
+    const bool yes = CliArgs::takeFlag(args, QStringLiteral("--yes"));
+    CliArgs::expectPositional(args, 1, 1);
+    if (lang != QLatin1String("en") && lang != QLatin1String("ru"))
+        throw CliUsageError{QStringLiteral("--lang must be en or ru")};
+    const QString folder = absoluteFolder(args.first());
+    bool asked = false;
+    FlagPrompt prompt(ctx, [&](const QString &) {
+        asked = true;
+        return yes;
+    });
+    GivenFolder chooser(folder);
+    TdmData module;
+    module.setPrompt(&prompt);
+    module.setFolderChooser(&chooser);
+    if (!module.CreateFromTemplate(folder, lang == QLatin1String("ru") ? 1 : 2, false)) {
+        if (asked)
+            ctx.err << folder << " already holds a database; add --yes to replace it.\n";
+        return CliFailure;
+    }
+    ctx.out << "Created a database of version " << TdmData::GetDatabaseVersion(folder) << " in " << folder << '\n';
+    return CliOk;
+}
+
+int runVersion(const QStringList &args, CliContext &ctx)
+{
+    CliArgs::expectPositional(args, 1, 1);
+    const QString folder = absoluteFolder(args.first());
+    if (!QFileInfo(folder).isDir()) {
+        ctx.err << "The folder " << folder << " does not exist.\n";
+        return CliFailure;
+    }
+    const QString version = TdmData::GetDatabaseVersion(folder);
+    if (!DbSchema::isKnownVersion(version)) {
+        ctx.out << "Version: " << (version.isEmpty() ? QStringLiteral("(the configuration table cannot be read)") : version)
+                << " (unknown)\n";
+        return CliFailure;
+    }
+    bool complete = true;
+    for (const QString &f : DbSchema::versionFileList(version))
+        complete = complete && QFileInfo::exists(folder + f);
+    ctx.out << "Version: " << version << '\n'
+            << "Complete: " << (complete ? "yes" : "no") << '\n'
+            << "Needs upgrade: "
+            << (complete && DbSchema::compareVersions(version, DbSchema::currentVersion()) < 0 ? "yes" : "no") << '\n';
+    return complete ? CliOk : CliFailure;
+}
+
+int runCheck(const QStringList &argsIn, CliContext &ctx)
+{
+    QStringList args = argsIn;
+    const bool repair = CliArgs::takeFlag(args, QStringLiteral("--repair"));
+    CliArgs::expectPositional(args, 1, 1);
+    const QString folder = absoluteFolder(args.first());
+    const QString version = TdmData::GetDatabaseVersion(folder);
+    if (!DbSchema::isKnownVersion(version) || version == QLatin1String("1.0")) {
+        ctx.err << "No database this program can check in " << folder << " (version '" << version << "').\n";
+        return CliFailure;
+    }
+    bool allOk = true;
+    for (const DatabaseCheck::TableResult &r : DatabaseCheck::checkTables(folder, version, repair)) {
+        if (r.ok) {
+            ctx.out << r.table << ": ok\n";
+            continue;
+        }
+        ctx.out << r.table << ": damaged\n";
+        for (const QString &p : r.problems)
+            ctx.out << "  " << p << '\n';
+        if (r.repaired) {
+            ctx.out << "  repaired: " << r.rowsKept << " rows kept";
+            if (r.rowsLost)
+                ctx.out << ", " << r.rowsLost << " unreadable rows dropped";
+            if (!r.backupFile.isEmpty())
+                ctx.out << "; the damaged file is kept as " << r.backupFile;
+            ctx.out << '\n';
+        } else {
+            allOk = false;
+            if (r.accessDenied)
+                ctx.out << "  not repaired: the table password does not match\n";
+            else if (repair)
+                ctx.out << "  not repaired: " << r.repairError << '\n';
+        }
+    }
+    if (version == DbSchema::currentVersion())
+        for (const DatabaseCheck::Orphans &o : DatabaseCheck::orphans(folder))
+            ctx.out << o.table << ": " << o.rows << " rows without a row in " << o.parentTable << '\n';
+    if (DbSchema::compareVersions(version, DbSchema::currentVersion()) < 0)
+        ctx.out << "The database is of version " << version << "; upgrade it with 'db upgrade'.\n";
+    return allOk ? CliOk : CliFailure;
+}
+
+int runPack(const QStringList &args, CliContext &ctx)
+{
+    CliArgs::expectPositional(args, 1, 1);
+    const QString folder = absoluteFolder(args.first());
+    if (TdmData::GetDatabaseVersion(folder) != DbSchema::currentVersion()) {
+        ctx.err << "No database of version " << DbSchema::currentVersion() << " in " << folder << ".\n";
+        return CliFailure;
+    }
+    CaptionProgress progress(ctx);
+    TdmData module;
+    module.setProgress(&progress);
+    module.SetDataFolder(folder);
+    const QStringList failed = module.PackTables();
+    for (const QString &t : failed)
+        ctx.out << t << ": not packed (in use, read-only or damaged)\n";
+    ctx.out << "Packed " << module.tables().size() - failed.size() << " of " << module.tables().size() << " tables.\n";
+    return failed.isEmpty() ? CliOk : CliFailure;
+}
+
+int runUpgrade(const QStringList &argsIn, CliContext &ctx)
+{
+    QStringList args = argsIn;
+    const bool yes = CliArgs::takeFlag(args, QStringLiteral("--yes"));
+    const QString backup = CliArgs::takeOption(args, QStringLiteral("--backup"));
+    CliArgs::expectPositional(args, 1, 1);
+    const QString folder = absoluteFolder(args.first());
+    bool refused = false;
+    // The texts as the module shows them, in the active language.
+    const QString backupQuestion =
+        QCoreApplication::translate("TdmData", "Do you want to backup the database before it will be uprgrading?");
+    const QString createQuestion =
+        QCoreApplication::translate("TdmData", "The folder does not exists!\r\nDo you want to create it?");
+    FlagPrompt prompt(ctx, [&](const QString &question) {
+        if (question == backupQuestion)
+            return !backup.isEmpty();
+        if (question == createQuestion)
+            return true;
+        refused = !yes; // the upgrade itself
+        return yes;
+    });
+    GivenFolder chooser(backup.isEmpty() ? QString() : absoluteFolder(backup));
+    CaptionProgress progress(ctx);
+    TdmData module;
+    module.setPrompt(&prompt);
+    module.setFolderChooser(&chooser);
+    module.setProgress(&progress);
+    if (!module.NeedsUpgrade(folder, TdmData::RoleWorking)) {
+        const QString version = TdmData::GetDatabaseVersion(folder);
+        if (version == DbSchema::currentVersion() && module.IsUsableDatabase(folder, TdmData::RoleWorking)) {
+            ctx.out << folder << " is of version " << version << " already.\n";
+            return CliOk;
+        }
+        ctx.err << "No complete database in " << folder << ".\n";
+        return CliFailure;
+    }
+    if (!module.UpgradeDatabase(folder, TdmData::RoleWorking)) {
+        if (refused)
+            ctx.err << "Add --yes to upgrade " << folder << ".\n";
+        return CliFailure;
+    }
+    ctx.out << "Upgraded " << folder << " to version " << TdmData::GetDatabaseVersion(folder) << '\n';
+    return CliOk;
+}
+
+// A silent abort ends the command with a failure and no further message.
+int quietly(const std::function<int(const QStringList &, CliContext &)> &run, const QStringList &args, CliContext &ctx)
+{
+    try {
+        return run(args, ctx);
+    } catch (const OperationCancelled &) {
+        return CliFailure;
+    }
+}
+
+const CliRegistration regCreate({QStringLiteral("db create"), QStringLiteral("Create an empty database from the template"),
+                                 QStringLiteral("FOLDER [--lang en|ru] [--yes]"),
+                                 [](const QStringList &a, CliContext &c) { return quietly(runCreate, a, c); }});
+const CliRegistration regVersion({QStringLiteral("db version"), QStringLiteral("Show the database version of a folder"),
+                                  QStringLiteral("FOLDER"),
+                                  [](const QStringList &a, CliContext &c) { return quietly(runVersion, a, c); }});
+const CliRegistration regCheck({QStringLiteral("db check"), QStringLiteral("Verify every table, optionally repairing"),
+                                QStringLiteral("FOLDER [--repair]"),
+                                [](const QStringList &a, CliContext &c) { return quietly(runCheck, a, c); }});
+const CliRegistration regPack({QStringLiteral("db pack"), QStringLiteral("Pack (optimise) every table"),
+                               QStringLiteral("FOLDER"),
+                               [](const QStringList &a, CliContext &c) { return quietly(runPack, a, c); }});
+const CliRegistration regUpgrade({QStringLiteral("db upgrade"), QStringLiteral("Upgrade an older database"),
+                                  QStringLiteral("FOLDER [--yes] [--backup DIR]"),
+                                  [](const QStringList &a, CliContext &c) { return quietly(runUpgrade, a, c); }});
+
+} // namespace
