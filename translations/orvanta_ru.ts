@@ -15,6 +15,34 @@
         <source>Position</source>
         <translation>Позиция</translation>
     </message>
+    <message>
+        <source>Total length</source>
+        <translation>Общая длина</translation>
+    </message>
+    <message>
+        <source>Number of intervals</source>
+        <translation>Число интервалов</translation>
+    </message>
+    <message>
+        <source>Fixed position 1</source>
+        <translation>Опорная позиция 1</translation>
+    </message>
+    <message>
+        <source>Fixed position 2</source>
+        <translation>Опорная позиция 2</translation>
+    </message>
+    <message>
+        <source>Splices</source>
+        <translation>Стыки</translation>
+    </message>
+    <message>
+        <source>Max.</source>
+        <translation>Макс.</translation>
+    </message>
+    <message>
+        <source>Min.</source>
+        <translation>Мин.</translation>
+    </message>
 </context>
 <context>
     <name>BackupPlans</name>
@@ -1302,6 +1330,198 @@ No</source>
     <message>
         <source>Value</source>
         <translation>Значение</translation>
+    </message>
+    <message>
+        <source>No data</source>
+        <translation>Нет данных</translation>
+    </message>
+    <message>
+        <source>Node not open</source>
+        <translation>Узел не открыт</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Template</source>
+        <translation>Шаблон</translation>
+    </message>
+    <message>
+        <source>Units</source>
+        <translation>Единицы</translation>
+    </message>
+    <message>
+        <source>Start delay</source>
+        <translation>Задержка запуска</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>мс</translation>
+    </message>
+    <message>
+        <source>Sensor sensitivity</source>
+        <translation>Чувствительность датчика</translation>
+    </message>
+    <message>
+        <source>Initial frequency</source>
+        <translation>Начальная частота</translation>
+    </message>
+    <message>
+        <source>Finite frequency</source>
+        <translation>Конечная частота</translation>
+    </message>
+    <message>
+        <source>Point count</source>
+        <translation>Число точек</translation>
+    </message>
+    <message>
+        <source>Step length</source>
+        <translation>Шаг</translation>
+    </message>
+    <message>
+        <source>Impulses of tachosensor/rot.</source>
+        <translation>Импульсов таходатчика/об.</translation>
+    </message>
+    <message>
+        <source>Harmonic number</source>
+        <translation>Номер гармоники</translation>
+    </message>
+    <message>
+        <source>Meas. mode 1</source>
+        <translation>Режим измерения 1</translation>
+    </message>
+    <message>
+        <source>Meas. mode 2</source>
+        <translation>Режим измерения 2</translation>
+    </message>
+    <message>
+        <source>Amplifier mode</source>
+        <translation>Режим усилителя</translation>
+    </message>
+    <message>
+        <source>Envelope carrier</source>
+        <translation>Несущая огибающей</translation>
+    </message>
+    <message>
+        <source>Averages</source>
+        <translation>Усреднения</translation>
+    </message>
+    <message>
+        <source>Averaging</source>
+        <translation>Усреднение</translation>
+    </message>
+    <message>
+        <source>Averaging type</source>
+        <translation>Тип усреднения</translation>
+    </message>
+    <message>
+        <source>Amplifier</source>
+        <translation>Усилитель</translation>
+    </message>
+    <message>
+        <source>Amplifier coeff.</source>
+        <translation>Коэф. усиления</translation>
+    </message>
+    <message>
+        <source>Start mode</source>
+        <translation>Режим запуска</translation>
+    </message>
+    <message>
+        <source>Trigger</source>
+        <translation>Синхронизация</translation>
+    </message>
+    <message>
+        <source>Trigger threshold</source>
+        <translation>Порог синхронизации</translation>
+    </message>
+    <message>
+        <source>Window type</source>
+        <translation>Тип окна</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Диапазон</translation>
+    </message>
+    <message>
+        <source>Lines FFT</source>
+        <translation>Линий БПФ</translation>
+    </message>
+    <message>
+        <source>Overall level</source>
+        <translation>Общий уровень</translation>
+    </message>
+    <message>
+        <source>Envelope mask [%s]</source>
+        <translation>Маска огибающей [%s]</translation>
+    </message>
+    <message>
+        <source>Linear mask</source>
+        <translation>Линейная маска</translation>
+    </message>
+    <message>
+        <source>Sampling period</source>
+        <translation>Период дискретизации</translation>
+    </message>
+    <message>
+        <source>mcs</source>
+        <translation>мкс</translation>
+    </message>
+    <message>
+        <source>Sampling length</source>
+        <translation>Длина выборки</translation>
+    </message>
+    <message>
+        <source>Min Ampl</source>
+        <translation>Мин. ампл.</translation>
+    </message>
+    <message>
+        <source>Max Ampl</source>
+        <translation>Макс. ампл.</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Размах</translation>
+    </message>
+    <message>
+        <source>Tracking analysis</source>
+        <translation>Следящий анализ</translation>
+    </message>
+    <message>
+        <source>Phase</source>
+        <translation>Фаза</translation>
+    </message>
+    <message>
+        <source>Synchro*K</source>
+        <translation>Синхро*K</translation>
+    </message>
+    <message>
+        <source>Planes quantity</source>
+        <translation>Число плоскостей</translation>
+    </message>
+    <message>
+        <source>Unknown coeffs</source>
+        <translation>Неизв. коэффициенты</translation>
+    </message>
+    <message>
+        <source>Optimizations</source>
+        <translation>Оптимизации</translation>
+    </message>
+    <message>
+        <source>Tachosensor angle</source>
+        <translation>Угол таходатчика</translation>
+    </message>
+    <message>
+        <source>Roration frequency</source>
+        <translation>Частота вращения</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <translation>Программа</translation>
+    </message>
+    <message>
+        <source>Measure date</source>
+        <translation>Дата измерения</translation>
     </message>
 </context>
 <context>

@@ -19,7 +19,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-QString tr(const char *text) { return QCoreApplication::translate("AlignmentTable", text); }
+// Texts are marked where they are used, so that the translation tools find them.
+QString tr_(const char *text) { return QCoreApplication::translate("AlignmentTable", text); }
 QString cat(const char *id) { return Texts::text(QString::fromLatin1(id)); }
 
 // Resolves field names once per fill; unknown names give -1 (ignored by setValue).
@@ -362,15 +363,15 @@ void fillAlignmentBore(AlignmentRows &a)
         }
     }
     const auto f3 = [units](double v) { return DisplayFormat::sprintf(QStringLiteral("%10.3f"), {AlignmentRound(units, 2, false, v)}); };
-    a.text(tr("Total length"), f3(total));
-    a.text(tr("Number of intervals"), DisplayFormat::sprintf(QStringLiteral("%10d"), {intervals}));
+    a.text(tr_(QT_TRANSLATE_NOOP("AlignmentTable", "Total length")), f3(total));
+    a.text(tr_(QT_TRANSLATE_NOOP("AlignmentTable", "Number of intervals")), DisplayFormat::sprintf(QStringLiteral("%10d"), {intervals}));
     if (b.reference1 + 1 >= 1 && b.reference1 + 1 <= b.points)
-        a.text(tr("Fixed position 1"), f3(fixed1));
+        a.text(tr_(QT_TRANSLATE_NOOP("AlignmentTable", "Fixed position 1")), f3(fixed1));
     if (b.reference2 + 1 >= 1 && b.reference2 + 1 <= b.points)
-        a.text(tr("Fixed position 2"), f3(fixed2));
+        a.text(tr_(QT_TRANSLATE_NOOP("AlignmentTable", "Fixed position 2")), f3(fixed2));
     a.editable(cat("strAlignmentParameterTolerance"), m.alignmentTolerance, AlignmentFormat::DataPointerBase + 1);
     if (b.spliceData)
-        a.text(tr("Splices"), DisplayFormat::sprintf(QStringLiteral("%10d"), {b.spliceCount}));
+        a.text(tr_(QT_TRANSLATE_NOOP("AlignmentTable", "Splices")), DisplayFormat::sprintf(QStringLiteral("%10d"), {b.spliceCount}));
 }
 
 void fillAlignmentFlatness(AlignmentRows &a)
@@ -405,8 +406,8 @@ void fillAlignmentFlatness(AlignmentRows &a)
     a.text(cat("strAlignmentParameterOffset"),
            cat(g.offsetMode() == 1 ? "strAlignmentOffsetAllP" : (g.offsetMode() == 2 ? "strAlignmentOffsetAllM" : "strAlignmentOffsetPM")));
     const FlatnessGrid::Extremes e = g.extremes();
-    a.text(tr("Max."), DisplayFormat::sprintf(QStringLiteral("%10.3f(%d;%d)"), {e.largest, e.largestRow, e.largestColumn}));
-    a.text(tr("Min."), DisplayFormat::sprintf(QStringLiteral("%10.3f(%d;%d)"), {e.smallest, e.smallestRow, e.smallestColumn}));
+    a.text(tr_(QT_TRANSLATE_NOOP("AlignmentTable", "Max.")), DisplayFormat::sprintf(QStringLiteral("%10.3f(%d;%d)"), {e.largest, e.largestRow, e.largestColumn}));
+    a.text(tr_(QT_TRANSLATE_NOOP("AlignmentTable", "Min.")), DisplayFormat::sprintf(QStringLiteral("%10.3f(%d;%d)"), {e.smallest, e.smallestRow, e.smallestColumn}));
     a.text(cat("strAlignmentParameterPeakPeak"), DisplayFormat::sprintf(QStringLiteral("%10.3f"), {std::fabs(e.largest - e.smallest)}));
     a.editable(cat("strAlignmentParameterTolerance"), m.hf32(19607), 19607 + 1);
     a.text(cat("strAlignmentParameterAvg"), DisplayFormat::sprintf(QStringLiteral("%10.3f"), {double(m.hf32(19611))}));

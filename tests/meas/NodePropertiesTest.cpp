@@ -3,6 +3,8 @@
 #include "meas/LeBytes.h"
 #include "meas/MeasurementShow.h"
 #include "meas/NodeProperties.h"
+#include "app/Language.h"
+#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -158,4 +160,22 @@ TEST(MeasurementShow, CsvOfAnFftAndItsThirdOctave)
     MeasurementRow bad = MeasurementGenerator::generate(p);
     bad.data.chop(100);
     EXPECT_FALSE(ShowMeasurement(bad, o).notes.isEmpty());
+}
+
+TEST(MeasurementTexts, RussianLabels)
+{
+    TempHome home;
+    Language::instance().setLanguage(1);
+    const MeasurementTable g = MeasurementTable::gridData();
+    const QString ad = g.field(g.fieldIndex(QStringLiteral("ADValue"))).label();
+    const QString p = g.field(g.fieldIndex(QStringLiteral("PValue"))).label();
+    EXPECT_EQ(ad, QStringLiteral("Коэффициенты влияния|Амп."));
+    // Same English title, different Russian one.
+    EXPECT_EQ(p, QStringLiteral("Влияние плоскостей|Амп."));
+    const MeasurementTable s = MeasurementTable::summaryData();
+    EXPECT_EQ(s.field(0).label(), QStringLiteral("СКЗ(A)"));
+    NodePropertiesInput none;
+    EXPECT_EQ(NodeProperties(none)[0].parameter, QStringLiteral("Нет данных"));
+    Language::instance().setLanguage(2);
+    EXPECT_EQ(g.field(g.fieldIndex(QStringLiteral("PValue"))).label(), QStringLiteral("Influence Coefficients|Amp."));
 }
