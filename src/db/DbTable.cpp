@@ -179,6 +179,8 @@ void DbTable::open()
                 m_db.exec(QStringLiteral("PRAGMA blb.journal_mode=DELETE"));
         }
         m_db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        if (!m_readOnly)
+            TableFiles::clearStaleJournals(m_db, dat, blobs ? blb : QString());
         m_db.exec(QStringLiteral("PRAGMA cache_size=-4000"));
         verifySchema();
         if (m_exclusive) {

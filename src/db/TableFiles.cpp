@@ -220,6 +220,31 @@ QStringList columnsOf(SqliteDb &db, const QString &table)
 
 } // namespace
 
+bool TableFiles::clearStaleJournals(SqliteDb &db, const QString &datPath, const QString &blbPath)
+{
+    const QFileInfo dat(datPath);
+    // Super-journals are named after the main file of the connection that wrote them.
+    const QStringList supers = dat.dir().entryList({dat.fileName() + QStringLiteral("-mj*")}, QDir::Files);
+    const bool journals = QFileInfo::exists(datPath + QStringLiteral("-journal"))
+        || (!blbPath.isEmpty() && QFileInfo::exists(blbPath + QStringLiteral("-journal")));
+    if (supers.isEmpty() && !journals)
+        return true;
+    // Taking the write lock rolls back every hot journal first; while it is held nobody
+    // else can be in the middle of a change of these files.
+    try {
+        db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (const OrvantaError &) {
+        return false;
+    }
+    QFile::remove(datPath + QStringLiteral("-journal"));
+    if (!blbPath.isEmpty())
+        QFile::remove(blbPath + QStringLiteral("-journal"));
+    for (const QString &s : supers)
+        QFile::remove(dat.dir().filePath(s));
+    db.exec(QStringLiteral("COMMIT"));
+    return true;
+}
+
 bool TableFiles::isWritable(const QString &path)
 {
     struct stat st;
@@ -316,6 +341,8 @@ TableFiles::VerifyResult TableFiles::verify(const QString &folder, const TableDe
         db.open(dat, readOnly);
         if (def.hasBlobFile())
             db.attach(blb, QStringLiteral("blb"), readOnly || !isWritable(blb));
+        if (!readOnly)
+            clearStaleJournals(db, dat, def.hasBlobFile() ? blb : QString());
         r.problems << integrityProblems(db, QStringLiteral("main"), full, dat);
         if (def.hasBlobFile())
             r.problems << integrityProblems(db, QStringLiteral("blb"), full, blb);

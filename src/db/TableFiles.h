@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class ProgressReporter;
+class SqliteDb;
 
 // Operations on a table's files while no table object has them open: create, verify,
 // repair, optimise, remove. Each names the table by the folder and the program's
@@ -49,6 +50,13 @@ public:
     // the password) or the files cannot be written.
     static RepairResult repair(const QString &folder, const TableDef &def, const QStringList &passwords,
                                const QString &password);
+
+    // Removes journals that a change interrupted after its commit point left behind
+    // (SQLite ignores them, but they clutter the folder): with db holding the table files
+    // (the .BLB attached as "blb") and no other writer, every journal of these files is
+    // stale once SQLite has rolled back the hot ones. Does nothing when another program
+    // is writing. Returns false when it could not take the write lock.
+    static bool clearStaleJournals(SqliteDb &db, const QString &datPath, const QString &blbPath);
 
     // Rewrites both files compactly (SQLite VACUUM), opened exclusively.
     static void optimize(const QString &folder, const TableDef &def, const QStringList &passwords);

@@ -54,3 +54,6 @@ inline QStringList folderFiles(const QString &folder)
     QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
     return files;
 }
+
+// Readable QString output in test failures.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
