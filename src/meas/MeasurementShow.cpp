@@ -30,7 +30,13 @@ MeasurementShowResult ShowMeasurement(const MeasurementRow &row, const Measureme
         FillValueTable(t, shown, o.decibel);
         sections.append({QCoreApplication::translate("MeasurementShow", "Values"), TableText::render(t, o.style)});
     }
-    if (o.summary && !m.isTemplate) {
+    // The data panel shows a summary for these types only.
+    const bool hasSummary = m.type == MeasType::ThirdOctave || m.type == MeasType::Fft || m.type == MeasType::Signal
+                            || m.type == MeasType::Balance || shown.type == MeasType::ThirdOctave
+                            || (m.type == MeasType::Alignment
+                                && (m.alignmentProgram == 4 || m.alignmentProgram == 5 || m.alignmentProgram == 7
+                                    || m.alignmentProgram == 8));
+    if (o.summary && !m.isTemplate && hasSummary) {
         MeasurementTable t = MeasurementTable::summaryData();
         FillSummaryTable(t, shown, o.decibel);
         sections.append({QCoreApplication::translate("MeasurementShow", "Summary"), TableText::render(t, o.style)});

@@ -1,0 +1,138 @@
+// orvanta-cli show: a measurement's value table, summary table and property rows as the
+// data panel shows them (visible fields, display labels, display formats), as text or CSV.
+#include "app/HomeFolder.h"
+#include "app/IniFile.h"
+#include "app/OrvantaError.h"
+#include "app/Settings.h"
+#include "cli/CliCommand.h"
+#include "db/DbSchema.h"
+#include "db/TdmData.h"
+#include "meas/CoefficientTables.h"
+#include "meas/MeasurementShow.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// Finds a row of a level table by parent ID (none for plants) and name; the first match in
+// ID order wins, as the trees list siblings.
+bool locateChild(DbTable &table, const char *nameField, qint64 parent, bool hasParent, const QString &name, qint64 &id)
+{
+    QStringList fields{QString::fromLatin1(nameField)};
+    QVariantList values{name};
+    if (hasParent) {
+        fields << QStringLiteral("PID");
+        values << parent;
+    }
+    if (!table.locate(fields, values))
+        return false;
+    id = table.value(QStringLiteral("ID")).toLongLong();
+    return true;
+}
+
+// "Plant/Workshop/Route/Point/Measurement" or the descriptor form
+// "Plant/Workshop/Route/Point (Measurement)".
+bool locateByPath(TdmData &db, const QString &pathIn, QString &error)
+{
+    QString path = pathIn;
+    QString measurement;
+    if (path.endsWith(QLatin1Char(')')) && path.contains(QStringLiteral(" ("))) {
+        const qsizetype open = path.lastIndexOf(QStringLiteral(" ("));
+        measurement = path.mid(open + 2, path.size() - open - 3);
+        path = path.left(open);
+    }
+    QStringList parts = path.split(QLatin1Char('/'));
+    if (measurement.isEmpty() && !parts.isEmpty())
+        measurement = parts.takeLast();
+    if (parts.size() != 4 || measurement.isEmpty()) {
+        error = QStringLiteral("A measurement path names the plant, workshop, route, point and measurement: "
+                               "Plant/Workshop/Route/Point/Measurement");
+        return false;
+    }
+    DbTable *levels[4] = {&db.tbFactory, &db.tbWorkShop, &db.tbRoute, &db.tbLocation};
+    qint64 id = 0;
+    for (int level = 0; level < 4; ++level) {
+        if (!locateChild(*levels[level], "NAME", id, level > 0, parts[level], id)) {
+            error = QStringLiteral("No node \"%1\" at level %2 of the path").arg(parts[level]).arg(level);
+            return false;
+        }
+    }
+    if (!locateChild(db.tbMeas, "Name", id, true, measurement, id)) {
+        error = QStringLiteral("The point has no measurement named \"%1\"").arg(measurement);
+        return false;
+    }
+    return true;
+}
+
+int runShow(const QStringList &argsIn, CliContext &ctx)
+{
+    QStringList args = argsIn;
+    MeasurementShowOptions o;
+    const QString idText = CliArgs::takeOption(args, QStringLiteral("--id"));
+    const bool values = CliArgs::takeFlag(args, QStringLiteral("--values"));
+    const bool summary = CliArgs::takeFlag(args, QStringLiteral("--summary"));
+    const bool properties = CliArgs::takeFlag(args, QStringLiteral("--properties"));
+    o.decibel = CliArgs::takeFlag(args, QStringLiteral("--db"));
+    o.thirdOctave = CliArgs::takeFlag(args, QStringLiteral("--third-octave"));
+    const QString format = CliArgs::takeOption(args, QStringLiteral("--format"), QStringLiteral("text"));
+    if (format != QLatin1String("text") && format != QLatin1String("csv"))
+        throw CliUsageError{QStringLiteral("--format must be text or csv")};
+    o.style = format == QLatin1String("csv") ? TableText::Style::Csv : TableText::Style::Text;
+    if (values || summary || properties) {
+        o.values = values;
+        o.summary = summary;
+        o.properties = properties;
+    }
+    o.noiseReduction = settings().NoiseReduction;
+    CliArgs::expectPositional(args, idText.isEmpty() ? 2 : 1, idText.isEmpty() ? 2 : 1);
+    bool idOk = false;
+    const qint64 id = idText.toLongLong(&idOk);
+    if (!idText.isEmpty() && !idOk)
+        throw CliUsageError{QStringLiteral("--id needs a number")};
+
+    const QString folder = QDir::cleanPath(QFileInfo(args.first()).absoluteFilePath()) + QLatin1Char('/');
+    if (TdmData::GetDatabaseVersion(folder) != DbSchema::currentVersion()) {
+        ctx.err << "No database of version " << DbSchema::currentVersion() << " in " << folder << '\n';
+        return CliFailure;
+    }
+    // The tables of the settings file, with the built-in groups the program writes at
+    // start-up filling any that are missing (the file itself is left alone).
+    IniFile ini(HomeFolder::settingsFile());
+    CoefficientTables::writeMissingDefaults(ini);
+    SetCoefficients(CoefficientTables::fromIni(ini));
+    TdmData db;
+    db.SetDataFolder(folder);
+    db.OpenTables();
+    QString error;
+    const bool found = idText.isEmpty() ? locateByPath(db, args.at(1), error)
+                                        : db.tbMeas.locate(QStringLiteral("ID"), id);
+    if (!found) {
+        ctx.err << (error.isEmpty() ? QStringLiteral("No measurement with ID %1").arg(id) : error) << '\n';
+        return CliFailure;
+    }
+    MeasurementRow row;
+    DbTable &m = db.tbMeas;
+    row.id = m.value(QStringLiteral("ID")).toLongLong();
+    row.name = m.value(QStringLiteral("Name")).toString();
+    row.type = m.value(QStringLiteral("TYPE")).toInt();
+    row.isTemplate = m.value(QStringLiteral("IS_TEMPLATE")).toBool();
+    row.creationDate = m.value(QStringLiteral("CREATION_DATE")).toDateTime();
+    row.dataRemark = m.value(QStringLiteral("DATA_REMARK")).toString();
+    row.header = m.blob(QStringLiteral("HEADER"));
+    row.data = m.blob(QStringLiteral("DATA"));
+    const MeasurementShowResult r = ShowMeasurement(row, o);
+    ctx.out << r.text;
+    for (const QString &note : r.notes)
+        ctx.err << note << '\n';
+    return CliOk;
+}
+
+const CliRegistration reg({QStringLiteral("show"),
+                           QStringLiteral("Show a measurement's values, summary and properties as the data panel does"),
+                           QStringLiteral("FOLDER MEASUREMENT-PATH|--id N "
+                                          "[--values] [--summary] [--properties] [--db] [--third-octave] "
+                                          "[--format text|csv]"),
+                           runShow});
+
+} // namespace
