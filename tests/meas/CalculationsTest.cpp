@@ -358,3 +358,35 @@ TEST(Calculations, LinesWithoutStoredValuesAreZero)
     EXPECT_EQ(m.minimum[0], 0.0);
     EXPECT_EQ(m.maximum[0], 2.0);
 }
+
+TEST(Calculations, LineZeroOfASpectrumHasNoInfiniteIntegral)
+{
+    MeasurementGenerator::Params p = singleLine(0, 0, 5.0);
+    p.firstLine = 0;
+    p.peaks.append({4, 1.0});
+    const DecodedMeasurement m = calculated(p);
+    EXPECT_EQ(m.y[0][0], 5.0);
+    EXPECT_EQ(m.y[1][0], 0.0);
+    EXPECT_EQ(m.y[2][0], 0.0);
+    for (int u = 0; u < 3; ++u)
+        EXPECT_TRUE(std::isfinite(m.rms[u])) << u;
+}
+
+TEST(Calculations, ImportOfWaveformWords)
+{
+    MeasurementGenerator::Params p;
+    p.type = 6;
+    p.legacy = true;
+    p.lines = 1024;
+    p.sensitivity = 2.0;
+    DecodedMeasurement m = decodedRow(MeasurementGenerator::generate(p));
+    QByteArray raw;
+    for (int j = 0; j < 1024; ++j)
+        LeBytes::appendU16(raw, quint16(32736 + (j == 7 ? 500 : 0)));
+    const ImportedValues iv = ConvertRawOnImport(m, raw, false, QString());
+    ASSERT_EQ(iv.data.size(), 256 + 8 * 1024);
+    const WindowConstants wc = WindowConstants::forWindow(m.window);
+    // (word - 32736) / S / G / (c / d) / 241.55468 for a linear channel, G = 1 here.
+    EXPECT_NEAR(LeBytes::f64(iv.data, 256 + 8 * 7), 500.0 / 2.0 / 1.0 / (wc.c / wc.d) / 241.55468, 1e-9);
+    EXPECT_EQ(LeBytes::f64(iv.data, 256 + 8 * 8), 0.0);
+}
