@@ -1,10 +1,12 @@
 #include "app/Language.h"
 #include "app/Log.h"
 #include "app/Settings.h"
+#include "app/ui/MessageBox.h"
 #include "app/ui/OrvantaApplication.h"
 #include "app/ui/TMainForm.h"
 #include "app/ui/TfrmTitle.h"
 #include "app/ui/TfrmWait.h"
+#include "db/TdmData.h"
 
 #include <QTimer>
 
@@ -27,6 +29,8 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Orvanta"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));
     const bool quitAfterStart = app.arguments().contains(QStringLiteral("--quit-after-start"));
+    if (quitAfterStart)
+        MessageBox::setInteractive(false);
 
     LoadSettings();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("ZMR-LA GUI"));
@@ -42,7 +46,15 @@ int main(int argc, char **argv)
     TfrmWait wait;
     splash->step();
 
-    TMainForm mainForm;
+    // The three database modules live for the whole run; they open no table yet.
+    TdmData working(QStringLiteral("Session_1"), QStringLiteral("ORVNT_DATA"));
+    splash->step();
+    TdmData another(QStringLiteral("Session_3"), QStringLiteral("ORVNT_ANOTHER"));
+    splash->step();
+    TdmData device(QStringLiteral("Session_4"), QStringLiteral("ORVNT_TMP"));
+    splash->step();
+
+    TMainForm mainForm(&working, &another, &device);
     mainForm.showMaximized();
     splash.reset();
 

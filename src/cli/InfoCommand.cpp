@@ -1,10 +1,19 @@
 #include "app/HomeFolder.h"
 #include "app/Settings.h"
 #include "cli/CliCommand.h"
+#include "db/TdmData.h"
 
 #include <QDir>
 
 namespace {
+
+QString databaseVersionText(const QString &folder)
+{
+    if (!QDir(folder).exists())
+        return QStringLiteral("-");
+    const QString version = TdmData::GetDatabaseVersion(folder);
+    return version.isEmpty() ? QStringLiteral("(no database)") : version;
+}
 
 int runInfo(const QStringList &args, CliContext &ctx)
 {
@@ -14,6 +23,7 @@ int runInfo(const QStringList &args, CliContext &ctx)
             << "Settings file:      " << HomeFolder::settingsFile() << '\n'
             << "Log file:           " << HomeFolder::logFile() << '\n'
             << "Data folder:        " << s.DataFolder << (QDir(s.DataFolder).exists() ? "" : " (missing)") << '\n'
+            << "Database version:   " << databaseVersionText(s.DataFolder) << '\n'
             << "Additional folder:  " << (s.AnotherFolder.isEmpty() ? QStringLiteral("(none)") : s.AnotherFolder) << '\n'
             << "Backup folder:      " << s.BackupFolder << '\n'
             << "Language:           " << (s.ActiveLanguage == 1 ? "Russian (1)" : "English (2)") << '\n';

@@ -29,6 +29,21 @@ TEST(Startup, QuitAfterStartLeavesLogRecSizesAndSettings)
     EXPECT_EQ(ini.value(QStringLiteral("Settings"), QStringLiteral("DataFolder")), home.path() + QStringLiteral("Data/"));
 }
 
+TEST(Startup, FirstStartCreatesDatabaseLaterStartsReportMissingFolder)
+{
+    TempHome home;
+    ProgramRun r = runProgram(QStringLiteral("orvanta"), {QStringLiteral("--quit-after-start")}, home.path(), home.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("Data/Measurements.DAT"))));
+    EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("Temp/Measurements.DAT"))));
+    QDir(home.file(QStringLiteral("Data"))).removeRecursively();
+    r = runProgram(QStringLiteral("orvanta"), {QStringLiteral("--quit-after-start")}, home.path(), home.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(QDir(home.file(QStringLiteral("Data"))).exists()) << "only the first start creates the folder";
+    const QString log = QString::fromUtf8(home.read(QStringLiteral("Orvanta.log")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Choosen folder does not exists! (%1)").arg(home.file(QStringLiteral("Data/")))));
+}
+
 TEST(Startup, UnwritableWorkingDirectoryStillStarts)
 {
     TempHome home;

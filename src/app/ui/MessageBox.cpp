@@ -1,5 +1,6 @@
 #include "app/ui/MessageBox.h"
 
+#include "app/Log.h"
 #include "app/Texts.h"
 
 #include <QInputDialog>
@@ -8,8 +9,22 @@
 
 namespace MessageBox {
 
+namespace {
+bool g_interactive = true;
+}
+
+void setInteractive(bool interactive) { g_interactive = interactive; }
+bool isInteractive() { return g_interactive; }
+
 UserPrompt::Button show(QWidget *parent, UserPrompt::Kind kind, const QString &text, int buttons)
 {
+    if (!g_interactive) {
+        Log::append(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+        for (UserPrompt::Button b : {UserPrompt::Cancel, UserPrompt::No, UserPrompt::Abort, UserPrompt::NoToAll, UserPrompt::Ok, UserPrompt::Yes})
+            if (buttons & b)
+                return b;
+        return UserPrompt::Ok;
+    }
     QMessageBox box(parent);
     // Windows use CR LF inside message texts; Qt wants plain line feeds.
     box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));

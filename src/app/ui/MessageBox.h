@@ -11,6 +11,10 @@ class QWidget;
 namespace MessageBox {
 
 UserPrompt::Button show(QWidget *parent, UserPrompt::Kind kind, const QString &text, int buttons);
+// Scripted runs (--quit-after-start) show no boxes: the text goes to the log and the
+// box answers with its cancelling button.
+void setInteractive(bool interactive);
+bool isInteractive();
 inline void error(QWidget *parent, const QString &text) { show(parent, UserPrompt::Kind::Error, text, UserPrompt::Ok); }
 inline void warning(QWidget *parent, const QString &text) { show(parent, UserPrompt::Kind::Warning, text, UserPrompt::Ok); }
 inline void information(QWidget *parent, const QString &text) { show(parent, UserPrompt::Kind::Information, text, UserPrompt::Ok); }

@@ -8,6 +8,8 @@
 #include "app/OrvantaError.h"
 #include "app/ui/MessageBox.h"
 #include "app/ui/OrvantaApplication.h"
+#include "db/TdmData.h"
+#include "db/archive/BackupDatabaseAccess.h"
 #include "db/archive/BackupRunner.h"
 #include "app/ui/TfrmAbout.h"
 #include "app/ui/TfrmParameters.h"
@@ -84,7 +86,28 @@ private:
     bool m_cancelled = false;
 };
 
-TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_progress(new RoutedProgress(this))
+// Lets backup and restore close a module's tables and test folders.
+class TMainForm::BackupAccess : public BackupDatabaseAccess
+{
+public:
+    explicit BackupAccess(TMainForm *form) : m_form(form) {}
+    void closeTables(int role) override
+    {
+        if (TdmData *m = m_form->module(role))
+            m->CloseTables();
+    }
+    bool isCompleteDatabase(const QString &folder) override
+    {
+        TdmData probe;
+        return probe.IsDatabaseComplete(folder, TdmData::GetDatabaseVersion(folder));
+    }
+
+private:
+    TMainForm *m_form;
+};
+
+TMainForm::TMainForm(TdmData *working, TdmData *another, TdmData *device, QWidget *parent)
+    : QMainWindow(parent), m_progress(new RoutedProgress(this))
 {
     setObjectName(QStringLiteral("MainForm"));
     setMinimumSize(500, 415);
@@ -104,6 +127,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_progress(new Rout
     createToolBars();
     createCentralWidget();
     createStatusBar();
+    setUpModules(working, another, device);
     setMemorySource(QStringLiteral("empty"));
 
     // The coefficient section is written with its defaults when it is missing.
@@ -112,6 +136,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_progress(new Rout
         Log::append(QStringLiteral("Coefficient defaults could not be written: %1").arg(coefficientError));
 
     runStartupBackup();
+    ReopenDatabases();
 
     // Apply the language: every start rewrites the whole [Settings] section.
     Language::instance().setLanguage(settings().ActiveLanguage);
@@ -119,10 +144,21 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_progress(new Rout
     updateLanguageMenu();
     SaveSettings();
 
-    m_role = WorkingRole;
+    SwitchRole(WorkingRole);
     m_pages->setCurrentIndex(0);
     restoreWindowState();
     retranslateUi();
+
+    // No usable working database: the settings dialog opens on its database page.
+    if (!m_modules[WorkingRole]->TablesOpen()) {
+        if (MessageBox::isInteractive())
+            showSettingsDialog(TfrmParameters::DatabasePage);
+        else
+            Log::append(QStringLiteral("No usable working database in %1").arg(settings().DataFolder));
+        LoadTree(WorkingRole, false);
+    }
+    LoadTree(DeviceRole, true);
+    SwitchRole(WorkingRole);
     updateCommandStates();
 
     m_created = true;
@@ -135,7 +171,191 @@ TMainForm::~TMainForm()
     saveWindowState();
     if (TfrmWait *wait = TfrmWait::instance())
         wait->setCancelTarget(nullptr);
+    for (TdmData *m : m_modules)
+        if (m) {
+            m->setProgress(nullptr);
+            m->setPrompt(nullptr);
+        }
+    qDeleteAll(m_ownedModules);
+    delete m_backupAccess;
+    delete m_prompt;
     delete m_progress;
+}
+
+void TMainForm::setUpModules(TdmData *working, TdmData *another, TdmData *device)
+{
+    auto own = [this](TdmData *given, const char *session, const char *database) {
+        if (given)
+            return given;
+        auto *m = new TdmData(QString::fromLatin1(session), QString::fromLatin1(database));
+        m_ownedModules << m;
+        return m;
+    };
+    m_modules[WorkingRole] = own(working, "Session_1", "ORVNT_DATA");
+    m_modules[AdditionalRole] = own(another, "Session_3", "ORVNT_ANOTHER");
+    m_modules[DeviceRole] = own(device, "Session_4", "ORVNT_TMP");
+    m_prompt = new DialogPrompt(this);
+    for (TdmData *m : m_modules)
+        if (m) {
+            m->setPrompt(m_prompt);
+            m->setProgress(m_progress);
+        }
+    m_backupAccess = new BackupAccess(this);
+    m_databaseChecks = databaseChecks();
+}
+
+TfrmParameters::DatabaseChecks TMainForm::databaseChecks()
+{
+    TfrmParameters::DatabaseChecks checks;
+    checks.isUsable = [this](const QString &folder, int role) { return m_modules[WorkingRole]->IsUsableDatabase(folder, role); };
+    checks.needsUpgrade = [this](const QString &folder) { return m_modules[WorkingRole]->NeedsUpgrade(folder, WorkingRole); };
+    checks.upgrade = [this](const QString &folder) {
+        try {
+            return m_modules[WorkingRole]->UpgradeDatabase(folder, WorkingRole);
+        } catch (const OrvantaError &e) {
+            Log::append(e.message());
+            return false;
+        }
+    };
+    checks.createEmpty = [this](const QString &folder, QString *error) {
+        try {
+            TdmData scratch;
+            scratch.setPrompt(m_prompt);
+            if (!scratch.CreateFromTemplate(folder, Language::instance().active(), true))
+                return false;
+            TdmData::WriteConfig(folder, QStringLiteral("3.6"), 0, 1, 1);
+            return true;
+        } catch (const OrvantaError &e) {
+            if (error)
+                *error = e.message();
+            return false;
+        }
+    };
+    return checks;
+}
+
+bool TMainForm::openFolder(int role, const QString &requested)
+{
+    TdmData *module = m_modules[role];
+    QString &current = role == WorkingRole ? m_dataFolder : m_anotherFolder;
+    const QString &other = role == WorkingRole ? m_anotherFolder : m_dataFolder;
+    const QString folder = requested.trimmed().isEmpty() ? QString() : HomeFolder::withSlash(requested.trimmed());
+    const bool firstStart = SettingsKeys::isFirstStart() == 1;
+
+    if (!folder.isEmpty()) {
+        if (role == WorkingRole && firstStart && !QDir(folder).exists())
+            QDir().mkdir(QDir::cleanPath(folder));
+        if (!QDir(folder).exists()
+            && MessageBox::show(this, UserPrompt::Kind::Error, tr("Choosen folder does not exists! (%1)").arg(folder),
+                                UserPrompt::Ok | UserPrompt::Cancel) != UserPrompt::Ok)
+            return false;
+    }
+    if (folder != current) {
+        if (!folder.isEmpty() && QDir::cleanPath(folder).compare(QDir::cleanPath(other), Qt::CaseInsensitive) == 0) {
+            MessageBox::error(this, tr("Additional data and data folders must differ!"));
+            return false;
+        }
+        current = folder;
+        module->SetDataFolder(folder);
+        if (role == WorkingRole && !module->TablesOpen() && firstStart
+            && !module->IsDatabaseComplete(folder, TdmData::GetDatabaseVersion(folder))) {
+            try {
+                module->CreateFromTemplate(folder, Language::instance().active(), true);
+            } catch (const OrvantaError &e) {
+                OrvantaApplication::handleError(e.message());
+            }
+        }
+    }
+    if (folder.isEmpty() || !module->IsDatabaseComplete(folder, TdmData::GetDatabaseVersion(folder))) {
+        clearTree(role);
+    } else if (!module->TablesOpen()) {
+        LoadTree(role, false);
+    }
+    if (!folder.isEmpty() && module->TablesOpen()) {
+        QSettings s(QStringLiteral("Talvir"), QStringLiteral("Orvanta"));
+        QStringList recent = s.value(QStringLiteral("Settings/RecentFolders")).toStringList();
+        if (!recent.contains(folder))
+            recent.append(folder);
+        s.setValue(QStringLiteral("Settings/RecentFolders"), recent);
+    }
+    return true;
+}
+
+bool TMainForm::OpenDataFolder(const QString &folder) { return openFolder(WorkingRole, folder); }
+bool TMainForm::OpenAnotherFolder(const QString &folder) { return openFolder(AdditionalRole, folder); }
+
+void TMainForm::clearTree(int role)
+{
+    if (auto *model = qobject_cast<QStandardItemModel *>(m_trees[role]->model()))
+        model->clear();
+}
+
+void TMainForm::SwitchRole(int role)
+{
+    if (role == m_role) {
+        UpdateCaption();
+        return;
+    }
+    TdmData::PostPendingEdits({m_modules[WorkingRole], m_modules[AdditionalRole], m_modules[DeviceRole]});
+    for (int r : {WorkingRole, AdditionalRole, DeviceRole}) {
+        m_captions[r]->setBackgroundRole(QPalette::Window);
+        m_captions[r]->setForegroundRole(QPalette::WindowText);
+    }
+    m_role = role;
+    if (role >= 0 && role <= 3 && m_captions[role]) {
+        m_captions[role]->setBackgroundRole(QPalette::Highlight);
+        m_captions[role]->setForegroundRole(QPalette::HighlightedText);
+    }
+    UpdateCaption();
+}
+
+void TMainForm::LoadTree(int role, bool rebuild)
+{
+    SwitchRole(role);
+    TdmData *module = this->module(role);
+    if (!module)
+        return;
+    const QString folder = role == WorkingRole ? m_dataFolder : role == AdditionalRole ? m_anotherFolder : HomeFolder::tempFolder();
+    if (role != DeviceRole && (!module->IsUsableDatabase(folder, role) || module->NeedsUpgrade(folder, role))) {
+        clearTree(role);
+        return;
+    }
+    const bool device = role == DeviceRole;
+    const QString opening = role == WorkingRole ? tr("Opening database ...") : tr("Opening additional database ...");
+    const QString failed = role == WorkingRole ? tr("Error encountered while opening database!")
+                                               : tr("Error encountered while opening additional database!");
+    TfrmWait *wait = TfrmWait::instance();
+    try {
+        if (device) {
+            QDir().mkdir(QDir::cleanPath(folder));
+            if (rebuild) {
+                module->CloseTables();
+                module->CreateFromTemplate(folder, Language::instance().active(), true);
+                module->SetDataFolder(folder);
+            }
+        }
+        if (wait) {
+            wait->setAnimation(5);
+            wait->showWait(opening, 0, TfrmWait::AnimationBandFlag | TfrmWait::ProgressBar);
+        }
+        clearTree(role);
+        if (!module->TablesOpen() && !module->OpenTablesChecked()) {
+            if (wait)
+                wait->hideWait();
+            return;
+        }
+    } catch (const OperationCancelled &) {
+        clearTree(role);
+    } catch (const OrvantaError &e) {
+        clearTree(role);
+        Log::append(e.message() + QLatin1Char('.'));
+        if (wait)
+            wait->hideWait();
+        MessageBox::error(this, failed);
+    }
+    if (wait)
+        wait->hideWait();
+    UpdateCaption();
 }
 
 QAction *TMainForm::addAction(const QString &name, const char *text, const QKeySequence &shortcut, bool available)
@@ -523,8 +743,19 @@ void TMainForm::showSettingsDialog(int page)
 void TMainForm::ReopenDatabases()
 {
     LoadCoefficients();
+    const BearingDefaults bearing = readBearingSettings();
     LoadSettings();
     Language::instance().setLanguage(settings().ActiveLanguage == 0 ? 2 : settings().ActiveLanguage);
+    TdmData::InfoLevelDefaults defaults;
+    defaults.DBM1 = bearing.dBm1;
+    defaults.DBM2 = bearing.dBm2;
+    defaults.DBM3 = bearing.dBm3;
+    defaults.DBC1 = bearing.dBc1;
+    defaults.DBC2 = bearing.dBc2;
+    defaults.POINTS_TO_ROUND = bearing.PointsToRound;
+    m_modules[WorkingRole]->setInfoLevelDefaults(defaults);
+    if (OpenDataFolder(settings().DataFolder))
+        OpenAnotherFolder(settings().AnotherFolder);
 }
 
 void TMainForm::updateLanguageMenu()
@@ -562,7 +793,8 @@ void TMainForm::UpdateCaption()
     case DeviceRole: where = m_captions[DeviceRole]->text(); break;
     default: break;
     }
-    const bool readOnly = false;
+    const TdmData *current = module(m_role);
+    const bool readOnly = current && current->readOnly();
     setWindowTitle(QStringLiteral("ZMR-LA GUI - %1 %2").arg(where, readOnly ? tr("(read only)") : QString()));
 }
 
@@ -662,6 +894,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    TdmData::PostPendingEdits({m_modules[WorkingRole], m_modules[AdditionalRole], m_modules[DeviceRole]});
     QString error;
     if (!writeBearingSettings(readBearingSettings(), &error))
         MessageBox::warning(this, tr("Some settings was not saved!\r\nProbably, there is no access to setting files.\r\n"

@@ -16,6 +16,8 @@ class QTabWidget;
 class QToolBar;
 class QTreeView;
 class BackupDatabaseAccess;
+class DialogPrompt;
+class TdmData;
 class TfrmWait;
 
 // The main window: the three trees (working, additional and device database), the data
@@ -28,7 +30,10 @@ public:
     // Database roles; role 1 has no database in this edition.
     enum Role { NoRole = -1, WorkingRole = 0, AdditionalRole = 2, DeviceRole = 3 };
 
-    explicit TMainForm(QWidget *parent = nullptr);
+    // The three database modules (working, additional, device data); the window creates
+    // its own when none are given.
+    explicit TMainForm(TdmData *working = nullptr, TdmData *another = nullptr, TdmData *device = nullptr,
+                       QWidget *parent = nullptr);
     ~TMainForm() override;
 
     // Ask "Exit the program?" on close (scripts switch it off).
@@ -41,6 +46,17 @@ public:
     QLabel *captionPanel(int role) const;
     QTabWidget *dataPanel() const { return m_pages; }
     int currentRole() const { return m_role; }
+    TdmData *module(int role) const { return (role >= 0 && role <= 3) ? m_modules[role] : nullptr; }
+    // The folders currently open (not the settings values).
+    const QString &dataFolder() const { return m_dataFolder; }
+    const QString &anotherFolder() const { return m_anotherFolder; }
+
+    // Opening the data folders; false when the user abandoned the operation.
+    bool OpenDataFolder(const QString &folder);
+    bool OpenAnotherFolder(const QString &folder);
+    // Opens the role's database (rebuilding the device database when asked) and shows its tree.
+    void LoadTree(int role, bool rebuild);
+    void SwitchRole(int role);
 
     // Status text and progress: to the wait window while it shows, else the status bar.
     void setStatusText(const QString &text);
@@ -76,6 +92,12 @@ protected:
 
 private:
     class RoutedProgress;
+    class BackupAccess;
+
+    bool openFolder(int role, const QString &folder);
+    void clearTree(int role);
+    void setUpModules(TdmData *working, TdmData *another, TdmData *device);
+    TfrmParameters::DatabaseChecks databaseChecks();
 
     void createActions();
     void createMenus();
@@ -125,5 +147,8 @@ private:
 
     RoutedProgress *m_progress = nullptr;
     TfrmParameters::DatabaseChecks m_databaseChecks;
-    BackupDatabaseAccess *m_backupAccess = nullptr;
+    BackupAccess *m_backupAccess = nullptr;
+    DialogPrompt *m_prompt = nullptr;
+    TdmData *m_modules[4] = {};
+    QList<TdmData *> m_ownedModules;
 };
