@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QIcon>
+#include <QList>
+
+#include <memory>
+#include <vector>
+
+// The model behind one of the main window's trees: plants, workshops, routes, points and
+// measurements of one database, with placeholders for empty levels, deleted looks, alarm
+// state images, template (bold) looks and the window's marks with their overlays.
+// Items are found by (level, ID); views never keep item pointers.
+class NodeTreeModel : public QAbstractItemModel
+{
+    Q_OBJECT
+public:
+    static constexpr const char *PlaceholderText = "----------";
+    enum Overlay { NotMarked = -1, Marked = 0, PartlyMarked = 1, MarkedDeleted = 2, PartlyMarkedDeleted = 3 };
+    enum Roles { LevelRole = Qt::UserRole + 1, IdRole, PlaceholderRole, DeletedRole, TemplateRole, AlarmRole, OverlayRole };
+
+    // One node as the loader delivers it.
+    struct NodeInfo {
+        int level = 0;
+        qint64 id = 0;
+        QString name;
+        int type = 0;          // measurement type
+        bool isTemplate = false;
+        int alarm = 0;         // 0 none, 1 normal, 2 warning, 3 alarm
+        bool hasMasks = false; // a point with linked masks shows state image 8
+        bool deleted = false;
+        bool placeholder = false;
+    };
+
+    explicit NodeTreeModel(QObject *parent = nullptr);
+    ~NodeTreeModel() override;
+
+    // ---- building
+    void clear();
+    // Appends a node under parent (invalid: a root) and returns its index.
+    QModelIndex append(const QModelIndex &parent, const NodeInfo &info);
+    // Appends a placeholder of the given level.
+    QModelIndex appendPlaceholder(const QModelIndex &parent, int level);
+    // Adds or removes the placeholder child of a plant, workshop or route as its children
+    // require, and the root placeholder of an empty tree.
+    void refreshPlaceholder(const QModelIndex &index);
+    void removeNode(const QModelIndex &index);
+    void updateNode(const QModelIndex &index, const NodeInfo &info);
+    void moveNode(const QModelIndex &index, const QModelIndex &newParent);
+
+    // ---- lookup
+    QModelIndex find(int level, qint64 id) const;
+    NodeInfo info(const QModelIndex &index) const;
+    int level(const QModelIndex &index) const;
+    qint64 id(const QModelIndex &index) const;
+    bool isPlaceholder(const QModelIndex &index) const;
+    // Texts of levels 0..3 from the root down joined by "/", at most 255 characters.
+    QString path(const QModelIndex &index) const;
+    QStringList childNames(const QModelIndex &parent) const;
+    int nodeCount() const { return int(m_byKey.size()); }
+
+    // ---- marks
+    const QList<QModelIndex> markedNodes() const;
+    int markingLevel() const;
+    bool isMarked(const QModelIndex &index, bool any = false) const;
+    void mark(const QModelIndex &index);
+    void unmark(const QModelIndex &index);
+    void toggleMark(const QModelIndex &index);
+    // Unmarks every marked node, last first.
+    void unmarkAll();
+    int overlay(const QModelIndex &index) const;
+    // The marking level when there are marks, else the level of selected, else -1.
+    int BatchLevel(const QModelIndex &selected) const;
+    // Five lists of (level, ID) from the marked nodes (or selected), with their ancestors
+    // and descendants, no node twice.
+    QVector<QList<QModelIndex>> NodesByLevel(const QModelIndex &selected) const;
+
+    // ---- QAbstractItemModel
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+Q_SIGNALS:
+    void marksChanged(int count);
+
+private:
+    struct Item;
+    Item *item(const QModelIndex &index) const;
+    QModelIndex indexOf(const Item *item) const;
+    static quint64 key(int level, qint64 id) { return (quint64(level) << 56) ^ quint64(id); }
+    void forget(Item *item);
+    void setOverlay(Item *item, int overlay);
+    void updateAncestorOverlays(Item *item);
+    void collectAtLevel(Item *item, int level, QList<Item *> &out) const;
+    void markItem(Item *item);
+    void unmarkItem(Item *item);
+    bool isMarkedItem(const Item *item, bool any) const;
+    static QIcon levelIcon(int level, bool deleted, int overlay, int state);
+
+    std::unique_ptr<Item> m_root;
+    QHash<quint64, Item *> m_byKey;
+    QList<Item *> m_marked;
+};
