@@ -20,14 +20,15 @@ export ORVANTA_HOME=$WORK/home
 echo "folder: $(du -sm "$WORK/db" | cut -f1) MB in $(ls "$WORK/db" | wc -l) files; $(nproc) cores"
 
 now() { date +%s.%N; }
-# Runs a command, appends "seconds peak-kB" to a file.
+# Runs a command, appends "seconds peak-kB cpu-seconds" to a file.
 measure() {
   local out=$1; shift
   local t0 t1
   t0=$(now)
-  /usr/bin/time -f %M -o "$WORK/rss" "$@" >/dev/null
+  /usr/bin/time -f '%M %U %S' -o "$WORK/rss" "$@" >/dev/null
   t1=$(now)
-  echo "$(echo "$t1 - $t0" | bc) $(cat "$WORK/rss")" >>"$out"
+  read -r rss user sys <"$WORK/rss"
+  echo "$(echo "$t1 - $t0" | bc) $rss $(echo "$user + $sys" | bc)" >>"$out"
 }
 gzip_all() {
   mkdir -p "$WORK/gz"
@@ -51,9 +52,12 @@ for i in $(seq "$RUNS"); do
 done
 
 median() { sort -n "$1" | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+cpu() { sort -n -k3 "$1" | awk '{a[NR]=$3} END {print a[int((NR+1)/2)]}'; }
 maxrss() { sort -n -k2 "$1" | tail -1 | awk '{print $2}'; }
 c=$(median "$WORK/create"); g=$(median "$WORK/gzip"); x=$(median "$WORK/extract"); d=$(median "$WORK/gunzip")
 printf 'archive size %s MB, gzip files %s MB\n' "$(( $(stat -c %s "$WORK/a.z") >> 20 ))" "$(du -cm "$WORK"/gz/*.gz | tail -1 | cut -f1)"
 printf 'create  %6.2f s   gzip -9  %6.2f s   ratio %.2f (target <= 0.75)\n' "$c" "$g" "$(echo "$c / $g" | bc -l)"
 printf 'extract %6.2f s   gzip -dc %6.2f s   ratio %.2f (target <= 1.0)\n' "$x" "$d" "$(echo "$x / $d" | bc -l)"
+printf 'cpu time: create %s s vs gzip -9 %s s, extract %s s vs gzip -dc %s s (load: %s)\n' \
+  "$(cpu "$WORK/create")" "$(cpu "$WORK/gzip")" "$(cpu "$WORK/extract")" "$(cpu "$WORK/gunzip")" "$(cut -d' ' -f1-3 /proc/loadavg)"
 printf 'peak memory: create %s MB, extract %s MB (target < 64)\n' "$(( $(maxrss "$WORK/create") / 1024 ))" "$(( $(maxrss "$WORK/extract") / 1024 ))"
