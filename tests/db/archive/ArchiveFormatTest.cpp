@@ -79,4 +79,25 @@ TEST_F(ArchiveFormatTest, ReferenceArchiveExtractsWithClass)
     }
 }
 
+TEST_F(ArchiveFormatTest, ProgressTexts)
+{
+    const QString name = path(QStringLiteral("p.z"));
+    QStringList texts;
+    auto record = [&](const QString &t, int) {
+        if (texts.isEmpty() || texts.last() != t)
+            texts << t;
+    };
+    TZLBArchive a;
+    a.OnProgress = record;
+    a.create(name);
+    a.addFiles({write(QStringLiteral("one.DAT"), text(100)), write(QStringLiteral("two.DAT"), noise(100))});
+    a.close();
+    a.open(name);
+    a.extractAll(path(QStringLiteral("out")));
+    EXPECT_EQ(texts, QStringList({QString(), QStringLiteral("Updating one.DAT"), QStringLiteral("Updating two.DAT"),
+                                  QStringLiteral("Writing archive registry"), QString(),
+                                  QStringLiteral("Extracting archive registry"), QStringLiteral("Extracting one.DAT"),
+                                  QStringLiteral("Extracting two.DAT")}));
+}
+
 } // namespace

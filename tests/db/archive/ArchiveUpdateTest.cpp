@@ -208,6 +208,15 @@ TEST_F(ArchiveUpdateTest, ExtractionEventsAndReplaceAnswer)
     a.extractFile(0, path(QStringLiteral("single")));
     EXPECT_EQ(read(path(QStringLiteral("single/one.DAT"))), QByteArray("new one"));
     a.testEntry(1);
+
+    // A destination below a file cannot be made.
+    QString error;
+    try {
+        a.extractAll(path(QStringLiteral("src/one.DAT/below")));
+    } catch (const FileError &e) {
+        error = e.message();
+    }
+    EXPECT_EQ(error, QStringLiteral("Unable to create destination path"));
 }
 
 TEST_F(ArchiveUpdateTest, MisuseGivesTheArchiveTexts)
