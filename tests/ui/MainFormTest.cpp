@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/Settings.h"
 #include "app/ui/TMainForm.h"
+#include "app/ui/NodeTreeModel.h"
 #include "app/ui/TfrmWait.h"
 #include "support/TempHome.h"
 
@@ -12,7 +13,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QSplitter>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 class MainFormTest : public QObject
@@ -126,6 +129,62 @@ private Q_SLOTS:
         wait.hideWait();
         progress.setText(QStringLiteral("to the status bar"));
         QCOMPARE(form.statusText(), QStringLiteral("to the status bar"));
+    }
+
+    void marksByClickAndInsertUpdateTheCount()
+    {
+        TMainForm form;
+        form.show();
+        NodeTreeModel *model = form.treeModel(TMainForm::WorkingRole);
+        model->clear();
+        NodeTreeModel::NodeInfo n;
+        n.level = 0;
+        n.id = 1;
+        n.name = QStringLiteral("Plant");
+        const QModelIndex plant = model->append({}, n);
+        n.level = 1;
+        for (int i = 1; i <= 3; ++i) {
+            n.id = i;
+            n.name = QStringLiteral("W%1").arg(i);
+            model->append(plant, n);
+        }
+        QTreeView *tree = form.tree(TMainForm::WorkingRole);
+        tree->expandAll();
+        const QModelIndex w1 = model->find(1, 1);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier, tree->visualRect(w1).center());
+        QVERIFY(model->isMarked(w1));
+        QCOMPARE(form.findChild<QLabel *>(QStringLiteral("stMarked"))->text(), QStringLiteral("Nodes selected:1"));
+        // Insert toggles the selected node and moves to the next one of its level.
+        tree->setCurrentIndex(model->find(1, 2));
+        form.action(QStringLiteral("acSelect"))->trigger();
+        QVERIFY(model->isMarked(model->find(1, 2)));
+        QCOMPARE(tree->currentIndex(), model->find(1, 3));
+        // Shift+click toggles the range from the anchor.
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(w1).center());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ShiftModifier, tree->visualRect(model->find(1, 3)).center());
+        QVERIFY(!model->isMarked(w1));
+        QVERIFY(model->isMarked(model->find(1, 3)));
+        form.action(QStringLiteral("acUnselectAll"))->trigger();
+        QCOMPARE(form.findChild<QLabel *>(QStringLiteral("stMarked"))->text(), QString());
+    }
+
+    void treeLayoutFollowsTheButtons()
+    {
+        TMainForm form;
+        form.resize(1000, 800);
+        form.show();
+        form.action(QStringLiteral("acShowAnother"))->setChecked(true);
+        form.action(QStringLiteral("acLayoutT"))->setChecked(true);
+        form.layoutTreePanels();
+        const int h0 = form.tree(TMainForm::WorkingRole)->parentWidget()->height();
+        const int h2 = form.tree(TMainForm::AdditionalRole)->parentWidget()->height();
+        const int h3 = form.tree(TMainForm::DeviceRole)->parentWidget()->height();
+        // a = m = 1: each frame gets a third.
+        QVERIFY2(qAbs(h0 - h2) <= 12 && qAbs(h2 - h3) <= 12, qPrintable(QStringLiteral("%1 %2 %3").arg(h0).arg(h2).arg(h3)));
+        form.action(QStringLiteral("acShowAnother"))->setChecked(false);
+        form.action(QStringLiteral("acLayoutT"))->setChecked(false);
+        QVERIFY(form.tree(TMainForm::AdditionalRole)->parentWidget()->height() <= 12);
+        QVERIFY(form.tree(TMainForm::DeviceRole)->focusPolicy() == Qt::NoFocus);
     }
 
 private:

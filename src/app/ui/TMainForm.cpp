@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "app/OrvantaError.h"
 #include "app/ui/MessageBox.h"
+#include "app/ui/NodeTreeModel.h"
 #include "app/ui/OrvantaApplication.h"
 #include "db/TdmData.h"
 #include "db/archive/BackupDatabaseAccess.h"
@@ -38,6 +39,11 @@
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+
+#include <functional>
 
 namespace {
 
@@ -162,6 +168,12 @@ TMainForm::TMainForm(TdmData *working, TdmData *another, TdmData *device, QWidge
     updateCommandStates();
 
     m_created = true;
+    // The command states follow the selection, the role and the marks; a short timer
+    // stands in for the idle handler without spinning the processor.
+    auto *idle = new QTimer(this);
+    idle->setInterval(150);
+    connect(idle, &QTimer::timeout, this, &TMainForm::updateCommandStates);
+    idle->start();
     if (SettingsKeys::isFirstStart() == 1)
         SettingsKeys::setIsFirstStart(0);
 }
@@ -286,7 +298,7 @@ bool TMainForm::OpenAnotherFolder(const QString &folder) { return openFolder(Add
 
 void TMainForm::clearTree(int role)
 {
-    if (auto *model = qobject_cast<QStandardItemModel *>(m_trees[role]->model()))
+    if (NodeTreeModel *model = treeModel(role))
         model->clear();
 }
 
@@ -381,12 +393,23 @@ void TMainForm::createActions()
     addAction(QStringLiteral("acCut"), QT_TR_NOOP("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X));
     addAction(QStringLiteral("acCopy"), QT_TR_NOOP("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
     addAction(QStringLiteral("acPaste"), QT_TR_NOOP("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    addAction(QStringLiteral("acSelect"), QT_TR_NOOP("Select/Unselect"), QKeySequence(Qt::Key_Insert));
-    addAction(QStringLiteral("acUnselectAll"), QT_TR_NOOP("Unselect all"));
-    addAction(QStringLiteral("acExpand"), QT_TR_NOOP("Expand"));
-    addAction(QStringLiteral("acCollapse"), QT_TR_NOOP("Collapse"));
-    addAction(QStringLiteral("acExpandAll"), QT_TR_NOOP("Expand all"), QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)));
-    addAction(QStringLiteral("acCollapseAll"), QT_TR_NOOP("Collapse all"), QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus)));
+    connect(addAction(QStringLiteral("acSelect"), QT_TR_NOOP("Select/Unselect"), QKeySequence(Qt::Key_Insert), true),
+            &QAction::triggered, this, [this] { toggleSelectedMark(true); });
+    connect(addAction(QStringLiteral("acUnselectAll"), QT_TR_NOOP("Unselect all"), QKeySequence(), true), &QAction::triggered, this,
+            [this] {
+                if (NodeTreeModel *m = treeModel(m_role))
+                    m->unmarkAll();
+            });
+    connect(addAction(QStringLiteral("acExpand"), QT_TR_NOOP("Expand"), QKeySequence(), true), &QAction::triggered, this,
+            [this] { expandSelected(true); });
+    connect(addAction(QStringLiteral("acCollapse"), QT_TR_NOOP("Collapse"), QKeySequence(), true), &QAction::triggered, this,
+            [this] { expandSelected(false); });
+    connect(addAction(QStringLiteral("acExpandAll"), QT_TR_NOOP("Expand all"),
+                      QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)), true),
+            &QAction::triggered, this, [this] { expandAll(true); });
+    connect(addAction(QStringLiteral("acCollapseAll"), QT_TR_NOOP("Collapse all"),
+                      QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus)), true),
+            &QAction::triggered, this, [this] { expandAll(false); });
     addAction(QStringLiteral("acPlaceData"), QT_TR_NOOP("Place data here"));
     addAction(QStringLiteral("acProperties"), QT_TR_NOOP("Properties"), QKeySequence(Qt::ALT | Qt::Key_Return));
     addAction(QStringLiteral("acOpen"), QT_TR_NOOP("Open"), QKeySequence(Qt::Key_Space));
@@ -479,9 +502,12 @@ void TMainForm::createActions()
         if (!data->isVisible())
             m_mainSplitter->widget(0)->show();
     });
-    addAction(QStringLiteral("acLayoutV"), QT_TR_NOOP("V"))->setCheckable(true);
-    addAction(QStringLiteral("acLayoutT"), QT_TR_NOOP("T"))->setCheckable(true);
-    addAction(QStringLiteral("acShowAnother"), QT_TR_NOOP("Show/Hide additional panel"))->setCheckable(true);
+    for (const auto &[name, text] : {std::pair{"acLayoutV", QT_TR_NOOP("V")}, std::pair{"acLayoutT", QT_TR_NOOP("T")},
+                                     std::pair{"acShowAnother", QT_TR_NOOP("Show/Hide additional panel")}}) {
+        QAction *a = addAction(QString::fromLatin1(name), text, QKeySequence(), true);
+        a->setCheckable(true);
+        connect(a, &QAction::toggled, this, [this] { layoutTreePanels(); });
+    }
 }
 
 void TMainForm::createMenus()
@@ -571,6 +597,11 @@ void TMainForm::createMenus()
 
 void TMainForm::createToolBars()
 {
+    m_treePopup = new QMenu(this);
+    for (const char *n : {"acAdd", "acAddTemplate", "acRename", "acDelete", "acRestore", "acSelect", "acProperties", "acOpen",
+                          "acRefresh", "acFilter"})
+        m_treePopup->addAction(m_actions.value(QString::fromLatin1(n)));
+
     auto bar = [this](const QString &name) {
         QToolBar *t = addToolBar(name);
         t->setObjectName(name);
@@ -621,6 +652,9 @@ void TMainForm::createCentralWidget()
         const int role = roles[i];
         auto *frame = new QWidget(m_treeSplitter);
         frame->setProperty("role", role);
+        m_treeFrames[role] = frame;
+        // A hidden tree keeps a 5-pixel strip, so the frames may become that small.
+        frame->setMinimumSize(1, 1);
         auto *v = new QVBoxLayout(frame);
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(0);
@@ -640,8 +674,26 @@ void TMainForm::createCentralWidget()
         m_trees[role] = new QTreeView(frame);
         m_trees[role]->setObjectName(QString::fromLatin1(treeNames[i]));
         m_trees[role]->setHeaderHidden(true);
-        m_trees[role]->setModel(new QStandardItemModel(m_trees[role]));
+        auto *model = new NodeTreeModel(m_trees[role]);
+        m_trees[role]->setModel(model);
         m_trees[role]->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_trees[role]->setProperty("role", role);
+        m_trees[role]->setContextMenuPolicy(Qt::CustomContextMenu);
+        m_trees[role]->viewport()->setProperty("role", role);
+        m_captions[role]->setProperty("role", role);
+        for (QObject *o : std::initializer_list<QObject *>{m_trees[role], m_trees[role]->viewport(), m_captions[role], frame})
+            o->installEventFilter(this);
+        connect(model, &NodeTreeModel::marksChanged, this, &TMainForm::updateMarkedCount);
+        connect(m_trees[role], &QWidget::customContextMenuRequested, this, [this, role](const QPoint &pos) {
+            // The pop-up selects the node under the mouse first.
+            const QModelIndex at = m_trees[role]->indexAt(pos);
+            SwitchRole(role);
+            if (at.isValid())
+                m_trees[role]->setCurrentIndex(at);
+            m_trees[role]->setFocus();
+            updateCommandStates();
+            m_treePopup->popup(m_trees[role]->viewport()->mapToGlobal(pos));
+        });
         v->addWidget(m_trees[role], 1);
     }
 
@@ -661,6 +713,184 @@ void TMainForm::createCentralWidget()
     dataLayout->addWidget(m_pages, 1);
     m_mainSplitter->setStretchFactor(1, 1);
     setCentralWidget(m_mainSplitter);
+}
+
+NodeTreeModel *TMainForm::treeModel(int role) const
+{
+    QTreeView *t = tree(role);
+    return t ? static_cast<NodeTreeModel *>(t->model()) : nullptr;
+}
+
+QModelIndex TMainForm::selectedNode() const
+{
+    QTreeView *t = tree(m_role);
+    return t ? t->currentIndex() : QModelIndex();
+}
+
+int TMainForm::roleOf(QObject *object) const
+{
+    const QVariant r = object->property("role");
+    return r.isValid() ? r.toInt() : NoRole;
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    const int role = roleOf(watched);
+    if (role < 0)
+        return QMainWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn)
+        SwitchRole(role);
+    QTreeView *t = m_trees[role];
+    if (event->type() == QEvent::MouseButtonPress && watched == t->viewport()) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        const QModelIndex at = t->indexAt(me->position().toPoint());
+        if (at.isValid() && (me->modifiers() & Qt::ControlModifier)) {
+            treeModel(role)->toggleMark(at);
+            m_anchor[role] = at;
+        } else if (at.isValid() && (me->modifiers() & Qt::ShiftModifier) && m_anchor[role].isValid()) {
+            rangeToggle(role, m_anchor[role], at);
+        } else if (at.isValid()) {
+            m_anchor[role] = at;
+        }
+    }
+    if (event->type() == QEvent::KeyPress && watched == t) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))
+            m_anchor[role] = t->currentIndex();
+        if (ke->key() == Qt::Key_Space && ke->modifiers() == Qt::NoModifier) {
+            toggleSelectedMark(false);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::rangeToggle(int role, const QModelIndex &from, const QModelIndex &to)
+{
+    NodeTreeModel *model = treeModel(role);
+    if (model->level(from) != model->level(to) || model->isPlaceholder(from) || model->isPlaceholder(to))
+        return;
+    // Nodes of the anchor's level in tree order, across parents.
+    const int level = model->level(from);
+    QList<QModelIndex> order;
+    std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        for (int r = 0; r < model->rowCount(parent); ++r) {
+            const QModelIndex i = model->index(r, 0, parent);
+            if (model->level(i) == level)
+                order << i;
+            else if (model->level(i) < level)
+                walk(i);
+        }
+    };
+    walk(QModelIndex());
+    int a = int(order.indexOf(from)), b = int(order.indexOf(to));
+    if (a < 0 || b < 0)
+        return;
+    if (a > b)
+        std::swap(a, b);
+    for (int i = a; i <= b; ++i)
+        model->toggleMark(order.at(i));
+}
+
+QModelIndex TMainForm::nextOfSameLevel(int role, const QModelIndex &index) const
+{
+    NodeTreeModel *model = treeModel(role);
+    const int level = model->level(index);
+    bool passed = false;
+    QModelIndex found;
+    std::function<bool(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        for (int r = 0; r < model->rowCount(parent); ++r) {
+            const QModelIndex i = model->index(r, 0, parent);
+            if (model->level(i) == level && !model->isPlaceholder(i)) {
+                if (passed) {
+                    found = i;
+                    return true;
+                }
+                if (i == index)
+                    passed = true;
+            } else if (model->level(i) < level && walk(i)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    walk(QModelIndex());
+    return found;
+}
+
+void TMainForm::toggleSelectedMark(bool advance)
+{
+    if (m_role != WorkingRole && m_role != AdditionalRole && m_role != DeviceRole)
+        return;
+    QTreeView *t = m_trees[m_role];
+    const QModelIndex current = t->currentIndex();
+    if (!current.isValid())
+        return;
+    treeModel(m_role)->toggleMark(current);
+    if (advance) {
+        const QModelIndex next = nextOfSameLevel(m_role, current);
+        if (next.isValid()) {
+            t->expand(next.parent());
+            t->setCurrentIndex(next);
+        }
+    }
+}
+
+void TMainForm::updateMarkedCount()
+{
+    NodeTreeModel *model = treeModel(m_role);
+    const int count = model ? int(model->markedNodes().size()) : 0;
+    m_markedCount->setText(count > 0 ? tr("Nodes selected:") + QString::number(count) : QString());
+}
+
+void TMainForm::expandSelected(bool expand)
+{
+    QTreeView *t = tree(m_role);
+    if (!t)
+        return;
+    const QModelIndex current = t->currentIndex();
+    if (!current.isValid())
+        return;
+    if (expand) {
+        t->expandRecursively(current);
+    } else {
+        std::function<void(const QModelIndex &)> collapse = [&](const QModelIndex &i) {
+            for (int r = 0; r < t->model()->rowCount(i); ++r)
+                collapse(t->model()->index(r, 0, i));
+            t->collapse(i);
+        };
+        collapse(current);
+    }
+}
+
+void TMainForm::expandAll(bool expand)
+{
+    QTreeView *t = tree(m_role);
+    if (!t)
+        return;
+    const QSignalBlocker blocker(t->selectionModel());
+    if (expand)
+        t->expandAll();
+    else
+        t->collapseAll();
+}
+
+void TMainForm::layoutTreePanels()
+{
+    const bool vertical = m_actions.value(QStringLiteral("acLayoutV"))->isChecked();
+    const int a = m_actions.value(QStringLiteral("acShowAnother"))->isChecked() ? 1 : 0;
+    const int m = m_actions.value(QStringLiteral("acLayoutT"))->isChecked() ? 1 : 0;
+    // Main and additional frames side by side (V down) or stacked; the device frame
+    // takes what they leave.
+    m_treeSplitter->setOrientation(vertical ? Qt::Horizontal : Qt::Vertical);
+    const int size = vertical ? m_treeSplitter->width() : m_treeSplitter->height();
+    const int another = a * (size / (m + 2)) + 5 * (1 - a);
+    const int main = size - m * (size / (a + 2)) - 5 * (1 - m) - another;
+    const int device = qMax(0, size - main - another);
+    // Frame order in the splitter: main, additional, device.
+    m_treeSplitter->setSizes({main, another, device});
+    m_trees[AdditionalRole]->setFocusPolicy(a ? Qt::StrongFocus : Qt::NoFocus);
+    m_trees[DeviceRole]->setFocusPolicy(m ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void TMainForm::createStatusBar()
@@ -770,8 +1000,23 @@ void TMainForm::updateLanguageMenu()
 
 void TMainForm::updateCommandStates()
 {
+    if (!m_created)
+        return;
     for (QAction *a : std::as_const(m_actions))
         a->setEnabled(a->property("available").toBool());
+    NodeTreeModel *model = treeModel(m_role);
+    const QModelIndex s = selectedNode();
+    const bool treeRole = m_role == WorkingRole || m_role == AdditionalRole;
+    auto enable = [this](const char *name, bool on) {
+        QAction *a = m_actions.value(QString::fromLatin1(name));
+        a->setEnabled(a->isEnabled() && on);
+    };
+    enable("acUnselectAll", model && !model->markedNodes().isEmpty());
+    enable("acSelect", treeRole && s.isValid());
+    QTreeView *t = tree(m_role);
+    const bool hasChildren = model && s.isValid() && model->rowCount(s) > 0;
+    enable("acExpand", t && hasChildren && !t->isExpanded(s));
+    enable("acCollapse", t && hasChildren && t->isExpanded(s));
 }
 
 void TMainForm::setMemorySource(const QString &source)

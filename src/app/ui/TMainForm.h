@@ -4,6 +4,7 @@
 #include "app/ui/TfrmParameters.h"
 
 #include <QHash>
+#include <QPersistentModelIndex>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -17,6 +18,7 @@ class QToolBar;
 class QTreeView;
 class BackupDatabaseAccess;
 class DialogPrompt;
+class NodeTreeModel;
 class TdmData;
 class TfrmWait;
 
@@ -43,6 +45,9 @@ public:
     QAction *action(const QString &name) const { return m_actions.value(name); }
     QList<QAction *> allActions() const { return m_actions.values(); }
     QTreeView *tree(int role) const;
+    NodeTreeModel *treeModel(int role) const;
+    // The selected node of the current tree (invalid when none).
+    QModelIndex selectedNode() const;
     QLabel *captionPanel(int role) const;
     QTabWidget *dataPanel() const { return m_pages; }
     int currentRole() const { return m_role; }
@@ -84,7 +89,15 @@ public:
     void setMemorySource(const QString &source);
     void UpdateCaption();
 
+    // Tree commands that need no database change.
+    void toggleSelectedMark(bool advance);
+    void expandSelected(bool expand);
+    void expandAll(bool expand);
+    // Applies the layout of the tree side from the V, T and additional-tree buttons.
+    void layoutTreePanels();
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
@@ -112,6 +125,10 @@ private:
     QAction *addAction(const QString &name, const char *text, const QKeySequence &shortcut = QKeySequence(),
                        bool available = false);
     void onCancelRequest();
+    void updateMarkedCount();
+    void rangeToggle(int role, const QModelIndex &from, const QModelIndex &to);
+    QModelIndex nextOfSameLevel(int role, const QModelIndex &index) const;
+    int roleOf(QObject *object) const;
 
     bool m_created = false;
     bool m_shownOnce = false;
@@ -133,6 +150,9 @@ private:
     QSplitter *m_mainSplitter = nullptr;
     QSplitter *m_treeSplitter = nullptr;
     QTreeView *m_trees[4] = {};
+    QWidget *m_treeFrames[4] = {};
+    QPersistentModelIndex m_anchor[4];
+    QMenu *m_treePopup = nullptr;
     QLabel *m_captions[4] = {};
     QLabel *m_lblDataFilter = nullptr;
     QLabel *m_lblAnotherFilter = nullptr;
