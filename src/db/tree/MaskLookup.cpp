@@ -1,0 +1,77 @@
+#include "db/tree/MaskLookup.h"
+
+#include "db/SqliteStatement.h"
+#include "db/TdmData.h"
+#include "db/tree/TreeReader.h"
+#include "meas/DecodedMeasurement.h"
+
+namespace MaskLookup {
+
+int upperLineBound(int dataType, int lineCount)
+{
+    if (dataType == MeasType::ThirdOctave)
+        return 34;
+    if (dataType != MeasType::Fft || lineCount <= 0)
+        return 0;
+    for (int bound : {400, 800, 1600, 3200, 6400})
+        if (bound >= lineCount)
+            return bound;
+    return 0;
+}
+
+int FindMask(TdmData &module, int pointId, const DecodedMeasurement &m, Kind kind, int parameter)
+{
+    const int upper = upperLineBound(m.type, m.lineCount);
+    if (upper < 1)
+        return 0;
+    DbTable &links = module.tbMaskLinks;
+    QVector<int> linked;
+    {
+        SqliteStatement st = links.connection().prepare(
+            QStringLiteral("SELECT \"MID\" FROM %1 WHERE \"PID\" = ? ORDER BY \"PID\", \"MID\"")
+                .arg(TreeReader::sqlTable(links)));
+        st.bindInt(1, pointId);
+        while (st.step())
+            linked.append(int(st.columnInt(0)));
+    }
+    DbTable &masks = module.tbMasks;
+    QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE \"ID\" = ? AND \"Type\" = ? AND \"LinesCount\" >= 1 "
+                                 "AND \"LinesCount\" <= ?")
+                      .arg(TreeReader::sqlTable(masks));
+    if (kind == SpectrumMask)
+        sql += QStringLiteral(" AND \"DataType\" = ? AND \"DataSubType\" = ? AND \"MinFrq\" = ? AND \"MaxFrq\" = ?");
+    for (int id : std::as_const(linked)) {
+        SqliteStatement st = masks.connection().prepare(sql);
+        st.bindInt(1, id);
+        st.bindInt(2, kind);
+        st.bindInt(3, upper);
+        if (kind == SpectrumMask) {
+            st.bindInt(4, m.type);
+            st.bindInt(5, parameter);
+            st.bindInt(6, m.minFrequency);
+            st.bindInt(7, m.maxFrequency);
+        }
+        if (st.step())
+            return id;
+    }
+    return 0;
+}
+
+QVector<int> MasksUsed(TdmData &module, int pointId, const DecodedMeasurement &m)
+{
+    QVector<int> ids;
+    auto add = [&ids](int id) {
+        if (id && !ids.contains(id))
+            ids.append(id);
+    };
+    if (m.type == MeasType::Fft) {
+        for (int p = 0; p < 3; ++p)
+            add(FindMask(module, pointId, m, SpectrumMask, p));
+    } else {
+        add(FindMask(module, pointId, m, SpectrumMask, m.quantity));
+    }
+    add(FindMask(module, pointId, m, LinearMask, 0));
+    return ids;
+}
+
+} // namespace MaskLookup

@@ -1,0 +1,118 @@
+#include "db/tree/NodeDataReader.h"
+
+#include "app/Texts.h"
+#include "db/TdmData.h"
+#include "db/tree/NodeAttributes.h"
+#include "db/tree/TreeNodes.h"
+#include "db/tree/TreeReader.h"
+#include "meas/MeasurementDecoder.h"
+
+namespace {
+
+const QString ALARM = QStringLiteral("ALARM");
+
+// Bytes of DATA a template descriptor keeps (its description).
+constexpr int TemplateDataSize = 65;
+
+} // namespace
+
+bool NodeDataReader::read(const NodeRef &node, TNodeData *data, bool decode)
+{
+    TdmData &m = m_ctx.module;
+    DbTable *t = m.levelTable(node.level);
+    if (!t || !TreeNodes::gotoRow(*t, node.id))
+        return false;
+    TNodeData d;
+    d.node = node;
+    d.Name = t->value(TreeNodes::nameField(node.level)).toString();
+    d.creationDate = t->value(QStringLiteral("CREATION_DATE")).toDateTime();
+    if (node.level >= NodeLevel::Point)
+        d.alarmState = t->value(ALARM).toInt();
+    MeasurementRow row;
+    if (node.level == NodeLevel::Measurement) {
+        d.measurementType = t->value(QStringLiteral("TYPE")).toInt();
+        d.typeName = Texts::dataTypeName(d.measurementType);
+        d.isTemplate = t->value(QStringLiteral("IS_TEMPLATE")).toBool();
+        d.header = t->blob(QStringLiteral("HEADER"));
+        if (d.isTemplate)
+            d.templateData = t->blobPrefix(QStringLiteral("DATA"), TemplateDataSize);
+        if (decode) {
+            row.id = node.id;
+            row.name = d.Name;
+            row.creationDate = d.creationDate;
+            row.type = d.measurementType;
+            row.isTemplate = d.isTemplate;
+            row.header = d.header;
+            row.data = t->blob(QStringLiteral("DATA"));
+            row.dataRemark = t->value(QStringLiteral("DATA_REMARK")).toString();
+        }
+    }
+
+    DbTable &alarms = m.tbAlarms;
+    TreeNodes::showAllRows(alarms);
+    if (alarms.locate({QStringLiteral("PID"), QStringLiteral("PTYPE")}, {node.id, node.level})) {
+        d.hasAlarmMarker = true;
+        d.alarmX = alarms.value(QStringLiteral("X")).toInt();
+        d.alarmY = alarms.value(QStringLiteral("Y")).toInt();
+        d.alarmRemark = alarms.value(QStringLiteral("REMARK")).toString();
+    }
+
+    TreeNodes names(m_ctx);
+    d.path = names.path(node);
+    d.parentPath = node.level > 0 ? names.path(TreeReader(m).parentOf(node)) : QString();
+    d.attributes = NodeAttributes(m).loadShown(node, &d.attributesOwner);
+
+    if (node.level == NodeLevel::Measurement && decode)
+        d.measurement = std::make_shared<DecodedMeasurement>(MeasurementDecoder::decode(row));
+    // A template's header holds a set-up, not levels: it has no bearing state.
+    if (node.level == NodeLevel::Measurement && d.measurementType == MeasType::Bearing && !d.isTemplate)
+        SetMeasurementAlarm(d, MeasurementDecoder::bearingState(d.header));
+    *data = std::move(d);
+    return true;
+}
+
+bool NodeDataReader::SetMeasurementAlarm(TNodeData &data, int state)
+{
+    if (data.node.level != NodeLevel::Measurement || data.alarmState == state)
+        return false;
+    if (!SetMeasurementAlarm(data.node, state))
+        return false;
+    data.alarmState = state;
+    return true;
+}
+
+bool NodeDataReader::SetMeasurementAlarm(const NodeRef &measurement, int state)
+{
+    if (measurement.level != NodeLevel::Measurement)
+        return false;
+    DbTable &t = m_ctx.module.tbMeas;
+    if (!TreeNodes::gotoRow(t, measurement.id))
+        return false;
+    const QVariant stored = t.value(ALARM);
+    if (!stored.isNull() && stored.toInt() == state)
+        return false;
+    t.edit();
+    t.setValue(ALARM, state);
+    t.post();
+    m_ctx.notify().stateImageChanged(measurement, state);
+    return true;
+}
+
+bool NodeDataReader::ReadMeasurementSummary(const NodeRef &node, MeasurementSummary *summary)
+{
+    if (node.level != NodeLevel::Measurement)
+        return false;
+    DbTable &t = m_ctx.module.tbMeas;
+    if (!TreeNodes::gotoRow(t, node.id))
+        return false;
+    MeasurementSummary s;
+    s.isTemplate = t.value(QStringLiteral("IS_TEMPLATE")).toBool();
+    s.type = t.value(QStringLiteral("TYPE")).toInt();
+    s.creationDate = t.value(QStringLiteral("CREATION_DATE")).toDateTime();
+    if (s.type > MeasType::Bearing) {
+        s.header = t.blobPrefix(QStringLiteral("HEADER"), TFirstClusterRec::Size);
+        s.head = TFirstClusterRec::fromBytes(s.header);
+    }
+    *summary = s;
+    return true;
+}

@@ -1,0 +1,265 @@
+#include "db/tree/RecycleBin.h"
+
+#include "app/OrvantaError.h"
+#include "app/ProgressReporter.h"
+#include "app/UserPrompt.h"
+#include "db/DbSchema.h"
+#include "db/FolderChooser.h"
+#include "db/TdmData.h"
+#include "db/tree/TableBatch.h"
+#include "db/tree/TreeNodes.h"
+#include "db/tree/TreeReader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <functional>
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("RecycleBin", text); }
+
+const QString ID = QStringLiteral("ID");
+const QString TYPE = QStringLiteral("TYPE");
+
+UserPrompt::Button ask(TreeContext &ctx, UserPrompt::Kind kind, const QString &text, int buttons)
+{
+    return ctx.prompt ? ctx.prompt->ask(kind, text, buttons) : UserPrompt::No;
+}
+
+// The walk of RemoveDeletedBelow over a snapshot of the tree's skeleton.
+struct Skeleton {
+    QHash<int, QVector<int>> children[NodeLevel::Count]; // per level: parent ID -> child IDs
+    QVector<int> all[NodeLevel::Count];                  // per level: every ID, in order
+    QSet<NodeRef> deleted;
+
+    explicit Skeleton(TreeReader &reader)
+    {
+        for (int level = 0; level < NodeLevel::Count; ++level)
+            for (const TreeRow &r : reader.allRows(level)) {
+                children[level][r.pid].append(r.id);
+                all[level].append(r.id);
+            }
+        deleted = reader.deletedNodes();
+    }
+};
+
+} // namespace
+
+bool RecycleBin::IsMarkedDeleted(const NodeRef &node)
+{
+    return TreeReader(m_ctx.module).isMarkedDeleted(node);
+}
+
+void RecycleBin::addMark(const NodeRef &node)
+{
+    DbTable &bin = m_ctx.module.tbDeletedNodes;
+    bin.append();
+    bin.setValue(ID, node.id);
+    bin.setValue(TYPE, node.level);
+    bin.post();
+    m_ctx.notify().deletedMarkChanged(node, true);
+}
+
+void RecycleBin::removeMark(const NodeRef &node)
+{
+    m_ctx.module.DeleteMatching(m_ctx.module.tbDeletedNodes, {ID, TYPE}, {node.id, node.level});
+    m_ctx.notify().deletedMarkChanged(node, false);
+}
+
+void RecycleBin::markNew(const NodeRef &node)
+{
+    if (node.level < NodeLevel::Measurement)
+        for (const TreeRow &child : TreeReader(m_ctx.module).children(node))
+            if (!child.deleted)
+                markNew(child.ref());
+    addMark(node);
+}
+
+void RecycleBin::purge(const NodeRef &node)
+{
+    DbTable *t = m_ctx.module.levelTable(node.level);
+    if (!t || !TreeNodes::gotoRow(*t, node.id))
+        return;
+    t->remove();
+    m_ctx.notify().nodeRemoved(node);
+}
+
+void RecycleBin::SetDeletedMark(const NodeRef &node, bool mark)
+{
+    if (!node.isValid())
+        return;
+    const bool marked = IsMarkedDeleted(node);
+    if (!mark) {
+        if (marked)
+            removeMark(node);
+        return;
+    }
+    TdmData &m = m_ctx.module;
+    if (marked) {
+        TableBatch batch({&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas, &m.tbPictureLinks,
+                          &m.tbAlarms, &m.tbInfoLevel, &m.tbReportsData, &m.tbDeletedNodes},
+                         m_ctx.observer);
+        purge(node);
+        batch.commit();
+        return;
+    }
+    if (!TreeReader(m).exists(node))
+        return;
+    TableBatch batch({&m.tbDeletedNodes}, m_ctx.observer);
+    markNew(node);
+    batch.commit();
+}
+
+void RecycleBin::DeleteNodes(const QVector<NodeRef> &nodes)
+{
+    TableBatch batch({&m_ctx.module.tbDeletedNodes}, m_ctx.observer);
+    for (const NodeRef &node : nodes)
+        if (node.isValid() && !IsMarkedDeleted(node) && TreeReader(m_ctx.module).exists(node))
+            markNew(node);
+    batch.commit();
+}
+
+void RecycleBin::restoreOne(const NodeRef &node)
+{
+    if (!IsMarkedDeleted(node))
+        return;
+    for (const NodeRef &ancestor : TreeReader(m_ctx.module).ancestors(node))
+        if (IsMarkedDeleted(ancestor))
+            removeMark(ancestor);
+    removeMark(node);
+}
+
+void RecycleBin::Restore(const NodeRef &node, bool withSubtree)
+{
+    restoreOne(node);
+    if (!withSubtree || node.level >= NodeLevel::Measurement)
+        return;
+    for (const TreeRow &child : TreeReader(m_ctx.module).children(node))
+        if (m_ctx.scope.accepts(child))
+            Restore(child.ref(), true);
+}
+
+bool RecycleBin::RestoreNodes(const QVector<NodeRef> &nodes, RestoreMode mode)
+{
+    bool subtrees = mode != RestoreMode::NodesOnly;
+    if (mode == RestoreMode::Ask && !nodes.isEmpty() && nodes.first().level < NodeLevel::Measurement) {
+        bool anyMarked = false;
+        for (const NodeRef &n : nodes)
+            anyMarked = anyMarked || IsMarkedDeleted(n);
+        if (anyMarked) {
+            const UserPrompt::Button b = ask(m_ctx, UserPrompt::Kind::Confirmation,
+                                             tr("Do you want to restore with underlying nodes?"),
+                                             UserPrompt::Yes | UserPrompt::No | UserPrompt::Cancel);
+            if (b == UserPrompt::Cancel)
+                return false;
+            subtrees = b == UserPrompt::Yes;
+        }
+    }
+    TableBatch batch({&m_ctx.module.tbDeletedNodes}, m_ctx.observer);
+    for (const NodeRef &n : nodes)
+        if (n.isValid())
+            Restore(n, subtrees);
+    batch.commit();
+    return true;
+}
+
+bool RecycleBin::RemoveDeletedBelow(int id, int level)
+{
+    TdmData &m = m_ctx.module;
+    TreeReader reader(m);
+    if (NodeLevel::isValid(level) && reader.isMarkedDeleted(NodeRef(level, id))) {
+        SetDeletedMark(NodeRef(level, id), true);
+        return true;
+    }
+    if (level >= NodeLevel::Measurement)
+        return false;
+    // The rows to purge are the marked ones reached through unmarked rows; a purged row
+    // takes its subtree along, so the walk does not enter it.
+    const Skeleton tree(reader);
+    QVector<NodeRef> victims;
+    std::function<void(int, int)> walk = [&](int parentId, int parentLevel) {
+        const int childLevel = parentLevel + 1;
+        const QVector<int> &ids = parentId == 0 ? tree.all[childLevel] : tree.children[childLevel].value(parentId);
+        for (int child : ids) {
+            const NodeRef ref(childLevel, child);
+            if (tree.deleted.contains(ref))
+                victims.append(ref);
+            else if (childLevel < NodeLevel::Measurement)
+                walk(child, childLevel);
+        }
+    };
+    walk(id, level);
+    if (victims.isEmpty())
+        return false;
+    TableBatch batch({&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas, &m.tbPictureLinks,
+                      &m.tbAlarms, &m.tbInfoLevel, &m.tbReportsData, &m.tbDeletedNodes},
+                     m_ctx.observer);
+    for (const NodeRef &victim : std::as_const(victims))
+        purge(victim);
+    batch.commit();
+    return false;
+}
+
+void RecycleBin::reopenTables()
+{
+    TdmData &m = m_ctx.module;
+    for (DbTable *t : m.tables())
+        if (m.CheckAndOpenTable(*t, false, false, false) != 0)
+            throw DatabaseError(tr("Error while opening table '%1'!").arg(t->tableName()), t->folder());
+}
+
+bool RecycleBin::RemoveDeletedCommand(const QVector<NodeRef> &selection)
+{
+    TdmData &m = m_ctx.module;
+    QVector<NodeRef> work = selection;
+    const bool whole = work.isEmpty();
+    if (ask(m_ctx, UserPrompt::Kind::Warning,
+            tr("You would not cancel this operation!\r\nAre you sure you want remove finally the deleted nodes?"),
+            UserPrompt::Yes | UserPrompt::No)
+        != UserPrompt::Yes)
+        return false;
+    if (ask(m_ctx, UserPrompt::Kind::Confirmation, tr("Do you want to make backup before removing deleted nodes?"),
+            UserPrompt::Yes | UserPrompt::No)
+        == UserPrompt::Yes) {
+        const QString folder = m.dataFolder();
+        const QString proposed = TdmData::UniqueSiblingFolder(folder, QStringLiteral("dbk"));
+        m.CloseTables();
+        const bool created = !QFileInfo::exists(proposed) && QDir().mkpath(proposed);
+        const QString chosen =
+            m_ctx.folders ? m_ctx.folders->chooseFolder(tr("Folder for the database backup"), proposed) : proposed;
+        if (chosen.isEmpty()) {
+            if (created)
+                QDir().rmdir(proposed);
+            reopenTables();
+            m_ctx.notify().treeReloadNeeded();
+            return false;
+        }
+        try {
+            m.CopyDatabaseFiles(folder, chosen, tr("Making database backup..."), DbSchema::currentVersion());
+        } catch (...) {
+            reopenTables();
+            throw;
+        }
+        reopenTables();
+    }
+    if (m_ctx.progress) {
+        m_ctx.progress->setText(tr("Removing deleted nodes..."));
+        m_ctx.progress->setMaximum(whole ? 1 : int(work.size()));
+        m_ctx.progress->setPosition(0);
+    }
+    if (whole) {
+        RemoveDeletedBelow(0, NodeLevel::None);
+        if (m_ctx.progress)
+            m_ctx.progress->step();
+    } else {
+        for (const NodeRef &n : std::as_const(work)) {
+            RemoveDeletedBelow(n.id, n.level);
+            if (m_ctx.progress)
+                m_ctx.progress->step();
+        }
+    }
+    m_ctx.notify().treeReloadNeeded();
+    return true;
+}

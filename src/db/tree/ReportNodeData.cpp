@@ -1,0 +1,42 @@
+#include "db/tree/ReportNodeData.h"
+
+#include "db/TdmData.h"
+#include "db/tree/TreeNodes.h"
+
+namespace {
+const QString REP_ID = QStringLiteral("REP_ID");
+const QString NODE_TYPE = QStringLiteral("NODE_TYPE");
+const QString NODE_ID = QStringLiteral("NODE_ID");
+const QString NODE_DATA = QStringLiteral("NODE_DATA");
+} // namespace
+
+bool ReportNodeData::locate(TdmData &module, const QString &reportId, int nodeType, int nodeId)
+{
+    DbTable &t = module.tbReportsData;
+    TreeNodes::showAllRows(t);
+    return t.locate({REP_ID, NODE_TYPE, NODE_ID}, {reportId, nodeType, nodeId});
+}
+
+bool ReportNodeData::ReadReportNodeData(TdmData &module, const QString &reportId, int nodeType, int nodeId,
+                                        QByteArray *data, int size)
+{
+    if (!locate(module, reportId, nodeType, nodeId))
+        return false;
+    *data = module.tbReportsData.blobPrefix(NODE_DATA, qMax(0, size));
+    return true;
+}
+
+void ReportNodeData::CopyReportNodeData(TdmData &module, const Row &row)
+{
+    DbTable &t = module.tbReportsData;
+    if (locate(module, row.reportId, row.nodeType, row.nodeId)) {
+        t.edit();
+    } else {
+        t.append();
+        t.setValue(REP_ID, row.reportId);
+        t.setValue(NODE_TYPE, row.nodeType);
+        t.setValue(NODE_ID, row.nodeId);
+    }
+    t.setBlob(NODE_DATA, row.data);
+    t.post();
+}

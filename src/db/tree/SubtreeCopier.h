@@ -1,0 +1,48 @@
+#pragma once
+
+#include "db/tree/NodeRef.h"
+#include "db/tree/TreeContext.h"
+
+#include <QString>
+#include <QVector>
+
+// Copying and moving subtrees inside one database and merging a subtree of another
+// database into this one. The operations do nothing (and return an invalid reference or
+// false) when their preconditions fail; they report every node they add or change.
+class SubtreeCopier
+{
+public:
+    // Conflict modes of CopySubtree.
+    enum Conflict { Ask = 0, Replace = 1, Rename = -1 };
+
+    explicit SubtreeCopier(TreeContext &context) : m_ctx(context) {}
+
+    // Copies source (level >= 1) with its tree children under targetParent (exactly one
+    // level up). When a sibling of the same name exists, mode Ask asks "There is a node
+    // with a same name! Doyou want to replace it?": Yes replaces the first such row found,
+    // No gives the copy a numbered name (Pump, Pump1, Pump2, ...); the answer holds for
+    // the whole subtree. Picture links and the masks a copied measurement uses come
+    // along. Returns the copy (or the replaced node).
+    NodeRef CopySubtree(const NodeRef &source, const NodeRef &targetParent, int conflictMode);
+
+    // Moves node under newParent (one level up, not its current parent). Names may clash.
+    bool MoveNode(const NodeRef &node, const NodeRef &newParent);
+
+    // Merges sourceNode of the source module (with its tree children in the source's
+    // scope) into this module under targetParent (an invalid one for plants): a node
+    // whose name exists under the target parent is written over, others are appended; a
+    // target row that is marked deleted is restored unless its source is marked too.
+    // With siblings, every tree sibling of sourceNode is merged as well. Pictures, alarm
+    // markers, attributes, masks and report data stay behind. Returns the target of
+    // sourceNode.
+    NodeRef MergeSubtree(TreeContext &source, const NodeRef &sourceNode, bool siblings, const NodeRef &targetParent);
+
+private:
+    NodeRef copyNode(const NodeRef &source, const NodeRef &targetParent, int &mode);
+    void copyPictureLink(const NodeRef &source, const NodeRef &target);
+    void linkMasks(const QVector<int> &masks, const NodeRef &targetPoint);
+    NodeRef mergeNode(TreeContext &source, const NodeRef &node, const NodeRef &targetParent);
+    bool sameLevelUp(const NodeRef &node, const NodeRef &parent) const;
+
+    TreeContext &m_ctx;
+};

@@ -1,0 +1,231 @@
+#include "db/tree/TreeReader.h"
+
+#include "app/OrvantaError.h"
+#include "db/SqliteStatement.h"
+#include "db/TdmData.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("TreeReader", text); }
+
+} // namespace
+
+TreeReader::TreeReader(TdmData &module) : m_module(module) {}
+
+QString TreeReader::sqlTable(DbTable &table)
+{
+    if (!table.isOpen())
+        throw DatabaseError(tr("The table %1 is not open.").arg(table.componentName()), table.folder());
+    return QStringLiteral("main.") + TableDef::quoted(table.definition().name());
+}
+
+DbTable &TreeReader::levelTable(int level)
+{
+    DbTable *t = m_module.levelTable(level);
+    if (!t)
+        throw DatabaseError(tr("There is no tree level %1.").arg(level));
+    return *t;
+}
+
+QString TreeReader::columns(int level)
+{
+    switch (level) {
+    case NodeLevel::Factory:
+        return QStringLiteral("\"ID\", 0, \"NAME\"");
+    case NodeLevel::Point:
+        return QStringLiteral("\"ID\", \"PID\", \"NAME\", \"ALARM\"");
+    case NodeLevel::Measurement:
+        return QStringLiteral("\"ID\", \"PID\", \"Name\", \"ALARM\", \"TYPE\", \"IS_TEMPLATE\"");
+    default:
+        return QStringLiteral("\"ID\", \"PID\", \"NAME\"");
+    }
+}
+
+void TreeReader::fill(TreeRow &row, int level, const SqliteStatement &st)
+{
+    row.level = level;
+    row.id = int(st.columnInt(0));
+    row.pid = int(st.columnInt(1));
+    row.name = st.columnText(2);
+    if (level >= NodeLevel::Point)
+        row.alarm = int(st.columnInt(3));
+    if (level == NodeLevel::Measurement) {
+        row.type = int(st.columnInt(4));
+        row.isTemplate = st.columnInt(5) != 0;
+    }
+}
+
+void TreeReader::markState(TreeRow &row)
+{
+    row.deleted = isMarkedDeleted(row.ref());
+    if (row.level == NodeLevel::Point) {
+        DbTable &links = m_module.tbMaskLinks;
+        SqliteStatement st =
+            links.connection().prepare(QStringLiteral("SELECT 1 FROM %1 WHERE \"PID\" = ? LIMIT 1").arg(sqlTable(links)));
+        st.bindInt(1, row.id);
+        row.hasMasks = st.step();
+    }
+}
+
+bool TreeReader::read(const NodeRef &node, TreeRow *row)
+{
+    if (!node.isValid())
+        return false;
+    DbTable &t = levelTable(node.level);
+    SqliteStatement st = t.connection().prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE \"ID\" = ?").arg(columns(node.level), sqlTable(t)));
+    st.bindInt(1, node.id);
+    if (!st.step())
+        return false;
+    TreeRow r;
+    fill(r, node.level, st);
+    st.reset();
+    markState(r);
+    if (row)
+        *row = r;
+    return true;
+}
+
+bool TreeReader::exists(const NodeRef &node)
+{
+    if (!node.isValid())
+        return false;
+    DbTable &t = levelTable(node.level);
+    SqliteStatement st =
+        t.connection().prepare(QStringLiteral("SELECT 1 FROM %1 WHERE \"ID\" = ?").arg(sqlTable(t)));
+    st.bindInt(1, node.id);
+    return st.step();
+}
+
+NodeRef TreeReader::parentOf(const NodeRef &node)
+{
+    if (!node.isValid() || node.level == NodeLevel::Factory)
+        return {};
+    DbTable &t = levelTable(node.level);
+    SqliteStatement st =
+        t.connection().prepare(QStringLiteral("SELECT \"PID\" FROM %1 WHERE \"ID\" = ?").arg(sqlTable(t)));
+    st.bindInt(1, node.id);
+    if (!st.step())
+        return {};
+    return NodeRef(node.level - 1, int(st.columnInt(0)));
+}
+
+QVector<NodeRef> TreeReader::ancestors(const NodeRef &node)
+{
+    QVector<NodeRef> chain;
+    NodeRef p = parentOf(node);
+    while (p.isValid() && exists(p)) {
+        chain.prepend(p);
+        p = parentOf(p);
+    }
+    return chain;
+}
+
+QVector<TreeRow> TreeReader::children(const NodeRef &parent)
+{
+    const int level = parent.isValid() ? parent.level + 1 : NodeLevel::Factory;
+    QVector<TreeRow> rows;
+    if (level > NodeLevel::Measurement)
+        return rows;
+    DbTable &t = levelTable(level);
+    SqliteStatement st = t.connection().prepare(
+        level == NodeLevel::Factory
+            ? QStringLiteral("SELECT %1 FROM %2 ORDER BY \"ID\"").arg(columns(level), sqlTable(t))
+            : QStringLiteral("SELECT %1 FROM %2 WHERE \"PID\" = ? ORDER BY \"ID\"").arg(columns(level), sqlTable(t)));
+    if (level != NodeLevel::Factory)
+        st.bindInt(1, parent.id);
+    while (st.step()) {
+        TreeRow r;
+        fill(r, level, st);
+        rows.append(r);
+    }
+    st.reset();
+    for (TreeRow &r : rows)
+        markState(r);
+    return rows;
+}
+
+QVector<int> TreeReader::findByName(int level, int parentId, const QString &name)
+{
+    DbTable &t = levelTable(level);
+    const bool plant = level == NodeLevel::Factory;
+    SqliteStatement st = t.connection().prepare(
+        plant ? QStringLiteral("SELECT \"ID\" FROM %1 WHERE \"NAME\" = ? ORDER BY \"ID\"").arg(sqlTable(t))
+              : QStringLiteral("SELECT \"ID\" FROM %1 WHERE \"PID\" = ? AND \"NAME\" = ? ORDER BY \"ID\"").arg(sqlTable(t)));
+    int i = 1;
+    if (!plant)
+        st.bindInt(i++, parentId);
+    st.bindText(i, name);
+    QVector<int> ids;
+    while (st.step())
+        ids.append(int(st.columnInt(0)));
+    return ids;
+}
+
+QSet<QString> TreeReader::namesStartingWith(int level, const QString &prefix)
+{
+    DbTable &t = levelTable(level);
+    SqliteStatement st = t.connection().prepare(
+        QStringLiteral("SELECT \"NAME\" FROM %1 WHERE substr(\"NAME\", 1, length(?1)) = ?1").arg(sqlTable(t)));
+    st.bindText(1, prefix);
+    QSet<QString> names;
+    while (st.step())
+        names.insert(st.columnText(0));
+    return names;
+}
+
+int TreeReader::rowCount(int level)
+{
+    DbTable &t = levelTable(level);
+    SqliteStatement st = t.connection().prepare(QStringLiteral("SELECT count(*) FROM %1").arg(sqlTable(t)));
+    return st.step() ? int(st.columnInt(0)) : 0;
+}
+
+bool TreeReader::isMarkedDeleted(const NodeRef &node)
+{
+    DbTable &bin = m_module.tbDeletedNodes;
+    SqliteStatement st = bin.connection().prepare(
+        QStringLiteral("SELECT 1 FROM %1 WHERE \"ID\" = ? AND \"TYPE\" = ?").arg(sqlTable(bin)));
+    st.bindInt(1, node.id);
+    st.bindInt(2, node.level);
+    return st.step();
+}
+
+QSet<NodeRef> TreeReader::deletedNodes()
+{
+    DbTable &bin = m_module.tbDeletedNodes;
+    SqliteStatement st =
+        bin.connection().prepare(QStringLiteral("SELECT \"ID\", \"TYPE\" FROM %1").arg(sqlTable(bin)));
+    QSet<NodeRef> set;
+    while (st.step())
+        set.insert(NodeRef(int(st.columnInt(1)), int(st.columnInt(0))));
+    return set;
+}
+
+QSet<int> TreeReader::pointsWithMasks()
+{
+    DbTable &links = m_module.tbMaskLinks;
+    SqliteStatement st =
+        links.connection().prepare(QStringLiteral("SELECT DISTINCT \"PID\" FROM %1").arg(sqlTable(links)));
+    QSet<int> set;
+    while (st.step())
+        set.insert(int(st.columnInt(0)));
+    return set;
+}
+
+QVector<TreeRow> TreeReader::allRows(int level)
+{
+    DbTable &t = levelTable(level);
+    SqliteStatement st = t.connection().prepare(
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+            .arg(columns(level), sqlTable(t),
+                 level == NodeLevel::Factory ? QStringLiteral("\"ID\"") : QStringLiteral("\"PID\", \"ID\"")));
+    QVector<TreeRow> rows;
+    while (st.step()) {
+        rows.append(TreeRow());
+        fill(rows.last(), level, st);
+    }
+    return rows;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "db/tree/NodeRef.h"
+#include "db/tree/TreeRow.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class DbTable;
+class SqliteStatement;
+class TdmData;
+
+// Reads the tree tables of an open module with plain SELECTs of the few columns the tree
+// needs (never a blob), without moving any table's cursor: the node operations look
+// rows up through it and change them through the tables. Throws DatabaseError when a
+// table is closed or SQLite fails.
+class TreeReader
+{
+public:
+    explicit TreeReader(TdmData &module);
+
+    // The row of a node with its deleted mark and mask flag; false when there is none.
+    bool read(const NodeRef &node, TreeRow *row);
+    bool exists(const NodeRef &node);
+    // The parent of a node (invalid for plants and for nodes that do not exist).
+    NodeRef parentOf(const NodeRef &node);
+    // The node's ancestors, plant first (the node itself not included); stops early at a
+    // missing parent.
+    QVector<NodeRef> ancestors(const NodeRef &node);
+    // The child rows of parent in ID order (the order of the PID_ID indexes); an invalid
+    // parent gives the plants. Deleted marks and mask flags are filled in.
+    QVector<TreeRow> children(const NodeRef &parent);
+    // IDs of the rows of level with exactly this name (case-sensitive), in ID order: plants
+    // by name alone, other levels under parentId.
+    QVector<int> findByName(int level, int parentId, const QString &name);
+    // Every name of the level's table that starts with prefix.
+    QSet<QString> namesStartingWith(int level, const QString &prefix);
+    // Rows of the level's table (all parents).
+    int rowCount(int level);
+
+    bool isMarkedDeleted(const NodeRef &node);
+    // Every (level, ID) pair of the recycle bin.
+    QSet<NodeRef> deletedNodes();
+    // IDs of the points that have at least one MaskLinks row.
+    QSet<int> pointsWithMasks();
+
+    // Every row of a level (PID, ID order) without deleted marks and mask flags: the
+    // loader's bulk read.
+    QVector<TreeRow> allRows(int level);
+
+    // The SQL name of an open table ("main"."Factory"); throws when it is closed.
+    static QString sqlTable(DbTable &table);
+
+private:
+    DbTable &levelTable(int level);
+    static QString columns(int level);
+    static void fill(TreeRow &row, int level, const SqliteStatement &st);
+    void markState(TreeRow &row);
+
+    TdmData &m_module;
+};

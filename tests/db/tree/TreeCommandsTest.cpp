@@ -1,0 +1,131 @@
+// The tree commands of orvanta-cli, run as a user runs them, against real folders.
+#include "db/DbSchema.h"
+#include "support/TempHome.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CliRun {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+class TreeCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        cli = QCoreApplication::applicationDirPath() + "/../src/orvanta-cli";
+        if (!QFileInfo::exists(cli))
+            GTEST_SKIP() << "orvanta-cli is not built";
+        for (const char *name : {"D", "E"}) {
+            QDir().mkpath(home.path() + name);
+            DbSchema::createDatabase(home.path() + name, DbSchema::currentVersion());
+        }
+        d = home.path() + "D";
+        e = home.path() + "E";
+    }
+    CliRun run(const QStringList &args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ORVANTA_HOME", home.path());
+        p.setProcessEnvironment(env);
+        p.start(cli, args);
+        CliRun r;
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+    // Runs every step, checking its exit code and that its output contains a text.
+    void script(const QVector<std::tuple<QStringList, int, QString>> &steps)
+    {
+        for (const auto &[args, code, text] : steps) {
+            const CliRun r = run(args);
+            EXPECT_EQ(r.code, code) << qPrintable(args.join(' ')) << "\n" << qPrintable(r.out + r.err);
+            EXPECT_TRUE((r.out + r.err).contains(text)) << qPrintable(args.join(' ')) << "\n" << qPrintable(r.out + r.err);
+        }
+    }
+    QString tree(const QString &folder, const QStringList &flags = {})
+    {
+        const CliRun r = run(QStringList{"tree", folder} + flags);
+        EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+        return r.out;
+    }
+
+    TempHome home;
+    QString cli, d, e;
+};
+
+TEST_F(TreeCommandsTest, BuildingCopyingAndRenamingNodes)
+{
+    script({
+        {{"node", "add", d, "Plant"}, 0, "added 0:1 Plant"},
+        {{"node", "add", d, "Plant/Shop"}, 0, "added 1:1 Plant/Shop"},
+        {{"node", "add", d, "Plant/Shop/Route"}, 0, "added 2:1"},
+        {{"node", "add", d, "--parent", "2:1", "--name", "Pump"}, 0, "added 3:1 Plant/Shop/Route/Pump"},
+        {{"node", "add", d, "Plant/Shop/Route/Pump"}, 1, "Duplicate names on same level not allowed"},
+        {{"node", "add", d, "Plant/Nowhere/Route"}, 1, "No node has the path \"Plant/Nowhere\""},
+        {{"node", "add", d, "Plant/Shop/Route/Pump/M"}, 1, "Measurements are not added by hand"},
+        {{"node", "add", d, "--parent", "9", "--name", "x"}, 2, "LEVEL:ID"},
+        {{"node", "copy", d, "Plant/Shop/Route/Pump", "Plant/Shop/Route"}, 0, "copied to 3:2 Plant/Shop/Route/Pump1"},
+        {{"node", "copy", d, "--id", "3:1", "--to", "2:1", "--on-clash", "rename"}, 0, "Pump2"},
+        {{"node", "copy", d, "--id", "3:1", "--to", "2:1", "--yes"}, 0, "copied to 3:1 Plant/Shop/Route/Pump (1 updated)"},
+        {{"node", "copy", d, "--id", "3:1", "--to", "2:1", "--on-clash", "sometimes"}, 2, "--on-clash"},
+        {{"node", "copy", d, "--id", "3:1", "--to", "1:1"}, 1, "cannot be copied"},
+        {{"node", "rename", d, "--id", "3:2", "Pump"}, 1, "Duplicate names"},
+        {{"node", "rename", d, "--id", "3:2", "Motor"}, 0, "renamed 3:2 Plant/Shop/Route/Motor"},
+        {{"node", "add", d, "Plant/Shop/Route 2"}, 0, "added 2:2"},
+        {{"node", "move", d, "Plant/Shop/Route/Motor", "Plant/Shop/Route 2"}, 0, "moved 3:2 Plant/Shop/Route 2/Motor"},
+        {{"node", "move", d, "--id", "3:2", "--to", "2:2"}, 1, "cannot be moved"},
+    });
+    EXPECT_EQ(tree(d, {"--ids"}), "Plant  (0:1)\n  Shop  (1:1)\n    Route  (2:1)\n      Pump  (3:1)\n      Pump2  (3:3)\n"
+                                  "    Route 2  (2:2)\n      Motor  (3:2)\n");
+    // Two nodes of one path (moving allows it): the command names them and asks for an ID.
+    script({{{"node", "add", d, "Plant/Shop/Route 2/Pump2"}, 0, "added 3:4"},
+            {{"node", "move", d, "--id", "3:4", "--to", "2:1"}, 0, "moved"},
+            {{"node", "rename", d, "Plant/Shop/Route/Pump2", "X"}, 1, "names 2 nodes (3:3, 3:4); address one with --id"}});
+}
+
+TEST_F(TreeCommandsTest, RecycleBinMergeAndAttributes)
+{
+    for (const char *p : {"P", "P/S", "P/S/R", "P/S/R/A", "P/S/R/B"})
+        ASSERT_EQ(run({"node", "add", d, QString(p)}).code, 0);
+    script({
+        {{"node", "delete", d, "P/S/R/A", "--id", "3:2"}, 0, "2 marked deleted"},
+        {{"tree", d}, 0, "P\n  S\n    R\n"},
+        {{"tree", d, "--deleted"}, 0, "      A [deleted]\n      B [deleted]\n"},
+        {{"node", "restore", d, "P/S/R/A"}, 0, "1 restored"},
+        {{"node", "purge", d, "--id", "2:1", "--backup"}, 0, "1 removed for good"},
+        {{"tree", d}, 0, "P\n  S\n    R\n      A\n"},
+        {{"merge", d, "P/S", e}, 1, "cannot be merged"},
+        {{"node", "add", e, "P"}, 0, "added"},
+        {{"merge", d, "P/S", e, "P"}, 0, "merged into 1:1 P/S (3 added)"},
+        {{"node", "merge", e, "--from", d, "P"}, 0, "merged into 0:1 P (4 updated)"},
+        {{"merge", d, "P", d}, 1, "same folder"},
+        {{"attr", d, "P/S", "--set", "Company=Works", "--set", "3=Site 9"}, 0, "Company\tWorks\nSite\tSite 9\n"},
+        {{"attr", d, "P/S", "--remove", "company"}, 0, "Site\tSite 9\n"},
+        {{"attr", d, "P/S", "--set", "Colour=red"}, 2, "unknown attribute kind"},
+    });
+    EXPECT_EQ(tree(e), "P\n  S\n    R\n      A\n");
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "D.dbk/Measurements.DAT"));
+    // The whole database, without a backup.
+    run({"node", "delete", d, "P"});
+    script({{{"db", "remove-deleted", d}, 0, "1 removed for good"}});
+    EXPECT_EQ(tree(d), "");
+    script({{{"tree", home.path() + "nothing"}, 1, "No database"}, {{"tree"}, 2, "missing arguments"}});
+}
+
+} // namespace
