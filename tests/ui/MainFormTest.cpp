@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QProcess>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
@@ -185,6 +186,26 @@ private Q_SLOTS:
         form.action(QStringLiteral("acLayoutT"))->setChecked(false);
         QVERIFY(form.tree(TMainForm::AdditionalRole)->parentWidget()->height() <= 12);
         QVERIFY(form.tree(TMainForm::DeviceRole)->focusPolicy() == Qt::NoFocus);
+    }
+
+    void treeLoadsTheWorkingDatabase()
+    {
+        // A database with a small plant and measurements of every type.
+        QProcess cli;
+        cli.start(QStringLiteral(ORVANTA_BIN_DIR "/orvanta-cli"), {QStringLiteral("demo"), m_home->file(QStringLiteral("Data"))});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 0);
+        TMainForm form;
+        NodeTreeModel *model = form.treeModel(TMainForm::WorkingRole);
+        QVERIFY2(model->nodeCount() > 10, qPrintable(QString::number(model->nodeCount())));
+        const QModelIndex plant = model->index(0, 0);
+        QCOMPARE(model->level(plant), 0);
+        QVERIFY(!model->isPlaceholder(plant));
+        QCOMPARE(form.dataFolder(), m_home->file(QStringLiteral("Data/")));
+        // The device tree was rebuilt empty: one placeholder root.
+        NodeTreeModel *device = form.treeModel(TMainForm::DeviceRole);
+        QCOMPARE(device->rowCount(), 1);
+        QVERIFY(device->isPlaceholder(device->index(0, 0)));
     }
 
 private:

@@ -51,6 +51,57 @@ void NodeTreeModel::clear()
     Q_EMIT marksChanged(0);
 }
 
+NodeTreeModel::NodeInfo NodeTreeModel::infoOf(const TreeRow &row)
+{
+    NodeInfo n;
+    n.level = row.level;
+    n.id = row.id;
+    n.name = row.name;
+    n.type = row.type;
+    n.isTemplate = row.isTemplate;
+    n.alarm = row.alarm;
+    n.hasMasks = row.hasMasks;
+    n.deleted = row.deleted;
+    return n;
+}
+
+void NodeTreeModel::build(const LoadedTree &tree)
+{
+    beginResetModel();
+    m_root->children.clear();
+    m_byKey.clear();
+    m_marked.clear();
+    m_byKey.reserve(tree.size());
+    QVector<Item *> items(tree.size(), nullptr);
+    auto placeholder = [](Item *parent, int level) {
+        auto p = std::make_unique<Item>();
+        p->info.level = level;
+        p->info.name = QString::fromLatin1(PlaceholderText);
+        p->info.placeholder = true;
+        p->parent = parent;
+        parent->children.push_back(std::move(p));
+    };
+    for (int i = 0; i < tree.size(); ++i) {
+        const LoadedTree::Node &node = tree.nodes.at(i);
+        Item *parent = node.parent >= 0 ? items.at(node.parent) : m_root.get();
+        if (!parent)
+            continue;
+        auto it = std::make_unique<Item>();
+        it->info = infoOf(node.row);
+        it->parent = parent;
+        items[i] = it.get();
+        m_byKey.insert(key(it->info.level, it->info.id), it.get());
+        parent->children.push_back(std::move(it));
+    }
+    for (Item *it : items)
+        if (it && it->children.empty() && it->info.level >= 0 && it->info.level <= 2)
+            placeholder(it, it->info.level + 1);
+    if (m_root->children.empty())
+        placeholder(m_root.get(), 0);
+    endResetModel();
+    Q_EMIT marksChanged(0);
+}
+
 QModelIndex NodeTreeModel::append(const QModelIndex &parent, const NodeInfo &info)
 {
     Item *p = item(parent);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/tree/LoadedTree.h"
+
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QIcon>
@@ -38,6 +40,10 @@ public:
 
     // ---- building
     void clear();
+    // Replaces the contents with a loaded tree in one reset: placeholders for plants,
+    // workshops and routes without children and for an empty tree.
+    void build(const LoadedTree &tree);
+    static NodeInfo infoOf(const TreeRow &row);
     // Appends a node under parent (invalid: a root) and returns its index.
     QModelIndex append(const QModelIndex &parent, const NodeInfo &info);
     // Appends a placeholder of the given level.

@@ -10,6 +10,7 @@
 #include "app/ui/NodeTreeModel.h"
 #include "app/ui/OrvantaApplication.h"
 #include "db/TdmData.h"
+#include "db/tree/TreeLoader.h"
 #include "db/archive/BackupDatabaseAccess.h"
 #include "db/archive/BackupRunner.h"
 #include "app/ui/TfrmAbout.h"
@@ -350,12 +351,36 @@ void TMainForm::LoadTree(int role, bool rebuild)
             wait->setAnimation(5);
             wait->showWait(opening, 0, TfrmWait::AnimationBandFlag | TfrmWait::ProgressBar);
         }
+        // Remember the selected node's chain, one ID per level, to select it again.
+        NodeTreeModel *model = treeModel(role);
+        QVector<qint64> chain(5, 0);
+        for (QModelIndex i = m_trees[role]->currentIndex(); i.isValid(); i = i.parent())
+            if (!model->isPlaceholder(i) && model->level(i) >= 0 && model->level(i) <= 4)
+                chain[model->level(i)] = model->id(i);
         clearTree(role);
         if (!module->TablesOpen() && !module->OpenTablesChecked()) {
             if (wait)
                 wait->hideWait();
             return;
         }
+        const QString loading = role == WorkingRole ? tr("Loading data ...") : tr("Loading additional data ...");
+        setStatusText(loading);
+        TreeScope scope;
+        scope.showDeleted = settings().ShowDeleted;
+        const LoadedTree loaded = TreeLoader(*module).load(scope, &progress());
+        model->build(loaded);
+        QModelIndex select;
+        for (int level = 0; level <= 4 && chain[level] != 0; ++level) {
+            const QModelIndex found = model->find(level, chain[level]);
+            if (!found.isValid())
+                break;
+            select = found;
+        }
+        if (select.isValid()) {
+            m_trees[role]->setCurrentIndex(select);
+            m_trees[role]->scrollTo(select);
+        }
+        setProgressPosition(0);
     } catch (const OperationCancelled &) {
         clearTree(role);
     } catch (const OrvantaError &e) {
