@@ -5,6 +5,7 @@
 #include "db/archive/BackupDatabaseAccess.h"
 #include "db/archive/BackupRunner.h"
 #include "db/archive/RestoreOperation.h"
+#include "db/TdmData.h"
 
 #include <QDir>
 
@@ -35,16 +36,26 @@ private:
     bool m_yes;
 };
 
-// The tool opens no database modules, so there are no tables to close. Without the
-// database module's version check it takes any file in the folder as data to protect.
+// The tool keeps no database modules open, so there are no tables to close.
 class CliDatabases : public BackupDatabaseAccess
 {
 public:
+    explicit CliDatabases(UserPrompt *prompt = nullptr) : m_prompt(prompt) {}
     void closeTables(int) override {}
     bool isCompleteDatabase(const QString &folder) override
     {
-        return !QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty();
+        TdmData module;
+        module.setPrompt(m_prompt);
+        try {
+            return module.IsUsableDatabase(folder, 0);
+        } catch (const OperationCancelled &) {
+            // A version this program does not know is still somebody's data.
+            return true;
+        }
     }
+
+private:
+    UserPrompt *m_prompt;
 };
 
 QVector<BackupDatabase> settingsDatabases()
@@ -111,7 +122,7 @@ int runRestore(const QStringList &argsIn, CliContext &ctx)
         request.newFolder = folder;
     }
     CliPrompt prompt(ctx, yes);
-    CliDatabases dbs;
+    CliDatabases dbs(&prompt);
     RestoreOperation op(prompt, nullptr, &dbs);
     if (!op.run(request))
         return CliFailure;

@@ -118,8 +118,12 @@ TEST_F(CliArchiveTest, ReferenceArchiveListsTestsAndExtracts)
 
 TEST_F(CliArchiveTest, BackupAndRestore)
 {
-    write(QStringLiteral("Data/Factory.DAT"), text(300));
-    write(QStringLiteral("Data/Factory.BLB"), noise(30));
+    // A real database, unpacked from the template archive by the database module.
+    if (cli({QStringLiteral("db"), QStringLiteral("create"), path(QStringLiteral("Data")), QStringLiteral("--yes")})
+            .exitCode
+        != 0)
+        GTEST_SKIP() << "no template archive to create a database from";
+    const QByteArray table = read(path(QStringLiteral("Data/Factory.DAT")));
     settingsFile(QStringLiteral("[Settings]\nDataFolder=%1\nBackupFolder=%2\n[Backup]\nPlanCount=1\nMethod1=0\n"
                                 "Folders1_0=1\nNumberOfFiles1=5\n")
                      .arg(path(QStringLiteral("Data/")), path(QStringLiteral("Backups/"))));
@@ -137,7 +141,7 @@ TEST_F(CliArchiveTest, BackupAndRestore)
     // Into a new folder: nothing to ask.
     r = cli({QStringLiteral("restore"), archive, path(QStringLiteral("Copy"))});
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
-    EXPECT_EQ(read(path(QStringLiteral("Copy/Factory.DAT"))), text(300));
+    EXPECT_EQ(read(path(QStringLiteral("Copy/Factory.DAT"))), table);
 
     // Over the working database: only with --yes.
     write(QStringLiteral("Data/Factory.DAT"), "changed");
@@ -147,7 +151,7 @@ TEST_F(CliArchiveTest, BackupAndRestore)
     EXPECT_EQ(read(path(QStringLiteral("Data/Factory.DAT"))), QByteArray("changed"));
     r = cli({QStringLiteral("restore"), archive, path(QStringLiteral("Data")), QStringLiteral("--yes")});
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
-    EXPECT_EQ(read(path(QStringLiteral("Data/Factory.DAT"))), text(300));
+    EXPECT_EQ(read(path(QStringLiteral("Data/Factory.DAT"))), table);
 }
 
 } // namespace
