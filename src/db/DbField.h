@@ -39,6 +39,8 @@ public:
     void clear();
 
 private:
+    bool isPlain() const;
+
     DbTable *m_table;
     int m_index;
 };

@@ -12,6 +12,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <numeric>
 
 namespace {
 
@@ -19,25 +22,66 @@ namespace {
 // cheap, later chunks of a walk are larger.
 constexpr int kFirstChunk = 64;
 constexpr int kWalkChunk = 512;
+// A walk that restricts the table to this many ranges in a row reads the whole view once
+// (when it has at most kCacheRows rows) and serves the following ranges from memory.
+constexpr int kCacheAfter = 3;
+constexpr qint64 kCacheRows = 200000;
+// Column of a block that stands for the row key.
+constexpr int kKeySlot = -2;
+
+// Changes committed to a file by any table object of this process, by file.
+std::shared_ptr<std::atomic<quint64>> generationOf(const QString &file)
+{
+    static QHash<QString, std::shared_ptr<std::atomic<quint64>>> generations;
+    const QString key = QFileInfo(file).absoluteFilePath();
+    auto &g = generations[key];
+    if (!g)
+        g = std::make_shared<std::atomic<quint64>>(0);
+    return g;
+}
 
 QString tr(const char *text) { return QCoreApplication::translate("DbTable", text); }
 
+// "yyyy-MM-ddTHH:mm:ss.zzz", written and read without format parsing (every row has dates).
 QString dateTimeText(const QDateTime &dt)
 {
-    return dt.date().toString(Qt::ISODate) + QLatin1Char('T') + dt.time().toString(QStringLiteral("HH:mm:ss.zzz"));
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", d.year(), d.month(), d.day(),
+                                t.hour(), t.minute(), t.second(), t.msec());
+    return QString::fromLatin1(buf, n);
+}
+
+int digits(const QString &s, int from, int count, bool *ok)
+{
+    int v = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = i < s.size() ? s.at(i).unicode() : u'x';
+        if (c < u'0' || c > u'9') {
+            *ok = false;
+            return 0;
+        }
+        v = v * 10 + (c - u'0');
+    }
+    return v;
 }
 
 QDateTime parseDateTime(const QString &text)
 {
-    const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
-    if (!d.isValid())
+    bool ok = text.size() >= 10 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-');
+    const QDate d(digits(text, 0, 4, &ok), digits(text, 5, 2, &ok), digits(text, 8, 2, &ok));
+    if (!ok || !d.isValid())
         return QDateTime();
-    QTime t;
-    if (text.size() > 11) {
-        const QString tp = text.mid(11);
-        t = QTime::fromString(tp, tp.size() > 8 ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+    QTime t(0, 0);
+    if (text.size() >= 19) {
+        bool tok = true;
+        const int ms = text.size() >= 23 ? digits(text, 20, 3, &tok) : 0;
+        const QTime parsed(digits(text, 11, 2, &tok), digits(text, 14, 2, &tok), digits(text, 17, 2, &tok), tok ? ms : 0);
+        if (tok && parsed.isValid())
+            t = parsed;
     }
-    return QDateTime(d, t.isValid() ? t : QTime(0, 0));
+    return QDateTime(d, t);
 }
 
 } // namespace
@@ -58,11 +102,32 @@ FieldType DbField::type() const
 
 bool DbField::isCalculated() const { return m_index >= m_table->m_def.fields().size(); }
 QVariant DbField::value() const { return m_table->displayValue(m_index); }
-bool DbField::isNull() const { return value().isNull(); }
-int DbField::asInteger() const { return value().toInt(); }
-double DbField::asFloat() const { return value().toDouble(); }
+
+// Plain stored fields are read in place, without the conversions of value().
+bool DbField::isPlain() const
+{
+    return m_index < m_table->m_def.fields().size() && !m_table->m_def.field(m_index).isBlob();
+}
+
+bool DbField::isNull() const { return isPlain() ? m_table->storedRef(m_index).isNull() : value().isNull(); }
+
+int DbField::asInteger() const
+{
+    if (isPlain() && m_table->m_def.field(m_index).type != FieldType::Boolean)
+        return int(m_table->storedRef(m_index).toLongLong());
+    return value().toInt();
+}
+
+double DbField::asFloat() const { return isPlain() ? m_table->storedRef(m_index).toDouble() : value().toDouble(); }
 bool DbField::asBoolean() const { return value().toBool(); }
-QString DbField::asString() const { return value().toString(); }
+
+QString DbField::asString() const
+{
+    if (isPlain() && m_table->m_def.field(m_index).type == FieldType::String)
+        return m_table->storedRef(m_index).toString();
+    return value().toString();
+}
+
 QDateTime DbField::asDateTime() const { return value().toDateTime(); }
 QDate DbField::asDate() const { return value().toDate(); }
 QByteArray DbField::asBytes() const { return value().toByteArray(); }
@@ -181,8 +246,10 @@ void DbTable::open()
         m_db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
         if (!m_readOnly)
             TableFiles::clearStaleJournals(m_db, dat, blobs ? blb : QString());
-        m_db.exec(QStringLiteral("PRAGMA cache_size=-4000"));
-        verifySchema();
+        // Each post inside a transaction runs in a savepoint; its undo pages stay in memory.
+        m_db.exec(QStringLiteral("PRAGMA cache_size=-4000; PRAGMA temp_store=MEMORY"));
+        if (!TableFiles::schemaMatches(m_db, m_def))
+            throw DatabaseError(tr("Table %1: the definition file does not match the table files.").arg(label()), dat);
         if (m_exclusive) {
             m_db.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
             m_db.exec(m_readOnly ? QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master; COMMIT")
@@ -202,37 +269,39 @@ void DbTable::open()
     }
     for (int i = 0; i < m_calculated.size(); ++i)
         m_fieldLookup.insert(m_calculated.at(i).def.name.toUpper(), int(m_def.fields().size()) + i);
+    m_table = QStringLiteral("main.") + TableDef::quoted(m_def.name());
+    m_keyColumn = TableDef::quoted(m_def.rowKeyColumn());
+    QStringList cols{m_keyColumn};
+    for (int fi : std::as_const(m_datFields))
+        cols << TableDef::quoted(m_def.field(fi).name);
+    m_fullColumns = cols.join(QStringLiteral(", "));
+    for (int generated = 0; generated < 2; ++generated) {
+        QStringList names, marks;
+        for (int fi : std::as_const(m_datFields)) {
+            if (generated && fi == m_def.autoIncField())
+                continue;
+            names << TableDef::quoted(m_def.field(fi).name);
+            marks << QStringLiteral("?");
+        }
+        m_insertSql[generated] = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
+                                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                       .arg(m_table, names.join(QStringLiteral(", ")),
+                                                            marks.join(QStringLiteral(", ")));
+    }
+    m_blobPutSql.clear();
+    m_blobDeleteSql.clear();
+    for (int fi : std::as_const(m_blobFields)) {
+        const QString name = TableDef::quoted(m_def.field(fi).name);
+        m_blobPutSql.insert(fi, QStringLiteral("INSERT OR REPLACE INTO blb.%1 (\"RID\", \"V\") VALUES (?, ?)").arg(name));
+        m_blobDeleteSql.insert(fi, QStringLiteral("DELETE FROM blb.%1 WHERE \"RID\" = ?").arg(name));
+    }
+    m_generation = generationOf(dat);
     m_state = State::Browse;
     m_indexName = m_def.defaultIndex();
     m_rangeStart.clear();
     m_rangeEnd.clear();
     buildOrder();
     invalidate(Pending::First);
-}
-
-void DbTable::verifySchema()
-{
-    auto schemaOf = [this](const QString &schema) {
-        QStringList sql;
-        SqliteStatement st = m_db.prepareOnce(
-            QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' "
-                           "ORDER BY rowid")
-                .arg(schema));
-        while (st.step())
-            sql << st.columnText(0).simplified();
-        return sql;
-    };
-    auto normalised = [](QStringList sql) {
-        for (QString &s : sql)
-            s = s.simplified();
-        return sql;
-    };
-    bool same = schemaOf(QStringLiteral("main")) == normalised(m_def.datSchemaSql());
-    if (same && m_def.hasBlobFile())
-        same = schemaOf(QStringLiteral("blb")) == normalised(m_def.blobSchemaSql());
-    if (!same)
-        throw DatabaseError(tr("Table %1: the definition file does not match the table files.").arg(label()),
-                            m_db.path());
 }
 
 void DbTable::close()
@@ -246,15 +315,17 @@ void DbTable::close()
         }
         m_userTransaction = false;
     }
+    m_slice = Slice();
+    dropCache();
     m_db.close();
     m_state = State::Inactive;
-    m_rows.clear();
     m_edit = Row();
     m_modifiedFields.clear();
     m_blobCache.clear();
     m_blobCacheKey = -1;
     m_pending = Pending::None;
     m_keyRowValid = false;
+    m_lazyValid = false;
     m_countCache = -1;
     m_readOnly = false;
 }
@@ -303,6 +374,57 @@ void DbTable::buildOrder()
             }
         }
     }
+    buildProjection();
+}
+
+void DbTable::buildProjection()
+{
+    m_loaded.clear();
+    const int autoInc = m_def.autoIncField();
+    for (int fi : std::as_const(m_datFields)) {
+        // The AutoInc field is the row key itself: blocks hold it once, as the key.
+        if (fi == autoInc)
+            continue;
+        // The index fields are always read: a walk continues from them.
+        const bool wanted = m_requested.isEmpty() || m_orderFields.contains(fi)
+            || std::any_of(m_requested.begin(), m_requested.end(), [&](const QString &n) {
+                   return n.compare(m_def.field(fi).name, Qt::CaseInsensitive) == 0;
+               });
+        if (wanted)
+            m_loaded << fi;
+    }
+    m_slot.fill(-1, m_def.fields().size());
+    if (autoInc >= 0)
+        m_slot[autoInc] = kKeySlot;
+    QStringList cols{m_keyColumn};
+    for (int i = 0; i < m_loaded.size(); ++i) {
+        m_slot[m_loaded.at(i)] = i;
+        cols << TableDef::quoted(m_def.field(m_loaded.at(i)).name);
+    }
+    m_blockColumns = cols.join(QStringLiteral(", "));
+    m_viewTextValid = false;
+    m_viewDirty = true;
+    m_rangeReads = 0;
+    dropCache();
+}
+
+void DbTable::setLoadedFields(const QStringList &fields)
+{
+    for (const QString &f : fields)
+        if (resolveField(f) < 0)
+            fail(tr("Field '%1' not found").arg(f));
+    if (fields == m_requested)
+        return;
+    m_requested = fields;
+    if (!isOpen())
+        return;
+    checkBrowse("setLoadedFields");
+    const RowRef ref = current();
+    const qint64 key = ref.valid() ? ref.key : 0;
+    buildProjection();
+    if (key > 0 && gotoKey(key))
+        return;
+    invalidate(Pending::First);
 }
 
 QStringList DbTable::indexFields() const
@@ -346,6 +468,7 @@ void DbTable::setRange(const QVariantList &start, const QVariantList &end)
         m_rangeStart << toStorage(f, start.at(i), true);
         m_rangeEnd << toStorage(f, end.at(i), true);
     }
+    m_viewDirty = true;
     invalidate(Pending::First);
 }
 
@@ -357,6 +480,7 @@ void DbTable::cancelRange()
     const qint64 key = rowKey();
     m_rangeStart.clear();
     m_rangeEnd.clear();
+    m_viewDirty = true;
     if (key > 0 && gotoKey(key))
         return;
     invalidate(Pending::First);
@@ -371,6 +495,12 @@ void DbTable::setFilter(const TableFilter &filter)
         if (resolveField(c.field) < 0 || resolveField(c.field) >= m_def.fields().size())
             fail(tr("the filter names an unknown field '%1'.").arg(c.field));
     m_filter = filter;
+    if (m_filtered) {
+        m_viewTextValid = false;
+        m_viewDirty = true;
+        m_rangeReads = 0;
+        dropCache();
+    }
     if (isOpen() && m_filtered)
         invalidate(Pending::First);
 }
@@ -382,28 +512,34 @@ void DbTable::setFiltered(bool on)
     if (m_filtered == on)
         return;
     m_filtered = on;
+    m_viewTextValid = false;
+    m_viewDirty = true;
+    m_rangeReads = 0;
+    dropCache();
     if (isOpen())
         invalidate(Pending::First);
 }
 
 // ---------------------------------------------------------------- query building
 
-QString DbTable::columnList() const
-{
-    QStringList cols{TableDef::quoted(m_def.rowKeyColumn())};
-    for (int fi : m_datFields)
-        cols << TableDef::quoted(m_def.field(fi).name);
-    return cols.join(QStringLiteral(", "));
-}
+int DbTable::orderColumnCount() const { return int(m_orderFields.size()) + (m_orderEndsWithKey ? 0 : 1); }
 
 QString DbTable::orderColumn(int i) const
 {
     if (i >= m_orderFields.size())
-        return TableDef::quoted(m_def.rowKeyColumn());
+        return m_keyColumn;
     QString c = TableDef::quoted(m_def.field(m_orderFields.at(i)).name);
     if (m_orderNoCase.at(i))
         c += QStringLiteral(" COLLATE NOCASE");
     return c;
+}
+
+QString DbTable::orderBy(Direction dir) const
+{
+    QStringList order;
+    for (int i = 0; i < orderColumnCount(); ++i)
+        order << orderColumn(i) + (dir == Direction::Forward ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    return order.join(QStringLiteral(", "));
 }
 
 void DbTable::appendCondition(const TableFilter::Condition &c, QStringList &parts, QVariantList &binds) const
@@ -480,8 +616,20 @@ void DbTable::appendCondition(const TableFilter::Condition &c, QStringList &part
     }
 }
 
-QString DbTable::viewWhere(QVariantList &binds) const
+void DbTable::updateView()
 {
+    if (!m_viewDirty)
+        return;
+    // The text depends on which range values are empty and whether they span, not on
+    // the values themselves: one statement serves every parent of a walk.
+    quint64 shape = quint64(m_rangeStart.size());
+    for (int i = 0; i < m_rangeStart.size(); ++i) {
+        const QVariant &a = m_rangeStart.at(i);
+        const QVariant &b = m_rangeEnd.at(i);
+        const quint64 code = a == b ? (a.isNull() ? 1 : 2) : 3 + (a.isNull() ? 1 : 0) + (b.isNull() ? 2 : 0);
+        shape |= code << (4 + 3 * i);
+    }
+    QVariantList rangeBinds;
     QStringList parts;
     for (int i = 0; i < m_rangeStart.size(); ++i) {
         const QString col = orderColumn(i);
@@ -492,23 +640,33 @@ QString DbTable::viewWhere(QVariantList &binds) const
                 parts << col + QStringLiteral(" IS NULL");
             } else {
                 parts << col + QStringLiteral(" = ?");
-                binds << a;
+                rangeBinds << a;
             }
         } else {
             if (!a.isNull()) {
                 parts << col + QStringLiteral(" >= ?");
-                binds << a;
+                rangeBinds << a;
             }
             if (!b.isNull()) {
                 parts << QStringLiteral("(%1 <= ? OR %1 IS NULL)").arg(col);
-                binds << b;
+                rangeBinds << b;
             }
         }
     }
-    if (m_filtered)
-        for (const TableFilter::Condition &c : m_filter.conditions())
-            appendCondition(c, parts, binds);
-    return parts.isEmpty() ? QStringLiteral("1") : parts.join(QStringLiteral(" AND "));
+    if (!m_viewTextValid || shape != m_viewRangeShape) {
+        m_filterBinds.clear();
+        if (m_filtered)
+            for (const TableFilter::Condition &c : m_filter.conditions())
+                appendCondition(c, parts, m_filterBinds);
+        m_viewSql = parts.isEmpty() ? QStringLiteral("1") : parts.join(QStringLiteral(" AND "));
+        for (int d = 0; d < 2; ++d)
+            m_firstSql[d] = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT ?")
+                                .arg(m_blockColumns, m_table, m_viewSql, orderBy(d ? Direction::Backward : Direction::Forward));
+        m_viewRangeShape = shape;
+        m_viewTextValid = true;
+    }
+    m_viewBinds = rangeBinds + m_filterBinds;
+    m_viewDirty = false;
 }
 
 QString DbTable::seekWhere(const Row &row, Seek seek, QVariantList &binds) const
@@ -578,65 +736,209 @@ QString DbTable::seekWhere(const Row &row, Seek seek, QVariantList &binds) const
     return alternatives.isEmpty() ? QStringLiteral("0") : QStringLiteral("(%1)").arg(alternatives.join(QStringLiteral(" OR ")));
 }
 
-DbTable::Row DbTable::readRow(const SqliteStatement &st) const
+DbTable::Row DbTable::readFullRow(const SqliteStatement &st) const
 {
     Row row;
     row.key = st.columnInt(0);
     row.values.resize(m_def.fields().size());
-    for (int j = 0; j < m_datFields.size(); ++j) {
-        const int col = j + 1;
-        if (st.isNull(col))
-            continue;
-        const FieldDef &f = m_def.field(m_datFields.at(j));
-        switch (f.type) {
-        case FieldType::Float:
-            row.values[m_datFields.at(j)] = st.columnDouble(col);
-            break;
-        case FieldType::String:
-        case FieldType::DateTime:
-        case FieldType::Date:
-            row.values[m_datFields.at(j)] = st.columnText(col);
-            break;
-        default:
-            row.values[m_datFields.at(j)] = qlonglong(st.columnInt(col));
-            break;
-        }
-    }
+    for (int j = 0; j < m_datFields.size(); ++j)
+        row.values[m_datFields.at(j)] = st.columnValue(j + 1);
     return row;
-}
-
-QVector<DbTable::Row> DbTable::fetch(Direction dir, Seek seek, const Row *from, int limit)
-{
-    QVariantList binds;
-    QString where = viewWhere(binds);
-    if (seek != Seek::None && from)
-        where += QStringLiteral(" AND ") + seekWhere(*from, seek, binds);
-    QStringList order;
-    const int n = int(m_orderFields.size()) + (m_orderEndsWithKey ? 0 : 1);
-    for (int i = 0; i < n; ++i)
-        order << orderColumn(i) + (dir == Direction::Forward ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
-    SqliteStatement st = m_db.prepare(QStringLiteral("SELECT %1 FROM main.%2 WHERE %3 ORDER BY %4 LIMIT ?")
-                                          .arg(columnList(), TableDef::quoted(m_def.name()), where,
-                                               order.join(QStringLiteral(", "))));
-    bindAll(st, binds);
-    st.bindInt(int(binds.size()) + 1, limit);
-    QVector<Row> rows;
-    rows.reserve(limit);
-    while (st.step())
-        rows.append(readRow(st));
-    return rows;
 }
 
 bool DbTable::loadRowByKey(qint64 key, Row *row)
 {
-    SqliteStatement st = m_db.prepare(QStringLiteral("SELECT %1 FROM main.%2 WHERE %3 = ?")
-                                          .arg(columnList(), TableDef::quoted(m_def.name()),
-                                               TableDef::quoted(m_def.rowKeyColumn())));
+    SqliteStatement st =
+        m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(m_fullColumns, m_table, m_keyColumn));
     st.bindInt(1, key);
     if (!st.step())
         return false;
-    *row = readRow(st);
+    *row = readFullRow(st);
     return true;
+}
+
+// ---------------------------------------------------------------- reading rows
+
+QVector<RowBlock::Kind> DbTable::blockKinds() const
+{
+    QVector<RowBlock::Kind> kinds;
+    for (int fi : m_loaded) {
+        switch (m_def.field(fi).type) {
+        case FieldType::Float:
+            kinds << RowBlock::Kind::Real;
+            break;
+        case FieldType::String:
+        case FieldType::DateTime:
+        case FieldType::Date:
+            kinds << RowBlock::Kind::Text;
+            break;
+        default:
+            kinds << (m_def.field(fi).isBlob() ? RowBlock::Kind::Any : RowBlock::Kind::Integer);
+            break;
+        }
+    }
+    return kinds;
+}
+
+DbTable::Slice DbTable::fetchFromDatabase(Direction dir, Seek seek, const Row *from, int limit)
+{
+    updateView();
+    QVariantList binds = m_viewBinds;
+    QString sql;
+    if (seek == Seek::None || !from) {
+        sql = m_firstSql[dir == Direction::Forward ? 0 : 1];
+    } else {
+        const QString where = m_viewSql + QStringLiteral(" AND ") + seekWhere(*from, seek, binds);
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT ?")
+                  .arg(m_blockColumns, m_table, where, orderBy(dir));
+    }
+    SqliteStatement st = m_db.prepare(sql);
+    bindAll(st, binds);
+    st.bindInt(int(binds.size()) + 1, limit + 1);
+    auto block = std::make_shared<RowBlock>(blockKinds());
+    block->reserve(limit + 1);
+    while (st.step())
+        block->appendFrom(st);
+    Slice s;
+    s.more = block->size() > limit;
+    if (s.more)
+        block->removeLast();
+    // Rows came last first; blocks hold them in index order.
+    if (dir == Direction::Backward)
+        block->reverse();
+    s.first = 0;
+    s.last = block->size();
+    s.block = std::move(block);
+    return s;
+}
+
+void DbTable::dropCache()
+{
+    m_cache.clear();
+}
+
+void DbTable::changed()
+{
+    ++*m_generation;
+    dropCache();
+    m_rangeReads = 0;
+    m_lazyValid = false;
+}
+
+bool DbTable::cacheUsable()
+{
+    if (!m_cache.isValid())
+        return false;
+    if (m_cache.generation() != m_generation->load()) {
+        dropCache();
+        return false;
+    }
+    // Changes from other programs show in the file's data version.
+    if (m_cache.dueForCheck() && m_db.scalar(QStringLiteral("PRAGMA main.data_version")).toLongLong() != m_cache.dataVersion()) {
+        dropCache();
+        return false;
+    }
+    return true;
+}
+
+void DbTable::buildCache()
+{
+    if (m_userTransaction)
+        return;
+    updateView();
+    const qint64 rows = m_db.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(m_keyColumn, m_table)).toLongLong();
+    if (rows > kCacheRows)
+        return;
+    const qint64 version = m_db.scalar(QStringLiteral("PRAGMA main.data_version")).toLongLong();
+    RangeCache::Order order;
+    // Integer keys are put in order here: a scan in file order is cheaper than one through
+    // the index, and rows usually arrive in index order anyway.
+    bool integerOrder = true;
+    for (int i = 0; i < m_orderFields.size(); ++i) {
+        const int slot = m_slot.at(m_orderFields.at(i));
+        order.slots << (slot == kKeySlot ? RangeCache::kKey : slot);
+        order.noCase << m_orderNoCase.at(i);
+        integerOrder = integerOrder && m_def.field(m_orderFields.at(i)).isInteger();
+    }
+    order.keyLast = !m_orderEndsWithKey;
+    QStringList filter;
+    QVariantList binds;
+    if (m_filtered)
+        for (const TableFilter::Condition &c : m_filter.conditions())
+            appendCondition(c, filter, binds);
+    SqliteStatement st = m_db.prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
+            .arg(m_blockColumns, m_table, filter.isEmpty() ? QStringLiteral("1") : filter.join(QStringLiteral(" AND ")),
+                 integerOrder ? QString() : QStringLiteral(" ORDER BY ") + orderBy(Direction::Forward)));
+    bindAll(st, binds);
+    auto block = std::make_shared<RowBlock>(blockKinds());
+    block->reserve(int(rows));
+    // For integer orders, the order values as they come (nulls first), to see whether the
+    // file order is the index order already.
+    const int k = int(order.slots.size());
+    std::vector<qint64> sortKeys;
+    if (integerOrder)
+        sortKeys.reserve(size_t(rows + 1) * size_t(k + 1));
+    bool sorted = true;
+    while (st.step()) {
+        const qint64 key = st.columnInt(0);
+        block->appendFrom(st);
+        if (!integerOrder)
+            continue;
+        const size_t at = sortKeys.size();
+        for (int i = 0; i < k; ++i) {
+            const int slot = order.slots.at(i);
+            sortKeys.push_back(slot == RangeCache::kKey ? key
+                               : st.isNull(slot + 1) ? std::numeric_limits<qint64>::min()
+                                                     : st.columnInt(slot + 1));
+        }
+        sortKeys.push_back(key);
+        if (sorted && at > 0)
+            sorted = !std::lexicographical_compare(sortKeys.begin() + at, sortKeys.end(),
+                                                   sortKeys.begin() + (at - (k + 1)), sortKeys.begin() + at);
+    }
+    if (integerOrder && !sorted)
+        block = sortedByKeys(std::move(block), sortKeys, k + 1, blockKinds());
+    m_cache.set(std::move(block), order, m_generation->load(), version);
+}
+
+std::shared_ptr<RowBlock> DbTable::sortedByKeys(std::shared_ptr<RowBlock> block, const std::vector<qint64> &keys,
+                                                int stride, const QVector<RowBlock::Kind> &kinds)
+{
+    const int n = block->size();
+    auto less = [&](int a, int b) {
+        const qint64 *x = &keys[size_t(a) * size_t(stride)];
+        const qint64 *y = &keys[size_t(b) * size_t(stride)];
+        return std::lexicographical_compare(x, x + stride, y, y + stride);
+    };
+    std::vector<int> perm(static_cast<size_t>(n));
+    std::iota(perm.begin(), perm.end(), 0);
+    std::sort(perm.begin(), perm.end(), less);
+    auto ordered = std::make_shared<RowBlock>(kinds);
+    ordered->reserve(n);
+    for (int r : perm)
+        ordered->appendRow(*block, r);
+    return ordered;
+}
+
+DbTable::Slice DbTable::fetch(Direction dir, Seek seek, const Row *from, int limit)
+{
+    if (!m_rangeStart.isEmpty() && !cacheUsable() && seek == Seek::None && ++m_rangeReads >= kCacheAfter)
+        buildCache();
+    if (m_rangeStart.isEmpty() || !cacheUsable())
+        return fetchFromDatabase(dir, seek, from, limit);
+    QVariantList seekValues;
+    if (from)
+        for (int i = 0; i < m_orderFields.size(); ++i)
+            seekValues << from->values.at(m_orderFields.at(i));
+    const RangeCache::Slice r =
+        m_cache.slice(m_rangeStart, m_rangeEnd, dir, from ? seek : Seek::None, seekValues, from ? from->key : 0, limit);
+    Slice s;
+    s.block = m_cache.block();
+    s.first = r.first;
+    s.last = r.last;
+    s.more = r.more;
+    return s;
 }
 
 // ---------------------------------------------------------------- cursor
@@ -647,46 +949,43 @@ void DbTable::invalidate(Pending pending, const Row *row)
     if (row)
         m_pendingRow = *row;
     m_keyRowValid = false;
-    m_rows.clear();
+    m_lazyValid = false;
+    m_slice = Slice();
     m_pos = 0;
     m_countCache = -1;
 }
 
-QVector<DbTable::Row> DbTable::fetchChunk(Direction dir, Seek seek, const Row *from, int limit, bool *more)
+void DbTable::setSlice(const Slice &slice, int pos)
 {
-    QVector<Row> rows = fetch(dir, seek, from, limit + 1);
-    *more = rows.size() > limit;
-    if (*more)
-        rows.removeLast();
-    if (dir == Direction::Backward)
-        std::reverse(rows.begin(), rows.end());
-    return rows;
+    m_slice = slice;
+    m_pos = pos;
+    m_lazyValid = false;
 }
 
 void DbTable::loadLast()
 {
-    m_rows = fetchChunk(Direction::Backward, Seek::None, nullptr, kFirstChunk, &m_moreBefore);
-    m_pos = std::max(0, int(m_rows.size()) - 1);
-    m_moreAfter = false;
+    Slice s = fetch(Direction::Backward, Seek::None, nullptr, kFirstChunk);
+    const bool more = s.more;
+    s.more = false;
+    setSlice(s, std::max(s.first, s.last - 1));
+    m_moreBefore = more;
     m_eof = true;
-    m_bof = m_rows.isEmpty();
+    m_bof = s.first == s.last;
 }
 
 void DbTable::loadFrom(Seek seek, const Row *from)
 {
-    bool more = false;
-    const QVector<Row> rows = fetchChunk(Direction::Forward, seek, from, kFirstChunk, &more);
-    if (rows.isEmpty()) {
+    const Slice s = fetch(Direction::Forward, seek, from, kFirstChunk);
+    if (s.first == s.last) {
         // Nothing at or after the place: stand on the last row, at the end.
         loadLast();
         return;
     }
-    m_rows = rows;
-    m_moreAfter = more;
-    m_pos = 0;
+    setSlice(s, s.first);
+    m_moreAfter = s.more;
+    m_moreBefore = seek != Seek::None;
     m_eof = false;
     m_bof = seek == Seek::None;
-    m_moreBefore = seek != Seek::None;
 }
 
 void DbTable::resolvePending()
@@ -714,14 +1013,79 @@ void DbTable::resolvePending()
     }
 }
 
-const DbTable::Row *DbTable::currentRow()
+DbTable::RowRef DbTable::current()
 {
-    if (m_state == State::Edit || m_state == State::Insert)
-        return &m_edit;
-    if (m_pending == Pending::AtKey && m_keyRowValid)
-        return &m_keyRow;
+    RowRef ref;
+    if (m_state == State::Edit || m_state == State::Insert) {
+        ref.row = &m_edit;
+        ref.key = m_edit.key;
+        return ref;
+    }
+    if (m_pending == Pending::AtKey && m_keyRowValid) {
+        ref.row = &m_keyRow;
+        ref.key = m_keyRow.key;
+        return ref;
+    }
     resolvePending();
-    return m_rows.isEmpty() ? nullptr : &m_rows.at(m_pos);
+    if (m_slice.first == m_slice.last)
+        return ref;
+    ref.block = m_slice.block.get();
+    ref.index = m_pos;
+    ref.key = ref.block->key(m_pos);
+    return ref;
+}
+
+QVariant DbTable::valueAt(const RowRef &ref, int field)
+{
+    if (ref.row)
+        return ref.row->values.at(field);
+    if (!ref.block)
+        return QVariant();
+    const int slot = m_slot.at(field);
+    if (slot >= 0)
+        return ref.block->value(ref.index, slot);
+    if (slot == kKeySlot)
+        return QVariant(qlonglong(ref.key));
+    // A field outside the loaded ones: the whole row, once per row.
+    if (!m_lazyValid || m_lazyRow.key != ref.key) {
+        if (!loadRowByKey(ref.key, &m_lazyRow)) {
+            m_lazyRow = Row();
+            m_lazyRow.key = ref.key;
+            m_lazyRow.values.resize(m_def.fields().size());
+        }
+        m_lazyValid = true;
+    }
+    return m_lazyRow.values.at(field);
+}
+
+QVariant DbTable::storedRef(int index)
+{
+    checkOpen();
+    return valueAt(current(), index);
+}
+
+DbTable::Row DbTable::fullRow(const RowRef &ref)
+{
+    if (ref.row)
+        return *ref.row;
+    Row row;
+    row.key = ref.key;
+    row.values.resize(m_def.fields().size());
+    for (int fi : std::as_const(m_datFields))
+        row.values[fi] = valueAt(ref, fi);
+    return row;
+}
+
+DbTable::Row DbTable::orderRow(const RowRef &ref) const
+{
+    if (ref.row)
+        return *ref.row;
+    Row row;
+    row.key = ref.key;
+    row.values.resize(m_def.fields().size());
+    for (int fi : m_orderFields)
+        row.values[fi] = m_slot.at(fi) == kKeySlot ? QVariant(qlonglong(ref.key)) : ref.block->value(ref.index, m_slot.at(fi));
+    return row;
 }
 
 void DbTable::first()
@@ -745,7 +1109,7 @@ void DbTable::next()
         const qint64 wanted = m_pendingRow.key;
         resolvePending();
         // The row itself left the view: the cursor already stands on its successor.
-        if (m_rows.isEmpty() || m_eof || m_rows.at(m_pos).key != wanted)
+        if (m_slice.first == m_slice.last || m_eof || m_slice.block->key(m_pos) != wanted)
             return;
     }
     move(Direction::Forward);
@@ -765,32 +1129,31 @@ void DbTable::move(Direction dir)
     bool &otherEnd = forward ? m_bof : m_eof;
     bool &moreAhead = forward ? m_moreAfter : m_moreBefore;
     bool &moreBehind = forward ? m_moreBefore : m_moreAfter;
-    if (m_rows.isEmpty() || atEnd) {
+    if (m_slice.first == m_slice.last || atEnd) {
         atEnd = true;
         return;
     }
     otherEnd = false;
     const int nextPos = m_pos + (forward ? 1 : -1);
-    if (nextPos >= 0 && nextPos < m_rows.size()) {
+    if (nextPos >= m_slice.first && nextPos < m_slice.last) {
         m_pos = nextPos;
+        m_lazyValid = false;
         return;
     }
     if (!moreAhead) {
         atEnd = true;
         return;
     }
-    bool more = false;
-    const QVector<Row> rows = fetchChunk(dir, forward ? Seek::After : Seek::Before,
-                                         forward ? &m_rows.last() : &m_rows.first(), kWalkChunk, &more);
-    if (rows.isEmpty()) {
+    const Row from = orderRow(current());
+    const Slice s = fetch(dir, forward ? Seek::After : Seek::Before, &from, kWalkChunk);
+    if (s.first == s.last) {
         moreAhead = false;
         atEnd = true;
         return;
     }
-    m_rows = rows;
-    moreAhead = more;
+    setSlice(s, forward ? s.first : s.last - 1);
+    moreAhead = s.more;
     moreBehind = true;
-    m_pos = forward ? 0 : int(rows.size()) - 1;
 }
 
 bool DbTable::atEnd(bool DbTable::*flag)
@@ -813,20 +1176,26 @@ bool DbTable::isEmpty()
     if (m_pending == Pending::AtKey && m_keyRowValid)
         return false;
     resolvePending();
-    return m_rows.isEmpty();
+    return m_slice.first == m_slice.last;
 }
 
 int DbTable::recordCount()
 {
     checkOpen();
-    if (m_countCache < 0)
+    if (m_countCache >= 0)
+        return m_countCache;
+    if (!m_rangeStart.isEmpty() && cacheUsable())
+        m_countCache = m_cache.count(m_rangeStart, m_rangeEnd);
+    else
         m_countCache = count(TableFilter());
     return m_countCache;
 }
 
-QString DbTable::whereWith(const TableFilter &extra, QVariantList &binds) const
+QString DbTable::whereWith(const TableFilter &extra, QVariantList &binds)
 {
-    QStringList parts{viewWhere(binds)};
+    updateView();
+    binds = m_viewBinds;
+    QStringList parts{m_viewSql};
     for (const TableFilter::Condition &c : extra.conditions())
         appendCondition(c, parts, binds);
     return parts.join(QStringLiteral(" AND "));
@@ -837,8 +1206,7 @@ int DbTable::count(const TableFilter &extra)
     checkOpen();
     QVariantList binds;
     const QString where = whereWith(extra, binds);
-    SqliteStatement st =
-        m_db.prepare(QStringLiteral("SELECT count(*) FROM main.%1 WHERE %2").arg(TableDef::quoted(m_def.name()), where));
+    SqliteStatement st = m_db.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(m_table, where));
     bindAll(st, binds);
     return st.step() ? int(st.columnInt(0)) : 0;
 }
@@ -851,9 +1219,8 @@ QVariant DbTable::aggregate(const char *function, const QString &field, const Ta
         fail(tr("the field '%1' cannot be aggregated.").arg(field));
     QVariantList binds;
     const QString where = whereWith(extra, binds);
-    SqliteStatement st = m_db.prepare(QStringLiteral("SELECT %1(%2) FROM main.%3 WHERE %4")
-                                          .arg(QLatin1String(function), TableDef::quoted(m_def.field(fi).name),
-                                               TableDef::quoted(m_def.name()), where));
+    SqliteStatement st = m_db.prepare(QStringLiteral("SELECT %1(%2) FROM %3 WHERE %4")
+                                          .arg(QLatin1String(function), TableDef::quoted(m_def.field(fi).name), m_table, where));
     bindAll(st, binds);
     return st.step() ? fromStorage(m_def.field(fi), st.columnValue(0)) : QVariant();
 }
@@ -870,12 +1237,13 @@ void DbTable::bindAll(SqliteStatement &st, const QVariantList &binds, int first)
 void DbTable::refresh()
 {
     checkBrowse("refresh");
-    const Row *row = currentRow();
-    if (!row) {
+    const RowRef ref = current();
+    if (!ref.valid()) {
         invalidate(Pending::First);
         return;
     }
-    const Row copy = *row;
+    const Row copy = orderRow(ref);
+    dropCache();
     invalidate(Pending::AtKey, &copy);
     m_blobCacheKey = -1;
     resolvePending();
@@ -884,8 +1252,7 @@ void DbTable::refresh()
 qint64 DbTable::rowKey()
 {
     checkOpen();
-    const Row *row = currentRow();
-    return row ? row->key : 0;
+    return current().key;
 }
 
 bool DbTable::gotoKey(qint64 key)
@@ -895,10 +1262,8 @@ bool DbTable::gotoKey(qint64 key)
     if (!loadRowByKey(key, &row))
         return false;
     QVariantList binds;
-    const QString where = viewWhere(binds);
-    SqliteStatement st = m_db.prepare(QStringLiteral("SELECT 1 FROM main.%1 WHERE %2 AND %3 = ?")
-                                          .arg(TableDef::quoted(m_def.name()), where,
-                                               TableDef::quoted(m_def.rowKeyColumn())));
+    const QString where = whereWith(TableFilter(), binds);
+    SqliteStatement st = m_db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND %3 = ?").arg(m_table, where, m_keyColumn));
     bindAll(st, binds);
     st.bindInt(int(binds.size()) + 1, key);
     if (!st.step())
@@ -915,7 +1280,7 @@ bool DbTable::locate(const QStringList &fields, const QVariantList &values, Loca
     if (fields.size() != values.size() || fields.isEmpty())
         fail(tr("locate needs one value per field."));
     QVariantList binds;
-    QStringList parts{viewWhere(binds)};
+    QStringList parts{whereWith(TableFilter(), binds)};
     for (int i = 0; i < fields.size(); ++i) {
         TableFilter::Condition c;
         c.field = fields.at(i);
@@ -926,17 +1291,13 @@ bool DbTable::locate(const QStringList &fields, const QVariantList &values, Loca
         c.op = options.partialKey && text ? TableFilter::Op::StartsWith : TableFilter::Op::Equal;
         appendCondition(c, parts, binds);
     }
-    QStringList order;
-    const int n = int(m_orderFields.size()) + (m_orderEndsWithKey ? 0 : 1);
-    for (int i = 0; i < n; ++i)
-        order << orderColumn(i);
-    SqliteStatement st = m_db.prepare(QStringLiteral("SELECT %1 FROM main.%2 WHERE %3 ORDER BY %4 LIMIT 1")
-                                          .arg(columnList(), TableDef::quoted(m_def.name()),
-                                               parts.join(QStringLiteral(" AND ")), order.join(QStringLiteral(", "))));
+    SqliteStatement st = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                                          .arg(m_fullColumns, m_table, parts.join(QStringLiteral(" AND ")),
+                                               orderBy(Direction::Forward)));
     bindAll(st, binds);
     if (!st.step())
         return false;
-    const Row row = readRow(st);
+    const Row row = readFullRow(st);
     st.reset();
     invalidate(Pending::AtKey, &row);
     m_keyRow = row;
@@ -985,11 +1346,10 @@ QVariant DbTable::storedValue(int index)
             return m_edit.values.at(index);
         if (m_state == State::Insert)
             return QVariant();
-        const Row *row = currentRow();
-        return row ? readBlob(index, row->key, -1) : QVariant();
+        const RowRef ref = current();
+        return ref.valid() ? readBlob(index, ref.key, -1) : QVariant();
     }
-    const Row *row = currentRow();
-    return row ? row->values.at(index) : QVariant();
+    return valueAt(current(), index);
 }
 
 QVariant DbTable::displayValue(int index)
@@ -1047,8 +1407,8 @@ QByteArray DbTable::blobPrefix(const QString &name, int maxBytes)
         return m_edit.values.at(i).toByteArray().left(maxBytes);
     if (m_state == State::Insert)
         return QByteArray();
-    const Row *row = currentRow();
-    return row ? readBlob(i, row->key, std::max(0, maxBytes)).toByteArray() : QByteArray();
+    const RowRef ref = current();
+    return ref.valid() ? readBlob(i, ref.key, std::max(0, maxBytes)).toByteArray() : QByteArray();
 }
 
 QVariant DbTable::toStorage(const FieldDef &f, const QVariant &value, bool forFilter) const
@@ -1213,10 +1573,10 @@ void DbTable::edit()
     checkWritable();
     if (m_state == State::Edit || m_state == State::Insert)
         return;
-    const Row *row = currentRow();
-    if (!row)
+    const RowRef ref = current();
+    if (!ref.valid())
         fail(tr("Cannot perform this operation on an empty dataset"));
-    m_edit = *row;
+    m_edit = fullRow(ref);
     m_modifiedFields.clear();
     m_state = State::Edit;
 }
@@ -1251,13 +1611,13 @@ void DbTable::cancel()
     m_edit = Row();
 }
 
-void DbTable::runInWriteTransaction(const std::function<void()> &work, const char *what)
+void DbTable::runInWriteTransaction(const std::function<void()> &work)
 {
     if (m_userTransaction) {
-        m_db.exec(QStringLiteral("SAVEPOINT row_change"));
+        m_db.prepare(QStringLiteral("SAVEPOINT row_change")).run();
         try {
             work();
-            m_db.exec(QStringLiteral("RELEASE row_change"));
+            m_db.prepare(QStringLiteral("RELEASE row_change")).run();
         } catch (...) {
             try {
                 m_db.exec(QStringLiteral("ROLLBACK TO row_change; RELEASE row_change"));
@@ -1265,12 +1625,13 @@ void DbTable::runInWriteTransaction(const std::function<void()> &work, const cha
             }
             throw;
         }
+        dropCache();
         return;
     }
-    m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    m_db.prepare(QStringLiteral("BEGIN IMMEDIATE")).run();
     try {
         work();
-        m_db.exec(QStringLiteral("COMMIT"));
+        m_db.prepare(QStringLiteral("COMMIT")).run();
     } catch (...) {
         if (m_db.inTransaction()) {
             try {
@@ -1278,9 +1639,9 @@ void DbTable::runInWriteTransaction(const std::function<void()> &work, const cha
             } catch (...) {
             }
         }
-        Q_UNUSED(what);
         throw;
     }
+    changed();
 }
 
 void DbTable::writeBlobs(qint64 key, bool isNew)
@@ -1289,16 +1650,14 @@ void DbTable::writeBlobs(qint64 key, bool isNew)
         if (!m_modifiedFields.contains(fi))
             continue;
         const QVariant &v = m_edit.values.at(fi);
-        const QString name = TableDef::quoted(m_def.field(fi).name);
         if (v.isNull()) {
             if (isNew)
                 continue;
-            SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM blb.%1 WHERE \"RID\" = ?").arg(name));
+            SqliteStatement st = m_db.prepare(m_blobDeleteSql.value(fi));
             st.bindInt(1, key);
             st.run();
         } else {
-            SqliteStatement st =
-                m_db.prepare(QStringLiteral("INSERT OR REPLACE INTO blb.%1 (\"RID\", \"V\") VALUES (?, ?)").arg(name));
+            SqliteStatement st = m_db.prepare(m_blobPutSql.value(fi));
             st.bindInt(1, key);
             if (m_def.field(fi).type == FieldType::Memo)
                 st.bindText(2, v.toString());
@@ -1334,21 +1693,12 @@ void DbTable::post()
         runInWriteTransaction(
             [&]() {
                 if (inserting) {
-                    QStringList cols, marks;
-                    QVariantList binds;
-                    for (int fi : std::as_const(m_datFields)) {
-                        if (fi == autoInc && m_edit.values.at(fi).isNull())
-                            continue;
-                        cols << TableDef::quoted(m_def.field(fi).name);
-                        marks << QStringLiteral("?");
-                        binds << m_edit.values.at(fi);
-                    }
-                    SqliteStatement st = m_db.prepare(
-                        cols.isEmpty() ? QStringLiteral("INSERT INTO main.%1 DEFAULT VALUES").arg(table)
-                                       : QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
-                                             .arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-                    for (int i = 0; i < binds.size(); ++i)
-                        st.bind(i + 1, binds.at(i));
+                    const bool generateKey = autoInc >= 0 && m_edit.values.at(autoInc).isNull();
+                    SqliteStatement st = m_db.prepare(m_insertSql[generateKey ? 1 : 0]);
+                    int i = 1;
+                    for (int fi : std::as_const(m_datFields))
+                        if (!(generateKey && fi == autoInc))
+                            st.bind(i++, m_edit.values.at(fi));
                     st.run();
                     key = m_db.lastInsertRowId();
                     writeBlobs(key, true);
@@ -1388,8 +1738,7 @@ void DbTable::post()
                     key = newKey;
                 }
                 writeBlobs(key, false);
-            },
-            "post");
+            });
     } catch (const SqliteError &e) {
         if (e.code() == SQLITE_CONSTRAINT)
             throw DatabaseError(tr("Table %1: a record with the same key already exists.").arg(label()), e.subject());
@@ -1419,27 +1768,22 @@ void DbTable::remove()
     }
     if (m_state == State::Edit)
         cancel();
-    const Row *row = currentRow();
-    if (!row)
+    const RowRef ref = current();
+    if (!ref.valid())
         fail(tr("Cannot perform this operation on an empty dataset"));
-    const Row victim = *row;
+    const Row victim = orderRow(ref);
     if (beforeDelete)
         beforeDelete(*this);
-    const QString keyCol = TableDef::quoted(m_def.rowKeyColumn());
-    runInWriteTransaction(
-        [&]() {
-            SqliteStatement st = m_db.prepare(
-                QStringLiteral("DELETE FROM main.%1 WHERE %2 = ?").arg(TableDef::quoted(m_def.name()), keyCol));
-            st.bindInt(1, victim.key);
-            st.run();
-            for (int fi : std::as_const(m_blobFields)) {
-                SqliteStatement b = m_db.prepare(
-                    QStringLiteral("DELETE FROM blb.%1 WHERE \"RID\" = ?").arg(TableDef::quoted(m_def.field(fi).name)));
-                b.bindInt(1, victim.key);
-                b.run();
-            }
-        },
-        "delete");
+    runInWriteTransaction([&]() {
+        SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn));
+        st.bindInt(1, victim.key);
+        st.run();
+        for (int fi : std::as_const(m_blobFields)) {
+            SqliteStatement b = m_db.prepare(m_blobDeleteSql.value(fi));
+            b.bindInt(1, victim.key);
+            b.run();
+        }
+    });
     m_blobCacheKey = -1;
     invalidate(Pending::AfterRow, &victim);
     if (afterDelete)
@@ -1451,18 +1795,16 @@ void DbTable::emptyTable()
     checkWritable();
     if (m_state != State::Browse)
         cancel();
-    runInWriteTransaction(
-        [&]() {
-            m_db.exec(QStringLiteral("DELETE FROM main.%1").arg(TableDef::quoted(m_def.name())));
-            for (int fi : std::as_const(m_blobFields))
-                m_db.exec(QStringLiteral("DELETE FROM blb.%1").arg(TableDef::quoted(m_def.field(fi).name)));
-            if (m_def.autoIncField() >= 0) {
-                SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM main.sqlite_sequence WHERE name = ?"));
-                st.bindText(1, m_def.name());
-                st.run();
-            }
-        },
-        "empty");
+    runInWriteTransaction([&]() {
+        m_db.exec(QStringLiteral("DELETE FROM %1").arg(m_table));
+        for (int fi : std::as_const(m_blobFields))
+            m_db.exec(QStringLiteral("DELETE FROM blb.%1").arg(TableDef::quoted(m_def.field(fi).name)));
+        if (m_def.autoIncField() >= 0) {
+            SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM main.sqlite_sequence WHERE name = ?"));
+            st.bindText(1, m_def.name());
+            st.run();
+        }
+    });
     m_blobCacheKey = -1;
     invalidate(Pending::First);
 }
@@ -1474,6 +1816,7 @@ void DbTable::startTransaction()
         fail(tr("a transaction is already active."));
     m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     m_userTransaction = true;
+    dropCache();
 }
 
 void DbTable::commit()
@@ -1483,6 +1826,7 @@ void DbTable::commit()
         fail(tr("no transaction is active."));
     m_db.exec(QStringLiteral("COMMIT"));
     m_userTransaction = false;
+    changed();
 }
 
 void DbTable::rollback()
@@ -1495,5 +1839,6 @@ void DbTable::rollback()
     m_db.exec(QStringLiteral("ROLLBACK"));
     m_userTransaction = false;
     m_blobCacheKey = -1;
+    changed();
     invalidate(Pending::First);
 }

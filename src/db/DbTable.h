@@ -1,6 +1,8 @@
 #pragma once
 
 #include "db/DbField.h"
+#include "db/RangeCache.h"
+#include "db/RowBlock.h"
 #include "db/SqliteDb.h"
 #include "db/TableDef.h"
 #include "db/TableFilter.h"
@@ -12,7 +14,10 @@
 #include <QVariant>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <vector>
 
 // One table of a database folder, opened through its own SQLite connection: the rows and
 // indexes in T.DAT, memo and blob fields in T.BLB (attached, so that posting or deleting
@@ -131,6 +136,10 @@ public:
     bool hasField(const QString &name) const;
     QVariant value(const QString &name) { return fieldByName(name).value(); }
     void setValue(const QString &name, const QVariant &value) { fieldByName(name).setValue(value); }
+    // Reads only these fields (and the fields of the current index) for the rows a walk
+    // passes; any other field is still readable, one row at a time. For walks that read
+    // a few fields of many rows, such as loading the tree. Empty: every field (default).
+    void setLoadedFields(const QStringList &fields);
     // A calculated field: not stored, computed from the current row on every read.
     void addCalculatedField(const FieldDef &def, std::function<QVariant(DbTable &)> compute);
 
@@ -178,11 +187,25 @@ private:
 
     struct Row {
         qint64 key = 0;
-        QVector<QVariant> values; // storage form, indexed by field
+        QVector<QVariant> values; // every field, in stored form, indexed by field
+    };
+    // The current row: the edit buffer, a single row read by key, or a row of a block.
+    struct RowRef {
+        const Row *row = nullptr;
+        const RowBlock *block = nullptr;
+        int index = -1;
+        qint64 key = 0;
+        bool valid() const { return row || block; }
+    };
+    struct Slice {
+        RowBlockPtr block;
+        int first = 0;
+        int last = 0;
+        bool more = false;
     };
     enum class Pending { None, First, Last, AtKey, AfterRow };
-    enum class Direction { Forward, Backward };
-    enum class Seek { None, After, AtOrAfter, Before };
+    using Direction = ScanDirection;
+    using Seek = ScanSeek;
 
     struct CalcField {
         FieldDef def;
@@ -195,30 +218,44 @@ private:
     QString label() const;
     [[noreturn]] void fail(const QString &message) const;
     QString resolveFile(const QString &extension) const;
-    void verifySchema();
 
     // Query building.
-    QString columnList() const;
-    QString orderColumn(int orderIndex) const;
     void buildOrder();
-    QString viewWhere(QVariantList &binds) const;
+    void buildProjection();
+    QString orderColumn(int orderIndex) const;
+    int orderColumnCount() const;
+    QString orderBy(Direction dir) const;
+    void updateView();
     void appendCondition(const TableFilter::Condition &c, QStringList &parts, QVariantList &binds) const;
     QString seekWhere(const Row &row, Seek seek, QVariantList &binds) const;
-    QString whereWith(const TableFilter &extra, QVariantList &binds) const;
+    QString whereWith(const TableFilter &extra, QVariantList &binds);
     static void bindAll(SqliteStatement &st, const QVariantList &binds, int first = 1);
     QVariant aggregate(const char *function, const QString &field, const TableFilter &extra);
-    QVector<Row> fetch(Direction dir, Seek seek, const Row *from, int limit);
-    Row readRow(const SqliteStatement &st) const;
+    Row readFullRow(const SqliteStatement &st) const;
     bool loadRowByKey(qint64 key, Row *row);
 
-    QVector<Row> fetchChunk(Direction dir, Seek seek, const Row *from, int limit, bool *more);
+    // Reading rows.
+    Slice fetch(Direction dir, Seek seek, const Row *from, int limit);
+    Slice fetchFromDatabase(Direction dir, Seek seek, const Row *from, int limit);
+    bool cacheUsable();
+    void buildCache();
+    static std::shared_ptr<RowBlock> sortedByKeys(std::shared_ptr<RowBlock> block, const std::vector<qint64> &keys,
+                                                  int stride, const QVector<RowBlock::Kind> &kinds);
+    void dropCache();
+    void changed(); // a change of this table's rows was committed
     void resolvePending();
     void loadFrom(Seek seek, const Row *from);
     void loadLast();
+    void setSlice(const Slice &slice, int pos);
     void move(Direction dir);
     bool atEnd(bool DbTable::*flag);
-    const Row *currentRow();
     void invalidate(Pending pending, const Row *row = nullptr);
+    RowRef current();
+    QVariant valueAt(const RowRef &ref, int field);
+    QVariant storedRef(int index);
+    QVector<RowBlock::Kind> blockKinds() const;
+    Row fullRow(const RowRef &ref);
+    Row orderRow(const RowRef &ref) const;
 
     // Values.
     QVariant storedValue(int index);
@@ -229,7 +266,7 @@ private:
     QVariant readBlob(int index, qint64 key, int maxBytes);
     int resolveField(const QString &name) const;
 
-    void runInWriteTransaction(const std::function<void()> &work, const char *what);
+    void runInWriteTransaction(const std::function<void()> &work);
     void writeBlobs(qint64 key, bool isNew);
 
     QString m_component;
@@ -245,8 +282,20 @@ private:
     SqliteDb m_db;
     QHash<QString, int> m_fieldLookup; // upper-case name -> index
     QVector<CalcField> m_calculated;
-    QVector<int> m_datFields;          // stored in .DAT, in SELECT order after the row key
+    QVector<int> m_datFields;          // stored in .DAT
     QVector<int> m_blobFields;
+
+    // SQL pieces of the open table.
+    QString m_table;        // main."T"
+    QString m_keyColumn;    // the row key, quoted
+    QString m_fullColumns;  // row key and every .DAT field
+    QStringList m_requested;
+    QVector<int> m_loaded;  // .DAT fields read into blocks, in SELECT order
+    QVector<int> m_slot;    // field -> column of a block, -1 when not read
+    QString m_blockColumns; // row key and the loaded fields
+    QString m_insertSql[2]; // every .DAT field; without the AutoInc field (generated)
+    QHash<int, QString> m_blobPutSql;
+    QHash<int, QString> m_blobDeleteSql;
 
     QString m_indexName;
     QVector<int> m_orderFields;        // field indexes; the row key follows unless included
@@ -257,17 +306,32 @@ private:
     TableFilter m_filter;
     bool m_filtered = false;
 
-    QVector<Row> m_rows;
+    // The view's WHERE text is rebuilt only when its shape changes; the values are bound.
+    bool m_viewDirty = true;
+    bool m_viewTextValid = false;
+    quint64 m_viewRangeShape = 0;
+    QString m_viewSql;
+    QVariantList m_viewBinds;
+    QVariantList m_filterBinds;
+    QString m_firstSql[2];     // the view's first rows, forward and backward
+
+    Slice m_slice;
     int m_pos = 0;
     bool m_eof = true;
     bool m_bof = true;
-    bool m_moreAfter = false;
-    bool m_moreBefore = false;
+    bool m_moreAfter = false;  // rows follow the slice
+    bool m_moreBefore = false; // rows precede the slice
     Pending m_pending = Pending::None;
     Row m_pendingRow;
-    Row m_keyRow;          // the row loaded by key while a reposition is pending
+    Row m_keyRow;          // a row read by key while a reposition is pending
     bool m_keyRowValid = false;
+    Row m_lazyRow;         // the current row's fields outside the loaded ones
+    bool m_lazyValid = false;
     int m_countCache = -1;
+
+    RangeCache m_cache;
+    int m_rangeReads = 0;  // range reads since the view last changed otherwise
+    std::shared_ptr<std::atomic<quint64>> m_generation; // changes of the file in this process
 
     Row m_edit;
     QSet<int> m_modifiedFields;

@@ -220,6 +220,12 @@ QStringList columnsOf(SqliteDb &db, const QString &table)
 
 } // namespace
 
+bool TableFiles::schemaMatches(SqliteDb &db, const TableDef &def)
+{
+    return schemaOf(db, QStringLiteral("main")) == simplified(def.datSchemaSql())
+        && (!def.hasBlobFile() || schemaOf(db, QStringLiteral("blb")) == simplified(def.blobSchemaSql()));
+}
+
 bool TableFiles::clearStaleJournals(SqliteDb &db, const QString &datPath, const QString &blbPath)
 {
     const QFileInfo dat(datPath);
@@ -348,12 +354,8 @@ TableFiles::VerifyResult TableFiles::verify(const QString &folder, const TableDe
             r.problems << integrityProblems(db, QStringLiteral("blb"), full, blb);
         if (!r.problems.isEmpty())
             r.ok = false;
-        if (r.ok) {
-            if (schemaOf(db, QStringLiteral("main")) != simplified(def.datSchemaSql()))
-                problem(tr("%1: the tables or indexes differ from the definition.").arg(QFileInfo(dat).fileName()));
-            if (def.hasBlobFile() && schemaOf(db, QStringLiteral("blb")) != simplified(def.blobSchemaSql()))
-                problem(tr("%1: the tables differ from the definition.").arg(QFileInfo(blb).fileName()));
-        }
+        if (r.ok && !schemaMatches(db, def))
+            problem(tr("%1: the tables or indexes differ from the definition.").arg(QFileInfo(dat).fileName()));
     } catch (const OrvantaError &e) {
         problem(e.message());
     }
@@ -393,8 +395,7 @@ TableFiles::RepairResult TableFiles::repair(const QString &folder, const TableDe
                 db.attach(blb, QStringLiteral("blb"), false);
             sound = integrityProblems(db, QStringLiteral("main"), true, dat).isEmpty()
                 && (!def.hasBlobFile() || integrityProblems(db, QStringLiteral("blb"), true, blb).isEmpty())
-                && schemaOf(db, QStringLiteral("main")) == simplified(def.datSchemaSql())
-                && (!def.hasBlobFile() || schemaOf(db, QStringLiteral("blb")) == simplified(def.blobSchemaSql()));
+                && schemaMatches(db, def);
             if (sound) {
                 db.exec(QStringLiteral("REINDEX"));
                 result.rowsKept = int(db.scalar(QStringLiteral("SELECT count(*) FROM main.%1").arg(TableDef::quoted(def.name()))).toLongLong());

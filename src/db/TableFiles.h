@@ -51,6 +51,10 @@ public:
     static RepairResult repair(const QString &folder, const TableDef &def, const QStringList &passwords,
                                const QString &password);
 
+    // True when the tables and indexes in the files db holds (the .BLB attached as "blb")
+    // are exactly those of def.
+    static bool schemaMatches(SqliteDb &db, const TableDef &def);
+
     // Removes journals that a change interrupted after its commit point left behind
     // (SQLite ignores them, but they clutter the folder): with db holding the table files
     // (the .BLB attached as "blb") and no other writer, every journal of these files is

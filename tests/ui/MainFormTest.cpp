@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/ui/TMainForm.h"
 #include "app/ui/NodeTreeModel.h"
+#include "app/ui/TfrmName.h"
 #include "app/ui/TfrmWait.h"
 #include "support/TempHome.h"
 
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSplitter>
 #include <QTimer>
@@ -206,6 +208,52 @@ private Q_SLOTS:
         NodeTreeModel *device = form.treeModel(TMainForm::DeviceRole);
         QCOMPARE(device->rowCount(), 1);
         QVERIFY(device->isPlaceholder(device->index(0, 0)));
+    }
+
+    void nodeCommandsChangeDatabaseAndTree()
+    {
+        QProcess cli;
+        cli.start(QStringLiteral(ORVANTA_BIN_DIR "/orvanta-cli"), {QStringLiteral("demo"), m_home->file(QStringLiteral("Data"))});
+        QVERIFY(cli.waitForFinished(60000));
+        TMainForm form;
+        form.show();
+        NodeTreeModel *model = form.treeModel(TMainForm::WorkingRole);
+        QTreeView *tree = form.tree(TMainForm::WorkingRole);
+        const int plants = model->rowCount();
+        tree->setCurrentIndex(model->index(0, 0));
+        // Add: the name dialog answers "Plant B".
+        QTimer::singleShot(0, this, [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<TfrmName *>(w)) {
+                    d->edit()->setText(QStringLiteral("Plant B"));
+                    d->findChild<QPushButton *>(QStringLiteral("btnSave"))->click();
+                }
+        });
+        form.action(QStringLiteral("acAdd"))->trigger();
+        QCOMPARE(model->rowCount(), plants + 1);
+        const QModelIndex added = tree->currentIndex();
+        QCOMPARE(model->data(added).toString(), QStringLiteral("Plant B"));
+        QVERIFY(model->isPlaceholder(model->index(0, 0, added)));
+
+        // Copy the first workshop onto itself: the same name exists, answer No: numbered.
+        const QModelIndex workshop = model->index(0, 0, model->index(0, 0));
+        const QString workshopName = model->data(workshop).toString();
+        tree->setCurrentIndex(workshop);
+        form.action(QStringLiteral("acCopy"))->trigger();
+        QString seen;
+        answerNextMessageBox(QStringLiteral("&No"), &seen);
+        form.action(QStringLiteral("acPaste"))->trigger();
+        QVERIFY2(seen.startsWith(QStringLiteral("There is a node with a same name!")), qPrintable(seen + QLatin1Char('|') + model->childNames(model->index(0, 0)).join(QLatin1Char(','))));
+        QVERIFY(model->childNames(model->index(0, 0)).contains(workshopName + QStringLiteral("1")));
+
+        // Delete marks the new plant deleted; without ShowDeleted it leaves the tree and
+        // stays away after a reload.
+        tree->setCurrentIndex(model->find(0, model->id(added)));
+        form.action(QStringLiteral("acDelete"))->trigger();
+        QCOMPARE(model->rowCount(), plants);
+        form.refreshData();
+        QCOMPARE(model->rowCount(), plants);
+        QVERIFY(model->childNames(model->index(0, 0)).contains(workshopName + QStringLiteral("1")));
     }
 
 private:

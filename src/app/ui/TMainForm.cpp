@@ -7,10 +7,16 @@
 #include "app/Settings.h"
 #include "app/OrvantaError.h"
 #include "app/ui/MessageBox.h"
+#include "app/ui/ModelObserver.h"
 #include "app/ui/NodeTreeModel.h"
+#include "app/ui/TfrmName.h"
 #include "app/ui/OrvantaApplication.h"
 #include "db/TdmData.h"
+#include "db/tree/RecycleBin.h"
+#include "db/tree/SubtreeCopier.h"
+#include "db/tree/TreeContext.h"
 #include "db/tree/TreeLoader.h"
+#include "db/tree/TreeNodes.h"
 #include "db/archive/BackupDatabaseAccess.h"
 #include "db/archive/BackupRunner.h"
 #include "app/ui/TfrmAbout.h"
@@ -189,6 +195,10 @@ TMainForm::~TMainForm()
             m->setProgress(nullptr);
             m->setPrompt(nullptr);
         }
+    for (int r = 0; r < 4; ++r) {
+        delete m_contexts[r];
+        delete m_observers[r];
+    }
     qDeleteAll(m_ownedModules);
     delete m_backupAccess;
     delete m_prompt;
@@ -409,15 +419,22 @@ QAction *TMainForm::addAction(const QString &name, const char *text, const QKeyS
 void TMainForm::createActions()
 {
     // List menu and tree pop-up.
-    addAction(QStringLiteral("acAdd"), QT_TR_NOOP("Add"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    connect(addAction(QStringLiteral("acAdd"), QT_TR_NOOP("Add"), QKeySequence(Qt::SHIFT | Qt::Key_Insert), true),
+            &QAction::triggered, this, &TMainForm::addNode);
     addAction(QStringLiteral("acAddTemplate"), QT_TR_NOOP("Add template"), QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    addAction(QStringLiteral("acRename"), QT_TR_NOOP("Rename"), QKeySequence(Qt::Key_F2));
-    addAction(QStringLiteral("acDelete"), QT_TR_NOOP("Delete"), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-    addAction(QStringLiteral("acRestore"), QT_TR_NOOP("Restore"));
+    connect(addAction(QStringLiteral("acRename"), QT_TR_NOOP("Rename"), QKeySequence(Qt::Key_F2), true), &QAction::triggered,
+            this, &TMainForm::renameNode);
+    connect(addAction(QStringLiteral("acDelete"), QT_TR_NOOP("Delete"), QKeySequence(Qt::SHIFT | Qt::Key_Delete), true),
+            &QAction::triggered, this, &TMainForm::deleteNodes);
+    connect(addAction(QStringLiteral("acRestore"), QT_TR_NOOP("Restore"), QKeySequence(), true), &QAction::triggered, this,
+            &TMainForm::restoreNodes);
     addAction(QStringLiteral("acListPrint"), QT_TR_NOOP("Print"));
-    addAction(QStringLiteral("acCut"), QT_TR_NOOP("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    addAction(QStringLiteral("acCopy"), QT_TR_NOOP("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    addAction(QStringLiteral("acPaste"), QT_TR_NOOP("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    connect(addAction(QStringLiteral("acCut"), QT_TR_NOOP("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), true), &QAction::triggered,
+            this, [this] { copyToClipboard(true); });
+    connect(addAction(QStringLiteral("acCopy"), QT_TR_NOOP("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), true),
+            &QAction::triggered, this, [this] { copyToClipboard(false); });
+    connect(addAction(QStringLiteral("acPaste"), QT_TR_NOOP("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), true),
+            &QAction::triggered, this, &TMainForm::paste);
     connect(addAction(QStringLiteral("acSelect"), QT_TR_NOOP("Select/Unselect"), QKeySequence(Qt::Key_Insert), true),
             &QAction::triggered, this, [this] { toggleSelectedMark(true); });
     connect(addAction(QStringLiteral("acUnselectAll"), QT_TR_NOOP("Unselect all"), QKeySequence(), true), &QAction::triggered, this,
@@ -438,7 +455,8 @@ void TMainForm::createActions()
     addAction(QStringLiteral("acPlaceData"), QT_TR_NOOP("Place data here"));
     addAction(QStringLiteral("acProperties"), QT_TR_NOOP("Properties"), QKeySequence(Qt::ALT | Qt::Key_Return));
     addAction(QStringLiteral("acOpen"), QT_TR_NOOP("Open"), QKeySequence(Qt::Key_Space));
-    addAction(QStringLiteral("acRefresh"), QT_TR_NOOP("Refresh data"));
+    connect(addAction(QStringLiteral("acRefresh"), QT_TR_NOOP("Refresh data"), QKeySequence(), true), &QAction::triggered, this,
+            &TMainForm::refreshData);
     addAction(QStringLiteral("acFilter"), QT_TR_NOOP("Filter..."));
 
     // Data menu.
@@ -489,8 +507,11 @@ void TMainForm::createActions()
     });
     addAction(QStringLiteral("acBackupRestore"), QT_TR_NOOP("Backup/Restore"));
     addAction(QStringLiteral("acPackDb"), QT_TR_NOOP("Pack DB"));
-    addAction(QStringLiteral("acRemoveDeletedAll"), QT_TR_NOOP("Remove deleted in whole database"));
-    addAction(QStringLiteral("acRemoveDeletedSelected"), QT_TR_NOOP("Remove deleted in selected nodes"));
+    connect(addAction(QStringLiteral("acRemoveDeletedAll"), QT_TR_NOOP("Remove deleted in whole database"), QKeySequence(), true),
+            &QAction::triggered, this, [this] { removeDeleted(false); });
+    connect(addAction(QStringLiteral("acRemoveDeletedSelected"), QT_TR_NOOP("Remove deleted in selected nodes"), QKeySequence(),
+                      true),
+            &QAction::triggered, this, [this] { removeDeleted(true); });
     addAction(QStringLiteral("acLinearMaskReference"), QT_TR_NOOP("Processing of Linear masks reference"));
     QAction *setup = addAction(QStringLiteral("acSetup"), QT_TR_NOOP("Setup..."), QKeySequence(Qt::Key_F9), true);
     connect(setup, &QAction::triggered, this, [this] { showSettingsDialog(TfrmParameters::GeneralPage); });
@@ -709,6 +730,7 @@ void TMainForm::createCentralWidget()
         for (QObject *o : std::initializer_list<QObject *>{m_trees[role], m_trees[role]->viewport(), m_captions[role], frame})
             o->installEventFilter(this);
         connect(model, &NodeTreeModel::marksChanged, this, &TMainForm::updateMarkedCount);
+        connect(m_trees[role]->selectionModel(), &QItemSelectionModel::currentChanged, this, &TMainForm::updateCommandStates);
         connect(m_trees[role], &QWidget::customContextMenuRequested, this, [this, role](const QPoint &pos) {
             // The pop-up selects the node under the mouse first.
             const QModelIndex at = m_trees[role]->indexAt(pos);
@@ -918,6 +940,196 @@ void TMainForm::layoutTreePanels()
     m_trees[DeviceRole]->setFocusPolicy(m ? Qt::StrongFocus : Qt::NoFocus);
 }
 
+TreeContext *TMainForm::treeContext(int role)
+{
+    if (role < 0 || role > 3 || !m_modules[role])
+        return nullptr;
+    if (!m_contexts[role]) {
+        m_observers[role] = new ModelObserver(
+            treeModel(role), [] { return settings().ShowDeleted; },
+            [this, role] { QTimer::singleShot(0, this, [this, role] { LoadTree(role, false); }); });
+        m_contexts[role] = new TreeContext(*m_modules[role]);
+        m_contexts[role]->observer = m_observers[role];
+        m_contexts[role]->prompt = m_prompt;
+        m_contexts[role]->progress = m_progress;
+    }
+    m_contexts[role]->scope.showDeleted = settings().ShowDeleted;
+    return m_contexts[role];
+}
+
+NodeRef TMainForm::refOf(int role, const QModelIndex &index) const
+{
+    NodeTreeModel *model = treeModel(role);
+    if (!model || !index.isValid() || model->isPlaceholder(index))
+        return {};
+    return NodeRef(model->level(index), int(model->id(index)));
+}
+
+QVector<NodeRef> TMainForm::batchNodes() const
+{
+    NodeTreeModel *model = treeModel(m_role);
+    QVector<NodeRef> out;
+    if (!model)
+        return out;
+    const QModelIndex s = selectedNode();
+    const int level = model->BatchLevel(s);
+    if (level < 0)
+        return out;
+    for (const QModelIndex &i : model->NodesByLevel(s).at(level))
+        out << refOf(m_role, i);
+    return out;
+}
+
+void TMainForm::afterTreeChange()
+{
+    updateMarkedCount();
+    updateCommandStates();
+}
+
+void TMainForm::addNode()
+{
+    NodeTreeModel *model = treeModel(m_role);
+    TreeContext *ctx = treeContext(m_role);
+    if (!model || !ctx || !m_modules[m_role]->TablesOpen() || m_modules[m_role]->readOnly())
+        return;
+    QModelIndex s = selectedNode();
+    if (!s.isValid() && model->rowCount() > 0)
+        s = model->index(0, 0);
+    if (!s.isValid())
+        return;
+    const int level = model->level(s);
+    if (level >= 4)
+        return; // a new template comes from the template command
+    static const char *const words[] = {QT_TR_NOOP("of the first level"), QT_TR_NOOP("of the second level"), QT_TR_NOOP("path"),
+                                        QT_TR_NOOP("point")};
+    const QModelIndex parentIndex = s.parent();
+    QString name;
+    const bool national = level <= 1 || settings().IntNamesAllowed;
+    if (!TfrmName::ask(this, tr("Enter the name of the %1").arg(tr(words[level])), tr("Name:"), 0, model->childNames(parentIndex),
+                       name, national)
+        || name.isEmpty())
+        return;
+    const NodeRef parent = level == 0 ? NodeRef() : refOf(m_role, parentIndex);
+    const NodeRef added = TreeNodes(*ctx).addNode(parent, name);
+    const QModelIndex shown = model->find(added.level, added.id);
+    if (shown.isValid())
+        m_trees[m_role]->setCurrentIndex(shown);
+    afterTreeChange();
+}
+
+void TMainForm::renameNode()
+{
+    NodeTreeModel *model = treeModel(m_role);
+    TreeContext *ctx = treeContext(m_role);
+    const QModelIndex s = selectedNode();
+    const NodeRef ref = refOf(m_role, s);
+    if (!ctx || !ref.isValid() || m_modules[m_role]->readOnly())
+        return;
+    const NodeTreeModel::NodeInfo info = model->info(s);
+    if (ref.level == 4 && !info.isTemplate)
+        return;
+    static const char *const words[] = {QT_TR_NOOP("of the first level"), QT_TR_NOOP("of the second level"), QT_TR_NOOP("path"),
+                                        QT_TR_NOOP("point"), QT_TR_NOOP("template")};
+    const int limit = ref.level <= 1 ? 20 : ref.level <= 3 ? 14 : 100;
+    QString name = info.name;
+    const bool national = ref.level <= 1 || settings().IntNamesAllowed;
+    if (!TfrmName::ask(this, tr("Enter the name of the %1").arg(tr(words[ref.level])), tr("Name:"), limit,
+                       model->childNames(s.parent()), name, national))
+        return;
+    TreeNodes(*ctx).renameNode(ref, name);
+    afterTreeChange();
+}
+
+void TMainForm::deleteNodes()
+{
+    TreeContext *ctx = treeContext(m_role);
+    if (!ctx || m_modules[m_role]->readOnly())
+        return;
+    const QVector<NodeRef> nodes = batchNodes();
+    if (nodes.isEmpty())
+        return;
+    m_trees[m_role]->setUpdatesEnabled(false);
+    RecycleBin(*ctx).DeleteNodes(nodes);
+    m_trees[m_role]->setUpdatesEnabled(true);
+    afterTreeChange();
+}
+
+void TMainForm::restoreNodes()
+{
+    TreeContext *ctx = treeContext(m_role);
+    if (!ctx || m_modules[m_role]->readOnly())
+        return;
+    const QVector<NodeRef> nodes = batchNodes();
+    if (nodes.isEmpty())
+        return;
+    m_trees[m_role]->setUpdatesEnabled(false);
+    RecycleBin(*ctx).RestoreNodes(nodes);
+    m_trees[m_role]->setUpdatesEnabled(true);
+    afterTreeChange();
+}
+
+void TMainForm::copyToClipboard(bool cut)
+{
+    const NodeRef ref = refOf(m_role, selectedNode());
+    if (!ref.isValid())
+        return;
+    m_clipboardRole = m_role;
+    m_clipboardLevel = ref.level;
+    m_clipboardId = ref.id;
+    m_clipboardMove = cut;
+    updateCommandStates();
+}
+
+void TMainForm::paste()
+{
+    TreeContext *ctx = treeContext(m_role);
+    NodeTreeModel *model = treeModel(m_role);
+    const QModelIndex s = selectedNode();
+    if (!ctx || m_clipboardRole != m_role || !s.isValid() || m_modules[m_role]->readOnly())
+        return;
+    const NodeRef source(m_clipboardLevel, int(m_clipboardId));
+    // The node goes under the selected node, or beside it when both are of one level.
+    const int targetLevel = model->level(s);
+    QModelIndex parentIndex;
+    if (targetLevel == source.level)
+        parentIndex = s.parent();
+    else if (targetLevel + 1 == source.level && !model->isPlaceholder(s))
+        parentIndex = s;
+    else
+        return;
+    const NodeRef parent = refOf(m_role, parentIndex);
+    if (!parent.isValid())
+        return;
+    SubtreeCopier copier(*ctx);
+    if (m_clipboardMove)
+        copier.MoveNode(source, parent);
+    else
+        copier.CopySubtree(source, parent, 0);
+    m_clipboardRole = NoRole;
+    afterTreeChange();
+}
+
+void TMainForm::refreshData()
+{
+    TdmData *module = this->module(m_role);
+    if (!module)
+        return;
+    module->CloseTables();
+    LoadTree(m_role, false);
+}
+
+void TMainForm::removeDeleted(bool selectedOnly)
+{
+    TreeContext *ctx = treeContext(m_role);
+    if (!ctx || (m_role != WorkingRole && m_role != AdditionalRole) || m_modules[m_role]->readOnly())
+        return;
+    const QVector<NodeRef> selection = selectedOnly ? batchNodes() : QVector<NodeRef>();
+    if (selectedOnly && selection.isEmpty())
+        return;
+    if (RecycleBin(*ctx).RemoveDeletedCommand(selection))
+        refreshData();
+}
+
 void TMainForm::createStatusBar()
 {
     m_statusText = new QLabel(this);
@@ -1040,6 +1252,24 @@ void TMainForm::updateCommandStates()
     enable("acSelect", treeRole && s.isValid());
     QTreeView *t = tree(m_role);
     const bool hasChildren = model && s.isValid() && model->rowCount(s) > 0;
+    const TdmData *module = this->module(m_role);
+    const bool ro = !module || !module->TablesOpen() || module->readOnly();
+    const bool real = model && s.isValid() && !model->isPlaceholder(s);
+    const int level = model && s.isValid() ? model->level(s) : -1;
+    enable("acAdd", m_role >= 0 && s.isValid() && !ro);
+    enable("acDelete", real && !ro);
+    m_actions.value(QStringLiteral("acRestore"))->setVisible(settings().ShowDeleted);
+    enable("acRestore", m_role >= 0 && !ro);
+    enable("acRename", real && !ro && (level < 4 || model->info(s).isTemplate));
+    enable("acCopy", real);
+    enable("acCut", real && !ro);
+    bool pasteOk = false;
+    if (model && s.isValid() && m_clipboardRole == m_role && !ro)
+        pasteOk = level == m_clipboardLevel || (level + 1 == m_clipboardLevel && !model->isPlaceholder(s));
+    enable("acPaste", pasteOk);
+    enable("acRefresh", treeRole);
+    enable("acRemoveDeletedAll", treeRole && !ro);
+    enable("acRemoveDeletedSelected", treeRole && !ro);
     enable("acExpand", t && hasChildren && !t->isExpanded(s));
     enable("acCollapse", t && hasChildren && t->isExpanded(s));
 }

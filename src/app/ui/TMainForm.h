@@ -18,7 +18,10 @@ class QToolBar;
 class QTreeView;
 class BackupDatabaseAccess;
 class DialogPrompt;
+class ModelObserver;
 class NodeTreeModel;
+struct NodeRef;
+struct TreeContext;
 class TdmData;
 class TfrmWait;
 
@@ -89,6 +92,18 @@ public:
     void setMemorySource(const QString &source);
     void UpdateCaption();
 
+    // Node commands of the List menu and the tree pop-up.
+    void addNode();
+    void renameNode();
+    void deleteNodes();
+    void restoreNodes();
+    void copyToClipboard(bool cut);
+    void paste();
+    void refreshData();
+    void removeDeleted(bool selectedOnly);
+    // The operations' context of a role's tree (module, observer, prompt, scope).
+    TreeContext *treeContext(int role);
+
     // Tree commands that need no database change.
     void toggleSelectedMark(bool advance);
     void expandSelected(bool expand);
@@ -129,6 +144,9 @@ private:
     void rangeToggle(int role, const QModelIndex &from, const QModelIndex &to);
     QModelIndex nextOfSameLevel(int role, const QModelIndex &index) const;
     int roleOf(QObject *object) const;
+    NodeRef refOf(int role, const QModelIndex &index) const;
+    QVector<NodeRef> batchNodes() const;
+    void afterTreeChange();
 
     bool m_created = false;
     bool m_shownOnce = false;
@@ -153,6 +171,13 @@ private:
     QWidget *m_treeFrames[4] = {};
     QPersistentModelIndex m_anchor[4];
     QMenu *m_treePopup = nullptr;
+    TreeContext *m_contexts[4] = {};
+    ModelObserver *m_observers[4] = {};
+    // The clipboard: a node of the current tree and whether Paste moves or copies it.
+    int m_clipboardRole = NoRole;
+    int m_clipboardLevel = -1;
+    qint64 m_clipboardId = 0;
+    bool m_clipboardMove = false;
     QLabel *m_captions[4] = {};
     QLabel *m_lblDataFilter = nullptr;
     QLabel *m_lblAnotherFilter = nullptr;

@@ -1,0 +1,183 @@
+#include "db/RowBlock.h"
+
+#include "db/SqliteStatement.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+RowBlock::RowBlock(const QVector<Kind> &kinds)
+{
+    m_columns.resize(kinds.size());
+    for (int i = 0; i < kinds.size(); ++i)
+        m_columns[i].kind = kinds.at(i);
+}
+
+void RowBlock::reserve(int rows)
+{
+    m_keys.reserve(rows);
+    for (Column &c : m_columns) {
+        c.nulls.reserve(rows);
+        switch (c.kind) {
+        case Kind::Integer:
+            c.ints.reserve(rows);
+            break;
+        case Kind::Real:
+            c.reals.reserve(rows);
+            break;
+        case Kind::Text:
+            c.texts.reserve(rows);
+            break;
+        case Kind::Any:
+            c.any.reserve(rows);
+            break;
+        }
+    }
+}
+
+void RowBlock::toAny(Column &c)
+{
+    // A value of another type than the column's (written by another tool): keep them all
+    // as variants from now on.
+    QVector<QVariant> any;
+    const int n = int(c.nulls.size());
+    any.reserve(n + 1);
+    for (int r = 0; r < n; ++r) {
+        if (c.nulls.at(r))
+            any.append(QVariant());
+        else if (c.kind == Kind::Integer)
+            any.append(QVariant(qlonglong(c.ints.at(r))));
+        else if (c.kind == Kind::Real)
+            any.append(QVariant(c.reals.at(r)));
+        else
+            any.append(QVariant(c.texts.at(r)));
+    }
+    c.kind = Kind::Any;
+    c.any = std::move(any);
+    c.ints.clear();
+    c.reals.clear();
+    c.texts.clear();
+}
+
+void RowBlock::appendFrom(const SqliteStatement &st)
+{
+    m_keys.append(st.columnInt(0));
+    for (int i = 0; i < m_columns.size(); ++i) {
+        Column &c = m_columns[i];
+        const int col = i + 1;
+        const int type = sqlite3_column_type(st.handle(), col);
+        const bool null = type == SQLITE_NULL;
+        if (c.kind != Kind::Any && !null
+            && !((c.kind == Kind::Integer && type == SQLITE_INTEGER) || (c.kind == Kind::Real && (type == SQLITE_FLOAT || type == SQLITE_INTEGER))
+                 || (c.kind == Kind::Text && type == SQLITE_TEXT)))
+            toAny(c);
+        c.nulls.append(null ? 1 : 0);
+        switch (c.kind) {
+        case Kind::Integer:
+            c.ints.append(null ? 0 : st.columnInt(col));
+            break;
+        case Kind::Real:
+            c.reals.append(null ? 0.0 : st.columnDouble(col));
+            break;
+        case Kind::Text:
+            c.texts.append(null ? QString() : st.columnText(col));
+            break;
+        case Kind::Any:
+            c.any.append(st.columnValue(col));
+            break;
+        }
+    }
+}
+
+void RowBlock::appendRow(const RowBlock &from, int row)
+{
+    m_keys.append(from.m_keys.at(row));
+    for (int i = 0; i < m_columns.size(); ++i) {
+        Column &c = m_columns[i];
+        const Column &f = from.m_columns.at(i);
+        if (c.kind != f.kind) {
+            if (c.kind != Kind::Any)
+                toAny(c);
+            c.nulls.append(f.nulls.at(row));
+            c.any.append(from.value(row, i));
+            continue;
+        }
+        c.nulls.append(f.nulls.at(row));
+        switch (c.kind) {
+        case Kind::Integer:
+            c.ints.append(f.ints.at(row));
+            break;
+        case Kind::Real:
+            c.reals.append(f.reals.at(row));
+            break;
+        case Kind::Text:
+            c.texts.append(f.texts.at(row));
+            break;
+        case Kind::Any:
+            c.any.append(f.any.at(row));
+            break;
+        }
+    }
+}
+
+void RowBlock::removeLast()
+{
+    m_keys.removeLast();
+    for (Column &c : m_columns) {
+        c.nulls.removeLast();
+        switch (c.kind) {
+        case Kind::Integer:
+            c.ints.removeLast();
+            break;
+        case Kind::Real:
+            c.reals.removeLast();
+            break;
+        case Kind::Text:
+            c.texts.removeLast();
+            break;
+        case Kind::Any:
+            c.any.removeLast();
+            break;
+        }
+    }
+}
+
+void RowBlock::reverse()
+{
+    std::reverse(m_keys.begin(), m_keys.end());
+    for (Column &c : m_columns) {
+        std::reverse(c.nulls.begin(), c.nulls.end());
+        std::reverse(c.ints.begin(), c.ints.end());
+        std::reverse(c.reals.begin(), c.reals.end());
+        std::reverse(c.texts.begin(), c.texts.end());
+        std::reverse(c.any.begin(), c.any.end());
+    }
+}
+
+QVariant RowBlock::value(int row, int column) const
+{
+    const Column &c = m_columns.at(column);
+    if (c.kind == Kind::Any)
+        return c.any.at(row);
+    if (c.nulls.at(row))
+        return QVariant();
+    switch (c.kind) {
+    case Kind::Integer:
+        return QVariant(qlonglong(c.ints.at(row)));
+    case Kind::Real:
+        return QVariant(c.reals.at(row));
+    default:
+        return QVariant(c.texts.at(row));
+    }
+}
+
+int RowBlock::compare(int row, int column, const QVariant &v, bool noCase) const
+{
+    const Column &c = m_columns.at(column);
+    if (c.kind == Kind::Integer && !c.nulls.at(row) && v.typeId() == QMetaType::LongLong) {
+        const qlonglong x = c.ints.at(row);
+        const qlonglong y = *static_cast<const qlonglong *>(v.constData());
+        return x == y ? 0 : (x < y ? -1 : 1);
+    }
+    return compareStored(value(row, column), v, noCase);
+}
