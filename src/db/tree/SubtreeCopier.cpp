@@ -37,6 +37,23 @@ int nameLength(DbTable &table, int level)
     return i >= 0 && def.field(i).size > 0 ? def.field(i).size : 50;
 }
 
+// What the tree shows of the row just posted, read from the table's row buffer.
+TreeRow postedRow(DbTable &t, int level)
+{
+    TreeRow r;
+    r.level = level;
+    r.id = t.value(ID).toInt();
+    r.pid = level > NodeLevel::Factory ? t.value(PID).toInt() : 0;
+    r.name = t.value(TreeNodes::nameField(level)).toString();
+    if (level >= NodeLevel::Point)
+        r.alarm = t.value(QStringLiteral("ALARM")).toInt();
+    if (level == NodeLevel::Measurement) {
+        r.type = t.value(QStringLiteral("TYPE")).toInt();
+        r.isTemplate = t.value(QStringLiteral("IS_TEMPLATE")).toBool();
+    }
+    return r;
+}
+
 } // namespace
 
 bool SubtreeCopier::sameLevelUp(const NodeRef &node, const NodeRef &parent) const
@@ -53,15 +70,16 @@ NodeRef SubtreeCopier::CopySubtree(const NodeRef &source, const NodeRef &targetP
     int mode = conflictMode;
     TableBatch batch({&m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas, &m.tbPictureLinks, &m.tbMaskLinks},
                      m_ctx.observer);
-    const NodeRef copy = copyNode(source, targetParent, mode);
+    // Copying changes no deleted marks.
+    reader.cacheMarks();
+    const NodeRef copy = copyNode(reader, source, targetParent, mode);
     batch.commit();
     return copy;
 }
 
-NodeRef SubtreeCopier::copyNode(const NodeRef &source, const NodeRef &targetParent, int &mode)
+NodeRef SubtreeCopier::copyNode(TreeReader &reader, const NodeRef &source, const NodeRef &targetParent, int &mode)
 {
     TdmData &m = m_ctx.module;
-    TreeReader reader(m);
     DbTable &t = *m.levelTable(source.level);
     if (!TreeNodes::gotoRow(t, source.id))
         return {};
@@ -105,10 +123,14 @@ NodeRef SubtreeCopier::copyNode(const NodeRef &source, const NodeRef &targetPare
     t.setValue(PID, targetParent.id);
     t.setValue(nameField, chosen);
     t.post();
-    const NodeRef copy(source.level, t.value(ID).toInt());
-
-    TreeRow shown;
-    reader.read(copy, &shown);
+    TreeRow shown = postedRow(t, source.level);
+    const NodeRef copy = shown.ref();
+    if (replaceId) {
+        TreeRow old;
+        reader.read(copy, &old);
+        shown.deleted = old.deleted;
+        shown.hasMasks = old.hasMasks;
+    }
     if (replaceId)
         m_ctx.notify().nodeUpdated(shown);
     else
@@ -138,7 +160,7 @@ NodeRef SubtreeCopier::copyNode(const NodeRef &source, const NodeRef &targetPare
     if (source.level < NodeLevel::Measurement)
         for (const TreeRow &child : reader.children(source))
             if (m_ctx.scope.accepts(child))
-                copyNode(child.ref(), copy, mode);
+                copyNode(reader, child.ref(), copy, mode);
     return copy;
 }
 
@@ -187,6 +209,7 @@ void SubtreeCopier::copyPictureLink(const NodeRef &source, const NodeRef &target
 void SubtreeCopier::linkMasks(const QVector<int> &masks, const NodeRef &targetPoint)
 {
     DbTable &links = m_ctx.module.tbMaskLinks;
+    bool linked = false;
     for (int mask : masks) {
         TreeNodes::showAllRows(links);
         if (links.locate({PID, QStringLiteral("MID")}, {targetPoint.id, mask}))
@@ -195,7 +218,11 @@ void SubtreeCopier::linkMasks(const QVector<int> &masks, const NodeRef &targetPo
         links.setValue(PID, targetPoint.id);
         links.setValue(QStringLiteral("MID"), mask);
         links.post();
+        linked = true;
     }
+    TreeRow point;
+    if (linked && TreeReader(m_ctx.module).read(targetPoint, &point))
+        m_ctx.notify().nodeUpdated(point); // the state image of a point with masks
 }
 
 bool SubtreeCopier::MoveNode(const NodeRef &node, const NodeRef &newParent)
@@ -245,8 +272,13 @@ NodeRef SubtreeCopier::MergeSubtree(TreeContext &source, const NodeRef &sourceNo
     TableBatch batch({&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas, &m.tbDeletedNodes},
                      m_ctx.observer);
     NodeRef result;
+    // The source's marks do not change while it is merged (it may be this module only
+    // when the nodes go elsewhere, and merging unmarks nothing at its source).
+    TreeReader sourceReader(source.module);
+    if (&source.module != &m_ctx.module)
+        sourceReader.cacheMarks();
     for (const NodeRef &n : std::as_const(nodes)) {
-        const NodeRef merged = mergeNode(source, n, targetParent);
+        const NodeRef merged = mergeNode(source, sourceReader, n, targetParent);
         if (n == sourceNode)
             result = merged;
     }
@@ -254,7 +286,8 @@ NodeRef SubtreeCopier::MergeSubtree(TreeContext &source, const NodeRef &sourceNo
     return result;
 }
 
-NodeRef SubtreeCopier::mergeNode(TreeContext &source, const NodeRef &node, const NodeRef &targetParent)
+NodeRef SubtreeCopier::mergeNode(TreeContext &source, TreeReader &sourceReader, const NodeRef &node,
+                                 const NodeRef &targetParent)
 {
     DbTable &from = *source.module.levelTable(node.level);
     if (!TreeNodes::gotoRow(from, node.id))
@@ -274,22 +307,26 @@ NodeRef SubtreeCopier::mergeNode(TreeContext &source, const NodeRef &node, const
     if (node.level > NodeLevel::Factory)
         to.setValue(PID, targetParent.id);
     to.post();
-    const NodeRef target(node.level, to.value(ID).toInt());
-
-    TreeRow shown;
-    reader.read(target, &shown);
+    TreeRow shown = postedRow(to, node.level);
+    const NodeRef target = shown.ref();
+    if (!same.isEmpty()) {
+        TreeRow old;
+        reader.read(target, &old);
+        shown.deleted = old.deleted;
+        shown.hasMasks = old.hasMasks;
+    }
     if (same.isEmpty()) {
         m_ctx.notify().nodeAdded(targetParent, shown);
     } else {
         m_ctx.notify().nodeUpdated(shown);
         // A row written over by a live node comes back from the recycle bin. Each node
         // decides for itself: a marked source node leaves its target marked.
-        if (shown.deleted && !TreeReader(source.module).isMarkedDeleted(node))
+        if (shown.deleted && !sourceReader.isMarkedDeleted(node))
             RecycleBin(m_ctx).SetDeletedMark(target, false);
     }
     if (node.level < NodeLevel::Measurement)
-        for (const TreeRow &child : TreeReader(source.module).children(node))
+        for (const TreeRow &child : sourceReader.children(node))
             if (source.scope.accepts(child))
-                mergeNode(source, child.ref(), target);
+                mergeNode(source, sourceReader, child.ref(), target);
     return target;
 }

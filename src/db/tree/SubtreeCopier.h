@@ -4,6 +4,8 @@
 #include "db/tree/TreeContext.h"
 
 #include <QString>
+
+class TreeReader;
 #include <QVector>
 
 // Copying and moving subtrees inside one database and merging a subtree of another
@@ -38,10 +40,10 @@ public:
     NodeRef MergeSubtree(TreeContext &source, const NodeRef &sourceNode, bool siblings, const NodeRef &targetParent);
 
 private:
-    NodeRef copyNode(const NodeRef &source, const NodeRef &targetParent, int &mode);
+    NodeRef copyNode(TreeReader &reader, const NodeRef &source, const NodeRef &targetParent, int &mode);
     void copyPictureLink(const NodeRef &source, const NodeRef &target);
     void linkMasks(const QVector<int> &masks, const NodeRef &targetPoint);
-    NodeRef mergeNode(TreeContext &source, const NodeRef &node, const NodeRef &targetParent);
+    NodeRef mergeNode(TreeContext &source, TreeReader &sourceReader, const NodeRef &node, const NodeRef &targetParent);
     bool sameLevelUp(const NodeRef &node, const NodeRef &parent) const;
 
     TreeContext &m_ctx;

@@ -9,20 +9,16 @@
 
 namespace {
 
-// The rows of one level with, per parent ID, the range of its children.
+// The rows of one level with, per parent ID, its children in ID order.
 struct LevelRows {
-    QVector<TreeRow> rows; // PID, ID order
-    QHash<int, QPair<int, int>> byParent;
+    QVector<TreeRow> rows; // ID order
+    QHash<int, QVector<int>> byParent;
 
     void index()
     {
-        for (int i = 0; i < rows.size();) {
-            int j = i;
-            while (j < rows.size() && rows.at(j).pid == rows.at(i).pid)
-                ++j;
-            byParent.insert(rows.at(i).pid, qMakePair(i, j));
-            i = j;
-        }
+        byParent.reserve(rows.size() / 4 + 1);
+        for (int i = 0; i < rows.size(); ++i)
+            byParent[rows.at(i).pid].append(i);
     }
 };
 
@@ -34,10 +30,10 @@ struct Walk {
     ProgressReporter *progress = nullptr;
     LoadedTree *tree = nullptr;
 
-    void visit(int level, int first, int last, int parent)
+    void visit(int level, const QVector<int> &children, int parent)
     {
         const QVector<TreeRow> &rows = levels[level].rows;
-        for (int i = first; i < last; ++i) {
+        for (int i : children) {
             TreeRow row = rows.at(i);
             row.deleted = deleted.contains(row.ref());
             row.hasMasks = level == NodeLevel::Point && masked.contains(row.id);
@@ -51,8 +47,9 @@ struct Walk {
             const int index = tree->size();
             tree->nodes.append(LoadedTree::Node{row, parent, 0});
             if (level < NodeLevel::Measurement) {
-                const auto range = levels[level + 1].byParent.value(row.id, qMakePair(0, 0));
-                visit(level + 1, range.first, range.second, index);
+                const auto it = levels[level + 1].byParent.constFind(row.id);
+                if (it != levels[level + 1].byParent.constEnd())
+                    visit(level + 1, *it, index);
             }
             tree->nodes[index].end = tree->size();
         }
@@ -82,6 +79,6 @@ LoadedTree TreeLoader::load(const TreeScope &scope, ProgressReporter *progress)
     walk.scope = &scope;
     walk.progress = progress;
     walk.tree = &tree;
-    walk.visit(NodeLevel::Factory, 0, int(walk.levels[0].rows.size()), -1);
+    walk.visit(NodeLevel::Factory, walk.levels[0].byParent.value(0), -1);
     return tree;
 }

@@ -14,6 +14,27 @@ QString tr(const char *text) { return QCoreApplication::translate("TreeReader", 
 
 TreeReader::TreeReader(TdmData &module) : m_module(module) {}
 
+SqliteStatement TreeReader::prepare(DbTable &table, int which, const char *pattern, const QString &columnsText)
+{
+    // The texts only depend on the table and the statement; building them anew for every
+    // row of a large copy shows in its profile.
+    thread_local QHash<QString, QString> texts;
+    const QString key = table.definition().name() + QLatin1Char('#') + QString::number(which);
+    auto it = texts.constFind(key);
+    if (it == texts.constEnd()) {
+        QString sql = QString::fromLatin1(pattern).replace(QStringLiteral("$T"), sqlTable(table));
+        sql.replace(QStringLiteral("$C"), columnsText);
+        it = texts.insert(key, sql);
+    }
+    return table.connection().prepare(*it);
+}
+
+void TreeReader::cacheMarks()
+{
+    m_marks = deletedNodes();
+    m_marksCached = true;
+}
+
 QString TreeReader::sqlTable(DbTable &table)
 {
     if (!table.isOpen())
@@ -62,8 +83,7 @@ void TreeReader::markState(TreeRow &row)
     row.deleted = isMarkedDeleted(row.ref());
     if (row.level == NodeLevel::Point) {
         DbTable &links = m_module.tbMaskLinks;
-        SqliteStatement st =
-            links.connection().prepare(QStringLiteral("SELECT 1 FROM %1 WHERE \"PID\" = ? LIMIT 1").arg(sqlTable(links)));
+        SqliteStatement st = prepare(links, 1, "SELECT 1 FROM $T WHERE \"PID\" = ? LIMIT 1");
         st.bindInt(1, row.id);
         row.hasMasks = st.step();
     }
@@ -74,8 +94,7 @@ bool TreeReader::read(const NodeRef &node, TreeRow *row)
     if (!node.isValid())
         return false;
     DbTable &t = levelTable(node.level);
-    SqliteStatement st = t.connection().prepare(
-        QStringLiteral("SELECT %1 FROM %2 WHERE \"ID\" = ?").arg(columns(node.level), sqlTable(t)));
+    SqliteStatement st = prepare(t, 2, "SELECT $C FROM $T WHERE \"ID\" = ?", columns(node.level));
     st.bindInt(1, node.id);
     if (!st.step())
         return false;
@@ -93,8 +112,7 @@ bool TreeReader::exists(const NodeRef &node)
     if (!node.isValid())
         return false;
     DbTable &t = levelTable(node.level);
-    SqliteStatement st =
-        t.connection().prepare(QStringLiteral("SELECT 1 FROM %1 WHERE \"ID\" = ?").arg(sqlTable(t)));
+    SqliteStatement st = prepare(t, 3, "SELECT 1 FROM $T WHERE \"ID\" = ?");
     st.bindInt(1, node.id);
     return st.step();
 }
@@ -104,8 +122,7 @@ NodeRef TreeReader::parentOf(const NodeRef &node)
     if (!node.isValid() || node.level == NodeLevel::Factory)
         return {};
     DbTable &t = levelTable(node.level);
-    SqliteStatement st =
-        t.connection().prepare(QStringLiteral("SELECT \"PID\" FROM %1 WHERE \"ID\" = ?").arg(sqlTable(t)));
+    SqliteStatement st = prepare(t, 4, "SELECT \"PID\" FROM $T WHERE \"ID\" = ?");
     st.bindInt(1, node.id);
     if (!st.step())
         return {};
@@ -130,10 +147,9 @@ QVector<TreeRow> TreeReader::children(const NodeRef &parent)
     if (level > NodeLevel::Measurement)
         return rows;
     DbTable &t = levelTable(level);
-    SqliteStatement st = t.connection().prepare(
-        level == NodeLevel::Factory
-            ? QStringLiteral("SELECT %1 FROM %2 ORDER BY \"ID\"").arg(columns(level), sqlTable(t))
-            : QStringLiteral("SELECT %1 FROM %2 WHERE \"PID\" = ? ORDER BY \"ID\"").arg(columns(level), sqlTable(t)));
+    SqliteStatement st = level == NodeLevel::Factory
+        ? prepare(t, 5, "SELECT $C FROM $T ORDER BY \"ID\"", columns(level))
+        : prepare(t, 6, "SELECT $C FROM $T WHERE \"PID\" = ? ORDER BY \"ID\"", columns(level));
     if (level != NodeLevel::Factory)
         st.bindInt(1, parent.id);
     while (st.step()) {
@@ -151,9 +167,8 @@ QVector<int> TreeReader::findByName(int level, int parentId, const QString &name
 {
     DbTable &t = levelTable(level);
     const bool plant = level == NodeLevel::Factory;
-    SqliteStatement st = t.connection().prepare(
-        plant ? QStringLiteral("SELECT \"ID\" FROM %1 WHERE \"NAME\" = ? ORDER BY \"ID\"").arg(sqlTable(t))
-              : QStringLiteral("SELECT \"ID\" FROM %1 WHERE \"PID\" = ? AND \"NAME\" = ? ORDER BY \"ID\"").arg(sqlTable(t)));
+    SqliteStatement st = plant ? prepare(t, 7, "SELECT \"ID\" FROM $T WHERE \"NAME\" = ? ORDER BY \"ID\"")
+                               : prepare(t, 8, "SELECT \"ID\" FROM $T WHERE \"PID\" = ? AND \"NAME\" = ? ORDER BY \"ID\"");
     int i = 1;
     if (!plant)
         st.bindInt(i++, parentId);
@@ -186,8 +201,9 @@ int TreeReader::rowCount(int level)
 bool TreeReader::isMarkedDeleted(const NodeRef &node)
 {
     DbTable &bin = m_module.tbDeletedNodes;
-    SqliteStatement st = bin.connection().prepare(
-        QStringLiteral("SELECT 1 FROM %1 WHERE \"ID\" = ? AND \"TYPE\" = ?").arg(sqlTable(bin)));
+    if (m_marksCached)
+        return m_marks.contains(node);
+    SqliteStatement st = prepare(bin, 9, "SELECT 1 FROM $T WHERE \"ID\" = ? AND \"TYPE\" = ?");
     st.bindInt(1, node.id);
     st.bindInt(2, node.level);
     return st.step();
@@ -218,10 +234,8 @@ QSet<int> TreeReader::pointsWithMasks()
 QVector<TreeRow> TreeReader::allRows(int level)
 {
     DbTable &t = levelTable(level);
-    SqliteStatement st = t.connection().prepare(
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-            .arg(columns(level), sqlTable(t),
-                 level == NodeLevel::Factory ? QStringLiteral("\"ID\"") : QStringLiteral("\"PID\", \"ID\"")));
+    // ID order is the order of the row keys: a plain scan, no index.
+    SqliteStatement st = prepare(t, 10, "SELECT $C FROM $T ORDER BY \"ID\"", columns(level));
     QVector<TreeRow> rows;
     while (st.step()) {
         rows.append(TreeRow());

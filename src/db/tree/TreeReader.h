@@ -41,13 +41,16 @@ public:
     int rowCount(int level);
 
     bool isMarkedDeleted(const NodeRef &node);
+    // Reads the recycle bin once and answers isMarkedDeleted from memory from then on: for
+    // operations that read many rows and change no marks while the reader is in use.
+    void cacheMarks();
     // Every (level, ID) pair of the recycle bin.
     QSet<NodeRef> deletedNodes();
     // IDs of the points that have at least one MaskLinks row.
     QSet<int> pointsWithMasks();
 
-    // Every row of a level (PID, ID order) without deleted marks and mask flags: the
-    // loader's bulk read.
+    // Every row of a level in ID order, without deleted marks and mask flags: the loader's
+    // bulk read.
     QVector<TreeRow> allRows(int level);
 
     // The SQL name of an open table ("main"."Factory"); throws when it is closed.
@@ -57,7 +60,10 @@ private:
     DbTable &levelTable(int level);
     static QString columns(int level);
     static void fill(TreeRow &row, int level, const SqliteStatement &st);
+    static SqliteStatement prepare(DbTable &table, int which, const char *pattern, const QString &columnsText = QString());
     void markState(TreeRow &row);
 
     TdmData &m_module;
+    QSet<NodeRef> m_marks;
+    bool m_marksCached = false;
 };
