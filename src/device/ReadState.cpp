@@ -1,0 +1,82 @@
+#include "device/ReadState.h"
+
+#include "app/Log.h"
+#include "app/OrvantaError.h"
+#include "device/SerialLink.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+
+QString ReadState::bufferWord() const
+{
+    switch (m_state) {
+    case FromDevice: return QStringLiteral("device");
+    case FromFile: return QStringLiteral("file");
+    default: return QStringLiteral("empty");
+    }
+}
+
+QString ReadState::errorText(int result)
+{
+    switch (result) {
+    case SerialLink::ProtocolError:
+    case SerialLink::CrcError:
+    case SerialLink::TimeOut:
+    case SerialLink::OutOfMemory:
+    case SerialLink::NotDetected:
+        return SerialLink::resultText(result);
+    default:
+        return QString();
+    }
+}
+
+QString ReadState::logLine(int result)
+{
+    if (result == SerialLink::Success)
+        return QStringLiteral("Read device successful");
+    if (result == SerialLink::Cancelled)
+        return QStringLiteral("Read device interrupted by user");
+    return QStringLiteral("Read device unsuccessful (") + errorText(result) + QLatin1Char(')');
+}
+
+void ReadState::clear()
+{
+    m_image.clear();
+    m_imageValid = false;
+}
+
+int ReadState::readSerial(SerialLink &link, int port, int baud, const DeviceRecord &record)
+{
+    clear();
+    Log::append(QStringLiteral("Read device started"));
+    const int result = link.ReadMemory(port, baud, m_image);
+    m_imageValid = result == SerialLink::Success;
+    m_serial = record.serialText();
+    if (!m_imageValid)
+        m_image.clear();
+    Log::append(logLine(result));
+    m_state = m_imageValid ? FromDevice : Empty;
+    return result;
+}
+
+void ReadState::saveBuffer(const QString &file) const
+{
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(m_image) != m_image.size() || !f.commit())
+        throw FileError(QCoreApplication::translate("ReadState", "Cannot write the buffer file %1: %2").arg(file, f.errorString()), file);
+}
+
+void ReadState::loadBuffer(const QString &file, bool newFirmware)
+{
+    m_imageValid = false;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw FileError(QCoreApplication::translate("ReadState", "Cannot read the buffer file %1: %2").arg(file, f.errorString()), file);
+    m_image = f.readAll();
+    if (f.error() != QFile::NoError)
+        throw FileError(QCoreApplication::translate("ReadState", "Cannot read the buffer file %1: %2").arg(file, f.errorString()), file);
+    m_serial = newFirmware ? QStringLiteral("080131999") : QStringLiteral("071231999");
+    m_imageValid = true;
+    m_state = FromFile;
+}
