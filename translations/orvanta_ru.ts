@@ -875,139 +875,139 @@ No</source>
     <name>DbTable</name>
     <message>
         <source>The table must be closed to change its folder.</source>
-        <translation type="unfinished" />
+        <translation>Чтобы сменить папку таблицы, её нужно закрыть.</translation>
     </message>
     <message>
         <source>The table must be closed to change its name.</source>
-        <translation type="unfinished" />
+        <translation>Чтобы сменить имя таблицы, её нужно закрыть.</translation>
     </message>
     <message>
         <source>The table must be closed to change its definition.</source>
-        <translation type="unfinished" />
+        <translation>Чтобы сменить описание таблицы, её нужно закрыть.</translation>
     </message>
     <message>
         <source>Table %1: %2</source>
-        <translation type="unfinished" />
+        <translation>Таблица %1: %2</translation>
     </message>
     <message>
         <source>no table name is set.</source>
-        <translation type="unfinished" />
+        <translation>не задано имя таблицы.</translation>
     </message>
     <message>
         <source>Table %1: the file %2 does not exist.</source>
-        <translation type="unfinished" />
+        <translation>Таблица %1: файл %2 не существует.</translation>
     </message>
     <message>
         <source>Table %1: access denied, the table password does not match.</source>
-        <translation type="unfinished" />
+        <translation>Таблица %1: доступ запрещён, пароль таблицы не подходит.</translation>
     </message>
     <message>
         <source>Table %1 has a structure other than this program expects (it was written by another version).</source>
-        <translation type="unfinished" />
+        <translation>Таблица %1 имеет структуру, которую эта программа не ожидает (она записана другой версией).</translation>
     </message>
     <message>
         <source>Table %1: the definition file does not match the table files.</source>
-        <translation type="unfinished" />
+        <translation>Таблица %1: файл описания не соответствует файлам таблицы.</translation>
     </message>
     <message>
         <source>Cannot perform this operation on a closed dataset</source>
-        <translation type="unfinished" />
+        <translation>Невозможно выполнить операцию с закрытым набором данных</translation>
     </message>
     <message>
         <source>the table is read-only.</source>
-        <translation type="unfinished" />
+        <translation>таблица доступна только для чтения.</translation>
     </message>
     <message>
         <source>the index '%1' does not exist.</source>
-        <translation type="unfinished" />
+        <translation>индекс '%1' не существует.</translation>
     </message>
     <message>
         <source>the range does not fit the index '%1'.</source>
-        <translation type="unfinished" />
+        <translation>диапазон не подходит к индексу '%1'.</translation>
     </message>
     <message>
         <source>only the last field of a range may span values.</source>
-        <translation type="unfinished" />
+        <translation>интервал значений допускается только для последнего поля диапазона.</translation>
     </message>
     <message>
         <source>the filter names an unknown field '%1'.</source>
-        <translation type="unfinished" />
+        <translation>фильтр ссылается на неизвестное поле '%1'.</translation>
     </message>
     <message>
         <source>the field '%1' is not a text field.</source>
-        <translation type="unfinished" />
+        <translation>поле '%1' не текстовое.</translation>
     </message>
     <message>
         <source>the field '%1' cannot be aggregated.</source>
-        <translation type="unfinished" />
+        <translation>по полю '%1' нельзя вычислить итог.</translation>
     </message>
     <message>
         <source>locate needs one value per field.</source>
-        <translation type="unfinished" />
+        <translation>для поиска нужно по одному значению на поле.</translation>
     </message>
     <message>
         <source>Field '%1' not found</source>
-        <translation type="unfinished" />
+        <translation>Поле '%1' не найдено</translation>
     </message>
     <message>
         <source>Field '%1' is not a blob field</source>
-        <translation type="unfinished" />
+        <translation>Поле '%1' не является двоичным полем</translation>
     </message>
     <message>
         <source>'%1' is not a valid value for field '%2'</source>
-        <translation type="unfinished" />
+        <translation>'%1' — недопустимое значение для поля '%2'</translation>
     </message>
     <message>
         <source>%1 is not a valid value for field '%2'. The allowed range is %3 to %4</source>
-        <translation type="unfinished" />
+        <translation>%1 — недопустимое значение для поля '%2'. Допустимый диапазон: от %3 до %4</translation>
     </message>
     <message>
         <source>Dataset not in edit or insert mode</source>
-        <translation type="unfinished" />
+        <translation>Набор данных не в режиме редактирования или вставки</translation>
     </message>
     <message>
         <source>Field '%1' cannot be modified</source>
-        <translation type="unfinished" />
+        <translation>Поле '%1' нельзя изменить</translation>
     </message>
     <message>
         <source>Cannot perform this operation on an empty dataset</source>
-        <translation type="unfinished" />
+        <translation>Невозможно выполнить операцию с пустым набором данных</translation>
     </message>
     <message>
         <source>Field '%1' must have a value</source>
-        <translation type="unfinished" />
+        <translation>Поле '%1' должно иметь значение</translation>
     </message>
     <message>
         <source>the record was deleted by another program or window.</source>
-        <translation type="unfinished" />
+        <translation>запись удалена другой программой или другим окном.</translation>
     </message>
     <message>
         <source>Table %1: a record with the same key already exists.</source>
-        <translation type="unfinished" />
+        <translation>Таблица %1: запись с таким ключом уже существует.</translation>
     </message>
     <message>
         <source>a transaction is already active.</source>
-        <translation type="unfinished" />
+        <translation>транзакция уже начата.</translation>
     </message>
     <message>
         <source>no transaction is active.</source>
-        <translation type="unfinished" />
+        <translation>нет начатой транзакции.</translation>
     </message>
     <message>
         <source>The definition file %1 cannot be read: %2</source>
-        <translation type="unfinished" />
+        <translation>Файл описания %1 не удаётся прочитать: %2</translation>
     </message>
     <message>
         <source>The definition file %1 is damaged (%2).</source>
-        <translation type="unfinished" />
+        <translation>Файл описания %1 повреждён (%2).</translation>
     </message>
     <message>
         <source>The table %1 was written by engine version %2; this program reads version %3.</source>
-        <translation type="unfinished" />
+        <translation>Таблица %1 записана версией ядра %2; эта программа читает версию %3.</translation>
     </message>
     <message>
         <source>The definition file %1 cannot be written: %2</source>
-        <translation type="unfinished" />
+        <translation>Файл описания %1 не удаётся записать: %2</translation>
     </message>
 </context>
 <context>
@@ -1261,6 +1261,18 @@ No</source>
     <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>InstrumentPlacer</name>
+    <message>
+        <source>Choose action</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>In point %1 the measurement %2 is already exists.<byte value="xd" />
+What you want to do?</source>
+        <translation type="unfinished" />
     </message>
 </context>
 <context>
@@ -1525,6 +1537,38 @@ No</source>
     </message>
 </context>
 <context>
+    <name>RecycleBin</name>
+    <message>
+        <source>Do you want to restore with underlying nodes?</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Error while opening table '%1'!</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>You would not cancel this operation!<byte value="xd" />
+Are you sure you want remove finally the deleted nodes?</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Do you want to make backup before removing deleted nodes?</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Folder for the database backup</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Making database backup...</source>
+        <translation>Создание резервной копии базы данных...</translation>
+    </message>
+    <message>
+        <source>Removing deleted nodes...</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
     <name>RestoreOperation</name>
     <message>
         <source>File %1 does not exist!</source>
@@ -1568,30 +1612,37 @@ It will be deleted!</source>
     <name>SqliteDb</name>
     <message>
         <source>The file %1 cannot be opened: %2</source>
-        <translation type="unfinished" />
+        <translation>Файл %1 не удаётся открыть: %2</translation>
     </message>
     <message>
         <source>The file %1 is in use by another program; close it there and try again.</source>
-        <translation type="unfinished" />
+        <translation>Файл %1 используется другой программой; закройте его там и повторите попытку.</translation>
     </message>
     <message>
         <source>The file %1 is damaged (%2); check and repair the database.</source>
-        <translation type="unfinished" />
+        <translation>Файл %1 повреждён (%2); проверьте и восстановите базу данных.</translation>
     </message>
     <message>
         <source>The file %1 cannot be written: it is read-only.</source>
-        <translation type="unfinished" />
+        <translation>Файл %1 не удаётся записать: он доступен только для чтения.</translation>
     </message>
     <message>
         <source>The disk is full while writing %1; free some space and try again.</source>
-        <translation type="unfinished" />
+        <translation>Диск заполнен при записи %1; освободите место и повторите попытку.</translation>
     </message>
     <message>
         <source>The file %1 cannot be read or written (%2).</source>
-        <translation type="unfinished" />
+        <translation>Файл %1 не удаётся прочитать или записать (%2).</translation>
     </message>
     <message>
         <source>Error in %1 while %2: %3</source>
+        <translation>Ошибка в %1 при операции %2: %3</translation>
+    </message>
+</context>
+<context>
+    <name>SubtreeCopier</name>
+    <message>
+        <source>There is a node with a same name! Doyou want to replace it?</source>
         <translation type="unfinished" />
     </message>
 </context>
@@ -2052,6 +2103,70 @@ Try to reside it is accessible folders.</source>
         <source>Backuping...</source>
         <translation>Резервное копирование...</translation>
     </message>
+    <message>
+        <source>Choosen folder does not exists! (%1)</source>
+        <translation>Выбранная папка не существует! (%1)</translation>
+    </message>
+    <message>
+        <source>Additional data and data folders must differ!</source>
+        <translation>Папки основных и дополнительных данных должны различаться!</translation>
+    </message>
+    <message>
+        <source>Opening database ...</source>
+        <translation>Открытие базы данных ...</translation>
+    </message>
+    <message>
+        <source>Opening additional database ...</source>
+        <translation>Открытие дополнительной базы данных ...</translation>
+    </message>
+    <message>
+        <source>Error encountered while opening database!</source>
+        <translation>Ошибка при открытии базы данных!</translation>
+    </message>
+    <message>
+        <source>Error encountered while opening additional database!</source>
+        <translation>Ошибка при открытии дополнительной базы данных!</translation>
+    </message>
+    <message>
+        <source>Loading data ...</source>
+        <translation>Загрузка данных ...</translation>
+    </message>
+    <message>
+        <source>Loading additional data ...</source>
+        <translation>Загрузка дополнительных данных ...</translation>
+    </message>
+    <message>
+        <source>Nodes selected:</source>
+        <translation>Отмечено узлов:</translation>
+    </message>
+    <message>
+        <source>of the first level</source>
+        <translation>первого уровня</translation>
+    </message>
+    <message>
+        <source>of the second level</source>
+        <translation>второго уровня</translation>
+    </message>
+    <message>
+        <source>path</source>
+        <translation>маршрута</translation>
+    </message>
+    <message>
+        <source>point</source>
+        <translation>точки</translation>
+    </message>
+    <message>
+        <source>Enter the name of the %1</source>
+        <translation>Введите имя %1</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Имя:</translation>
+    </message>
+    <message>
+        <source>template</source>
+        <translation>шаблона</translation>
+    </message>
 </context>
 <context>
     <name>TToolWindow</name>
@@ -2159,156 +2274,162 @@ Try to reside it is accessible folders.</source>
     <name>TableFiles</name>
     <message>
         <source>The definition of table %1 is not valid.</source>
-        <translation type="unfinished" />
+        <translation>Описание таблицы %1 недопустимо.</translation>
     </message>
     <message>
         <source>%1: the table password does not match.</source>
-        <translation type="unfinished" />
+        <translation>%1: пароль таблицы не подходит.</translation>
     </message>
     <message>
         <source>%1: the stored definition differs from the program's.</source>
-        <translation type="unfinished" />
+        <translation>%1: сохранённое описание отличается от описания программы.</translation>
     </message>
     <message>
         <source>The file %1 does not exist.</source>
-        <translation type="unfinished" />
+        <translation>Файл %1 не существует.</translation>
     </message>
     <message>
         <source>%1: the tables or indexes differ from the definition.</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>%1: the tables differ from the definition.</source>
-        <translation type="unfinished" />
+        <translation>%1: таблицы или индексы отличаются от описания.</translation>
     </message>
     <message>
         <source>The table %1 cannot be repaired: its password does not match.</source>
-        <translation type="unfinished" />
+        <translation>Таблицу %1 невозможно восстановить: её пароль не подходит.</translation>
     </message>
     <message>
         <source>The table %1 cannot be repaired: its files are read-only.</source>
-        <translation type="unfinished" />
+        <translation>Таблицу %1 невозможно восстановить: её файлы доступны только для чтения.</translation>
     </message>
     <message>
         <source>The file %1 cannot be copied.</source>
-        <translation type="unfinished" />
+        <translation>Файл %1 не удаётся скопировать.</translation>
     </message>
     <message>
         <source>The file %1 cannot be replaced.</source>
-        <translation type="unfinished" />
+        <translation>Файл %1 не удаётся заменить.</translation>
     </message>
     <message>
         <source>The table %1 cannot be optimised: its files are read-only.</source>
-        <translation type="unfinished" />
+        <translation>Таблицу %1 невозможно упаковать: её файлы доступны только для чтения.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be deleted.</source>
+        <translation>Файл %1 не удаётся удалить.</translation>
     </message>
 </context>
 <context>
     <name>TdmData</name>
     <message>
         <source>Unknown database version (%1)!</source>
-        <translation type="unfinished" />
+        <translation>Неизвестная версия базы данных (%1)!</translation>
     </message>
     <message>
         <source>(Noname)</source>
-        <translation type="unfinished" />
+        <translation>(Без имени)</translation>
     </message>
     <message>
         <source>[Unnamed picture]</source>
-        <translation type="unfinished" />
+        <translation>[Рисунок без имени]</translation>
     </message>
     <message>
         <source>Error while opening table '%1'!<byte value="xd" />
 %2</source>
-        <translation type="unfinished" />
+        <translation>Ошибка при открытии таблицы '%1'!<byte value="xd" />
+%2</translation>
     </message>
     <message>
         <source>Do you want to repair it and to try open again?</source>
-        <translation type="unfinished" />
+        <translation>Восстановить её и попробовать открыть снова?</translation>
     </message>
     <message>
         <source>Freeing deleted records...</source>
-        <translation type="unfinished" />
+        <translation>Освобождение удалённых записей...</translation>
     </message>
     <message>
         <source>Unable to create folder [%1]</source>
-        <translation type="unfinished" />
+        <translation>Не удаётся создать папку [%1]</translation>
     </message>
     <message>
         <source>The file %1 cannot be copied to %2.</source>
-        <translation type="unfinished" />
+        <translation>Файл %1 не удаётся скопировать в %2.</translation>
     </message>
     <message>
         <source>The file %1 cannot be written.</source>
-        <translation type="unfinished" />
+        <translation>Файл %1 не удаётся записать.</translation>
     </message>
     <message>
         <source>Folder of the new database</source>
-        <translation type="unfinished" />
+        <translation>Папка новой базы данных</translation>
     </message>
     <message>
         <source>This folder already contains data and</source>
-        <translation type="unfinished" />
+        <translation>В этой папке уже есть данные, и</translation>
     </message>
     <message>
         <source>it will be deleted. Continue?</source>
-        <translation type="unfinished" />
+        <translation>они будут удалены. Продолжить?</translation>
     </message>
     <message>
         <source>Error opening required program component: [%1]</source>
-        <translation type="unfinished" />
+        <translation>Ошибка открытия необходимого компонента программы: [%1]</translation>
     </message>
     <message>
         <source>Error encountered while opening table (%1)!</source>
-        <translation type="unfinished" />
+        <translation>Ошибка при открытии таблицы (%1)!</translation>
     </message>
     <message>
         <source>The database %1 is readonly.<byte value="xd" />
 The process would be interrupted.</source>
-        <translation type="unfinished" />
+        <translation>База данных %1 доступна только для чтения.<byte value="xd" />
+Процесс будет прерван.</translation>
     </message>
     <message>
         <source>The database in folder %1 is of version 1.0. Its tables are in a format this program cannot read; upgrade it with the program it was made with, then open it here.</source>
-        <translation type="unfinished" />
+        <translation>База данных в папке %1 имеет версию 1.0. Её таблицы записаны в формате, который эта программа не читает; обновите её программой, в которой она создана, и затем откройте здесь.</translation>
     </message>
     <message>
         <source>There is a database in folder %1 of version %2 or less!<byte value="xd" />
 The database would not be accessible after upgrade in programs <byte value="xd" />
 with a database of version less then %3.<byte value="xd" />
 Are you sure to upgrade it?</source>
-        <translation type="unfinished" />
+        <translation>В папке %1 находится база данных версии %2 или ниже!<byte value="xd" />
+После обновления база данных будет недоступна в программах <byte value="xd" />
+с базой данных версии ниже %3.<byte value="xd" />
+Вы уверены, что хотите её обновить?</translation>
     </message>
     <message>
         <source>Do you want to backup the database before it will be uprgrading?</source>
-        <translation type="unfinished" />
+        <translation>Сделать резервную копию базы данных перед обновлением?</translation>
     </message>
     <message>
         <source>Folder of the database backup</source>
-        <translation type="unfinished" />
+        <translation>Папка резервной копии базы данных</translation>
     </message>
     <message>
         <source>The folder does not exists!<byte value="xd" />
 Do you want to create it?</source>
-        <translation type="unfinished" />
+        <translation>Папка не существует!<byte value="xd" />
+Создать её?</translation>
     </message>
     <message>
         <source>Making database backup...</source>
-        <translation type="unfinished" />
+        <translation>Создание резервной копии базы данных...</translation>
     </message>
     <message>
         <source>Transfering the data...</source>
-        <translation type="unfinished" />
+        <translation>Перенос данных...</translation>
     </message>
     <message>
         <source>Deleting temporary files...</source>
-        <translation type="unfinished" />
+        <translation>Удаление временных файлов...</translation>
     </message>
     <message>
         <source>Copying upgraded database files...</source>
-        <translation type="unfinished" />
+        <translation>Копирование файлов обновлённой базы данных...</translation>
     </message>
     <message>
         <source>Deleting previous instance of database...</source>
-        <translation type="unfinished" />
+        <translation>Удаление прежней версии базы данных...</translation>
     </message>
 </context>
 <context>
@@ -2749,6 +2870,52 @@ Do you want create it?</source>
     <name>Tips</name>
     <message>
         <source>TIPCOUNT</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>TreeNodes</name>
+    <message>
+        <source>Untitled plant</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Untitled workshop</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Untitled route</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Untitled point</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Untitled measurement</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Measurements cannot be added as tree nodes.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The parent node %1 does not exist.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The node %1 does not exist.</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>TreeReader</name>
+    <message>
+        <source>The table %1 is not open.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>There is no tree level %1.</source>
         <translation type="unfinished" />
     </message>
 </context>

@@ -43,7 +43,7 @@ QString tablePath(const QString &folder, const TableDef &def, const QString &ext
 void removeFile(const QString &path)
 {
     if (QFileInfo::exists(path) && !QFile::remove(path))
-        throw FileError(tr("The file %1 cannot be deleted.").arg(path), path);
+        throw FileError(QCoreApplication::translate("TableFiles", "The file %1 cannot be deleted.").arg(path), path);
 }
 
 void removeJournals(const QString &path)
