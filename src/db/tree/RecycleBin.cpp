@@ -229,9 +229,10 @@ bool RecycleBin::RemoveDeletedCommand(const QVector<NodeRef> &selection)
         const bool created = !QFileInfo::exists(proposed) && QDir().mkpath(proposed);
         const QString chosen =
             m_ctx.folders ? m_ctx.folders->chooseFolder(tr("Folder for the database backup"), proposed) : proposed;
+        // The proposed folder is not left behind empty when another one was chosen.
+        if (created && QDir(chosen).absolutePath() != QDir(proposed).absolutePath())
+            QDir().rmdir(proposed);
         if (chosen.isEmpty()) {
-            if (created)
-                QDir().rmdir(proposed);
             reopenTables();
             m_ctx.notify().treeReloadNeeded();
             return false;

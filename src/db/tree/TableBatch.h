@@ -13,9 +13,9 @@ class TreeObserver;
 // whoever started it.
 //
 // Leaving the scope without commit() (an exception) cancels a row left half filled and
-// keeps what was posted, as the
-// operations always have; when that commit fails the table is rolled back and the
-// observer is asked to reload the tree, since it heard of rows that are not there.
+// keeps what was posted, as the operations always have; when that commit fails the
+// table is rolled back and the observer is asked to reload the tree, since it heard of
+// rows that are not there.
 class TableBatch
 {
 public:

@@ -160,33 +160,30 @@ int TreeNodes::FindOrCreateNode(int level, int parentId, const QString &nameIn)
     return added.id;
 }
 
-QVector<NodeRef> TreeNodes::findByPath(const QString &pathIn)
+QVector<NodeRef> TreeNodes::findByPath(const QString &path)
 {
-    QString text = pathIn;
-    QString measurement;
-    // The descriptor form "<point path> (<name>)".
-    if (text.endsWith(QLatin1Char(')'))) {
-        const qsizetype open = text.lastIndexOf(QStringLiteral(" ("));
-        if (open > 0 && text.left(open).count(QLatin1Char('/')) == 3) {
-            measurement = text.mid(open + 2, text.size() - open - 3);
-            text = text.left(open);
-        }
+    QVector<NodeRef> found = findByNames(path.split(QLatin1Char('/')));
+    // The descriptor form "<point path> (<name>)"; a point may also carry such a name.
+    if (path.endsWith(QLatin1Char(')'))) {
+        const qsizetype open = path.lastIndexOf(QStringLiteral(" ("));
+        if (open > 0 && path.left(open).count(QLatin1Char('/')) == 3)
+            found += findByNames(path.left(open).split(QLatin1Char('/')) << path.mid(open + 2, path.size() - open - 3));
     }
-    QStringList names = text.split(QLatin1Char('/'));
-    if (!measurement.isEmpty())
-        names << measurement;
+    return found;
+}
+
+QVector<NodeRef> TreeNodes::findByNames(const QStringList &names)
+{
     if (names.isEmpty() || names.size() > NodeLevel::Count || names.contains(QString()))
         return {};
     TreeReader reader(m_ctx.module);
     QVector<NodeRef> current{NodeRef()};
-    for (int level = 0; level < names.size(); ++level) {
+    for (int level = 0; level < names.size() && !current.isEmpty(); ++level) {
         QVector<NodeRef> next;
-        for (const NodeRef &parent : current)
+        for (const NodeRef &parent : std::as_const(current))
             for (int id : reader.findByName(level, parent.isValid() ? parent.id : 0, names.at(level)))
                 next.append(NodeRef(level, id));
         current = next;
-        if (current.isEmpty())
-            break;
     }
     return current;
 }

@@ -53,7 +53,8 @@ public:
 
     // Nodes addressed by a path of names joined by "/" (plant first; a measurement also as
     // "<point path> (<name>)"). Every match is returned, in tree order: none when a name
-    // is missing, several when siblings share names.
+    // is missing, several when siblings share names (or when a point's own name looks
+    // like the descriptor form).
     QVector<NodeRef> findByPath(const QString &path);
 
     // Lifts a range or filter left on a table, so that a lookup sees every row.
@@ -65,6 +66,7 @@ public:
     static QString nameField(int level);
 
 private:
+    QVector<NodeRef> findByNames(const QStringList &names);
     int appendRow(int level, int parentId, const QString &name);
 
     TreeContext &m_ctx;

@@ -227,14 +227,16 @@ TEST_F(RecycleBinTest, RemoveDeletedCommandAsksTwiceAndBacksUpIntoASiblingFolder
     EXPECT_FALSE(QDir(backup).exists());
     EXPECT_EQ(observer.take(), QStringList{"reload"});
 
-    chooser.useProposed = true;
+    // Another folder chosen: the backup goes there and the proposed one is not left.
+    chooser.answer = home.path() + "Elsewhere/";
     prompt.answers = {UserPrompt::Yes, UserPrompt::Yes};
     EXPECT_TRUE(bin.RemoveDeletedCommand({}));
     EXPECT_FALSE(exists(m1));
     EXPECT_TRUE(module.TablesOpen());
+    EXPECT_FALSE(QDir(backup).exists());
     // The backup still holds the measurement.
     TdmData copy;
-    copy.SetDataFolder(backup);
+    copy.SetDataFolder(chooser.answer);
     copy.OpenTables();
     EXPECT_EQ(rows(copy.tbMeas), 1);
     EXPECT_EQ(rows(copy.tbDeletedNodes), 1);

@@ -66,6 +66,9 @@ TEST_F(NamesTest, FindingNodesByPath)
     EXPECT_TRUE(nodes.findByPath("").isEmpty());
     EXPECT_TRUE(nodes.findByPath("APlant//ARoute").isEmpty());
     EXPECT_EQ(nodes.findByPath("APlant"), QVector<NodeRef>{NodeRef(0, 1)});
+    // A point whose own name looks like a descriptor: both readings are offered.
+    const NodeRef odd = add(NodeRef(2, 1), "APoint (M1)");
+    EXPECT_EQ(nodes.findByPath("APlant/AShop/ARoute/APoint (M1)"), (QVector<NodeRef>{odd, m}));
 }
 
 TEST_F(NamesTest, FindOrCreateReusesUnmarksOrAppends)
