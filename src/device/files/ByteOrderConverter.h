@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <vector>
+
+// Brings big-endian instrument fields into the little-endian order the measurement code
+// reads, field by field at explicit offsets. Fields outside the buffer are left alone;
+// a byte is never swapped twice, so overlapping field lists cannot undo each other.
+class ByteOrderConverter
+{
+public:
+    explicit ByteOrderConverter(QByteArray &buffer) : m_buf(buffer), m_done(size_t(buffer.size()), false) {}
+
+    void u16(qsizetype off) { swap(off, 2); }
+    void u32(qsizetype off) { swap(off, 4); }
+    // Every field from first to last (inclusive), step bytes apart.
+    void u16Range(qsizetype first, qsizetype last, qsizetype step = 2)
+    {
+        for (qsizetype o = first; o <= last; o += step)
+            u16(o);
+    }
+    void u32Range(qsizetype first, qsizetype last, qsizetype step = 4)
+    {
+        for (qsizetype o = first; o <= last; o += step)
+            u32(o);
+    }
+
+    // Big-endian readers of raw file bytes (0 outside).
+    static quint16 be16(const QByteArray &b, qsizetype off)
+    {
+        if (off < 0 || off + 2 > b.size())
+            return 0;
+        return quint16((quint8(b[off]) << 8) | quint8(b[off + 1]));
+    }
+    static quint32 be32(const QByteArray &b, qsizetype off)
+    {
+        if (off < 0 || off + 4 > b.size())
+            return 0;
+        return (quint32(quint8(b[off])) << 24) | (quint32(quint8(b[off + 1])) << 16) | (quint32(quint8(b[off + 2])) << 8)
+               | quint32(quint8(b[off + 3]));
+    }
+    static void setBe16(QByteArray &b, qsizetype off, quint16 v)
+    {
+        if (off < 0 || off + 2 > b.size())
+            return;
+        b[off] = char(v >> 8);
+        b[off + 1] = char(v & 0xFF);
+    }
+    static void setBe32(QByteArray &b, qsizetype off, quint32 v)
+    {
+        if (off < 0 || off + 4 > b.size())
+            return;
+        for (int i = 0; i < 4; ++i)
+            b[off + i] = char((v >> (24 - 8 * i)) & 0xFF);
+    }
+
+private:
+    void swap(qsizetype off, int width)
+    {
+        if (off < 0 || off + width > m_buf.size())
+            return;
+        for (int i = 0; i < width; ++i)
+            if (m_done[size_t(off + i)])
+                return;
+        char *p = m_buf.data() + off;
+        for (int i = 0; i < width / 2; ++i)
+            std::swap(p[i], p[width - 1 - i]);
+        for (int i = 0; i < width; ++i)
+            m_done[size_t(off + i)] = true;
+    }
+
+    QByteArray &m_buf;
+    std::vector<bool> m_done;
+};

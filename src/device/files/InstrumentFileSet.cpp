@@ -1,0 +1,495 @@
+#include "device/files/InstrumentFileSet.h"
+
+#include "app/ProgressReporter.h"
+#include "device/files/ByteOrderConverter.h"
+#include "device/files/RouteFile.h"
+#include "meas/LeBytes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+namespace InstrumentFileSet {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("InstrumentFileSet", text); }
+
+} // namespace
+
+void convertTwoChannelHeader(ByteOrderConverter &c)
+{
+    c.u32Range(36, 60);
+    c.u16Range(64, 88);
+    c.u16(122);
+    c.u16(124);
+    c.u32Range(126, 134);
+    c.u32Range(138, 182);
+    c.u32Range(186, 230);
+    c.u32Range(234, 246);
+    c.u32Range(250, 258);
+    c.u32(262);
+    c.u16(266);
+    c.u16(268);
+}
+
+namespace {
+
+quint16 rawWord(const QByteArray &b, qsizetype off, bool bigEndian)
+{
+    return bigEndian ? ByteOrderConverter::be16(b, off) : LeBytes::u16(b, off);
+}
+
+void convertTwoChannel(QByteArray &d, ByteOrderConverter &c, qsizetype fileSize, int dataOffsetInFile)
+{
+    convertTwoChannelHeader(c);
+    const bool repair = LeBytes::u16(d, 32) == 0; // flag F
+    qsizetype off = 274;
+    for (int channel = 1; channel <= 2; ++channel) {
+        const int section = LeBytes::u16(d, 2 * (channel + 1));
+        if (section <= 2)
+            continue;
+        const int k = LeBytes::u8(d, channel == 1 ? 97 : 98) + 1;
+        const int e = LeBytes::u8(d, 93);
+        const int form = LeBytes::u8(d, 93 + k);
+        qint64 count;
+        int width;
+        if (form != 0 && form != 16) {
+            count = e >= 6 ? qint64(25) << qMin(e - 6, 20) : 0;
+            width = 4;
+        } else {
+            count = qint64(1) << qMin(e, 24);
+            width = (form == 16 || qint64(section) == 4 * count) ? 4 : 2;
+        }
+        for (qint64 r = 0; r < count; ++r) {
+            const qsizetype at = off + qsizetype(r) * width;
+            if (repair && at - 34 + dataOffsetInFile + width > fileSize) {
+                // Shorter than the header announces: keep what is there.
+                LeBytes::setU8(d, 93, quint8(r > 0 ? std::lround(std::log2(double(r))) : 0));
+                c.u16(272);
+                return;
+            }
+            if (at + width > d.size())
+                break;
+            width == 4 ? c.u32(at) : c.u16(at);
+        }
+        off += qsizetype(count) * width;
+    }
+    c.u16(272);
+}
+
+void convertFft(InstrumentFile &f, qsizetype fileSize, int dataOffsetInFile)
+{
+    QByteArray &d = f.data;
+    ByteOrderConverter c(d);
+    c.u16(34);
+    const int flag = LeBytes::u16(d, 32);
+    const int section1 = LeBytes::u16(d, 2);
+    if (flag == 0 && section1 == 22) {
+        f.layout = FftSpectrum800;
+        c.u16Range(38, 44);
+        c.u32(46);
+        c.u32(50);
+        c.u32(54);
+        c.u16Range(58, 1656);
+        c.u32Range(1658, 4854);
+        c.u32(4858);
+        c.u16(4862);
+        c.u16(4864);
+    } else if (flag == 129 && section1 == 128) {
+        f.layout = FftComplex;
+        c.u16Range(38, 44);
+        c.u32(46);
+        c.u32(50);
+        c.u32(54);
+        c.u32(60);
+        c.u16(64);
+        c.u16Range(164, 3010);
+        c.u32Range(3012, 4608);
+        c.u16(4612);
+    } else {
+        f.layout = FftTwoChannel;
+        convertTwoChannel(d, c, fileSize, dataOffsetInFile);
+    }
+}
+
+void convertBlock199(ByteOrderConverter &c, int base)
+{
+    c.u32Range(base, base + 120);
+    c.u16(base + 124);
+    c.u16(base + 126);
+    c.u16(base + 128);
+    c.u32(base + 130);
+}
+
+void convertAlg(InstrumentFile &f)
+{
+    QByteArray &d = f.data;
+    ByteOrderConverter c(d);
+    c.u32(35);
+    c.u32(39);
+    c.u32(43);
+    const int kind = LeBytes::u8(d, 34);
+    auto boreLike = [&] {
+        const int n = LeBytes::u8(d, 49);
+        for (int i = 0; i < n; ++i) {
+            c.u32(57 + 4 * i);
+            c.u32(657 + 8 * i);
+            c.u32(661 + 8 * i);
+            c.u32(1867 + 4 * i);
+            c.u32(2467 + 8 * i);
+            c.u32(2471 + 8 * i);
+        }
+    };
+    switch (kind) {
+    case 0:
+    case 1:
+    case 5:
+        c.u32Range(47, 79);
+        c.u32Range(87, 115);
+        c.u32Range(119, 195);
+        convertBlock199(c, 199);
+        c.u16(333);
+        break;
+    case 32:
+        boreLike();
+        break;
+    case 33:
+        c.u32(49);
+        c.u32(53);
+        c.u32(57);
+        convertBlock199(c, 61);
+        c.u16(195);
+        break;
+    case 34:
+        boreLike();
+        if (LeBytes::u16(d, 0) == 7 && LeBytes::u16(d, 14) == 429) {
+            c.u16(3667);
+            c.u32Range(3671, 3687);
+        }
+        break;
+    case 35:
+        c.u32(49);
+        c.u32Range(63, 83);
+        for (int i = 1; i <= 40; ++i)
+            for (int j = 1; j <= 40; ++j) {
+                const int base = 160 * i + 4 * j;
+                c.u32(base - 77);
+                c.u32(base + 6323);
+                c.u32(base + 12723);
+                c.u32(base + 19455);
+            }
+        for (int i = 1; i <= 40; ++i) {
+            c.u32(19283 + 4 * i);
+            c.u32(19443 + 4 * i);
+        }
+        c.u32(19607);
+        c.u32(19611);
+        c.u32(19615);
+        c.u32(26021);
+        c.u32Range(26035, 26055);
+        break;
+    default:
+        break;
+    }
+}
+
+void convertBal(InstrumentFile &f, qsizetype fileSize)
+{
+    QByteArray &d = f.data;
+    const bool isNew = fileSize > 1103 && ByteOrderConverter::be16(d, 0) == 2
+                       && ByteOrderConverter::be32(d, 130) == BalFormatMark;
+    ByteOrderConverter c(d);
+    if (!isNew) {
+        const int n = ByteOrderConverter::be16(d, 0);
+        for (int i = 0; i <= n; ++i)
+            c.u16(2 * i);
+        c.u16(12);
+        c.u16(20);
+        c.u32(22);
+        const int m = LeBytes::u16(d, 12);
+        for (int i = 0; i < m; ++i)
+            c.u32(134 + 4 * i);
+        return;
+    }
+    f.layout = 1;
+    c.u16(0);
+    c.u16(2);
+    LeBytes::setU16(d, 0, quint16(LeBytes::u16(d, 0) | 0xC000));
+    LeBytes::setU16(d, 2, quint16(qMin<qsizetype>(fileSize, 0xFFFF)));
+    c.u16(12);
+    c.u16(20);
+    c.u32(22);
+    c.u32Range(34, 86);
+    c.u32(130);
+    c.u16(134);
+    c.u16(144);
+    const int ranges[][2] = {{146, 206}, {210, 270}, {274, 334}, {338, 398}, {402, 430}, {434, 494}, {498, 510},
+                             {514, 526}, {530, 574}, {578, 590}, {594, 606}, {610, 622}, {626, 686}, {690, 718},
+                             {722, 734}, {738, 750}, {754, 766}, {770, 926}, {930, 1086}, {1110, 1186},
+                             {1190, 1266}, {1270, 1306}, {1310, 1310}};
+    for (const auto &r : ranges)
+        c.u32Range(r[0], r[1]);
+}
+
+} // namespace
+
+int kindOfFileName(const QString &fileName)
+{
+    const QString ext = QFileInfo(fileName).suffix().toUpper();
+    static const struct {
+        const char *ext;
+        int kind;
+    } kinds[] = {{"TAC", 1}, {"B77", 2}, {"FFT", 4}, {"BAL", 7}, {"ALG", 10}, {"IRT", 11}, {"FLD", 20}};
+    for (const auto &k : kinds)
+        if (ext == QLatin1String(k.ext))
+            return k.kind;
+    return 0;
+}
+
+int minimumSize(int kind)
+{
+    switch (kind) {
+    case InstrumentFile::Tacho:
+    case InstrumentFile::Termo:
+        return 10;
+    case InstrumentFile::Bearing:
+        return 16;
+    case InstrumentFile::Fft:
+        return FftMinimum;
+    case InstrumentFile::Balance:
+        return 534;
+    case InstrumentFile::Alignment:
+        return AlgMaximum;
+    default:
+        return 0;
+    }
+}
+
+QByteArray normaliseContainer(const QByteArray &raw, bool bigEndian, int minimum, int minSections)
+{
+    const quint16 w0 = rawWord(raw, 0, bigEndian);
+    const int n = w0 & 0xFF;
+    const int flag = w0 >> 8;
+    const int dataOffset = 2 + 2 * n;
+    QByteArray d(qMax<qsizetype>(raw.size(), minimum) + 32, '\0');
+    const int sections = qMin(15, qMax(n, minSections));
+    LeBytes::setU16(d, 0, quint16(sections));
+    for (int i = 1; i <= 15; ++i) {
+        quint16 w;
+        if (i <= sections)
+            w = i <= n ? rawWord(raw, 2 * i, bigEndian) : 0;
+        else
+            w = quint16(0xFFFF - i);
+        LeBytes::setU16(d, 2 * i, w);
+    }
+    LeBytes::setU16(d, 32, quint16(flag));
+    if (dataOffset < raw.size()) {
+        const qsizetype len = qMin<qsizetype>(raw.size() - dataOffset, d.size() - 34);
+        std::memcpy(d.data() + 34, raw.constData() + dataOffset, size_t(len));
+    }
+    return d;
+}
+
+int sectionSum(const QByteArray &image)
+{
+    const int n = qMin<int>(15, LeBytes::u16(image, 0) & 0xFF);
+    int sum = 0;
+    for (int i = 1; i <= n; ++i)
+        sum += LeBytes::u16(image, 2 * i);
+    return sum;
+}
+
+InstrumentFile ConvertInstrumentFile(int kind, const QByteArray &bytes, const QDateTime &date)
+{
+    InstrumentFile f;
+    f.kind = kind;
+    f.fileDate = date;
+    f.fileSize = bytes.size();
+    const int minimum = minimumSize(kind);
+    if (kind == InstrumentFile::Fft || kind == InstrumentFile::Alignment) {
+        const int n = ByteOrderConverter::be16(bytes, 0) & 0xFF;
+        f.data = normaliseContainer(bytes, true, minimum, kind == InstrumentFile::Fft ? 3 : 0);
+        if (kind == InstrumentFile::Fft) {
+            convertFft(f, bytes.size(), 2 + 2 * n);
+        } else {
+            f.imageLength = qMin(AlgMaximum, 36 + sectionSum(f.data));
+            if (LeBytes::u16(f.data, 0) == 0)
+                f.imageLength = AlgMaximum;
+            convertAlg(f);
+        }
+        return f;
+    }
+    f.data = QByteArray(qMax<qsizetype>(bytes.size(), minimum) + 32, '\0');
+    std::memcpy(f.data.data(), bytes.constData(), size_t(bytes.size()));
+    ByteOrderConverter c(f.data);
+    switch (kind) {
+    case InstrumentFile::Tacho:
+    case InstrumentFile::Termo:
+        c.u16(0);
+        c.u16(2);
+        c.u32(4);
+        c.u16(8);
+        break;
+    case InstrumentFile::Bearing:
+        for (int off : {0, 2, 4, 6, 8, 10, 14})
+            c.u16(off);
+        break;
+    case InstrumentFile::Balance:
+        convertBal(f, bytes.size());
+        break;
+    case InstrumentFile::Folder:
+        c.u16(0);
+        c.u16(2);
+        break;
+    default:
+        break;
+    }
+    return f;
+}
+
+int ScanInstrumentFolder(const QString &folder, const QString &mask, QStringList &list, ProgressReporter *progress)
+{
+    const qsizetype before = list.size();
+    bool cancelled = false;
+    std::function<void(const QString &)> scan = [&](const QString &dir) {
+        QDir d(dir);
+        const QFileInfoList files = d.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo &fi : files) {
+            if (progress && progress->isCancelled()) {
+                cancelled = true;
+                return;
+            }
+            const QString suffix = fi.suffix();
+            if (suffix.isEmpty() || suffix.contains(QLatin1Char(',')))
+                continue;
+            if (mask.contains(QLatin1Char('.') + suffix + QLatin1Char(',')))
+                list.append(fi.filePath());
+        }
+        const QFileInfoList dirs = d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+        for (const QFileInfo &sub : dirs) {
+            if (cancelled)
+                return;
+            scan(sub.filePath());
+        }
+    };
+    scan(folder);
+    if (cancelled) {
+        list = list.mid(0, before);
+        return -1;
+    }
+    const int found = int(list.size() - before);
+    return found > 0 ? found : -1;
+}
+
+QVector<InstrumentFileEntry> LoadInstrumentFiles(const QString &root, const QStringList &list, QStringList *warnings,
+                                                 ProgressReporter *progress)
+{
+    QVector<InstrumentFileEntry> out;
+    const QDir rootDir(root);
+    if (progress)
+        progress->setMaximum(int(list.size()));
+    for (const QString &path : list) {
+        if (progress) {
+            if (progress->isCancelled())
+                break;
+            progress->step();
+        }
+        InstrumentFileEntry e;
+        e.path = path;
+        e.relativePath = rootDir.relativeFilePath(path);
+        const QFileInfo fi(path);
+        if (fi.fileName().compare(QLatin1String("routes.src"), Qt::CaseInsensitive) == 0) {
+            std::optional<RouteFile> r = ReadRouteFile(path);
+            if (!r) {
+                if (warnings)
+                    *warnings << tr("%1: not a route file").arg(path);
+                continue;
+            }
+            e.routes = std::make_shared<const RouteFile>(std::move(*r));
+            out.append(e);
+            continue;
+        }
+        const int kind = kindOfFileName(path);
+        if (!kind)
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (warnings)
+                *warnings << tr("%1: cannot be read: %2").arg(path, file.errorString());
+            continue;
+        }
+        const QByteArray bytes = file.readAll();
+        if (bytes.isEmpty()) {
+            if (warnings)
+                *warnings << tr("%1: the file is empty").arg(path);
+            continue;
+        }
+        QDateTime date = fi.lastModified();
+        if (!date.isValid())
+            date = QDateTime::currentDateTime();
+        e.file = std::make_shared<const InstrumentFile>(ConvertInstrumentFile(kind, bytes, date));
+        out.append(e);
+    }
+    return out;
+}
+
+QByteArray NormaliseFftImage(const QByteArray &image, int *length)
+{
+    QByteArray d = image;
+    int len;
+    const int w0 = LeBytes::u16(d, 0);
+    if (w0 != 0) {
+        bool markers = LeBytes::u16(d, 32) <= 255;
+        const int n = w0 & 0xFF;
+        for (int i = n + 1; i <= 15 && markers; ++i)
+            markers = LeBytes::u16(d, 2 * i) == quint16(0xFFFF - i);
+        if (!markers || n > 15) {
+            d = normaliseContainer(image, false, FftMinimum, 0);
+            LeBytes::setU16(d, 32, 0);
+        }
+        len = 36 + sectionSum(d);
+    } else {
+        const int hp = LeBytes::u16(d, 4862);
+        const float top = LeBytes::f32(d, 4858);
+        if ((hp == 2 || hp == 10) && top > hp && top <= 10000) {
+            len = FftMinimum;
+            if (d.size() < FftMinimum)
+                d.append(QByteArray(FftMinimum - d.size(), '\0'));
+            LeBytes::setU16(d, 2, 22);
+        } else {
+            len = 3474;
+        }
+    }
+    if (length)
+        *length = len;
+    return d;
+}
+
+QByteArray NormaliseAlgImage(const QByteArray &image, int *length)
+{
+    QByteArray d = image;
+    const int n = LeBytes::u16(d, 0) & 0xFF;
+    if (n == 6) {
+        bool markers = true;
+        for (int i = 7; i <= 15 && markers; ++i)
+            markers = LeBytes::u16(d, 2 * i) == quint16(0xFFFF - i);
+        const int span = 29 - 2 * 6;
+        if (!markers && d.mid(2 + 2 * 6, span) != d.mid(34, span)) {
+            d = normaliseContainer(image, false, 0, 0);
+            LeBytes::setU16(d, 32, 0);
+        }
+    }
+    int len = n == 0 ? AlgMaximum : qMin(AlgMaximum, 36 + sectionSum(d));
+    if (length)
+        *length = len;
+    return d;
+}
+
+} // namespace InstrumentFileSet

@@ -1,0 +1,204 @@
+#include "device/files/InstrumentImport.h"
+
+#include "app/OrvantaError.h"
+#include "app/ProgressReporter.h"
+#include "app/Texts.h"
+#include "db/TdmData.h"
+#include "db/tree/TableBatch.h"
+#include "db/tree/TreeContext.h"
+#include "db/tree/TreeNodes.h"
+#include "db/tree/TreeReader.h"
+#include "device/files/Cp866.h"
+#include "device/files/InstrumentFileRecord.h"
+#include "device/files/RouteFileRecord.h"
+#include "meas/DecodedMeasurement.h"
+#include "meas/MeasCalculations.h"
+#include "meas/MeasTexts.h"
+#include "meas/MeasurementDecoder.h"
+#include "meas/TCluster.h"
+#include "meas/TKoeffsRec.h"
+#include "meas/TNodes.h"
+
+#include <QCoreApplication>
+#include <QMap>
+
+namespace InstrumentImport {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("InstrumentImport", text); }
+
+QString withTypeDetails(QString t, const DecodedMeasurement &m)
+{
+    if (m.type == MeasType::Fft)
+        t = QStringLiteral("%1 %2 (%3)").arg(t, MeasTexts::integratorState(m.integratorState)).arg(m.lineCount);
+    else if (m.type == MeasType::Alignment)
+        t = QStringLiteral("%1 - %2").arg(t, Texts::alignmentProgramName(m.alignmentProgram));
+    return t;
+}
+
+QVector<TCluster> clustersOf(const QByteArray &image)
+{
+    QVector<TCluster> out;
+    for (qsizetype off = TCluster::PageSize; off + TCluster::Size <= image.size(); off += TCluster::Size)
+        out.append(TCluster::fromImage(image, off));
+    return out;
+}
+
+} // namespace
+
+QString MemoryMeasurementName(const DecodedMeasurement &m, const QDateTime &date)
+{
+    return withTypeDetails(date.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")) + QStringLiteral(" - ")
+                               + Texts::dataTypeName(m.type),
+                           m);
+}
+
+QString FileMeasurementName(const DecodedMeasurement &m, const QString &baseName)
+{
+    QString t = withTypeDetails(baseName + QStringLiteral(" - ") + Texts::dataTypeName(m.type), m);
+    if (m.type == MeasType::Alignment && m.alignmentProgram == 8) {
+        const bool circular = m.hHas(48, 1) && (m.h8(48) & 0x20);
+        t += QStringLiteral("(%1)").arg(circular ? tr("circular") : tr("rectangular"));
+    }
+    return t;
+}
+
+bool FindRoutesWithoutPath(const QByteArray &image, QString *list)
+{
+    const TNodes nodes(image);
+    const QVector<TCluster> clusters = clustersOf(image);
+    bool any = false;
+    for (const TNodes::Entry &e : nodes.entries()) {
+        if (!e.isRoute())
+            continue;
+        bool found = false;
+        for (const TCluster &c : clusters)
+            if (c.routeNo == e.route && c.isRoutePath()) {
+                found = true;
+                break;
+            }
+        if (!found) {
+            any = true;
+            if (list)
+                *list += QStringLiteral("\"%1\"\n").arg(Cp866::fieldText(e.name));
+        }
+    }
+    return any;
+}
+
+ImageResult ApplyMemoryImage(TreeContext &ctx, const QByteArray &image, const QString &serial, bool noiseReduction,
+                             const QString &fallbackWorkshop, const QString &fallbackFactory)
+{
+    ImageResult result;
+    TdmData &m = ctx.module;
+    TreeNodes nodes(ctx);
+    TreeReader reader(m);
+    const TNodes table(image);
+    const QVector<TCluster> clusters = clustersOf(image);
+    const QByteArray koeffs = image.mid(TCluster::FirstPageKoeffsOffset, TKoeffsRec::Size).leftJustified(TKoeffsRec::Size, '\0', true);
+    // Later clusters by (point, route, measurement), in sequence order.
+    QMap<quint32, QMap<int, int>> parts;
+    for (int i = 0; i < clusters.size(); ++i) {
+        const TCluster &c = clusters.at(i);
+        if (c.sequence >= 2)
+            parts[(quint32(c.pointNo) << 16) | (quint32(c.routeNo) << 8) | c.measurementNo].insert(c.sequence, i);
+    }
+    try {
+        TableBatch batch({&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas}, ctx.observer);
+        for (const TNodes::Entry &route : table.entries()) {
+            if (!route.isRoute())
+                continue;
+            if (ctx.progress && ctx.progress->isCancelled())
+                break;
+            QString factory = fallbackFactory, workshop = fallbackWorkshop;
+            for (const TCluster &c : clusters)
+                if (c.routeNo == route.route && c.isRoutePath()) {
+                    const QByteArray text = c.text();
+                    if (!Cp866::fieldText(text).isEmpty()) {
+                        factory = Cp866::fieldText(text.left(20));
+                        workshop = Cp866::fieldText(text.mid(20, 20));
+                    }
+                    break;
+                }
+            const int factoryId = nodes.FindOrCreateNode(NodeLevel::Factory, 0, factory);
+            const int workshopId = nodes.FindOrCreateNode(NodeLevel::Workshop, factoryId, workshop);
+            const int routeId = nodes.FindOrCreateNode(NodeLevel::Route, workshopId, Cp866::fieldText(route.name));
+            for (const TNodes::Entry &point : table.entries()) {
+                if (!point.isPoint() || point.route != route.route)
+                    continue;
+                const int pointId = nodes.FindOrCreateNode(NodeLevel::Point, routeId, Cp866::fieldText(point.name));
+                for (const TCluster &c : clusters) {
+                    if (c.pointNo != point.parent || c.routeNo != route.route || !c.isValidFirstCluster())
+                        continue;
+                    const QDateTime date = c.dateTime();
+                    QByteArray header = c.header();
+                    const bool spectral = c.type == 3 || c.type == 4 || c.type == 6;
+                    header[15] = char(spectral ? 1 : 0);
+                    MeasurementRow row;
+                    row.type = c.type;
+                    row.header = header;
+                    row.data = koeffs;
+                    row.creationDate = date;
+                    DecodedMeasurement decoded = MeasurementDecoder::decode(row);
+                    const QString name = MemoryMeasurementName(decoded, date);
+                    if (!reader.findByName(NodeLevel::Measurement, pointId, name).isEmpty()) {
+                        ++result.skipped;
+                        continue;
+                    }
+                    QByteArray raw;
+                    const auto it = parts.constFind((quint32(c.pointNo) << 16) | (quint32(c.routeNo) << 8) | c.measurementNo);
+                    if (it != parts.constEnd()) {
+                        int expect = 2;
+                        for (auto s = it->constBegin(); s != it->constEnd() && s.key() == expect; ++s, ++expect)
+                            raw += clusters.at(s.value()).dataPart();
+                    }
+                    const ImportedValues iv = ConvertRawOnImport(decoded, raw, noiseReduction, serial);
+                    QByteArray data = iv.data;
+                    if (data.isEmpty() && c.type > 2 && c.type != 7 && c.type != 8)
+                        data = koeffs;
+                    if (iv.levelSet) {
+                        header[4] = char(iv.level & 0xFF);
+                        header[5] = char(iv.level >> 8);
+                    }
+                    DbTable &meas = m.tbMeas;
+                    meas.append();
+                    meas.setValue(QStringLiteral("Name"), name);
+                    meas.setValue(QStringLiteral("PID"), pointId);
+                    meas.setValue(QStringLiteral("ALARM"), 1);
+                    meas.setValue(QStringLiteral("TYPE"), int(c.type));
+                    meas.setValue(QStringLiteral("CREATION_DATE"), date);
+                    meas.setValue(QStringLiteral("DATA_REMARK"), Cp866::fieldText(c.text()));
+                    meas.setBlob(QStringLiteral("HEADER"), header);
+                    meas.setBlob(QStringLiteral("DATA"), data);
+                    meas.post();
+                    ++result.written;
+                }
+            }
+        }
+        batch.commit();
+    } catch (const OrvantaError &e) {
+        result.error = e.message();
+    }
+    return result;
+}
+
+InstrumentRecordList RecordsOfFiles(const QVector<InstrumentFileEntry> &files)
+{
+    InstrumentRecordList out;
+    for (const InstrumentFileEntry &e : files) {
+        if (e.routes)
+            out.append(std::make_shared<RouteFileRecord>(e.relativePath, *e.routes));
+        else if (e.file)
+            out.append(std::make_shared<InstrumentFileRecord>(e.relativePath, *e.file));
+    }
+    return out;
+}
+
+InstrumentPlacer::Result ApplyInstrumentFiles(TreeContext &ctx, const QVector<InstrumentFileEntry> &files, const NodeRef &target)
+{
+    InstrumentPlacer placer(ctx);
+    return placer.PlaceInstrumentRecords(RecordsOfFiles(files), target);
+}
+
+} // namespace InstrumentImport

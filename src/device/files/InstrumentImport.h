@@ -1,0 +1,46 @@
+#pragma once
+
+#include "db/tree/InstrumentPlacer.h"
+#include "db/tree/InstrumentRecord.h"
+#include "device/files/InstrumentFile.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+struct DecodedMeasurement;
+struct TreeContext;
+
+// Turning instrument data into measurement rows: the analyser's memory image and the
+// loaded file set.
+namespace InstrumentImport {
+
+struct ImageResult {
+    int written = 0;
+    int skipped = 0;   // clusters whose measurement exists under the point already
+    QString error;     // what ended the conversion; rows posted before stay
+};
+
+// Writes the measurements of a memory image (buffer file) under plants, workshops,
+// routes and points found or created by name. A measurement whose name exists under its
+// point already is skipped, so reading the same image twice adds nothing.
+ImageResult ApplyMemoryImage(TreeContext &ctx, const QByteArray &image, const QString &serial, bool noiseReduction,
+                             const QString &fallbackWorkshop, const QString &fallbackFactory);
+
+// True when a route of the image has no route-path cluster; list gets the route names,
+// each in double quotes on a line of its own.
+bool FindRoutesWithoutPath(const QByteArray &image, QString *list);
+
+// Records of loaded files for placing (route files expand into their templates there).
+InstrumentRecordList RecordsOfFiles(const QVector<InstrumentFileEntry> &files);
+
+// Places the loaded files under target (the node the user chose; invalid: the root).
+InstrumentPlacer::Result ApplyInstrumentFiles(TreeContext &ctx, const QVector<InstrumentFileEntry> &files,
+                                              const NodeRef &target);
+
+QString MemoryMeasurementName(const DecodedMeasurement &m, const QDateTime &date);
+QString FileMeasurementName(const DecodedMeasurement &m, const QString &baseName);
+
+} // namespace InstrumentImport
