@@ -1,0 +1,118 @@
+#include "device/files/ByteOrderConverter.h"
+#include "device/files/RouteFile.h"
+#include "device/files/InstrumentFileSet.h"
+#include "device/files/InstrumentFileRecord.h"
+#include "meas/LeBytes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+RouteTemplate fftTemplate(const QString &point, int upper, int lines)
+{
+    RouteTemplate t;
+    t.pointPath = point;
+    t.description = QStringLiteral("Опора 1");
+    t.type = 4;
+    t.header = QByteArray(74, '\0');
+    LeBytes::setU16(t.header, 64, quint16(upper));
+    LeBytes::setU16(t.header, 20, quint16(lines));
+    t.header[1] = char(0x80);           // high-pass 10 Hz
+    t.header[2] = 1;                    // Hanning
+    LeBytes::setU16(t.header, 30, 2);   // envelope carrier index
+    LeBytes::setU16(t.header, 24, 0);   // channel 1 input 0
+    LeBytes::setU16(t.header, 28, 1);   // channel 2 input 1
+    LeBytes::setU16(t.header, 22, 1);   // amplifier modes
+    LeBytes::setU16(t.header, 26, 3);
+    LeBytes::setU16(t.header, 32, 1);
+    LeBytes::setU16(t.header, 36, 2);
+    LeBytes::setU16(t.header, 34, 4);
+    t.header[15] = 1;
+    return t;
+}
+
+} // namespace
+
+TEST(RouteFile, CrcOfKnownBytes)
+{
+    EXPECT_EQ(InstrumentFileCrc(QByteArray(4, '\0'), 0, 4), 0);
+    EXPECT_EQ(InstrumentFileCrc(QByteArray(1, char(1)), 0, 1), 0xA001);
+    EXPECT_EQ(InstrumentFileCrc(QByteArray(1, char(2)), 0, 1), quint16((0xA001 << 1) ^ 0xA001));
+    EXPECT_NE(InstrumentFileCrc(QByteArray("abc"), 0, 3), InstrumentFileCrc(QByteArray("abd"), 0, 3));
+    // Bytes beyond the buffer count as zero.
+    EXPECT_EQ(InstrumentFileCrc(QByteArray("ab"), 0, 10), InstrumentFileCrc(QByteArray("ab", 2) + QByteArray(8, '\0'), 0, 10));
+}
+
+TEST(RouteFile, Version2WithThreeTemplatesRoundTrips)
+{
+    QVector<QByteArray> entries;
+    for (int i = 0; i < 3; ++i) {
+        const RouteTemplate t = fftTemplate(QStringLiteral("Завод/Цех/Маршрут/Точка %1").arg(i), 1000 * (i + 1), 400);
+        const auto e = TemplateToRouteEntry(t, t.pointPath + QStringLiteral(" (Спектр %1)").arg(i), 2);
+        ASSERT_TRUE(e.has_value());
+        entries << *e;
+    }
+    const QByteArray file = WriteRouteFile(entries, 2);
+    EXPECT_EQ(file.size(), 256 + 3 * 334 + 2);
+    EXPECT_EQ(ByteOrderConverter::be16(file, file.size() - 2), InstrumentFileCrc(file, 0, 256 + 3 * 334));
+
+    const auto parsed = ParseRouteFile(file, QDateTime(QDate(2024, 1, 2), QTime(3, 4)));
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(parsed->version, 2);
+    ASSERT_EQ(parsed->entries.size(), 3);
+    EXPECT_EQ(parsed->entries.at(2).path, QStringLiteral("Завод/Цех/Маршрут/Точка 2"));
+    const RouteTemplate back = RouteEntryToTemplate(parsed->entries.at(1).bytes, 2);
+    EXPECT_EQ(back.name, QStringLiteral("Спектр 1"));
+    EXPECT_EQ(back.description, QStringLiteral("Опора 1"));
+    EXPECT_EQ(back.type, 4);
+    EXPECT_EQ(back.header, fftTemplate(QString(), 2000, 400).header);
+
+    // Cut in the middle of the third entry: the two complete ones stay.
+    const auto cut = ParseRouteFile(file.left(256 + 2 * 334 + 100), QDateTime());
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_EQ(cut->entries.size(), 2);
+    EXPECT_FALSE(ParseRouteFile(file.left(255), QDateTime()).has_value());
+}
+
+TEST(RouteFile, EntriesOfOtherTypesAndVersions)
+{
+    RouteTemplate t;
+    t.pointPath = "P/S/R/T";
+    t.type = 2;
+    t.header = QByteArray(74, '\0');
+    LeBytes::setU16(t.header, 0, 50);
+    LeBytes::setU16(t.header, 4, quint16(-3));
+    EXPECT_FALSE(TemplateToRouteEntry(t, "P/S/R/T (b)", 1).has_value());
+    const auto e = TemplateToRouteEntry(t, "P/S/R/T (b)", 2);
+    ASSERT_TRUE(e.has_value());
+    const QByteArray file = WriteRouteFile({*e}, 2);
+    EXPECT_EQ(ByteOrderConverter::be16(file, 256 + 192), 0x82);
+    EXPECT_EQ(ByteOrderConverter::be16(file, 256 + 196), 50);
+    const RouteTemplate back = RouteEntryToTemplate(ParseRouteFile(file, QDateTime())->entries.at(0).bytes, 2);
+    EXPECT_EQ(back.type, 2);
+    EXPECT_EQ(LeBytes::i16(back.header, 4), -3);
+    t.type = 5;
+    EXPECT_FALSE(TemplateToRouteEntry(t, "", 2).has_value());
+    // Version 1 entries are 256 bytes.
+    const auto v1 = TemplateToRouteEntry(fftTemplate("A/B/C/D", 500, 800), "A/B/C/D (x)", 1);
+    ASSERT_TRUE(v1.has_value());
+    EXPECT_EQ(WriteRouteFile({*v1, *v1}, 1).size(), 256 + 2 * 256 + 2);
+}
+
+TEST(RouteFile, TemplateFileReadsBackAsTwoChannelSetup)
+{
+    const QByteArray file = TemplateToFftFile(fftTemplate("P", 1000, 400));
+    ASSERT_EQ(file.size(), 254);
+    EXPECT_EQ(ByteOrderConverter::be16(file, 0), 3);
+    EXPECT_EQ(ByteOrderConverter::be16(file, 246), InstrumentFileCrc(file, 10, 236));
+    EXPECT_EQ(ByteOrderConverter::be16(file, 252), InstrumentFileCrc(file, 0, 252));
+    const InstrumentFile f = InstrumentFileSet::ConvertInstrumentFile(4, file, QDateTime());
+    EXPECT_EQ(f.layout, InstrumentFileSet::FftTwoChannel);
+    EXPECT_EQ(LeBytes::u8(f.data, 93), 10); // 400 lines = 25 * 2^4
+    EXPECT_EQ(LeBytes::u16(f.data, 34), 400);
+    EXPECT_EQ(LeBytes::u16(f.data, 88), 1000);
+    EXPECT_EQ(LeBytes::u16(f.data, 64), 1000);
+    EXPECT_EQ(LeBytes::u8(f.data, 112), 10);
+    EXPECT_EQ(LeBytes::u8(f.data, 106), 1);
+    EXPECT_EQ(TemplateFileName(QDateTime(QDate(2024, 3, 9), QTime(14, 5, 6)), 2), QStringLiteral("0309_140506_2.fft"));
+}
