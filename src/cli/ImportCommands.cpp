@@ -1,0 +1,246 @@
+// orvanta-cli import and import-buffer: instrument files from a folder, or a memory image
+// saved from the serial analyser, into a database folder. Conflicts are answered by a flag
+// (or on the terminal), so nightly imports run unattended.
+#include "app/OrvantaError.h"
+#include "app/ProgressReporter.h"
+#include "cli/CliCommand.h"
+#include "db/DbSchema.h"
+#include "db/TdmData.h"
+#include "db/tree/ActionChooser.h"
+#include "db/tree/TreeContext.h"
+#include "db/tree/TreeNodes.h"
+#include "device/files/InstrumentFileSet.h"
+#include "device/files/InstrumentImport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Progress as one line per tenth on the error stream.
+class CliProgress : public ProgressReporter
+{
+public:
+    explicit CliProgress(CliContext &ctx) : m_ctx(ctx) {}
+    void setText(const QString &text) override { m_ctx.err << text << '\n' << Qt::flush; }
+    void setMaximum(int maximum) override { m_max = maximum; }
+    void setPosition(int p) override
+    {
+        m_pos = p;
+        if (m_max > 0 && (p == m_max || p % qMax(1, m_max / 10) == 0))
+            m_ctx.err << QStringLiteral("%1/%2\n").arg(p).arg(m_max) << Qt::flush;
+    }
+    int position() const override { return m_pos; }
+    bool isCancelled() const override { return false; }
+
+private:
+    CliContext &m_ctx;
+    int m_max = 0, m_pos = 0;
+};
+
+// The --on-conflict answer, or a question on the terminal.
+class FlagChooser : public ActionChooser
+{
+public:
+    FlagChooser(CliContext &ctx, int answer) : m_ctx(ctx), m_answer(answer) {}
+    int chooseAction(const QString &, const QString &text) override
+    {
+        if (m_answer)
+            return m_answer;
+        if (!isatty(STDIN_FILENO)) {
+            m_needed = true;
+            return ChooseAction::Cancel;
+        }
+        m_ctx.err << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+                  << " [r]eplace, [c]reate, [s]kip, R/C/S for all, anything else cancels: " << Qt::flush;
+        std::string line;
+        std::getline(std::cin, line);
+        const QString a = QString::fromStdString(line).trimmed();
+        if (a == "r") return ChooseAction::Replace;
+        if (a == "R") return ChooseAction::ReplaceAll;
+        if (a == "c") return ChooseAction::Create;
+        if (a == "C") return ChooseAction::CreateAll;
+        if (a == "s") return ChooseAction::Skip;
+        if (a == "S") return ChooseAction::SkipAll;
+        return ChooseAction::Cancel;
+    }
+    bool m_needed = false;
+
+private:
+    CliContext &m_ctx;
+    int m_answer;
+};
+
+class ReplaceCounter : public TreeObserver
+{
+public:
+    void nodeUpdated(const TreeRow &) override { ++replaced; }
+    int replaced = 0;
+};
+
+struct Database {
+    TdmData module;
+    TreeContext context{module};
+
+    explicit Database(const QString &folderIn)
+    {
+        const QString folder = QDir::cleanPath(QFileInfo(folderIn).absoluteFilePath()) + QLatin1Char('/');
+        const QString version = TdmData::GetDatabaseVersion(folder);
+        if (!QFileInfo::exists(folder) || !module.IsDatabaseComplete(folder, version))
+            throw FileError(QStringLiteral("No database in %1").arg(folder), folder);
+        if (version != DbSchema::currentVersion())
+            throw DatabaseError(QStringLiteral("The database in %1 is of version %2; upgrade it first (orvanta-cli db upgrade).")
+                                    .arg(folder, version),
+                                folder);
+        module.SetDataFolder(folder);
+        if (!module.OpenTablesChecked())
+            throw DatabaseError(QStringLiteral("The database in %1 does not open; check it with orvanta-cli db check.").arg(folder),
+                                folder);
+    }
+};
+
+int conflictAnswer(const QString &flag)
+{
+    if (flag == "ask") return 0;
+    if (flag == "replace") return ChooseAction::ReplaceAll;
+    if (flag == "create") return ChooseAction::CreateAll;
+    if (flag == "skip") return ChooseAction::SkipAll;
+    throw CliUsageError{QStringLiteral("--on-conflict takes ask, replace, create or skip")};
+}
+
+// --under: a path of names or LEVEL:ID; empty: the root.
+NodeRef underNode(TreeContext &ctx, const QString &under)
+{
+    if (under.isEmpty())
+        return NodeRef();
+    NodeRef r = NodeRef::fromString(under);
+    if (r.isValid())
+        return r;
+    const QVector<NodeRef> found = TreeNodes(ctx).findByPath(under);
+    if (found.size() != 1)
+        throw CliUsageError{QStringLiteral("--under %1 names %2 nodes; give a unique path or LEVEL:ID").arg(under).arg(found.size())};
+    return found.first();
+}
+
+int runImport(const QStringList &argsIn, CliContext &ctx)
+{
+    QStringList args = argsIn;
+    QString from = CliArgs::takeOption(args, "--from");
+    const QString under = CliArgs::takeOption(args, "--under", CliArgs::takeOption(args, "--target"));
+    const QString conflict = CliArgs::takeOption(args, "--on-conflict", CliArgs::takeOption(args, "--on-duplicate", "ask"));
+    const bool routesOnly = CliArgs::takeFlag(args, "--routes-only");
+    QString dbFolder;
+    if (from.isEmpty()) { // import SOURCE DATABASE
+        CliArgs::expectPositional(args, 2, 2);
+        from = args.at(0);
+        dbFolder = args.at(1);
+    } else {
+        CliArgs::expectPositional(args, 1, 1);
+        dbFolder = args.at(0);
+    }
+    const int answer = conflictAnswer(conflict);
+    if (!QFileInfo(from).isDir())
+        throw CliUsageError{QStringLiteral("%1 is not a folder").arg(from)};
+
+    Database db(dbFolder);
+    CliProgress progress(ctx);
+    FlagChooser chooser(ctx, answer);
+    ReplaceCounter counter;
+    db.context.chooser = &chooser;
+    db.context.observer = &counter;
+    const NodeRef target = underNode(db.context, under);
+
+    QStringList list;
+    if (!routesOnly)
+        InstrumentFileSet::ScanInstrumentFolder(from, InstrumentFileSet::MeasurementMask, list, &progress);
+    InstrumentFileSet::ScanInstrumentFolder(from, InstrumentFileSet::RouteMask, list, &progress);
+    if (routesOnly)
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [](const QString &p) { return QFileInfo(p).fileName().compare("routes.src", Qt::CaseInsensitive) != 0; }),
+                   list.end());
+    QStringList warnings;
+    progress.setText(QStringLiteral("Reading %1 files").arg(list.size()));
+    const auto files = InstrumentFileSet::LoadInstrumentFiles(from, list, &warnings, &progress);
+    progress.setText(QStringLiteral("Placing"));
+    const InstrumentPlacer::Result r = InstrumentImport::ApplyInstrumentFiles(db.context, files, target);
+    for (const QString &w : std::as_const(warnings))
+        ctx.err << w << '\n';
+    ctx.out << QStringLiteral("%1 files found, %2 placed, %3 skipped, %4 replaced, %5 unreadable\n")
+                   .arg(list.size())
+                   .arg(r.written.size() - counter.replaced)
+                   .arg(r.skipped)
+                   .arg(counter.replaced)
+                   .arg(warnings.size())
+            << Qt::flush;
+    if (chooser.m_needed) {
+        ctx.err << "A measurement exists already and there is no terminal to ask; give --on-conflict replace|create|skip\n";
+        return CliFailure;
+    }
+    if (!r.error.isEmpty()) {
+        ctx.err << r.error << '\n';
+        return CliFailure;
+    }
+    return r.cancelled ? CliFailure : CliOk;
+}
+
+int runImportBuffer(const QStringList &argsIn, CliContext &ctx, bool positionalImage)
+{
+    QStringList args = argsIn;
+    QString file = CliArgs::takeOption(args, "--file");
+    const QString firmware = CliArgs::takeOption(args, "--new-firmware", positionalImage ? "yes" : QString());
+    const QString factory = CliArgs::takeOption(args, "--factory", "Plant");
+    const QString workshop = CliArgs::takeOption(args, "--workshop", "Workshop");
+    const bool noise = CliArgs::takeFlag(args, "--noise-reduction");
+    QString dbFolder;
+    if (positionalImage) {
+        CliArgs::expectPositional(args, 2, 2);
+        file = args.at(0);
+        dbFolder = args.at(1);
+    } else {
+        CliArgs::expectPositional(args, 1, 1);
+        dbFolder = args.at(0);
+    }
+    if (file.isEmpty())
+        throw CliUsageError{QStringLiteral("--file IMAGE is needed")};
+    if (firmware != "yes" && firmware != "no")
+        throw CliUsageError{QStringLiteral("--new-firmware takes yes or no")};
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Cannot read %1: %2").arg(file, f.errorString()), file);
+    const QByteArray image = f.readAll();
+
+    Database db(dbFolder);
+    QString missing;
+    if (InstrumentImport::FindRoutesWithoutPath(image, &missing))
+        ctx.err << "Routes without a route path, placed under " << factory << "/" << workshop << ":\n" << missing << Qt::flush;
+    const auto r = InstrumentImport::ApplyMemoryImage(db.context, image, firmware == "yes" ? "080101000" : "071231000", noise,
+                                                      workshop, factory);
+    ctx.out << QStringLiteral("%1 bytes read, %2 placed, %3 skipped\n").arg(image.size()).arg(r.written).arg(r.skipped)
+            << Qt::flush;
+    if (!r.error.isEmpty()) {
+        ctx.err << r.error << '\n';
+        return CliFailure;
+    }
+    return CliOk;
+}
+
+const CliRegistration importReg{CliCommand{
+    QStringLiteral("import"), QStringLiteral("Import instrument files from a folder into a database"),
+    QStringLiteral("DATABASE --from DIR | DIR DATABASE  [--under PATH|LEVEL:ID] [--on-conflict ask|replace|create|skip] [--routes-only]"),
+    runImport}};
+const CliRegistration bufferReg{CliCommand{
+    QStringLiteral("import-buffer"), QStringLiteral("Import a memory image (buffer file) of the serial analyser"),
+    QStringLiteral("DATABASE --file IMAGE --new-firmware yes|no [--factory NAME] [--workshop NAME] [--noise-reduction]"),
+    [](const QStringList &a, CliContext &c) { return runImportBuffer(a, c, false); }}};
+const CliRegistration imageReg{CliCommand{
+    QStringLiteral("import-image"), QStringLiteral("Import a memory image file (same as import-buffer)"),
+    QStringLiteral("IMAGE DATABASE [--new-firmware yes|no] [--factory NAME] [--workshop NAME] [--noise-reduction]"),
+    [](const QStringList &a, CliContext &c) { return runImportBuffer(a, c, true); }}};
+
+} // namespace
