@@ -6,6 +6,9 @@
 #include "app/ui/NodeTreeModel.h"
 #include "app/ui/TfrmName.h"
 #include "app/ui/TfrmWait.h"
+#include "device/ReadState.h"
+#include "device/SimulatorFixture.h"
+#include "device/ui/TfrmDeviceChoice.h"
 #include "support/TempHome.h"
 
 #include <QAction>
@@ -15,6 +18,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QSplitter>
 #include <QTimer>
@@ -254,6 +258,37 @@ private Q_SLOTS:
         form.refreshData();
         QCOMPARE(model->rowCount(), plants);
         QVERIFY(model->childNames(model->index(0, 0)).contains(workshopName + QStringLiteral("1")));
+    }
+
+    void readCommandReadsTheSerialAnalyser()
+    {
+        m_home->write(QStringLiteral("mem.bin"), QByteArray(64 * 1024, '\x11'));
+        SimulatorFixture sim({QStringLiteral("--serve"), m_home->file(QStringLiteral("mem.bin"))});
+        TMainForm form;
+        settings().UseCOMPorts = true;
+        settings().UseUSBPorts = false;
+        settings().UseFolders = false;
+        settings().DeviceKindMask = deviceKindMaskFor(true, false, false);
+        settings().ComPortDevices[0] = sim.device();
+        // The chooser offers the analyser; confirm it with a double click once it shows.
+        QTimer poll;
+        int offered = -1;
+        connect(&poll, &QTimer::timeout, this, [&offered] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<TfrmDeviceChoice *>(w); d && d->isVisible()) {
+                    offered = d->list()->count();
+                    Q_EMIT d->list()->itemDoubleClicked(d->list()->item(0));
+                }
+        });
+        poll.start(20);
+        form.ReadInstrument(false);
+        poll.stop();
+        QCOMPARE(offered, 1);
+        QVERIFY(form.readState().imageValid());
+        QCOMPARE(form.readState().image().size(), 64 * 1024);
+        QCOMPARE(form.captionPanel(TMainForm::DeviceRole)->text(), QStringLiteral("Data in device (device)"));
+        const QString log = QString::fromUtf8(m_home->read(QStringLiteral("Orvanta.log")));
+        QVERIFY(log.contains(QStringLiteral("Read device successful")));
     }
 
 private:

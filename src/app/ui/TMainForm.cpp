@@ -12,6 +12,10 @@
 #include "app/ui/TfrmName.h"
 #include "app/ui/OrvantaApplication.h"
 #include "db/TdmData.h"
+#include "device/DeviceDiscovery.h"
+#include "device/ReadState.h"
+#include "device/SerialLink.h"
+#include "device/ui/TfrmDeviceChoice.h"
 #include "db/tree/RecycleBin.h"
 #include "db/tree/SubtreeCopier.h"
 #include "db/tree/TreeContext.h"
@@ -30,6 +34,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPageSetupDialog>
@@ -120,7 +125,7 @@ private:
 };
 
 TMainForm::TMainForm(TdmData *working, TdmData *another, TdmData *device, QWidget *parent)
-    : QMainWindow(parent), m_progress(new RoutedProgress(this))
+    : QMainWindow(parent), m_readState(new ReadState), m_progress(new RoutedProgress(this))
 {
     setObjectName(QStringLiteral("MainForm"));
     setMinimumSize(500, 415);
@@ -201,6 +206,7 @@ TMainForm::~TMainForm()
     }
     qDeleteAll(m_ownedModules);
     delete m_backupAccess;
+    delete m_readState;
     delete m_prompt;
     delete m_progress;
 }
@@ -460,7 +466,8 @@ void TMainForm::createActions()
     addAction(QStringLiteral("acFilter"), QT_TR_NOOP("Filter..."));
 
     // Data menu.
-    addAction(QStringLiteral("acReadDevice"), QT_TR_NOOP("Read data from device"), QKeySequence(Qt::Key_F3));
+    connect(addAction(QStringLiteral("acReadDevice"), QT_TR_NOOP("Read data from device"), QKeySequence(Qt::Key_F3), true),
+            &QAction::triggered, this, [this] { ReadInstrument(false); });
     addAction(QStringLiteral("acReadRoutes"), QT_TR_NOOP("Read routes from device"));
     addAction(QStringLiteral("acWriteDevice"), QT_TR_NOOP("Write data to device"), QKeySequence(Qt::Key_F4));
     addAction(QStringLiteral("acDataPrint"), QT_TR_NOOP("Print"), QKeySequence(Qt::Key_F5));
@@ -469,8 +476,10 @@ void TMainForm::createActions()
     addAction(QStringLiteral("acOpenGraph"), QT_TR_NOOP("Open graph"), QKeySequence(Qt::CTRL | Qt::Key_G));
     addAction(QStringLiteral("acLinearMasks"), QT_TR_NOOP("Linear masks"), QKeySequence(Qt::CTRL | Qt::Key_L));
     addAction(QStringLiteral("acDefects"), QT_TR_NOOP("Defects"), QKeySequence(Qt::CTRL | Qt::Key_F));
-    addAction(QStringLiteral("acSaveBuffer"), QT_TR_NOOP("Save buffer"));
-    addAction(QStringLiteral("acLoadBuffer"), QT_TR_NOOP("Load buffer"));
+    connect(addAction(QStringLiteral("acSaveBuffer"), QT_TR_NOOP("Save buffer"), QKeySequence(), true), &QAction::triggered, this,
+            &TMainForm::saveBuffer);
+    connect(addAction(QStringLiteral("acLoadBuffer"), QT_TR_NOOP("Load buffer"), QKeySequence(), true), &QAction::triggered, this,
+            &TMainForm::loadBuffer);
     addAction(QStringLiteral("acTrend"), QT_TR_NOOP("Show trend"));
     addAction(QStringLiteral("acExcel"), QT_TR_NOOP("Export measurements to Microsoft Excel"));
     addAction(QStringLiteral("acPrintGeneral"), QT_TR_NOOP("Print general vibration level"));
@@ -1130,6 +1139,85 @@ void TMainForm::removeDeleted(bool selectedOnly)
         refreshData();
 }
 
+void TMainForm::ReadInstrument(bool routesOnly)
+{
+    Q_UNUSED(routesOnly);
+    if (m_deviceBusy)
+        return;
+    SerialLink link(&progress(), [] { QCoreApplication::processEvents(); });
+    const QVector<DeviceRecord> records =
+        DeviceDiscovery::probe(settings().DeviceKindMask, link, settings().ComPort, settings().BaudRate);
+    QList<int> found = DeviceDiscovery::foundNumbers(records);
+    // Only the serial analyser is read by this edition's read command.
+    found.removeIf([](int n) { return n != 1; });
+    QString folder;
+    const int chosen = TfrmDeviceChoice::ChooseDevice(this, found, false, folder);
+    if (chosen != 1)
+        return;
+    TfrmWait *wait = TfrmWait::instance();
+    m_deviceBusy = true;
+    if (wait)
+        wait->showWait(tr("Establishing connection..."), 0, TfrmWait::AnimatedPicture | TfrmWait::StopButton | TfrmWait::ProgressBar);
+    const int result = m_readState->readSerial(link, settings().ComPort, settings().BaudRate, records.at(1));
+    if (wait) {
+        // Let the bar run to its end before the window closes.
+        const int from = wait->position(), to = wait->maximum();
+        for (int i = 1; i <= 120; ++i)
+            wait->setPosition(from + (to - from) * i / 120);
+        wait->hideWait();
+    }
+    m_deviceBusy = false;
+    setMemorySource(m_readState->bufferWord());
+    LoadTree(DeviceRole, true);
+    if (result == SerialLink::Success) {
+        PlaceReadData(DeviceRole);
+    } else if (result == SerialLink::Cancelled) {
+        MessageBox::information(this, tr("Data transferring was cancelled by user"));
+    } else {
+        MessageBox::error(this, tr("Data recieve error: [%1]").arg(ReadState::errorText(result)));
+    }
+}
+
+void TMainForm::saveBuffer()
+{
+    if (!m_readState->imageValid())
+        return;
+    const QString file = QFileDialog::getSaveFileName(this, tr("Save buffer"), QString(), tr("All files (*)"));
+    if (file.isEmpty())
+        return;
+    m_readState->saveBuffer(file);
+}
+
+void TMainForm::loadBuffer()
+{
+    const QString file = QFileDialog::getOpenFileName(this, tr("Load buffer"), QString(), tr("All files (*)"));
+    if (file.isEmpty())
+        return;
+    const UserPrompt::Button answer =
+        MessageBox::show(this, UserPrompt::Kind::Confirmation,
+                         tr("Is this data buffer saved from device wich software date later then 01/01/2008?"),
+                         UserPrompt::Yes | UserPrompt::No | UserPrompt::Cancel);
+    if (answer == UserPrompt::Cancel)
+        return;
+    m_readState->loadBuffer(file, answer == UserPrompt::Yes);
+    setMemorySource(m_readState->bufferWord());
+    PlaceReadData(DeviceRole);
+}
+
+void TMainForm::PlaceReadData(int role)
+{
+    TdmData *module = this->module(role);
+    if (!module)
+        return;
+    if (!module->TablesOpen())
+        LoadTree(role, true);
+    if (!module->TablesOpen() || !m_readState->imageValid())
+        return;
+    // Turning the memory image into measurements comes with the instrument file set.
+    Log::append(QStringLiteral("Applying buffer to ") + module->dataFolder());
+    LoadTree(role, false);
+}
+
 void TMainForm::createStatusBar()
 {
     m_statusText = new QLabel(this);
@@ -1268,6 +1356,8 @@ void TMainForm::updateCommandStates()
         pasteOk = level == m_clipboardLevel || (level + 1 == m_clipboardLevel && !model->isPlaceholder(s));
     enable("acPaste", pasteOk);
     enable("acRefresh", treeRole);
+    enable("acReadDevice", !m_deviceBusy);
+    enable("acSaveBuffer", m_readState->imageValid());
     enable("acRemoveDeletedAll", treeRole && !ro);
     enable("acRemoveDeletedSelected", treeRole && !ro);
     enable("acExpand", t && hasChildren && !t->isExpanded(s));

@@ -19,6 +19,7 @@ class QTreeView;
 class BackupDatabaseAccess;
 class DialogPrompt;
 class ModelObserver;
+class ReadState;
 class NodeTreeModel;
 struct NodeRef;
 struct TreeContext;
@@ -101,6 +102,14 @@ public:
     void paste();
     void refreshData();
     void removeDeleted(bool selectedOnly);
+    // Reading the instrument (routesOnly: route files only) and the read buffer.
+    void ReadInstrument(bool routesOnly);
+    void saveBuffer();
+    void loadBuffer();
+    // Places what was read into the role's database under its selected node.
+    void PlaceReadData(int role);
+    ReadState &readState() { return *m_readState; }
+
     // The operations' context of a role's tree (module, observer, prompt, scope).
     TreeContext *treeContext(int role);
 
@@ -178,6 +187,7 @@ private:
     int m_clipboardLevel = -1;
     qint64 m_clipboardId = 0;
     bool m_clipboardMove = false;
+    ReadState *m_readState = nullptr;
     QLabel *m_captions[4] = {};
     QLabel *m_lblDataFilter = nullptr;
     QLabel *m_lblAnotherFilter = nullptr;
