@@ -72,6 +72,8 @@ std::vector<Measurement> makeMeasurements(const std::vector<int> &points)
 // processor time shows the engine's own cost apart from that wait).
 double cpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
+double fastest(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -138,7 +140,7 @@ double appendWithEngine(TdmData &m, const std::vector<Measurement> &rows)
         if (i % kBatch == kBatch - 1 || i + 1 == rows.size())
             meas.commit();
     }
-    return t.elapsed() / 1000.0;
+    return t.nsecsElapsed() / 1e9;
 }
 
 void check(int rc, sqlite3 *db)
@@ -207,7 +209,7 @@ double appendBare(const QString &folder, const std::vector<Measurement> &rows)
     sqlite3_finalize(header);
     sqlite3_finalize(data);
     sqlite3_close(db);
-    return t.elapsed() / 1000.0;
+    return t.nsecsElapsed() / 1e9;
 }
 
 // (a) ours: level by level, each child table restricted to its parent, in index order.
@@ -248,7 +250,7 @@ double walkWithEngine(TdmData &m, long *visited, bool project)
     *visited = walkLevel(m, 0, 0, ids.data(), names.data());
     for (int level = 1; level <= 4; ++level)
         m.levelTable(level)->cancelRange();
-    return t.elapsed() / 1000.0;
+    return t.nsecsElapsed() / 1e9;
 }
 
 // (a) floor: one bare SELECT ID, PID, NAME per table on the same files.
@@ -277,7 +279,7 @@ double walkBare(const QString &folder, long *visited)
         sqlite3_finalize(st);
         sqlite3_close(db);
     }
-    return t.elapsed() / 1000.0;
+    return t.nsecsElapsed() / 1e9;
 }
 
 // For reference: the walk's own queries (one per parent, all columns, in index order)
@@ -328,7 +330,7 @@ double walkRangesBare(const QString &folder, long *visited)
         sqlite3_finalize(st[level]);
         sqlite3_close(dbs[level]);
     }
-    return t.elapsed() / 1000.0;
+    return t.nsecsElapsed() / 1e9;
 }
 
 double openChecked(const QString &folder)
@@ -341,7 +343,7 @@ double openChecked(const QString &folder)
         std::fprintf(stderr, "the database did not open\n");
         std::exit(1);
     }
-    return t.elapsed() / 1000.0;
+    return t.nsecsElapsed() / 1e9;
 }
 
 } // namespace
@@ -436,12 +438,13 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the walks visited %ld and %ld rows\n", visitedOurs, visitedBare);
             return 1;
         }
-        std::printf("rows visited by each walk: %ld; measurements appended: %zu; runs: %d (medians)\n", visitedOurs,
-                    rows.size(), runs);
-        std::printf("(a) tree walk      engine %7.3f s   bare SELECT %7.3f s   ratio %.2fx (target <= 1.5x)\n",
-                    median(walkOurs), median(walkBareT), median(walkOurs) / median(walkBareT));
-        std::printf("    every field read into the cursor: %.3f s (%.2fx); one bare query per parent: %.3f s\n",
-                    median(walkAll), median(walkAll) / median(walkBareT), median(walkRanges));
+        std::printf("rows visited by each walk: %ld; measurements appended: %zu; runs: %d (walks: fastest of %zu; "
+                    "the rest: medians)\n",
+                    visitedOurs, rows.size(), runs, walkOurs.size());
+        std::printf("(a) tree walk      engine %7.4f s   bare SELECT %7.4f s   ratio %.2fx (target <= 1.5x)\n",
+                    fastest(walkOurs), fastest(walkBareT), fastest(walkOurs) / fastest(walkBareT));
+        std::printf("    every field read into the cursor: %.4f s (%.2fx); one bare query per parent: %.4f s\n",
+                    fastest(walkAll), fastest(walkAll) / fastest(walkBareT), fastest(walkRanges));
         std::printf("(b) append         engine %7.3f s   bare INSERT %7.3f s   ratio %.2fx (target <= 1.5x)\n",
                     median(ours), median(bare), median(ours) / median(bare));
         std::printf("    processor time     engine %7.3f s   bare INSERT %7.3f s   ratio %.2fx\n", median(oursCpu),

@@ -24,7 +24,7 @@ constexpr int kFirstChunk = 64;
 constexpr int kWalkChunk = 512;
 // A walk that restricts the table to this many ranges in a row reads the whole view once
 // (when it has at most kCacheRows rows) and serves the following ranges from memory.
-constexpr int kCacheAfter = 3;
+constexpr int kCacheAfter = 2;
 constexpr qint64 kCacheRows = 200000;
 // Column of a block that stands for the row key.
 constexpr int kKeySlot = -2;
@@ -113,8 +113,9 @@ bool DbField::isNull() const { return isPlain() ? m_table->storedRef(m_index).is
 
 int DbField::asInteger() const
 {
-    if (isPlain() && m_table->m_def.field(m_index).type != FieldType::Boolean)
-        return int(m_table->storedRef(m_index).toLongLong());
+    qint64 v = 0;
+    if (m_table->readInteger(m_index, &v))
+        return int(v);
     return value().toInt();
 }
 
@@ -123,8 +124,9 @@ bool DbField::asBoolean() const { return value().toBool(); }
 
 QString DbField::asString() const
 {
-    if (isPlain() && m_table->m_def.field(m_index).type == FieldType::String)
-        return m_table->storedRef(m_index).toString();
+    QString text;
+    if (m_table->readText(m_index, &text))
+        return text;
     return value().toString();
 }
 
@@ -886,11 +888,13 @@ void DbTable::buildCache()
         if (!integerOrder)
             continue;
         const size_t at = sortKeys.size();
+        const int row = block->size() - 1;
         for (int i = 0; i < k; ++i) {
             const int slot = order.slots.at(i);
-            sortKeys.push_back(slot == RangeCache::kKey ? key
-                               : st.isNull(slot + 1) ? std::numeric_limits<qint64>::min()
-                                                     : st.columnInt(slot + 1));
+            sortKeys.push_back(slot == RangeCache::kKey   ? key
+                               : block->isNull(row, slot) ? std::numeric_limits<qint64>::min()
+                               : block->kind(slot) == RowBlock::Kind::Integer ? block->intAt(row, slot)
+                                                                               : block->value(row, slot).toLongLong());
         }
         sortKeys.push_back(key);
         if (sorted && at > 0)
@@ -923,10 +927,15 @@ std::shared_ptr<RowBlock> DbTable::sortedByKeys(std::shared_ptr<RowBlock> block,
 
 DbTable::Slice DbTable::fetch(Direction dir, Seek seek, const Row *from, int limit)
 {
-    if (!m_rangeStart.isEmpty() && !cacheUsable() && seek == Seek::None && ++m_rangeReads >= kCacheAfter)
-        buildCache();
-    if (m_rangeStart.isEmpty() || !cacheUsable())
+    if (m_rangeStart.isEmpty())
         return fetchFromDatabase(dir, seek, from, limit);
+    if (!cacheUsable()) {
+        if (seek != Seek::None || ++m_rangeReads < kCacheAfter)
+            return fetchFromDatabase(dir, seek, from, limit);
+        buildCache();
+        if (!m_cache.isValid())
+            return fetchFromDatabase(dir, seek, from, limit);
+    }
     QVariantList seekValues;
     if (from)
         for (int i = 0; i < m_orderFields.size(); ++i)
@@ -1056,6 +1065,41 @@ QVariant DbTable::valueAt(const RowRef &ref, int field)
         m_lazyValid = true;
     }
     return m_lazyRow.values.at(field);
+}
+
+bool DbTable::readInteger(int index, qint64 *out)
+{
+    // Walks read the key and integer fields of every row: straight from the block.
+    if (index >= m_def.fields().size() || m_state != State::Browse || (m_pending != Pending::None))
+        return false;
+    const FieldDef &f = m_def.field(index);
+    if (!f.isInteger())
+        return false;
+    if (m_slice.first == m_slice.last)
+        return false;
+    const int slot = m_slot.at(index);
+    if (slot == kKeySlot) {
+        *out = m_slice.block->key(m_pos);
+        return true;
+    }
+    if (slot < 0 || m_slice.block->kind(slot) != RowBlock::Kind::Integer || m_slice.block->isNull(m_pos, slot))
+        return false;
+    *out = m_slice.block->intAt(m_pos, slot);
+    return true;
+}
+
+bool DbTable::readText(int index, QString *out)
+{
+    if (index >= m_def.fields().size() || m_state != State::Browse || (m_pending != Pending::None))
+        return false;
+    if (m_def.field(index).type != FieldType::String || m_slice.first == m_slice.last)
+        return false;
+    const int slot = m_slot.at(index);
+    if (slot < 0 || m_slice.block->kind(slot) != RowBlock::Kind::Text)
+        return false;
+    if (!m_slice.block->isNull(m_pos, slot))
+        *out = m_slice.block->textAt(m_pos, slot);
+    return true;
 }
 
 QVariant DbTable::storedRef(int index)

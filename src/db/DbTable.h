@@ -253,6 +253,9 @@ private:
     RowRef current();
     QVariant valueAt(const RowRef &ref, int field);
     QVariant storedRef(int index);
+    // Fast reads of the current row of a walk; false when the value must come another way.
+    bool readInteger(int index, qint64 *out);
+    bool readText(int index, QString *out);
     QVector<RowBlock::Kind> blockKinds() const;
     Row fullRow(const RowRef &ref);
     Row orderRow(const RowRef &ref) const;

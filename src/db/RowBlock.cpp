@@ -17,7 +17,6 @@ void RowBlock::reserve(int rows)
 {
     m_keys.reserve(rows);
     for (Column &c : m_columns) {
-        c.nulls.reserve(rows);
         switch (c.kind) {
         case Kind::Integer:
             c.ints.reserve(rows);
@@ -35,15 +34,31 @@ void RowBlock::reserve(int rows)
     }
 }
 
+void RowBlock::Column::appendNull(bool null, int rowsBefore)
+{
+    if (nulls.isEmpty()) {
+        if (!null)
+            return;
+        nulls.fill(0, rowsBefore);
+    }
+    nulls.append(null ? 1 : 0);
+}
+
+bool RowBlock::isNull(int row, int column) const
+{
+    const Column &c = m_columns.at(column);
+    return c.kind == Kind::Any ? c.any.at(row).isNull() : c.nullAt(row);
+}
+
 void RowBlock::toAny(Column &c)
 {
     // A value of another type than the column's (written by another tool): keep them all
     // as variants from now on.
     QVector<QVariant> any;
-    const int n = int(c.nulls.size());
+    const int n = int(c.kind == Kind::Integer ? c.ints.size() : c.kind == Kind::Real ? c.reals.size() : c.texts.size());
     any.reserve(n + 1);
     for (int r = 0; r < n; ++r) {
-        if (c.nulls.at(r))
+        if (c.nullAt(r))
             any.append(QVariant());
         else if (c.kind == Kind::Integer)
             any.append(QVariant(qlonglong(c.ints.at(r))));
@@ -54,6 +69,7 @@ void RowBlock::toAny(Column &c)
     }
     c.kind = Kind::Any;
     c.any = std::move(any);
+    c.nulls.clear();
     c.ints.clear();
     c.reals.clear();
     c.texts.clear();
@@ -71,7 +87,8 @@ void RowBlock::appendFrom(const SqliteStatement &st)
             && !((c.kind == Kind::Integer && type == SQLITE_INTEGER) || (c.kind == Kind::Real && (type == SQLITE_FLOAT || type == SQLITE_INTEGER))
                  || (c.kind == Kind::Text && type == SQLITE_TEXT)))
             toAny(c);
-        c.nulls.append(null ? 1 : 0);
+        if (c.kind != Kind::Any)
+            c.appendNull(null, int(m_keys.size()) - 1);
         switch (c.kind) {
         case Kind::Integer:
             c.ints.append(null ? 0 : st.columnInt(col));
@@ -98,11 +115,11 @@ void RowBlock::appendRow(const RowBlock &from, int row)
         if (c.kind != f.kind) {
             if (c.kind != Kind::Any)
                 toAny(c);
-            c.nulls.append(f.nulls.at(row));
             c.any.append(from.value(row, i));
             continue;
         }
-        c.nulls.append(f.nulls.at(row));
+        if (c.kind != Kind::Any)
+            c.appendNull(f.nullAt(row), int(m_keys.size()) - 1);
         switch (c.kind) {
         case Kind::Integer:
             c.ints.append(f.ints.at(row));
@@ -124,7 +141,8 @@ void RowBlock::removeLast()
 {
     m_keys.removeLast();
     for (Column &c : m_columns) {
-        c.nulls.removeLast();
+        if (!c.nulls.isEmpty())
+            c.nulls.removeLast();
         switch (c.kind) {
         case Kind::Integer:
             c.ints.removeLast();
@@ -159,7 +177,7 @@ QVariant RowBlock::value(int row, int column) const
     const Column &c = m_columns.at(column);
     if (c.kind == Kind::Any)
         return c.any.at(row);
-    if (c.nulls.at(row))
+    if (c.nullAt(row))
         return QVariant();
     switch (c.kind) {
     case Kind::Integer:
@@ -174,7 +192,7 @@ QVariant RowBlock::value(int row, int column) const
 int RowBlock::compare(int row, int column, const QVariant &v, bool noCase) const
 {
     const Column &c = m_columns.at(column);
-    if (c.kind == Kind::Integer && !c.nulls.at(row) && v.typeId() == QMetaType::LongLong) {
+    if (c.kind == Kind::Integer && !c.nullAt(row) && v.typeId() == QMetaType::LongLong) {
         const qlonglong x = c.ints.at(row);
         const qlonglong y = *static_cast<const qlonglong *>(v.constData());
         return x == y ? 0 : (x < y ? -1 : 1);

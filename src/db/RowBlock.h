@@ -31,7 +31,11 @@ public:
     qint64 key(int row) const { return m_keys.at(row); }
     // The stored value: null, qlonglong, double, QString or QByteArray.
     QVariant value(int row, int column) const;
-    bool isNull(int row, int column) const { return m_columns.at(column).nulls.at(row) != 0; }
+    bool isNull(int row, int column) const;
+    Kind kind(int column) const { return m_columns.at(column).kind; }
+    // Direct reads for a column of that kind (the row's value must not be null).
+    qint64 intAt(int row, int column) const { return m_columns.at(column).ints.at(row); }
+    const QString &textAt(int row, int column) const { return m_columns.at(column).texts.at(row); }
     // SQLite's order between the stored value and v (see compareStored).
     int compare(int row, int column, const QVariant &v, bool noCase) const;
 
@@ -42,7 +46,9 @@ private:
         QVector<double> reals;
         QVector<QString> texts;
         QVector<QVariant> any;
-        QVector<quint8> nulls;
+        QVector<quint8> nulls; // empty until the first null arrives
+        bool nullAt(int row) const { return !nulls.isEmpty() && nulls.at(row); }
+        void appendNull(bool null, int rowsBefore);
     };
     static void toAny(Column &c);
 

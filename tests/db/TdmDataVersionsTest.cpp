@@ -42,6 +42,18 @@ protected:
         data = home.path() + QStringLiteral("Data/");
         module.setPrompt(&prompt);
         module.setFolderChooser(&chooser);
+        // Upgrades work in the system's temporary folder: a private one per test.
+        oldTmp = qgetenv("TMPDIR");
+        QDir().mkpath(home.path() + QStringLiteral("tmp"));
+        qputenv("TMPDIR", (home.path() + QStringLiteral("tmp")).toUtf8());
+    }
+
+    void TearDown() override
+    {
+        if (oldTmp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTmp);
     }
 
     // A database of an older version as this engine writes it, with a small tree.
@@ -87,6 +99,7 @@ protected:
 
     TempHome home;
     QString data;
+    QByteArray oldTmp;
     ScriptedPrompt prompt;
     FixedFolderChooser chooser;
     TdmData module;
@@ -313,6 +326,7 @@ TEST_F(VersionsTest, UpgradeFrom32NamesEveryMeasurementAndKeepsIds)
     EXPECT_EQ(TdmData::GetDatabaseVersion(backup), "3.2");
     // No scratch or staging folder stays behind.
     EXPECT_FALSE(QFileInfo::exists(home.path() + "Data.upgrade"));
+    EXPECT_TRUE(QDir(home.path() + "tmp").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 
     module.SetDataFolder(data);
     ASSERT_TRUE(module.OpenTablesChecked());
@@ -387,7 +401,7 @@ TEST_F(VersionsTest, ReadOnlyDatabaseIsNotUpgraded)
     EXPECT_FALSE(module.UpgradeDatabase(data, 0));
     EXPECT_TRUE(prompt.texts.last().startsWith("The database " + data + " is readonly."));
     EXPECT_EQ(TdmData::GetDatabaseVersion(data), "3.5");
-    EXPECT_FALSE(QFileInfo::exists(QDir::tempPath() + "/orvanta.tmp"));
+    EXPECT_TRUE(QDir(home.path() + "tmp").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(VersionsTest, Version10IsReportedAndAbandoned)
