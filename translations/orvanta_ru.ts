@@ -1264,15 +1264,42 @@ No</source>
     </message>
 </context>
 <context>
+    <name>InstrumentFileSet</name>
+    <message>
+        <source>%1: not a route file</source>
+        <translation>%1: не файл маршрутов</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read: %2</source>
+        <translation>%1: не удаётся прочитать: %2</translation>
+    </message>
+    <message>
+        <source>%1: the file is empty</source>
+        <translation>%1: файл пуст</translation>
+    </message>
+</context>
+<context>
+    <name>InstrumentImport</name>
+    <message>
+        <source>circular</source>
+        <translation>круглая</translation>
+    </message>
+    <message>
+        <source>rectangular</source>
+        <translation>прямоугольная</translation>
+    </message>
+</context>
+<context>
     <name>InstrumentPlacer</name>
     <message>
         <source>Choose action</source>
-        <translation type="unfinished" />
+        <translation>Выберите действие</translation>
     </message>
     <message>
         <source>In point %1 the measurement %2 is already exists.<byte value="xd" />
 What you want to do?</source>
-        <translation type="unfinished" />
+        <translation>В точке %1 уже есть измерение %2.<byte value="xd" />
+Что сделать?</translation>
     </message>
 </context>
 <context>
@@ -1537,27 +1564,39 @@ What you want to do?</source>
     </message>
 </context>
 <context>
+    <name>ReadState</name>
+    <message>
+        <source>Cannot write the buffer file %1: %2</source>
+        <translation>Не удается записать файл буфера %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot read the buffer file %1: %2</source>
+        <translation>Не удается прочитать файл буфера %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>RecycleBin</name>
     <message>
         <source>Do you want to restore with underlying nodes?</source>
-        <translation type="unfinished" />
+        <translation>Восстановить вместе с подчиненными узлами?</translation>
     </message>
     <message>
         <source>Error while opening table '%1'!</source>
-        <translation type="unfinished" />
+        <translation>Ошибка при открытии таблицы '%1'!</translation>
     </message>
     <message>
         <source>You would not cancel this operation!<byte value="xd" />
 Are you sure you want remove finally the deleted nodes?</source>
-        <translation type="unfinished" />
+        <translation>Эту операцию нельзя будет отменить!<byte value="xd" />
+Вы уверены, что хотите окончательно удалить помеченные узлы?</translation>
     </message>
     <message>
         <source>Do you want to make backup before removing deleted nodes?</source>
-        <translation type="unfinished" />
+        <translation>Сделать резервную копию перед удалением помеченных узлов?</translation>
     </message>
     <message>
         <source>Folder for the database backup</source>
-        <translation type="unfinished" />
+        <translation>Папка для резервной копии базы данных</translation>
     </message>
     <message>
         <source>Making database backup...</source>
@@ -1565,7 +1604,7 @@ Are you sure you want remove finally the deleted nodes?</source>
     </message>
     <message>
         <source>Removing deleted nodes...</source>
-        <translation type="unfinished" />
+        <translation>Удаление помеченных узлов...</translation>
     </message>
 </context>
 <context>
@@ -1643,7 +1682,7 @@ It will be deleted!</source>
     <name>SubtreeCopier</name>
     <message>
         <source>There is a node with a same name! Doyou want to replace it?</source>
-        <translation type="unfinished" />
+        <translation>Узел с таким именем уже существует! Заменить его?</translation>
     </message>
 </context>
 <context>
@@ -2167,6 +2206,38 @@ Try to reside it is accessible folders.</source>
         <source>template</source>
         <translation>шаблона</translation>
     </message>
+    <message>
+        <source>Establishing connection...</source>
+        <translation>Установка соединения...</translation>
+    </message>
+    <message>
+        <source>Data transferring was cancelled by user</source>
+        <translation>Передача данных прервана пользователем</translation>
+    </message>
+    <message>
+        <source>Data recieve error: [%1]</source>
+        <translation>Ошибка приема данных: [%1]</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Все файлы (*)</translation>
+    </message>
+    <message>
+        <source>Is this data buffer saved from device wich software date later then 01/01/2008?</source>
+        <translation>Этот буфер данных сохранен из прибора с программным обеспечением после 01/01/2008?</translation>
+    </message>
+    <message>
+        <source>No data</source>
+        <translation>Нет данных</translation>
+    </message>
+    <message>
+        <source>Time, s</source>
+        <translation>Время, с</translation>
+    </message>
+    <message>
+        <source>Frequency, Hz</source>
+        <translation>Частота, Гц</translation>
+    </message>
 </context>
 <context>
     <name>TToolWindow</name>
@@ -2461,6 +2532,25 @@ Do you want to create it?</source>
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmDeviceChoice</name>
+    <message>
+        <source>Device choice</source>
+        <translation>Выбор прибора</translation>
+    </message>
+    <message>
+        <source>Recently choosen</source>
+        <translation>Недавно выбранные</translation>
+    </message>
+    <message>
+        <source>Choose folder...</source>
+        <translation>Выбрать папку...</translation>
+    </message>
+    <message>
+        <source>Select the directory for loading</source>
+        <translation>Выберите папку для загрузки</translation>
     </message>
 </context>
 <context>
@@ -2877,46 +2967,46 @@ Do you want create it?</source>
     <name>TreeNodes</name>
     <message>
         <source>Untitled plant</source>
-        <translation type="unfinished" />
+        <translation>Новое предприятие</translation>
     </message>
     <message>
         <source>Untitled workshop</source>
-        <translation type="unfinished" />
+        <translation>Новый цех</translation>
     </message>
     <message>
         <source>Untitled route</source>
-        <translation type="unfinished" />
+        <translation>Новый маршрут</translation>
     </message>
     <message>
         <source>Untitled point</source>
-        <translation type="unfinished" />
+        <translation>Новая точка</translation>
     </message>
     <message>
         <source>Untitled measurement</source>
-        <translation type="unfinished" />
+        <translation>Новое измерение</translation>
     </message>
     <message>
         <source>Measurements cannot be added as tree nodes.</source>
-        <translation type="unfinished" />
+        <translation>Измерения нельзя добавлять как узлы дерева.</translation>
     </message>
     <message>
         <source>The parent node %1 does not exist.</source>
-        <translation type="unfinished" />
+        <translation>Родительский узел %1 не существует.</translation>
     </message>
     <message>
         <source>The node %1 does not exist.</source>
-        <translation type="unfinished" />
+        <translation>Узел %1 не существует.</translation>
     </message>
 </context>
 <context>
     <name>TreeReader</name>
     <message>
         <source>The table %1 is not open.</source>
-        <translation type="unfinished" />
+        <translation>Таблица %1 не открыта.</translation>
     </message>
     <message>
         <source>There is no tree level %1.</source>
-        <translation type="unfinished" />
+        <translation>Уровня дерева %1 не существует.</translation>
     </message>
 </context>
 </TS>

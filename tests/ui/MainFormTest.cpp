@@ -21,6 +21,8 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QSplitter>
+#include <QTableView>
+#include "app/ui/Chart.h"
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
@@ -258,6 +260,39 @@ private Q_SLOTS:
         form.refreshData();
         QCOMPARE(model->rowCount(), plants);
         QVERIFY(model->childNames(model->index(0, 0)).contains(workshopName + QStringLiteral("1")));
+    }
+
+    void clickingAMeasurementShowsItsValuesAndChart()
+    {
+        QProcess cli;
+        cli.start(QStringLiteral(ORVANTA_BIN_DIR "/orvanta-cli"), {QStringLiteral("demo"), m_home->file(QStringLiteral("Data"))});
+        QVERIFY(cli.waitForFinished(60000));
+        TMainForm form;
+        form.show();
+        NodeTreeModel *model = form.treeModel(TMainForm::WorkingRole);
+        // The first FFT measurement of the demo plant.
+        QModelIndex fft;
+        std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+            for (int r = 0; r < model->rowCount(parent) && !fft.isValid(); ++r) {
+                const QModelIndex i = model->index(r, 0, parent);
+                if (model->level(i) == 4 && model->info(i).type == 4 && !model->info(i).isTemplate)
+                    fft = i;
+                walk(i);
+            }
+        };
+        walk({});
+        QVERIFY(fft.isValid());
+        form.tree(TMainForm::WorkingRole)->setCurrentIndex(fft);
+        QCOMPARE(form.findChild<QLabel *>(QStringLiteral("lblDataType"))->text(), QStringLiteral("FFT"));
+        auto *grid = form.findChild<QTableView *>(QStringLiteral("gridData"));
+        QVERIFY(grid->model()->rowCount() > 10);
+        QVERIFY(grid->model()->columnCount() >= 2);
+        auto *chart = form.findChild<QCustomPlot *>(QStringLiteral("chartPreview"));
+        QCOMPARE(chart->graphCount(), 1);
+        QVERIFY(chart->graph(0)->dataCount() > 10);
+        // A plant clears the values.
+        form.tree(TMainForm::WorkingRole)->setCurrentIndex(model->index(0, 0));
+        QCOMPARE(grid->model()->rowCount(), 0);
     }
 
     void readCommandReadsTheSerialAnalyser()

@@ -8,6 +8,7 @@
 #include "app/OrvantaError.h"
 #include "app/ui/MessageBox.h"
 #include "app/ui/ModelObserver.h"
+#include "app/ui/MeasurementTableModel.h"
 #include "app/ui/NodeTreeModel.h"
 #include "app/ui/TfrmName.h"
 #include "app/ui/OrvantaApplication.h"
@@ -20,7 +21,15 @@
 #include "db/tree/SubtreeCopier.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeLoader.h"
+#include "db/tree/NodeDataReader.h"
+#include "db/tree/TNodeData.h"
 #include "db/tree/TreeNodes.h"
+#include "meas/MeasCalculations.h"
+#include "meas/ValueTables.h"
+#include "app/Texts.h"
+
+#include "app/ui/Chart.h"
+#include <QTableView>
 #include "db/archive/BackupDatabaseAccess.h"
 #include "db/archive/BackupRunner.h"
 #include "app/ui/TfrmAbout.h"
@@ -166,6 +175,7 @@ TMainForm::TMainForm(TdmData *working, TdmData *another, TdmData *device, QWidge
     m_pages->setCurrentIndex(0);
     restoreWindowState();
     retranslateUi();
+    ClearDataPanel();
 
     // No usable working database: the settings dialog opens on its database page.
     if (!m_modules[WorkingRole]->TablesOpen()) {
@@ -740,6 +750,17 @@ void TMainForm::createCentralWidget()
             o->installEventFilter(this);
         connect(model, &NodeTreeModel::marksChanged, this, &TMainForm::updateMarkedCount);
         connect(m_trees[role]->selectionModel(), &QItemSelectionModel::currentChanged, this, &TMainForm::updateCommandStates);
+        connect(m_trees[role]->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, role](const QModelIndex &current) {
+            NodeTreeModel *model = treeModel(role);
+            if (role != m_role || !current.isValid())
+                return;
+            m_activePath->setText(model->path(current));
+            const bool isMeasurement = model->level(current) == NodeLevel::Measurement;
+            const bool alreadyShown = m_shownRole == role && m_shownLevel == model->level(current) && m_shownId == model->id(current);
+            if (!alreadyShown && (!isMeasurement || settings().OpenMeasByClick))
+                ShowNode(current);
+        });
+        connect(m_trees[role], &QTreeView::doubleClicked, this, &TMainForm::ShowNode);
         connect(m_trees[role], &QWidget::customContextMenuRequested, this, [this, role](const QPoint &pos) {
             // The pop-up selects the node under the mouse first.
             const QModelIndex at = m_trees[role]->indexAt(pos);
@@ -765,6 +786,33 @@ void TMainForm::createCentralWidget()
         auto *page = new QWidget(m_pages);
         page->setObjectName(QString::fromLatin1(kPageNames[i]));
         m_pages->addTab(page, QString());
+    }
+    // Data page: the type's name, the value grid and the summary grid below a splitter.
+    {
+        QWidget *page = m_pages->widget(1);
+        auto *v = new QVBoxLayout(page);
+        m_dataTypeLabel = new QLabel(page);
+        m_dataTypeLabel->setObjectName(QStringLiteral("lblDataType"));
+        v->addWidget(m_dataTypeLabel);
+        auto *split = new QSplitter(Qt::Vertical, page);
+        auto *values = new QTableView(split);
+        values->setObjectName(QStringLiteral("gridData"));
+        m_valueModel = new MeasurementTableModel(values);
+        values->setModel(m_valueModel);
+        auto *summary = new QTableView(split);
+        summary->setObjectName(QStringLiteral("gridSummary"));
+        m_summaryModel = new MeasurementTableModel(summary);
+        summary->setModel(m_summaryModel);
+        v->addWidget(split, 1);
+    }
+    // Spectrum page: the chart preview.
+    {
+        QWidget *page = m_pages->widget(2);
+        auto *v = new QVBoxLayout(page);
+        m_chart = new QCustomPlot(page);
+        m_chart->setObjectName(QStringLiteral("chartPreview"));
+        m_chart->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+        v->addWidget(m_chart);
     }
     dataLayout->addWidget(m_pages, 1);
     m_mainSplitter->setStretchFactor(1, 1);
@@ -1216,6 +1264,64 @@ void TMainForm::PlaceReadData(int role)
     // Turning the memory image into measurements comes with the instrument file set.
     Log::append(QStringLiteral("Applying buffer to ") + module->dataFolder());
     LoadTree(role, false);
+}
+
+void TMainForm::ClearDataPanel()
+{
+    m_valueModel->setTable(MeasurementTable());
+    m_summaryModel->setTable(MeasurementTable());
+    m_dataTypeLabel->setText(tr("No data"));
+    m_chart->clearGraphs();
+    m_chart->clearPlottables();
+    m_chart->replot();
+    m_shownRole = NoRole;
+    m_shownId = 0;
+    m_shownLevel = -1;
+}
+
+void TMainForm::ShowNode(const QModelIndex &index)
+{
+    NodeTreeModel *model = treeModel(m_role);
+    TreeContext *ctx = treeContext(m_role);
+    const NodeRef ref = refOf(m_role, index);
+    if (!ctx || !ref.isValid() || !m_modules[m_role]->TablesOpen())
+        return;
+    m_activePath->setText(model->path(index));
+    ClearDataPanel();
+    m_shownRole = m_role;
+    m_shownId = ref.id;
+    m_shownLevel = ref.level;
+    if (ref.level != NodeLevel::Measurement)
+        return;
+    TNodeData data;
+    if (!NodeDataReader(*ctx).read(ref, &data, true) || !data.measurement)
+        return;
+    DecodedMeasurement &m = *data.measurement;
+    m_dataTypeLabel->setText(data.typeName);
+    if (data.isTemplate)
+        return;
+    ComputeMeasurementValues(m, settings().ConvertTo_1_3, settings().NoiseReduction);
+    MeasurementTable values = MeasurementTable::gridData();
+    FillValueTable(values, m, false);
+    m_valueModel->setTable(values);
+    MeasurementTable summary = MeasurementTable::summaryData();
+    FillSummaryTable(summary, m, false);
+    m_summaryModel->setTable(summary);
+
+    // The preview: the measured quantity over frequency (or time), bars for 1/3 octave.
+    const DecodedMeasurement &shown = (settings().ConvertTo_1_3 && m.thirdOctave) ? *m.thirdOctave : m;
+    const QVector<double> &y = shown.type == 3 ? shown.bands : shown.y[qBound(0, shown.quantity, 2)];
+    if (!shown.x.isEmpty() && shown.x.size() == y.size()) {
+        QCPGraph *graph = m_chart->addGraph();
+        graph->setData(shown.x, y, true);
+        graph->setName(Texts::seriesName(shown.type == 3 ? 0 : shown.type == 6 ? 2 : shown.type == 8 ? 3 : 1));
+        if (shown.type == 3 || shown.type == 4)
+            graph->setLineStyle(QCPGraph::lsStepCenter);
+        m_chart->xAxis->setLabel(shown.type == 6 ? tr("Time, s") : tr("Frequency, Hz"));
+        m_chart->yAxis->setLabel(Texts::modeUnit(shown.quantity));
+        m_chart->rescaleAxes();
+    }
+    m_chart->replot();
 }
 
 void TMainForm::createStatusBar()

@@ -19,6 +19,8 @@ class QTreeView;
 class BackupDatabaseAccess;
 class DialogPrompt;
 class ModelObserver;
+class MeasurementTableModel;
+class QCustomPlot;
 class ReadState;
 class NodeTreeModel;
 struct NodeRef;
@@ -110,6 +112,10 @@ public:
     void PlaceReadData(int role);
     ReadState &readState() { return *m_readState; }
 
+    // Shows a node in the data panel: a measurement's values, summary and chart.
+    void ShowNode(const QModelIndex &index);
+    void ClearDataPanel();
+
     // The operations' context of a role's tree (module, observer, prompt, scope).
     TreeContext *treeContext(int role);
 
@@ -188,6 +194,13 @@ private:
     qint64 m_clipboardId = 0;
     bool m_clipboardMove = false;
     ReadState *m_readState = nullptr;
+    QLabel *m_dataTypeLabel = nullptr;
+    MeasurementTableModel *m_valueModel = nullptr;
+    MeasurementTableModel *m_summaryModel = nullptr;
+    QCustomPlot *m_chart = nullptr;
+    int m_shownRole = NoRole;
+    qint64 m_shownId = 0;
+    int m_shownLevel = -1;
     QLabel *m_captions[4] = {};
     QLabel *m_lblDataFilter = nullptr;
     QLabel *m_lblAnotherFilter = nullptr;
