@@ -1009,6 +1009,10 @@ No</source>
         <source>The definition file %1 cannot be written: %2</source>
         <translation>Файл описания %1 не удаётся записать: %2</translation>
     </message>
+    <message>
+        <source>a deletion needs at least one condition.</source>
+        <translation type="unfinished" />
+    </message>
 </context>
 <context>
     <name>GridData</name>
@@ -2237,6 +2241,14 @@ Try to reside it is accessible folders.</source>
     <message>
         <source>Frequency, Hz</source>
         <translation>Частота, Гц</translation>
+    </message>
+    <message>
+        <source>Data transferring successfully comleted. Found </source>
+        <translation>Передача данных успешно завершена. Найдены </translation>
+    </message>
+    <message>
+        <source>Select workshop and push "Place data" button</source>
+        <translation>Выберите цех и нажмите кнопку "Поместить данные"</translation>
     </message>
 </context>
 <context>

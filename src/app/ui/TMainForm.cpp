@@ -15,6 +15,7 @@
 #include "db/TdmData.h"
 #include "device/DeviceDiscovery.h"
 #include "device/ReadState.h"
+#include "device/files/InstrumentImport.h"
 #include "device/SerialLink.h"
 #include "device/ui/TfrmDeviceChoice.h"
 #include "db/tree/RecycleBin.h"
@@ -468,7 +469,8 @@ void TMainForm::createActions()
     connect(addAction(QStringLiteral("acCollapseAll"), QT_TR_NOOP("Collapse all"),
                       QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus)), true),
             &QAction::triggered, this, [this] { expandAll(false); });
-    addAction(QStringLiteral("acPlaceData"), QT_TR_NOOP("Place data here"));
+    connect(addAction(QStringLiteral("acPlaceData"), QT_TR_NOOP("Place data here"), QKeySequence(), true), &QAction::triggered,
+            this, [this] { PlaceReadData(m_role); });
     addAction(QStringLiteral("acProperties"), QT_TR_NOOP("Properties"), QKeySequence(Qt::ALT | Qt::Key_Return));
     addAction(QStringLiteral("acOpen"), QT_TR_NOOP("Open"), QKeySequence(Qt::Key_Space));
     connect(addAction(QStringLiteral("acRefresh"), QT_TR_NOOP("Refresh data"), QKeySequence(), true), &QAction::triggered, this,
@@ -1218,6 +1220,10 @@ void TMainForm::ReadInstrument(bool routesOnly)
     setMemorySource(m_readState->bufferWord());
     LoadTree(DeviceRole, true);
     if (result == SerialLink::Success) {
+        QString routes;
+        if (InstrumentImport::FindRoutesWithoutPath(m_readState->image(), &routes))
+            MessageBox::information(this, tr("Data transferring successfully comleted. Found ") + routes + QStringLiteral("\r\n")
+                                              + tr("Select workshop and push \"Place data\" button"));
         PlaceReadData(DeviceRole);
     } else if (result == SerialLink::Cancelled) {
         MessageBox::information(this, tr("Data transferring was cancelled by user"));
@@ -1249,6 +1255,10 @@ void TMainForm::loadBuffer()
         return;
     m_readState->loadBuffer(file, answer == UserPrompt::Yes);
     setMemorySource(m_readState->bufferWord());
+    QString routes;
+    if (InstrumentImport::FindRoutesWithoutPath(m_readState->image(), &routes))
+        MessageBox::information(this, tr("Data transferring successfully comleted. Found ") + routes + QStringLiteral("\r\n")
+                                          + tr("Select workshop and push \"Place data\" button"));
     PlaceReadData(DeviceRole);
 }
 
@@ -1261,8 +1271,27 @@ void TMainForm::PlaceReadData(int role)
         LoadTree(role, true);
     if (!module->TablesOpen() || !m_readState->imageValid())
         return;
-    // Turning the memory image into measurements comes with the instrument file set.
+    TreeContext *ctx = treeContext(role);
+    NodeTreeModel *model = treeModel(role);
+    QModelIndex target = m_trees[role]->currentIndex();
+    if (!target.isValid())
+        target = model->index(0, 0);
+    // The plant and workshop of the target are the fallbacks for routes without a path.
+    QString factory, workshop;
+    for (QModelIndex i = target; i.isValid(); i = i.parent()) {
+        const QString name = model->isPlaceholder(i) ? QString() : model->info(i).name;
+        if (model->level(i) == 0)
+            factory = name;
+        else if (model->level(i) == 1)
+            workshop = name;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     Log::append(QStringLiteral("Applying buffer to ") + module->dataFolder());
+    const InstrumentImport::ImageResult result = InstrumentImport::ApplyMemoryImage(
+        *ctx, m_readState->image(), m_readState->serialText(), settings().NoiseReduction, workshop, factory);
+    QApplication::restoreOverrideCursor();
+    if (!result.error.isEmpty())
+        Log::append(result.error);
     LoadTree(role, false);
 }
 
@@ -1464,6 +1493,7 @@ void TMainForm::updateCommandStates()
     enable("acRefresh", treeRole);
     enable("acReadDevice", !m_deviceBusy);
     enable("acSaveBuffer", m_readState->imageValid());
+    enable("acPlaceData", treeRole && m_readState->imageValid() && !ro);
     enable("acRemoveDeletedAll", treeRole && !ro);
     enable("acRemoveDeletedSelected", treeRole && !ro);
     enable("acExpand", t && hasChildren && !t->isExpanded(s));
