@@ -297,6 +297,10 @@ void DbTable::open()
         m_blobPutSql.insert(fi, QStringLiteral("INSERT OR REPLACE INTO blb.%1 (\"RID\", \"V\") VALUES (?, ?)").arg(name));
         m_blobDeleteSql.insert(fi, QStringLiteral("DELETE FROM blb.%1 WHERE \"RID\" = ?").arg(name));
     }
+    QStringList reads;
+    for (int fi : std::as_const(m_blobFields))
+        reads << QStringLiteral("(SELECT \"V\" FROM blb.%1 WHERE \"RID\" = ?)").arg(TableDef::quoted(m_def.field(fi).name));
+    m_allBlobsSql = QStringLiteral("SELECT ") + reads.join(QStringLiteral(", "));
     m_generation = generationOf(dat);
     m_state = State::Browse;
     m_indexName = m_def.defaultIndex();
@@ -1433,6 +1437,24 @@ QVariant DbTable::readBlob(int index, qint64 key, int maxBytes)
     return v;
 }
 
+void DbTable::readAllBlobs(qint64 key)
+{
+    if (m_blobFields.size() < 2)
+        return;
+    if (m_blobCacheKey != key) {
+        m_blobCache.clear();
+        m_blobCacheKey = key;
+    }
+    if (m_blobCache.size() == m_blobFields.size())
+        return;
+    SqliteStatement st = m_db.prepare(m_allBlobsSql);
+    for (int i = 0; i < m_blobFields.size(); ++i)
+        st.bindInt(i + 1, key);
+    if (st.step())
+        for (int i = 0; i < m_blobFields.size(); ++i)
+            m_blobCache.insert(m_blobFields.at(i), st.columnValue(i));
+}
+
 QByteArray DbTable::blob(const QString &name)
 {
     const int i = resolveField(name);
@@ -1628,6 +1650,12 @@ void DbTable::edit()
 int DbTable::copyFieldsFrom(DbTable &source, bool skipAutoInc, bool skipEmpty)
 {
     int assigned = 0;
+    // Every field is read: the blobs of the row in one query.
+    if (source.m_state == State::Browse) {
+        const RowRef ref = source.current();
+        if (ref.valid())
+            source.readAllBlobs(ref.key);
+    }
     const TableDef &from = source.definition();
     for (int i = 0; i < from.fields().size(); ++i) {
         const FieldDef &sf = from.field(i);
@@ -1832,6 +1860,45 @@ void DbTable::remove()
     invalidate(Pending::AfterRow, &victim);
     if (afterDelete)
         afterDelete(*this);
+}
+
+int DbTable::deleteWhere(const TableFilter &filter)
+{
+    checkWritable();
+    if (m_state != State::Browse)
+        cancel();
+    if (filter.isEmpty())
+        fail(tr("a deletion needs at least one condition."));
+    QStringList parts;
+    QVariantList binds;
+    for (const TableFilter::Condition &c : filter.conditions())
+        appendCondition(c, parts, binds);
+    const QString where = parts.join(QStringLiteral(" AND "));
+    int deleted = 0;
+    runInWriteTransaction([&]() {
+        // The blobs first, while the rows still say which they are.
+        for (int fi : std::as_const(m_blobFields)) {
+            SqliteStatement b = m_db.prepare(QStringLiteral("DELETE FROM blb.%1 WHERE \"RID\" IN (SELECT %2 FROM %3 WHERE %4)")
+                                                 .arg(TableDef::quoted(m_def.field(fi).name), m_keyColumn, m_table, where));
+            bindAll(b, binds);
+            b.run();
+        }
+        SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where));
+        bindAll(st, binds);
+        st.run();
+        deleted = m_db.changes();
+    });
+    if (deleted > 0) {
+        m_blobCacheKey = -1;
+        const RowRef ref = current();
+        if (ref.valid()) {
+            const Row at = orderRow(ref);
+            invalidate(Pending::AtKey, &at);
+        } else {
+            invalidate(Pending::First);
+        }
+    }
+    return deleted;
 }
 
 void DbTable::emptyTable()

@@ -156,6 +156,10 @@ public:
     void cancel();
     // Deletes the current row; the row after it becomes current (at the end: eof).
     void remove();
+    // Deletes every row that meets all conditions of filter (regardless of the current
+    // range and filter) with their blobs, in one transaction and without delete events;
+    // for tables that have none. Returns the number of rows deleted.
+    int deleteWhere(const TableFilter &filter);
     // Deletes every row (the AutoInc counter starts again at 1). The table stays open.
     void emptyTable();
     bool modified() const { return !m_modifiedFields.isEmpty(); }
@@ -267,6 +271,7 @@ private:
     QVariant toStorage(const FieldDef &f, const QVariant &value, bool forFilter) const;
     static QVariant fromStorage(const FieldDef &f, const QVariant &stored);
     QVariant readBlob(int index, qint64 key, int maxBytes);
+    void readAllBlobs(qint64 key);
     int resolveField(const QString &name) const;
 
     void runInWriteTransaction(const std::function<void()> &work);
@@ -299,6 +304,7 @@ private:
     QString m_insertSql[2]; // every .DAT field; without the AutoInc field (generated)
     QHash<int, QString> m_blobPutSql;
     QHash<int, QString> m_blobDeleteSql;
+    QString m_allBlobsSql;  // every blob field of one row
 
     QString m_indexName;
     QVector<int> m_orderFields;        // field indexes; the row key follows unless included

@@ -228,6 +228,13 @@ void TdmData::DeleteMatching(DbTable &table, const QStringList &fields, const QV
 {
     if (fields.isEmpty())
         return;
+    // Rows without delete events of their own go in one statement.
+    if (!table.beforeDelete && !table.afterDelete) {
+        table.setFiltered(false);
+        table.setFilter(TableFilter());
+        table.deleteWhere(TableFilter::allEqual(fields, values));
+        return;
+    }
     table.setFiltered(false);
     // A range left by a walk would hide rows from the deletion and leave them orphaned.
     if (table.hasRange())

@@ -172,6 +172,21 @@ TEST_F(DbTableTest, DeleteMovesToTheNextRowAndRemovesBlobs)
     EXPECT_TRUE(items.isEmpty());
 }
 
+TEST_F(DbTableTest, DeleteWhereRemovesRowsAndTheirBlobs)
+{
+    add(1, "a", QVariant(), QByteArray("x"));
+    add(1, "b", QVariant(), QByteArray("y"));
+    add(2, "c", QVariant(), QByteArray("z"));
+    items.first();
+    items.next(); // standing on "b"
+    EXPECT_EQ(items.deleteWhere(TableFilter().equal("NAME", "a' OR '1'='1")), 0);
+    EXPECT_EQ(items.deleteWhere(TableFilter().equal("PID", 1)), 2);
+    EXPECT_EQ(walkNames(), QStringList{"c"});
+    EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM blb.DATA").toInt(), 1);
+    EXPECT_EQ(items.blob("DATA"), QByteArray("z"));
+    EXPECT_THROW(items.deleteWhere(TableFilter()), DatabaseError);
+}
+
 TEST_F(DbTableTest, RangeRestrictsToParentInIndexOrder)
 {
     add(2, "b1");
