@@ -4,6 +4,7 @@
 #include "app/OrvantaError.h"
 #include "app/ProgressReporter.h"
 #include "cli/CliCommand.h"
+#include "cli/CliDatabase.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
 #include "db/tree/ActionChooser.h"
@@ -88,21 +89,7 @@ struct Database {
     TdmData module;
     TreeContext context{module};
 
-    explicit Database(const QString &folderIn)
-    {
-        const QString folder = QDir::cleanPath(QFileInfo(folderIn).absoluteFilePath()) + QLatin1Char('/');
-        const QString version = TdmData::GetDatabaseVersion(folder);
-        if (!QFileInfo::exists(folder) || !module.IsDatabaseComplete(folder, version))
-            throw FileError(QStringLiteral("No database in %1").arg(folder), folder);
-        if (version != DbSchema::currentVersion())
-            throw DatabaseError(QStringLiteral("The database in %1 is of version %2; upgrade it first (orvanta-cli db upgrade).")
-                                    .arg(folder, version),
-                                folder);
-        module.SetDataFolder(folder);
-        if (!module.OpenTablesChecked())
-            throw DatabaseError(QStringLiteral("The database in %1 does not open; check it with orvanta-cli db check.").arg(folder),
-                                folder);
-    }
+    explicit Database(const QString &folderIn) { openCliDatabase(module, folderIn); }
 };
 
 int conflictAnswer(const QString &flag)

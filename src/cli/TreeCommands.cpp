@@ -5,6 +5,7 @@
 #include "app/OrvantaError.h"
 #include "app/UserPrompt.h"
 #include "cli/CliCommand.h"
+#include "cli/CliDatabase.h"
 #include "db/DbSchema.h"
 #include "db/FolderChooser.h"
 #include "db/TdmData.h"
@@ -93,18 +94,7 @@ struct Database {
 
     explicit Database(const QString &folderIn)
     {
-        const QString folder = absoluteFolder(folderIn);
-        const QString version = TdmData::GetDatabaseVersion(folder);
-        if (!QFileInfo::exists(folder) || !module.IsDatabaseComplete(folder, version))
-            throw FileError(QStringLiteral("No database in %1").arg(folder), folder);
-        if (version != DbSchema::currentVersion())
-            throw DatabaseError(QStringLiteral("The database in %1 is of version %2; upgrade it first (orvanta-cli db upgrade).")
-                                    .arg(folder, version),
-                                folder);
-        module.SetDataFolder(folder);
-        if (!module.OpenTablesChecked())
-            throw DatabaseError(QStringLiteral("The database in %1 does not open; check it with orvanta-cli db check.").arg(folder),
-                                folder);
+        openCliDatabase(module, folderIn);
         context.observer = &observer;
         context.scope.showDeleted = true;
     }

@@ -1099,7 +1099,7 @@ void TMainForm::renameNode()
     afterTreeChange();
 }
 
-void TMainForm::deleteNodes()
+void TMainForm::recycle(bool restore)
 {
     TreeContext *ctx = treeContext(m_role);
     if (!ctx || m_modules[m_role]->readOnly())
@@ -1107,25 +1107,19 @@ void TMainForm::deleteNodes()
     const QVector<NodeRef> nodes = batchNodes();
     if (nodes.isEmpty())
         return;
+    // One update bracket: the tree is redrawn once at the end.
     m_trees[m_role]->setUpdatesEnabled(false);
-    RecycleBin(*ctx).DeleteNodes(nodes);
+    RecycleBin bin(*ctx);
+    if (restore)
+        bin.RestoreNodes(nodes);
+    else
+        bin.DeleteNodes(nodes);
     m_trees[m_role]->setUpdatesEnabled(true);
     afterTreeChange();
 }
 
-void TMainForm::restoreNodes()
-{
-    TreeContext *ctx = treeContext(m_role);
-    if (!ctx || m_modules[m_role]->readOnly())
-        return;
-    const QVector<NodeRef> nodes = batchNodes();
-    if (nodes.isEmpty())
-        return;
-    m_trees[m_role]->setUpdatesEnabled(false);
-    RecycleBin(*ctx).RestoreNodes(nodes);
-    m_trees[m_role]->setUpdatesEnabled(true);
-    afterTreeChange();
-}
+void TMainForm::deleteNodes() { recycle(false); }
+void TMainForm::restoreNodes() { recycle(true); }
 
 void TMainForm::copyToClipboard(bool cut)
 {

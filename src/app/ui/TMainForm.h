@@ -162,6 +162,7 @@ private:
     NodeRef refOf(int role, const QModelIndex &index) const;
     QVector<NodeRef> batchNodes() const;
     void afterTreeChange();
+    void recycle(bool restore);
 
     bool m_created = false;
     bool m_shownOnce = false;

@@ -1,0 +1,25 @@
+#include "cli/CliDatabase.h"
+
+#include "app/OrvantaError.h"
+#include "db/DbSchema.h"
+#include "db/TdmData.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString openCliDatabase(TdmData &module, const QString &folderIn)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(folderIn).absoluteFilePath()) + QLatin1Char('/');
+    const QString version = TdmData::GetDatabaseVersion(folder);
+    if (!QFileInfo::exists(folder) || !module.IsDatabaseComplete(folder, version))
+        throw FileError(QStringLiteral("No database in %1").arg(folder), folder);
+    if (version != DbSchema::currentVersion())
+        throw DatabaseError(QStringLiteral("The database in %1 is of version %2; upgrade it first (orvanta-cli db upgrade).")
+                                .arg(folder, version),
+                            folder);
+    module.SetDataFolder(folder);
+    if (!module.OpenTablesChecked())
+        throw DatabaseError(QStringLiteral("The database in %1 does not open; check it with orvanta-cli db check.").arg(folder),
+                            folder);
+    return folder;
+}
