@@ -212,7 +212,8 @@ TableDef TableDef::fromJson(const QJsonObject &root, QString *error)
             return fail(QStringLiteral("invalid field name"));
         if (!typeFromName(o.value(QStringLiteral("type")).toString(), &f.type))
             return fail(QStringLiteral("unknown type of field %1").arg(f.name));
-        f.size = o.value(QStringLiteral("size")).toInt();
+        // Only text fields have a size.
+        f.size = f.type == FieldType::String ? o.value(QStringLiteral("size")).toInt() : 0;
         if (f.type == FieldType::String && (f.size <= 0 || f.size > 4096))
             return fail(QStringLiteral("invalid size of field %1").arg(f.name));
         f.required = o.value(QStringLiteral("required")).toBool();
@@ -236,8 +237,17 @@ TableDef TableDef::fromJson(const QJsonObject &root, QString *error)
         ix.unique = o.value(QStringLiteral("unique")).toBool();
         indexes.append(ix);
     }
+    if (name.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive))
+        return fail(QStringLiteral("invalid table name"));
     TableDef def(name, fields, indexes);
+    QStringList indexNames;
     for (const IndexDef &ix : indexes) {
+        // Index names share SQLite's name space with the table and the primary index ("pk").
+        const QString sqliteName = sqliteIndexName(ix).toLower();
+        if (indexNames.contains(sqliteName) || sqliteName == name.toLower()
+            || (!ix.name.isEmpty() && sqliteName == QLatin1String("pk")))
+            return fail(QStringLiteral("index name %1 is used twice").arg(ix.name));
+        indexNames << sqliteName;
         if (ix.fields.isEmpty())
             return fail(QStringLiteral("index without fields"));
         for (const QString &f : ix.fields)
