@@ -481,3 +481,44 @@ TEST_F(DbTableOpenTest, ExclusiveOpeningKeepsOthersOut)
 }
 
 } // namespace
+
+#include "db/DbBlobStream.h"
+
+#include <QDataStream>
+
+namespace {
+
+TEST(DbBlobStreamTest, WritesOnCloseAndReadsBack)
+{
+    QTemporaryDir dir;
+    DbTable t;
+    createAndOpen(t, dir.path() + QLatin1Char('/'), itemsDef());
+    t.append();
+    t.setValue("PID", 1);
+    t.setValue("NAME", "s");
+    {
+        DbBlobStream out(t, "DATA");
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        QDataStream ds(&out);
+        ds << quint32(0xCAFE) << QStringLiteral("text");
+    } // closing sets the field
+    t.post();
+    t.first();
+    DbBlobStream in(t, "DATA");
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QDataStream ds(&in);
+    quint32 magic = 0;
+    QString text;
+    ds >> magic >> text;
+    EXPECT_EQ(magic, 0xCAFEu);
+    EXPECT_EQ(text, "text");
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_EQ(in.size(), t.blob("DATA").size());
+    // Writing needs the row in edit state.
+    DbBlobStream out(t, "DATA");
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("x");
+    EXPECT_THROW(out.close(), DatabaseError);
+}
+
+} // namespace
