@@ -502,27 +502,24 @@ bool TdmData::NeedsUpgrade(const QString &folder, int role)
         && DbSchema::compareVersions(GetDatabaseVersion(folder), DbSchema::currentVersion()) < 0;
 }
 
-int TdmData::ReadDbState(const QString &folder)
+namespace {
+
+// An integer of the Config row; def when the table or the row cannot be read.
+int readConfigInt(const QString &folder, const QString &field, int def)
 {
     try {
         DbTable config;
         if (openConfig(config, folder, true) && config.locate(QStringLiteral("device_id"), QStringLiteral("0")))
-            return config.value(QStringLiteral("db_state")).toInt();
+            return config.value(field).toInt();
     } catch (const OrvantaError &) {
     }
-    return 0;
+    return def;
 }
 
-int TdmData::ReadDbType(const QString &folder)
-{
-    try {
-        DbTable config;
-        if (openConfig(config, folder, true) && config.locate(QStringLiteral("device_id"), QStringLiteral("0")))
-            return config.value(QStringLiteral("db_type")).toInt();
-    } catch (const OrvantaError &) {
-    }
-    return 1;
-}
+} // namespace
+
+int TdmData::ReadDbState(const QString &folder) { return readConfigInt(folder, QStringLiteral("db_state"), 0); }
+int TdmData::ReadDbType(const QString &folder) { return readConfigInt(folder, QStringLiteral("db_type"), 1); }
 
 void TdmData::WriteConfig(const QString &folder, const QString &version, int crc, int state, int type)
 {
