@@ -2250,6 +2250,14 @@ Try to reside it is accessible folders.</source>
         <source>Select workshop and push "Place data" button</source>
         <translation>Выберите цех и нажмите кнопку "Поместить данные"</translation>
     </message>
+    <message>
+        <source>Scanning directories</source>
+        <translation>Просмотр папок</translation>
+    </message>
+    <message>
+        <source>Data loading</source>
+        <translation>Загрузка данных</translation>
+    </message>
 </context>
 <context>
     <name>TToolWindow</name>

@@ -46,6 +46,19 @@ void ReadState::clear()
     m_imageValid = false;
 }
 
+void ReadState::setFiles(const QVector<InstrumentFileEntry> &files, const QString &serialText)
+{
+    m_files = files;
+    m_filesValid = true;
+    m_serial = serialText;
+}
+
+void ReadState::releaseFiles()
+{
+    m_files.clear();
+    m_filesValid = false;
+}
+
 int ReadState::readSerial(SerialLink &link, int port, int baud, const DeviceRecord &record)
 {
     clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/DeviceRecord.h"
+#include "device/files/InstrumentFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,6 +36,12 @@ public:
     void loadBuffer(const QString &file, bool newFirmware);
     void clear();
 
+    // The files of the last drive or folder read.
+    const QVector<InstrumentFileEntry> &files() const { return m_files; }
+    bool filesValid() const { return m_filesValid; }
+    void setFiles(const QVector<InstrumentFileEntry> &files, const QString &serialText);
+    void releaseFiles();
+
     // The message of a result code, as the read command reports it.
     static QString errorText(int result);
     // The log line of a finished read.
@@ -42,6 +49,8 @@ public:
 
 private:
     QByteArray m_image;
+    QVector<InstrumentFileEntry> m_files;
+    bool m_filesValid = false;
     bool m_imageValid = false;
     QString m_serial;
     BufferState m_state = Empty;

@@ -8,6 +8,7 @@
 #include "app/ui/TfrmWait.h"
 #include "device/ReadState.h"
 #include "device/SimulatorFixture.h"
+#include "device/files/InstrumentFixtures.h"
 #include "device/ui/TfrmDeviceChoice.h"
 #include "support/TempHome.h"
 
@@ -19,6 +20,7 @@
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProcess>
 #include <QSplitter>
 #include <QTableView>
@@ -318,12 +320,38 @@ private Q_SLOTS:
         poll.start(20);
         form.ReadInstrument(false);
         poll.stop();
-        QCOMPARE(offered, 1);
+        QCOMPARE(offered, 2); // numbers 1 and 11 both stand for the analyser
         QVERIFY(form.readState().imageValid());
         QCOMPARE(form.readState().image().size(), 64 * 1024);
         QCOMPARE(form.captionPanel(TMainForm::DeviceRole)->text(), QStringLiteral("Data in device (device)"));
         const QString log = QString::fromUtf8(m_home->read(QStringLiteral("Orvanta.log")));
         QVERIFY(log.contains(QStringLiteral("Read device successful")));
+    }
+
+    void readingAFolderPlacesItsFilesIntoTheDeviceTree()
+    {
+        const QString folder = m_home->file(QStringLiteral("instrument"));
+        Fixtures::writeFile(folder + QStringLiteral("/Plant/Shop/Route/Point/a.tac"), Fixtures::tac(1480.0f));
+        Fixtures::writeFile(folder + QStringLiteral("/Plant/Shop/Route/Point/b.b77"), Fixtures::b77(30, 20, 50, 1500, 10));
+        TMainForm form;
+        settings().UseCOMPorts = false;
+        settings().UseUSBPorts = false;
+        settings().UseFolders = true;
+        settings().DeviceKindMask = deviceKindMaskFor(false, false, true);
+        // The chooser offers the folder entry; confirm it.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<TfrmDeviceChoice *>(w); d && d->isVisible())
+                    Q_EMIT d->list()->itemDoubleClicked(d->list()->item(0));
+        });
+        poll.start(20);
+        form.ReadInstrument(false, folder);
+        poll.stop();
+        QVERIFY(form.readState().filesValid());
+        NodeTreeModel *device = form.treeModel(TMainForm::DeviceRole);
+        QVERIFY2(device->nodeCount() >= 6, qPrintable(QString::number(device->nodeCount())));
+        QVERIFY(QString::fromUtf8(m_home->read(QStringLiteral("Orvanta.log"))).contains(QStringLiteral("Applying files to ")));
     }
 
 private:

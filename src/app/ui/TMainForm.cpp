@@ -15,6 +15,7 @@
 #include "db/TdmData.h"
 #include "device/DeviceDiscovery.h"
 #include "device/ReadState.h"
+#include "device/files/InstrumentFileSet.h"
 #include "device/files/InstrumentImport.h"
 #include "device/SerialLink.h"
 #include "device/ui/TfrmDeviceChoice.h"
@@ -480,7 +481,8 @@ void TMainForm::createActions()
     // Data menu.
     connect(addAction(QStringLiteral("acReadDevice"), QT_TR_NOOP("Read data from device"), QKeySequence(Qt::Key_F3), true),
             &QAction::triggered, this, [this] { ReadInstrument(false); });
-    addAction(QStringLiteral("acReadRoutes"), QT_TR_NOOP("Read routes from device"));
+    connect(addAction(QStringLiteral("acReadRoutes"), QT_TR_NOOP("Read routes from device"), QKeySequence(), true),
+            &QAction::triggered, this, [this] { ReadInstrument(true); });
     addAction(QStringLiteral("acWriteDevice"), QT_TR_NOOP("Write data to device"), QKeySequence(Qt::Key_F4));
     addAction(QStringLiteral("acDataPrint"), QT_TR_NOOP("Print"), QKeySequence(Qt::Key_F5));
     addAction(QStringLiteral("acShowSpectrum"), QT_TR_NOOP("Show spectrum"), QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -1183,39 +1185,67 @@ void TMainForm::removeDeleted(bool selectedOnly)
         refreshData();
 }
 
-void TMainForm::ReadInstrument(bool routesOnly)
+void TMainForm::ReadInstrument(bool routesOnly, const QString &knownFolder)
 {
-    Q_UNUSED(routesOnly);
     if (m_deviceBusy)
         return;
     SerialLink link(&progress(), [] { QCoreApplication::processEvents(); });
     const QVector<DeviceRecord> records =
         DeviceDiscovery::probe(settings().DeviceKindMask, link, settings().ComPort, settings().BaudRate);
-    QList<int> found = DeviceDiscovery::foundNumbers(records);
-    // Only the serial analyser is read by this edition's read command.
-    found.removeIf([](int n) { return n != 1; });
-    QString folder;
-    const int chosen = TfrmDeviceChoice::ChooseDevice(this, found, false, folder);
-    if (chosen != 1)
+    QString folder = knownFolder;
+    const int chosen = TfrmDeviceChoice::ChooseDevice(this, DeviceDiscovery::foundNumbers(records), false, folder);
+    if (chosen < 0)
         return;
+    m_readState->clear();
+    m_readState->releaseFiles();
     TfrmWait *wait = TfrmWait::instance();
-    m_deviceBusy = true;
-    if (wait)
-        wait->showWait(tr("Establishing connection..."), 0, TfrmWait::AnimatedPicture | TfrmWait::StopButton | TfrmWait::ProgressBar);
-    const int result = m_readState->readSerial(link, settings().ComPort, settings().BaudRate, records.at(1));
-    if (wait) {
-        // Let the bar run to its end before the window closes.
-        const int from = wait->position(), to = wait->maximum();
-        for (int i = 1; i <= 120; ++i)
-            wait->setPosition(from + (to - from) * i / 120);
-        wait->hideWait();
+    int result = SerialLink::NotDetected;
+    if (chosen == 1) {
+        m_deviceBusy = true;
+        if (wait)
+            wait->showWait(tr("Establishing connection..."), 0, TfrmWait::AnimatedPicture | TfrmWait::StopButton | TfrmWait::ProgressBar);
+        result = m_readState->readSerial(link, settings().ComPort, settings().BaudRate, records.at(1));
+        if (wait) {
+            // Let the bar run to its end before the window closes.
+            const int from = wait->position(), to = wait->maximum();
+            for (int i = 1; i <= 120; ++i)
+                wait->setPosition(from + (to - from) * i / 120);
+            wait->hideWait();
+        }
+        m_deviceBusy = false;
+    } else if ((chosen >= 2 && chosen <= 10) || (chosen >= 12 && chosen <= 14)) {
+        DeviceRecord record = records.at(chosen);
+        if (chosen == 12)
+            record.path = folder;
+        if (wait)
+            wait->showWait(tr("Scanning directories"), 0, TfrmWait::AnimationBandFlag | TfrmWait::ProgressBar);
+        QStringList list;
+        const int count = InstrumentFileSet::ScanInstrumentFolder(
+            record.path, routesOnly ? InstrumentFileSet::RouteMask : InstrumentFileSet::MeasurementMask, list, &progress());
+        if (count <= 0) {
+            if (wait)
+                wait->hideWait();
+            return; // nothing to read: the device tree stays as it was
+        }
+        Log::append(QStringLiteral("Read device started"));
+        setStatusText(tr("Data loading"));
+        QStringList warnings;
+        m_readState->setFiles(InstrumentFileSet::LoadInstrumentFiles(record.path, list, &warnings, &progress()), record.serialText());
+        for (const QString &w : warnings)
+            Log::append(w);
+        if (wait)
+            wait->hideWait();
+        result = SerialLink::Success;
+        Log::append(QStringLiteral("Read device successful"));
+    } else {
+        return;
     }
-    m_deviceBusy = false;
+    m_readState->setBufferState(result == SerialLink::Success ? ReadState::FromDevice : ReadState::Empty);
     setMemorySource(m_readState->bufferWord());
     LoadTree(DeviceRole, true);
     if (result == SerialLink::Success) {
         QString routes;
-        if (InstrumentImport::FindRoutesWithoutPath(m_readState->image(), &routes))
+        if (m_readState->imageValid() && InstrumentImport::FindRoutesWithoutPath(m_readState->image(), &routes))
             MessageBox::information(this, tr("Data transferring successfully comleted. Found ") + routes + QStringLiteral("\r\n")
                                               + tr("Select workshop and push \"Place data\" button"));
         PlaceReadData(DeviceRole);
@@ -1263,7 +1293,7 @@ void TMainForm::PlaceReadData(int role)
         return;
     if (!module->TablesOpen())
         LoadTree(role, true);
-    if (!module->TablesOpen() || !m_readState->imageValid())
+    if (!module->TablesOpen() || (!m_readState->imageValid() && !m_readState->filesValid()))
         return;
     TreeContext *ctx = treeContext(role);
     NodeTreeModel *model = treeModel(role);
@@ -1280,12 +1310,18 @@ void TMainForm::PlaceReadData(int role)
             workshop = name;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    Log::append(QStringLiteral("Applying buffer to ") + module->dataFolder());
-    const InstrumentImport::ImageResult result = InstrumentImport::ApplyMemoryImage(
-        *ctx, m_readState->image(), m_readState->serialText(), settings().NoiseReduction, workshop, factory);
+    if (m_readState->imageValid()) {
+        Log::append(QStringLiteral("Applying buffer to ") + module->dataFolder());
+        const InstrumentImport::ImageResult result = InstrumentImport::ApplyMemoryImage(
+            *ctx, m_readState->image(), m_readState->serialText(), settings().NoiseReduction, workshop, factory);
+        if (!result.error.isEmpty())
+            Log::append(result.error);
+    }
+    if (m_readState->filesValid()) {
+        Log::append(QStringLiteral("Applying files to ") + module->dataFolder());
+        InstrumentImport::ApplyInstrumentFiles(*ctx, m_readState->files(), refOf(role, target));
+    }
     QApplication::restoreOverrideCursor();
-    if (!result.error.isEmpty())
-        Log::append(result.error);
     LoadTree(role, false);
 }
 
@@ -1487,7 +1523,7 @@ void TMainForm::updateCommandStates()
     enable("acRefresh", treeRole);
     enable("acReadDevice", !m_deviceBusy);
     enable("acSaveBuffer", m_readState->imageValid());
-    enable("acPlaceData", treeRole && m_readState->imageValid() && !ro);
+    enable("acPlaceData", treeRole && (m_readState->imageValid() || m_readState->filesValid()) && !ro);
     enable("acRemoveDeletedAll", treeRole && !ro);
     enable("acRemoveDeletedSelected", treeRole && !ro);
     enable("acExpand", t && hasChildren && !t->isExpanded(s));

@@ -105,7 +105,8 @@ public:
     void refreshData();
     void removeDeleted(bool selectedOnly);
     // Reading the instrument (routesOnly: route files only) and the read buffer.
-    void ReadInstrument(bool routesOnly);
+    // folder: the folder entry's folder when the caller knows it already.
+    void ReadInstrument(bool routesOnly, const QString &folder = QString());
     void saveBuffer();
     void loadBuffer();
     // Places what was read into the role's database under its selected node.

@@ -78,7 +78,7 @@ void TfrmDeviceChoice::confirm(QListWidgetItem *item)
     if (!item)
         return;
     const int n = item->data(Qt::UserRole).toInt();
-    if (n == 12 && !askFolder())
+    if (n == 12 && m_folder.isEmpty() && !askFolder())
         return;
     m_chosen = n;
     accept();
@@ -89,6 +89,7 @@ int TfrmDeviceChoice::ChooseDevice(QWidget *parent, const QList<int> &found, boo
     if (found.isEmpty())
         return -1;
     TfrmDeviceChoice dialog(found, autoSelect, parent);
+    dialog.setFolder(folder);
     if (dialog.exec() != QDialog::Accepted)
         return -1;
     folder = dialog.folder();
