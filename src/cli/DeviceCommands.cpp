@@ -76,16 +76,8 @@ int runRead(const QStringList &argsIn, CliContext &ctx)
     if (out.isEmpty() && into.isEmpty())
         throw CliUsageError{QStringLiteral("give --out IMAGE and/or --into FOLDER")};
     SerialLink link;
-    InformationBlock info;
-    const int handshake = link.Handshake(port, baud, info);
-    if (handshake != SerialLink::Success) {
-        ctx.err << ReadState::errorText(handshake) << '\n';
-        return CliFailure;
-    }
-    DeviceRecord record;
-    record.serialNumber = info.serialNumber();
     ReadState state;
-    const int result = state.readSerial(link, port, baud, record);
+    const int result = state.readSerial(link, port, baud, DeviceRecord{});
     if (result != SerialLink::Success) {
         ctx.err << "Data recieve error: [" << ReadState::errorText(result) << "]\n";
         return CliFailure;

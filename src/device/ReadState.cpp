@@ -63,9 +63,14 @@ int ReadState::readSerial(SerialLink &link, int port, int baud, const DeviceReco
 {
     clear();
     Log::append(QStringLiteral("Read device started"));
-    const int result = link.ReadMemory(port, baud, m_image);
+    InformationBlock info;
+    const int result = link.ReadMemory(port, baud, m_image, &info);
     m_imageValid = result == SerialLink::Success;
-    m_serial = record.serialText();
+    // The discovery's record names the instrument; without one the read's own handshake does.
+    DeviceRecord named = record;
+    if (named.serialNumber == 0)
+        named.serialNumber = info.serialNumber();
+    m_serial = named.serialText();
     if (!m_imageValid)
         m_image.clear();
     Log::append(logLine(result));

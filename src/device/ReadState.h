@@ -26,7 +26,8 @@ public:
     // "empty", "device" or "file" for the device tree's caption.
     QString bufferWord() const;
 
-    // Reads the analyser's memory over the link, writing the log lines of a read. Returns
+    // Reads the analyser's memory over the link, writing the log lines of a read; the serial
+    // text comes from record, or from the read's handshake when record has none. Returns
     // the link's result code (0 success, -5 cancelled, other negative codes failures).
     int readSerial(SerialLink &link, int port, int baud, const DeviceRecord &record);
     // Writes the whole image to a file; throws FileError.
