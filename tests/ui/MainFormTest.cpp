@@ -292,9 +292,16 @@ private Q_SLOTS:
         auto *chart = form.findChild<QCustomPlot *>(QStringLiteral("chartPreview"));
         QCOMPARE(chart->graphCount(), 1);
         QVERIFY(chart->graph(0)->dataCount() > 10);
+        // The page used for an FFT comes back for the next FFT, remembered in [Tabs].
+        form.dataPanel()->setCurrentIndex(2);
         // A plant clears the values.
         form.tree(TMainForm::WorkingRole)->setCurrentIndex(model->index(0, 0));
         QCOMPARE(grid->model()->rowCount(), 0);
+        QCOMPARE(IniFile(m_home->file(QStringLiteral("Orvanta.ini"))).value(QStringLiteral("Tabs"), QStringLiteral("Node4_4_0")),
+                 QStringLiteral("tsSpectr"));
+        form.dataPanel()->setCurrentIndex(0);
+        form.tree(TMainForm::WorkingRole)->setCurrentIndex(fft);
+        QCOMPARE(form.dataPanel()->currentWidget()->objectName(), QStringLiteral("tsSpectr"));
     }
 
     void readCommandReadsTheSerialAnalyser()

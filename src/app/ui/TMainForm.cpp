@@ -761,6 +761,9 @@ void TMainForm::createCentralWidget()
             m_activePath->setText(model->path(current));
             const bool isMeasurement = model->level(current) == NodeLevel::Measurement;
             const bool alreadyShown = m_shownRole == role && m_shownLevel == model->level(current) && m_shownId == model->id(current);
+            if (!alreadyShown && m_shownLevel >= 0 && !m_shownTemplate)
+                // The page last used for this kind of node comes back next time.
+                setTabPage(m_shownLevel, m_shownType, false, m_pages->currentWidget()->objectName());
             if (!alreadyShown && (!isMeasurement || settings().OpenMeasByClick))
                 ShowNode(current);
         });
@@ -1350,6 +1353,12 @@ void TMainForm::ShowNode(const QModelIndex &index)
     m_shownRole = m_role;
     m_shownId = ref.id;
     m_shownLevel = ref.level;
+    const NodeTreeModel::NodeInfo info = model->info(index);
+    m_shownType = ref.level == NodeLevel::Measurement ? info.type : 0;
+    m_shownTemplate = info.isTemplate;
+    const QString page = tabPage(ref.level, m_shownType, m_shownTemplate, m_pages->currentWidget()->objectName());
+    if (QWidget *w = m_pages->findChild<QWidget *>(page); w && m_pages->indexOf(w) >= 0)
+        m_pages->setCurrentWidget(w);
     if (ref.level != NodeLevel::Measurement)
         return;
     TNodeData data;

@@ -203,6 +203,8 @@ private:
     int m_shownRole = NoRole;
     qint64 m_shownId = 0;
     int m_shownLevel = -1;
+    int m_shownType = 0;
+    bool m_shownTemplate = false;
     QLabel *m_captions[4] = {};
     QLabel *m_lblDataFilter = nullptr;
     QLabel *m_lblAnotherFilter = nullptr;
