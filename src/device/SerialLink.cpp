@@ -114,6 +114,13 @@ void SerialLink::report(int kind, qint64 done, qint64 total)
     m_progress->setText(text.arg(done).arg(total));
 }
 
+bool SerialLink::openPort(SerialPort &port, int portNo, int baud)
+{
+    g_cancel[portNo] = false;
+    port.setPump(m_pump);
+    return port.open(devicePath(portNo), baud);
+}
+
 bool SerialLink::wakeUp(SerialPort &port)
 {
     port.write(QByteArray(10, BEL));
@@ -137,10 +144,8 @@ int SerialLink::Handshake(int portNo, int baud, InformationBlock &info)
         return Success; // taken to be in use by a running exchange
     info.clear();
     BusyGuard busy(portNo);
-    g_cancel[portNo] = false;
     SerialPort port;
-    port.setPump(m_pump);
-    if (!port.open(devicePath(portNo), baud))
+    if (!openPort(port, portNo, baud))
         return PortBusy;
 
     quint16 receivedCrc = 0;
@@ -286,10 +291,8 @@ int SerialLink::ReadMemory(int portNo, int baud, QByteArray &image, InformationB
     }
 
     BusyGuard busy(portNo);
-    g_cancel[portNo] = false;
     SerialPort port;
-    port.setPump(m_pump);
-    if (!port.open(devicePath(portNo), baud))
+    if (!openPort(port, portNo, baud))
         return PortBusy;
     result = Success;
     if (!wakeUp(port))
@@ -341,10 +344,8 @@ int SerialLink::WriteMemory(int portNo, int baud, const QByteArray &image)
     const int blocks = int((image.size() + BlockSize - 1) / BlockSize);
 
     BusyGuard busy(portNo);
-    g_cancel[portNo] = false;
     SerialPort port;
-    port.setPump(m_pump);
-    if (!port.open(devicePath(portNo), baud))
+    if (!openPort(port, portNo, baud))
         return PortBusy;
     port.write(QByteArray(10, BEL));
     if (!port.waitForByte(SYN, 20 * TickMs)) {

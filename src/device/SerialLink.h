@@ -63,6 +63,8 @@ public:
 private:
     int ReadBlock(SerialPort &port, int portNo, int length, int block, QByteArray &data);
     int WriteBlock(SerialPort &port, int portNo, int length, int block, const QByteArray &data);
+    // Clears the port's cancel flag and opens its device; the caller holds the busy flag.
+    bool openPort(SerialPort &port, int portNo, int baud);
     bool wakeUp(SerialPort &port);
     bool endOfTransfer(SerialPort &port, int ticks);
     bool cancelled(int portNo) const;
