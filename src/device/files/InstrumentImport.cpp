@@ -104,13 +104,21 @@ ImageResult ApplyMemoryImage(TreeContext &ctx, const QByteArray &image, const QS
         if (c.sequence >= 2)
             parts[(quint32(c.pointNo) << 16) | (quint32(c.routeNo) << 8) | c.measurementNo].insert(c.sequence, i);
     }
+    ProgressReporter *progress = ctx.progress;
+    if (progress) {
+        int measurements = 0;
+        for (const TCluster &c : clusters)
+            measurements += c.isValidFirstCluster() ? 1 : 0;
+        progress->setMaximum(measurements);
+        progress->setPosition(0);
+    }
     try {
         TableBatch batch({&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas}, ctx.observer);
         for (const TNodes::Entry &route : table.entries()) {
+            if (result.cancelled)
+                break;
             if (!route.isRoute())
                 continue;
-            if (ctx.progress && ctx.progress->isCancelled())
-                break;
             QString factory = fallbackFactory, workshop = fallbackWorkshop;
             for (const TCluster &c : clusters)
                 if (c.routeNo == route.route && c.isRoutePath()) {
@@ -125,12 +133,21 @@ ImageResult ApplyMemoryImage(TreeContext &ctx, const QByteArray &image, const QS
             const int workshopId = nodes.FindOrCreateNode(NodeLevel::Workshop, factoryId, workshop);
             const int routeId = nodes.FindOrCreateNode(NodeLevel::Route, workshopId, Cp866::fieldText(route.name));
             for (const TNodes::Entry &point : table.entries()) {
+                if (result.cancelled)
+                    break;
                 if (!point.isPoint() || point.route != route.route)
                     continue;
                 const int pointId = nodes.FindOrCreateNode(NodeLevel::Point, routeId, Cp866::fieldText(point.name));
                 for (const TCluster &c : clusters) {
                     if (c.pointNo != point.parent || c.routeNo != route.route || !c.isValidFirstCluster())
                         continue;
+                    if (progress) {
+                        if (progress->isCancelled()) {
+                            result.cancelled = true;
+                            break;
+                        }
+                        progress->step();
+                    }
                     const QDateTime date = c.dateTime();
                     QByteArray header = c.header();
                     const bool spectral = c.type == 3 || c.type == 4 || c.type == 6;

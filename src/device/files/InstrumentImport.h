@@ -20,12 +20,15 @@ namespace InstrumentImport {
 struct ImageResult {
     int written = 0;
     int skipped = 0;   // clusters whose measurement exists under the point already
+    bool cancelled = false; // the progress reporter asked to stop; rows posted before stay
     QString error;     // what ended the conversion; rows posted before stay
 };
 
 // Writes the measurements of a memory image (buffer file) under plants, workshops,
 // routes and points found or created by name. A measurement whose name exists under its
 // point already is skipped, so reading the same image twice adds nothing.
+// ctx.progress, when set, counts the measurements (valid first clusters) and is asked
+// between measurements whether to stop.
 ImageResult ApplyMemoryImage(TreeContext &ctx, const QByteArray &image, const QString &serial, bool noiseReduction,
                              const QString &fallbackWorkshop, const QString &fallbackFactory);
 

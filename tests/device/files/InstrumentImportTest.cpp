@@ -1,4 +1,5 @@
 #include "InstrumentFixtures.h"
+#include "MemoryImageFixture.h"
 #include "db/tree/TreeFixture.h"
 
 #include "db/tree/TreeNodes.h"
@@ -9,7 +10,7 @@
 
 #include <QTemporaryDir>
 
-using namespace Fixtures;
+using namespace InstrumentFixtures;
 
 namespace {
 
@@ -37,25 +38,29 @@ protected:
 
     QByteArray image()
     {
-        ImageWriter w;
-        w.node(1, 0, 1, QStringLiteral("Маршрут А"));
-        w.node(2, 1, 1, QStringLiteral("Точка 1"));
-        w.node(3, 0, 2, QStringLiteral("Route B"));
-        w.node(4, 1, 2, QStringLiteral("Pt"));
-        w.routePath(1, QStringLiteral("Завод"), QStringLiteral("Цех 5"));
-        const int t = w.first(1, 1, 1, 11, 10);
-        LeBytes::setU16(w.image, t + 12, 3000);
-        LeBytes::setU8(w.image, t + 14, 4);
-        QByteArray remark;
-        Cp866::fromUnicode(QStringLiteral("замечание"), &remark);
-        w.image.replace(t + 86, remark.size(), remark);
-        const int f = w.first(1, 1, 2, 4, 11);
-        LeBytes::setU16(w.image, f + 12 + 20, 100); // ValueCount
-        LeBytes::setU16(w.image, f + 12 + 64, 400); // MaxFrequency
-        w.cluster(1, 1, 2, 2, 4);
-        w.cluster(1, 1, 3, 2, 4);
-        w.first(1, 2, 3, 2, 12);
-        return w.image;
+        MemoryImageFixture w;
+        const int routeA = w.route(QStringLiteral("Маршрут А"));
+        const int point1 = w.point(routeA, QStringLiteral("Точка 1"));
+        const int routeB = w.route(QStringLiteral("Route B"));
+        const int pointB = w.point(routeB, QStringLiteral("Pt"));
+        w.routePath(routeA, QStringLiteral("Завод"), QStringLiteral("Цех 5"));
+        MemoryImageFixture::Measurement termo{point1, routeA, 11};
+        termo.time = QDateTime(QDate(2024, 3, 15), QTime(10, 30));
+        termo.header = QByteArray(74, '\0');
+        LeBytes::setU16(termo.header, 0, 3000);
+        LeBytes::setU8(termo.header, 2, 4);
+        termo.text = QStringLiteral("замечание");
+        w.measurement(termo);
+        MemoryImageFixture::Measurement fft{point1, routeA, 4};
+        fft.time = QDateTime(QDate(2024, 3, 15), QTime(11, 30));
+        fft.header = MemoryImageFixture::spectrumHeader(100, 400);
+        fft.data = MemoryImageFixture::spectrumRaw(100);
+        w.measurement(fft);
+        MemoryImageFixture::Measurement bearing{pointB, routeB, 2};
+        bearing.time = QDateTime(QDate(2024, 3, 15), QTime(12, 30));
+        bearing.header = QByteArray(74, '\0');
+        w.measurement(bearing);
+        return w.bytes();
     }
 };
 
@@ -101,17 +106,15 @@ TEST_F(InstrumentImportTest, FolderImportNamesPlacesAndSkipsTheSecondTime)
 {
     QTemporaryDir dir;
     const QString root = dir.path();
-    writeFile(root + "/Plant/Shop/Route/Point/m1.fft", twoChannel(8, 1, false));
+    writeFile(root + "/Plant/Shop/Route/Point/m1.fft", twoChannel({.channel2 = false}));
     writeFile(root + "/Plant/Shop/Route/Point/t.tac", tac(1200));
     writeFile(root + "/Zavod/upperlvl.fld", fld(0, {QStringLiteral("Завод Н"), QStringLiteral("Цех 2")}));
-    writeFile(root + "/Zavod/Tseh/Route 7/P 1/b.b77", b77(10, 20, 50, 1000, 5));
+    writeFile(root + "/Zavod/Tseh/Route 7/P 1/b.b77", b77({10, 20, 50, 1000, 5}));
     writeFile(root + "/Plant/Shop/Route/Point/bad.bal", QByteArray(3, '\x7f'));
-    RouteTemplate t;
-    t.pointPath = "Plant/Shop/Route/Templ";
-    t.type = 4;
-    t.header = QByteArray(74, '\0');
+    RouteEntry t;
+    t.path = "Plant/Shop/Route/Templ";
     t.name = "Spec";
-    writeFile(root + "/routes.src", WriteRouteFile({*TemplateToRouteEntry(t, "Plant/Shop/Route/Templ (Spec)", 2)}, 2));
+    writeFile(root + "/routes.src", routesSrc({t}, 2));
 
     QStringList list;
     ASSERT_GT(InstrumentFileSet::ScanInstrumentFolder(root, InstrumentFileSet::MeasurementMask, list), 0);
@@ -133,4 +136,112 @@ TEST_F(InstrumentImportTest, FolderImportNamesPlacesAndSkipsTheSecondTime)
     EXPECT_TRUE(again.written.isEmpty());
     EXPECT_EQ(again.skipped, rows.size());
     EXPECT_EQ(measurements(), rows);
+}
+
+namespace {
+
+// Counts the steps and asks to stop once `stopAfter` of them were made.
+class StoppingProgress : public NullProgress
+{
+public:
+    explicit StoppingProgress(int stopAfter) : m_stopAfter(stopAfter) {}
+    void setMaximum(int m) override { maximum = m; }
+    bool isCancelled() const override { return position() >= m_stopAfter; }
+    int maximum = -1;
+
+private:
+    int m_stopAfter;
+};
+
+QByteArray imageOfMeasurements(int routes, int perRoute)
+{
+    MemoryImageFixture w;
+    int n = 0;
+    for (int r = 1; r <= routes; ++r) {
+        const int route = w.route(QStringLiteral("R%1").arg(r));
+        const int point = w.point(route, QStringLiteral("P"));
+        for (int i = 0; i < perRoute; ++i, ++n) {
+            MemoryImageFixture::Measurement m{point, route, 1};
+            m.time = QDateTime(QDate(2024, 1, 1), QTime(8, 0)).addSecs(n);
+            m.header = QByteArray(74, '\0');
+            w.measurement(m);
+        }
+        w.routePath(route, QStringLiteral("F"), QStringLiteral("W"));
+    }
+    return w.bytes();
+}
+
+} // namespace
+
+TEST_F(InstrumentImportTest, MemoryImageProgressCountsMeasurementsAndStops)
+{
+    const QByteArray img = imageOfMeasurements(3, 4);
+    // Stopped after five measurements: those five stay, nothing else.
+    StoppingProgress stop(5);
+    ctx.progress = &stop;
+    const auto part = InstrumentImport::ApplyMemoryImage(ctx, img, "090101000", false, "W", "F");
+    EXPECT_EQ(stop.maximum, 12);
+    EXPECT_TRUE(part.cancelled);
+    EXPECT_TRUE(part.error.isEmpty()) << part.error.toStdString();
+    EXPECT_EQ(part.written, 5);
+    EXPECT_EQ(measurements().size(), 5);
+
+    // Reading the image again completes it: the five are skipped, the rest written.
+    StoppingProgress all(1000);
+    ctx.progress = &all;
+    const auto rest = InstrumentImport::ApplyMemoryImage(ctx, img, "090101000", false, "W", "F");
+    ctx.progress = nullptr;
+    EXPECT_FALSE(rest.cancelled);
+    EXPECT_EQ(all.maximum, 12);
+    EXPECT_EQ(all.position(), 12);
+    EXPECT_EQ(rest.written, 7);
+    EXPECT_EQ(rest.skipped, 5);
+    EXPECT_EQ(measurements().size(), 12);
+}
+
+// Numbers out of range, gaps in the cluster sequence, invalid clusters and names that
+// are not text: what is valid is placed, the rest is left out, nothing crashes.
+TEST_F(InstrumentImportTest, MemoryImageEdgeCases)
+{
+    MemoryImageFixture w;
+    const int route = w.route(QStringLiteral("R"));
+    const int point = w.point(route, QStringLiteral("P"));
+    w.rawNode(3, 0, 2, QByteArray("\x01\x02\xff\x00Q", 5)); // a route named with control bytes
+    w.rawNode(4, 7, 2, QByteArray(14, '\0'));               // its point, an empty name
+    w.rawNode(239, 200, 255, "edge");                        // point of a route that has no entry
+    // A spectrum whose third data cluster is missing: only the second one is used.
+    MemoryImageFixture::Measurement fft{point, route, 4};
+    fft.time = QDateTime(QDate(2024, 2, 2), QTime(9, 0));
+    fft.header = MemoryImageFixture::spectrumHeader(400, 1000);
+    fft.data = MemoryImageFixture::spectrumRaw(400);
+    const int first = w.measurement(fft);
+    const int third = first + 3 * 128;
+    w.raw()[third + 2] = char(0xFF); // sequence 0xFF03: far out of range
+    w.raw()[third + 3] = char(0xFF);
+    // Invalid first clusters: midnight, measurement number 0, sequence 2 only.
+    MemoryImageFixture::Measurement midnight{point, route, 1};
+    midnight.time = QDateTime(QDate(2024, 2, 2), QTime(0, 0));
+    midnight.header = QByteArray(74, '\0');
+    w.measurement(midnight);
+    MemoryImageFixture::Measurement unnumbered = midnight;
+    unnumbered.time = QDateTime(QDate(2024, 2, 2), QTime(9, 5));
+    unnumbered.number = 256; // written as byte 0
+    w.measurement(unnumbered);
+    MemoryImageFixture::Measurement odd{7, 2, 11};
+    odd.time = QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59));
+    odd.header = QByteArray(74, '\0');
+    w.measurement(odd);
+    MemoryImageFixture::Measurement lost{200, 255, 1};
+    lost.time = odd.time;
+    lost.header = QByteArray(74, '\0');
+    w.measurement(lost);
+
+    const auto r = InstrumentImport::ApplyMemoryImage(ctx, w.bytes(), "090101000", false, "W", "F");
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(r.written, 2);
+    const QStringList rows = measurements();
+    ASSERT_EQ(rows.size(), 2) << rows.join('|').toStdString();
+    EXPECT_TRUE(rows.at(0).startsWith(QStringLiteral("F/W/\u0001\u0002/"))) << rows.at(0).toStdString();
+    EXPECT_TRUE(rows.at(0).contains(QStringLiteral("(1999/12/31 23:59:59 - "))) << rows.at(0).toStdString();
+    EXPECT_TRUE(rows.at(1).startsWith(QStringLiteral("F/W/R/P (2024/02/02 09:00:00 - FFT"))) << rows.at(1).toStdString();
 }

@@ -1,3 +1,5 @@
+#include "InstrumentFixtures.h"
+
 #include "device/files/ByteOrderConverter.h"
 #include "device/files/RouteFile.h"
 #include "device/files/InstrumentFileSet.h"
@@ -115,4 +117,44 @@ TEST(RouteFile, TemplateFileReadsBackAsTwoChannelSetup)
     EXPECT_EQ(LeBytes::u8(f.data, 112), 10);
     EXPECT_EQ(LeBytes::u8(f.data, 106), 1);
     EXPECT_EQ(TemplateFileName(QDateTime(QDate(2024, 3, 9), QTime(14, 5, 6)), 2), QStringLiteral("0309_140506_2.fft"));
+}
+
+// Route files written from the layout alone parse into the same templates, and the
+// program's own writer produces them byte for byte (entries, header, check word).
+TEST(RouteFile, WrittenFromTheLayoutParsesAndMatchesTheProgramsWriter)
+{
+    InstrumentFixtures::RouteEntry fft;
+    fft.path = QStringLiteral("Завод/Цех/Маршрут/Точка");
+    fft.description = QStringLiteral("Опора 1");
+    fft.name = QStringLiteral("Спектр");
+    InstrumentFixtures::RouteEntry bearing;
+    bearing.path = QStringLiteral("P/S/R/T");
+    bearing.type = 2;
+    bearing.name = QStringLiteral("b");
+    bearing.header = QByteArray(74, '\0');
+    LeBytes::setU16(bearing.header, 0, 50);
+    LeBytes::setU16(bearing.header, 4, quint16(-3));
+
+    const QByteArray v2 = InstrumentFixtures::routesSrc({fft, bearing, fft}, 2);
+    ASSERT_EQ(v2.size(), 256 + 3 * 334 + 2);
+    const auto parsed = ParseRouteFile(v2, QDateTime());
+    ASSERT_TRUE(parsed.has_value());
+    ASSERT_EQ(parsed->entries.size(), 3);
+    const RouteTemplate t = RouteEntryToTemplate(parsed->entries.at(0).bytes, 2);
+    EXPECT_EQ(t.header, fftTemplate(QString(), 1000, 400).header);
+    EXPECT_EQ(t.name, QStringLiteral("Спектр"));
+    const RouteTemplate b = RouteEntryToTemplate(parsed->entries.at(1).bytes, 2);
+    EXPECT_EQ(b.type, 2);
+    EXPECT_EQ(LeBytes::i16(b.header, 4), -3);
+
+    RouteTemplate ft = fftTemplate(fft.path, 1000, 400);
+    RouteTemplate bt;
+    bt.pointPath = bearing.path;
+    bt.type = 2;
+    bt.header = bearing.header;
+    const QByteArray e1 = *TemplateToRouteEntry(ft, fft.path + QStringLiteral(" (Спектр)"), 2);
+    const QByteArray e2 = *TemplateToRouteEntry(bt, bearing.path + QStringLiteral(" (b)"), 2);
+    EXPECT_EQ(WriteRouteFile({e1, e2, e1}, 2).toHex().toStdString(), v2.toHex().toStdString());
+    EXPECT_EQ(WriteRouteFile({*TemplateToRouteEntry(ft, QString(), 1)}, 1).toHex().toStdString(),
+              InstrumentFixtures::routesSrc({fft}, 1).toHex().toStdString());
 }

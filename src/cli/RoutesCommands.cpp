@@ -1,0 +1,134 @@
+// orvanta-cli routes read: shows what a routes.src of a drive instrument holds (version,
+// check word, every template with its point path), for checking a route file before or
+// after it went to the instrument.
+#include "app/Texts.h"
+#include "cli/CliCommand.h"
+#include "device/files/ByteOrderConverter.h"
+#include "device/files/RouteFile.h"
+#include "meas/LeBytes.h"
+#include "meas/MeasTexts.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString inputText(int input) { return input <= 2 ? QStringLiteral("input %1").arg(input + 1) : QStringLiteral("off"); }
+
+// The FFT set-up of an entry (host order) in words.
+QString fftSetupText(const QByteArray &e)
+{
+    static const char *const windows[] = {"rectangular", "Hanning"};
+    static const char *const triggers[] = {"free", "internal", "external"};
+    static const char *const averaging[] = {"off", "linear time", "exponential time", "linear frequency",
+                                            "exponential frequency"};
+    const int window = LeBytes::u8(e, 200), trigger = LeBytes::u8(e, 207), avg = LeBytes::u8(e, 208);
+    const int carrier = LeBytes::u8(e, 199);
+    QString channels;
+    for (int c = 0; c < 2; ++c) {
+        const int input = LeBytes::u8(e, 203 + c);
+        channels += QStringLiteral(", channel %1 %2").arg(c + 1).arg(inputText(input));
+        if (input <= 2)
+            channels += QStringLiteral(" (%1)").arg(MeasTexts::integratorState(LeBytes::u8(e, 205 + c) & 3));
+    }
+    return QStringLiteral("FFT set-up: %1 Hz, %2 lines, high-pass %3 Hz, %4 window, envelope carrier %5%6, trigger %7, "
+                          "averaging %8, %9 averages")
+        .arg(LeBytes::u16(e, 196))
+        .arg(LeBytes::u16(e, 201))
+        .arg(LeBytes::u8(e, 198))
+        .arg(window < 2 ? QLatin1String(windows[window]) : QStringLiteral("code %1").arg(window))
+        .arg(carrier <= 4 ? QStringLiteral("%1 kHz").arg(2 << carrier) : QStringLiteral("code %1").arg(carrier))
+        .arg(channels)
+        .arg(trigger < 3 ? QLatin1String(triggers[trigger]) : QStringLiteral("code %1").arg(trigger))
+        .arg(avg < 5 ? QLatin1String(averaging[avg]) : QStringLiteral("code %1").arg(avg))
+        .arg(LeBytes::u8(e, 209));
+}
+
+int runRoutesRead(const QStringList &args, CliContext &ctx)
+{
+    CliArgs::expectPositional(args, 1, 1);
+    const QString path = args.at(0);
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        ctx.err << QStringLiteral("Cannot read %1: %2\n").arg(path, QFileInfo(path).isDir() ? QStringLiteral("it is a folder") : file.errorString());
+        return CliFailure;
+    }
+    const QByteArray bytes = file.readAll();
+    const std::optional<RouteFile> parsed = ParseRouteFile(bytes, QFileInfo(path).lastModified());
+    if (!parsed) {
+        ctx.err << QStringLiteral("%1 is not a route file: %2 bytes, shorter than the %3-byte header\n")
+                       .arg(path)
+                       .arg(bytes.size())
+                       .arg(RouteFile::HeaderSize);
+        return CliFailure;
+    }
+    const RouteFile &rf = *parsed;
+    const int headerLength = ByteOrderConverter::be16(bytes, 0);
+    const int announced = ByteOrderConverter::be16(bytes, 2);
+    if (headerLength != RouteFile::HeaderSize || (rf.version != 1 && rf.version != 2)) {
+        ctx.err << QStringLiteral("%1 is not a route file: header length %2 (256 expected), entry version %3 (1 or 2 expected)\n")
+                       .arg(path)
+                       .arg(headerLength)
+                       .arg(rf.version);
+        return CliFailure;
+    }
+
+    // The check word follows the announced entries; it covers 334 bytes an entry whatever
+    // the version (bytes beyond the written entries as zero). Version-1 files written by
+    // other tools may cover just the written entries; both are accepted.
+    const int entrySize = rf.version == 2 ? RouteFile::EntrySizeV2 : RouteFile::EntrySizeV1;
+    const qsizetype entriesEnd = RouteFile::HeaderSize + qsizetype(entrySize) * announced;
+    QStringList problems;
+    QString crcText;
+    if (bytes.size() < entriesEnd) {
+        problems << QStringLiteral("the file ends inside entry %1 of %2 (%3 bytes, %4 expected); the %5 complete entries are shown")
+                        .arg(rf.entries.size() + 1)
+                        .arg(announced)
+                        .arg(bytes.size())
+                        .arg(entriesEnd + 2)
+                        .arg(rf.entries.size());
+        crcText = QStringLiteral("missing");
+    } else if (bytes.size() < entriesEnd + 2) {
+        problems << QStringLiteral("the check word after the last entry is missing");
+        crcText = QStringLiteral("missing");
+    } else {
+        const quint16 stored = ByteOrderConverter::be16(bytes, entriesEnd);
+        const quint16 full = InstrumentFileCrc(bytes.left(entriesEnd), 0, RouteFile::HeaderSize + qsizetype(RouteFile::EntrySizeV2) * announced);
+        const quint16 written = InstrumentFileCrc(bytes, 0, entriesEnd);
+        if (stored == full || (rf.version == 1 && stored == written)) {
+            crcText = QStringLiteral("ok (%1)").arg(stored, 4, 16, QLatin1Char('0'));
+        } else {
+            crcText = QStringLiteral("wrong (stored %1, computed %2)").arg(stored, 4, 16, QLatin1Char('0')).arg(full, 4, 16, QLatin1Char('0'));
+            problems << QStringLiteral("the check word does not match the contents");
+        }
+        if (bytes.size() > entriesEnd + 2)
+            problems << QStringLiteral("%1 bytes follow the check word").arg(bytes.size() - entriesEnd - 2);
+    }
+
+    ctx.out << QStringLiteral("%1: version %2, %3 entries, CRC %4\n").arg(path).arg(rf.version).arg(announced).arg(crcText);
+    for (int i = 0; i < rf.entries.size(); ++i) {
+        const QByteArray &e = rf.entries.at(i).bytes;
+        const RouteTemplate t = RouteEntryToTemplate(e, rf.version);
+        const int kind = LeBytes::u16(e, 192);
+        ctx.out << QStringLiteral("%1. %2").arg(i + 1).arg(t.pointPath.isEmpty() ? QStringLiteral("(no path)") : t.pointPath);
+        if (!t.name.isEmpty())
+            ctx.out << QStringLiteral(" (%1)").arg(t.name);
+        ctx.out << '\n';
+        if (!t.description.isEmpty())
+            ctx.out << QStringLiteral("   description: %1\n").arg(t.description);
+        if (kind < 2 || kind == 256)
+            ctx.out << QStringLiteral("   %1\n").arg(fftSetupText(e));
+        else
+            ctx.out << QStringLiteral("   %1 template (kind %2)\n").arg(Texts::dataTypeName(kind & 0x7F)).arg(kind);
+    }
+    ctx.out.flush();
+    for (const QString &p : std::as_const(problems))
+        ctx.err << path << ": " << p << '\n';
+    return problems.isEmpty() ? CliOk : CliFailure;
+}
+
+const CliRegistration readReg{CliCommand{QStringLiteral("routes read"),
+                                         QStringLiteral("Show the version, check word and templates of a routes.src"),
+                                         QStringLiteral("FILE"), runRoutesRead}};
+
+} // namespace
