@@ -1,0 +1,62 @@
+#include "db/tree/MaskAlarm.h"
+
+#include "db/TdmData.h"
+#include "db/tree/MaskLookup.h"
+#include "db/tree/TreeNodes.h"
+#include "meas/DecodedMeasurement.h"
+#include "meas/LeBytes.h"
+
+namespace MaskAlarm {
+
+QVector<QPointF> LoadSpectrumMask(TdmData &module, int maskId)
+{
+    DbTable &t = module.tbMasks;
+    if (!t.isOpen() || maskId <= 0)
+        return {};
+    TreeNodes::showAllRows(t);
+    if (!t.locate(QStringLiteral("ID"), maskId))
+        return {};
+    const QByteArray data = t.blob(QStringLiteral("Data"));
+    const int count = qMin(t.value(QStringLiteral("LinesCount")).toInt(), int(data.size() / 8));
+    QVector<QPointF> points;
+    points.reserve(qMax(count, 0));
+    for (int i = 0; i < count; ++i)
+        points << QPointF(LeBytes::f32(data, 8 * i), LeBytes::f32(data, 8 * i + 4));
+    return points;
+}
+
+double Excess(const QVector<double> &levels, const QVector<QPointF> &mask)
+{
+    double excess = 0;
+    const qsizetype n = qMin(levels.size(), mask.size());
+    for (qsizetype j = 0; j < n; ++j) {
+        const double m = mask[j].y();
+        const double v = levels[j];
+        if (m > 0 && v > m)
+            excess = qMax(excess, (v - m) * 100.0 / m);
+    }
+    return excess;
+}
+
+int StateForExcess(double excess) { return excess > 10 ? 3 : (excess > 0 ? 2 : 1); }
+
+int Evaluate(TdmData &module, int pointId, const DecodedMeasurement &m)
+{
+    if (m.isTemplate || (m.type != MeasType::Fft && m.type != MeasType::ThirdOctave))
+        return 0;
+    double excess = 0;
+    const auto compare = [&](int parameter, const QVector<double> &levels) {
+        const int id = MaskLookup::FindMask(module, pointId, m, MaskLookup::SpectrumMask, parameter);
+        if (id)
+            excess = qMax(excess, Excess(levels, LoadSpectrumMask(module, id)));
+    };
+    if (m.type == MeasType::Fft) {
+        for (int p = 0; p < 3; ++p)
+            compare(p, m.y[p]);
+    } else {
+        compare(m.quantity, m.bands);
+    }
+    return StateForExcess(excess);
+}
+
+} // namespace MaskAlarm

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QPointF>
+#include <QVector>
+
+class TdmData;
+struct DecodedMeasurement;
+
+// The alarm state a spectrum gets from the point's spectrum masks.
+namespace MaskAlarm {
+
+// The points of a spectrum mask's Data blob: (frequency in Hz, level) per line, as many
+// as the row's LinesCount and the blob hold. Empty when the mask is not found.
+QVector<QPointF> LoadSpectrumMask(TdmData &module, int maskId);
+
+// The largest percentage by which levels lie above the mask levels, over the first
+// min(mask, levels) lines; 0 when nowhere above. Mask levels of 0 or less set no limit
+// (the relative excess over them is undefined) and are skipped.
+double Excess(const QVector<double> &levels, const QVector<QPointF> &mask);
+// 3 above 10 %, 2 above 0 %, else 1.
+int StateForExcess(double excess);
+
+// The state of a calculated, non-template spectrum under a point: an FFT compares its
+// A, V and S spectra with the point's masks of those parameters, a 1/3-octave spectrum
+// its band levels with the mask of its own parameter; parameters without a mask are
+// skipped. 0 for other types and templates (no mask alarm applies).
+int Evaluate(TdmData &module, int pointId, const DecodedMeasurement &m);
+
+} // namespace MaskAlarm
