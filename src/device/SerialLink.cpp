@@ -188,6 +188,8 @@ int SerialLink::ReadBlock(SerialPort &port, int portNo, int length, int blockNo,
     for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
         if (cancelled(portNo))
             return Cancelled;
+        if (port.lost())
+            return TimeOut;
         data.clear();
         port.writeByte(SOH);
         if (!port.waitForByte(SYN, TickMs)) {
@@ -235,6 +237,8 @@ int SerialLink::WriteBlock(SerialPort &port, int portNo, int length, int blockNo
     for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
         if (cancelled(portNo))
             return Cancelled;
+        if (port.lost())
+            return TimeOut;
         port.writeByte(SOH);
         if (!port.waitForByte(SYN, 10 * TickMs)) {
             result = ProtocolError;
@@ -317,7 +321,8 @@ int SerialLink::ReadMemory(int portNo, int baud, QByteArray &image, InformationB
         }
         if (r != Success) {
             result = r;
-            if (++failures >= MaxAttempts)
+            // A line that went away will not come back within the retries.
+            if (++failures >= MaxAttempts || port.lost())
                 break;
             wakeUp(port);
             continue;
@@ -328,7 +333,9 @@ int SerialLink::ReadMemory(int portNo, int baud, QByteArray &image, InformationB
         result = Success;
         ++i;
     }
-    if (result != Cancelled && failures < MaxAttempts && !endOfTransfer(port, 20) && result == Success)
+    if (result != Cancelled && failures < MaxAttempts && !port.lost() && !endOfTransfer(port, 20) && result == Success)
+        result = TimeOut;
+    if (port.lost() && result == Success)
         result = TimeOut;
     port.close();
     return result;

@@ -41,6 +41,7 @@ bool SerialPort::open(const QString &device, int baud)
 {
     close();
     m_buffer.clear();
+    m_lost = false;
     const speed_t speed = speedFor(baud);
     if (speed == B0) {
         m_error = QStringLiteral("Unsupported baud rate %1").arg(baud);
@@ -94,8 +95,11 @@ bool SerialPort::write(const QByteArray &data)
             done += n;
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            if (errno == EIO || errno == ENXIO || errno == ENODEV)
+                m_lost = true;
             return false;
+        }
         if (timer.elapsed() > 5000)
             return false;
         pollfd p{m_fd, POLLOUT, 0};
@@ -127,15 +131,25 @@ bool SerialPort::drain(int timeoutMs)
 
 void SerialPort::fill(int timeoutMs)
 {
-    if (m_fd < 0)
+    if (m_fd < 0 || m_lost)
         return;
     pollfd p{m_fd, POLLIN, 0};
-    if (::poll(&p, 1, timeoutMs) > 0 && (p.revents & POLLIN)) {
+    if (::poll(&p, 1, timeoutMs) <= 0)
+        return;
+    if (p.revents & POLLIN) {
         char chunk[8192];
         const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
-        if (n > 0)
+        if (n > 0) {
             m_buffer.append(chunk, n);
+            return;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
     }
+    // Hang-up, error, or end of input: the device is gone. Bytes already received stay
+    // readable from the buffer.
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL | POLLIN))
+        m_lost = true;
 }
 
 int SerialPort::bytesAvailable()
@@ -161,7 +175,7 @@ bool SerialPort::waitForBytes(int count, int timeoutMs)
         if (m_buffer.size() >= count)
             return true;
         const qint64 left = timeoutMs - timer.elapsed();
-        if (left <= 0)
+        if (left <= 0 || m_lost)
             return false;
         fill(int(qMin<qint64>(left, kSliceMs)));
         if (m_pump)
@@ -181,7 +195,7 @@ bool SerialPort::waitForByte(char byte, int timeoutMs)
         }
         m_buffer.clear();
         const qint64 left = timeoutMs - timer.elapsed();
-        if (left <= 0)
+        if (left <= 0 || m_lost)
             return false;
         fill(int(qMin<qint64>(left, kSliceMs)));
         if (m_pump)

@@ -23,6 +23,9 @@ public:
     bool open(const QString &device, int baud);
     void close();
     bool isOpen() const { return m_fd >= 0; }
+    // True once the line went away (device unplugged, the other end of a pseudo-terminal
+    // closed): every later wait fails at once instead of running into its time-out.
+    bool lost() const { return m_lost; }
     QString errorString() const { return m_error; }
     void setPump(Pump pump) { m_pump = std::move(pump); }
 
@@ -52,4 +55,5 @@ private:
     QString m_error;
     QByteArray m_buffer;
     Pump m_pump;
+    bool m_lost = false;
 };

@@ -35,6 +35,12 @@ public:
         m_process.terminate();
         m_process.waitForFinished(5000);
     }
+    // Kills the simulator at once, as a cable pulled out in the middle of a transfer.
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
 
 private:
     QProcess m_process;

@@ -1,6 +1,8 @@
 #include "InstrumentSimulator.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -35,6 +37,14 @@ QByteArray withCrc(const QByteArray &data, bool corrupt)
     return out;
 }
 
+qint64 nowUs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.nsecsElapsed() / 1000;
+}
+
 int baudOf(speed_t s)
 {
     switch (s) {
@@ -60,14 +70,20 @@ InstrumentSimulator::InstrumentSimulator(int fd, Options options) : m_fd(fd), m_
         m_opt.memoryKib = int((m_image.size() + 1023) / 1024);
 }
 
+int InstrumentSimulator::lineBaud() const
+{
+    termios tio{};
+    if (tcgetattr(m_fd, &tio) != 0)
+        return 0;
+    return baudOf(cfgetispeed(&tio));
+}
+
 bool InstrumentSimulator::speedMatches() const
 {
     if (m_opt.baud == 0)
         return true;
-    termios tio{};
-    if (tcgetattr(m_fd, &tio) != 0)
-        return true;
-    return baudOf(cfgetispeed(&tio)) == m_opt.baud;
+    const int baud = lineBaud();
+    return baud == 0 || baud == m_opt.baud;
 }
 
 int InstrumentSimulator::readByte(int timeoutMs)
@@ -98,16 +114,41 @@ void InstrumentSimulator::send(const QByteArray &bytes)
 {
     if (m_opt.slowMs > 0)
         ::usleep(useconds_t(m_opt.slowMs) * 1000);
+    // Pacing: a byte takes 10 bit times on an 8N1 line; hand the bytes over in slices of
+    // about 5 ms so that the receiver sees them arrive as a UART delivers them.
+    const int baud = m_opt.pace ? lineBaud() : 0;
+    const qsizetype slice = baud > 0 ? qMax<qsizetype>(1, baud / 10 / 200) : bytes.size();
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
+        const qsizetype end = qMin(bytes.size(), done + slice);
+        if (baud > 0) {
+            const qint64 now = nowUs();
+            if (m_lineFreeAtUs < now)
+                m_lineFreeAtUs = now;
+            const qint64 wait = m_lineFreeAtUs - now;
+            if (wait > 0)
+                ::usleep(useconds_t(wait));
+            m_lineFreeAtUs += (end - done) * 10 * 1000000LL / baud;
+        }
+        if (!writeAll(bytes.constData() + done, end - done))
             return;
+        done = end;
+    }
+}
+
+bool InstrumentSimulator::writeAll(const char *data, qsizetype count)
+{
+    qsizetype done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(m_fd, data + done, size_t(count - done));
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
         if (n > 0)
             done += n;
         else
             ::usleep(1000);
     }
+    return true;
 }
 
 bool InstrumentSimulator::consume(QMap<int, int> &faults, int block)
@@ -128,7 +169,9 @@ QByteArray InstrumentSimulator::informationBlock() const
         b[at + 1] = char((v >> 8) & 0xFF);
     };
     word(0, quint32(m_opt.memoryKib));
-    word(2, 100);
+    // Free clusters: by default the whole data area (pages p and up, 8 clusters a KiB).
+    const int dataClusters = qMax(0, (m_opt.memoryKib - 32 * m_opt.firstPage) * 8);
+    word(2, quint32(m_opt.freeClusters >= 0 ? m_opt.freeClusters : dataClusters));
     word(4, quint32(m_opt.battery));
     word(6, quint32(m_opt.lithium));
     const char clock[6] = {26, 12, 12, 10, 30, 0};
@@ -142,13 +185,16 @@ QByteArray InstrumentSimulator::informationBlock() const
     return b;
 }
 
+// The instrument takes a written image only with the end of transfer: a write that was
+// broken off leaves the previous memory (here: the previous file) as it was.
 void InstrumentSimulator::saveReceived()
 {
     if (m_opt.receiveFile.isEmpty() || m_received.isEmpty())
         return;
-    QFile f(m_opt.receiveFile);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(m_received);
+    QSaveFile f(m_opt.receiveFile);
+    if (f.open(QIODevice::WriteOnly) && f.write(m_received) == m_received.size())
+        f.commit();
+    m_received.clear();
 }
 
 void InstrumentSimulator::handleCommand()
@@ -193,6 +239,8 @@ void InstrumentSimulator::handleCommand()
             send(QByteArray(1, NAK));
             break;
         }
+        if (block == 0)
+            m_received.clear(); // a new image starts
         const qsizetype at = qsizetype(block) * kBlock;
         if (m_received.size() < at + length)
             m_received.resize(at + length, '\0');
@@ -201,8 +249,8 @@ void InstrumentSimulator::handleCommand()
         break;
     }
     case 23:
+        saveReceived(); // before the reply: the image is in place once the PC hears ACK
         send(QByteArray(1, ACK));
-        saveReceived();
         break;
     default:
         send(QByteArray(1, NAK));
@@ -236,6 +284,5 @@ int InstrumentSimulator::run(const volatile bool *stop)
         if (b == SOH)
             handleCommand();
     }
-    saveReceived();
     return 0;
 }

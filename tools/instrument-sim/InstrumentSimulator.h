@@ -20,6 +20,8 @@ public:
         QString receiveFile;          // written blocks are saved here at end of transfer
         bool silent = false;          // never answer
         int slowMs = 0;               // delay before every reply
+        bool pace = false;            // send at the line rate of the port's speed (10 bits a byte)
+        int freeClusters = -1;        // -1: every data cluster free
         QMap<int, int> crcErrors;     // read block -> number of bad CRCs to send (-1: always)
         QMap<int, int> naks;          // write block -> number of NAKs to answer (-1: always)
         QMap<int, int> drops;         // read block -> number of replies with bytes missing
@@ -34,15 +36,18 @@ private:
     bool readExact(char *buffer, int count, int timeoutMs);
     int readByte(int timeoutMs);
     void send(const QByteArray &bytes);
+    bool writeAll(const char *data, qsizetype count);
     bool speedMatches() const;
     void handleCommand();
     QByteArray informationBlock() const;
     static bool consume(QMap<int, int> &faults, int block);
     void saveReceived();
+    int lineBaud() const;
 
     int m_fd;
     Options m_opt;
     QByteArray m_image;
-    QByteArray m_received;
+    QByteArray m_received;        // blocks of the write in progress
     bool m_lastWasBel = false;
+    qint64 m_lineFreeAtUs = 0;    // pacing: when the last byte sent has left the line
 };

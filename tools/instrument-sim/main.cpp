@@ -27,10 +27,12 @@ void usage()
                  "  --first-page P        first data page (default 1)\n"
                  "  --memory-kib K        memory to read in KiB (default: size of --serve)\n"
                  "  --serve FILE          memory image served to block reads\n"
-                 "  --receive FILE        written blocks are saved here\n"
+                 "  --receive FILE        a written image is saved here at its end of transfer\n"
                  "  --baud B              answer only at this speed\n"
                  "  --silent              never answer\n"
                  "  --slow-ms MS          delay every reply\n"
+                 "  --pace                send at the line rate of the port's speed\n"
+                 "  --free N              free clusters reported (default: the whole data area)\n"
                  "  --crc-error B[:N]     send a bad CRC for read block B (N times; default always)\n"
                  "  --nak B[:N]           answer NAK to writes of block B\n"
                  "  --drop B[:N]          lose bytes of read block B\n"
@@ -69,6 +71,8 @@ int main(int argc, char **argv)
         else if (a == QStringLiteral("--baud")) opt.baud = value().toInt();
         else if (a == QStringLiteral("--silent")) opt.silent = true;
         else if (a == QStringLiteral("--slow-ms")) opt.slowMs = value().toInt();
+        else if (a == QStringLiteral("--pace")) opt.pace = true;
+        else if (a == QStringLiteral("--free")) opt.freeClusters = value().toInt();
         else if (a == QStringLiteral("--crc-error")) addFault(opt.crcErrors, value());
         else if (a == QStringLiteral("--nak")) addFault(opt.naks, value());
         else if (a == QStringLiteral("--drop")) addFault(opt.drops, value());
