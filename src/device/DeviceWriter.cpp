@@ -1,0 +1,397 @@
+#include "device/DeviceWriter.h"
+
+#include "app/Log.h"
+#include "app/OrvantaError.h"
+#include "app/ProgressReporter.h"
+#include "app/Settings.h"
+#include "app/Texts.h"
+#include "db/TdmData.h"
+#include "db/tree/TreeContext.h"
+#include "db/tree/TreeNodes.h"
+#include "db/tree/TreeReader.h"
+#include "device/DeviceDiscovery.h"
+#include "device/MemoryImageBuilder.h"
+#include "device/ReadState.h"
+#include "device/SerialLink.h"
+#include "device/WriteSelection.h"
+#include "device/files/Cp866.h"
+#include "device/files/RouteFile.h"
+#include "meas/TFirstClusterRec.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("DeviceWriter", text); }
+
+WriteOutcome message(WriteOutcome::Status status, UserPrompt::Kind kind, const QString &text, int device = 0)
+{
+    WriteOutcome o;
+    o.status = status;
+    o.kind = kind;
+    o.message = text;
+    o.device = device;
+    return o;
+}
+
+QString location(int number, const DeviceRecord &r)
+{
+    return Texts::GetDeviceName(number, false) + QStringLiteral(" at ") + r.path;
+}
+
+bool isDriveInstrument(int n) { return (n >= 2 && n <= 10) || n == 13 || n == 14; }
+
+} // namespace
+
+// One listed measurement that is a template, read once for the folder and route files.
+struct DeviceWriter::Template {
+    NodeRef node;
+    int listIndex = 0;  // position in the selection's measurement list
+    NodeRef point;
+    int target = 0;     // FormatFlags bits 2-7
+    RouteTemplate data;
+    QString descriptor; // "<point path> (<name>)"
+};
+
+DeviceWriter::Options DeviceWriter::Options::fromSettings()
+{
+    const SettingsRecord &s = settings();
+    Options o;
+    o.comPort = s.ComPort;
+    o.baudRate = s.BaudRate;
+    o.relativePaths = s.USBUploadRelativePathes;
+    o.templatesAsRouteFile = s.USBUploadTemplatesAsRouteFile;
+    o.deviceMask = s.DeviceKindMask;
+    return o;
+}
+
+DeviceWriter::DeviceWriter(TreeContext &ctx, SerialLink &link, UserPrompt *prompt, ProgressReporter *progress,
+                           const Options &options)
+    : m_ctx(ctx), m_link(link), m_prompt(prompt), m_progress(progress), m_options(options)
+{
+}
+
+QString DeviceWriter::dataLossQuestion()
+{
+    return tr("There are data in the device that may not be downloaded!\r\nThe data in device would be lost after selected "
+              "nodes \r\nwould be uploaded into device!\r\nWhen you want continue uploading, you should clear\r\ndevice "
+              "memory considering an instruction.\r\nAre you sure you want continue?\r\n");
+}
+
+QString DeviceWriter::transferQuestion(int port, int baud)
+{
+    return tr("Uploading will proceed through COM%1 port at %2 bit/sec").arg(port).arg(baud) + QLatin1Char('\r') +
+           tr(" Start data transfer?");
+}
+
+QString DeviceWriter::driveQuestion(const QString &drivePath)
+{
+    return tr("Uploading will proceed into device connected as drive %1.").arg(drivePath);
+}
+
+QString DeviceWriter::routeFileQuestion(const QString &drivePath, const QString &fileName)
+{
+    return tr("There is route file in device %1 named as %2 already!\r\nWhat do you want to do with it?").arg(drivePath, fileName);
+}
+
+QStringList DeviceWriter::routeFileActions()
+{
+    return {tr("&Update"), tr("Update &all"), tr("&Overwrite"), tr("O&verwrite all"), tr("&Skip"), tr("S&kip all"), tr("Cancel")};
+}
+
+QString DeviceWriter::deviceChoiceCaption() { return tr("Device choice"); }
+
+QString DeviceWriter::folderName(const QString &nodeName)
+{
+    QString n = nodeName;
+    n.replace(QLatin1Char('/'), QLatin1Char('_'));
+    n.replace(QChar(0), QLatin1Char('_'));
+    if (n.isEmpty() || n == QLatin1String(".") || n == QLatin1String(".."))
+        n = QString(n.size() + 1, QLatin1Char('_'));
+    return n;
+}
+
+WriteOutcome DeviceWriter::WriteData(const QVector<NodeRef> &marks)
+{
+    const WriteSelection sel = WriteSelection::fromMarks(m_ctx, marks);
+    if (sel.isEmpty())
+        return {};
+
+    Log::append(QStringLiteral("WriteData:check devices"));
+    QSet<int> mask = m_options.deviceMask;
+    mask.remove(0);
+    mask.remove(12); // a folder is never a write target
+    const QVector<DeviceRecord> records = DeviceDiscovery::probe(mask, m_link, m_options.comPort, m_options.baudRate);
+    const QList<int> found = DeviceDiscovery::foundNumbers(records);
+    for (int n : found)
+        Log::append(QStringLiteral("WriteData:Found ") + location(n, records.at(n)));
+    if (found.isEmpty()) {
+        Log::append(QStringLiteral("WriteData:No device"));
+        return message(WriteOutcome::Failed, UserPrompt::Kind::Warning, tr("Any device is not detected!"));
+    }
+    int target = found.first();
+    if (found.size() > 1) {
+        QStringList names;
+        for (int n : found)
+            names << Texts::GetDeviceName(n, false);
+        const int choice = m_prompt ? m_prompt->choose(deviceChoiceCaption(), names, -1) : -1;
+        if (choice < 0 || choice >= found.size()) {
+            Log::append(QStringLiteral("WriteData:No device chosen"));
+            return {};
+        }
+        target = found.at(choice);
+        Log::append(QStringLiteral("WriteData:Chosen ") + location(target, records.at(target)));
+    }
+    return WriteToDevice(sel, records.at(target));
+}
+
+WriteOutcome DeviceWriter::WriteData(const QVector<NodeRef> &marks, const DeviceRecord &target)
+{
+    const WriteSelection sel = WriteSelection::fromMarks(m_ctx, marks);
+    if (sel.isEmpty())
+        return {};
+    Log::append(QStringLiteral("WriteData:Chosen ") + location(target.number, target));
+    return WriteToDevice(sel, target);
+}
+
+WriteOutcome DeviceWriter::WriteToDevice(const WriteSelection &sel, const DeviceRecord &target)
+{
+    if (target.number == 1)
+        return WriteSerial(sel, target);
+    if (isDriveInstrument(target.number))
+        return WriteDriveInstrument(sel, target);
+    return message(WriteOutcome::Stopped, UserPrompt::Kind::Information, tr("This function does not supported yet!"), target.number);
+}
+
+WriteOutcome DeviceWriter::WriteSerial(const WriteSelection &sel, const DeviceRecord &target)
+{
+    const InformationBlock &info = target.information;
+    const int p = info.firstDataPage();
+    const int total = (info.totalMemoryKib() - 32 * p) * 1024 / 128;
+    // A block without a data area cannot say that the memory is empty: ask as well.
+    if (total <= 0 || info.freeClusters() * 100 / total < 100) {
+        if (!m_prompt || m_prompt->ask(UserPrompt::Kind::Confirmation, dataLossQuestion(), UserPrompt::Yes | UserPrompt::No) != UserPrompt::Yes)
+            return {};
+    }
+
+    const MemoryImageBuilder::Result image = MemoryImageBuilder::BuildMemoryImage(m_ctx, sel, p, m_options.baudRate);
+    if (image.status == MemoryImageBuilder::Result::Empty)
+        return {};
+    if (image.status == MemoryImageBuilder::Result::TooManyNodes)
+        return message(WriteOutcome::Failed, UserPrompt::Kind::Warning, image.message, target.number);
+
+    if (!m_prompt || m_prompt->ask(UserPrompt::Kind::Confirmation, transferQuestion(m_options.comPort, m_options.baudRate),
+                                   UserPrompt::Yes | UserPrompt::No) != UserPrompt::Yes)
+        return {};
+
+    if (m_progress)
+        m_progress->setText(tr("Establishing connection..."));
+    const int result = m_link.WriteMemory(m_options.comPort, m_options.baudRate, image.image);
+    WriteOutcome out;
+    out.device = target.number;
+    out.linkResult = result;
+    if (result == SerialLink::Success) {
+        out.status = WriteOutcome::Written;
+        out.message = tr("Data transferring cumpleted successfully");
+    } else if (result == SerialLink::Cancelled) {
+        // Broken off between two blocks: the instrument got no end of transfer.
+        out.status = WriteOutcome::Stopped;
+        out.message = tr("Data transferring was cancelled by user");
+    } else {
+        out.status = WriteOutcome::Failed;
+        out.kind = UserPrompt::Kind::Error;
+        out.message = tr("Data transfer error: [%1]").arg(ReadState::errorText(result));
+    }
+    return out;
+}
+
+QVector<DeviceWriter::Template> DeviceWriter::readTemplates(const WriteSelection &sel)
+{
+    QVector<Template> out;
+    DbTable *meas = m_ctx.module.levelTable(NodeLevel::Measurement);
+    TreeReader reader(m_ctx.module);
+    TreeNodes names(m_ctx);
+    const QVector<NodeRef> &list = sel.at(NodeLevel::Measurement);
+    for (int i = 0; i < list.size(); ++i) {
+        TreeRow row;
+        if (!meas || !reader.read(list.at(i), &row) || !row.isTemplate || !TreeNodes::gotoRow(*meas, row.id))
+            continue;
+        Template t;
+        t.node = row.ref();
+        t.listIndex = i;
+        t.point = row.parentRef();
+        t.data.header = meas->blob(QStringLiteral("HEADER")).left(TFirstClusterRec::Size);
+        t.data.header.append(QByteArray(TFirstClusterRec::Size - t.data.header.size(), '\0'));
+        t.target = TFirstClusterRec::fromBytes(t.data.header).targetInstrument();
+        t.data.type = row.type;
+        t.data.name = row.name;
+        t.data.pointPath = names.path(t.point);
+        const QByteArray d = meas->blobPrefix(QStringLiteral("DATA"), 65);
+        if (!d.isEmpty())
+            t.data.description = Cp866::toUnicode(d.mid(1, quint8(d[0]))).trimmed();
+        t.descriptor = t.data.pointPath + QStringLiteral(" (") + row.name + QLatin1Char(')');
+        out << t;
+    }
+    return out;
+}
+
+void DeviceWriter::writeFile(const QString &path, const QByteArray &bytes, WriteOutcome &out)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw FileError(tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), f.errorString()), path);
+    out.files << path;
+}
+
+void DeviceWriter::CreateNodeFolders(const QString &parentFolder, const NodeRef &node, const QString &name,
+                                     const QVector<Template> &templates, WriteOutcome &out)
+{
+    if (!QFileInfo(parentFolder).isDir())
+        return;
+    const QString folder = QDir(parentFolder).filePath(folderName(name));
+    if (node.level <= NodeLevel::Point && !QFileInfo(folder).isDir()) {
+        if (!QDir().mkdir(folder))
+            throw FileError(tr("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder)), folder);
+        ++out.foldersCreated;
+    }
+    if (node.level == NodeLevel::Point && !m_options.templatesAsRouteFile) {
+        static const QList<int> fftTargets{13, 5, 6, 9, 10};
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const Template &t : templates) {
+            if (t.point != node || t.data.type != 4 || !fftTargets.contains(t.target))
+                continue;
+            writeFile(QDir(folder).filePath(TemplateFileName(now, t.listIndex)), TemplateToFftFile(t.data), out);
+        }
+    }
+    if (node.level >= NodeLevel::Point)
+        return; // a point's children are measurements: no folders
+    TreeReader reader(m_ctx.module);
+    for (const TreeRow &child : reader.children(node))
+        if (m_ctx.scope.accepts(child))
+            CreateNodeFolders(folder, child.ref(), child.name, templates, out);
+}
+
+bool DeviceWriter::writeRouteFile(const QVector<Template> &templates, const DeviceRecord &target, WriteOutcome &out)
+{
+    static const QList<int> routeTargets{13, 5, 6, 1, 9, 10, 11};
+    const int version = target.version == 2 ? 2 : 1;
+    QVector<QByteArray> entries;
+    QStringList points;
+    QSet<QString> factories;
+    for (const Template &t : templates) {
+        if (!routeTargets.contains(t.target))
+            continue;
+        const std::optional<QByteArray> e = TemplateToRouteEntry(t.data, t.descriptor, version);
+        if (!e)
+            continue;
+        entries << *e;
+        points << t.data.pointPath;
+        factories.insert(t.data.pointPath.section(QLatin1Char('/'), 0, 0));
+    }
+    if (entries.isEmpty())
+        return true;
+
+    QString folder = target.path;
+    if (factories.size() == 1 && !factories.begin()->isEmpty()) {
+        folder = QDir(target.path).filePath(folderName(*factories.begin()));
+        if (!QDir().mkpath(folder))
+            throw FileError(tr("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder)), folder);
+    }
+    const QString file = QDir(folder).filePath(QStringLiteral("routes.src"));
+    int answer = Overwrite;
+    if (QFileInfo::exists(file)) {
+        answer = m_routeFileAnswer;
+        if (answer < 0) {
+            answer = m_prompt ? m_prompt->choose(routeFileQuestion(target.path, QStringLiteral("routes.src")), routeFileActions(),
+                                                 CancelWrite)
+                              : CancelWrite;
+            if (answer == UpdateAll || answer == OverwriteAll || answer == SkipAll)
+                m_routeFileAnswer = answer;
+        }
+    }
+    switch (answer) {
+    case Skip:
+    case SkipAll:
+        return true;
+    case Update:
+    case UpdateAll:
+        // The file keeps the entries of every point this write does not cover.
+        if (const std::optional<RouteFile> old = ReadRouteFile(file)) {
+            QVector<QByteArray> kept;
+            for (const RouteFile::Entry &e : old->entries) {
+                if (points.contains(e.path))
+                    continue;
+                // A version-1 file holds spectrum set-ups only.
+                if (version == 1 && (quint8(e.bytes[192]) | (quint8(e.bytes[193]) << 8)) != 1)
+                    continue;
+                kept << e.bytes;
+            }
+            entries = kept + entries;
+        }
+        break;
+    case Overwrite:
+    case OverwriteAll:
+        break;
+    default:
+        return false;
+    }
+    writeFile(file, WriteRouteFile(entries, version), out);
+    return true;
+}
+
+WriteOutcome DeviceWriter::WriteDriveInstrument(const WriteSelection &sel, const DeviceRecord &target)
+{
+    WriteOutcome out;
+    out.device = target.number;
+    Log::append(QStringLiteral("WriteData: Uploading started"));
+    const int level = sel.level;
+    const int effective = !m_options.relativePaths ? 0 : (level == NodeLevel::Measurement ? NodeLevel::Point : level);
+    const QVector<NodeRef> &tops = sel.at(effective);
+    if (!tops.isEmpty()) {
+        if (!m_prompt || m_prompt->ask(UserPrompt::Kind::Confirmation, driveQuestion(target.path), UserPrompt::Ok | UserPrompt::Cancel) !=
+                             UserPrompt::Ok)
+            return out;
+    }
+    try {
+        const QVector<Template> templates = readTemplates(sel);
+        TreeReader reader(m_ctx.module);
+        TreeNodes names(m_ctx);
+        for (const NodeRef &top : tops) {
+            const QString name = names.name(top);
+            CreateNodeFolders(target.path, top, name, templates, out);
+            if (effective > 0) {
+                // upperlvl.fld: the level the user selected and the names down to this node.
+                QByteArray fld(129, '\0');
+                fld[1] = 1;
+                fld[3] = 124;
+                fld[4] = char(quint8(level - 1));
+                QVector<NodeRef> chain = reader.ancestors(top);
+                chain << top;
+                for (const NodeRef &n : chain) {
+                    if (n.level > NodeLevel::Point)
+                        continue;
+                    QByteArray text;
+                    Cp866::fromUnicode(names.name(n), &text);
+                    text = text.left(30);
+                    fld[5 + 31 * n.level] = char(text.size());
+                    fld.replace(6 + 31 * n.level, text.size(), text);
+                }
+                writeFile(QDir(QDir(target.path).filePath(folderName(name))).filePath(QStringLiteral("upperlvl.fld")), fld, out);
+            }
+        }
+        if (m_options.templatesAsRouteFile && !writeRouteFile(templates, target, out))
+            return out;
+    } catch (const OrvantaError &e) {
+        out.status = WriteOutcome::Failed;
+        out.kind = UserPrompt::Kind::Error;
+        out.message = e.message();
+        return out;
+    }
+    Log::append(QStringLiteral("WriteData: Uploading finished"));
+    out.status = WriteOutcome::Written;
+    return out;
+}
