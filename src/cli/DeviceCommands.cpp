@@ -1,22 +1,35 @@
+#include "app/OrvantaError.h"
 #include "app/ProgressReporter.h"
 #include "app/Settings.h"
 #include "app/Texts.h"
+#include "app/UserPrompt.h"
 #include "cli/CliCommand.h"
 #include "cli/CliDatabase.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeContext.h"
+#include "db/tree/TreeNodes.h"
+#include "db/tree/TreeReader.h"
 #include "device/DeviceDiscovery.h"
+#include "device/DeviceInformation.h"
+#include "device/DeviceWriter.h"
+#include "device/DriveProbe.h"
 #include "device/ReadState.h"
 #include "device/SerialLink.h"
 #include "device/SerialPort.h"
 #include "device/files/InstrumentImport.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
-// Port and speed from the options, else from the settings.
-void portOptions(QStringList &args, int &port, int &baud)
+// Port and speed from the options, else from the settings. portGiven tells whether
+// --port was on the command line.
+void portOptions(QStringList &args, int &port, int &baud, bool *portGiven = nullptr)
 {
     bool ok = true;
+    if (portGiven)
+        *portGiven = args.contains(QStringLiteral("--port"));
     port = CliArgs::takeOption(args, QStringLiteral("--port"), QString::number(settings().ComPort)).toInt(&ok);
     if (!ok || port < 1 || port > 4)
         throw CliUsageError{QStringLiteral("--port takes 1 to 4")};
@@ -100,11 +113,258 @@ int runRead(const QStringList &argsIn, CliContext &ctx)
     return CliOk;
 }
 
+// Transfer texts on the error stream: every text that is not a byte count, and the byte
+// counts at each tenth of the way.
+class TransferProgress : public NullProgress
+{
+public:
+    explicit TransferProgress(CliContext &ctx) : m_ctx(ctx) {}
+    void setMaximum(int maximum) override { m_max = maximum; }
+    void setText(const QString &text) override
+    {
+        const int tenth = m_max > 0 ? int(qint64(position()) * 10 / m_max) : -1;
+        if (position() == 0 || tenth != m_tenth) {
+            m_ctx.err << text << '\n' << Qt::flush;
+            m_tenth = tenth;
+        }
+    }
+
+private:
+    CliContext &m_ctx;
+    int m_max = 0;
+    int m_tenth = -1;
+};
+
+// The serial analyser on a port, as the write and info commands address it.
+DeviceRecord serialRecord(SerialLink &link, int port, int baud, int *result)
+{
+    DeviceRecord r;
+    r.number = 1;
+    *result = link.Handshake(port, baud, r.information);
+    if (*result == SerialLink::Success) {
+        r.serialNumber = r.information.serialNumber();
+        r.path = SerialLink::devicePath(port);
+        r.found = true;
+    }
+    return r;
+}
+
+// The drive instrument mounted at folder: the first number whose code its sysinfo.sys or
+// label carries.
+DeviceRecord driveRecord(const QString &folder)
+{
+    const QList<DriveProbe::Volume> volumes{DriveProbe::volumeAt(QDir(folder).absolutePath())};
+    for (int n = 0; n < 16; ++n) {
+        DeviceRecord r;
+        if (!DriveProbe::identificationCode(n).isEmpty() && DriveProbe::FindDriveInstrument(n, r, volumes) == 0)
+            return r;
+    }
+    return {};
+}
+
+// Answers of the write command's questions from the flags.
+class WritePrompt : public UserPrompt
+{
+public:
+    WritePrompt(CliContext &ctx, bool yes, int routeAnswer) : m_ctx(ctx), m_yes(yes), m_routeAnswer(routeAnswer) {}
+    Button ask(Kind, const QString &text, int buttons) override
+    {
+        if (text == DeviceWriter::dataLossQuestion()) {
+            refusedDataLoss = !m_yes;
+            return m_yes ? Yes : No;
+        }
+        if (buttons & Yes) // the transfer itself: running the command is the answer
+            return Yes;
+        if (buttons & Ok)
+            return Ok;
+        m_ctx.err << text << '\n';
+        return Ok;
+    }
+    int choose(const QString &caption, const QStringList &actions, int preselected) override
+    {
+        if (caption == DeviceWriter::deviceChoiceCaption()) {
+            devices = actions;
+            return -1;
+        }
+        if (m_routeAnswer >= 0)
+            return m_routeAnswer;
+        routeFileQuestion = caption;
+        return preselected;
+    }
+
+    bool refusedDataLoss = false;
+    QStringList devices;
+    QString routeFileQuestion;
+
+private:
+    CliContext &m_ctx;
+    bool m_yes;
+    int m_routeAnswer;
+};
+
+// A node given as a path of names or as LEVEL:ID; exactly one must match.
+NodeRef nodeArgument(TreeContext &ctx, const QString &text)
+{
+    const NodeRef ref = NodeRef::fromString(text);
+    if (ref.isValid()) {
+        if (!TreeReader(ctx.module).exists(ref))
+            throw DatabaseError(QStringLiteral("There is no node %1").arg(ref.toString()));
+        return ref;
+    }
+    const QVector<NodeRef> found = TreeNodes(ctx).findByPath(text);
+    if (found.size() != 1)
+        throw DatabaseError(QStringLiteral("The path \"%1\" names %2 nodes; give a unique path or LEVEL:ID").arg(text).arg(found.size()));
+    return found.first();
+}
+
+int runWrite(const QStringList &argsIn, CliContext &ctx)
+{
+    QStringList args = argsIn;
+    int port = 0, baud = 0;
+    bool portGiven = false;
+    portOptions(args, port, baud, &portGiven);
+    const QString drive = CliArgs::takeOption(args, QStringLiteral("--to"));
+    const bool yes = CliArgs::takeFlag(args, QStringLiteral("--yes"));
+    const QString routeFile = CliArgs::takeOption(args, QStringLiteral("--route-file"));
+    CliArgs::expectPositional(args, 2, 100000);
+    if (portGiven && !drive.isEmpty())
+        throw CliUsageError{QStringLiteral("give either --to DRIVE or --port N")};
+    int routeAnswer = -1;
+    if (routeFile == QLatin1String("update"))
+        routeAnswer = DeviceWriter::UpdateAll;
+    else if (routeFile == QLatin1String("overwrite"))
+        routeAnswer = DeviceWriter::OverwriteAll;
+    else if (routeFile == QLatin1String("skip"))
+        routeAnswer = DeviceWriter::SkipAll;
+    else if (!routeFile.isEmpty())
+        throw CliUsageError{QStringLiteral("--route-file takes update, overwrite or skip")};
+
+    TdmData module;
+    openCliDatabase(module, args.at(0));
+    TreeContext tree(module);
+    QVector<NodeRef> marks;
+    for (const QString &path : args.mid(1))
+        marks << nodeArgument(tree, path);
+
+    TransferProgress progress(ctx);
+    SerialLink link(&progress);
+    WritePrompt prompt(ctx, yes, routeAnswer);
+    DeviceWriter::Options options = DeviceWriter::Options::fromSettings();
+    options.comPort = port;
+    options.baudRate = baud;
+    DeviceWriter writer(tree, link, &prompt, &progress, options);
+    WriteOutcome outcome;
+    if (portGiven) {
+        int result = 0;
+        const DeviceRecord target = serialRecord(link, port, baud, &result);
+        if (!target.found) {
+            ctx.err << "Data transfer error: [" << ReadState::errorText(result) << "]\n";
+            return CliFailure;
+        }
+        outcome = writer.WriteData(marks, target);
+    } else if (!drive.isEmpty()) {
+        const DeviceRecord target = driveRecord(drive);
+        if (!target.found) {
+            ctx.err << drive << ": " << SerialLink::resultText(SerialLink::NotDetected) << '\n';
+            return CliFailure;
+        }
+        outcome = writer.WriteData(marks, target);
+    } else {
+        outcome = writer.WriteData(marks);
+    }
+
+    if (outcome.status == WriteOutcome::Written) {
+        if (!outcome.message.isEmpty())
+            ctx.out << outcome.message << '\n';
+        for (const QString &f : outcome.files)
+            ctx.out << f << '\n';
+        if (outcome.device != 1)
+            ctx.out << "Written to " << Texts::GetDeviceName(outcome.device, false) << ": " << outcome.foldersCreated
+                    << " folders created, " << outcome.files.size() << " files written\n";
+        return CliOk;
+    }
+    if (!outcome.message.isEmpty())
+        ctx.err << QString(outcome.message).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) << '\n';
+    else if (prompt.refusedDataLoss)
+        ctx.err << "The instrument holds data that would be lost; pass --yes to write anyway\n";
+    else if (!prompt.devices.isEmpty())
+        ctx.err << "Several instruments answer (" << prompt.devices.join(QStringLiteral(", "))
+                << "); name one with --to DRIVE or --port N\n";
+    else if (!prompt.routeFileQuestion.isEmpty())
+        ctx.err << QString(prompt.routeFileQuestion).replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+                << "\nPass --route-file update, overwrite or skip\n";
+    else
+        ctx.err << "Nothing to write: the selection holds no workshop, route and point\n";
+    return CliFailure;
+}
+
+int runInfo(const QStringList &argsIn, CliContext &ctx)
+{
+    QStringList args = argsIn;
+    int port = 0, baud = 0;
+    bool portGiven = false;
+    portOptions(args, port, baud, &portGiven);
+    const QString drive = CliArgs::takeOption(args, QStringLiteral("--drive"));
+    CliArgs::expectPositional(args, 0, 0);
+    if (portGiven && !drive.isEmpty())
+        throw CliUsageError{QStringLiteral("give either --drive DIR or --port N")};
+    SerialLink link;
+    QVector<DeviceRecord> records(16);
+    if (portGiven) {
+        int result = 0;
+        records[1] = serialRecord(link, port, baud, &result);
+        records[11] = records[1];
+        records[11].number = 11;
+    } else if (!drive.isEmpty()) {
+        const DeviceRecord r = driveRecord(drive);
+        if (r.found)
+            records[r.number] = r;
+    } else {
+        QSet<int> mask = settings().DeviceKindMask;
+        mask.remove(12);
+        records = DeviceDiscovery::probe(mask, link, port, baud);
+    }
+    const DeviceInformationFigures f = DeviceInformation(records, 0, 0, 0);
+    bool any = false;
+    for (const DeviceInformationPage &p : f.pages) {
+        if (p.numbers.isEmpty())
+            continue; // the selection page
+        if (!p.found) {
+            ctx.out << p.caption << ": " << p.notDetectedText << '\n';
+            continue;
+        }
+        any = true;
+        ctx.out << p.caption << " (" << Texts::GetDeviceName(p.number, false) << ", " << records.at(p.number).path << "): "
+                << p.serialNumber << '\n';
+        ctx.out << "  Memory size: " << p.memorySize << '\n' << "  Memory free: " << p.memoryFree << '\n';
+        if (p.number == 1 || p.number == 11) {
+            if (!p.usedForData.isEmpty())
+                ctx.out << "  Used for data: " << p.usedForData << '\n';
+            ctx.out << "  Battery (V): " << p.battery << '\n'
+                    << "  Lithium battery (V): " << p.lithiumBattery << '\n'
+                    << "  Time: " << p.time << '\n';
+        }
+    }
+    if (!any) {
+        ctx.err << SerialLink::resultText(SerialLink::NotDetected) << '\n';
+        return CliFailure;
+    }
+    return CliOk;
+}
+
 const CliRegistration list({QStringLiteral("device list"), QStringLiteral("Probe the instruments the settings allow and list those found"),
                             QStringLiteral("[--port N] [--baud B]"), runList});
 const CliRegistration autodetect({QStringLiteral("device autodetect"),
                                   QStringLiteral("Look for the serial analyser on ports 1-4 at every speed"), QString(), runAutodetect});
 const CliRegistration read({QStringLiteral("device read"), QStringLiteral("Read the serial analyser's memory into an image file and/or a database"),
                             QStringLiteral("[--port N] [--baud B] [--out IMAGE] [--into FOLDER]"), runRead});
+const CliRegistration writeCommand({QStringLiteral("device write"),
+                             QStringLiteral("Write the given nodes (as if marked) with their templates to an instrument"),
+                             QStringLiteral("FOLDER PATH|LEVEL:ID... [--to DRIVE | --port N [--baud B]] [--yes] "
+                                            "[--route-file update|overwrite|skip]"),
+                             runWrite});
+const CliRegistration infoCommand({QStringLiteral("device info"),
+                            QStringLiteral("Show the identity and memory figures of the attached instruments"),
+                            QStringLiteral("[--port N [--baud B] | --drive DIR]"), runInfo});
 
 } // namespace

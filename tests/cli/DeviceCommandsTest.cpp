@@ -1,8 +1,17 @@
 #include "cli/ProgramRun.h"
+#include "db/DbSchema.h"
+#include "db/TdmData.h"
+#include "device/SerialLink.h"
 #include "device/SimulatorFixture.h"
+#include "device/TemplateRow.h"
+#include "meas/LeBytes.h"
+#include "meas/TCluster.h"
+#include "meas/TNodes.h"
 #include "support/TempHome.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 TEST(DeviceCommands, ListAndReadAgainstTheSimulator)
@@ -42,4 +51,151 @@ TEST(DeviceCommands, SilentInstrumentFailsWithTheReason)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("General protocol error"))) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("x"))));
+}
+
+namespace {
+
+// A database with Plant/Shop/Route/{P1,P2} and Plant/Shop/Other/P3, closed again so that
+// the program opens it alone. Returns the folder.
+QString writeDatabase(const TempHome &home)
+{
+    const QString folder = home.path() + QStringLiteral("Data/");
+    QDir().mkpath(folder);
+    DbSchema::createDatabase(folder, DbSchema::currentVersion());
+    TdmData m;
+    m.SetDataFolder(folder);
+    EXPECT_TRUE(m.OpenTablesChecked());
+    auto add = [&m](int level, int pid, const QString &name) {
+        DbTable *t = m.levelTable(level);
+        t->append();
+        if (level > 0)
+            t->setValue("PID", pid);
+        t->setValue("NAME", name);
+        t->post();
+        return t->value("ID").toInt();
+    };
+    const int shop = add(1, add(0, 0, QStringLiteral("Plant")), QStringLiteral("Shop"));
+    const int route = add(2, shop, QStringLiteral("Route"));
+    addTemplateRow(m, NodeRef(NodeLevel::Point, add(3, route, QStringLiteral("P1"))), QStringLiteral("Spectrum"), 13);
+    add(3, route, QStringLiteral("P2"));
+    add(3, add(2, shop, QStringLiteral("Other")), QStringLiteral("P3"));
+    m.CloseTables();
+    return folder;
+}
+
+void writeIni(const TempHome &home, const QString &extra)
+{
+    home.write(QStringLiteral("Orvanta.ini"), (QStringLiteral("[Settings]\r\n") + extra).toUtf8());
+}
+
+ProgramRun cli(const TempHome &home, const QStringList &args)
+{
+    return runProgram(QStringLiteral("orvanta-cli"), args, home.path());
+}
+
+} // namespace
+
+TEST(DeviceCommands, WriteOfAMarkedRouteReachesTheSimulator)
+{
+    TempHome home;
+    const QString db = writeDatabase(home);
+    const QString received = home.file(QStringLiteral("received.bin"));
+    SimulatorFixture sim({QStringLiteral("--receive"), received, QStringLiteral("--first-page"), QStringLiteral("1"),
+                          QStringLiteral("--memory-kib"), QStringLiteral("128")});
+    writeIni(home, QStringLiteral("UseCOMPorts=1\r\nUseUSBPorts=0\r\nUseFolders=0\r\nBaudRate=57600\r\nComPortDevices=%1\r\n").arg(sim.device()));
+    ProgramRun r = cli(home, {"device", "write", db, "Plant/Shop/Route", "--port", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Data transferring cumpleted successfully"))) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Sent 36864 of 36864 bytes."))) << r.err.toStdString();
+
+    const QByteArray image = home.read(QStringLiteral("received.bin"));
+    ASSERT_EQ(image.size(), 36864);
+    const TNodes nodes(image);
+    EXPECT_EQ(nodes.entry(1).route, 1);
+    EXPECT_EQ(nodes.entry(1).parent, 0);
+    EXPECT_EQ(nodes.entry(1).name, QByteArray("Route         "));
+    EXPECT_EQ(nodes.entry(2).name, QByteArray("P1            "));
+    EXPECT_EQ(nodes.entry(3).parent, 2);
+    EXPECT_EQ(nodes.entry(4).route, 0);
+    EXPECT_EQ(quint8(image[3839]), 3); // 57600 baud
+    const TCluster path = TCluster::fromImage(image, 32768);
+    EXPECT_TRUE(path.isRoutePath());
+    EXPECT_EQ(path.pointNo, 2);
+    EXPECT_EQ(path.text(), QByteArray("Plant").leftJustified(20, ' ') + QByteArray("Shop").leftJustified(20, ' '));
+    EXPECT_EQ(LeBytes::u16(path.raw, 126), SerialLink::crc16(path.raw.mid(6, 120)));
+    EXPECT_EQ(TCluster::fromImage(image, 32768 + 128).type, 0);
+
+    // Data on the instrument: refused unless --yes.
+    SimulatorFixture full({QStringLiteral("--free"), QStringLiteral("0"), QStringLiteral("--memory-kib"), QStringLiteral("128")});
+    writeIni(home, QStringLiteral("UseCOMPorts=1\r\nUseUSBPorts=0\r\nUseFolders=0\r\nComPortDevices=%1\r\n").arg(full.device()));
+    r = cli(home, {"device", "write", db, "Plant/Shop/Route", "--port", "1"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("--yes"))) << r.err.toStdString();
+    r = cli(home, {"device", "write", db, "Plant/Shop/Route", "--port", "1", "--yes"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+}
+
+TEST(DeviceCommands, WriteAndInfoOfADriveInstrument)
+{
+    TempHome home;
+    const QString db = writeDatabase(home);
+    const QString drive = home.file(QStringLiteral("stick"));
+    home.write(QStringLiteral("stick/sysinfo.sys"), QByteArray("TqLite  \x00\x00\x30\x39", 12).leftJustified(32, '\0'));
+    writeIni(home, QStringLiteral("UseCOMPorts=0\r\nUseUSBPorts=1\r\nUseFolders=1\r\nDriveRoots=%1\r\n").arg(drive));
+
+    ProgramRun r = cli(home, {"device", "write", db, "Plant/Shop/Route/P1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo(drive + QStringLiteral("/Plant/Shop/Other/P3")).isDir());
+    EXPECT_EQ(QDir(drive + QStringLiteral("/Plant/Shop/Route/P1")).entryList({QStringLiteral("*.fft")}, QDir::Files).size(), 1);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("7 folders created, 1 files written"))) << r.out.toStdString();
+    const QString log = QString::fromUtf8(home.read(QStringLiteral("Orvanta.log")));
+    EXPECT_TRUE(log.contains(QStringLiteral(" - WriteData:Found Quavermat ZMR-VA 20 at %1\r\n").arg(drive))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(" - WriteData: Uploading finished\r\n")));
+
+    r = cli(home, {"device", "info", "--drive", drive});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("ZMR-VA 20 (")) && r.out.contains(QStringLiteral("№ 000012345"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("512K: 512K not detected"))) << r.out.toStdString();
+
+    // A folder that is no instrument, and paths that name nothing.
+    r = cli(home, {"device", "write", db, "Plant", "--to", home.path()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Device not detected"))) << r.err.toStdString();
+    r = cli(home, {"device", "write", db, "Plant/Nowhere", "--to", drive});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Plant/Nowhere"))) << r.err.toStdString();
+    r = cli(home, {"device", "write", db});
+    EXPECT_EQ(r.exitCode, 2);
+}
+
+TEST(DeviceCommands, NothingAttachedIsReported)
+{
+    TempHome home;
+    const QString db = writeDatabase(home);
+    SimulatorFixture sim({QStringLiteral("--silent")});
+    writeIni(home, QStringLiteral("UseCOMPorts=1\r\nUseUSBPorts=1\r\nUseFolders=1\r\nComPortDevices=%1\r\nDriveRoots=%2\r\n")
+                       .arg(sim.device(), home.file(QStringLiteral("empty"))));
+    ProgramRun r = cli(home, {"device", "write", db, "Plant"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Any device is not detected!"))) << r.err.toStdString();
+    EXPECT_TRUE(home.read(QStringLiteral("Orvanta.log")).contains(" - WriteData:No device\r\n"));
+    r = cli(home, {"device", "info"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Device not detected"))) << r.err.toStdString();
+    r = cli(home, {"device", "write", db, "Plant", "--port", "1"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Data transfer error: [General protocol error]"))) << r.err.toStdString();
+}
+
+TEST(DeviceCommands, InfoOfTheSerialAnalyser)
+{
+    TempHome home;
+    SimulatorFixture sim({QStringLiteral("--memory-kib"), QStringLiteral("512"), QStringLiteral("--first-page"), QStringLiteral("2"),
+                          QStringLiteral("--free"), QStringLiteral("896"), QStringLiteral("--serial"), QStringLiteral("80215042")});
+    writeIni(home, QStringLiteral("UseCOMPorts=1\r\nComPortDevices=%1\r\n").arg(sim.device()));
+    const ProgramRun r = cli(home, {"device", "info", "--port", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (const char *line : {"512K (", "№ 080215042", "  Memory size: 512 Kb", "  Memory free: 25.0 %",
+                             "  Battery (V): 7.20 V", "  Lithium battery (V): 3.10 V", "  Time: 26/12/12 10:30:0"})
+        EXPECT_TRUE(r.out.contains(QString::fromUtf8(line))) << line << "\n" << r.out.toStdString();
 }
