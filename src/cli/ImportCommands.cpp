@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -143,10 +144,13 @@ int runImport(const QStringList &argsIn, CliContext &ctx)
     db.context.observer = &counter;
     const NodeRef target = underNode(db.context, under);
 
+    // One walk over the folder; route files go after the measurement files, as if the
+    // folder had been scanned for each mask in turn.
     QStringList list;
-    if (!routesOnly)
-        InstrumentFileSet::ScanInstrumentFolder(from, InstrumentFileSet::MeasurementMask, list, &progress);
-    InstrumentFileSet::ScanInstrumentFolder(from, InstrumentFileSet::RouteMask, list, &progress);
+    InstrumentFileSet::ScanInstrumentFolder(
+        from, routesOnly ? InstrumentFileSet::RouteMask : InstrumentFileSet::MeasurementMask + InstrumentFileSet::RouteMask, list,
+        &progress);
+    std::stable_partition(list.begin(), list.end(), [](const QString &p) { return !p.endsWith(QLatin1String(".src")); });
     if (routesOnly)
         list.erase(std::remove_if(list.begin(), list.end(),
                                   [](const QString &p) { return QFileInfo(p).fileName().compare("routes.src", Qt::CaseInsensitive) != 0; }),

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <cstring>
 #include <vector>
 
 // Brings big-endian instrument fields into the little-endian order the measurement code
@@ -10,7 +11,7 @@
 class ByteOrderConverter
 {
 public:
-    explicit ByteOrderConverter(QByteArray &buffer) : m_buf(buffer), m_done(size_t(buffer.size()), false) {}
+    explicit ByteOrderConverter(QByteArray &buffer) : m_buf(buffer), m_done(size_t(buffer.size()), 0) {}
 
     void u16(qsizetype off) { swap(off, 2); }
     void u32(qsizetype off) { swap(off, 4); }
@@ -60,16 +61,16 @@ private:
     {
         if (off < 0 || off + width > m_buf.size())
             return;
+        quint8 *done = m_done.data() + off;
         for (int i = 0; i < width; ++i)
-            if (m_done[size_t(off + i)])
+            if (done[i])
                 return;
         char *p = m_buf.data() + off;
         for (int i = 0; i < width / 2; ++i)
             std::swap(p[i], p[width - 1 - i]);
-        for (int i = 0; i < width; ++i)
-            m_done[size_t(off + i)] = true;
+        std::memset(done, 1, size_t(width));
     }
 
     QByteArray &m_buf;
-    std::vector<bool> m_done;
+    std::vector<quint8> m_done; // one flag a byte: swapped already
 };

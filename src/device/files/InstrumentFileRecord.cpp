@@ -52,12 +52,30 @@ QString nameOf(int type, const QByteArray &header, const QByteArray &data, const
 } // namespace
 
 InstrumentFileRecord::InstrumentFileRecord(const QString &relativePath, const InstrumentFile &file)
-    : m_fileName(relativePath), m_kind(file.kind), m_time(file.fileDate)
+    : InstrumentFileRecord(relativePath, std::make_shared<const InstrumentFile>(file))
 {
-    build(file);
+}
+
+InstrumentFileRecord::InstrumentFileRecord(const QString &relativePath, std::shared_ptr<const InstrumentFile> file)
+    : m_fileName(relativePath), m_kind(file->kind), m_time(file->fileDate), m_file(std::move(file))
+{
+    m_withData = false;
+    build(*m_file);
     const QString base = QFileInfo(relativePath).completeBaseName();
     for (Channel &c : m_channels)
         c.name = nameOf(c.type, c.header, c.data, base);
+}
+
+QByteArray InstrumentFileRecord::data(int channel) const
+{
+    if (!m_dataReady && m_file) {
+        InstrumentFileRecord full;
+        full.build(*m_file);
+        for (int i = 0; i < m_channels.size() && i < full.m_channels.size(); ++i)
+            m_channels[i].data = full.m_channels.at(i).data;
+        m_dataReady = true;
+    }
+    return at(channel).data;
 }
 
 const InstrumentFileRecord::Channel &InstrumentFileRecord::at(int channel) const
@@ -166,12 +184,13 @@ void InstrumentFileRecord::buildFft(const InstrumentFile &f)
     k.setByte(248, 0x82);
     k.setByte(75, sens > 30 ? 128 : 0);
     QByteArray data = k.bytes();
-    data.reserve(data.size() + 16 * count);
-    const int ampAt = complex ? 3012 : 1658;
-    for (int i = 0; i < count; ++i)
-        appendF64(data, fileFloat(f32(d, ampAt + 4 * i)));
-    if (complex) {
-        for (int i = 0; i < count; ++i) {
+    if (m_withData) {
+        const qsizetype base = data.size();
+        data.resize(base + (complex ? 16 : 8) * qsizetype(count));
+        const int ampAt = complex ? 3012 : 1658;
+        for (int i = 0; i < count; ++i)
+            setF64(data, base + 8 * i, fileFloat(f32(d, ampAt + 4 * i)));
+        for (int i = 0; complex && i < count; ++i) {
             const int re = i16(d, 164 + 2 * i);
             const int im = i16(d, 1188 + 2 * i);
             double phase = 0;
@@ -179,7 +198,7 @@ void InstrumentFileRecord::buildFft(const InstrumentFile &f)
                 phase = std::atan2(double(im), double(re));
             else if (re == 0 && im != 0)
                 phase = im < 1 ? -M_PI / 2 : M_PI / 2;
-            appendF64(data, phase);
+            setF64(data, base + 8 * (count + i), phase);
         }
     }
     Channel c;
@@ -191,7 +210,7 @@ void InstrumentFileRecord::buildFft(const InstrumentFile &f)
 
 void InstrumentFileRecord::buildTwoChannel(const InstrumentFile &f)
 {
-    QByteArray d = f.data;
+    const QByteArray &d = f.data;
     m_channelRecord = true;
     qsizetype off = 274;
     for (int channel = 1; channel <= 2; ++channel) {
@@ -263,9 +282,13 @@ void InstrumentFileRecord::buildTwoChannel(const InstrumentFile &f)
         b.replace(220, 16, d.mid(234, 16));
         b.replace(236, 12, d.mid(250, 12));
         QByteArray data = b.left(TKoeffsRec::Size);
-        for (qint64 i = 0; i < count; ++i) {
-            const qsizetype at = off + qsizetype(i) * width;
-            appendF64(data, width == 4 ? (spectrum || form == 16 ? fileFloat(f32(d, at)) : 0.0) : double(i16(d, at)));
+        if (m_withData) {
+            data.resize(TKoeffsRec::Size + 8 * qsizetype(count));
+            for (qint64 i = 0; i < count; ++i) {
+                const qsizetype at = off + qsizetype(i) * width;
+                setF64(data, TKoeffsRec::Size + 8 * qsizetype(i),
+                       width == 4 ? (spectrum || form == 16 ? fileFloat(f32(d, at)) : 0.0) : double(i16(d, at)));
+            }
         }
         off += qsizetype(count) * width;
 

@@ -5,9 +5,12 @@
 
 #include <QVector>
 
+#include <memory>
+
 // A loaded measurement or folder file as placing sees it: the measurements the file yields
-// (one, or one per channel of a two-channel spectrum file) with their names, HEADER and
-// DATA built when the record is made.
+// (one, or one per channel of a two-channel spectrum file) with their names and HEADER
+// built when the record is made. DATA (the values as doubles, the bulk of the work) is
+// built when first asked for, so that measurements placing skips cost no conversion.
 class InstrumentFileRecord : public InstrumentRecord
 {
 public:
@@ -20,6 +23,7 @@ public:
 
     // relativePath: the file's path below the scanned root ("/" separated).
     InstrumentFileRecord(const QString &relativePath, const InstrumentFile &file);
+    InstrumentFileRecord(const QString &relativePath, std::shared_ptr<const InstrumentFile> file);
 
     QString fileName() const override { return m_fileName; }
     int kind() const override { return m_kind; }
@@ -30,11 +34,10 @@ public:
     int type(int channel) const override { return at(channel).type; }
     QString name(int channel) const override { return at(channel).name; }
     QByteArray header(int channel) const override { return at(channel).header; }
-    QByteArray data(int channel) const override { return at(channel).data; }
-
-    const QVector<Channel> &channels() const { return m_channels; }
+    QByteArray data(int channel) const override;
 
 private:
+    InstrumentFileRecord() = default;
     const Channel &at(int channel) const;
     void build(const InstrumentFile &f);
     void buildFft(const InstrumentFile &f);
@@ -45,5 +48,8 @@ private:
     QDateTime m_time;
     QStringList m_levelNames;
     bool m_channelRecord = false;
-    QVector<Channel> m_channels;
+    bool m_withData = true;          // while building: convert the values too
+    mutable bool m_dataReady = false; // DATA of every channel is in m_channels
+    std::shared_ptr<const InstrumentFile> m_file;
+    mutable QVector<Channel> m_channels;
 };

@@ -207,7 +207,7 @@ InstrumentRecordList RecordsOfFiles(const QVector<InstrumentFileEntry> &files)
         if (e.routes)
             out.append(std::make_shared<RouteFileRecord>(e.relativePath, *e.routes));
         else if (e.file)
-            out.append(std::make_shared<InstrumentFileRecord>(e.relativePath, *e.file));
+            out.append(std::make_shared<InstrumentFileRecord>(e.relativePath, e.file));
     }
     return out;
 }
