@@ -8,7 +8,7 @@
 #include "app/ui/TfrmWait.h"
 #include "device/ReadState.h"
 #include "device/SimulatorFixture.h"
-#include "device/files/InstrumentFixtures.h"
+#include "InstrumentFixtures.h"
 #include "device/ui/TfrmDeviceChoice.h"
 #include "support/TempHome.h"
 
@@ -338,8 +338,8 @@ private Q_SLOTS:
     void readingAFolderPlacesItsFilesIntoTheDeviceTree()
     {
         const QString folder = m_home->file(QStringLiteral("instrument"));
-        Fixtures::writeFile(folder + QStringLiteral("/Plant/Shop/Route/Point/a.tac"), Fixtures::tac(1480.0f));
-        Fixtures::writeFile(folder + QStringLiteral("/Plant/Shop/Route/Point/b.b77"), Fixtures::b77(30, 20, 50, 1500, 10));
+        InstrumentFixtures::writeFile(folder + QStringLiteral("/Plant/Shop/Route/Point/a.tac"), InstrumentFixtures::tac(1480.0f));
+        InstrumentFixtures::writeFile(folder + QStringLiteral("/Plant/Shop/Route/Point/b.b77"), InstrumentFixtures::b77({30, 20, 50, 1500, 10}));
         TMainForm form;
         settings().UseCOMPorts = false;
         settings().UseUSBPorts = false;

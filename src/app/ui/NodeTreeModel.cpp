@@ -1,5 +1,8 @@
 #include "app/ui/NodeTreeModel.h"
 
+#include <QCoreApplication>
+#include <QMimeData>
+
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
@@ -447,6 +450,44 @@ Qt::ItemFlags NodeTreeModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+}
+
+const QString &NodeTreeModel::nodeMimeType()
+{
+    static const QString type = QStringLiteral("application/x-orvanta-node");
+    return type;
+}
+
+QStringList NodeTreeModel::mimeTypes() const { return {nodeMimeType()}; }
+
+QMimeData *NodeTreeModel::mimeData(const QModelIndexList &indexes) const
+{
+    if (indexes.isEmpty() || !indexes.first().isValid() || isPlaceholder(indexes.first()))
+        return nullptr;
+    const QModelIndex node = indexes.first();
+    // The process ID keeps drags from another running copy out.
+    const QString text = QStringLiteral("%1 %2 %3 %4")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(property("role").toInt())
+                             .arg(level(node))
+                             .arg(id(node));
+    auto *data = new QMimeData;
+    data->setData(nodeMimeType(), text.toLatin1());
+    return data;
+}
+
+bool NodeTreeModel::decodeNode(const QMimeData *data, int *role, int *level, qint64 *id)
+{
+    if (!data || !data->hasFormat(nodeMimeType()))
+        return false;
+    const QList<QByteArray> parts = data->data(nodeMimeType()).split(' ');
+    if (parts.size() != 4 || parts[0].toLongLong() != QCoreApplication::applicationPid())
+        return false;
+    bool ok[3] = {};
+    *role = parts[1].toInt(&ok[0]);
+    *level = parts[2].toInt(&ok[1]);
+    *id = parts[3].toLongLong(&ok[2]);
+    return ok[0] && ok[1] && ok[2];
 }
 
 QVariant NodeTreeModel::data(const QModelIndex &index, int role) const

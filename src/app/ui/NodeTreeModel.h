@@ -3,6 +3,8 @@
 #include "db/tree/LoadedTree.h"
 
 #include <QAbstractItemModel>
+
+class QMimeData;
 #include <QHash>
 #include <QIcon>
 #include <QList>
@@ -89,6 +91,15 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Dragging carries the tree's role (the "role" property the window sets) and the
+    // node's level and ID; the window decides what a drop does.
+    static const QString &nodeMimeType();
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction | Qt::MoveAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction | Qt::MoveAction; }
+    // Reads a dragged node: false when the data is not a node of one of our trees.
+    static bool decodeNode(const QMimeData *data, int *role, int *level, qint64 *id);
 
 Q_SIGNALS:
     void marksChanged(int count);

@@ -8,9 +8,11 @@
 #include "app/OrvantaError.h"
 #include "app/ui/MessageBox.h"
 #include "app/ui/ModelObserver.h"
-#include "app/ui/MeasurementTableModel.h"
 #include "app/ui/NodeTreeModel.h"
+#include "app/ui/TDataPanel.h"
 #include "app/ui/TfrmName.h"
+#include "app/ui/TfrmTemplateType.h"
+#include "app/ui/TfrmChooseAction.h"
 #include "app/ui/OrvantaApplication.h"
 #include "db/TdmData.h"
 #include "device/DeviceDiscovery.h"
@@ -23,15 +25,9 @@
 #include "db/tree/SubtreeCopier.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeLoader.h"
-#include "db/tree/NodeDataReader.h"
-#include "db/tree/TNodeData.h"
 #include "db/tree/TreeNodes.h"
-#include "meas/MeasCalculations.h"
-#include "meas/ValueTables.h"
 #include "app/Texts.h"
 
-#include "app/ui/Chart.h"
-#include <QTableView>
 #include "db/archive/BackupDatabaseAccess.h"
 #include "db/archive/BackupRunner.h"
 #include "app/ui/TfrmAbout.h"
@@ -69,15 +65,6 @@
 #include <functional>
 
 namespace {
-
-const char *const kPageTexts[] = {
-    QT_TRANSLATE_NOOP("TMainForm", "Picture"),    QT_TRANSLATE_NOOP("TMainForm", "Data"),
-    QT_TRANSLATE_NOOP("TMainForm", "Spectrum"),   QT_TRANSLATE_NOOP("TMainForm", "Parameters"),
-    QT_TRANSLATE_NOOP("TMainForm", "Properties"), QT_TRANSLATE_NOOP("TMainForm", "Mask"),
-    QT_TRANSLATE_NOOP("TMainForm", "Node resourse"), QT_TRANSLATE_NOOP("TMainForm", "Attributes"),
-};
-const char *const kPageNames[] = {"tsPicture", "tsData", "tsSpectr", "tsParameters",
-                                  "tsProperties", "tsMask", "tsResource", "tsAttributes"};
 
 const QString kRegistryGroup = QStringLiteral("Settings");
 
@@ -174,7 +161,6 @@ TMainForm::TMainForm(TdmData *working, TdmData *another, TdmData *device, QWidge
     SaveSettings();
 
     SwitchRole(WorkingRole);
-    m_pages->setCurrentIndex(0);
     restoreWindowState();
     retranslateUi();
     ClearDataPanel();
@@ -211,6 +197,7 @@ TMainForm::~TMainForm()
         if (m) {
             m->setProgress(nullptr);
             m->setPrompt(nullptr);
+            m->setFolderChooser(nullptr);
         }
     for (int r = 0; r < 4; ++r) {
         delete m_contexts[r];
@@ -220,6 +207,7 @@ TMainForm::~TMainForm()
     delete m_backupAccess;
     delete m_readState;
     delete m_prompt;
+    delete m_choosers;
     delete m_progress;
 }
 
@@ -236,9 +224,11 @@ void TMainForm::setUpModules(TdmData *working, TdmData *another, TdmData *device
     m_modules[AdditionalRole] = own(another, "Session_3", "ORVNT_ANOTHER");
     m_modules[DeviceRole] = own(device, "Session_4", "ORVNT_TMP");
     m_prompt = new DialogPrompt(this);
+    m_choosers = new WindowChoosers(this);
     for (TdmData *m : m_modules)
         if (m) {
             m->setPrompt(m_prompt);
+            m->setFolderChooser(m_choosers);
             m->setProgress(m_progress);
         }
     m_backupAccess = new BackupAccess(this);
@@ -320,6 +310,21 @@ bool TMainForm::openFolder(int role, const QString &requested)
         s.setValue(QStringLiteral("Settings/RecentFolders"), recent);
     }
     return true;
+}
+
+QStringList TMainForm::recentFolders() const
+{
+    QSettings s(QStringLiteral("Talvir"), QStringLiteral("Orvanta"));
+    return s.value(QStringLiteral("Settings/RecentFolders")).toStringList();
+}
+
+void TMainForm::openRecentFolder(const QString &folder)
+{
+    if (m_role == WorkingRole)
+        OpenDataFolder(folder);
+    else if (m_role == AdditionalRole)
+        OpenAnotherFolder(folder);
+    UpdateCaption();
 }
 
 bool TMainForm::OpenDataFolder(const QString &folder) { return openFolder(WorkingRole, folder); }
@@ -439,7 +444,8 @@ void TMainForm::createActions()
     // List menu and tree pop-up.
     connect(addAction(QStringLiteral("acAdd"), QT_TR_NOOP("Add"), QKeySequence(Qt::SHIFT | Qt::Key_Insert), true),
             &QAction::triggered, this, &TMainForm::addNode);
-    addAction(QStringLiteral("acAddTemplate"), QT_TR_NOOP("Add template"), QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    connect(addAction(QStringLiteral("acAddTemplate"), QT_TR_NOOP("Add template"), QKeySequence(Qt::CTRL | Qt::Key_Insert), true),
+            &QAction::triggered, this, &TMainForm::addTemplate);
     connect(addAction(QStringLiteral("acRename"), QT_TR_NOOP("Rename"), QKeySequence(Qt::Key_F2), true), &QAction::triggered,
             this, &TMainForm::renameNode);
     connect(addAction(QStringLiteral("acDelete"), QT_TR_NOOP("Delete"), QKeySequence(Qt::SHIFT | Qt::Key_Delete), true),
@@ -472,8 +478,10 @@ void TMainForm::createActions()
             &QAction::triggered, this, [this] { expandAll(false); });
     connect(addAction(QStringLiteral("acPlaceData"), QT_TR_NOOP("Place data here"), QKeySequence(), true), &QAction::triggered,
             this, [this] { PlaceReadData(m_role); });
-    addAction(QStringLiteral("acProperties"), QT_TR_NOOP("Properties"), QKeySequence(Qt::ALT | Qt::Key_Return));
-    addAction(QStringLiteral("acOpen"), QT_TR_NOOP("Open"), QKeySequence(Qt::Key_Space));
+    connect(addAction(QStringLiteral("acProperties"), QT_TR_NOOP("Properties"), QKeySequence(Qt::ALT | Qt::Key_Return), true),
+            &QAction::triggered, this, &TMainForm::showProperties);
+    connect(addAction(QStringLiteral("acOpen"), QT_TR_NOOP("Open"), QKeySequence(Qt::Key_Space), true), &QAction::triggered,
+            this, [this] { ShowNode(selectedNode()); });
     connect(addAction(QStringLiteral("acRefresh"), QT_TR_NOOP("Refresh data"), QKeySequence(), true), &QAction::triggered, this,
             &TMainForm::refreshData);
     addAction(QStringLiteral("acFilter"), QT_TR_NOOP("Filter..."));
@@ -485,8 +493,10 @@ void TMainForm::createActions()
             &QAction::triggered, this, [this] { ReadInstrument(true); });
     addAction(QStringLiteral("acWriteDevice"), QT_TR_NOOP("Write data to device"), QKeySequence(Qt::Key_F4));
     addAction(QStringLiteral("acDataPrint"), QT_TR_NOOP("Print"), QKeySequence(Qt::Key_F5));
-    addAction(QStringLiteral("acShowSpectrum"), QT_TR_NOOP("Show spectrum"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    addAction(QStringLiteral("acShowData"), QT_TR_NOOP("Show data"), QKeySequence(Qt::CTRL | Qt::Key_D));
+    connect(addAction(QStringLiteral("acShowSpectrum"), QT_TR_NOOP("Show spectrum"), QKeySequence(Qt::CTRL | Qt::Key_S), true),
+            &QAction::triggered, this, [this] { showPage(QStringLiteral("tsSpectr")); });
+    connect(addAction(QStringLiteral("acShowData"), QT_TR_NOOP("Show data"), QKeySequence(Qt::CTRL | Qt::Key_D), true),
+            &QAction::triggered, this, [this] { showPage(QStringLiteral("tsData")); });
     addAction(QStringLiteral("acOpenGraph"), QT_TR_NOOP("Open graph"), QKeySequence(Qt::CTRL | Qt::Key_G));
     addAction(QStringLiteral("acLinearMasks"), QT_TR_NOOP("Linear masks"), QKeySequence(Qt::CTRL | Qt::Key_L));
     addAction(QStringLiteral("acDefects"), QT_TR_NOOP("Defects"), QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -647,7 +657,17 @@ void TMainForm::createMenus()
     add(special, "acLinearMaskReference");
     QMenu *selectDb = menu(service, QT_TR_NOOP("Select DB..."));
     selectDb->setObjectName(QStringLiteral("mnuSelectDb"));
-    selectDb->setEnabled(false);
+    // Filled with the folders opened before, newest last, each time it opens.
+    connect(selectDb, &QMenu::aboutToShow, this, [this, selectDb] {
+        selectDb->clear();
+        for (const QString &folder : recentFolders()) {
+            QAction *entry = selectDb->addAction(QDir::toNativeSeparators(folder));
+            entry->setData(folder);
+            connect(entry, &QAction::triggered, this, [this, folder] { openRecentFolder(folder); });
+        }
+        if (selectDb->isEmpty())
+            selectDb->addAction(tr("(empty)"))->setEnabled(false);
+    });
     service->addSeparator();
     add(service, "acSetup");
 
@@ -736,6 +756,12 @@ void TMainForm::createCentralWidget()
         if (role != DeviceRole) {
             auto *filter = new QLabel(frame);
             filter->setObjectName(role == WorkingRole ? QStringLiteral("lblDataFilter") : QStringLiteral("lblAnotherFilter"));
+            // Red: no filter restricts the tree (filters are not part of this build).
+            filter->setMinimumWidth(16);
+            filter->setAutoFillBackground(true);
+            QPalette palette = filter->palette();
+            palette.setColor(QPalette::Window, Qt::red);
+            filter->setPalette(palette);
             captionRow->addWidget(filter);
             (role == WorkingRole ? m_lblDataFilter : m_lblAnotherFilter) = filter;
         }
@@ -744,7 +770,13 @@ void TMainForm::createCentralWidget()
         m_trees[role]->setObjectName(QString::fromLatin1(treeNames[i]));
         m_trees[role]->setHeaderHidden(true);
         auto *model = new NodeTreeModel(m_trees[role]);
+        model->setProperty("role", role);
         m_trees[role]->setModel(model);
+        // Nodes can be dragged within a tree and between trees; the drops are ours.
+        m_trees[role]->setDragEnabled(true);
+        m_trees[role]->setAcceptDrops(true);
+        m_trees[role]->setDragDropMode(QAbstractItemView::DragDrop);
+        m_trees[role]->setDefaultDropAction(Qt::MoveAction);
         m_trees[role]->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_trees[role]->setProperty("role", role);
         m_trees[role]->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -758,12 +790,11 @@ void TMainForm::createCentralWidget()
             NodeTreeModel *model = treeModel(role);
             if (role != m_role || !current.isValid())
                 return;
-            m_activePath->setText(model->path(current));
+            m_dataPanel->setPath(model->path(current));
             const bool isMeasurement = model->level(current) == NodeLevel::Measurement;
-            const bool alreadyShown = m_shownRole == role && m_shownLevel == model->level(current) && m_shownId == model->id(current);
-            if (!alreadyShown && m_shownLevel >= 0 && !m_shownTemplate)
-                // The page last used for this kind of node comes back next time.
-                setTabPage(m_shownLevel, m_shownType, false, m_pages->currentWidget()->objectName());
+            const bool alreadyShown = m_dataPanel->isShown(role, refOf(role, current));
+            if (!alreadyShown)
+                m_dataPanel->leaveNode();
             if (!alreadyShown && (!isMeasurement || settings().OpenMeasByClick))
                 ShowNode(current);
         });
@@ -781,47 +812,8 @@ void TMainForm::createCentralWidget()
         v->addWidget(m_trees[role], 1);
     }
 
-    auto *dataSide = new QWidget(m_mainSplitter);
-    auto *dataLayout = new QVBoxLayout(dataSide);
-    dataLayout->setContentsMargins(0, 0, 0, 0);
-    m_activePath = new QLabel(dataSide);
-    m_activePath->setObjectName(QStringLiteral("PanelActivePath"));
-    dataLayout->addWidget(m_activePath);
-    m_pages = new QTabWidget(dataSide);
-    m_pages->setObjectName(QStringLiteral("pcData"));
-    for (int i = 0; i < 8; ++i) {
-        auto *page = new QWidget(m_pages);
-        page->setObjectName(QString::fromLatin1(kPageNames[i]));
-        m_pages->addTab(page, QString());
-    }
-    // Data page: the type's name, the value grid and the summary grid below a splitter.
-    {
-        QWidget *page = m_pages->widget(1);
-        auto *v = new QVBoxLayout(page);
-        m_dataTypeLabel = new QLabel(page);
-        m_dataTypeLabel->setObjectName(QStringLiteral("lblDataType"));
-        v->addWidget(m_dataTypeLabel);
-        auto *split = new QSplitter(Qt::Vertical, page);
-        auto *values = new QTableView(split);
-        values->setObjectName(QStringLiteral("gridData"));
-        m_valueModel = new MeasurementTableModel(values);
-        values->setModel(m_valueModel);
-        auto *summary = new QTableView(split);
-        summary->setObjectName(QStringLiteral("gridSummary"));
-        m_summaryModel = new MeasurementTableModel(summary);
-        summary->setModel(m_summaryModel);
-        v->addWidget(split, 1);
-    }
-    // Spectrum page: the chart preview.
-    {
-        QWidget *page = m_pages->widget(2);
-        auto *v = new QVBoxLayout(page);
-        m_chart = new QCustomPlot(page);
-        m_chart->setObjectName(QStringLiteral("chartPreview"));
-        m_chart->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
-        v->addWidget(m_chart);
-    }
-    dataLayout->addWidget(m_pages, 1);
+    m_dataPanel = new TDataPanel(m_mainSplitter);
+    m_dataPanel->setObjectName(QStringLiteral("DataPanel"));
     m_mainSplitter->setStretchFactor(1, 1);
     setCentralWidget(m_mainSplitter);
 }
@@ -862,6 +854,27 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
             rangeToggle(role, m_anchor[role], at);
         } else if (at.isValid()) {
             m_anchor[role] = at;
+        }
+    }
+    if ((event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)
+        && watched == t->viewport()) {
+        auto *de = static_cast<QDropEvent *>(event);
+        const bool copy = de->modifiers() & Qt::ControlModifier;
+        const QModelIndex at = t->indexAt(de->position().toPoint());
+        if (event->type() == QEvent::Drop ? dropNode(de->mimeData(), role, at, copy) : acceptsDrop(de->mimeData(), role, at)) {
+            de->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+            de->accept();
+        } else {
+            de->ignore();
+        }
+        return true;
+    }
+    if (event->type() == QEvent::ShortcutOverride && watched == t) {
+        // Space in a tree marks the node (the pop-up's Open item only shows the key).
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() == Qt::Key_Space && ke->modifiers() == Qt::NoModifier) {
+            ke->accept();
+            return true;
         }
     }
     if (event->type() == QEvent::KeyPress && watched == t) {
@@ -1015,6 +1028,8 @@ TreeContext *TMainForm::treeContext(int role)
         m_contexts[role] = new TreeContext(*m_modules[role]);
         m_contexts[role]->observer = m_observers[role];
         m_contexts[role]->prompt = m_prompt;
+        m_contexts[role]->chooser = m_choosers;
+        m_contexts[role]->folders = m_choosers;
         m_contexts[role]->progress = m_progress;
     }
     m_contexts[role]->scope.showDeleted = settings().ShowDeleted;
@@ -1062,8 +1077,11 @@ void TMainForm::addNode()
     if (!s.isValid())
         return;
     const int level = model->level(s);
-    if (level >= 4)
-        return; // a new template comes from the template command
+    if (level >= NodeLevel::Measurement) {
+        // Below a point only templates can be added.
+        addTemplate();
+        return;
+    }
     static const char *const words[] = {QT_TR_NOOP("of the first level"), QT_TR_NOOP("of the second level"), QT_TR_NOOP("path"),
                                         QT_TR_NOOP("point")};
     const QModelIndex parentIndex = s.parent();
@@ -1079,6 +1097,50 @@ void TMainForm::addNode()
     if (shown.isValid())
         m_trees[m_role]->setCurrentIndex(shown);
     afterTreeChange();
+}
+
+void TMainForm::addTemplate()
+{
+    NodeTreeModel *model = treeModel(m_role);
+    TreeContext *ctx = treeContext(m_role);
+    if (!model || !ctx || !m_modules[m_role]->TablesOpen() || m_modules[m_role]->readOnly())
+        return;
+    QModelIndex point = selectedNode();
+    if (point.isValid() && model->level(point) == NodeLevel::Measurement)
+        point = point.parent();
+    if (!point.isValid() || model->level(point) != NodeLevel::Point || model->isPlaceholder(point))
+        return;
+    // The instrument kinds that have template types: the serial analyser, the two-disk
+    // analyser (disk A) and the vibration analyser.
+    QString folder;
+    const int kind = TfrmDeviceChoice::ChooseDevice(this, {1, 5, 13}, false, folder);
+    if (kind < 0)
+        return;
+    const int type = TfrmTemplateType::choose(this, kind);
+    if (type <= 0)
+        return;
+    const NodeRef added = TreeNodes(*ctx).addTemplate(refOf(m_role, point), kind, type, m_lastTemplateHeader);
+    const QModelIndex shown = model->find(added.level, added.id);
+    if (shown.isValid())
+        m_trees[m_role]->setCurrentIndex(shown);
+    afterTreeChange();
+}
+
+void TMainForm::showPage(const QString &name)
+{
+    QTabWidget *pages = m_dataPanel->pages();
+    if (QWidget *w = pages->findChild<QWidget *>(name); w && pages->isTabVisible(pages->indexOf(w)))
+        pages->setCurrentWidget(w);
+}
+
+void TMainForm::showProperties()
+{
+    const QModelIndex s = selectedNode();
+    if (!s.isValid() || treeModel(m_role)->isPlaceholder(s))
+        return;
+    if (!m_dataPanel->isShown(m_role, refOf(m_role, s)))
+        ShowNode(s);
+    showPage(QStringLiteral("tsProperties"));
 }
 
 void TMainForm::renameNode()
@@ -1141,20 +1203,11 @@ void TMainForm::copyToClipboard(bool cut)
 void TMainForm::paste()
 {
     TreeContext *ctx = treeContext(m_role);
-    NodeTreeModel *model = treeModel(m_role);
     const QModelIndex s = selectedNode();
     if (!ctx || m_clipboardRole != m_role || !s.isValid() || m_modules[m_role]->readOnly())
         return;
     const NodeRef source(m_clipboardLevel, int(m_clipboardId));
-    // The node goes under the selected node, or beside it when both are of one level.
-    const int targetLevel = model->level(s);
-    QModelIndex parentIndex;
-    if (targetLevel == source.level)
-        parentIndex = s.parent();
-    else if (targetLevel + 1 == source.level && !model->isPlaceholder(s))
-        parentIndex = s;
-    else
-        return;
+    const QModelIndex parentIndex = pasteParent(m_role, source.level, s);
     const NodeRef parent = refOf(m_role, parentIndex);
     if (!parent.isValid())
         return;
@@ -1165,6 +1218,76 @@ void TMainForm::paste()
         copier.CopySubtree(source, parent, 0);
     m_clipboardRole = NoRole;
     afterTreeChange();
+}
+
+QModelIndex TMainForm::pasteParent(int role, int sourceLevel, const QModelIndex &target) const
+{
+    NodeTreeModel *model = treeModel(role);
+    if (!model || !target.isValid() || !NodeLevel::isValid(sourceLevel))
+        return QModelIndex();
+    // The node goes under the target, or beside it when both are of one level.
+    const int targetLevel = model->level(target);
+    if (targetLevel == sourceLevel)
+        return target.parent();
+    if (targetLevel + 1 == sourceLevel && !model->isPlaceholder(target))
+        return target;
+    return QModelIndex();
+}
+
+bool TMainForm::acceptsDrop(const QMimeData *data, int targetRole, const QModelIndex &target) const
+{
+    int sourceRole = NoRole, level = NodeLevel::None;
+    qint64 id = 0;
+    if (!NodeTreeModel::decodeNode(data, &sourceRole, &level, &id) || !treeModel(sourceRole) || !treeModel(targetRole))
+        return false;
+    if (!m_modules[targetRole] || !m_modules[targetRole]->TablesOpen() || m_modules[targetRole]->readOnly())
+        return false;
+    const QModelIndex parent = pasteParent(targetRole, level, target);
+    // A plant has no parent: it can only be merged into another database.
+    const bool plantMerge = level == NodeLevel::Factory && sourceRole != targetRole && target.isValid()
+                            && treeModel(targetRole)->level(target) == NodeLevel::Factory;
+    if (!plantMerge && !refOf(targetRole, parent).isValid())
+        return false;
+    // Within one tree a node cannot go below itself.
+    if (sourceRole == targetRole)
+        for (QModelIndex p = parent; p.isValid(); p = p.parent())
+            if (treeModel(targetRole)->level(p) == level && treeModel(targetRole)->id(p) == id)
+                return false;
+    return true;
+}
+
+bool TMainForm::dropNode(const QMimeData *data, int targetRole, const QModelIndex &target, bool copy)
+{
+    if (!acceptsDrop(data, targetRole, target))
+        return false;
+    int sourceRole = NoRole, level = NodeLevel::None;
+    qint64 id = 0;
+    NodeTreeModel::decodeNode(data, &sourceRole, &level, &id);
+    SwitchRole(targetRole);
+    TreeContext *ctx = treeContext(targetRole);
+    const NodeRef source(level, int(id));
+    const NodeRef parent = refOf(targetRole, pasteParent(targetRole, level, target));
+    SubtreeCopier copier(*ctx);
+    if (sourceRole != targetRole) {
+        // Another database: the subtree is merged into this one.
+        TreeContext *sourceCtx = treeContext(sourceRole);
+        if (!sourceCtx || !m_modules[sourceRole]->TablesOpen())
+            return false;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            copier.MergeSubtree(*sourceCtx, source, false, parent);
+        } catch (...) {
+            QApplication::restoreOverrideCursor();
+            throw;
+        }
+        QApplication::restoreOverrideCursor();
+    } else if (copy) {
+        copier.CopySubtree(source, parent, SubtreeCopier::Replace);
+    } else {
+        copier.MoveNode(source, parent);
+    }
+    afterTreeChange();
+    return true;
 }
 
 void TMainForm::refreshData()
@@ -1328,18 +1451,7 @@ void TMainForm::PlaceReadData(int role)
     LoadTree(role, false);
 }
 
-void TMainForm::ClearDataPanel()
-{
-    m_valueModel->setTable(MeasurementTable());
-    m_summaryModel->setTable(MeasurementTable());
-    m_dataTypeLabel->setText(tr("No data"));
-    m_chart->clearGraphs();
-    m_chart->clearPlottables();
-    m_chart->replot();
-    m_shownRole = NoRole;
-    m_shownId = 0;
-    m_shownLevel = -1;
-}
+void TMainForm::ClearDataPanel() { m_dataPanel->clear(); }
 
 void TMainForm::ShowNode(const QModelIndex &index)
 {
@@ -1348,48 +1460,8 @@ void TMainForm::ShowNode(const QModelIndex &index)
     const NodeRef ref = refOf(m_role, index);
     if (!ctx || !ref.isValid() || !m_modules[m_role]->TablesOpen())
         return;
-    m_activePath->setText(model->path(index));
-    ClearDataPanel();
-    m_shownRole = m_role;
-    m_shownId = ref.id;
-    m_shownLevel = ref.level;
     const NodeTreeModel::NodeInfo info = model->info(index);
-    m_shownType = ref.level == NodeLevel::Measurement ? info.type : 0;
-    m_shownTemplate = info.isTemplate;
-    const QString page = tabPage(ref.level, m_shownType, m_shownTemplate, m_pages->currentWidget()->objectName());
-    if (QWidget *w = m_pages->findChild<QWidget *>(page); w && m_pages->indexOf(w) >= 0)
-        m_pages->setCurrentWidget(w);
-    if (ref.level != NodeLevel::Measurement)
-        return;
-    TNodeData data;
-    if (!NodeDataReader(*ctx).read(ref, &data, true) || !data.measurement)
-        return;
-    DecodedMeasurement &m = *data.measurement;
-    m_dataTypeLabel->setText(data.typeName);
-    if (data.isTemplate)
-        return;
-    ComputeMeasurementValues(m, settings().ConvertTo_1_3, settings().NoiseReduction);
-    MeasurementTable values = MeasurementTable::gridData();
-    FillValueTable(values, m, false);
-    m_valueModel->setTable(values);
-    MeasurementTable summary = MeasurementTable::summaryData();
-    FillSummaryTable(summary, m, false);
-    m_summaryModel->setTable(summary);
-
-    // The preview: the measured quantity over frequency (or time), bars for 1/3 octave.
-    const DecodedMeasurement &shown = (settings().ConvertTo_1_3 && m.thirdOctave) ? *m.thirdOctave : m;
-    const QVector<double> &y = shown.type == 3 ? shown.bands : shown.y[qBound(0, shown.quantity, 2)];
-    if (!shown.x.isEmpty() && shown.x.size() == y.size()) {
-        QCPGraph *graph = m_chart->addGraph();
-        graph->setData(shown.x, y, true);
-        graph->setName(Texts::seriesName(shown.type == 3 ? 0 : shown.type == 6 ? 2 : shown.type == 8 ? 3 : 1));
-        if (shown.type == 3 || shown.type == 4)
-            graph->setLineStyle(QCPGraph::lsStepCenter);
-        m_chart->xAxis->setLabel(shown.type == 6 ? tr("Time, s") : tr("Frequency, Hz"));
-        m_chart->yAxis->setLabel(Texts::modeUnit(shown.quantity));
-        m_chart->rescaleAxes();
-    }
-    m_chart->replot();
+    m_dataPanel->showNode(*ctx, m_role, ref, info.type, info.isTemplate, model->path(index));
 }
 
 void TMainForm::createStatusBar()
@@ -1414,6 +1486,7 @@ void TMainForm::createStatusBar()
     statusBar()->addWidget(m_markedCount, 1);
 }
 
+QTabWidget *TMainForm::dataPanel() const { return m_dataPanel->pages(); }
 QTreeView *TMainForm::tree(int role) const { return (role >= 0 && role <= 3) ? m_trees[role] : nullptr; }
 QLabel *TMainForm::captionPanel(int role) const { return (role >= 0 && role <= 3) ? m_captions[role] : nullptr; }
 
@@ -1423,8 +1496,7 @@ void TMainForm::retranslateUi()
         it.key()->setText(tr(it.value()));
     for (auto it = m_menuTitles.constBegin(); it != m_menuTitles.constEnd(); ++it)
         it.key()->setTitle(tr(it.value()));
-    for (int i = 0; i < m_pages->count(); ++i)
-        m_pages->setTabText(i, tr(kPageTexts[i]));
+    m_dataPanel->retranslateUi();
     m_captions[WorkingRole]->setText(tr("Measurements"));
     m_captions[AdditionalRole]->setText(tr("Another measurements"));
     setMemorySource(m_memorySource);
@@ -1520,15 +1592,26 @@ void TMainForm::updateCommandStates()
     const int level = model && s.isValid() ? model->level(s) : -1;
     enable("acAdd", m_role >= 0 && s.isValid() && !ro);
     enable("acDelete", real && !ro);
+    const bool deleteOn = m_actions.value(QStringLiteral("acDelete"))->isEnabled();
     m_actions.value(QStringLiteral("acRestore"))->setVisible(settings().ShowDeleted);
     enable("acRestore", m_role >= 0 && !ro);
-    enable("acRename", real && !ro && (level < 4 || model->info(s).isTemplate));
+    enable("acRename", deleteOn && real && !ro && (level < 4 || model->info(s).isTemplate));
+    enable("acAddTemplate", deleteOn && real && level == NodeLevel::Point && !ro);
+    QAction *addTemplate = m_actions.value(QStringLiteral("acAddTemplate"));
+    addTemplate->setVisible(addTemplate->isEnabled());
     enable("acCopy", real);
     enable("acCut", real && !ro);
-    bool pasteOk = false;
-    if (model && s.isValid() && m_clipboardRole == m_role && !ro)
-        pasteOk = level == m_clipboardLevel || (level + 1 == m_clipboardLevel && !model->isPlaceholder(s));
-    enable("acPaste", pasteOk);
+    enable("acPaste", model && s.isValid() && m_clipboardRole == m_role && !ro
+                          && pasteParent(m_role, m_clipboardLevel, s).isValid());
+    enable("acOpen", real);
+    enable("acProperties", real);
+    QTabWidget *pages = m_dataPanel->pages();
+    const auto tabVisible = [pages](const char *name) {
+        QWidget *w = pages->findChild<QWidget *>(QString::fromLatin1(name));
+        return w && pages->isTabVisible(pages->indexOf(w));
+    };
+    enable("acShowSpectrum", tabVisible("tsSpectr"));
+    enable("acShowData", tabVisible("tsData"));
     enable("acRefresh", treeRole);
     enable("acReadDevice", !m_deviceBusy);
     enable("acSaveBuffer", m_readState->imageValid());
@@ -1635,7 +1718,7 @@ bool TMainForm::event(QEvent *event)
 
 void TMainForm::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange && m_pages)
+    if (event->type() == QEvent::LanguageChange && m_dataPanel)
         retranslateUi();
     QMainWindow::changeEvent(event);
 }

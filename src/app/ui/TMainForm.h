@@ -10,6 +10,7 @@
 
 class QAction;
 class QLabel;
+class QMimeData;
 class QMenu;
 class QProgressBar;
 class QSplitter;
@@ -18,13 +19,13 @@ class QToolBar;
 class QTreeView;
 class BackupDatabaseAccess;
 class DialogPrompt;
+class WindowChoosers;
 class ModelObserver;
-class MeasurementTableModel;
-class QCustomPlot;
 class ReadState;
 class NodeTreeModel;
 struct NodeRef;
 struct TreeContext;
+class TDataPanel;
 class TdmData;
 class TfrmWait;
 
@@ -55,7 +56,8 @@ public:
     // The selected node of the current tree (invalid when none).
     QModelIndex selectedNode() const;
     QLabel *captionPanel(int role) const;
-    QTabWidget *dataPanel() const { return m_pages; }
+    QTabWidget *dataPanel() const;
+    TDataPanel *dataSide() const { return m_dataPanel; }
     int currentRole() const { return m_role; }
     TdmData *module(int role) const { return (role >= 0 && role <= 3) ? m_modules[role] : nullptr; }
     // The folders currently open (not the settings values).
@@ -65,6 +67,10 @@ public:
     // Opening the data folders; false when the user abandoned the operation.
     bool OpenDataFolder(const QString &folder);
     bool OpenAnotherFolder(const QString &folder);
+    // Folders opened successfully before, oldest first (Service > Select DB...).
+    QStringList recentFolders() const;
+    // Opens a recent folder as the current role's database (working or additional only).
+    void openRecentFolder(const QString &folder);
     // Opens the role's database (rebuilding the device database when asked) and shows its tree.
     void LoadTree(int role, bool rebuild);
     void SwitchRole(int role);
@@ -94,14 +100,24 @@ public:
     // The device tree's source: "empty", "device" or "file".
     void setMemorySource(const QString &source);
     void UpdateCaption();
+    // Enables and shows the commands for the current role, selection and marks (the
+    // idle handler; also run at once where a state must be current).
+    void updateCommandStates();
 
     // Node commands of the List menu and the tree pop-up.
     void addNode();
+    // A template under the selected point (or the selected measurement's point), for an
+    // instrument kind and measurement type the user picks.
+    void addTemplate();
     void renameNode();
     void deleteNodes();
     void restoreNodes();
     void copyToClipboard(bool cut);
     void paste();
+    // Drag and drop of a node (the drag's data) onto target in a role's tree: within a
+    // tree a move (copy: copy, replacing same-named nodes), between trees a merge.
+    bool acceptsDrop(const QMimeData *data, int targetRole, const QModelIndex &target) const;
+    bool dropNode(const QMimeData *data, int targetRole, const QModelIndex &target, bool copy);
     void refreshData();
     void removeDeleted(bool selectedOnly);
     // Reading the instrument (routesOnly: route files only) and the read buffer.
@@ -116,6 +132,10 @@ public:
     // Shows a node in the data panel: a measurement's values, summary and chart.
     void ShowNode(const QModelIndex &index);
     void ClearDataPanel();
+    // Makes a data page current when it is visible ("tsData", "tsSpectr", ...).
+    void showPage(const QString &name);
+    // Shows the selected node (when it is not shown) on the Properties page.
+    void showProperties();
 
     // The operations' context of a role's tree (module, observer, prompt, scope).
     TreeContext *treeContext(int role);
@@ -150,7 +170,6 @@ private:
     void createStatusBar();
     void retranslateUi();
     void updateLanguageMenu();
-    void updateCommandStates();
     void restoreWindowState();
     void saveWindowState();
     QAction *addAction(const QString &name, const char *text, const QKeySequence &shortcut = QKeySequence(),
@@ -161,6 +180,8 @@ private:
     QModelIndex nextOfSameLevel(int role, const QModelIndex &index) const;
     int roleOf(QObject *object) const;
     NodeRef refOf(int role, const QModelIndex &index) const;
+    // Where Paste or a drop puts a node of sourceLevel dropped on target (invalid: nowhere).
+    QModelIndex pasteParent(int role, int sourceLevel, const QModelIndex &target) const;
     QVector<NodeRef> batchNodes() const;
     void afterTreeChange();
     void recycle(bool restore);
@@ -196,21 +217,10 @@ private:
     qint64 m_clipboardId = 0;
     bool m_clipboardMove = false;
     ReadState *m_readState = nullptr;
-    QLabel *m_dataTypeLabel = nullptr;
-    MeasurementTableModel *m_valueModel = nullptr;
-    MeasurementTableModel *m_summaryModel = nullptr;
-    QCustomPlot *m_chart = nullptr;
-    int m_shownRole = NoRole;
-    qint64 m_shownId = 0;
-    int m_shownLevel = -1;
-    int m_shownType = 0;
-    bool m_shownTemplate = false;
     QLabel *m_captions[4] = {};
     QLabel *m_lblDataFilter = nullptr;
     QLabel *m_lblAnotherFilter = nullptr;
-    QLabel *m_activePath = nullptr;
-    QTabWidget *m_pages = nullptr;
-    QStringList m_pageSources;
+    TDataPanel *m_dataPanel = nullptr;
 
     QLabel *m_statusText = nullptr;
     QLabel *m_statusSecond = nullptr;
@@ -221,6 +231,9 @@ private:
     TfrmParameters::DatabaseChecks m_databaseChecks;
     BackupAccess *m_backupAccess = nullptr;
     DialogPrompt *m_prompt = nullptr;
+    // The header of the template setup saved last in this run (a new template starts from it).
+    QByteArray m_lastTemplateHeader;
+    WindowChoosers *m_choosers = nullptr;
     TdmData *m_modules[4] = {};
     QList<TdmData *> m_ownedModules;
 };

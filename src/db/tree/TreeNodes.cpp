@@ -1,11 +1,15 @@
 #include "db/tree/TreeNodes.h"
 
 #include "app/OrvantaError.h"
+#include "app/Texts.h"
+#include "db/DbTable.h"
+#include "db/TableFilter.h"
 #include "db/TdmData.h"
 #include "db/tree/RecycleBin.h"
 #include "db/tree/TreeReader.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 
 namespace {
 
@@ -124,6 +128,59 @@ NodeRef TreeNodes::addNode(const NodeRef &parent, const QString &name)
     TreeRow row;
     TreeReader(m_ctx.module).read(added, &row);
     m_ctx.notify().nodeAdded(parent, row);
+    return added;
+}
+
+QByteArray TreeNodes::templateHeader(const QByteArray &base, int kind, int type)
+{
+    constexpr int HeaderSize = 74;
+    QByteArray h = base.left(HeaderSize);
+    h.append(QByteArray(HeaderSize - h.size(), '\0'));
+    auto *b = reinterpret_cast<unsigned char *>(h.data());
+    if (type == 3)
+        b[0] |= 0x01;
+    else if (type == 4)
+        b[0] &= ~0x01;
+    if (type == 6)
+        b[1] |= 0x10;
+    b[15] = static_cast<unsigned char>(kind * 4 + (kind != 1 ? 3 : 0));
+    // Little-endian words at 24 and 28.
+    b[24] = 0;
+    b[25] = 0;
+    b[28] = 3;
+    b[29] = 0;
+    return h;
+}
+
+QString TreeNodes::templateName(int kind, int type)
+{
+    const QString typeName = Texts::dataTypeName(type);
+    if (kind == 1)
+        return QDateTime(QDate(1899, 12, 30), QTime(0, 0, 0)).toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"))
+               + QStringLiteral(" - ") + typeName;
+    DbTable *meas = m_ctx.module.levelTable(NodeLevel::Measurement);
+    const int templates = meas ? meas->count(TableFilter().equal(QStringLiteral("IS_TEMPLATE"), true)) : 0;
+    return QStringLiteral("%1-%2-%3").arg(Texts::GetDeviceName(kind, true), typeName).arg(templates);
+}
+
+NodeRef TreeNodes::addTemplate(const NodeRef &point, int kind, int type, const QByteArray &baseHeader)
+{
+    if (point.level != NodeLevel::Point || !TreeReader(m_ctx.module).exists(point))
+        throw DatabaseError(tr("Templates can only be added to an existing point."));
+    const QString name = templateName(kind, type);
+    DbTable *meas = m_ctx.module.levelTable(NodeLevel::Measurement);
+    meas->append();
+    meas->setValue(QStringLiteral("Name"), name);
+    meas->setValue(PID, point.id);
+    meas->setValue(QStringLiteral("ALARM"), 0);
+    meas->setValue(QStringLiteral("TYPE"), type);
+    meas->setValue(QStringLiteral("IS_TEMPLATE"), true);
+    meas->setBlob(QStringLiteral("HEADER"), templateHeader(baseHeader, kind, type));
+    meas->post();
+    const NodeRef added(NodeLevel::Measurement, meas->value(ID).toInt());
+    TreeRow row;
+    TreeReader(m_ctx.module).read(added, &row);
+    m_ctx.notify().nodeAdded(point, row);
     return added;
 }
 

@@ -42,6 +42,18 @@ public:
     // instrument, templates from the setup editor). Throws DatabaseError when the parent
     // does not exist.
     NodeRef addNode(const NodeRef &parent, const QString &name);
+    // Templates: measurement rows flagged IS_TEMPLATE that carry an instrument setup.
+    // The 74-byte header of a new template of an instrument kind and measurement type,
+    // made from base (the last saved setup; zeros when empty).
+    static QByteArray templateHeader(const QByteArray &base, int kind, int type);
+    // The name of a new template: for the serial analyser (kind 1) the measurement name
+    // of the zero date ("1899/12/30 00:00:00 - FFT"), for other kinds
+    // "<short device name>-<type name>-<templates in the table>".
+    QString templateName(int kind, int type);
+    // Appends a template under point (bold in the tree, no dates, HEADER only) and
+    // reports it.
+    NodeRef addTemplate(const NodeRef &point, int kind, int type, const QByteArray &baseHeader);
+
     // Sets the row's name and reports the change.
     void renameNode(const NodeRef &node, const QString &newName);
 

@@ -1,0 +1,367 @@
+#include "app/Language.h"
+#include "app/Settings.h"
+#include "app/ui/NodeTreeModel.h"
+#include "app/ui/TMainForm.h"
+#include "app/ui/TfrmChooseAction.h"
+#include "app/ui/TfrmName.h"
+#include "app/ui/TfrmTemplateType.h"
+#include "db/TdmData.h"
+#include "db/tree/TreeContext.h"
+#include "db/tree/TreeNodes.h"
+#include "device/ui/TfrmDeviceChoice.h"
+#include "support/TempHome.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QFont>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+
+#include <functional>
+
+// Building and rearranging plant trees in the main window: drag and drop, templates,
+// the command states that follow the selection, the recent-folder menu.
+class TreeEditingTest : public QObject
+{
+    Q_OBJECT
+private:
+    void makeDemo()
+    {
+        QProcess cli;
+        cli.start(QStringLiteral(ORVANTA_BIN_DIR "/orvanta-cli"), {QStringLiteral("demo"), m_home->file(QStringLiteral("Data"))});
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 0);
+    }
+    // The first node of a level in tree order (placeholders and templates excluded).
+    static QModelIndex firstOfLevel(NodeTreeModel *model, int level, const QModelIndex &under = {})
+    {
+        for (int r = 0; r < model->rowCount(under); ++r) {
+            const QModelIndex i = model->index(r, 0, under);
+            if (model->isPlaceholder(i))
+                continue;
+            if (model->level(i) == level && !model->info(i).isTemplate)
+                return i;
+            if (const QModelIndex found = firstOfLevel(model, level, i); found.isValid())
+                return found;
+        }
+        return {};
+    }
+    static bool enabled(TMainForm &form, const char *name)
+    {
+        form.action(QString::fromLatin1(name))->setEnabled(true); // let the handler decide afresh
+        form.updateCommandStates();
+        return form.action(QString::fromLatin1(name))->isEnabled();
+    }
+    // Runs fn for each dialog of type T that shows while the test waits.
+    template <typename T> void onDialog(QTimer &poll, std::function<void(T *)> fn)
+    {
+        connect(&poll, &QTimer::timeout, this, [fn] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<T *>(w); d && d->isVisible())
+                    fn(d);
+        });
+        poll.start(20);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<TempHome>();
+        LoadSettings();
+        Language::instance().create();
+    }
+    void cleanup() { m_home.reset(); }
+
+    void draggingFromTheDeviceTreeMergesIntoTheWorkingDatabase()
+    {
+        TMainForm form;
+        form.resize(900, 700);
+        form.show();
+        // The working database is new and empty; the device database gets a small plant.
+        NodeTreeModel *working = form.treeModel(TMainForm::WorkingRole);
+        QCOMPARE(working->rowCount(), 1);
+        QVERIFY(working->isPlaceholder(working->index(0, 0)));
+        TreeContext *device = form.treeContext(TMainForm::DeviceRole);
+        QVERIFY(device && device->module.TablesOpen());
+        TreeNodes nodes(*device);
+        const NodeRef plant = nodes.addNode({}, QStringLiteral("Compressor station"));
+        const NodeRef shop = nodes.addNode(plant, QStringLiteral("Hall 1"));
+        nodes.addNode(shop, QStringLiteral("Route A"));
+        NodeTreeModel *deviceModel = form.treeModel(TMainForm::DeviceRole);
+        const QModelIndex source = deviceModel->find(NodeLevel::Factory, plant.id);
+        QVERIFY(source.isValid());
+
+        // The real event path: enter, move, drop on the working tree's placeholder root.
+        std::unique_ptr<QMimeData> data(deviceModel->mimeData({source}));
+        QTreeView *tree = form.tree(TMainForm::WorkingRole);
+        const QPoint at = tree->visualRect(working->index(0, 0)).center();
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &move);
+        QVERIFY(move.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &drop);
+        QVERIFY(drop.isAccepted());
+
+        form.refreshData();
+        const QModelIndex copied = working->index(0, 0);
+        QCOMPARE(working->data(copied).toString(), QStringLiteral("Compressor station"));
+        QCOMPARE(working->childNames(copied), QStringList{QStringLiteral("Hall 1")});
+        QCOMPARE(form.currentRole(), int(TMainForm::WorkingRole));
+        // The device tree keeps its node.
+        QVERIFY(deviceModel->find(NodeLevel::Factory, plant.id).isValid());
+
+        // Data that is not a node of ours, or a node with nowhere to go, is refused.
+        QMimeData foreign;
+        foreign.setText(QStringLiteral("Hall 1"));
+        QVERIFY(!form.acceptsDrop(&foreign, TMainForm::WorkingRole, copied));
+        std::unique_ptr<QMimeData> shopData(deviceModel->mimeData({deviceModel->find(NodeLevel::Workshop, shop.id)}));
+        const QModelIndex route = firstOfLevel(working, NodeLevel::Route);
+        QVERIFY(route.isValid());
+        QVERIFY(!form.acceptsDrop(shopData.get(), TMainForm::WorkingRole, route));
+        QVERIFY(form.acceptsDrop(shopData.get(), TMainForm::WorkingRole, copied));
+    }
+
+    void droppingWithinATreeMovesOrCopies()
+    {
+        makeDemo();
+        TMainForm form;
+        form.show();
+        NodeTreeModel *model = form.treeModel(TMainForm::WorkingRole);
+        TreeContext *ctx = form.treeContext(TMainForm::WorkingRole);
+        // Two workshops under the first plant; move the first route from one to the other.
+        const QModelIndex plant = model->index(0, 0);
+        const NodeRef target = TreeNodes(*ctx).addNode(NodeRef(NodeLevel::Factory, int(model->id(plant))), QStringLiteral("Spare hall"));
+        const QModelIndex route = firstOfLevel(model, NodeLevel::Route);
+        const QString routeName = model->data(route).toString();
+        const qint64 oldShop = model->id(route.parent());
+        const int routesBefore = model->rowCount(route.parent());
+        std::unique_ptr<QMimeData> data(model->mimeData({route}));
+        QVERIFY(form.dropNode(data.get(), TMainForm::WorkingRole, model->find(NodeLevel::Workshop, target.id), false));
+        form.refreshData();
+        const QModelIndex newShop = model->find(NodeLevel::Workshop, target.id);
+        QCOMPARE(model->childNames(newShop), QStringList{routeName});
+        QCOMPARE(model->rowCount(model->find(NodeLevel::Workshop, oldShop)), qMax(1, routesBefore - 1));
+
+        // Ctrl+drop copies it back: both workshops have it now.
+        const QModelIndex moved = model->index(0, 0, newShop);
+        std::unique_ptr<QMimeData> again(model->mimeData({moved}));
+        QVERIFY(form.dropNode(again.get(), TMainForm::WorkingRole, model->find(NodeLevel::Workshop, oldShop), true));
+        form.refreshData();
+        QVERIFY(model->childNames(model->find(NodeLevel::Workshop, oldShop)).contains(routeName));
+        QCOMPARE(model->childNames(model->find(NodeLevel::Workshop, target.id)), QStringList{routeName});
+    }
+
+    void addTemplateMakesABoldNodeNamedWithTheZeroDate()
+    {
+        makeDemo();
+        TMainForm form;
+        form.show();
+        NodeTreeModel *model = form.treeModel(TMainForm::WorkingRole);
+        QTreeView *tree = form.tree(TMainForm::WorkingRole);
+        const QModelIndex point = firstOfLevel(model, NodeLevel::Point);
+        QVERIFY(point.isValid());
+        const int before = model->rowCount(point);
+        tree->setCurrentIndex(point);
+        QVERIFY(enabled(form, "acAddTemplate"));
+        QVERIFY(form.action(QStringLiteral("acAddTemplate"))->isVisible());
+
+        QTimer chooser, type;
+        QList<int> offered;
+        onDialog<TfrmDeviceChoice>(chooser, [&offered](TfrmDeviceChoice *d) {
+            offered.clear();
+            for (int i = 0; i < d->list()->count(); ++i)
+                offered << d->list()->item(i)->data(Qt::UserRole).toInt();
+            Q_EMIT d->list()->itemDoubleClicked(d->list()->item(0));
+        });
+        onDialog<TfrmTemplateType>(type, [](TfrmTemplateType *d) {
+            d->group()->button(4)->click();
+            d->accept();
+        });
+        form.action(QStringLiteral("acAddTemplate"))->trigger();
+        chooser.stop();
+        type.stop();
+        QCOMPARE(offered, (QList<int>{1, 5, 13}));
+        QCOMPARE(model->rowCount(point), before + 1);
+        const QModelIndex added = tree->currentIndex();
+        QCOMPARE(model->data(added).toString(), QStringLiteral("1899/12/30 00:00:00 - FFT"));
+        QVERIFY(model->info(added).isTemplate);
+        QVERIFY(model->data(added, Qt::FontRole).value<QFont>().bold());
+        // On a template only templates can be renamed; the template command hides.
+        QVERIFY(enabled(form, "acRename"));
+        QVERIFY(!enabled(form, "acAddTemplate"));
+        QVERIFY(!form.action(QStringLiteral("acAddTemplate"))->isVisible());
+    }
+
+    void templateHeaderAndNamesFollowTheInstrumentKind()
+    {
+        const struct {
+            int kind, type;
+            quint8 byte0, byte1, byte15;
+        } cases[] = {
+            {1, 3, 0x01, 0x00, 4},
+            {1, 6, 0x00, 0x10, 4},
+            {5, 4, 0x00, 0x00, 23},
+            {13, 4, 0x00, 0x00, 55},
+        };
+        for (const auto &c : cases) {
+            QByteArray base(74, '\0');
+            base[0] = char(c.type == 4 ? 0x01 : 0x00); // an FFT clears bit 0
+            base[24] = 7;
+            base[28] = 9;
+            const QByteArray h = TreeNodes::templateHeader(base, c.kind, c.type);
+            QCOMPARE(h.size(), 74);
+            QCOMPARE(quint8(h[0]), c.byte0);
+            QCOMPARE(quint8(h[1]), c.byte1);
+            QCOMPARE(quint8(h[15]), c.byte15);
+            QCOMPARE(quint8(h[24]), quint8(0));
+            QCOMPARE(quint8(h[28]), quint8(3));
+        }
+        QCOMPARE(TreeNodes::templateHeader(QByteArray(), 1, 4).size(), 74);
+    }
+
+    void commandStatesFollowTheSelection()
+    {
+        makeDemo();
+        TMainForm form;
+        form.show();
+        NodeTreeModel *model = form.treeModel(TMainForm::WorkingRole);
+        QTreeView *tree = form.tree(TMainForm::WorkingRole);
+        const QModelIndex measurement = firstOfLevel(model, NodeLevel::Measurement);
+        const QModelIndex point = measurement.parent();
+        const QModelIndex workshop = point.parent().parent();
+
+        tree->setCurrentIndex(measurement);
+        QVERIFY(enabled(form, "acDelete"));
+        QVERIFY(!enabled(form, "acRename")); // a measurement keeps its name
+        QVERIFY(!enabled(form, "acAddTemplate"));
+        QVERIFY(enabled(form, "acCopy"));
+        QVERIFY(!enabled(form, "acPaste")); // nothing on the clipboard
+
+        // Copy a point: Paste is allowed on a point (beside it) and a route (under it),
+        // not on a workshop; after one Paste the clipboard is empty.
+        tree->setCurrentIndex(point);
+        form.action(QStringLiteral("acCopy"))->trigger();
+        QVERIFY(enabled(form, "acPaste"));
+        tree->setCurrentIndex(point.parent());
+        QVERIFY(enabled(form, "acPaste"));
+        tree->setCurrentIndex(workshop);
+        QVERIFY(!enabled(form, "acPaste"));
+        tree->setCurrentIndex(point.parent());
+        // The copy lands beside the original: the name question is answered No (numbered).
+        QTimer poll;
+        onDialog<QMessageBox>(poll, [](QMessageBox *box) {
+            for (QAbstractButton *b : box->buttons())
+                if (box->buttonRole(b) == QMessageBox::NoRole)
+                    b->click();
+        });
+        form.action(QStringLiteral("acPaste"))->trigger();
+        poll.stop();
+        QVERIFY(!enabled(form, "acPaste"));
+
+        // The device tree: no refresh, no marking.
+        form.SwitchRole(TMainForm::DeviceRole);
+        QVERIFY(!enabled(form, "acRefresh"));
+        QVERIFY(!enabled(form, "acSelect"));
+        form.SwitchRole(TMainForm::WorkingRole);
+        tree->setCurrentIndex(workshop);
+        QVERIFY(enabled(form, "acRefresh"));
+        QVERIFY(enabled(form, "acSelect"));
+        // Restore shows only with ShowDeleted.
+        settings().ShowDeleted = false;
+        enabled(form, "acRestore");
+        QVERIFY(!form.action(QStringLiteral("acRestore"))->isVisible());
+        settings().ShowDeleted = true;
+        enabled(form, "acRestore");
+        QVERIFY(form.action(QStringLiteral("acRestore"))->isVisible());
+    }
+
+    void addingPlacesPlaceholdersBelowNewRoutesOnly()
+    {
+        makeDemo();
+        TMainForm form;
+        form.show();
+        NodeTreeModel *model = form.treeModel(TMainForm::WorkingRole);
+        QTreeView *tree = form.tree(TMainForm::WorkingRole);
+        QString next;
+        QTimer poll;
+        onDialog<TfrmName>(poll, [&next](TfrmName *d) {
+            d->edit()->setText(next);
+            d->findChild<QPushButton *>(QStringLiteral("btnSave"))->click();
+        });
+        tree->setCurrentIndex(firstOfLevel(model, NodeLevel::Route));
+        next = QStringLiteral("New route");
+        form.action(QStringLiteral("acAdd"))->trigger();
+        const QModelIndex route = tree->currentIndex();
+        QCOMPARE(model->data(route).toString(), next);
+        QCOMPARE(model->rowCount(route), 1);
+        QVERIFY(model->isPlaceholder(model->index(0, 0, route)));
+        // Adding on the placeholder makes a point there and removes the placeholder;
+        // the point gets no placeholder of its own.
+        tree->setCurrentIndex(model->index(0, 0, route));
+        next = QStringLiteral("New point");
+        form.action(QStringLiteral("acAdd"))->trigger();
+        poll.stop();
+        QCOMPARE(model->childNames(route), QStringList{next});
+        QCOMPARE(model->rowCount(model->index(0, 0, route)), 0);
+    }
+
+    void recentFoldersReopenTheirDatabase()
+    {
+        makeDemo();
+        TMainForm form;
+        const QString data = form.dataFolder();
+        QVERIFY(form.recentFolders().contains(data));
+        QMenu *menu = form.findChild<QMenu *>(QStringLiteral("mnuSelectDb"));
+        QVERIFY(menu);
+        Q_EMIT menu->aboutToShow();
+        QStringList listed;
+        for (QAction *a : menu->actions())
+            listed << a->data().toString();
+        QVERIFY(listed.contains(data));
+        form.SwitchRole(TMainForm::WorkingRole);
+        form.openRecentFolder(data);
+        QCOMPARE(form.dataFolder(), data);
+        QVERIFY(form.module(TMainForm::WorkingRole)->TablesOpen());
+    }
+
+    void chooseActionAnswersWithTheButtonsCodes()
+    {
+        const struct {
+            const char *button;
+            int result;
+        } cases[] = {{"btnReplace", 1}, {"btnReplaceAll", 2}, {"btnCreate", 3}, {"btnCreateAll", 4},
+                     {"btnSkip", 5},    {"btnSkipAll", 6},    {"btnCancel", 100}};
+        for (const auto &c : cases) {
+            TfrmChooseAction dialog(QStringLiteral("Point 1: measurement exists"));
+            QTimer::singleShot(0, &dialog, [&dialog, &c] {
+                dialog.findChild<QPushButton *>(QString::fromLatin1(c.button))->click();
+            });
+            dialog.exec();
+            QCOMPARE(dialog.result(), c.result);
+        }
+        // Closing the window without a button cancels.
+        TfrmChooseAction closed(QStringLiteral("x"));
+        QTimer::singleShot(0, &closed, [&closed] { closed.close(); });
+        closed.exec();
+        QCOMPARE(closed.result(), 100);
+    }
+
+private:
+    std::unique_ptr<TempHome> m_home;
+};
+
+QTEST_MAIN(TreeEditingTest)
+#include "TreeEditingTest.moc"
