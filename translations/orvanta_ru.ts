@@ -45,6 +45,21 @@
     </message>
 </context>
 <context>
+    <name>AttributeGrid</name>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Вставить</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+</context>
+<context>
     <name>BackupPlans</name>
     <message>
         <source>every start</source>
@@ -1015,6 +1030,165 @@ No</source>
     </message>
 </context>
 <context>
+    <name>DeviceInformation</name>
+    <message>
+        <source>512K not detected</source>
+        <translation>512K не обнаружен</translation>
+    </message>
+    <message>
+        <source>KRN-401 not detected</source>
+        <translation>KRN-401 не обнаружен</translation>
+    </message>
+    <message>
+        <source>204B not detected</source>
+        <translation>204B не обнаружен</translation>
+    </message>
+    <message>
+        <source>204Bi not detected</source>
+        <translation>204Bi не обнаружен</translation>
+    </message>
+    <message>
+        <source>33F22 not detected</source>
+        <translation>33F22 не обнаружен</translation>
+    </message>
+    <message>
+        <source>R622(A) not detected</source>
+        <translation>R622(A) не обнаружен</translation>
+    </message>
+    <message>
+        <source>R622(B) not detected</source>
+        <translation>R622(B) не обнаружен</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Информация</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceWriter</name>
+    <message>
+        <source>There are data in the device that may not be downloaded!<byte value="xd" />
+The data in device would be lost after selected nodes <byte value="xd" />
+would be uploaded into device!<byte value="xd" />
+When you want continue uploading, you should clear<byte value="xd" />
+device memory considering an instruction.<byte value="xd" />
+Are you sure you want continue?<byte value="xd" />
+</source>
+        <translation>В приборе есть данные, которые, возможно, не были считаны!<byte value="xd" />
+Данные в приборе будут потеряны после записи <byte value="xd" />
+выбранных узлов в прибор!<byte value="xd" />
+Чтобы продолжить запись, следует очистить<byte value="xd" />
+память прибора согласно инструкции.<byte value="xd" />
+Вы уверены, что хотите продолжить?<byte value="xd" />
+</translation>
+    </message>
+    <message>
+        <source>Uploading will proceed through COM%1 port at %2 bit/sec</source>
+        <translation>Запись будет выполнена через порт COM%1 на скорости %2 бит/с</translation>
+    </message>
+    <message>
+        <source> Start data transfer?</source>
+        <translation> Начать передачу данных?</translation>
+    </message>
+    <message>
+        <source>Uploading will proceed into device connected as drive %1.</source>
+        <translation>Запись будет выполнена в прибор, подключенный как диск %1.</translation>
+    </message>
+    <message>
+        <source>There is route file in device %1 named as %2 already!<byte value="xd" />
+What do you want to do with it?</source>
+        <translation>В приборе %1 уже есть файл маршрутов %2!<byte value="xd" />
+Что с ним сделать?</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>&amp;Дополнить</translation>
+    </message>
+    <message>
+        <source>Update &amp;all</source>
+        <translation>Дополнить &amp;все</translation>
+    </message>
+    <message>
+        <source>&amp;Overwrite</source>
+        <translation>&amp;Перезаписать</translation>
+    </message>
+    <message>
+        <source>O&amp;verwrite all</source>
+        <translation>П&amp;ерезаписать все</translation>
+    </message>
+    <message>
+        <source>&amp;Skip</source>
+        <translation>П&amp;ропустить</translation>
+    </message>
+    <message>
+        <source>S&amp;kip all</source>
+        <translation>Пропустить в&amp;се</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Device choice</source>
+        <translation>Выбор прибора</translation>
+    </message>
+    <message>
+        <source>Any device is not detected!</source>
+        <translation>Ни один прибор не обнаружен!</translation>
+    </message>
+    <message>
+        <source>This function does not supported yet!</source>
+        <translation>Эта функция пока не поддерживается!</translation>
+    </message>
+    <message>
+        <source>Establishing connection...</source>
+        <translation>Установка соединения...</translation>
+    </message>
+    <message>
+        <source>Data transferring cumpleted successfully</source>
+        <translation>Передача данных успешно завершена</translation>
+    </message>
+    <message>
+        <source>Data transferring was cancelled by user</source>
+        <translation>Передача данных прервана пользователем</translation>
+    </message>
+    <message>
+        <source>Data transfer error: [%1]</source>
+        <translation>Ошибка передачи данных: [%1]</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Не удается записать %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder %1</source>
+        <translation>Не удается создать папку %1</translation>
+    </message>
+</context>
+<context>
+    <name>FftFilterBar</name>
+    <message>
+        <source>dB</source>
+        <translation>дБ</translation>
+    </message>
+    <message>
+        <source>Filter by</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Clear filter</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Set filter</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
     <name>GridData</name>
     <message>
         <source>Date</source>
@@ -1365,6 +1539,15 @@ What you want to do?</source>
     </message>
 </context>
 <context>
+    <name>MemoryImageBuilder</name>
+    <message>
+        <source>Too many selected nodes - more than %1.<byte value="xd" />
+Uploading into device is not available!</source>
+        <translation>Выбрано слишком много узлов - более %1.<byte value="xd" />
+Запись в прибор невозможна!</translation>
+    </message>
+</context>
+<context>
     <name>NodeProperties</name>
     <message>
         <source>Parameter</source>
@@ -1568,6 +1751,36 @@ What you want to do?</source>
     </message>
 </context>
 <context>
+    <name>NodePropertiesFrame</name>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Значение</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewChart</name>
+    <message>
+        <source>Zoom in</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Zoom 100%</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Open graph</source>
+        <translation>Открыть график</translation>
+    </message>
+</context>
+<context>
     <name>ReadState</name>
     <message>
         <source>Cannot write the buffer file %1: %2</source>
@@ -1609,6 +1822,33 @@ Are you sure you want remove finally the deleted nodes?</source>
     <message>
         <source>Removing deleted nodes...</source>
         <translation>Удаление помеченных узлов...</translation>
+    </message>
+</context>
+<context>
+    <name>RemarksGrid</name>
+    <message>
+        <source>Date</source>
+        <translation>Дата</translation>
+    </message>
+    <message>
+        <source>Remark</source>
+        <translation>Примечание</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Вставить</translation>
+    </message>
+    <message>
+        <source>Change a memo</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete current memo?</source>
+        <translation type="unfinished" />
     </message>
 </context>
 <context>
@@ -1786,6 +2026,37 @@ It will be deleted!</source>
     <message>
         <source>Pos. adjust.-Foot 2</source>
         <translation>Коррекция, опора 2</translation>
+    </message>
+</context>
+<context>
+    <name>TDataPanel</name>
+    <message>
+        <source>The remarks of %1 could not be stored: %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Calculating data</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Frequency resolution too low for 1/3 octave analysis. 3200 lines / 1000Hz are recommended</source>
+        <translation>Слишком низкое частотное разрешение для 1/3-октавного анализа. Рекомендуется 3200 линий / 1000 Гц</translation>
+    </message>
+    <message>
+        <source>Visualizing data</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Masks calculating</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Filling data tables</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The measurement %1 could not be changed</source>
+        <translation type="unfinished" />
     </message>
 </context>
 <context>
@@ -2235,14 +2506,6 @@ Try to reside it is accessible folders.</source>
         <translation>Нет данных</translation>
     </message>
     <message>
-        <source>Time, s</source>
-        <translation>Время, с</translation>
-    </message>
-    <message>
-        <source>Frequency, Hz</source>
-        <translation>Частота, Гц</translation>
-    </message>
-    <message>
         <source>Data transferring successfully comleted. Found </source>
         <translation>Передача данных успешно завершена. Найдены </translation>
     </message>
@@ -2257,6 +2520,10 @@ Try to reside it is accessible folders.</source>
     <message>
         <source>Data loading</source>
         <translation>Загрузка данных</translation>
+    </message>
+    <message>
+        <source>(empty)</source>
+        <translation>(пусто)</translation>
     </message>
 </context>
 <context>
@@ -2552,6 +2819,41 @@ Do you want to create it?</source>
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmChooseAction</name>
+    <message>
+        <source>Choose action</source>
+        <translation>Выберите действие</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Заменить</translation>
+    </message>
+    <message>
+        <source>Replace all</source>
+        <translation>Заменить все</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Создать</translation>
+    </message>
+    <message>
+        <source>Create all</source>
+        <translation>Создать все</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Пропустить</translation>
+    </message>
+    <message>
+        <source>Skip all</source>
+        <translation>Пропустить все</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 <context>
@@ -3016,6 +3318,10 @@ Do you want create it?</source>
     <message>
         <source>The node %1 does not exist.</source>
         <translation>Узел %1 не существует.</translation>
+    </message>
+    <message>
+        <source>Templates can only be added to an existing point.</source>
+        <translation>Шаблоны можно добавлять только к существующей точке.</translation>
     </message>
 </context>
 <context>

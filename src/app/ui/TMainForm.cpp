@@ -16,6 +16,7 @@
 #include "app/ui/OrvantaApplication.h"
 #include "db/TdmData.h"
 #include "device/DeviceDiscovery.h"
+#include "device/DeviceWriter.h"
 #include "device/ReadState.h"
 #include "device/files/InstrumentFileSet.h"
 #include "device/files/InstrumentImport.h"
@@ -491,7 +492,8 @@ void TMainForm::createActions()
             &QAction::triggered, this, [this] { ReadInstrument(false); });
     connect(addAction(QStringLiteral("acReadRoutes"), QT_TR_NOOP("Read routes from device"), QKeySequence(), true),
             &QAction::triggered, this, [this] { ReadInstrument(true); });
-    addAction(QStringLiteral("acWriteDevice"), QT_TR_NOOP("Write data to device"), QKeySequence(Qt::Key_F4));
+    connect(addAction(QStringLiteral("acWriteDevice"), QT_TR_NOOP("Write data to device"), QKeySequence(Qt::Key_F4), true),
+            &QAction::triggered, this, &TMainForm::WriteToDevice);
     addAction(QStringLiteral("acDataPrint"), QT_TR_NOOP("Print"), QKeySequence(Qt::Key_F5));
     connect(addAction(QStringLiteral("acShowSpectrum"), QT_TR_NOOP("Show spectrum"), QKeySequence(Qt::CTRL | Qt::Key_S), true),
             &QAction::triggered, this, [this] { showPage(QStringLiteral("tsSpectr")); });
@@ -1382,6 +1384,78 @@ void TMainForm::ReadInstrument(bool routesOnly, const QString &knownFolder)
     }
 }
 
+namespace {
+
+// The write command's progress: the wait window (with Stop) appears with the first text
+// of the transfer and closes at the end.
+class WaitWindowProgress : public ProgressReporter
+{
+public:
+    explicit WaitWindowProgress(ProgressReporter &inner) : m_inner(inner) {}
+    ~WaitWindowProgress() override
+    {
+        if (m_shown)
+            if (TfrmWait *wait = TfrmWait::instance())
+                wait->hideWait();
+    }
+    void setText(const QString &text) override
+    {
+        show(text);
+        m_inner.setText(text);
+    }
+    void setMaximum(int maximum) override
+    {
+        show(QString());
+        m_inner.setMaximum(maximum);
+    }
+    void setPosition(int position) override { m_inner.setPosition(position); }
+    void step() override { m_inner.step(); }
+    int position() const override { return m_inner.position(); }
+    bool isCancelled() const override { return m_inner.isCancelled(); }
+
+private:
+    void show(const QString &text)
+    {
+        TfrmWait *wait = TfrmWait::instance();
+        if (m_shown || !wait)
+            return;
+        m_shown = true;
+        wait->showWait(text, 0, TfrmWait::AnimatedPicture | TfrmWait::StopButton | TfrmWait::ProgressBar);
+    }
+
+    ProgressReporter &m_inner;
+    bool m_shown = false;
+};
+
+} // namespace
+
+void TMainForm::WriteToDevice()
+{
+    TreeContext *ctx = treeContext(m_role);
+    if (!ctx || m_deviceBusy || !m_modules[m_role]->TablesOpen())
+        return;
+    const QVector<NodeRef> marks = batchNodes();
+    if (marks.isEmpty())
+        return;
+    WriteOutcome outcome;
+    {
+        WaitWindowProgress shown(progress());
+        SerialLink link(&shown, [] { QCoreApplication::processEvents(); });
+        DeviceWriter writer(*ctx, link, m_prompt, &shown);
+        m_deviceBusy = true;
+        try {
+            outcome = writer.WriteData(marks);
+        } catch (...) {
+            m_deviceBusy = false;
+            throw;
+        }
+        m_deviceBusy = false;
+    }
+    setStatusText(QString());
+    if (!outcome.message.isEmpty())
+        MessageBox::show(this, outcome.kind, outcome.message, UserPrompt::Ok);
+}
+
 void TMainForm::saveBuffer()
 {
     if (!m_readState->imageValid())
@@ -1614,6 +1688,7 @@ void TMainForm::updateCommandStates()
     enable("acShowData", tabVisible("tsData"));
     enable("acRefresh", treeRole);
     enable("acReadDevice", !m_deviceBusy);
+    enable("acWriteDevice", !m_deviceBusy && m_role >= 0 && s.isValid());
     enable("acSaveBuffer", m_readState->imageValid());
     enable("acPlaceData", treeRole && (m_readState->imageValid() || m_readState->filesValid()) && !ro);
     enable("acRemoveDeletedAll", treeRole && !ro);

@@ -123,6 +123,8 @@ public:
     // Reading the instrument (routesOnly: route files only) and the read buffer.
     // folder: the folder entry's folder when the caller knows it already.
     void ReadInstrument(bool routesOnly, const QString &folder = QString());
+    // Writes the marked nodes (or the selected one) with their templates to an instrument.
+    void WriteToDevice();
     void saveBuffer();
     void loadBuffer();
     // Places what was read into the role's database under its selected node.
