@@ -19,6 +19,9 @@ std::atomic<bool> g_cancel[5];
 
 bool validPort(int port) { return port >= 1 && port <= 4; }
 
+// Milliseconds that bytes take on an 8N1 line (10 bit times each), rounded up.
+int lineTimeMs(int bytes, int baud) { return baud > 0 ? int((qint64(bytes) * 10 * 1000 + baud - 1) / baud) : 0; }
+
 // Marks a port busy for the life of the object.
 struct BusyGuard {
     int port;
@@ -160,7 +163,9 @@ int SerialLink::Handshake(int portNo, int baud, InformationBlock &info)
         port.write(commandPacket(CmdInformation, 32, 0));
         if (!port.waitForByte(ACK, 20 * TickMs) || !port.waitForByte(STX, 10 * TickMs))
             break;
-        if (!port.waitForBytes(InformationBlock::Size, 30))
+        // 30 ms after STX, plus the time the block needs on the line (33 ms at 9600 baud:
+        // a bare 30 ms would never see it arrive at the slower speeds).
+        if (!port.waitForBytes(InformationBlock::Size, 30 + lineTimeMs(InformationBlock::Size, baud)))
             break;
         block = port.readAvailable(InformationBlock::Size);
         if (port.waitForBytes(2, 10)) {

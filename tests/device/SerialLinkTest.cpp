@@ -4,6 +4,8 @@
 #include "SimulatorFixture.h"
 
 #include <QFile>
+
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -173,5 +175,57 @@ TEST(SerialLink, WriteMemoryDeliversImageAndSurvivesNak)
     {
         SimulatorFixture sim({QStringLiteral("--silent")});
         EXPECT_EQ(SerialLink().WriteMemory(1, 9600, image), SerialLink::TimeOut);
+    }
+}
+
+TEST(SerialLink, SecondExchangeOnABusyPortIsRefused)
+{
+    TempHome home;
+    const QString file = writeFile(home, QStringLiteral("mem.bin"), makeMemory(64));
+    SimulatorFixture sim({QStringLiteral("--serve"), file});
+    int busyRead = 1, busyWrite = 1;
+    InformationBlock info;
+    int handshake = 1;
+    // While the first read owns port 1, a second read or write gets -7 and a handshake
+    // takes the port to be in use (0) without touching the line.
+    class Probe : public NullProgress
+    {
+    public:
+        std::function<void()> act;
+        void setPosition(int p) override
+        {
+            NullProgress::setPosition(p);
+            if (act) {
+                act();
+                act = nullptr;
+            }
+        }
+    } probe;
+    probe.act = [&] {
+        SerialLink other;
+        QByteArray image;
+        busyRead = other.ReadMemory(1, 9600, image);
+        busyWrite = other.WriteMemory(1, 9600, QByteArray(4096, 'x'));
+        handshake = other.Handshake(1, 9600, info);
+    };
+    SerialLink link(&probe);
+    link.setPauseScale(0.01);
+    QByteArray image;
+    EXPECT_EQ(link.ReadMemory(1, 9600, image), SerialLink::Success);
+    EXPECT_EQ(busyRead, SerialLink::PortBusy);
+    EXPECT_EQ(busyWrite, SerialLink::PortBusy);
+    EXPECT_EQ(handshake, SerialLink::Success);
+    EXPECT_EQ(info.serialNumber(), 0u);
+}
+
+TEST(SerialLink, HandshakeAtEverySpeedOnALinePacedAtItsRate)
+{
+    // 32 bytes take 33 ms at 9600 baud: longer than the 30 ms the instrument is given
+    // after STX on its own.
+    for (const int baud : {9600, 19200, 115200}) {
+        SimulatorFixture sim({QStringLiteral("--pace"), QStringLiteral("--serial"), QStringLiteral("201231042")});
+        InformationBlock info;
+        EXPECT_EQ(SerialLink().Handshake(1, baud, info), SerialLink::Success) << baud;
+        EXPECT_EQ(info.serialNumber(), 201231042u) << baud;
     }
 }
