@@ -6,6 +6,7 @@
 #include "device/DeviceWriter.h"
 #include "device/DriveProbe.h"
 #include "device/MemoryImageBuilder.h"
+#include "device/ReadState.h"
 #include "device/SerialLink.h"
 #include "device/WriteSelection.h"
 #include "device/files/InstrumentFileSet.h"
@@ -292,11 +293,15 @@ TEST_F(DeviceWriterTest, KilledInstrumentEndsTransfersWithAnErrorWithoutHanging)
         link.setPauseScale(0.01);
         QElapsedTimer t;
         t.start();
-        QByteArray image;
-        const int r = link.ReadMemory(1, 9600, image);
+        ReadState state;
+        const int r = state.readSerial(link, 1, 9600, DeviceRecord{});
         EXPECT_EQ(r, SerialLink::TimeOut);
         EXPECT_LT(t.elapsed(), 5000);
         EXPECT_FALSE(SerialLink::isBusy(1));
+        // Nothing of the broken read is kept for placing.
+        EXPECT_FALSE(state.imageValid());
+        EXPECT_TRUE(state.image().isEmpty());
+        EXPECT_EQ(logLines(home).last(), QStringLiteral("Read device unsuccessful (") + SerialLink::resultText(r) + QLatin1Char(')'));
     }
     {
         SimulatorFixture sim({QStringLiteral("--receive"), home.file(QStringLiteral("received.bin"))});
