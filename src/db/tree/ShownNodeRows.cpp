@@ -1,0 +1,57 @@
+#include "db/tree/ShownNodeRows.h"
+
+#include "db/TdmData.h"
+#include "db/tree/TreeNodes.h"
+#include "meas/MeasurementDecoder.h"
+
+namespace ShownNodeRows {
+
+namespace {
+bool writable(TdmData &module, DbTable &t) { return t.isOpen() && !t.isReadOnly() && !module.readOnly(); }
+} // namespace
+
+bool EnsurePointLevelSettings(TdmData &module, int pointId)
+{
+    DbTable &t = module.tbInfoLevel;
+    if (pointId <= 0 || !writable(module, t))
+        return false;
+    TreeNodes::showAllRows(t);
+    if (t.locate({QStringLiteral("TYPE"), QStringLiteral("PID")}, {NodeLevel::Point, pointId}))
+        return false;
+    t.append();
+    try {
+        t.setValue(QStringLiteral("ID"), 1);
+        t.setValue(QStringLiteral("PID"), pointId);
+        t.setValue(QStringLiteral("TYPE"), NodeLevel::Point);
+        t.post();
+    } catch (...) {
+        t.cancel();
+        throw;
+    }
+    return true;
+}
+
+bool WriteAlignmentImage(TdmData &module, const NodeRef &measurement, const QByteArray &image, const QByteArray &data)
+{
+    DbTable &t = module.tbMeas;
+    if (measurement.level != NodeLevel::Measurement || !writable(module, t) || !TreeNodes::gotoRow(t, measurement.id))
+        return false;
+    QByteArray header = image;
+    if (header.size() < MeasurementDecoder::AlignmentImageSize)
+        header.append(QByteArray(MeasurementDecoder::AlignmentImageSize - header.size(), '\0'));
+    QByteArray tail = data;
+    if (tail.size() < 4)
+        tail.append(QByteArray(4 - tail.size(), '\0'));
+    t.edit();
+    try {
+        t.setBlob(QStringLiteral("HEADER"), header);
+        t.setBlob(QStringLiteral("DATA"), tail);
+        t.post();
+    } catch (...) {
+        t.cancel();
+        throw;
+    }
+    return true;
+}
+
+} // namespace ShownNodeRows
