@@ -25,28 +25,37 @@ export ORVANTA_HOME=$W/home QT_QPA_PLATFORM=offscreen
 echo "Generating $COUNT files in $W/files"
 "$GEN" folder "$W/files" --count "$COUNT" --seed 7
 
-now() { date +%s.%N; }
-since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }'; }
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# timed VAR command...: runs the command, appends "wall cpu" (seconds; cpu = user + system
+# of the command and everything it waited for) to the array VAR.
+timed() {
+  local -n out=$1; shift
+  /usr/bin/time -o "$W/time" -f '%e %U %S' "$@" >/dev/null 2>"$W/stderr" || { cat "$W/stderr" >&2; exit 1; }
+  out+=("$(awk '{ printf "%.3f %.3f", $1, $2 + $3 }' "$W/time")")
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+col() { local -n a=$1; printf '%s\n' "${a[@]}" | awk -v c="$2" '{ print $c }' | median; }
 catall() { find "$W/files" -type f -print0 | xargs -0 cat >/dev/null; }
+export -f catall; export W
 
 firsts=() seconds=() cats=() inserts=()
-catall # the page cache holds the files for every timed step alike
+bash -c catall # the page cache holds the files for every timed step alike
 for run in $(seq "$RUNS"); do
   rm -rf "$W/db"
   "$CLI" db create "$W/db" --yes >/dev/null
-  t=$(now); "$CLI" import "$W/db" --from "$W/files" --on-conflict skip >"$W/first.txt" 2>"$W/first.err"; firsts+=("$(since "$t")")
-  t=$(now); "$CLI" import "$W/db" --from "$W/files" --on-conflict skip >"$W/second.txt" 2>"$W/second.err"; seconds+=("$(since "$t")")
+  timed firsts "$CLI" import "$W/db" --from "$W/files" --on-conflict skip
+  timed seconds "$CLI" import "$W/db" --from "$W/files" --on-conflict skip
   rows=$(sqlite3 "$W/db/Measurements.DAT" 'SELECT count(*) FROM Measurements')
   bytes=$(sqlite3 "$W/db/Measurements.BLB" 'SELECT CAST((SELECT total(length(V)) FROM HEADER) + (SELECT total(length(V)) FROM DATA) AS INTEGER)')
-  t=$(now); catall; cats+=("$(since "$t")")
-  t=$(now); "$FLOOR" "$W/floor.db" "$rows" "$bytes" >/dev/null; inserts+=("$(since "$t")")
-  echo "run $run: first $(tail -1 "$W/first.txt" | tr -d '\n'); second $(tail -1 "$W/second.txt" | tr -d '\n')"
-  echo "        first ${firsts[-1]} s, second ${seconds[-1]} s, cat ${cats[-1]} s, inserts ${inserts[-1]} s ($rows rows, $bytes bytes)"
+  timed cats bash -c catall
+  timed inserts "$FLOOR" "$W/floor.db" "$rows" "$bytes"
+  echo "run $run ($rows rows, $bytes bytes; wall/cpu s): first ${firsts[-1]}, second ${seconds[-1]}, cat ${cats[-1]}, inserts ${inserts[-1]}"
 done
+"$CLI" import "$W/db" --from "$W/files" --on-conflict skip 2>/dev/null | tail -1
 
-f=$(median "${firsts[@]}"); s=$(median "${seconds[@]}"); c=$(median "${cats[@]}"); i=$(median "${inserts[@]}")
-awk -v f="$f" -v s="$s" -v c="$c" -v i="$i" -v n="$COUNT" 'BEGIN {
-  printf "medians of %s files: first import %.2f s, second import %.2f s, cat %.2f s, SQLite inserts %.2f s\n", n, f, s, c, i
-  printf "first / (cat + inserts) = %.2fx (target <= 2x); second / first = %.2fx (target <= 0.5x)\n", f / (c + i), s / f
-}'
+for c in 1 2; do
+  f=$(col firsts $c); s=$(col seconds $c); k=$(col cats $c); i=$(col inserts $c)
+  awk -v f="$f" -v s="$s" -v k="$k" -v i="$i" -v n="$COUNT" -v what="$([ $c = 1 ] && echo wall || echo cpu)" 'BEGIN {
+    printf "%s medians, %s files: first import %.2f s, second import %.2f s, cat %.2f s, SQLite inserts %.2f s\n", what, n, f, s, k, i
+    printf "  first / (cat + inserts) = %.2fx (target <= 2x); second / first = %.2fx (target <= 0.5x)\n", f / (k + i), s / f
+  }'
+done

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtEndian>
 
 #include <cstring>
 #include <vector>
@@ -18,13 +19,15 @@ public:
     // Every field from first to last (inclusive), step bytes apart.
     void u16Range(qsizetype first, qsizetype last, qsizetype step = 2)
     {
-        for (qsizetype o = first; o <= last; o += step)
-            u16(o);
+        if (step != 2 || !swapPacked(first, last, 2))
+            for (qsizetype o = first; o <= last; o += step)
+                u16(o);
     }
     void u32Range(qsizetype first, qsizetype last, qsizetype step = 4)
     {
-        for (qsizetype o = first; o <= last; o += step)
-            u32(o);
+        if (step != 4 || !swapPacked(first, last, 4))
+            for (qsizetype o = first; o <= last; o += step)
+                u32(o);
     }
 
     // Big-endian readers of raw file bytes (0 outside).
@@ -69,6 +72,25 @@ private:
         for (int i = 0; i < width / 2; ++i)
             std::swap(p[i], p[width - 1 - i]);
         std::memset(done, 1, size_t(width));
+    }
+
+    // Packed fields inside the buffer, none swapped yet: one pass (the value arrays of the
+    // spectrum files). False when the fast path does not apply.
+    bool swapPacked(qsizetype first, qsizetype last, int width)
+    {
+        if (first < 0 || last < first || last + width > m_buf.size())
+            return false;
+        const size_t n = size_t(last + width - first);
+        quint8 *done = m_done.data() + first;
+        if (std::memchr(done, 1, n))
+            return false;
+        char *p = m_buf.data() + first;
+        if (width == 4)
+            qbswap<4>(p, qsizetype(n / 4), p);
+        else
+            qbswap<2>(p, qsizetype(n / 2), p);
+        std::memset(done, 1, n);
+        return true;
     }
 
     QByteArray &m_buf;

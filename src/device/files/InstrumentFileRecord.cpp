@@ -10,6 +10,7 @@
 #include "meas/TKoeffsRec.h"
 
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <cmath>
 #include <limits>
@@ -40,6 +41,14 @@ double fileFloat(float f)
     return double(f);
 }
 
+// count host-order floats from src as little-endian doubles at dst (file values: NaN and
+// minus infinity become 0).
+void copyFloats(const char *src, qsizetype count, char *dst)
+{
+    for (qsizetype i = 0; i < count; ++i)
+        qToLittleEndian<double>(fileFloat(qFromLittleEndian<float>(src + 4 * i)), dst + 8 * i);
+}
+
 QString nameOf(int type, const QByteArray &header, const QByteArray &data, const QString &base)
 {
     MeasurementRow row;
@@ -68,14 +77,11 @@ InstrumentFileRecord::InstrumentFileRecord(const QString &relativePath, std::sha
 
 QByteArray InstrumentFileRecord::data(int channel) const
 {
-    if (!m_dataReady && m_file) {
-        InstrumentFileRecord full;
-        full.build(*m_file);
-        for (int i = 0; i < m_channels.size() && i < full.m_channels.size(); ++i)
-            m_channels[i].data = full.m_channels.at(i).data;
-        m_dataReady = true;
-    }
-    return at(channel).data;
+    if (!m_file)
+        return at(channel).data;
+    InstrumentFileRecord full;
+    full.build(*m_file);
+    return full.at(channel).data;
 }
 
 const InstrumentFileRecord::Channel &InstrumentFileRecord::at(int channel) const
@@ -188,8 +194,10 @@ void InstrumentFileRecord::buildFft(const InstrumentFile &f)
         const qsizetype base = data.size();
         data.resize(base + (complex ? 16 : 8) * qsizetype(count));
         const int ampAt = complex ? 3012 : 1658;
-        for (int i = 0; i < count; ++i)
-            setF64(data, base + 8 * i, fileFloat(f32(d, ampAt + 4 * i)));
+        const int values = qBound(0, int((d.size() - ampAt) / 4), count);
+        copyFloats(d.constData() + ampAt, values, data.data() + base);
+        for (int i = values; i < count; ++i)
+            setF64(data, base + 8 * i, 0.0);
         for (int i = 0; complex && i < count; ++i) {
             const int re = i16(d, 164 + 2 * i);
             const int im = i16(d, 1188 + 2 * i);
@@ -284,7 +292,11 @@ void InstrumentFileRecord::buildTwoChannel(const InstrumentFile &f)
         QByteArray data = b.left(TKoeffsRec::Size);
         if (m_withData) {
             data.resize(TKoeffsRec::Size + 8 * qsizetype(count));
-            for (qint64 i = 0; i < count; ++i) {
+            // count was cut to what the buffer holds above.
+            const bool floats = width == 4 && (spectrum || form == 16);
+            if (floats)
+                copyFloats(d.constData() + off, qsizetype(count), data.data() + TKoeffsRec::Size);
+            for (qint64 i = 0; !floats && i < count; ++i) {
                 const qsizetype at = off + qsizetype(i) * width;
                 setF64(data, TKoeffsRec::Size + 8 * qsizetype(i),
                        width == 4 ? (spectrum || form == 16 ? fileFloat(f32(d, at)) : 0.0) : double(i16(d, at)));

@@ -10,7 +10,8 @@
 // A loaded measurement or folder file as placing sees it: the measurements the file yields
 // (one, or one per channel of a two-channel spectrum file) with their names and HEADER
 // built when the record is made. DATA (the values as doubles, the bulk of the work) is
-// built when first asked for, so that measurements placing skips cost no conversion.
+// built each time it is asked for and not kept, so that measurements placing skips cost
+// no conversion and a large import does not hold every measurement's values at once.
 class InstrumentFileRecord : public InstrumentRecord
 {
 public:
@@ -48,8 +49,7 @@ private:
     QDateTime m_time;
     QStringList m_levelNames;
     bool m_channelRecord = false;
-    bool m_withData = true;          // while building: convert the values too
-    mutable bool m_dataReady = false; // DATA of every channel is in m_channels
+    bool m_withData = true; // while building: convert the values too
     std::shared_ptr<const InstrumentFile> m_file;
-    mutable QVector<Channel> m_channels;
+    QVector<Channel> m_channels;
 };

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -359,24 +360,40 @@ int ScanInstrumentFolder(const QString &folder, const QString &mask, QStringList
     const qsizetype before = list.size();
     bool cancelled = false;
     std::function<void(const QString &)> scan = [&](const QString &dir) {
-        QDir d(dir);
-        const QFileInfoList files = d.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QFileInfo &fi : files) {
+        // One listing of the folder (hidden and system entries left out), in name order:
+        // its files first, then its sub-folders (not followed through links).
+        QStringList files, dirs;
+        QDirIterator it(dir, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        while (it.hasNext()) {
+            it.next();
+            const QFileInfo fi = it.fileInfo();
+            if (fi.isDir()) {
+                if (!fi.isSymLink())
+                    dirs.append(fi.fileName());
+            } else {
+                files.append(fi.fileName());
+            }
+        }
+        files.sort(Qt::CaseSensitive);
+        dirs.sort(Qt::CaseSensitive);
+        const QString prefix = dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+        for (const QString &name : std::as_const(files)) {
             if (progress && progress->isCancelled()) {
                 cancelled = true;
                 return;
             }
-            const QString suffix = fi.suffix();
-            if (suffix.isEmpty() || suffix.contains(QLatin1Char(',')))
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            if (dot < 0 || dot + 1 == name.size())
                 continue;
-            if (mask.contains(QLatin1Char('.') + suffix + QLatin1Char(',')))
-                list.append(fi.filePath());
+            // ".ext," must occur in the mask; an extension with a comma of its own never does.
+            const QString needle = name.mid(dot) + QLatin1Char(',');
+            if (needle.indexOf(QLatin1Char(',')) == needle.size() - 1 && mask.contains(needle))
+                list.append(prefix + name);
         }
-        const QFileInfoList dirs = d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
-        for (const QFileInfo &sub : dirs) {
+        for (const QString &sub : std::as_const(dirs)) {
             if (cancelled)
                 return;
-            scan(sub.filePath());
+            scan(prefix + sub);
         }
     };
     scan(folder);
