@@ -1173,19 +1173,19 @@ What do you want to do with it?</source>
     </message>
     <message>
         <source>Filter by</source>
-        <translation type="unfinished" />
+        <translation>Фильтр по</translation>
     </message>
     <message>
         <source>Filter</source>
-        <translation type="unfinished" />
+        <translation>Фильтр</translation>
     </message>
     <message>
         <source>Clear filter</source>
-        <translation type="unfinished" />
+        <translation>Снять фильтр</translation>
     </message>
     <message>
         <source>Set filter</source>
-        <translation type="unfinished" />
+        <translation>Установить фильтр</translation>
     </message>
 </context>
 <context>
@@ -1765,15 +1765,15 @@ Uploading into device is not available!</source>
     <name>PreviewChart</name>
     <message>
         <source>Zoom in</source>
-        <translation type="unfinished" />
+        <translation>Увеличить</translation>
     </message>
     <message>
         <source>Zoom out</source>
-        <translation type="unfinished" />
+        <translation>Уменьшить</translation>
     </message>
     <message>
         <source>Zoom 100%</source>
-        <translation type="unfinished" />
+        <translation>Масштаб 100%</translation>
     </message>
     <message>
         <source>Open graph</source>
@@ -1840,7 +1840,7 @@ Are you sure you want remove finally the deleted nodes?</source>
     </message>
     <message>
         <source>Change a memo</source>
-        <translation type="unfinished" />
+        <translation>Изменить примечание</translation>
     </message>
     <message>
         <source>Delete</source>
@@ -1848,7 +1848,7 @@ Are you sure you want remove finally the deleted nodes?</source>
     </message>
     <message>
         <source>Are you sure you want to delete current memo?</source>
-        <translation type="unfinished" />
+        <translation>Вы уверены, что хотите удалить текущее примечание?</translation>
     </message>
 </context>
 <context>
@@ -2032,11 +2032,11 @@ It will be deleted!</source>
     <name>TDataPanel</name>
     <message>
         <source>The remarks of %1 could not be stored: %2</source>
-        <translation type="unfinished" />
+        <translation>Примечания узла %1 не удалось сохранить: %2</translation>
     </message>
     <message>
         <source>Calculating data</source>
-        <translation type="unfinished" />
+        <translation>Расчёт данных</translation>
     </message>
     <message>
         <source>Frequency resolution too low for 1/3 octave analysis. 3200 lines / 1000Hz are recommended</source>
@@ -2044,19 +2044,19 @@ It will be deleted!</source>
     </message>
     <message>
         <source>Visualizing data</source>
-        <translation type="unfinished" />
+        <translation>Отображение данных</translation>
     </message>
     <message>
         <source>Masks calculating</source>
-        <translation type="unfinished" />
+        <translation>Расчёт масок</translation>
     </message>
     <message>
         <source>Filling data tables</source>
-        <translation type="unfinished" />
+        <translation>Заполнение таблиц данных</translation>
     </message>
     <message>
         <source>The measurement %1 could not be changed</source>
-        <translation type="unfinished" />
+        <translation>Измерение %1 не удалось изменить</translation>
     </message>
 </context>
 <context>
