@@ -27,6 +27,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QCheckBox>
 #include <QSpinBox>
 #include <QComboBox>
 #include <QTabWidget>
@@ -538,6 +540,41 @@ private Q_SLOTS:
         QCOMPARE(seen, QStringLiteral("Additional data and data folders must differ!"));
         QCOMPARE(dialog.pages()->currentIndex(), int(TfrmParameters::DatabasePage));
         QVERIFY(dialog.anotherFolderEdit()->hasFocus() || !dialog.isVisible());
+    }
+
+    void settingsDialogTellsWhenShowDeletedChangedAndShiftShowsTwoLowRows()
+    {
+        settings().BackupFolder = m_home->path();
+        // Save with ShowDeleted toggled: the caller learns it, so that both trees reload.
+        const auto saveWith = [this](bool toggle) {
+            QTimer::singleShot(0, this, [toggle] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *d = qobject_cast<TfrmParameters *>(w); d && d->isVisible()) {
+                        if (toggle)
+                            d->checkBox(QStringLiteral("ShowDeleted"))->toggle();
+                        d->findChild<QPushButton *>(QStringLiteral("btnSave"))->click();
+                    }
+            });
+            bool changed = !toggle;
+            const bool saved = TfrmParameters::ShowSettingsDialog(nullptr, 0, {}, &changed);
+            return saved && changed == toggle;
+        };
+        QVERIFY(saveWith(true));
+        QVERIFY(settings().ShowDeleted);
+        QVERIFY(saveWith(false));
+        QVERIFY(settings().ShowDeleted);
+
+        // Shift held while the dialog opens: two low-frequency rows.
+        QWidget target;
+        target.show();
+        QTest::keyPress(&target, Qt::Key_Shift, Qt::ShiftModifier);
+        {
+            TfrmParameters dialog;
+            QCOMPARE(dialog.lowFreqGrid()->rowCount(), 2);
+        }
+        QTest::keyRelease(&target, Qt::Key_Shift, Qt::NoModifier);
+        TfrmParameters dialog;
+        QCOMPARE(dialog.lowFreqGrid()->rowCount(), 1);
     }
 
 private:
