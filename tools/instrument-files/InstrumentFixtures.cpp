@@ -416,6 +416,8 @@ int alignmentLength(const Alignment &p)
         end = qMax(end, f.offset + f.width);
     if (p.kind == 32 || p.kind == 34)
         end = qMax(end, 2471 + 8 * qMax(0, p.count - 1) + 4);
+    if (p.kind == 34 && p.straightnessTail)
+        end = qMax(end, 3840); // the instrument's image goes on past the tail's fields
     return qMin(end, 26061);
 }
 

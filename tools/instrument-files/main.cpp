@@ -11,6 +11,8 @@
 //       a memory image (buffer file) of the serial analyser
 //   instrument-files routes FILE [--version 1|2] [--entries N] [--truncate BYTES]
 //       a routes.src of FFT templates
+//   instrument-files corpus OUTDIR
+//       inputs of the device_files fuzz target (a kind byte, then the file) for every layout
 #include "FolderGenerator.h"
 #include "InstrumentFixtures.h"
 #include "MemoryImageFixture.h"
@@ -30,6 +32,7 @@ const char kUsage[] =
     "       instrument-files layouts OUTDIR\n"
     "       instrument-files image FILE [--routes N] [--points N] [--measurements N] [--without-path N] [--seed S]\n"
     "       instrument-files routes FILE [--version 1|2] [--entries N] [--truncate BYTES]\n"
+    "       instrument-files corpus OUTDIR\n"
     "KIND: fft800 two complex tac irt b77 bal alg\n";
 
 struct Args {
@@ -123,6 +126,60 @@ QByteArray memoryImage(int routes, int points, int measurements, int withoutPath
     return img.bytes();
 }
 
+// The device_files fuzz target picks the parser by its first byte: 0 .TAC, 1 .B77, 2 .FFT,
+// 3 .BAL, 4 .ALG, 5 .IRT, 6 .FLD, 7 route file.
+bool writeCorpus(const QString &dir, int *count, QString *error)
+{
+    TwoChannel wave;
+    wave.form = {0, 0, 0};
+    wave.sizeExponent = 7;
+    TwoChannel cut = wave;
+    cut.sizeExponent = 10;
+    cut.truncateTo = 248 + 2 * 300;
+    TwoChannel wide = wave;
+    wide.wideBySection = true;
+    wide.channel2 = false;
+    RouteEntry bearing;
+    bearing.path = QStringLiteral("P/S/R/T");
+    bearing.type = 2;
+    bearing.header = QByteArray(74, '\x05');
+    const QVector<RouteEntry> two{RouteEntry(), bearing};
+    const struct {
+        const char *name;
+        int selector;
+        QByteArray bytes;
+    } inputs[] = {
+        {"tac", 0, tac(1480)},
+        {"irt", 5, irt(36.6f)},
+        {"b77", 1, b77()},
+        {"fft800", 2, fft800({.lines = 20})},
+        {"fft-complex", 2, fftComplex({.lines = 16})},
+        {"fft-two", 2, twoChannel({.sizeExponent = 6})},
+        {"fft-wave16", 2, twoChannel(wave)},
+        {"fft-truncated", 2, twoChannel(cut)},
+        {"fft-wide", 2, twoChannel(wide)},
+        {"fft-template", 2, templateFft(FftSetup())},
+        {"bal-old", 3, bal()},
+        {"bal-new", 3, bal({.newLayout = true})},
+        {"bal-1104", 3, bal({.newLayout = true, .size = 1104})},
+        {"alg-horizontal", 4, alg({.kind = 0, .softFoot = true})},
+        {"alg-bore", 4, alg({.kind = 32, .count = 3})},
+        {"alg-spindle", 4, alg({.kind = 33})},
+        {"alg-straightness", 4, alg({.kind = 34, .count = 2, .straightnessTail = true})},
+        {"alg-flatness", 4, alg({.kind = 35, .circular = true})},
+        {"fld", 6, fld(1, {QStringLiteral("Завод"), QStringLiteral("Цех")})},
+        {"routes-v1", 7, routesSrc({RouteEntry()}, 1)},
+        {"routes-v2", 7, routesSrc(two, 2)},
+        {"routes-cut", 7, routesSrc(two, 2).left(256 + 334 + 100)},
+    };
+    for (const auto &in : inputs) {
+        if (!writeFile(dir + QStringLiteral("/gen-") + QLatin1String(in.name), QByteArray(1, char(in.selector)) + in.bytes, error))
+            return false;
+        ++*count;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -201,6 +258,15 @@ int main(int argc, char **argv)
         if (!writeFile(target, file, &error))
             return fail(error);
         std::printf("%lld bytes, %d entries of version %d\n", static_cast<long long>(file.size()), entries, version);
+        return 0;
+    }
+    if (command == QLatin1String("corpus")) {
+        if (!a.rest.isEmpty())
+            return fail(QStringLiteral("unknown arguments: ") + a.rest.join(QLatin1Char(' ')));
+        int count = 0;
+        if (!writeCorpus(target, &count, &error))
+            return fail(error);
+        std::printf("%d inputs\n", count);
         return 0;
     }
     std::fputs(kUsage, stderr);
