@@ -19,6 +19,8 @@
 #include "db/tree/TreeLoader.h"
 #include "db/tree/TreeReader.h"
 
+#include "BenchDatabase.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,11 +35,7 @@
 
 namespace {
 
-constexpr int kPlants = 180;
-constexpr int kWorkshopsPerPlant = 2;
-constexpr int kPointsPerRoute = 5;
-constexpr int kMeasPerPoint = 25;
-constexpr int kCopyPoints = 200;
+using namespace BenchDatabase;
 
 double median(std::vector<double> v)
 {
@@ -66,85 +64,6 @@ sqlite3 *openBare(const QString &folder, const QString &table, bool blobs)
 }
 
 void exec(sqlite3 *db, const char *sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db); }
-
-int add(TdmData &m, int level, int pid, const QString &name)
-{
-    DbTable *t = m.levelTable(level);
-    t->append();
-    if (level)
-        t->setValue(QStringLiteral("PID"), pid);
-    t->setValue(QStringLiteral("NAME"), name);
-    t->post();
-    return t->value(QStringLiteral("ID")).toInt();
-}
-
-struct Measurement {
-    QString name;
-    QDateTime created;
-    QByteArray header;
-    QByteArray data;
-};
-
-Measurement makeMeasurement(QRandomGenerator &rng, int k)
-{
-    Measurement m;
-    m.name = QStringLiteral("FFT %1").arg(k);
-    m.created = QDateTime(QDate(2023, 1, 1), QTime(8, 0)).addSecs(3600 * k);
-    m.header = QByteArray(74, '\0');
-    for (auto &b : m.header)
-        b = char(rng.bounded(256));
-    m.data = QByteArray(1600 + int(rng.bounded(3200)), '\0');
-    for (int i = 0; i < m.data.size(); i += 2)
-        m.data[i] = char(rng.bounded(256));
-    return m;
-}
-
-// The generated database; returns the copy source's route and the measurements of it.
-int generate(const QString &folder, std::vector<Measurement> *copyRows)
-{
-    QDir().mkpath(folder);
-    DbSchema::createDatabase(folder, DbSchema::currentVersion());
-    TdmData m;
-    m.SetDataFolder(folder);
-    m.OpenTables();
-    QRandomGenerator rng(42);
-    for (DbTable *t : {&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas})
-        t->startTransaction();
-    auto addPoint = [&](int route, const QString &name, std::vector<Measurement> *keep) {
-        const int point = add(m, 3, route, name);
-        for (int k = 0; k < kMeasPerPoint; ++k) {
-            Measurement r = makeMeasurement(rng, k);
-            m.tbMeas.append();
-            m.tbMeas.setValue(QStringLiteral("PID"), point);
-            m.tbMeas.setValue(QStringLiteral("TYPE"), 4);
-            m.tbMeas.setValue(QStringLiteral("Name"), r.name);
-            m.tbMeas.setValue(QStringLiteral("CREATION_DATE"), r.created);
-            m.tbMeas.setValue(QStringLiteral("ALARM"), 1);
-            m.tbMeas.setBlob(QStringLiteral("HEADER"), r.header);
-            m.tbMeas.setBlob(QStringLiteral("DATA"), r.data);
-            m.tbMeas.post();
-            if (keep)
-                keep->push_back(std::move(r));
-        }
-    };
-    for (int p = 0; p < kPlants; ++p) {
-        const int plant = add(m, 0, 0, QStringLiteral("Plant %1").arg(p));
-        for (int w = 0; w < kWorkshopsPerPlant; ++w) {
-            const int route = add(m, 2, add(m, 1, plant, QStringLiteral("Workshop %1").arg(w)), QStringLiteral("Route"));
-            for (int l = 0; l < kPointsPerRoute; ++l)
-                addPoint(route, QStringLiteral("Point %1").arg(l), nullptr);
-        }
-    }
-    const int plant = add(m, 0, 0, QStringLiteral("Copy plant"));
-    const int shop = add(m, 1, plant, QStringLiteral("Copy shop"));
-    const int route = add(m, 2, shop, QStringLiteral("Copy route"));
-    for (int l = 0; l < kCopyPoints; ++l)
-        addPoint(route, QStringLiteral("Point %1").arg(l), copyRows);
-    add(m, 1, plant, QStringLiteral("Copy target"));
-    for (DbTable *t : {&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas})
-        t->commit();
-    return route;
-}
 
 void copyFolder(TdmData &m, const QString &from, const QString &to)
 {

@@ -158,6 +158,9 @@ QString tabPage(int level, int type, bool isTemplate, const QString &activePage)
 void setTabPage(int level, int type, bool isTemplate, const QString &page)
 {
     IniFile ini(HomeFolder::settingsFile());
+    // Written on every change of selection: only a new page is worth a save (and its sync).
+    if (ini.value(QStringLiteral("Tabs"), tabKey(level, type, isTemplate), QString()) == page)
+        return;
     ini.setValue(QStringLiteral("Tabs"), tabKey(level, type, isTemplate), page);
     saveOrLog(ini, nullptr);
 }

@@ -310,7 +310,7 @@ void TableFiles::create(const QString &folder, const TableDef &def, const QStrin
 }
 
 TableFiles::VerifyResult TableFiles::verify(const QString &folder, const TableDef &def, const QStringList &passwords,
-                                            bool full)
+                                            bool full, bool blobPages)
 {
     VerifyResult r;
     auto problem = [&r](const QString &text) {
@@ -350,7 +350,7 @@ TableFiles::VerifyResult TableFiles::verify(const QString &folder, const TableDe
         if (!readOnly)
             clearStaleJournals(db, dat, def.hasBlobFile() ? blb : QString());
         r.problems << integrityProblems(db, QStringLiteral("main"), full, dat);
-        if (def.hasBlobFile())
+        if (def.hasBlobFile() && blobPages)
             r.problems << integrityProblems(db, QStringLiteral("blb"), full, blb);
         if (!r.problems.isEmpty())
             r.ok = false;

@@ -33,9 +33,12 @@ public:
     };
     // Checks the .IDX (readable, password, same definition as def), the .DAT/.BLB schema
     // against it and SQLite's integrity check of both files (quick: structure only; full:
-    // also the indexes against the rows). Never throws.
+    // also the indexes against the rows). Without blobPages the .BLB's pages are not
+    // walked (its schema still is): opening a database checks this way, since walking
+    // every page of the blob file costs as much as reading all the measurements; the
+    // database check walks them. Never throws.
     static VerifyResult verify(const QString &folder, const TableDef &def, const QStringList &passwords,
-                               bool full = false);
+                               bool full = false, bool blobPages = true);
 
     struct RepairResult {
         bool salvaged = false; // the rows were copied into fresh files

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cstdio>
 
@@ -355,6 +356,38 @@ void TdmData::PostPendingEdits(const QList<TdmData *> &modules)
     }
 }
 
+namespace {
+
+// Size and modification time of a table's files: a file that verified sound and has not
+// changed since is not walked again in this run.
+QString fileSignature(const QString &folder, const TableDef &def)
+{
+    QString signature;
+    for (const char *ext : {".DAT", ".BLB", ".IDX"}) {
+        const QFileInfo info(QDir(folder).filePath(def.fileBase() + QLatin1String(ext)));
+        signature += QStringLiteral("%1:%2:%3;").arg(info.exists()).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    return signature;
+}
+
+} // namespace
+
+bool TdmData::verifiedBefore(DbTable &table, const TableDef &def, const QStringList &passwords)
+{
+    static QHash<QString, QString> sound; // file base path -> signature when it verified sound
+    const QString key = QDir(table.folder()).filePath(def.fileBase());
+    const QString signature = fileSignature(table.folder(), def);
+    if (sound.value(key) == signature)
+        return true;
+    // Opening checks the blob file's structure, not every page of it (the database check does).
+    const bool ok = TableFiles::verify(table.folder(), def, passwords, false, false).ok;
+    if (ok)
+        sound.insert(key, signature);
+    else
+        sound.remove(key);
+    return ok;
+}
+
 int TdmData::CheckAndOpenTable(DbTable &table, bool verify, bool repair, bool rebuildIndexes)
 {
     Q_UNUSED(rebuildIndexes); // a repair always builds every index anew
@@ -367,7 +400,7 @@ int TdmData::CheckAndOpenTable(DbTable &table, bool verify, bool repair, bool re
     bool unsound = false;
     bool repairFailed = false;
     if (verify)
-        unsound = !TableFiles::verify(table.folder(), def, passwords).ok;
+        unsound = !verifiedBefore(table, def, passwords);
     if (repair) {
         try {
             TableFiles::repair(table.folder(), def, passwords, passwordFor(def));

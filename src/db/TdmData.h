@@ -10,6 +10,7 @@
 #include <functional>
 
 class FolderChooser;
+class TableDef;
 class ProgressReporter;
 class UserPrompt;
 
@@ -133,6 +134,8 @@ public:
     static QString templateArchiveName(int languageIndex);
 
 private:
+    // Verifies a table before opening it, remembering sound files that have not changed.
+    static bool verifiedBefore(DbTable &table, const TableDef &def, const QStringList &passwords);
     void setUpTable(DbTable &table, const QString &name);
     void installEvents();
     void cascadeDelete(DbTable &table, int level);

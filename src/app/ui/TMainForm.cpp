@@ -77,16 +77,27 @@ class TMainForm::RoutedProgress : public ProgressReporter
 public:
     explicit RoutedProgress(TMainForm *form) : m_form(form) {}
     void setText(const QString &text) override { m_form->setStatusText(text); }
-    void setMaximum(int maximum) override { m_form->setProgressMaximum(maximum); }
+    void setMaximum(int maximum) override
+    {
+        m_maximum = maximum;
+        m_form->setProgressMaximum(maximum);
+    }
     void setPosition(int position) override
     {
-        m_position = position;
+        m_position = m_shown = position;
         m_form->setProgressPosition(position);
     }
     void step() override
     {
         ++m_position;
+        // The bar moves in at most about 256 steps: repainting it for every row of a large
+        // table would cost more than the work it shows.
+        const int grain = m_maximum > 512 ? m_maximum / 256 : 1;
+        if (m_position - m_shown < grain && m_position < m_maximum)
+            return;
+        m_form->setProgressPosition(m_position - 1);
         m_form->stepProgress();
+        m_shown = m_position;
     }
     int position() const override { return m_position; }
     bool isCancelled() const override { return m_cancelled; }
@@ -94,12 +105,14 @@ public:
     void reset()
     {
         m_cancelled = false;
-        m_position = 0;
+        m_position = m_shown = 0;
     }
 
 private:
     TMainForm *m_form;
     int m_position = 0;
+    int m_shown = 0;   // the position the bar shows
+    int m_maximum = 0;
     bool m_cancelled = false;
 };
 

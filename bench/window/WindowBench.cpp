@@ -1,0 +1,144 @@
+// Measures the main window on the 50,000-measurement database of the tree benchmark:
+//   (a) LoadTree of the working tree from closed tables (checking and opening them, the
+//       walk with progress, building the view's model) against the core's bare
+//       level-by-level walk of the same tables from closed tables (opening them without
+//       checks, TreeLoader without progress);
+//   (b) selecting another node: from the selection change to the data panel drawn,
+//       for points and for measurements, median and worst of many selections.
+//
+// usage: bench_window [work folder] [runs]
+#include "app/Language.h"
+#include "app/Settings.h"
+#include "app/ui/NodeTreeModel.h"
+#include "app/ui/TMainForm.h"
+#include "db/TdmData.h"
+#include "db/tree/TreeLoader.h"
+
+#include "BenchDatabase.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The floor: opening the module's tables (no checks) and the core's walk.
+double coreWalk(const QString &folder)
+{
+    TdmData m;
+    QElapsedTimer t;
+    t.start();
+    m.SetDataFolder(folder);
+    m.OpenTables();
+    const LoadedTree tree = TreeLoader(m).load(TreeScope());
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (tree.size() < 50000)
+        std::abort();
+    return ms;
+}
+
+// Every node of a level, in tree order.
+void collect(NodeTreeModel *model, const QModelIndex &parent, int level, QVector<QModelIndex> &out)
+{
+    for (int r = 0; r < model->rowCount(parent); ++r) {
+        const QModelIndex i = model->index(r, 0, parent);
+        if (model->level(i) == level)
+            out << i;
+        else if (model->level(i) < level)
+            collect(model, i, level, out);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir scratch(argc > 1 ? QString::fromLocal8Bit(argv[1]) + QStringLiteral("/bench_window-XXXXXX")
+                                   : QDir::tempPath() + QStringLiteral("/bench_window-XXXXXX"));
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    const QString home = scratch.path() + QStringLiteral("/home/");
+    QDir().mkpath(home);
+    qputenv("ORVANTA_HOME", home.toUtf8());
+    const QString data = home + QStringLiteral("Data/");
+    std::fprintf(stderr, "generating the database...\n");
+    BenchDatabase::generate(data, nullptr);
+
+    LoadSettings();
+    settings().DataFolder = data;
+    settings().OpenMeasByClick = true;
+    SaveSettings();
+    Language::instance().create();
+    TMainForm form;
+    form.setConfirmExit(false);
+    form.resize(1200, 800);
+    form.show();
+    QApplication::processEvents();
+
+    std::vector<double> load, floor;
+    coreWalk(data); // warm the page cache once
+    for (int run = 0; run < runs; ++run) {
+        floor.push_back(coreWalk(data));
+        QElapsedTimer t;
+        t.start();
+        form.module(TMainForm::WorkingRole)->CloseTables();
+        form.LoadTree(TMainForm::WorkingRole, false);
+        QApplication::processEvents();
+        load.push_back(t.nsecsElapsed() / 1e6);
+    }
+    NodeTreeModel *model = form.treeModel(TMainForm::WorkingRole);
+    std::printf("(a) LoadTree of %d nodes: %.1f ms, core walk %.1f ms, ratio %.2fx (target <= 2x)\n",
+                model->nodeCount(), median(load), median(floor), median(load) / median(floor));
+    // The same after every table file changed: the checks before opening run again.
+    std::vector<double> changed;
+    for (int run = 0; run < runs; ++run) {
+        for (const QFileInfo &f : QDir(data).entryInfoList(QDir::Files)) {
+            QFile file(f.filePath());
+            if (file.open(QIODevice::ReadWrite))
+                file.setFileTime(QDateTime::currentDateTime().addSecs(run + 1), QFileDevice::FileModificationTime);
+        }
+        QElapsedTimer t;
+        t.start();
+        form.module(TMainForm::WorkingRole)->CloseTables();
+        form.LoadTree(TMainForm::WorkingRole, false);
+        QApplication::processEvents();
+        changed.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("(a') LoadTree after the files changed: %.1f ms, ratio %.2fx\n", median(changed), median(changed) / median(floor));
+
+    QTreeView *tree = form.tree(TMainForm::WorkingRole);
+    QRandomGenerator rng(7);
+    for (int level : {3, 4}) {
+        QVector<QModelIndex> nodes;
+        collect(model, QModelIndex(), level, nodes);
+        std::vector<double> select;
+        for (int i = 0; i < 60; ++i) {
+            const QModelIndex target = nodes.at(int(rng.bounded(nodes.size())));
+            QElapsedTimer t;
+            t.start();
+            tree->setCurrentIndex(target);
+            form.repaint();
+            QApplication::processEvents();
+            select.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::sort(select.begin(), select.end());
+        std::printf("(b) selecting a %s: median %.1f ms, worst %.1f ms (target < 50 ms)\n",
+                    level == 3 ? "point" : "measurement", median(select), select.back());
+    }
+    return 0;
+}
