@@ -35,7 +35,7 @@ public:
     void setPosition(int p) override
     {
         m_pos = p;
-        if (m_max > 0 && (p == m_max || p % qMax(1, m_max / 10) == 0))
+        if (m_max > 0 && p > 0 && (p == m_max || p % qMax(1, m_max / 10) == 0))
             m_ctx.err << QStringLiteral("%1/%2\n").arg(p).arg(m_max) << Qt::flush;
     }
     int position() const override { return m_pos; }
@@ -207,6 +207,8 @@ int runImportBuffer(const QStringList &argsIn, CliContext &ctx, bool positionalI
     const QByteArray image = f.readAll();
 
     Database db(dbFolder);
+    CliProgress progress(ctx);
+    db.context.progress = &progress;
     QString missing;
     if (InstrumentImport::FindRoutesWithoutPath(image, &missing))
         ctx.err << "Routes without a route path, placed under " << factory << "/" << workshop << ":\n" << missing << Qt::flush;
@@ -218,7 +220,7 @@ int runImportBuffer(const QStringList &argsIn, CliContext &ctx, bool positionalI
         ctx.err << r.error << '\n';
         return CliFailure;
     }
-    return CliOk;
+    return r.cancelled ? CliFailure : CliOk;
 }
 
 const CliRegistration importReg{CliCommand{
