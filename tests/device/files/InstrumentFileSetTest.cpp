@@ -151,6 +151,10 @@ TEST(InstrumentFileSet, BalancingLayoutIsToldByLengthAndMark)
     const InstrumentFileRecord rn("n.bal", n);
     EXPECT_EQ(LeBytes::u16(rn.header(0), 0), 0xFFE9);
     EXPECT_EQ(rn.data(0).size(), 1104);
+    // Every listed value once in host order, the four at 498-510 too (listed twice).
+    const InstrumentFile full = IFS::ConvertInstrumentFile(7, bal({.newLayout = true}), kDate);
+    for (int off : {146, 498, 510, 770, 1086, 1110, 1310})
+        EXPECT_EQ(LeBytes::u32(full.data, off), 0x42000000u + off) << off;
 
     // Another mark: the old layout, whose four values at 134 are then read as such.
     const InstrumentFile o = IFS::ConvertInstrumentFile(7, bal({.newLayout = true, .size = 1104, .mark = false}), kDate);
