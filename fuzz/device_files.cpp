@@ -36,8 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const InstrumentFile f = InstrumentFileSet::ConvertInstrumentFile(kind, in, date);
     const InstrumentFileRecord rec("a/b/c/d/x.fft", f);
-    for (int c = 0; c < rec.channelCount(); ++c)
+    for (int c = 0; c < rec.channelCount(); ++c) {
         (void)rec.name(c);
+        (void)rec.header(c);
+        (void)rec.data(c);
+    }
     int len = 0;
     (void)InstrumentFileSet::NormaliseFftImage(in, &len);
     (void)InstrumentFileSet::NormaliseAlgImage(in, &len);
