@@ -286,6 +286,8 @@ private Q_SLOTS:
         QVERIFY(fft.isValid());
         form.tree(TMainForm::WorkingRole)->setCurrentIndex(fft);
         QCOMPARE(form.findChild<QLabel *>(QStringLiteral("lblDataType"))->text(), QStringLiteral("FFT"));
+        // The values are filled when the Data page opens (an FFT opens on its spectrum).
+        form.dataPanel()->setCurrentIndex(1);
         auto *grid = form.findChild<QTableView *>(QStringLiteral("gridData"));
         QVERIFY(grid->model()->rowCount() > 10);
         QVERIFY(grid->model()->columnCount() >= 2);

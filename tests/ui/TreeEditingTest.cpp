@@ -16,6 +16,7 @@
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QFont>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -316,6 +317,62 @@ private Q_SLOTS:
         poll.stop();
         QCOMPARE(model->childNames(route), QStringList{next});
         QCOMPARE(model->rowCount(model->index(0, 0, route)), 0);
+    }
+
+    void deletedNodesStayVisibleWithShowDeletedAndComeBack()
+    {
+        makeDemo();
+        TMainForm form;
+        form.show();
+        settings().ShowDeleted = true;
+        form.refreshData();
+        NodeTreeModel *model = form.treeModel(TMainForm::WorkingRole);
+        QTreeView *tree = form.tree(TMainForm::WorkingRole);
+        const QModelIndex workshop = firstOfLevel(model, NodeLevel::Workshop);
+        const qint64 id = model->id(workshop);
+        const int rows = model->rowCount(workshop.parent());
+        tree->setCurrentIndex(workshop);
+        form.action(QStringLiteral("acDelete"))->trigger();
+        // Still there, drawn deleted, its subtree too.
+        QModelIndex shown = model->find(NodeLevel::Workshop, id);
+        QVERIFY(shown.isValid());
+        QCOMPARE(model->rowCount(shown.parent()), rows);
+        QVERIFY(model->info(shown).deleted);
+        QVERIFY(model->info(firstOfLevel(model, NodeLevel::Route, shown)).deleted);
+        // Restore asks whether the subtree comes back too: Yes.
+        QString asked;
+        QTimer poll;
+        onDialog<QMessageBox>(poll, [&asked](QMessageBox *box) {
+            asked = box->text();
+            for (QAbstractButton *b : box->buttons())
+                if (box->buttonRole(b) == QMessageBox::YesRole)
+                    b->click();
+        });
+        tree->setCurrentIndex(shown);
+        QVERIFY(enabled(form, "acRestore"));
+        form.action(QStringLiteral("acRestore"))->trigger();
+        poll.stop();
+        QCOMPARE(asked, QStringLiteral("Do you want to restore with underlying nodes?"));
+        form.refreshData();
+        shown = model->find(NodeLevel::Workshop, id);
+        QVERIFY(!model->info(shown).deleted);
+        QVERIFY(!model->info(firstOfLevel(model, NodeLevel::Route, shown)).deleted);
+    }
+
+    void languageSwitchKeepsTheTreesAndRenamesTheirCaptions()
+    {
+        makeDemo();
+        TMainForm form;
+        form.show();
+        NodeTreeModel *model = form.treeModel(TMainForm::WorkingRole);
+        const int nodes = model->nodeCount();
+        form.tree(TMainForm::WorkingRole)->setCurrentIndex(firstOfLevel(model, NodeLevel::Point));
+        Language::instance().setLanguage(1);
+        QCOMPARE(form.captionPanel(TMainForm::WorkingRole)->text(), QStringLiteral("Измерения"));
+        QCOMPARE(model->nodeCount(), nodes);
+        QCOMPARE(model->level(form.tree(TMainForm::WorkingRole)->currentIndex()), int(NodeLevel::Point));
+        Language::instance().setLanguage(2);
+        QCOMPARE(form.captionPanel(TMainForm::WorkingRole)->text(), QStringLiteral("Measurements"));
     }
 
     void recentFoldersReopenTheirDatabase()

@@ -157,6 +157,7 @@ TMainForm::TMainForm(TdmData *working, TdmData *another, TdmData *device, QWidge
     createToolBars();
     createCentralWidget();
     createStatusBar();
+    connect(m_dataPanel, &TDataPanel::statusTextChanged, this, &TMainForm::setStatusText);
     setUpModules(working, another, device);
     setMemorySource(QStringLiteral("empty"));
 
@@ -356,6 +357,8 @@ void TMainForm::SwitchRole(int role)
         UpdateCaption();
         return;
     }
+    // The shown node's remarks are stored before another database becomes current.
+    m_dataPanel->leaveNode();
     TdmData::PostPendingEdits({m_modules[WorkingRole], m_modules[AdditionalRole], m_modules[DeviceRole]});
     for (int r : {WorkingRole, AdditionalRole, DeviceRole}) {
         m_captions[r]->setBackgroundRole(QPalette::Window);
@@ -371,6 +374,8 @@ void TMainForm::SwitchRole(int role)
 
 void TMainForm::LoadTree(int role, bool rebuild)
 {
+    // Remarks of the shown node are stored while its tables are still open.
+    m_dataPanel->leaveNode();
     SwitchRole(role);
     TdmData *module = this->module(role);
     if (!module)
@@ -1310,6 +1315,8 @@ void TMainForm::refreshData()
     TdmData *module = this->module(m_role);
     if (!module)
         return;
+    m_dataPanel->leaveNode();
+    ClearDataPanel();
     module->CloseTables();
     LoadTree(m_role, false);
 }
@@ -1630,6 +1637,7 @@ void TMainForm::showSettingsDialog(int page)
 
 void TMainForm::ReopenDatabases()
 {
+    m_dataPanel->leaveNode();
     LoadCoefficients();
     const BearingDefaults bearing = readBearingSettings();
     LoadSettings();
@@ -1830,6 +1838,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    m_dataPanel->leaveNode();
     TdmData::PostPendingEdits({m_modules[WorkingRole], m_modules[AdditionalRole], m_modules[DeviceRole]});
     QString error;
     if (!writeBearingSettings(readBearingSettings(), &error))
