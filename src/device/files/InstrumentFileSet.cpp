@@ -279,7 +279,8 @@ QByteArray normaliseContainer(const QByteArray &raw, bool bigEndian, int minimum
     const int n = w0 & 0xFF;
     const int flag = w0 >> 8;
     const int dataOffset = 2 + 2 * n;
-    QByteArray d(qMax<qsizetype>(raw.size(), minimum) + 32, '\0');
+    QByteArray d(qMax<qsizetype>(raw.size(), minimum) + 32, Qt::Uninitialized);
+    std::memset(d.data(), 0, size_t(qMin<qsizetype>(34, d.size())));
     const int sections = qMin(15, qMax(n, minSections));
     LeBytes::setU16(d, 0, quint16(sections));
     for (int i = 1; i <= 15; ++i) {
@@ -291,10 +292,13 @@ QByteArray normaliseContainer(const QByteArray &raw, bool bigEndian, int minimum
         LeBytes::setU16(d, 2 * i, w);
     }
     LeBytes::setU16(d, 32, quint16(flag));
-    if (dataOffset < raw.size()) {
-        const qsizetype len = qMin<qsizetype>(raw.size() - dataOffset, d.size() - 34);
+    // The data from offset 34, zeros after them (the table above is written in full).
+    const qsizetype room = qMax<qsizetype>(0, d.size() - 34);
+    const qsizetype len = qBound<qsizetype>(0, raw.size() - dataOffset, room);
+    if (len > 0)
         std::memcpy(d.data() + 34, raw.constData() + dataOffset, size_t(len));
-    }
+    if (room > len)
+        std::memset(d.data() + 34 + len, 0, size_t(room - len));
     return d;
 }
 
@@ -410,6 +414,7 @@ QVector<InstrumentFileEntry> LoadInstrumentFiles(const QString &root, const QStr
 {
     QVector<InstrumentFileEntry> out;
     const QDir rootDir(root);
+    const QString rootPrefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
     if (progress)
         progress->setMaximum(int(list.size()));
     for (const QString &path : list) {
@@ -420,7 +425,10 @@ QVector<InstrumentFileEntry> LoadInstrumentFiles(const QString &root, const QStr
         }
         InstrumentFileEntry e;
         e.path = path;
-        e.relativePath = rootDir.relativeFilePath(path);
+        // Paths from the scan start with the root as given; others are worked out.
+        e.relativePath = path.startsWith(rootPrefix) && !path.contains(QLatin1String("/../"))
+                             ? path.mid(rootPrefix.size())
+                             : rootDir.relativeFilePath(path);
         const QFileInfo fi(path);
         if (fi.fileName().compare(QLatin1String("routes.src"), Qt::CaseInsensitive) == 0) {
             std::optional<RouteFile> r = ReadRouteFile(path);
