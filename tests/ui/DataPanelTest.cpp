@@ -21,6 +21,7 @@
 #include "meas/LeBytes.h"
 #include "meas/MeasurementGenerator.h"
 #include "support/TempHome.h"
+#include "support/UiTest.h"
 
 #include <QDir>
 #include <QMenu>
@@ -116,24 +117,6 @@ void answerMemo(QObject *context, const QString &text)
                 return;
             }
         answerMemo(context, text);
-    });
-}
-
-// Presses a button of the next message box and records its text.
-void answerBox(QObject *context, const QString &button, QString *seen)
-{
-    QTimer::singleShot(0, context, [context, button, seen] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            if (!box || !box->isVisible())
-                continue;
-            *seen = box->text();
-            for (QAbstractButton *b : box->buttons())
-                if (b->text() == button)
-                    b->click();
-            return;
-        }
-        answerBox(context, button, seen);
     });
 }
 
@@ -309,11 +292,11 @@ private Q_SLOTS:
 
         // Delete asks first; No keeps the remark.
         QString seen;
-        answerBox(this, QStringLiteral("&No"), &seen);
+        UiTest::answerNextMessageBox(this, QStringLiteral("&No"), &seen);
         grid->deleteRemark();
         QCOMPARE(seen, QStringLiteral("Are you sure you want to delete current memo?"));
         QCOMPARE(grid->entries().size(), 2);
-        answerBox(this, QStringLiteral("&Yes"), &seen);
+        UiTest::answerNextMessageBox(this, QStringLiteral("&Yes"), &seen);
         grid->deleteRemark();
         QCOMPARE(grid->entries().size(), 1);
         // A change is not lost when the panel is cleared without leaving.
@@ -323,10 +306,7 @@ private Q_SLOTS:
 
     void leavingANodeInTheMainWindowRewritesItsRemark()
     {
-        QProcess cli;
-        cli.start(QStringLiteral(ORVANTA_BIN_DIR "/orvanta-cli"), {QStringLiteral("demo"), m_home->file(QStringLiteral("Data"))});
-        QVERIFY(cli.waitForFinished(60000));
-        QCOMPARE(cli.exitCode(), 0);
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         TMainForm form;
         form.show();
         NodeTreeModel *model = form.treeModel(TMainForm::WorkingRole);
@@ -535,7 +515,7 @@ private Q_SLOTS:
         r.AnotherFolder = m_home->path() + QStringLiteral("DATA/main/");
         dialog.setRecord(r);
         QString seen;
-        answerBox(this, QStringLiteral("OK"), &seen);
+        UiTest::answerNextMessageBox(this, QStringLiteral("OK"), &seen);
         QVERIFY(!dialog.validate());
         QCOMPARE(seen, QStringLiteral("Additional data and data folders must differ!"));
         QCOMPARE(dialog.pages()->currentIndex(), int(TfrmParameters::DatabasePage));

@@ -3,6 +3,7 @@
 #include "app/ui/NodeTreeModel.h"
 #include "app/ui/TMainForm.h"
 #include "support/TempHome.h"
+#include "support/UiTest.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -42,10 +43,7 @@ private Q_SLOTS:
     {
         QFETCH(int, language);
         QFETCH(bool, thirdOctave);
-        QProcess cli;
-        cli.start(QStringLiteral(ORVANTA_BIN_DIR "/orvanta-cli"), {QStringLiteral("demo"), m_home->file(QStringLiteral("Data"))});
-        QVERIFY(cli.waitForFinished(60000));
-        QCOMPARE(cli.exitCode(), 0);
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         TMainForm form;
         form.resize(1200, 800);
         form.show();

@@ -11,6 +11,7 @@
 #include "InstrumentFixtures.h"
 #include "device/ui/TfrmDeviceChoice.h"
 #include "support/TempHome.h"
+#include "support/UiTest.h"
 
 #include <QAction>
 #include <QLabel>
@@ -32,25 +33,6 @@
 class MainFormTest : public QObject
 {
     Q_OBJECT
-private:
-    // Presses the button with the given text on the next message box that opens.
-    void answerNextMessageBox(const QString &buttonText, QString *seenText)
-    {
-        QTimer::singleShot(0, this, [this, buttonText, seenText] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(w);
-                if (!box || !box->isVisible())
-                    continue;
-                *seenText = box->text();
-                for (QAbstractButton *b : box->buttons())
-                    if (b->text() == buttonText)
-                        b->click();
-                return;
-            }
-            answerNextMessageBox(buttonText, seenText);
-        });
-    }
-
 private Q_SLOTS:
     void init()
     {
@@ -101,11 +83,11 @@ private Q_SLOTS:
         TMainForm form;
         form.show();
         QString seen;
-        answerNextMessageBox(QStringLiteral("&No"), &seen);
+        UiTest::answerNextMessageBox(this, QStringLiteral("&No"), &seen);
         QVERIFY(!form.close());
         QCOMPARE(seen, QStringLiteral("Exit the program?"));
         QVERIFY(form.isVisible());
-        answerNextMessageBox(QStringLiteral("&Yes"), &seen);
+        UiTest::answerNextMessageBox(this, QStringLiteral("&Yes"), &seen);
         QVERIFY(form.close());
     }
 
@@ -201,10 +183,7 @@ private Q_SLOTS:
     void treeLoadsTheWorkingDatabase()
     {
         // A database with a small plant and measurements of every type.
-        QProcess cli;
-        cli.start(QStringLiteral(ORVANTA_BIN_DIR "/orvanta-cli"), {QStringLiteral("demo"), m_home->file(QStringLiteral("Data"))});
-        QVERIFY(cli.waitForFinished(60000));
-        QCOMPARE(cli.exitCode(), 0);
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         TMainForm form;
         NodeTreeModel *model = form.treeModel(TMainForm::WorkingRole);
         QVERIFY2(model->nodeCount() > 10, qPrintable(QString::number(model->nodeCount())));
@@ -220,9 +199,7 @@ private Q_SLOTS:
 
     void nodeCommandsChangeDatabaseAndTree()
     {
-        QProcess cli;
-        cli.start(QStringLiteral(ORVANTA_BIN_DIR "/orvanta-cli"), {QStringLiteral("demo"), m_home->file(QStringLiteral("Data"))});
-        QVERIFY(cli.waitForFinished(60000));
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         TMainForm form;
         form.show();
         NodeTreeModel *model = form.treeModel(TMainForm::WorkingRole);
@@ -249,7 +226,7 @@ private Q_SLOTS:
         tree->setCurrentIndex(workshop);
         form.action(QStringLiteral("acCopy"))->trigger();
         QString seen;
-        answerNextMessageBox(QStringLiteral("&No"), &seen);
+        UiTest::answerNextMessageBox(this, QStringLiteral("&No"), &seen);
         form.action(QStringLiteral("acPaste"))->trigger();
         QVERIFY2(seen.startsWith(QStringLiteral("There is a node with a same name!")), qPrintable(seen + QLatin1Char('|') + model->childNames(model->index(0, 0)).join(QLatin1Char(','))));
         QVERIFY(model->childNames(model->index(0, 0)).contains(workshopName + QStringLiteral("1")));
@@ -266,9 +243,7 @@ private Q_SLOTS:
 
     void clickingAMeasurementShowsItsValuesAndChart()
     {
-        QProcess cli;
-        cli.start(QStringLiteral(ORVANTA_BIN_DIR "/orvanta-cli"), {QStringLiteral("demo"), m_home->file(QStringLiteral("Data"))});
-        QVERIFY(cli.waitForFinished(60000));
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         TMainForm form;
         form.show();
         NodeTreeModel *model = form.treeModel(TMainForm::WorkingRole);

@@ -10,6 +10,7 @@
 #include "db/tree/TreeNodes.h"
 #include "device/ui/TfrmDeviceChoice.h"
 #include "support/TempHome.h"
+#include "support/UiTest.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -36,13 +37,6 @@ class TreeEditingTest : public QObject
 {
     Q_OBJECT
 private:
-    void makeDemo()
-    {
-        QProcess cli;
-        cli.start(QStringLiteral(ORVANTA_BIN_DIR "/orvanta-cli"), {QStringLiteral("demo"), m_home->file(QStringLiteral("Data"))});
-        QVERIFY(cli.waitForFinished(60000));
-        QCOMPARE(cli.exitCode(), 0);
-    }
     // The first node of a level in tree order (placeholders and templates excluded).
     static QModelIndex firstOfLevel(NodeTreeModel *model, int level, const QModelIndex &under = {})
     {
@@ -63,17 +57,6 @@ private:
         form.updateCommandStates();
         return form.action(QString::fromLatin1(name))->isEnabled();
     }
-    // Runs fn for each dialog of type T that shows while the test waits.
-    template <typename T> void onDialog(QTimer &poll, std::function<void(T *)> fn)
-    {
-        connect(&poll, &QTimer::timeout, this, [fn] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *d = qobject_cast<T *>(w); d && d->isVisible())
-                    fn(d);
-        });
-        poll.start(20);
-    }
-
 private Q_SLOTS:
     void init()
     {
@@ -137,7 +120,7 @@ private Q_SLOTS:
 
     void droppingWithinATreeMovesOrCopies()
     {
-        makeDemo();
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         TMainForm form;
         form.show();
         NodeTreeModel *model = form.treeModel(TMainForm::WorkingRole);
@@ -167,7 +150,7 @@ private Q_SLOTS:
 
     void addTemplateMakesABoldNodeNamedWithTheZeroDate()
     {
-        makeDemo();
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         TMainForm form;
         form.show();
         NodeTreeModel *model = form.treeModel(TMainForm::WorkingRole);
@@ -181,13 +164,13 @@ private Q_SLOTS:
 
         QTimer chooser, type;
         QList<int> offered;
-        onDialog<TfrmDeviceChoice>(chooser, [&offered](TfrmDeviceChoice *d) {
+        UiTest::onDialog<TfrmDeviceChoice>(chooser, this, [&offered](TfrmDeviceChoice *d) {
             offered.clear();
             for (int i = 0; i < d->list()->count(); ++i)
                 offered << d->list()->item(i)->data(Qt::UserRole).toInt();
             Q_EMIT d->list()->itemDoubleClicked(d->list()->item(0));
         });
-        onDialog<TfrmTemplateType>(type, [](TfrmTemplateType *d) {
+        UiTest::onDialog<TfrmTemplateType>(type, this, [](TfrmTemplateType *d) {
             d->group()->button(4)->click();
             d->accept();
         });
@@ -235,7 +218,7 @@ private Q_SLOTS:
 
     void commandStatesFollowTheSelection()
     {
-        makeDemo();
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         TMainForm form;
         form.show();
         NodeTreeModel *model = form.treeModel(TMainForm::WorkingRole);
@@ -263,7 +246,7 @@ private Q_SLOTS:
         tree->setCurrentIndex(point.parent());
         // The copy lands beside the original: the name question is answered No (numbered).
         QTimer poll;
-        onDialog<QMessageBox>(poll, [](QMessageBox *box) {
+        UiTest::onDialog<QMessageBox>(poll, this, [](QMessageBox *box) {
             for (QAbstractButton *b : box->buttons())
                 if (box->buttonRole(b) == QMessageBox::NoRole)
                     b->click();
@@ -291,14 +274,14 @@ private Q_SLOTS:
 
     void addingPlacesPlaceholdersBelowNewRoutesOnly()
     {
-        makeDemo();
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         TMainForm form;
         form.show();
         NodeTreeModel *model = form.treeModel(TMainForm::WorkingRole);
         QTreeView *tree = form.tree(TMainForm::WorkingRole);
         QString next;
         QTimer poll;
-        onDialog<TfrmName>(poll, [&next](TfrmName *d) {
+        UiTest::onDialog<TfrmName>(poll, this, [&next](TfrmName *d) {
             d->edit()->setText(next);
             d->findChild<QPushButton *>(QStringLiteral("btnSave"))->click();
         });
@@ -321,7 +304,7 @@ private Q_SLOTS:
 
     void deletedNodesStayVisibleWithShowDeletedAndComeBack()
     {
-        makeDemo();
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         TMainForm form;
         form.show();
         settings().ShowDeleted = true;
@@ -342,7 +325,7 @@ private Q_SLOTS:
         // Restore asks whether the subtree comes back too: Yes.
         QString asked;
         QTimer poll;
-        onDialog<QMessageBox>(poll, [&asked](QMessageBox *box) {
+        UiTest::onDialog<QMessageBox>(poll, this, [&asked](QMessageBox *box) {
             asked = box->text();
             for (QAbstractButton *b : box->buttons())
                 if (box->buttonRole(b) == QMessageBox::YesRole)
@@ -361,7 +344,7 @@ private Q_SLOTS:
 
     void languageSwitchKeepsTheTreesAndRenamesTheirCaptions()
     {
-        makeDemo();
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         TMainForm form;
         form.show();
         NodeTreeModel *model = form.treeModel(TMainForm::WorkingRole);
@@ -377,7 +360,7 @@ private Q_SLOTS:
 
     void recentFoldersReopenTheirDatabase()
     {
-        makeDemo();
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         TMainForm form;
         const QString data = form.dataFolder();
         QVERIFY(form.recentFolders().contains(data));
