@@ -1,37 +1,10 @@
 #pragma once
 
-#include <QProcess>
-#include <QString>
-#include <QStringList>
+#include "support/ProgramRun.h"
 
-// Runs one of the built programs with a given home folder and working directory.
-struct ProgramRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
+// Runs one of the built programs (orvanta, orvanta-cli) by name.
 inline ProgramRun runProgram(const QString &program, const QStringList &args, const QString &home,
                              const QString &workDir = QString(), int timeoutMs = 120000)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORVANTA_HOME"), home);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    p.setProcessEnvironment(env);
-    if (!workDir.isEmpty())
-        p.setWorkingDirectory(workDir);
-    p.start(QStringLiteral(ORVANTA_BIN_DIR "/") + program, args);
-    ProgramRun r;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("timed out");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return runProgramAt(QStringLiteral(ORVANTA_BIN_DIR "/") + program, args, home, workDir, timeoutMs);
 }

@@ -3,18 +3,13 @@
 #include "ReferenceArchive.h"
 
 #include <QCoreApplication>
-#include <QProcess>
+#include "support/ProgramRun.h"
 
 namespace {
 
 class CliArchiveTest : public ArchiveFixture
 {
 protected:
-    struct Run {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
 
     void SetUp() override
     {
@@ -25,25 +20,7 @@ protected:
         QDir().mkpath(path(QStringLiteral("home")));
     }
 
-    Run cli(const QStringList &args)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ORVANTA_HOME"), path(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("home/config")));
-        p.setProcessEnvironment(env);
-        p.start(m_cli, args);
-        Run r;
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
-    }
+    ProgramRun cli(const QStringList &args) { return runProgramAt(m_cli, args, path(QStringLiteral("home"))); }
 
     void settingsFile(const QString &text) { write(QStringLiteral("home/Orvanta.ini"), text.toUtf8()); }
 
@@ -55,7 +32,7 @@ TEST_F(CliArchiveTest, CreatedArchiveReadsWithReferenceReader)
     const QString a = write(QStringLiteral("in/Measurements.DAT"), text(5000));
     const QString b = write(QStringLiteral("in/sub/Pictures.BLB"), noise(4000));
     const QString archive = path(QStringLiteral("made.z"));
-    const Run r = cli({QStringLiteral("archive"), QStringLiteral("create"), archive, path(QStringLiteral("in")),
+    const ProgramRun r = cli({QStringLiteral("archive"), QStringLiteral("create"), archive, path(QStringLiteral("in")),
                        QStringLiteral("--recurse"), QStringLiteral("--level"), QStringLiteral("maximum"),
                        QStringLiteral("--paths")});
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
@@ -87,7 +64,7 @@ TEST_F(CliArchiveTest, ReferenceArchiveListsTestsAndExtracts)
     const QByteArray bytes = ReferenceArchive::write(v, 1, true);
     const QString archive = write(QStringLiteral("ref.z"), bytes);
 
-    Run r = cli({QStringLiteral("archive"), QStringLiteral("list"), archive});
+    ProgramRun r = cli({QStringLiteral("archive"), QStringLiteral("list"), archive});
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
     EXPECT_TRUE(r.out.contains(QStringLiteral("\\Data\\Routes.DAT"))) << qPrintable(r.out);
     EXPECT_TRUE(r.out.contains(QStringLiteral("2 entries"))) << qPrintable(r.out);
@@ -127,7 +104,7 @@ TEST_F(CliArchiveTest, BackupAndRestore)
     settingsFile(QStringLiteral("[Settings]\nDataFolder=%1\nBackupFolder=%2\n[Backup]\nPlanCount=1\nMethod1=0\n"
                                 "Folders1_0=1\nNumberOfFiles1=5\n")
                      .arg(path(QStringLiteral("Data/")), path(QStringLiteral("Backups/"))));
-    Run r = cli({QStringLiteral("backup"), QStringLiteral("run")});
+    ProgramRun r = cli({QStringLiteral("backup"), QStringLiteral("run")});
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
     const QStringList made = QDir(path(QStringLiteral("Backups"))).entryList({QStringLiteral("Data_s_*.z")});
     ASSERT_EQ(made.size(), 1) << qPrintable(r.out);

@@ -5,16 +5,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
+#include "support/ProgramRun.h"
 #include <gtest/gtest.h>
 
 namespace {
 
-struct CliRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
 
 class TreeCommandsTest : public ::testing::Test
 {
@@ -31,37 +26,20 @@ protected:
         d = home.path() + "D";
         e = home.path() + "E";
     }
-    CliRun run(const QStringList &args)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("ORVANTA_HOME", home.path());
-        p.setProcessEnvironment(env);
-        p.start(cli, args);
-        CliRun r;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
-    }
+    ProgramRun run(const QStringList &args) { return runProgramAt(cli, args, home.path(), QString(), 60000); }
     // Runs every step, checking its exit code and that its output contains a text.
     void script(const QVector<std::tuple<QStringList, int, QString>> &steps)
     {
         for (const auto &[args, code, text] : steps) {
-            const CliRun r = run(args);
-            EXPECT_EQ(r.code, code) << qPrintable(args.join(' ')) << "\n" << qPrintable(r.out + r.err);
+            const ProgramRun r = run(args);
+            EXPECT_EQ(r.exitCode, code) << qPrintable(args.join(' ')) << "\n" << qPrintable(r.out + r.err);
             EXPECT_TRUE((r.out + r.err).contains(text)) << qPrintable(args.join(' ')) << "\n" << qPrintable(r.out + r.err);
         }
     }
     QString tree(const QString &folder, const QStringList &flags = {})
     {
-        const CliRun r = run(QStringList{"tree", folder} + flags);
-        EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+        const ProgramRun r = run(QStringList{"tree", folder} + flags);
+        EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
         return r.out;
     }
 
@@ -102,7 +80,7 @@ TEST_F(TreeCommandsTest, BuildingCopyingAndRenamingNodes)
 TEST_F(TreeCommandsTest, RecycleBinMergeAndAttributes)
 {
     for (const char *p : {"P", "P/S", "P/S/R", "P/S/R/A", "P/S/R/B"})
-        ASSERT_EQ(run({"node", "add", d, QString(p)}).code, 0);
+        ASSERT_EQ(run({"node", "add", d, QString(p)}).exitCode, 0);
     script({
         {{"node", "delete", d, "P/S/R/A", "--id", "3:2"}, 0, "2 marked deleted"},
         {{"tree", d}, 0, "P\n  S\n    R\n"},
