@@ -1,4 +1,5 @@
 #include "InstrumentFixtures.h"
+#include "FolderGenerator.h"
 #include "MemoryImageFixture.h"
 #include "db/tree/TreeFixture.h"
 
@@ -244,4 +245,34 @@ TEST_F(InstrumentImportTest, MemoryImageEdgeCases)
     EXPECT_TRUE(rows.at(0).startsWith(QStringLiteral("F/W/\u0001\u0002/"))) << rows.at(0).toStdString();
     EXPECT_TRUE(rows.at(0).contains(QStringLiteral("(1999/12/31 23:59:59 - "))) << rows.at(0).toStdString();
     EXPECT_TRUE(rows.at(1).startsWith(QStringLiteral("F/W/R/P (2024/02/02 09:00:00 - FFT"))) << rows.at(1).toStdString();
+}
+
+// A generated drive folder of every kind (seeded, as the benchmark uses it) imports every
+// file it wrote: one measurement a file, two for two-channel files, one template a route.
+TEST_F(InstrumentImportTest, GeneratedFolderImportsEveryMeasurement)
+{
+    QTemporaryDir dir;
+    FolderParams p;
+    p.count = 120;
+    p.seed = 11;
+    p.mix = {10, 10, 10, 10, 10, 10, 10, 10};
+    p.filesPerPoint = 7;
+    p.pointsPerRoute = 3;
+    p.routeFile = true;
+    FolderSummary summary;
+    QString error;
+    ASSERT_TRUE(writeInstrumentFolder(dir.path(), p, &summary, &error)) << error.toStdString();
+    EXPECT_EQ(summary.kinds.size(), 10); // every kind, the folder descriptions and the route file
+    const int routes = (p.count + p.filesPerPoint * p.pointsPerRoute - 1) / (p.filesPerPoint * p.pointsPerRoute);
+
+    QStringList list;
+    InstrumentFileSet::ScanInstrumentFolder(dir.path(), InstrumentFileSet::MeasurementMask + InstrumentFileSet::RouteMask, list);
+    EXPECT_EQ(list.size(), summary.files);
+    QStringList warnings;
+    const auto files = InstrumentFileSet::LoadInstrumentFiles(dir.path(), list, &warnings);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    const auto r = InstrumentImport::ApplyInstrumentFiles(ctx, files, NodeRef());
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(r.written.size(), summary.measurements + routes);
+    EXPECT_EQ(measurements().size(), summary.measurements + routes);
 }
