@@ -1,6 +1,7 @@
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "app/ui/NodeTreeModel.h"
+#include "app/ui/TDataPanel.h"
 #include "app/ui/TMainForm.h"
 #include "app/ui/TfrmChooseAction.h"
 #include "app/ui/TfrmName.h"
@@ -356,6 +357,47 @@ private Q_SLOTS:
         QCOMPARE(model->level(form.tree(TMainForm::WorkingRole)->currentIndex()), int(NodeLevel::Point));
         Language::instance().setLanguage(2);
         QCOMPARE(form.captionPanel(TMainForm::WorkingRole)->text(), QStringLiteral("Measurements"));
+    }
+
+    void keysAndTheExpanderSelectAndShowNodes()
+    {
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
+        TMainForm form;
+        form.resize(900, 700);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        NodeTreeModel *model = form.treeModel(TMainForm::WorkingRole);
+        QTreeView *tree = form.tree(TMainForm::WorkingRole);
+        tree->setFocus();
+        const QModelIndex first = firstOfLevel(model, NodeLevel::Measurement);
+        QVERIFY(model->rowCount(first.parent()) >= 2);
+        const NodeRef firstRef(NodeLevel::Measurement, int(model->id(first)));
+
+        // Without OpenMeasByClick a measurement shows on Enter only.
+        settings().OpenMeasByClick = false;
+        tree->setCurrentIndex(first);
+        QVERIFY(!form.dataSide()->isShown(TMainForm::WorkingRole, firstRef));
+        QTest::keyClick(tree, Qt::Key_Return);
+        QVERIFY(form.dataSide()->isShown(TMainForm::WorkingRole, firstRef));
+
+        // While Insert is held the selection moves on without showing; releasing shows.
+        settings().OpenMeasByClick = true;
+        QTest::keyPress(tree, Qt::Key_Insert);
+        const QModelIndex next = tree->currentIndex();
+        QVERIFY(next != first);
+        QVERIFY(model->isMarked(first));
+        QVERIFY(form.dataSide()->isShown(TMainForm::WorkingRole, firstRef));
+        QTest::keyRelease(tree, Qt::Key_Insert);
+        QVERIFY(form.dataSide()->isShown(TMainForm::WorkingRole, NodeRef(NodeLevel::Measurement, int(model->id(next)))));
+
+        // A click left of a node, on its expander, selects it too.
+        const QModelIndex plant = model->index(0, 0);
+        tree->collapseAll();
+        tree->setCurrentIndex(model->index(0, 0, plant));
+        tree->collapseAll();
+        const QRect rect = tree->visualRect(plant);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.left() - tree->indentation() / 2, rect.center().y()));
+        QTRY_COMPARE(tree->currentIndex(), plant);
     }
 
     void recentFoldersReopenTheirDatabase()

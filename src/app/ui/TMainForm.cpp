@@ -806,18 +806,8 @@ void TMainForm::createCentralWidget()
             o->installEventFilter(this);
         connect(model, &NodeTreeModel::marksChanged, this, &TMainForm::updateMarkedCount);
         connect(m_trees[role]->selectionModel(), &QItemSelectionModel::currentChanged, this, &TMainForm::updateCommandStates);
-        connect(m_trees[role]->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, role](const QModelIndex &current) {
-            NodeTreeModel *model = treeModel(role);
-            if (role != m_role || !current.isValid())
-                return;
-            m_dataPanel->setPath(model->path(current));
-            const bool isMeasurement = model->level(current) == NodeLevel::Measurement;
-            const bool alreadyShown = m_dataPanel->isShown(role, refOf(role, current));
-            if (!alreadyShown)
-                m_dataPanel->leaveNode();
-            if (!alreadyShown && (!isMeasurement || settings().OpenMeasByClick))
-                ShowNode(current);
-        });
+        connect(m_trees[role]->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this, role](const QModelIndex &current) { selectionChanged(role, current); });
         connect(m_trees[role], &QTreeView::doubleClicked, this, &TMainForm::ShowNode);
         connect(m_trees[role], &QWidget::customContextMenuRequested, this, [this, role](const QPoint &pos) {
             // The pop-up selects the node under the mouse first.
@@ -836,6 +826,20 @@ void TMainForm::createCentralWidget()
     m_dataPanel->setObjectName(QStringLiteral("DataPanel"));
     m_mainSplitter->setStretchFactor(1, 1);
     setCentralWidget(m_mainSplitter);
+}
+
+void TMainForm::selectionChanged(int role, const QModelIndex &current)
+{
+    NodeTreeModel *model = treeModel(role);
+    if (role != m_role || !current.isValid())
+        return;
+    m_dataPanel->setPath(model->path(current));
+    const bool isMeasurement = model->level(current) == NodeLevel::Measurement;
+    const bool alreadyShown = m_dataPanel->isShown(role, refOf(role, current));
+    if (!alreadyShown)
+        m_dataPanel->leaveNode();
+    if (!alreadyShown && !m_insertHeld && (!isMeasurement || settings().OpenMeasByClick))
+        ShowNode(current);
 }
 
 NodeTreeModel *TMainForm::treeModel(int role) const
@@ -875,6 +879,14 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         } else if (at.isValid()) {
             m_anchor[role] = at;
         }
+        // A click on the expander left of the node expands (or collapses) and selects it.
+        if (at.isValid() && me->button() == Qt::LeftButton && me->position().x() < t->visualRect(at).left()) {
+            const QPersistentModelIndex node(at);
+            QTimer::singleShot(0, t, [t, node] {
+                if (node.isValid())
+                    t->setCurrentIndex(node);
+            });
+        }
     }
     if ((event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)
         && watched == t->viewport()) {
@@ -896,6 +908,16 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
             ke->accept();
             return true;
         }
+        // While Insert is held the marks move on without showing each node.
+        if (ke->key() == Qt::Key_Insert && ke->modifiers() == Qt::NoModifier)
+            m_insertHeld = true;
+    }
+    if (event->type() == QEvent::KeyRelease && watched == t) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() == Qt::Key_Insert && !ke->isAutoRepeat() && m_insertHeld) {
+            m_insertHeld = false;
+            selectionChanged(role, t->currentIndex());
+        }
     }
     if (event->type() == QEvent::KeyPress && watched == t) {
         auto *ke = static_cast<QKeyEvent *>(event);
@@ -903,6 +925,10 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
             m_anchor[role] = t->currentIndex();
         if (ke->key() == Qt::Key_Space && ke->modifiers() == Qt::NoModifier) {
             toggleSelectedMark(false);
+            return true;
+        }
+        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && !(ke->modifiers() & Qt::AltModifier)) {
+            ShowNode(t->currentIndex());
             return true;
         }
     }

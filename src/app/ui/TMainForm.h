@@ -186,6 +186,9 @@ private:
     QModelIndex pasteParent(int role, int sourceLevel, const QModelIndex &target) const;
     QVector<NodeRef> batchNodes() const;
     void afterTreeChange();
+    // After the current node of a role's tree changed: its path, the shown node's
+    // remarks and page, and showing the new node.
+    void selectionChanged(int role, const QModelIndex &current);
     void recycle(bool restore);
 
     bool m_created = false;
@@ -193,6 +196,7 @@ private:
     bool m_confirmExit = true;
     bool m_deviceBusy = false;
     bool m_collecting = false;
+    bool m_insertHeld = false; // Insert is down: marking moves on without showing nodes
     int m_role = NoRole;
     QString m_dataFolder;
     QString m_anotherFolder;
