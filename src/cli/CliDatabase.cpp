@@ -3,6 +3,9 @@
 #include "app/OrvantaError.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
+#include "db/tree/TreeContext.h"
+#include "db/tree/TreeNodes.h"
+#include "db/tree/TreeReader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,4 +25,18 @@ QString openCliDatabase(TdmData &module, const QString &folderIn)
         throw DatabaseError(QStringLiteral("The database in %1 does not open; check it with orvanta-cli db check.").arg(folder),
                             folder);
     return folder;
+}
+
+NodeRef cliNode(TreeContext &ctx, const QString &text)
+{
+    const NodeRef ref = NodeRef::fromString(text);
+    if (ref.isValid()) {
+        if (!TreeReader(ctx.module).exists(ref))
+            throw DatabaseError(QStringLiteral("There is no node %1").arg(ref.toString()));
+        return ref;
+    }
+    const QVector<NodeRef> found = TreeNodes(ctx).findByPath(text);
+    if (found.size() != 1)
+        throw DatabaseError(QStringLiteral("The path \"%1\" names %2 nodes; give a unique path or LEVEL:ID").arg(text).arg(found.size()));
+    return found.first();
 }

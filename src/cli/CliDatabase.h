@@ -1,10 +1,17 @@
 #pragma once
 
+#include "db/tree/NodeRef.h"
+
 #include <QString>
 
 class TdmData;
+struct TreeContext;
 
 // Opens the database of a folder for a command: the folder must hold a complete database
 // of the current version. Throws FileError or DatabaseError with a message that says what
 // to do. Returns the folder as opened (absolute, with a trailing '/').
 QString openCliDatabase(TdmData &module, const QString &folder);
+
+// A node named on the command line by a path of names ("Plant/Shop/Route") or as LEVEL:ID.
+// Exactly one existing node must match; otherwise throws DatabaseError saying so.
+NodeRef cliNode(TreeContext &ctx, const QString &text);

@@ -7,8 +7,6 @@
 #include "cli/CliDatabase.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeContext.h"
-#include "db/tree/TreeNodes.h"
-#include "db/tree/TreeReader.h"
 #include "device/DeviceDiscovery.h"
 #include "device/DeviceInformation.h"
 #include "device/DeviceWriter.h"
@@ -20,6 +18,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -78,41 +78,6 @@ int runAutodetect(const QStringList &args, CliContext &ctx)
     return CliOk;
 }
 
-int runRead(const QStringList &argsIn, CliContext &ctx)
-{
-    QStringList args = argsIn;
-    int port = 0, baud = 0;
-    portOptions(args, port, baud);
-    const QString out = CliArgs::takeOption(args, QStringLiteral("--out"));
-    const QString into = CliArgs::takeOption(args, QStringLiteral("--into"));
-    CliArgs::expectPositional(args, 0, 0);
-    if (out.isEmpty() && into.isEmpty())
-        throw CliUsageError{QStringLiteral("give --out IMAGE and/or --into FOLDER")};
-    SerialLink link;
-    ReadState state;
-    const int result = state.readSerial(link, port, baud, DeviceRecord{});
-    if (result != SerialLink::Success) {
-        ctx.err << "Data recieve error: [" << ReadState::errorText(result) << "]\n";
-        return CliFailure;
-    }
-    ctx.err << "Read " << state.image().size() << " bytes from instrument " << state.serialText() << '\n';
-    if (!out.isEmpty())
-        state.saveBuffer(out);
-    if (!into.isEmpty()) {
-        TdmData module;
-        openCliDatabase(module, into);
-        TreeContext context(module);
-        const InstrumentImport::ImageResult r =
-            InstrumentImport::ApplyMemoryImage(context, state.image(), state.serialText(), settings().NoiseReduction, QString(), QString());
-        ctx.out << "written " << r.written << ", skipped " << r.skipped << '\n';
-        if (!r.error.isEmpty()) {
-            ctx.err << r.error << '\n';
-            return CliFailure;
-        }
-    }
-    return CliOk;
-}
-
 // Transfer texts on the error stream: every text that is not a byte count, and the byte
 // counts at each tenth of the way.
 class TransferProgress : public NullProgress
@@ -134,6 +99,65 @@ private:
     int m_max = 0;
     int m_tenth = -1;
 };
+
+int runRead(const QStringList &argsIn, CliContext &ctx)
+{
+    QStringList args = argsIn;
+    int port = 0, baud = 0;
+    portOptions(args, port, baud);
+    const QString out = CliArgs::takeOption(args, QStringLiteral("--out"));
+    const QString into = CliArgs::takeOption(args, QStringLiteral("--into"));
+    const QString under = CliArgs::takeOption(args, QStringLiteral("--under"));
+    CliArgs::expectPositional(args, 0, 0);
+    if (out.isEmpty() && into.isEmpty())
+        throw CliUsageError{QStringLiteral("give --out IMAGE and/or --into FOLDER")};
+    if (!under.isEmpty() && into.isEmpty())
+        throw CliUsageError{QStringLiteral("--under needs --into FOLDER")};
+
+    // The database and the node are checked before the transfer, not after it.
+    TdmData module;
+    std::optional<TreeContext> tree;
+    NodeRef target;
+    if (!into.isEmpty()) {
+        openCliDatabase(module, into);
+        tree.emplace(module);
+        if (!under.isEmpty())
+            target = cliNode(*tree, under);
+    }
+
+    TransferProgress progress(ctx);
+    SerialLink link(&progress);
+    ReadState state;
+    const int result = state.readSerial(link, port, baud, DeviceRecord{});
+    if (result != SerialLink::Success) {
+        if (result == SerialLink::Cancelled)
+            ctx.err << "Data transferring was cancelled by user\n";
+        else
+            ctx.err << "Data recieve error: [" << ReadState::errorText(result) << "]\n";
+        return CliFailure;
+    }
+    ctx.err << "Read " << state.image().size() << " bytes from instrument " << state.serialText() << '\n';
+    if (!out.isEmpty())
+        state.saveBuffer(out);
+    if (!tree)
+        return CliOk;
+
+    QString routes;
+    if (InstrumentImport::FindRoutesWithoutPath(state.image(), &routes)) {
+        QString factory, workshop;
+        ReadState::placingFallbacks(*tree, target, &factory, &workshop);
+        ctx.err << "Routes without a route path, placed under " << (factory.isEmpty() ? QStringLiteral("(none)") : factory) << '/'
+                << (workshop.isEmpty() ? QStringLiteral("(none)") : workshop) << ":\n"
+                << routes << Qt::flush;
+    }
+    const ReadState::PlaceResult r = state.PlaceReadData(*tree, target, settings().NoiseReduction);
+    ctx.out << "written " << r.written << ", skipped " << r.skipped << '\n';
+    if (!r.error.isEmpty()) {
+        ctx.err << r.error << '\n';
+        return CliFailure;
+    }
+    return r.cancelled ? CliFailure : CliOk;
+}
 
 // The serial analyser on a port, as the write and info commands address it.
 DeviceRecord serialRecord(SerialLink &link, int port, int baud, int *result)
@@ -202,21 +226,6 @@ private:
     int m_routeAnswer;
 };
 
-// A node given as a path of names or as LEVEL:ID; exactly one must match.
-NodeRef nodeArgument(TreeContext &ctx, const QString &text)
-{
-    const NodeRef ref = NodeRef::fromString(text);
-    if (ref.isValid()) {
-        if (!TreeReader(ctx.module).exists(ref))
-            throw DatabaseError(QStringLiteral("There is no node %1").arg(ref.toString()));
-        return ref;
-    }
-    const QVector<NodeRef> found = TreeNodes(ctx).findByPath(text);
-    if (found.size() != 1)
-        throw DatabaseError(QStringLiteral("The path \"%1\" names %2 nodes; give a unique path or LEVEL:ID").arg(text).arg(found.size()));
-    return found.first();
-}
-
 int runWrite(const QStringList &argsIn, CliContext &ctx)
 {
     QStringList args = argsIn;
@@ -244,7 +253,7 @@ int runWrite(const QStringList &argsIn, CliContext &ctx)
     TreeContext tree(module);
     QVector<NodeRef> marks;
     for (const QString &path : args.mid(1))
-        marks << nodeArgument(tree, path);
+        marks << cliNode(tree, path);
 
     TransferProgress progress(ctx);
     SerialLink link(&progress);
@@ -357,7 +366,7 @@ const CliRegistration list({QStringLiteral("device list"), QStringLiteral("Probe
 const CliRegistration autodetect({QStringLiteral("device autodetect"),
                                   QStringLiteral("Look for the serial analyser on ports 1-4 at every speed"), QString(), runAutodetect});
 const CliRegistration read({QStringLiteral("device read"), QStringLiteral("Read the serial analyser's memory into an image file and/or a database"),
-                            QStringLiteral("[--port N] [--baud B] [--out IMAGE] [--into FOLDER]"), runRead});
+                            QStringLiteral("[--port N] [--baud B] [--out IMAGE] [--into FOLDER [--under PATH|LEVEL:ID]]"), runRead});
 const CliRegistration writeCommand({QStringLiteral("device write"),
                              QStringLiteral("Write the given nodes (as if marked) with their templates to an instrument"),
                              QStringLiteral("FOLDER PATH|LEVEL:ID... [--to DRIVE | --port N [--baud B]] [--yes] "

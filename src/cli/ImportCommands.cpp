@@ -9,7 +9,6 @@
 #include "db/TdmData.h"
 #include "db/tree/ActionChooser.h"
 #include "db/tree/TreeContext.h"
-#include "db/tree/TreeNodes.h"
 #include "device/files/InstrumentFileSet.h"
 #include "device/files/InstrumentImport.h"
 
@@ -102,20 +101,6 @@ int conflictAnswer(const QString &flag)
     throw CliUsageError{QStringLiteral("--on-conflict takes ask, replace, create or skip")};
 }
 
-// --under: a path of names or LEVEL:ID; empty: the root.
-NodeRef underNode(TreeContext &ctx, const QString &under)
-{
-    if (under.isEmpty())
-        return NodeRef();
-    NodeRef r = NodeRef::fromString(under);
-    if (r.isValid())
-        return r;
-    const QVector<NodeRef> found = TreeNodes(ctx).findByPath(under);
-    if (found.size() != 1)
-        throw CliUsageError{QStringLiteral("--under %1 names %2 nodes; give a unique path or LEVEL:ID").arg(under).arg(found.size())};
-    return found.first();
-}
-
 int runImport(const QStringList &argsIn, CliContext &ctx)
 {
     QStringList args = argsIn;
@@ -142,7 +127,7 @@ int runImport(const QStringList &argsIn, CliContext &ctx)
     ReplaceCounter counter;
     db.context.chooser = &chooser;
     db.context.observer = &counter;
-    const NodeRef target = underNode(db.context, under);
+    const NodeRef target = under.isEmpty() ? NodeRef() : cliNode(db.context, under);
 
     // One walk over the folder; route files go after the measurement files, as if the
     // folder had been scanned for each mask in turn.

@@ -2,7 +2,11 @@
 
 #include "app/Log.h"
 #include "app/OrvantaError.h"
+#include "db/TdmData.h"
+#include "db/tree/TreeContext.h"
+#include "db/tree/TreeReader.h"
 #include "device/SerialLink.h"
+#include "device/files/InstrumentImport.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -97,4 +101,53 @@ void ReadState::loadBuffer(const QString &file, bool newFirmware)
     m_serial = newFirmware ? QStringLiteral("080131999") : QStringLiteral("071231999");
     m_imageValid = true;
     m_state = FromFile;
+}
+
+void ReadState::placingFallbacks(TreeContext &ctx, const NodeRef &target, QString *factory, QString *workshop)
+{
+    factory->clear();
+    workshop->clear();
+    if (!target.isValid())
+        return;
+    TreeReader reader(ctx.module);
+    QVector<NodeRef> chain = reader.ancestors(target);
+    chain << target;
+    for (const NodeRef &n : std::as_const(chain)) {
+        if (n.level > NodeLevel::Workshop)
+            break;
+        TreeRow row;
+        if (!reader.read(n, &row))
+            continue;
+        const QString name = row.name == QLatin1String("----------") ? QString() : row.name;
+        *(n.level == NodeLevel::Factory ? factory : workshop) = name;
+    }
+}
+
+ReadState::PlaceResult ReadState::PlaceReadData(TreeContext &ctx, const NodeRef &target, bool noiseReduction) const
+{
+    PlaceResult out;
+    if (m_imageValid) {
+        out.placed = true;
+        QString factory, workshop;
+        placingFallbacks(ctx, target, &factory, &workshop);
+        Log::append(QStringLiteral("Applying buffer to ") + ctx.module.dataFolder());
+        const InstrumentImport::ImageResult r =
+            InstrumentImport::ApplyMemoryImage(ctx, m_image, m_serial, noiseReduction, workshop, factory);
+        out.written += r.written;
+        out.skipped += r.skipped;
+        out.cancelled = r.cancelled;
+        out.error = r.error;
+    }
+    if (m_filesValid && out.error.isEmpty() && !out.cancelled) {
+        out.placed = true;
+        Log::append(QStringLiteral("Applying files to ") + ctx.module.dataFolder());
+        const InstrumentPlacer::Result r = InstrumentImport::ApplyInstrumentFiles(ctx, m_files, target);
+        out.written += r.written.size();
+        out.skipped += r.skipped;
+        out.cancelled = r.cancelled;
+        out.error = r.error;
+    }
+    if (!out.error.isEmpty())
+        Log::append(out.error);
+    return out;
 }

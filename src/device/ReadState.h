@@ -8,6 +8,8 @@
 
 class ProgressReporter;
 class SerialLink;
+struct NodeRef;
+struct TreeContext;
 
 // What the read command has fetched from an instrument and not yet placed: the serial
 // analyser's memory image (from the link or a buffer file) with the instrument's serial
@@ -42,6 +44,22 @@ public:
     bool filesValid() const { return m_filesValid; }
     void setFiles(const QVector<InstrumentFileEntry> &files, const QString &serialText);
     void releaseFiles();
+
+    // What placing the read data did.
+    struct PlaceResult {
+        bool placed = false; // there was something to place
+        int written = 0;     // measurements written
+        int skipped = 0;     // measurements that existed already (image) or were skipped (files)
+        bool cancelled = false;
+        QString error;       // what ended placing; rows posted before stay
+    };
+    // "Place data here": puts the image and/or the files into the tree of ctx at target (the
+    // node the user chose; invalid: the root, with no fallback names). The image's routes without a
+    // route path go under target's plant and workshop. Writes the "Applying ..." log lines.
+    PlaceResult PlaceReadData(TreeContext &ctx, const NodeRef &target, bool noiseReduction) const;
+    // The plant and workshop names of target (itself or its ancestors); the placeholder
+    // name "----------" counts as none.
+    static void placingFallbacks(TreeContext &ctx, const NodeRef &target, QString *factory, QString *workshop);
 
     // The message of a result code, as the read command reports it.
     static QString errorText(int result);

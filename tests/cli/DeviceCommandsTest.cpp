@@ -9,6 +9,8 @@
 #include "meas/TNodes.h"
 #include "support/TempHome.h"
 
+#include "MemoryImageFixture.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -198,4 +200,94 @@ TEST(DeviceCommands, InfoOfTheSerialAnalyser)
     for (const char *line : {"512K (", "№ 080215042", "  Memory size: 512 Kb", "  Memory free: 25.0 %",
                              "  Battery (V): 7.20 V", "  Lithium battery (V): 3.10 V", "  Time: 26/12/12 10:30:0"})
         EXPECT_TRUE(r.out.contains(QString::fromUtf8(line))) << line << "\n" << r.out.toStdString();
+}
+
+namespace {
+
+// An image with route "Ohne Pfad" (no route-path cluster, point "PX") and route "Mit Pfad"
+// (placed by its path under "Werk"/"Halle", point "PY"), one spectrum on each point.
+QByteArray twoRouteImage()
+{
+    using InstrumentFixtures::MemoryImageFixture;
+    MemoryImageFixture img;
+    const int a = img.route(QStringLiteral("Ohne Pfad"));
+    const int pa = img.point(a, QStringLiteral("PX"));
+    const int b = img.route(QStringLiteral("Mit Pfad"));
+    const int pb = img.point(b, QStringLiteral("PY"));
+    img.routePath(b, QStringLiteral("Werk"), QStringLiteral("Halle"));
+    for (const auto &[point, route] : {std::pair{pa, a}, std::pair{pb, b}}) {
+        MemoryImageFixture::Measurement m;
+        m.point = point;
+        m.route = route;
+        m.time = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9));
+        m.header = MemoryImageFixture::spectrumHeader(400, 1000);
+        m.data = MemoryImageFixture::spectrumRaw(400);
+        img.measurement(m);
+    }
+    return img.bytes();
+}
+
+} // namespace
+
+TEST(DeviceCommands, ReadPlacesTheImageUnderTheGivenNode)
+{
+    TempHome home;
+    const QString db = writeDatabase(home);
+    home.write(QStringLiteral("mem.bin"), twoRouteImage());
+    SimulatorFixture sim({QStringLiteral("--serve"), home.file(QStringLiteral("mem.bin")), QStringLiteral("--serial"),
+                          QStringLiteral("80215042")});
+    writeIni(home, QStringLiteral("UseCOMPorts=1\r\nUseUSBPorts=0\r\nUseFolders=0\r\nBaudRate=115200\r\nComPortDevices=%1\r\n")
+                       .arg(sim.device()));
+
+    // Bad node or missing --into: refused before the instrument is asked anything.
+    ProgramRun r = cli(home, {"device", "read", "--into", db, "--under", "Plant/Nowhere"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Plant/Nowhere"))) << r.err.toStdString();
+    r = cli(home, {"device", "read", "--out", home.file(QStringLiteral("x")), "--under", "Plant/Shop"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_FALSE(home.read(QStringLiteral("Orvanta.log")).contains("Read device started"));
+
+    r = cli(home, {"device", "read", "--into", db, "--under", "Plant/Shop/Route/P2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("written 2, skipped 0"))) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Recieved "))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("placed under Plant/Shop:\n\"Ohne Pfad\"\n"))) << r.err.toStdString();
+    const QString log = QString::fromUtf8(home.read(QStringLiteral("Orvanta.log")));
+    EXPECT_TRUE(log.contains(QStringLiteral(" - Read device successful\r\n"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(" - Applying buffer to %1\r\n").arg(QDir::cleanPath(db) + QLatin1Char('/'))))
+        << log.toStdString();
+
+    r = cli(home, {"tree", db});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // The route without a path joins the given node's plant and workshop; the other keeps its own.
+    EXPECT_TRUE(r.out.contains(QStringLiteral("    Other\n      P3\n    Ohne Pfad\n      PX\n        2024/05/06 07:08:09")))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Werk\n  Halle\n    Mit Pfad\n      PY\n"))) << r.out.toStdString();
+    EXPECT_EQ(r.out.count(QStringLiteral("Ohne Pfad")), 1) << r.out.toStdString();
+
+    // LEVEL:ID works as well; the same data twice adds nothing.
+    r = cli(home, {"device", "read", "--into", db, "--under", "1:1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("written 0, skipped 2"))) << r.out.toStdString();
+}
+
+TEST(DeviceCommands, ReadKeepsPageZeroAndThePagesFromTheFirstDataPage)
+{
+    TempHome home;
+    QByteArray memory(4 * 32768, '\0');
+    for (int i = 0; i < memory.size(); ++i)
+        memory[i] = char((i / 7) % 253);
+    home.write(QStringLiteral("mem.bin"), memory);
+    const struct {
+        int firstPage;
+        QByteArray expected;
+    } cases[] = {{1, memory}, {3, memory.left(32768) + memory.mid(3 * 32768)}};
+    for (const auto &c : cases) {
+        SimulatorFixture sim({QStringLiteral("--serve"), home.file(QStringLiteral("mem.bin")), QStringLiteral("--first-page"),
+                              QString::number(c.firstPage)});
+        writeIni(home, QStringLiteral("UseCOMPorts=1\r\nBaudRate=115200\r\nComPortDevices=%1\r\n").arg(sim.device()));
+        const ProgramRun r = cli(home, {"device", "read", "--out", home.file(QStringLiteral("image.buf"))});
+        ASSERT_EQ(r.exitCode, 0) << c.firstPage << r.err.toStdString();
+        EXPECT_TRUE(home.read(QStringLiteral("image.buf")) == c.expected) << c.firstPage;
+    }
 }
