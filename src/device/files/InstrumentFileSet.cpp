@@ -243,13 +243,17 @@ void convertBal(InstrumentFile &f, qsizetype fileSize)
 
 int kindOfFileName(const QString &fileName)
 {
-    const QString ext = QFileInfo(fileName).suffix().toUpper();
+    // The suffix after the last dot of the name (not of a folder), upper-cased.
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || fileName.indexOf(QLatin1Char('/'), dot) >= 0)
+        return 0;
+    const QStringView ext = QStringView(fileName).mid(dot + 1);
     static const struct {
         const char *ext;
         int kind;
     } kinds[] = {{"TAC", 1}, {"B77", 2}, {"FFT", 4}, {"BAL", 7}, {"ALG", 10}, {"IRT", 11}, {"FLD", 20}};
     for (const auto &k : kinds)
-        if (ext == QLatin1String(k.ext))
+        if (ext.compare(QLatin1String(k.ext), Qt::CaseInsensitive) == 0)
             return k.kind;
     return 0;
 }
