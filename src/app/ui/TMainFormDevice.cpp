@@ -1,0 +1,238 @@
+#include "app/ui/TMainForm.h"
+
+// The main window's instrument commands: reading, writing, the read buffer and placing
+// what was read.
+
+#include "app/Log.h"
+#include "app/Settings.h"
+#include "app/ui/MessageBox.h"
+#include "app/ui/NodeTreeModel.h"
+#include "db/TdmData.h"
+#include "device/DeviceDiscovery.h"
+#include "device/DeviceWriter.h"
+#include "device/ReadState.h"
+#include "device/files/InstrumentFileSet.h"
+#include "device/files/InstrumentImport.h"
+#include "device/SerialLink.h"
+#include "device/ui/TfrmDeviceChoice.h"
+#include "db/tree/TreeContext.h"
+
+#include "app/ui/TfrmWait.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTreeView>
+
+
+void TMainForm::ReadInstrument(bool routesOnly, const QString &knownFolder)
+{
+    if (m_deviceBusy)
+        return;
+    SerialLink link(&progress(), [] { QCoreApplication::processEvents(); });
+    const QVector<DeviceRecord> records =
+        DeviceDiscovery::probe(settings().DeviceKindMask, link, settings().ComPort, settings().BaudRate);
+    QString folder = knownFolder;
+    const int chosen = TfrmDeviceChoice::ChooseDevice(this, DeviceDiscovery::foundNumbers(records), false, folder);
+    if (chosen < 0)
+        return;
+    m_readState->clear();
+    m_readState->releaseFiles();
+    TfrmWait *wait = TfrmWait::instance();
+    int result = SerialLink::NotDetected;
+    if (chosen == 1) {
+        m_deviceBusy = true;
+        if (wait)
+            wait->showWait(tr("Establishing connection..."), 0, TfrmWait::AnimatedPicture | TfrmWait::StopButton | TfrmWait::ProgressBar);
+        result = m_readState->readSerial(link, settings().ComPort, settings().BaudRate, records.at(1));
+        if (wait) {
+            // Let the bar run to its end before the window closes.
+            const int from = wait->position(), to = wait->maximum();
+            for (int i = 1; i <= 120; ++i)
+                wait->setPosition(from + (to - from) * i / 120);
+            wait->hideWait();
+        }
+        m_deviceBusy = false;
+    } else if ((chosen >= 2 && chosen <= 10) || (chosen >= 12 && chosen <= 14)) {
+        DeviceRecord record = records.at(chosen);
+        if (chosen == 12)
+            record.path = folder;
+        if (wait)
+            wait->showWait(tr("Scanning directories"), 0, TfrmWait::AnimationBandFlag | TfrmWait::ProgressBar);
+        QStringList list;
+        const int count = InstrumentFileSet::ScanInstrumentFolder(
+            record.path, routesOnly ? InstrumentFileSet::RouteMask : InstrumentFileSet::MeasurementMask, list, &progress());
+        if (count <= 0) {
+            if (wait)
+                wait->hideWait();
+            return; // nothing to read: the device tree stays as it was
+        }
+        Log::append(QStringLiteral("Read device started"));
+        setStatusText(tr("Data loading"));
+        QStringList warnings;
+        m_readState->setFiles(InstrumentFileSet::LoadInstrumentFiles(record.path, list, &warnings, &progress()), record.serialText());
+        for (const QString &w : warnings)
+            Log::append(w);
+        if (wait)
+            wait->hideWait();
+        result = SerialLink::Success;
+        Log::append(QStringLiteral("Read device successful"));
+    } else {
+        return;
+    }
+    m_readState->setBufferState(result == SerialLink::Success ? ReadState::FromDevice : ReadState::Empty);
+    setMemorySource(m_readState->bufferWord());
+    LoadTree(DeviceRole, true);
+    if (result == SerialLink::Success) {
+        QString routes;
+        if (m_readState->imageValid() && InstrumentImport::FindRoutesWithoutPath(m_readState->image(), &routes))
+            MessageBox::information(this, tr("Data transferring successfully comleted. Found ") + routes + QStringLiteral("\r\n")
+                                              + tr("Select workshop and push \"Place data\" button"));
+        PlaceReadData(DeviceRole);
+    } else if (result == SerialLink::Cancelled) {
+        MessageBox::information(this, tr("Data transferring was cancelled by user"));
+    } else {
+        MessageBox::error(this, tr("Data recieve error: [%1]").arg(ReadState::errorText(result)));
+    }
+}
+
+namespace {
+
+// The write command's progress: the wait window (with Stop) appears with the first text
+// of the transfer and closes at the end.
+class WaitWindowProgress : public ProgressReporter
+{
+public:
+    explicit WaitWindowProgress(ProgressReporter &inner) : m_inner(inner) {}
+    ~WaitWindowProgress() override
+    {
+        if (m_shown)
+            if (TfrmWait *wait = TfrmWait::instance())
+                wait->hideWait();
+    }
+    void setText(const QString &text) override
+    {
+        show(text);
+        m_inner.setText(text);
+    }
+    void setMaximum(int maximum) override
+    {
+        show(QString());
+        m_inner.setMaximum(maximum);
+    }
+    void setPosition(int position) override { m_inner.setPosition(position); }
+    void step() override { m_inner.step(); }
+    int position() const override { return m_inner.position(); }
+    bool isCancelled() const override { return m_inner.isCancelled(); }
+
+private:
+    void show(const QString &text)
+    {
+        TfrmWait *wait = TfrmWait::instance();
+        if (m_shown || !wait)
+            return;
+        m_shown = true;
+        wait->showWait(text, 0, TfrmWait::AnimatedPicture | TfrmWait::StopButton | TfrmWait::ProgressBar);
+    }
+
+    ProgressReporter &m_inner;
+    bool m_shown = false;
+};
+
+} // namespace
+
+void TMainForm::WriteToDevice()
+{
+    TreeContext *ctx = treeContext(m_role);
+    if (!ctx || m_deviceBusy || !m_modules[m_role]->TablesOpen())
+        return;
+    const QVector<NodeRef> marks = batchNodes();
+    if (marks.isEmpty())
+        return;
+    WriteOutcome outcome;
+    {
+        WaitWindowProgress shown(progress());
+        SerialLink link(&shown, [] { QCoreApplication::processEvents(); });
+        DeviceWriter writer(*ctx, link, m_prompt, &shown);
+        m_deviceBusy = true;
+        try {
+            outcome = writer.WriteData(marks);
+        } catch (...) {
+            m_deviceBusy = false;
+            throw;
+        }
+        m_deviceBusy = false;
+    }
+    setStatusText(QString());
+    if (!outcome.message.isEmpty())
+        MessageBox::show(this, outcome.kind, outcome.message, UserPrompt::Ok);
+}
+
+void TMainForm::saveBuffer()
+{
+    if (!m_readState->imageValid())
+        return;
+    const QString file = QFileDialog::getSaveFileName(this, tr("Save buffer"), QString(), tr("All files (*)"));
+    if (file.isEmpty())
+        return;
+    m_readState->saveBuffer(file);
+}
+
+void TMainForm::loadBuffer()
+{
+    const QString file = QFileDialog::getOpenFileName(this, tr("Load buffer"), QString(), tr("All files (*)"));
+    if (file.isEmpty())
+        return;
+    const UserPrompt::Button answer =
+        MessageBox::show(this, UserPrompt::Kind::Confirmation,
+                         tr("Is this data buffer saved from device wich software date later then 01/01/2008?"),
+                         UserPrompt::Yes | UserPrompt::No | UserPrompt::Cancel);
+    if (answer == UserPrompt::Cancel)
+        return;
+    m_readState->loadBuffer(file, answer == UserPrompt::Yes);
+    setMemorySource(m_readState->bufferWord());
+    QString routes;
+    if (InstrumentImport::FindRoutesWithoutPath(m_readState->image(), &routes))
+        MessageBox::information(this, tr("Data transferring successfully comleted. Found ") + routes + QStringLiteral("\r\n")
+                                          + tr("Select workshop and push \"Place data\" button"));
+    PlaceReadData(DeviceRole);
+}
+
+void TMainForm::PlaceReadData(int role)
+{
+    TdmData *module = this->module(role);
+    if (!module)
+        return;
+    if (!module->TablesOpen())
+        LoadTree(role, true);
+    if (!module->TablesOpen() || (!m_readState->imageValid() && !m_readState->filesValid()))
+        return;
+    TreeContext *ctx = treeContext(role);
+    NodeTreeModel *model = treeModel(role);
+    QModelIndex target = m_trees[role]->currentIndex();
+    if (!target.isValid())
+        target = model->index(0, 0);
+    // The plant and workshop of the target are the fallbacks for routes without a path.
+    QString factory, workshop;
+    for (QModelIndex i = target; i.isValid(); i = i.parent()) {
+        const QString name = model->isPlaceholder(i) ? QString() : model->info(i).name;
+        if (model->level(i) == 0)
+            factory = name;
+        else if (model->level(i) == 1)
+            workshop = name;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (m_readState->imageValid()) {
+        Log::append(QStringLiteral("Applying buffer to ") + module->dataFolder());
+        const InstrumentImport::ImageResult result = InstrumentImport::ApplyMemoryImage(
+            *ctx, m_readState->image(), m_readState->serialText(), settings().NoiseReduction, workshop, factory);
+        if (!result.error.isEmpty())
+            Log::append(result.error);
+    }
+    if (m_readState->filesValid()) {
+        Log::append(QStringLiteral("Applying files to ") + module->dataFolder());
+        InstrumentImport::ApplyInstrumentFiles(*ctx, m_readState->files(), refOf(role, target));
+    }
+    QApplication::restoreOverrideCursor();
+    LoadTree(role, false);
+}
+
