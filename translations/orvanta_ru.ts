@@ -1026,7 +1026,7 @@ No</source>
     </message>
     <message>
         <source>a deletion needs at least one condition.</source>
-        <translation type="unfinished" />
+        <translation>для удаления нужно хотя бы одно условие.</translation>
     </message>
 </context>
 <context>
@@ -1062,6 +1062,10 @@ No</source>
     <message>
         <source>Information</source>
         <translation>Информация</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 байт</translation>
     </message>
 </context>
 <context>
@@ -3223,6 +3227,13 @@ Do you want create it?</source>
     <message>
         <source>overwrite last copy</source>
         <translation>перезаписывать последнюю копию</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmRouteFileAction</name>
+    <message>
+        <source>Routes file action</source>
+        <translation>Действие с файлом маршрутов</translation>
     </message>
 </context>
 <context>

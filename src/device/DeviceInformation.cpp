@@ -99,6 +99,6 @@ DeviceInformationFigures DeviceInformation(const QVector<DeviceRecord> &records,
     f.paths = markedRoutes;
     f.points = markedPoints;
     f.records = markedMeasurements;
-    f.totalSize = tr("%1 bytes").arg(qint64(markedMeasurements) * 128);
+    f.totalSize = QCoreApplication::translate("DeviceInformation", "%1 bytes").arg(qint64(markedMeasurements) * 128);
     return f;
 }
