@@ -240,16 +240,43 @@ QString byId(const QString &id)
     return Texts::text(id);
 }
 
-} // namespace
+// The texts of the thread's active TextCache, if any.
+thread_local QHash<QString, QString> *t_cached = nullptr;
 
-namespace Texts {
-
-QString text(const QString &id)
+QString lookUp(const QString &id)
 {
     const Entry *e = index().value(id.toLower());
     if (!e)
         return QString();
     return QCoreApplication::translate("Catalogue", e->english);
+}
+
+} // namespace
+
+namespace Texts {
+
+TextCache::TextCache()
+{
+    if (!t_cached) {
+        t_cached = &m_texts;
+        m_active = true;
+    }
+}
+
+TextCache::~TextCache()
+{
+    if (m_active)
+        t_cached = nullptr;
+}
+
+QString text(const QString &id)
+{
+    if (!t_cached)
+        return lookUp(id);
+    auto it = t_cached->constFind(id);
+    if (it == t_cached->constEnd())
+        it = t_cached->insert(id, lookUp(id));
+    return *it;
 }
 
 QString english(const QString &id)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 // The shared text catalogue: texts that no single window owns (data-type names, units,
@@ -7,6 +8,23 @@
 // identifiers. English texts are the source; the active language's translation is
 // applied through Qt's translators, so the catalogue works without any GUI library.
 namespace Texts {
+
+// While one lives, text() on its thread remembers the text of every identifier asked for,
+// for long runs that name thousands of things with the same few texts (placing the files
+// of an instrument). The language must not change while one lives; an inner one leaves
+// the outer one's texts in use.
+class TextCache
+{
+public:
+    TextCache();
+    ~TextCache();
+    TextCache(const TextCache &) = delete;
+    TextCache &operator=(const TextCache &) = delete;
+
+private:
+    QHash<QString, QString> m_texts;
+    bool m_active = false;
+};
 
 // The text of a catalogue identifier in the active language. Identifiers compare without
 // regard to case. An unknown identifier gives an empty text.

@@ -1,6 +1,7 @@
 #include "db/tree/InstrumentPlacer.h"
 
 #include "app/OrvantaError.h"
+#include "app/ProgressReporter.h"
 #include "app/Texts.h"
 #include "db/TdmData.h"
 #include "db/tree/ActionChooser.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -62,11 +64,56 @@ bool startsWith(const QStringList &path, const QStringList &prefix)
     return true;
 }
 
+// What one placing run has learnt of the tree, so that the files of one folder (thousands
+// on a drive instrument) do not look up the same plant, workshop, route and point again
+// each, nor each measurement name under its point with a query of its own. Placing only
+// adds rows and unmarks them, and nothing else changes the tree while it runs, so what
+// the cache holds stays true for the run.
+class PlacingCache
+{
+public:
+    PlacingCache(TreeNodes &nodes, TreeReader &reader) : m_nodes(nodes), m_reader(reader) {}
+
+    // FindOrCreateNode, once per level, parent and exact name in the run.
+    int node(int level, int parentId, const QString &name)
+    {
+        QHash<QString, int> &known = m_known[key(level, parentId)];
+        const auto it = known.constFind(name);
+        if (it != known.constEnd())
+            return *it;
+        bool created = false;
+        const int id = m_nodes.FindOrCreateNode(level, parentId, name, &created);
+        known.insert(name, id);
+        if (created && level == NodeLevel::Point)
+            m_measurements.insert(id, {}); // a new point has no measurements yet
+        return id;
+    }
+
+    // The measurements under point named name as they were before the run wrote under the
+    // point (ID order); the caller leaves out the rows it has written itself.
+    QVector<int> measurements(int point, const QString &name)
+    {
+        auto it = m_measurements.find(point);
+        if (it == m_measurements.end())
+            it = m_measurements.insert(point, m_reader.idsByName(NodeLevel::Measurement, point));
+        return it->value(name);
+    }
+
+private:
+    static quint64 key(int level, int parentId) { return (quint64(quint32(level)) << 32) | quint32(parentId); }
+
+    TreeNodes &m_nodes;
+    TreeReader &m_reader;
+    QHash<quint64, QHash<QString, int>> m_known;
+    QHash<int, QHash<QString, QVector<int>>> m_measurements;
+};
+
 } // namespace
 
 InstrumentPlacer::Result InstrumentPlacer::PlaceInstrumentRecords(const InstrumentRecordList &records, const NodeRef &target)
 {
     Result result;
+    Texts::TextCache texts;
     TdmData &m = m_ctx.module;
     TreeReader reader(m);
     TreeNodes nodes(m_ctx);
@@ -111,10 +158,37 @@ InstrumentPlacer::Result InstrumentPlacer::PlaceInstrumentRecords(const Instrume
         QSet<int> writtenIds;
         int remembered = 0; // the single form of an "all" answer
         DbTable &meas = m.tbMeas;
+        PlacingCache cache(nodes, reader);
+        // The columns written, looked up once for the run.
+        DbField nameField = meas.fieldByName(QStringLiteral("Name"));
+        DbField pidField = meas.fieldByName(QStringLiteral("PID"));
+        DbField alarmField = meas.fieldByName(QStringLiteral("ALARM"));
+        DbField typeField = meas.fieldByName(QStringLiteral("TYPE"));
+        DbField createdField = meas.fieldByName(QStringLiteral("CREATION_DATE"));
+        DbField modifiedField = meas.fieldByName(QStringLiteral("MODIFICATION_DATE"));
+        DbField templateField = meas.fieldByName(QStringLiteral("IS_TEMPLATE"));
+        DbField headerField = meas.fieldByName(QStringLiteral("HEADER"));
+        DbField dataField = meas.fieldByName(QStringLiteral("DATA"));
+        DbField idField = meas.fieldByName(QStringLiteral("ID"));
+
+        // One step per record placed; Stop ends placing before the next record, and what
+        // was placed stays (committed), as when the Cancel answer of the dialog ends it.
+        ProgressReporter *progress = m_ctx.progress;
+        if (progress) {
+            int placeable = 0;
+            for (const auto &r : std::as_const(entries))
+                placeable += r->kind() == InstrumentRecord::Folder ? 0 : 1;
+            progress->setMaximum(placeable);
+            progress->setPosition(0);
+        }
 
         for (const auto &r : std::as_const(entries)) {
             if (r->kind() == InstrumentRecord::Folder)
                 continue;
+            if (progress && progress->isCancelled()) {
+                result.cancelled = true;
+                break;
+            }
 
             // Level names: from the template's point path, else from the file's folders,
             // the deepest folder description replacing the upper ones.
@@ -150,7 +224,7 @@ InstrumentPlacer::Result InstrumentPlacer::PlaceInstrumentRecords(const Instrume
                     defaults[level] = name;
                 }
                 names[level] = name;
-                parent = nodes.FindOrCreateNode(level, parent, name);
+                parent = cache.node(level, parent, name);
             }
             const NodeRef pointRef(NodeLevel::Point, parent);
             const QString pathText = QStringList{names[0], names[1], names[2], names[3]}.join(QLatin1Char('\\'));
@@ -165,7 +239,7 @@ InstrumentPlacer::Result InstrumentPlacer::PlaceInstrumentRecords(const Instrume
                 name = name.left(measNameLength);
 
                 int existing = 0;
-                for (int id : reader.findByName(NodeLevel::Measurement, pointRef.id, name))
+                for (int id : cache.measurements(pointRef.id, name))
                     if (!writtenIds.contains(id)) {
                         existing = id;
                         break;
@@ -184,8 +258,7 @@ InstrumentPlacer::Result InstrumentPlacer::PlaceInstrumentRecords(const Instrume
                             && answer != ChooseAction::Create && answer != ChooseAction::CreateAll
                             && answer != ChooseAction::Skip && answer != ChooseAction::SkipAll) {
                             result.cancelled = true;
-                            batch.commit();
-                            return result;
+                            break;
                         }
                         action = ChooseAction::single(answer);
                         if (ChooseAction::isAll(answer))
@@ -207,26 +280,37 @@ InstrumentPlacer::Result InstrumentPlacer::PlaceInstrumentRecords(const Instrume
                     meas.append();
                 }
                 const QDateTime time = r->measurementTime();
-                meas.setValue(QStringLiteral("Name"), name);
-                meas.setValue(QStringLiteral("PID"), pointRef.id);
-                meas.setValue(QStringLiteral("ALARM"), 1);
-                meas.setValue(QStringLiteral("TYPE"), type);
-                meas.setValue(QStringLiteral("CREATION_DATE"), time);
-                meas.setValue(QStringLiteral("MODIFICATION_DATE"), time);
-                meas.setValue(QStringLiteral("IS_TEMPLATE"), r->isTemplate());
-                meas.setBlob(QStringLiteral("HEADER"), r->header(channel));
-                meas.setBlob(QStringLiteral("DATA"), r->data(channel));
+                nameField.setValue(name);
+                pidField.setValue(pointRef.id);
+                alarmField.setValue(1);
+                typeField.setValue(type);
+                createdField.setValue(time);
+                modifiedField.setValue(time);
+                templateField.setValue(r->isTemplate());
+                headerField.setValue(r->header(channel));
+                dataField.setValue(r->data(channel));
                 meas.post();
-                const NodeRef written(NodeLevel::Measurement, meas.value(QStringLiteral("ID")).toInt());
-                writtenIds.insert(written.id);
-                result.written.append(written);
+                // What the tree shows of the row is all known here; the row was just
+                // posted (and, when replaced, taken out of the recycle bin).
                 TreeRow shown;
-                reader.read(written, &shown);
+                shown.level = NodeLevel::Measurement;
+                shown.id = idField.value().toInt();
+                shown.pid = pointRef.id;
+                shown.name = nameField.value().toString();
+                shown.type = typeField.value().toInt();
+                shown.isTemplate = templateField.value().toBool();
+                shown.alarm = alarmField.value().toInt();
+                writtenIds.insert(shown.id);
+                result.written.append(shown.ref());
                 if (replace)
                     m_ctx.notify().nodeUpdated(shown);
                 else
                     m_ctx.notify().nodeAdded(pointRef, shown);
             }
+            if (result.cancelled)
+                break;
+            if (progress)
+                progress->step();
         }
         batch.commit();
     } catch (const OrvantaError &e) {

@@ -197,11 +197,13 @@ void TreeNodes::renameNode(const NodeRef &node, const QString &newName)
     m_ctx.notify().nodeUpdated(row);
 }
 
-int TreeNodes::FindOrCreateNode(int level, int parentId, const QString &nameIn)
+int TreeNodes::FindOrCreateNode(int level, int parentId, const QString &nameIn, bool *created)
 {
     const QString name = nameIn.isEmpty() ? autoName(level) : nameIn;
     TreeReader reader(m_ctx.module);
     const QVector<int> found = reader.findByName(level, parentId, name);
+    if (created)
+        *created = found.isEmpty();
     if (!found.isEmpty()) {
         const NodeRef node(level, found.first());
         RecycleBin bin(m_ctx);
@@ -219,12 +221,25 @@ int TreeNodes::FindOrCreateNode(int level, int parentId, const QString &nameIn)
 
 QVector<NodeRef> TreeNodes::findByPath(const QString &path)
 {
-    QVector<NodeRef> found = findByNames(path.split(QLatin1Char('/')));
-    // The descriptor form "<point path> (<name>)"; a point may also carry such a name.
+    QStringList names = path.split(QLatin1Char('/'));
+    // Measurement names may hold "/" themselves (those of the analyser's memory carry their
+    // date, "2024/03/05 10:20:30 - FFT"): below the point, the rest is the name.
+    if (names.size() > NodeLevel::Count)
+        names = names.mid(0, NodeLevel::Count - 1) << names.mid(NodeLevel::Count - 1).join(QLatin1Char('/'));
+    QVector<NodeRef> found = findByNames(names);
+    // The descriptor form "<point path> (<name>)". Both the measurement's name ("complex -
+    // FFT Int1 (400)") and the point's may hold " (" and ")", so every " (" that follows a
+    // path of four names is tried; a point whose own name looks like a descriptor is found
+    // above.
     if (path.endsWith(QLatin1Char(')'))) {
-        const qsizetype open = path.lastIndexOf(QStringLiteral(" ("));
-        if (open > 0 && path.left(open).count(QLatin1Char('/')) == 3)
-            found += findByNames(path.left(open).split(QLatin1Char('/')) << path.mid(open + 2, path.size() - open - 3));
+        for (qsizetype open = path.indexOf(QStringLiteral(" (")); open > 0; open = path.indexOf(QStringLiteral(" ("), open + 1)) {
+            const QString pointPath = path.left(open);
+            if (pointPath.count(QLatin1Char('/')) != NodeLevel::Point)
+                continue;
+            for (const NodeRef &n : findByNames(pointPath.split(QLatin1Char('/')) << path.mid(open + 2, path.size() - open - 3)))
+                if (!found.contains(n))
+                    found.append(n);
+        }
     }
     return found;
 }

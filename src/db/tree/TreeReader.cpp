@@ -179,6 +179,21 @@ QVector<int> TreeReader::findByName(int level, int parentId, const QString &name
     return ids;
 }
 
+QHash<QString, QVector<int>> TreeReader::idsByName(int level, int parentId)
+{
+    DbTable &t = levelTable(level);
+    const bool plant = level == NodeLevel::Factory;
+    const QString name = level == NodeLevel::Measurement ? QStringLiteral("\"Name\"") : QStringLiteral("\"NAME\"");
+    SqliteStatement st = plant ? prepare(t, 11, "SELECT \"ID\", $C FROM $T ORDER BY \"ID\"", name)
+                               : prepare(t, 12, "SELECT \"ID\", $C FROM $T WHERE \"PID\" = ? ORDER BY \"ID\"", name);
+    if (!plant)
+        st.bindInt(1, parentId);
+    QHash<QString, QVector<int>> ids;
+    while (st.step())
+        ids[st.columnText(1)].append(int(st.columnInt(0)));
+    return ids;
+}
+
 QSet<QString> TreeReader::namesStartingWith(int level, const QString &prefix)
 {
     DbTable &t = levelTable(level);

@@ -3,6 +3,7 @@
 #include "db/tree/NodeRef.h"
 #include "db/tree/TreeRow.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,9 @@ public:
     // IDs of the rows of level with exactly this name (case-sensitive), in ID order: plants
     // by name alone, other levels under parentId.
     QVector<int> findByName(int level, int parentId, const QString &name);
+    // The IDs of every child row of parentId at level (plants: every plant) by exact name,
+    // each list in ID order: one query instead of a findByName per name.
+    QHash<QString, QVector<int>> idsByName(int level, int parentId);
     // Every name of the level's table that starts with prefix.
     QSet<QString> namesStartingWith(int level, const QString &prefix);
     // Rows of the level's table (all parents).

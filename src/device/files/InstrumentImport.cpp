@@ -214,6 +214,8 @@ InstrumentRecordList RecordsOfFiles(const QVector<InstrumentFileEntry> &files)
 
 InstrumentPlacer::Result ApplyInstrumentFiles(TreeContext &ctx, const QVector<InstrumentFileEntry> &files, const NodeRef &target)
 {
+    // Thousands of files are named with the same few catalogue texts (type, integrator).
+    Texts::TextCache texts;
     InstrumentPlacer placer(ctx);
     return placer.PlaceInstrumentRecords(RecordsOfFiles(files), target);
 }
