@@ -2,6 +2,8 @@
 
 #include "app/Log.h"
 #include "app/Texts.h"
+#include "app/ui/TfrmRouteFileAction.h"
+#include "device/DeviceWriter.h"
 
 #include <QInputDialog>
 #include <QMessageBox>
@@ -90,6 +92,15 @@ UserPrompt::Button DialogPrompt::ask(Kind kind, const QString &text, int buttons
 
 int DialogPrompt::choose(const QString &caption, const QStringList &actions, int preselected)
 {
+    // Scripted runs have nobody to answer: the question goes to the log and is cancelled.
+    if (!MessageBox::isInteractive()) {
+        Log::append(QString(caption).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) + QStringLiteral(" - cancelled (no user to answer)"));
+        return -1;
+    }
+    // The write command's question about a route file on the instrument has its own window;
+    // the caption is the question.
+    if (actions == DeviceWriter::routeFileActions())
+        return TfrmRouteFileAction::ask(m_parent, caption, actions);
     bool ok = false;
     const QString item = QInputDialog::getItem(m_parent, caption, caption, actions, qMax(0, preselected), false, &ok);
     return ok ? int(actions.indexOf(item)) : -1;
