@@ -7,6 +7,8 @@
 #include "cli/CliCommand.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
+#include "db/tree/TreeContext.h"
+#include "db/tree/TreeNodes.h"
 #include "meas/CoefficientTables.h"
 #include "meas/MeasurementShow.h"
 
@@ -15,54 +17,19 @@
 
 namespace {
 
-// Finds a row of a level table by parent ID (none for plants) and name; the first match in
-// ID order wins, as the trees list siblings.
-bool locateChild(DbTable &table, const char *nameField, qint64 parent, bool hasParent, const QString &name, qint64 &id)
-{
-    QStringList fields{QString::fromLatin1(nameField)};
-    QVariantList values{name};
-    if (hasParent) {
-        fields << QStringLiteral("PID");
-        values << parent;
-    }
-    if (!table.locate(fields, values))
-        return false;
-    id = table.value(QStringLiteral("ID")).toLongLong();
-    return true;
-}
-
 // "Plant/Workshop/Route/Point/Measurement" or the descriptor form
-// "Plant/Workshop/Route/Point (Measurement)".
-bool locateByPath(TdmData &db, const QString &pathIn, QString &error)
+// "Plant/Workshop/Route/Point (Measurement)"; names may hold " (" and ")" themselves. The
+// first measurement in tree order wins, as the trees list siblings.
+bool locateByPath(TdmData &db, const QString &path, QString &error)
 {
-    QString path = pathIn;
-    QString measurement;
-    if (path.endsWith(QLatin1Char(')')) && path.contains(QStringLiteral(" ("))) {
-        const qsizetype open = path.lastIndexOf(QStringLiteral(" ("));
-        measurement = path.mid(open + 2, path.size() - open - 3);
-        path = path.left(open);
-    }
-    QStringList parts = path.split(QLatin1Char('/'));
-    if (measurement.isEmpty() && !parts.isEmpty())
-        measurement = parts.takeLast();
-    if (parts.size() != 4 || measurement.isEmpty()) {
-        error = QStringLiteral("A measurement path names the plant, workshop, route, point and measurement: "
-                               "Plant/Workshop/Route/Point/Measurement");
-        return false;
-    }
-    DbTable *levels[4] = {&db.tbFactory, &db.tbWorkShop, &db.tbRoute, &db.tbLocation};
-    qint64 id = 0;
-    for (int level = 0; level < 4; ++level) {
-        if (!locateChild(*levels[level], "NAME", id, level > 0, parts[level], id)) {
-            error = QStringLiteral("No node \"%1\" at level %2 of the path").arg(parts[level]).arg(level);
-            return false;
-        }
-    }
-    if (!locateChild(db.tbMeas, "Name", id, true, measurement, id)) {
-        error = QStringLiteral("The point has no measurement named \"%1\"").arg(measurement);
-        return false;
-    }
-    return true;
+    TreeContext context(db);
+    for (const NodeRef &n : TreeNodes(context).findByPath(path))
+        if (n.level == NodeLevel::Measurement && TreeNodes::gotoRow(db.tbMeas, n.id))
+            return true;
+    error = QStringLiteral("No measurement has the path \"%1\"; give Plant/Workshop/Route/Point/Measurement or "
+                           "Plant/Workshop/Route/Point (Measurement)")
+                .arg(path);
+    return false;
 }
 
 int runShow(const QStringList &argsIn, CliContext &ctx)

@@ -3,6 +3,7 @@
 #include "app/Texts.h"
 #include "db/tree/InstrumentPlacer.h"
 #include "db/tree/RecycleBin.h"
+#include "db/tree/TreeNodes.h"
 
 namespace {
 
@@ -216,6 +217,85 @@ TEST_F(PlaceTest, AnErrorEndsPlacingAndKeepsWhatWasPosted)
     EXPECT_FALSE(r.error.isEmpty());
     EXPECT_EQ(r.written.size(), 1);
     EXPECT_EQ(rows(4), 2);
+}
+
+TEST_F(PlaceTest, NodesAndNamesFoundInARunAreExactAndPerParent)
+{
+    // Before the run: a recycled plant with a point holding "B77", and a plant "f".
+    place({record("F/S/R/P/0"), record("f/S/R/P/0", "lower")});
+    RecycleBin(ctx).DeleteNodes({NodeRef(0, 1)});
+    observer.take();
+    chooser.answers = {ChooseAction::Create, ChooseAction::Create, ChooseAction::Create};
+    const InstrumentPlacer::Result r = place({
+        record("F/S/R/P/1"),          // conflict with the old B77
+        record("F/S/R/P/2", "b77"),   // another case: no conflict
+        record("F/S/R/P/3"),          // conflicts with the old B77 only, not with file 1's
+        record("F/T/R/P/4"),          // a second workshop under F: its own route and point
+        record("f/S/R/P/5", "lower"), // plant names differ in case: conflict under the other plant
+        record("F/S/R/P/6", "b77"),   // written in this run only: no conflict
+        record("F/S/R/Q/7"),          // a new point of an old route
+    });
+    EXPECT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
+    EXPECT_EQ(r.written.size(), 7);
+    EXPECT_EQ(chooser.texts.size(), 3); // files 1, 3 and 5
+    EXPECT_TRUE(chooser.texts.value(2).contains("f\\S\\R\\P the measurement lower"));
+    EXPECT_EQ(measurements(), (QStringList{"F/S/R/P (B77)", "f/S/R/P (lower)", "F/S/R/P (B77)", "F/S/R/P (b77)",
+                                           "F/S/R/P (B77)", "F/T/R/P (B77)", "f/S/R/P (lower)", "F/S/R/P (b77)",
+                                           "F/S/R/Q (B77)"}));
+    for (int level = 0; level < 4; ++level)
+        EXPECT_FALSE(marked(NodeRef(level, 1))) << level;
+    EXPECT_TRUE(marked(NodeRef(4, 1))); // the old measurement itself was not replaced
+    EXPECT_EQ((QVector<int>{rows(0), rows(1), rows(2), rows(3)}), (QVector<int>{2, 3, 3, 4}));
+    // The unmarking was reported once per node, the new rows as added.
+    EXPECT_EQ(observer.log.filter("unmarked").size(), 4);
+    EXPECT_TRUE(observer.log.contains("added 4:4 under 3:1 'b77'")) << qPrintable(observer.log.join('\n'));
+    EXPECT_TRUE(observer.log.contains("added 4:8 under 3:1 'b77'")) << qPrintable(observer.log.join('\n'));
+}
+
+// Counts steps and asks to stop once a number of them has been made.
+class StoppingProgress : public NullProgress
+{
+public:
+    explicit StoppingProgress(int stopAfter) : m_stopAfter(stopAfter) {}
+    void setMaximum(int maximum) override { this->maximum = maximum; }
+    bool isCancelled() const override { return m_stopAfter >= 0 && position() >= m_stopAfter; }
+    int maximum = -1;
+
+private:
+    int m_stopAfter;
+};
+
+TEST_F(PlaceTest, ProgressStepsPerRecordAndStopKeepsWhatWasPlaced)
+{
+    auto fld = record("F/upperlvl.fld");
+    fld->kindCode = InstrumentRecord::Folder;
+    fld->levels = QStringList{"Plant"};
+    struct Case {
+        int stopAfter;
+        int position;
+        int written;
+        bool cancelled;
+    } const cases[] = {{-1, 4, 5, false}, {0, 0, 0, true}, {2, 2, 3, true}, {3, 3, 4, true}};
+    for (const Case &c : cases) {
+        // Each case places under a point of its own.
+        const QString p = QString("F/S/R/P%1/").arg(c.stopAfter);
+        auto fft = record(p + "A.FFT", "A - FFT");
+        fft->channelRecord = true;
+        fft->channels = 2;
+        StoppingProgress progress(c.stopAfter);
+        ctx.progress = &progress;
+        const InstrumentPlacer::Result r = place({fld, record(p + "1"), fft, record(p + "3"), record(p + "4")});
+        ctx.progress = nullptr;
+        EXPECT_EQ(progress.maximum, 4) << c.stopAfter; // the folder description is no step
+        EXPECT_EQ(progress.position(), c.position) << c.stopAfter;
+        EXPECT_EQ(r.written.size(), c.written) << c.stopAfter;
+        EXPECT_EQ(r.cancelled, c.cancelled) << c.stopAfter;
+        EXPECT_TRUE(r.error.isEmpty());
+        // Placed rows are committed, not left in an open transaction.
+        EXPECT_FALSE(module.tbMeas.inTransaction());
+        const QVector<NodeRef> point = TreeNodes(ctx).findByPath("Plant/S/R/P" + QString::number(c.stopAfter));
+        EXPECT_EQ(point.isEmpty() ? -1 : childNames(point.first()).size(), c.stopAfter == 0 ? -1 : c.written) << c.stopAfter;
+    }
 }
 
 } // namespace

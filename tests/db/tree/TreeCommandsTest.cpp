@@ -1,5 +1,6 @@
 // The tree commands of orvanta-cli, run as a user runs them, against real folders.
 #include "db/DbSchema.h"
+#include "db/TdmData.h"
 #include "support/TempHome.h"
 
 #include <QCoreApplication>
@@ -104,6 +105,55 @@ TEST_F(TreeCommandsTest, RecycleBinMergeAndAttributes)
     script({{{"db", "remove-deleted", d}, 0, "1 removed for good"}});
     EXPECT_EQ(tree(d), "");
     script({{{"tree", home.path() + "nothing"}, 1, "No database"}, {{"tree"}, 2, "missing arguments"}});
+}
+
+// orvanta-cli show finds a measurement by path whatever its name holds: parentheses (the
+// names of spectra, "complex - FFT Int1 (400)"), slashes (the dated names of the
+// analyser's memory); a point whose name looks like a descriptor does not hide it.
+TEST_F(TreeCommandsTest, ShowFindsMeasurementsWhoseNamesHoldParenthesesAndSlashes)
+{
+    const QStringList names{"complex - FFT Int1 (400)", "2024/03/05 10:20:30 - Bearing", "x"};
+    {
+        TdmData m;
+        m.SetDataFolder(d + "/");
+        ASSERT_TRUE(m.OpenTablesChecked());
+        auto add = [&](int level, int pid, const QString &name, int level4 = 0) {
+            DbTable *t = m.levelTable(level);
+            t->append();
+            if (level > 0)
+                t->setValue("PID", pid);
+            t->setValue(level == 4 ? "Name" : "NAME", name);
+            if (level == 4) {
+                // Bearing levels that tell the rows apart in the output.
+                QByteArray header(74, '\0');
+                header[4] = char(level4);
+                header[6] = char(level4 + 20);
+                t->setValue("TYPE", 2);
+                t->setValue("ALARM", 1);
+                t->setBlob("HEADER", header);
+            }
+            t->post();
+            return t->value("ID").toInt();
+        };
+        const int route = add(2, add(1, add(0, 0, "P"), "S"), "R");
+        const int point = add(3, route, "Pt");
+        add(3, route, "Pt (x"); // "P/S/R/Pt (x (x))" could also mean this point's "x)"
+        for (int i = 0; i < names.size(); ++i)
+            add(4, point, names.at(i), 10 + i);
+        m.CloseTables();
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        const ProgramRun byId = run({"show", d, "--id", QString::number(i + 1)});
+        ASSERT_EQ(byId.exitCode, 0) << qPrintable(byId.err);
+        for (const QString &path : {"P/S/R/Pt/" + names.at(i), "P/S/R/Pt (" + names.at(i) + ")"}) {
+            const ProgramRun r = run({"show", d, path});
+            EXPECT_EQ(r.exitCode, 0) << qPrintable(path + "\n" + r.err);
+            EXPECT_EQ(r.out, byId.out) << qPrintable(path);
+        }
+    }
+    EXPECT_NE(run({"show", d, "--id", "1"}).out, run({"show", d, "--id", "2"}).out);
+    script({{{"show", d, "P/S/R/Pt (complex - FFT Int1 (401))"}, 1, "No measurement has the path"},
+            {{"show", d, "P/S/R/Pt"}, 1, "No measurement has the path"}});
 }
 
 } // namespace

@@ -69,6 +69,24 @@ TEST_F(NamesTest, FindingNodesByPath)
     // A point whose own name looks like a descriptor: both readings are offered.
     const NodeRef odd = add(NodeRef(2, 1), "APoint (M1)");
     EXPECT_EQ(nodes.findByPath("APlant/AShop/ARoute/APoint (M1)"), (QVector<NodeRef>{odd, m}));
+    // Names holding parentheses or slashes themselves.
+    const NodeRef fft = add(point, "complex - FFT Int1 (400)");
+    const NodeRef dated = add(point, "2024/03/05 10:20:30 - FFT Int1 (400)");
+    const NodeRef inOdd = add(odd, "M2");
+    struct Case {
+        QString path;
+        QVector<NodeRef> found;
+    } const cases[] = {
+        {"APlant/AShop/ARoute/APoint (complex - FFT Int1 (400))", {fft}},
+        {"APlant/AShop/ARoute/APoint/complex - FFT Int1 (400)", {fft}},
+        {"APlant/AShop/ARoute/APoint (2024/03/05 10:20:30 - FFT Int1 (400))", {dated}},
+        {"APlant/AShop/ARoute/APoint/2024/03/05 10:20:30 - FFT Int1 (400)", {dated}},
+        {"APlant/AShop/ARoute/APoint (M1) (M2)", {inOdd}},
+        {"APlant/AShop/ARoute/APoint (complex - FFT Int1 (401))", {}},
+        {"APlant/AShop/ARoute/APoint (complex - FFT Int1", {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(nodes.findByPath(c.path), c.found) << qPrintable(c.path);
 }
 
 TEST_F(NamesTest, FindOrCreateReusesUnmarksOrAppends)
