@@ -1,6 +1,6 @@
 // The tree commands of orvanta-cli, run as a user runs them, against real folders.
 #include "db/DbSchema.h"
-#include "db/TdmData.h"
+#include "TreeFixture.h"
 #include "support/TempHome.h"
 
 #include <QCoreApplication>
@@ -118,22 +118,11 @@ TEST_F(TreeCommandsTest, ShowFindsMeasurementsWhoseNamesHoldParenthesesAndSlashe
         m.SetDataFolder(d + "/");
         ASSERT_TRUE(m.OpenTablesChecked());
         auto add = [&](int level, int pid, const QString &name, int level4 = 0) {
-            DbTable *t = m.levelTable(level);
-            t->append();
-            if (level > 0)
-                t->setValue("PID", pid);
-            t->setValue(level == 4 ? "Name" : "NAME", name);
-            if (level == 4) {
-                // Bearing levels that tell the rows apart in the output.
-                QByteArray header(74, '\0');
-                header[4] = char(level4);
-                header[6] = char(level4 + 20);
-                t->setValue("TYPE", 2);
-                t->setValue("ALARM", 1);
-                t->setBlob("HEADER", header);
-            }
-            t->post();
-            return t->value("ID").toInt();
+            // Bearing levels that tell the measurements apart in the output.
+            QByteArray header(74, '\0');
+            header[4] = char(level4);
+            header[6] = char(level4 + 20);
+            return addTreeRow(m, level, pid, name, 2, false, header).id;
         };
         const int route = add(2, add(1, add(0, 0, "P"), "S"), "R");
         const int point = add(3, route, "Pt");

@@ -16,6 +16,27 @@
 
 #include <deque>
 
+// Appends a row of level under pid (ignored for plants); measurements get the type, ALARM 1,
+// the template flag, the header given (else 74 bytes of the name's length) and some DATA.
+inline NodeRef addTreeRow(TdmData &m, int level, int pid, const QString &name, int type = 4, bool isTemplate = false,
+                          const QByteArray &header = QByteArray())
+{
+    DbTable *t = m.levelTable(level);
+    t->append();
+    if (level > 0)
+        t->setValue("PID", pid);
+    t->setValue(level == 4 ? "Name" : "NAME", name);
+    if (level == 4) {
+        t->setValue("TYPE", type);
+        t->setValue("ALARM", 1);
+        t->setValue("IS_TEMPLATE", isTemplate);
+        t->setBlob("HEADER", header.isNull() ? QByteArray(74, char(name.size())) : header);
+        t->setBlob("DATA", name.toUtf8().repeated(40));
+    }
+    t->post();
+    return NodeRef(level, t->value("ID").toInt());
+}
+
 // Records every observer call as a line of text ("added 3:7 under 2:4 'Pump'").
 class RecordingObserver : public TreeObserver
 {
@@ -100,20 +121,7 @@ protected:
     }
     static NodeRef addTo(TdmData &m, int level, int pid, const QString &name, int type = 4, bool isTemplate = false)
     {
-        DbTable *t = m.levelTable(level);
-        t->append();
-        if (level > 0)
-            t->setValue("PID", pid);
-        t->setValue(level == 4 ? "Name" : "NAME", name);
-        if (level == 4) {
-            t->setValue("TYPE", type);
-            t->setValue("ALARM", 1);
-            t->setValue("IS_TEMPLATE", isTemplate);
-            t->setBlob("HEADER", QByteArray(74, char(name.size())));
-            t->setBlob("DATA", name.toUtf8().repeated(40));
-        }
-        t->post();
-        return NodeRef(level, t->value("ID").toInt());
+        return addTreeRow(m, level, pid, name, type, isTemplate);
     }
     NodeRef add(const NodeRef &parent, const QString &name, int type = 4) { return add(parent.level + 1, parent.id, name, type); }
 
