@@ -138,16 +138,21 @@ ReadState::PlaceResult ReadState::PlaceReadData(TreeContext &ctx, const NodeRef 
         out.cancelled = r.cancelled;
         out.error = r.error;
     }
-    if (m_filesValid && out.error.isEmpty() && !out.cancelled) {
+    if (!out.error.isEmpty())
+        Log::append(out.error);
+    // Both are placed when a buffer was loaded after a drive read; a failed image does not
+    // keep the files back.
+    if (m_filesValid && !out.cancelled) {
         out.placed = true;
         Log::append(QStringLiteral("Applying files to ") + ctx.module.dataFolder());
         const InstrumentPlacer::Result r = InstrumentImport::ApplyInstrumentFiles(ctx, m_files, target);
         out.written += r.written.size();
         out.skipped += r.skipped;
         out.cancelled = r.cancelled;
-        out.error = r.error;
+        if (!r.error.isEmpty()) {
+            Log::append(r.error);
+            out.error = out.error.isEmpty() ? r.error : out.error + QLatin1Char('\n') + r.error;
+        }
     }
-    if (!out.error.isEmpty())
-        Log::append(out.error);
     return out;
 }
