@@ -25,7 +25,9 @@ inline bool confirm(QWidget *parent, const QString &text)
 
 } // namespace MessageBox
 
-// Answers the core's questions with message boxes.
+// Answers the core's questions with message boxes and its choices with a list, except the
+// write command's route-file question, which has a window of its own (TfrmRouteFileAction).
+// Scripted runs cancel choices.
 class DialogPrompt : public UserPrompt
 {
 public:
