@@ -1,5 +1,6 @@
 #include "app/Language.h"
 #include "app/Settings.h"
+#include "app/ui/MessageBox.h"
 #include "app/ui/NodeTreeModel.h"
 #include "app/ui/TMainForm.h"
 #include "app/ui/TfrmRouteFileAction.h"
@@ -322,6 +323,22 @@ private Q_SLOTS:
         write(form);
         QVERIFY(boxes.saw(QStringLiteral("Are you sure you want continue?")));
         QVERIFY(!boxes.saw(QStringLiteral("Start data transfer?")));
+        sim.stop();
+        QVERIFY(m_home->read(QStringLiteral("received.bin")).isEmpty());
+    }
+
+    void scriptedRunCancelsTheDeviceChoiceInsteadOfWaiting()
+    {
+        const QString received = m_home->file(QStringLiteral("received.bin"));
+        SimulatorFixture sim({QStringLiteral("--receive"), received, QStringLiteral("--memory-kib"), QStringLiteral("128")});
+        writeIni(serialSettings(sim));
+        TMainForm form;
+        form.show();
+        MessageBox::setInteractive(false);
+        write(form);
+        MessageBox::setInteractive(true);
+        expectLogLines({QStringLiteral("WriteData:Found Quavermat 512K-2 at %1").arg(sim.device()),
+                        QStringLiteral("Device choice - cancelled (no user to answer)"), QStringLiteral("WriteData:No device chosen")});
         sim.stop();
         QVERIFY(m_home->read(QStringLiteral("received.bin")).isEmpty());
     }
