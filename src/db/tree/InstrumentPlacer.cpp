@@ -15,6 +15,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 QString tr(const char *text) { return QCoreApplication::translate("InstrumentPlacer", text); }
@@ -159,6 +161,7 @@ InstrumentPlacer::Result InstrumentPlacer::PlaceInstrumentRecords(const Instrume
         int remembered = 0; // the single form of an "all" answer
         DbTable &meas = m.tbMeas;
         PlacingCache cache(nodes, reader);
+        QHash<QString, QStringList> namesOfFolder; // folder of a file -> its level names
         // The columns written, looked up once for the run.
         DbField nameField = meas.fieldByName(QStringLiteral("Name"));
         DbField pidField = meas.fieldByName(QStringLiteral("PID"));
@@ -191,26 +194,37 @@ InstrumentPlacer::Result InstrumentPlacer::PlaceInstrumentRecords(const Instrume
             }
 
             // Level names: from the template's point path, else from the file's folders,
-            // the deepest folder description replacing the upper ones.
+            // the deepest folder description replacing the upper ones (worked out once
+            // per folder: a folder holds many files).
             QString names[4];
             const QStringList point = r->pointPath();
             if (!point.isEmpty()) {
                 for (int level = 0; level < 4 && level < point.size(); ++level)
                     names[level] = point.at(level).trimmed();
             } else {
-                const QStringList dirs = folders(r->fileName());
-                for (int k = 0; k < 4 && k < dirs.size(); ++k)
-                    names[3 - k] = dirs.at(dirs.size() - 1 - k);
-                int best = -1;
-                for (int f = 0; f < folderNames.size(); ++f)
-                    if (startsWith(dirs, folderNames.at(f).first)
-                        && (best < 0 || folderNames.at(f).first.size() > folderNames.at(best).first.size()))
-                        best = f;
-                if (best >= 0) {
-                    const QStringList &given = folderNames.at(best).second;
-                    for (int level = 0; level < 4 && level < given.size(); ++level)
-                        names[level] = given.at(level).trimmed().left(InstrumentRecord::FolderNameLength);
+                const QString fileName = r->fileName();
+                const QString folderKey = fileName.left(
+                    std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\'))) + 1);
+                auto known = namesOfFolder.constFind(folderKey);
+                if (known == namesOfFolder.constEnd()) {
+                    QStringList found(4);
+                    const QStringList dirs = folders(fileName);
+                    for (int k = 0; k < 4 && k < dirs.size(); ++k)
+                        found[3 - k] = dirs.at(dirs.size() - 1 - k);
+                    int best = -1;
+                    for (int f = 0; f < folderNames.size(); ++f)
+                        if (startsWith(dirs, folderNames.at(f).first)
+                            && (best < 0 || folderNames.at(f).first.size() > folderNames.at(best).first.size()))
+                            best = f;
+                    if (best >= 0) {
+                        const QStringList &given = folderNames.at(best).second;
+                        for (int level = 0; level < 4 && level < given.size(); ++level)
+                            found[level] = given.at(level).trimmed().left(InstrumentRecord::FolderNameLength);
+                    }
+                    known = namesOfFolder.insert(folderKey, found);
                 }
+                for (int level = 0; level < 4; ++level)
+                    names[level] = known->at(level);
             }
 
             int parent = 0;
