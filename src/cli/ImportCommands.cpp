@@ -144,7 +144,9 @@ int runImport(const QStringList &argsIn, CliContext &ctx)
     progress.setText(QStringLiteral("Reading %1 files").arg(list.size()));
     const auto files = InstrumentFileSet::LoadInstrumentFiles(from, list, &warnings, &progress);
     progress.setText(QStringLiteral("Placing"));
+    db.context.progress = &progress;
     const InstrumentPlacer::Result r = InstrumentImport::ApplyInstrumentFiles(db.context, files, target);
+    db.context.progress = nullptr;
     for (const QString &w : std::as_const(warnings))
         ctx.err << w << '\n';
     ctx.out << QStringLiteral("%1 files found, %2 placed, %3 skipped, %4 replaced, %5 unreadable\n")

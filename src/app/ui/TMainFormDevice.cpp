@@ -20,6 +20,7 @@
 #include "app/ui/TfrmWait.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QFileDialog>
 #include <QTreeView>
 
@@ -206,33 +207,23 @@ void TMainForm::PlaceReadData(int role)
         LoadTree(role, true);
     if (!module->TablesOpen() || (!m_readState->imageValid() && !m_readState->filesValid()))
         return;
-    TreeContext *ctx = treeContext(role);
     NodeTreeModel *model = treeModel(role);
     QModelIndex target = m_trees[role]->currentIndex();
     if (!target.isValid())
         target = model->index(0, 0);
-    // The plant and workshop of the target are the fallbacks for routes without a path.
-    QString factory, workshop;
-    for (QModelIndex i = target; i.isValid(); i = i.parent()) {
-        const QString name = model->isPlaceholder(i) ? QString() : model->info(i).name;
-        if (model->level(i) == 0)
-            factory = name;
-        else if (model->level(i) == 1)
-            workshop = name;
+    // A placeholder stands for its parent: the plant and workshop there are the fallbacks
+    // for routes without a path.
+    while (target.isValid() && model->isPlaceholder(target))
+        target = target.parent();
+    ReadState::PlaceResult result;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        progress(); // a Stop of an earlier operation does not end this one
+        result = m_readState->PlaceReadData(*treeContext(role), refOf(role, target), settings().NoiseReduction);
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (m_readState->imageValid()) {
-        Log::append(QStringLiteral("Applying buffer to ") + module->dataFolder());
-        const InstrumentImport::ImageResult result = InstrumentImport::ApplyMemoryImage(
-            *ctx, m_readState->image(), m_readState->serialText(), settings().NoiseReduction, workshop, factory);
-        if (!result.error.isEmpty())
-            Log::append(result.error);
-    }
-    if (m_readState->filesValid()) {
-        Log::append(QStringLiteral("Applying files to ") + module->dataFolder());
-        InstrumentImport::ApplyInstrumentFiles(*ctx, m_readState->files(), refOf(role, target));
-    }
-    QApplication::restoreOverrideCursor();
     LoadTree(role, false);
+    if (!result.error.isEmpty() && !result.cancelled)
+        MessageBox::error(this, result.error);
 }
 
