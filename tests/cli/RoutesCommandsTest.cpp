@@ -66,12 +66,15 @@ TEST(RoutesCommands, ReadShowsVersionCheckWordAndEntries)
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
         for (const QString &want : c.out)
             EXPECT_TRUE(r.out.contains(want)) << "missing: " << want.toStdString() << "\nin: " << r.out.toStdString();
-        if (!c.err.isEmpty())
+        if (!c.err.isEmpty()) {
             EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
-        if (c.exitCode == 0)
+        }
+        if (c.exitCode == 0) {
             EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
-        if (QString::fromUtf8(c.name) == QLatin1String("cut"))
+        }
+        if (QString::fromUtf8(c.name) == QLatin1String("cut")) {
             EXPECT_FALSE(r.out.contains(QStringLiteral("Точка 3")));
+        }
     }
 
     ProgramRun r = runProgram(QStringLiteral("orvanta-cli"), {QStringLiteral("routes"), QStringLiteral("read"), home.file("none.src")},

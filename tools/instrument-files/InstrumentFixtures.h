@@ -153,7 +153,7 @@ struct Alignment {
     int count = 4;            // kinds 32/34: byte 49, the number of positions
     bool straightnessTail = false; // kind 34: 7 sections, section 7 of 429 bytes, fields at 3667..
     bool circular = false;    // kind 35: byte 48 bit 5
-    QVector<int> sections;    // empty: one section of the kind's natural length
+    QVector<int> sections = {}; // empty: one section of the kind's natural length
 };
 // Value of the 32-bit field at offset; 16-bit fields hold their offset.
 quint32 alignmentValue(int offset);

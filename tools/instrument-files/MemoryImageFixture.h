@@ -37,10 +37,10 @@ public:
         int route = 0;
         int type = 4;
         int number = 0;          // 0: the next measurement number
-        QDateTime time;          // a time of day of 00:00:00 makes the measurement invalid
-        QByteArray header;       // 74 bytes, host order
-        QString text;            // remark, at most 40 characters
-        QByteArray data;         // raw data, cut into 122-byte parts (sequence 2, 3, ...)
+        QDateTime time = {};     // a time of day of 00:00:00 makes the measurement invalid
+        QByteArray header = {};  // 74 bytes, host order
+        QString text = {};       // remark, at most 40 characters
+        QByteArray data = {};    // raw data, cut into 122-byte parts (sequence 2, 3, ...)
     };
     // Writes the first cluster and the data clusters; returns the offset of the first.
     int measurement(const Measurement &m);

@@ -349,10 +349,12 @@ TEST(InstrumentFileSet, AlignmentProgramsConvertTheirOwnFields)
         EXPECT_EQ(r.name(0), QString::fromUtf8(c.name));
         EXPECT_EQ(r.header(0).size(), alignmentLength(c.p));
         EXPECT_FLOAT_EQ(LeBytes::f32(r.data(0), 0), c.tolerance);
-        if (c.p.kind == 32 || c.p.kind == 34)
+        if (c.p.kind == 32 || c.p.kind == 34) {
             EXPECT_EQ(LeBytes::u8(r.header(0), 49), c.p.count);
-        if (c.p.kind == 0)
+        }
+        if (c.p.kind == 0) {
             EXPECT_EQ(LeBytes::u8(r.header(0), 84), c.p.softFoot ? 1 : 0);
+        }
     }
     // The straightness tail is converted only with 7 sections of which the 7th has 429 bytes.
     Alignment single{.kind = 34, .count = 3, .straightnessTail = true};
@@ -389,8 +391,9 @@ TEST(InstrumentFileSet, TruncatedFilesAndLyingSectionTables)
             const InstrumentFile f = IFS::ConvertInstrumentFile(kind, cut, kDate);
             EXPECT_GE(f.data.size(), qMax<qsizetype>(cut.size(), IFS::minimumSize(kind)) + 32);
             const InstrumentFileRecord r(file.name, f);
-            if (kind != 20)
+            if (kind != 20) {
                 EXPECT_GE(r.channelCount(), 1);
+            }
         }
     // Section tables: lengths far beyond the file, no sections, more than fit the table.
     for (const QVector<int> &sections : {QVector<int>{60000, 60000, 60000}, QVector<int>{}, QVector<int>(40, 1000)}) {
