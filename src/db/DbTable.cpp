@@ -12,7 +12,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <numeric>
 
@@ -42,15 +41,39 @@ std::shared_ptr<std::atomic<quint64>> generationOf(const QString &file)
 
 QString tr(const char *text) { return QCoreApplication::translate("DbTable", text); }
 
+// Writes value as exactly width decimal digits, the most significant first.
+inline void putDigits(char16_t *at, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        at[i] = char16_t(u'0' + value % 10);
+        value /= 10;
+    }
+}
+
 // "yyyy-MM-ddTHH:mm:ss.zzz", written and read without format parsing (every row has dates).
 QString dateTimeText(const QDateTime &dt)
 {
     const QDate d = dt.date();
     const QTime t = dt.time();
-    char buf[32];
-    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", d.year(), d.month(), d.day(),
-                                t.hour(), t.minute(), t.second(), t.msec());
-    return QString::fromLatin1(buf, n);
+    const int year = d.year();
+    // Years outside 0-9999 cannot be stored in the fixed layout; they keep the form
+    // printf gives them.
+    if (year < 0 || year > 9999)
+        return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d.%03d", year, d.month(), d.day(), t.hour(), t.minute(),
+                                 t.second(), t.msec());
+    QString text(23, Qt::Uninitialized);
+    char16_t *p = reinterpret_cast<char16_t *>(text.data());
+    putDigits(p, year, 4);
+    // Month, day, hour, minute and second: two digits each after their separator.
+    const int twoDigits[] = {d.month(), d.day(), t.hour(), t.minute(), t.second()};
+    const char16_t separators[] = {u'-', u'-', u'T', u':', u':'};
+    for (int i = 0; i < 5; ++i) {
+        p[4 + 3 * i] = separators[i];
+        putDigits(p + 5 + 3 * i, twoDigits[i], 2);
+    }
+    p[19] = u'.';
+    putDigits(p + 20, t.msec(), 3);
+    return text;
 }
 
 int digits(const QString &s, int from, int count, bool *ok)
@@ -1683,18 +1706,27 @@ void DbTable::cancel()
     m_edit = Row();
 }
 
-void DbTable::runInWriteTransaction(const std::function<void()> &work)
+void DbTable::runInWriteTransaction(const std::function<void()> &work, const std::function<void()> &undo)
 {
     if (m_userTransaction) {
+        if (undo) {
+            // Cheaper than a savepoint around every row: each statement is atomic on its
+            // own, and undo takes back those that succeeded before one failed.
+            try {
+                work();
+            } catch (...) {
+                undoOrAbandon(undo);
+                throw;
+            }
+            dropCache();
+            return;
+        }
         m_db.prepare(QStringLiteral("SAVEPOINT row_change")).run();
         try {
             work();
             m_db.prepare(QStringLiteral("RELEASE row_change")).run();
         } catch (...) {
-            try {
-                m_db.exec(QStringLiteral("ROLLBACK TO row_change; RELEASE row_change"));
-            } catch (...) {
-            }
+            undoOrAbandon([this]() { m_db.exec(QStringLiteral("ROLLBACK TO row_change; RELEASE row_change")); });
             throw;
         }
         dropCache();
@@ -1714,6 +1746,24 @@ void DbTable::runInWriteTransaction(const std::function<void()> &work)
         throw;
     }
     changed();
+}
+
+void DbTable::undoOrAbandon(const std::function<void()> &undo)
+{
+    // After some errors (disk full, I/O) SQLite has rolled the whole transaction back.
+    if (!m_db.inTransaction())
+        return;
+    try {
+        undo();
+        return;
+    } catch (...) {
+    }
+    // What cannot be taken back must not be committed with the rest: the transaction
+    // goes, and commit() reports it.
+    try {
+        m_db.exec(QStringLiteral("ROLLBACK"));
+    } catch (...) {
+    }
 }
 
 void DbTable::writeBlobs(qint64 key, bool isNew)
@@ -1757,14 +1807,14 @@ void DbTable::post()
             fail(tr("Field '%1' must have a value").arg(f.name));
     }
     const bool inserting = m_state == State::Insert;
-    const QString table = TableDef::quoted(m_def.name());
-    const QString keyCol = TableDef::quoted(m_def.rowKeyColumn());
     const int autoInc = m_def.autoIncField();
     qint64 key = m_edit.key;
     try {
-        runInWriteTransaction(
-            [&]() {
-                if (inserting) {
+        if (inserting) {
+            // A row that failed part-way is deleted again with the blobs written for it.
+            qint64 inserted = 0;
+            runInWriteTransaction(
+                [&]() {
                     const bool generateKey = autoInc >= 0 && m_edit.values.at(autoInc).isNull();
                     SqliteStatement st = m_db.prepare(m_insertSql[generateKey ? 1 : 0]);
                     int i = 1;
@@ -1772,27 +1822,45 @@ void DbTable::post()
                         if (!(generateKey && fi == autoInc))
                             st.bind(i++, m_edit.values.at(fi));
                     st.run();
-                    key = m_db.lastInsertRowId();
+                    key = inserted = m_db.lastInsertRowId();
                     writeBlobs(key, true);
-                    return;
-                }
-                QStringList sets;
-                QVariantList binds;
-                for (int fi : std::as_const(m_datFields)) {
-                    if (!m_modifiedFields.contains(fi))
-                        continue;
-                    sets << TableDef::quoted(m_def.field(fi).name) + QStringLiteral(" = ?");
-                    binds << m_edit.values.at(fi);
-                }
-                qint64 newKey = key;
-                if (autoInc >= 0 && m_modifiedFields.contains(autoInc)) {
-                    if (m_edit.values.at(autoInc).isNull())
-                        fail(tr("Field '%1' must have a value").arg(m_def.field(autoInc).name));
-                    newKey = m_edit.values.at(autoInc).toLongLong();
-                }
+                },
+                [&]() {
+                    if (inserted == 0)
+                        return;
+                    SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn));
+                    st.bindInt(1, inserted);
+                    st.run();
+                    for (int fi : std::as_const(m_blobFields)) {
+                        SqliteStatement b = m_db.prepare(m_blobDeleteSql.value(fi));
+                        b.bindInt(1, inserted);
+                        b.run();
+                    }
+                });
+        } else {
+            QStringList sets;
+            QVariantList binds;
+            for (int fi : std::as_const(m_datFields)) {
+                if (!m_modifiedFields.contains(fi))
+                    continue;
+                sets << TableDef::quoted(m_def.field(fi).name) + QStringLiteral(" = ?");
+                binds << m_edit.values.at(fi);
+            }
+            qint64 newKey = key;
+            if (autoInc >= 0 && m_modifiedFields.contains(autoInc)) {
+                if (m_edit.values.at(autoInc).isNull())
+                    fail(tr("Field '%1' must have a value").arg(m_def.field(autoInc).name));
+                newKey = m_edit.values.at(autoInc).toLongLong();
+            }
+            int statements = sets.isEmpty() ? 0 : 1;
+            if (newKey != key)
+                statements += int(m_blobFields.size());
+            for (int fi : std::as_const(m_blobFields))
+                statements += m_modifiedFields.contains(fi) ? 1 : 0;
+            auto work = [&]() {
                 if (!sets.isEmpty()) {
-                    SqliteStatement st = m_db.prepare(QStringLiteral("UPDATE main.%1 SET %2 WHERE %3 = ?")
-                                                          .arg(table, sets.join(QStringLiteral(", ")), keyCol));
+                    SqliteStatement st = m_db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                                          .arg(m_table, sets.join(QStringLiteral(", ")), m_keyColumn));
                     bindAll(st, binds);
                     st.bindInt(int(binds.size()) + 1, key);
                     st.run();
@@ -1810,7 +1878,13 @@ void DbTable::post()
                     key = newKey;
                 }
                 writeBlobs(key, false);
-            });
+            };
+            // One statement is atomic by itself; more need a savepoint to be undone.
+            if (statements <= 1)
+                runInWriteTransaction(work, []() {});
+            else
+                runInWriteTransaction(work);
+        }
     } catch (const SqliteError &e) {
         if (e.code() == SQLITE_CONSTRAINT)
             throw DatabaseError(tr("Table %1: a record with the same key already exists.").arg(label()), e.subject());
@@ -1935,6 +2009,14 @@ void DbTable::commit()
     checkOpen();
     if (!m_userTransaction)
         fail(tr("no transaction is active."));
+    if (!m_db.inTransaction()) {
+        // An error part-way through a change ended the transaction without saving it.
+        m_userTransaction = false;
+        m_blobCacheKey = -1;
+        changed();
+        invalidate(Pending::First);
+        fail(tr("the transaction was rolled back after an error; none of its changes were saved."));
+    }
     m_db.exec(QStringLiteral("COMMIT"));
     m_userTransaction = false;
     changed();
@@ -1947,7 +2029,8 @@ void DbTable::rollback()
         fail(tr("no transaction is active."));
     if (m_state != State::Browse)
         cancel();
-    m_db.exec(QStringLiteral("ROLLBACK"));
+    if (m_db.inTransaction())
+        m_db.exec(QStringLiteral("ROLLBACK"));
     m_userTransaction = false;
     m_blobCacheKey = -1;
     changed();

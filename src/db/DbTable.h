@@ -274,7 +274,10 @@ private:
     void readAllBlobs(qint64 key);
     int resolveField(const QString &name) const;
 
-    void runInWriteTransaction(const std::function<void()> &work);
+    // Runs work as one change: its own transaction, or inside the open one a savepoint;
+    // with undo, no savepoint, and undo takes back what work did when it fails part-way.
+    void runInWriteTransaction(const std::function<void()> &work, const std::function<void()> &undo = {});
+    void undoOrAbandon(const std::function<void()> &undo);
     void writeBlobs(qint64 key, bool isNew);
 
     QString m_component;

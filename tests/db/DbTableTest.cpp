@@ -323,6 +323,76 @@ TEST_F(DbTableTest, RollbackDiscardsAndCommitKeeps)
     EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM blb.DATA").toInt(), 0);
 }
 
+TEST_F(DbTableTest, DateTimesAreStoredAsFixedTextAndReadBack)
+{
+    const struct {
+        QVariant in;
+        const char *stored;
+    } cases[] = {
+        {QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 7)), "2024-02-29T23:59:58.007"},
+        {QDateTime(QDate(987, 1, 2), QTime(3, 4, 5, 678)), "0987-01-02T03:04:05.678"},
+        {QDateTime(QDate(9999, 12, 31), QTime(0, 0)), "9999-12-31T00:00:00.000"},
+        {QDate(2001, 10, 9), "2001-10-09T00:00:00.000"},
+        {QStringLiteral("2019-07-08T10:11:12.345"), "2019-07-08T10:11:12.345"},
+        {QStringLiteral("2019-07-08"), "2019-07-08T00:00:00.000"},
+    };
+    for (const auto &c : cases) {
+        add(1, QStringLiteral("d"), c.in);
+        const qint64 key = items.rowKey();
+        SqliteStatement st = items.connection().prepareOnce(QStringLiteral("SELECT STAMP FROM Items WHERE ID = ?"));
+        st.bindInt(1, key);
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(st.columnText(0), QString::fromLatin1(c.stored));
+        EXPECT_EQ(items.value("STAMP").toDateTime().toString(Qt::ISODateWithMs), QString::fromLatin1(c.stored));
+    }
+}
+
+// A post that fails part-way leaves nothing of its row behind: neither the row nor a blob
+// written before the failing one, inside a transaction or not; the transaction's earlier
+// rows stay.
+TEST_F(DbTableTest, FailedPostLeavesNoPartOfItsRow)
+{
+    items.connection().exec(QStringLiteral("CREATE TEMP TRIGGER refuse_blob BEFORE INSERT ON blb.DATA "
+                                           "WHEN NEW.V = CAST('refuse' AS BLOB) BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    auto count = [&](const char *sql) { return items.connection().scalar(QString::fromLatin1(sql)).toInt(); };
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "on its own");
+        items.emptyTable();
+        add(1, QStringLiteral("kept"), QVariant(), QByteArray("old"));
+        if (inTransaction)
+            items.startTransaction();
+        add(1, QStringLiteral("sibling"), QVariant(), QByteArray("fine"));
+        // A new row: NOTE is written before DATA fails.
+        items.append();
+        items.setValue("PID", 1);
+        items.setValue("NAME", QStringLiteral("refused"));
+        items.setValue("NOTE", QStringLiteral("note"));
+        items.setBlob("DATA", QByteArray("refuse"));
+        EXPECT_THROW(items.post(), DatabaseError);
+        items.cancel();
+        EXPECT_EQ(count("SELECT count(*) FROM Items WHERE NAME = 'refused'"), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM blb.NOTE"), 0);
+        // A changed row: the new name and note are undone with the refused blob.
+        ASSERT_TRUE(items.locate("NAME", QStringLiteral("kept")));
+        items.edit();
+        items.setValue("NAME", QStringLiteral("renamed"));
+        items.setValue("NOTE", QStringLiteral("note"));
+        items.setBlob("DATA", QByteArray("refuse"));
+        EXPECT_THROW(items.post(), DatabaseError);
+        items.cancel();
+        // The table goes on working, and the transaction still commits its other row.
+        add(2, QStringLiteral("after"), QVariant(), QByteArray("fine"));
+        if (inTransaction)
+            items.commit();
+        EXPECT_EQ(walkNames(), (QStringList{"kept", "sibling", "after"}));
+        ASSERT_TRUE(items.locate("NAME", QStringLiteral("kept")));
+        EXPECT_EQ(items.blob("DATA"), QByteArray("old"));
+        EXPECT_TRUE(items.value("NOTE").isNull());
+        EXPECT_EQ(count("SELECT count(*) FROM blb.DATA"), 3);
+        EXPECT_EQ(count("SELECT count(*) FROM blb.NOTE"), 0);
+    }
+}
+
 TEST_F(DbTableTest, TableWithoutAutoIncAndUniqueKey)
 {
     DbTable links;
