@@ -1028,6 +1028,10 @@ No</source>
         <source>a deletion needs at least one condition.</source>
         <translation>для удаления нужно хотя бы одно условие.</translation>
     </message>
+    <message>
+        <source>the transaction was rolled back after an error; none of its changes were saved.</source>
+        <translation>Транзакция отменена после ошибки; ни одно из её изменений не сохранено.</translation>
+    </message>
 </context>
 <context>
     <name>DeviceInformation</name>
