@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 
 #include <cstdio>
 
@@ -374,13 +375,19 @@ QString fileSignature(const QString &folder, const TableDef &def)
 
 bool TdmData::verifiedBefore(DbTable &table, const TableDef &def, const QStringList &passwords)
 {
+    static QMutex lock;
     static QHash<QString, QString> sound; // file base path -> signature when it verified sound
     const QString key = QDir(table.folder()).filePath(def.fileBase());
-    const QString signature = fileSignature(table.folder(), def);
-    if (sound.value(key) == signature)
-        return true;
+    // The passwords decide whether the table opens at all, so they are part of what was checked.
+    const QString signature = fileSignature(table.folder(), def) + passwords.join(QChar(0));
+    {
+        const QMutexLocker locked(&lock);
+        if (sound.value(key) == signature)
+            return true;
+    }
     // Opening checks the blob file's structure, not every page of it (the database check does).
     const bool ok = TableFiles::verify(table.folder(), def, passwords, false, false).ok;
+    const QMutexLocker locked(&lock);
     if (ok)
         sound.insert(key, signature);
     else
