@@ -13,6 +13,8 @@
 #include "db/SqliteDb.h"
 #include "db/TdmData.h"
 
+#include "BenchDatabase.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -84,15 +86,7 @@ double median(std::vector<double> v)
 std::vector<int> buildTree(TdmData &m)
 {
     std::vector<int> points;
-    auto add = [&](int level, int pid, const QString &name) {
-        DbTable *t = m.levelTable(level);
-        t->append();
-        if (level)
-            t->setValue(QStringLiteral("PID"), pid);
-        t->setValue(QStringLiteral("NAME"), name);
-        t->post();
-        return t->value(QStringLiteral("ID")).toInt();
-    };
+    auto add = [&](int level, int pid, const QString &name) { return BenchDatabase::add(m, level, pid, name); };
     for (DbTable *t : {&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation})
         t->startTransaction();
     for (int p = 0; p < kPlants; ++p) {

@@ -1,5 +1,5 @@
 #pragma once
-// The generated database of the tree and window benchmarks: 180 plants with 2 workshops,
+// The generated database of the tree and window benchmarks (bench/db shares add()): 180 plants with 2 workshops,
 // 1 route, 5 points and 25 measurements each (45,000), plus one route of 200 points with
 // 25 measurements each (5,000) to copy: 50,000 FFT measurements with a 74-byte HEADER and
 // 1.6 to 4.8 KB of DATA.
