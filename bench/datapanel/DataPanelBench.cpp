@@ -121,7 +121,7 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         QElapsedTimer t;
         t.start();
-        panel.showNode(ctx, 0, fft, 4, false, QStringLiteral("N0/N1/N2/N3"));
+        panel.showNode(ctx, 0, fft, QStringLiteral("N0/N1/N2/N3"));
         panel.pages()->setCurrentIndex(TDataPanel::DataPage);
         panel.repaint();
         const double all = ms(t);

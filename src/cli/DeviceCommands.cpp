@@ -322,6 +322,11 @@ int runInfo(const QStringList &argsIn, CliContext &ctx)
     if (portGiven) {
         int result = 0;
         records[1] = serialRecord(link, port, baud, &result);
+        // A busy or refused port is not the same as no instrument: say which it was.
+        if (!records[1].found && result != SerialLink::NotDetected) {
+            ctx.err << "Data transfer error: [" << ReadState::errorText(result) << "]\n";
+            return CliFailure;
+        }
         records[11] = records[1];
         records[11].number = 11;
     } else if (!drive.isEmpty()) {

@@ -116,7 +116,7 @@ int runRoutesRead(const QStringList &args, CliContext &ctx)
         ctx.out << '\n';
         if (!t.description.isEmpty())
             ctx.out << QStringLiteral("   description: %1\n").arg(t.description);
-        if (kind < 2 || kind == 256)
+        if (isFftSetupKind(kind))
             ctx.out << QStringLiteral("   %1\n").arg(fftSetupText(e));
         else
             ctx.out << QStringLiteral("   %1 template (kind %2)\n").arg(Texts::dataTypeName(kind & 0x7F)).arg(kind);

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 #include <limits>
 #include <numeric>
 
@@ -1709,6 +1710,9 @@ void DbTable::cancel()
 void DbTable::runInWriteTransaction(const std::function<void()> &work, const std::function<void()> &undo)
 {
     if (m_userTransaction) {
+        // After an error ended the transaction, nothing more may be saved piecemeal under it.
+        if (!m_db.inTransaction())
+            fail(tr("the transaction was rolled back after an error; none of its changes were saved."));
         if (undo) {
             // Cheaper than a savepoint around every row: each statement is atomic on its
             // own, and undo takes back those that succeeded before one failed.
@@ -1812,7 +1816,7 @@ void DbTable::post()
     try {
         if (inserting) {
             // A row that failed part-way is deleted again with the blobs written for it.
-            qint64 inserted = 0;
+            std::optional<qint64> inserted;
             runInWriteTransaction(
                 [&]() {
                     const bool generateKey = autoInc >= 0 && m_edit.values.at(autoInc).isNull();
@@ -1822,18 +1826,19 @@ void DbTable::post()
                         if (!(generateKey && fi == autoInc))
                             st.bind(i++, m_edit.values.at(fi));
                     st.run();
-                    key = inserted = m_db.lastInsertRowId();
+                    key = m_db.lastInsertRowId();
+                    inserted = key;
                     writeBlobs(key, true);
                 },
                 [&]() {
-                    if (inserted == 0)
+                    if (!inserted)
                         return;
                     SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn));
-                    st.bindInt(1, inserted);
+                    st.bindInt(1, *inserted);
                     st.run();
                     for (int fi : std::as_const(m_blobFields)) {
                         SqliteStatement b = m_db.prepare(m_blobDeleteSql.value(fi));
-                        b.bindInt(1, inserted);
+                        b.bindInt(1, *inserted);
                         b.run();
                     }
                 });

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCryptographicHash>
 #include <QHash>
 #include <QMutex>
 
@@ -379,7 +380,9 @@ bool TdmData::verifiedBefore(DbTable &table, const TableDef &def, const QStringL
     static QHash<QString, QString> sound; // file base path -> signature when it verified sound
     const QString key = QDir(table.folder()).filePath(def.fileBase());
     // The passwords decide whether the table opens at all, so they are part of what was checked.
-    const QString signature = fileSignature(table.folder(), def) + passwords.join(QChar(0));
+    const QString signature =
+        fileSignature(table.folder(), def)
+        + QString::fromLatin1(QCryptographicHash::hash(passwords.join(QChar(0)).toUtf8(), QCryptographicHash::Sha256).toHex());
     {
         const QMutexLocker locked(&lock);
         if (sound.value(key) == signature)

@@ -16,6 +16,7 @@
 #include "device/WriteSelection.h"
 #include "device/files/Cp866.h"
 #include "device/files/RouteFile.h"
+#include "meas/LeBytes.h"
 #include "meas/TFirstClusterRec.h"
 
 #include <QCoreApplication>
@@ -326,7 +327,7 @@ bool DeviceWriter::writeRouteFile(const QVector<Template> &templates, const Devi
                 if (points.contains(e.path))
                     continue;
                 // A version-1 file holds spectrum set-ups only.
-                if (version == 1 && (quint8(e.bytes[192]) | (quint8(e.bytes[193]) << 8)) != 1)
+                if (version == 1 && !isFftSetupKind(LeBytes::u16(e.bytes, 192)))
                     continue;
                 kept << e.bytes;
             }

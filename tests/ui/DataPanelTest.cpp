@@ -142,7 +142,7 @@ private Q_SLOTS:
         p.isTemplate = true;
         const NodeRef t = db.measurement(p);
         TDataPanel panel;
-        panel.showNode(db.ctx, 0, t, 4, true, QStringLiteral("Plant/Shop/Route/Point"));
+        panel.showNode(db.ctx, 0, t, QStringLiteral("Plant/Shop/Route/Point"));
         QCOMPARE(visibleTabs(panel.pages()),
                  (QStringList{"tsPicture", "tsParameters", "tsProperties", "tsMask"}));
         QCOMPARE(panel.pages()->currentWidget()->objectName(), QStringLiteral("tsParameters"));
@@ -167,7 +167,7 @@ private Q_SLOTS:
         TDataPanel panel;
         QStringList seen;
         connect(&panel, &TDataPanel::statusTextChanged, this, [&seen](const QString &s) { seen << s; });
-        panel.showNode(db.ctx, 0, f, 4, false, QString());
+        panel.showNode(db.ctx, 0, f, QString());
         QCOMPARE(visibleTabs(panel.pages()),
                  (QStringList{"tsPicture", "tsData", "tsSpectr", "tsProperties", "tsMask"}));
         QCOMPARE(panel.pages()->currentWidget()->objectName(), QStringLiteral("tsSpectr"));
@@ -189,19 +189,19 @@ private Q_SLOTS:
         QVERIFY(panel.summaryGrid()->isVisibleTo(&panel));
 
         // 1/3 octave: bars on a logarithmic axis.
-        panel.showNode(db.ctx, 0, o, 3, false, QString());
+        panel.showNode(db.ctx, 0, o, QString());
         QVERIFY(qobject_cast<QCPBars *>(panel.previewChart()->seriesPlottable(PreviewSeries::ThirdOctave)));
         QCOMPARE(panel.previewChart()->xAxis->scaleType(), QCPAxis::stLogarithmic);
 
         // A tachometer opens on Data, has no spectrum and no summary.
-        panel.showNode(db.ctx, 0, t, 1, false, QString());
+        panel.showNode(db.ctx, 0, t, QString());
         QCOMPARE(visibleTabs(panel.pages()), (QStringList{"tsPicture", "tsData", "tsProperties", "tsMask"}));
         QCOMPARE(panel.pages()->currentWidget()->objectName(), QStringLiteral("tsData"));
         QVERIFY(panel.valueTableFilled());
         QVERIFY(!panel.summaryGrid()->isVisibleTo(&panel));
 
         // A plant: attributes, no data pages.
-        panel.showNode(db.ctx, 0, db.plant, 0, false, QString());
+        panel.showNode(db.ctx, 0, db.plant, QString());
         QCOMPARE(visibleTabs(panel.pages()), (QStringList{"tsPicture", "tsProperties", "tsAttributes"}));
         QVERIFY(panel.previewChart()->isEmpty());
     }
@@ -221,7 +221,7 @@ private Q_SLOTS:
             p.dBm = c.dBm;
             p.dBc = c.dBc;
             const NodeRef m = db.measurement(p, 0);
-            panel.showNode(db.ctx, 0, m, 2, false, QString());
+            panel.showNode(db.ctx, 0, m, QString());
             QCOMPARE(panel.shownData().alarmState, c.state);
             QCOMPARE(db.field(m, "ALARM").toInt(), c.state);
         }
@@ -235,7 +235,7 @@ private Q_SLOTS:
         p.peaks = {{30, 2.0}};
         const NodeRef f = db.measurement(p, 0);
         TDataPanel panel;
-        panel.showNode(db.ctx, 0, f, 4, false, QString());
+        panel.showNode(db.ctx, 0, f, QString());
         const DecodedMeasurement &m = *panel.shownData().measurement;
         // A velocity mask 5 % below the spectrum at the peak, far above elsewhere.
         QByteArray data;
@@ -259,7 +259,7 @@ private Q_SLOTS:
         db.module.tbMaskLinks.setValue(QStringLiteral("PID"), db.point.id);
         db.module.tbMaskLinks.setValue(QStringLiteral("MID"), db.module.tbMasks.value(QStringLiteral("ID")));
         db.module.tbMaskLinks.post();
-        panel.showNode(db.ctx, 0, f, 4, false, QString());
+        panel.showNode(db.ctx, 0, f, QString());
         QCOMPARE(db.field(f, "ALARM").toInt(), 2);
         // The mask is drawn with the spectrum and named in the properties.
         QVERIFY(panel.previewChart()->seriesPlottable(PreviewSeries::Mask));
@@ -271,7 +271,7 @@ private Q_SLOTS:
         TestDb db(*m_home);
         TDataPanel panel;
         panel.show();
-        panel.showNode(db.ctx, 0, db.point, 0, false, QString());
+        panel.showNode(db.ctx, 0, db.point, QString());
         RemarksGrid *grid = panel.remarksGrid();
         QVERIFY(!grid->isReadOnly());
         grid->insertRemark();      // empty text
@@ -285,7 +285,7 @@ private Q_SLOTS:
         const QChar nul(u'\0');
         QCOMPARE(db.field(db.point, "REMARK").toString(),
                  today + nul + QStringLiteral("line one\nline two") + nul + today + nul + QLatin1Char(' ') + nul);
-        panel.showNode(db.ctx, 0, db.point, 0, false, QString());
+        panel.showNode(db.ctx, 0, db.point, QString());
         QCOMPARE(grid->entries().size(), 2);
         QCOMPARE(grid->entries().at(1).text, QStringLiteral(" "));
         QVERIFY(panel.propertiesFrame()->remarks()->toPlainText().contains(QStringLiteral("line one")));
@@ -350,7 +350,7 @@ private Q_SLOTS:
         add(11, 0);
         add(1, 4000);
         TDataPanel panel;
-        panel.showNode(db.ctx, 0, second, 1, false, QString());
+        panel.showNode(db.ctx, 0, second, QString());
         const MeasurementTable &t = panel.valueModel()->table();
         QVector<int> rpm;
         for (int r = 0; r < t.rowCount(); ++r)
@@ -362,7 +362,7 @@ private Q_SLOTS:
     {
         TestDb db(*m_home);
         TDataPanel panel;
-        panel.showNode(db.ctx, 0, db.point, 0, false, QString());
+        panel.showNode(db.ctx, 0, db.point, QString());
         AttributeGrid *grid = panel.attributeGrid();
         QVERIFY(grid->addMenu()->isEnabled());
         QCOMPARE(grid->addMenu()->actions().size(), 10);
@@ -394,7 +394,7 @@ private Q_SLOTS:
         p.program = 8;
         const NodeRef a = db.measurement(p);
         TDataPanel panel;
-        panel.showNode(db.ctx, 0, a, 10, false, QString());
+        panel.showNode(db.ctx, 0, a, QString());
         QCOMPARE(panel.pages()->currentWidget()->objectName(), QStringLiteral("tsData"));
         MeasurementTableModel *model = panel.valueModel();
         const MeasurementTable &t = model->table();
@@ -432,7 +432,7 @@ private Q_SLOTS:
         p.peaks = {{40, 5.0}, {80, 0.5}};
         const NodeRef f = db.measurement(p);
         TDataPanel panel;
-        panel.showNode(db.ctx, 0, f, 4, false, QString());
+        panel.showNode(db.ctx, 0, f, QString());
         panel.pages()->setCurrentIndex(TDataPanel::DataPage);
         const int all = panel.valueModel()->rowCount();
         FftFilterBar *bar = panel.filterBar();
@@ -463,7 +463,7 @@ private Q_SLOTS:
         TDataPanel panel;
         panel.resize(800, 600);
         panel.show();
-        panel.showNode(db.ctx, 0, b, 7, false, QString());
+        panel.showNode(db.ctx, 0, b, QString());
         auto *grid = panel.findChild<QTableView *>(QStringLiteral("gridData"));
         auto *header = qobject_cast<GroupedHeaderView *>(grid->horizontalHeader());
         QVERIFY(header);
@@ -488,7 +488,7 @@ private Q_SLOTS:
         p.type = 4;
         const NodeRef f = db.measurement(p);
         TDataPanel panel;
-        panel.showNode(db.ctx, 0, f, 4, false, QString());
+        panel.showNode(db.ctx, 0, f, QString());
         PreviewChart *chart = panel.previewChart();
         const QCPRange full = chart->xAxis->range();
         chart->zoomIn();

@@ -1,5 +1,7 @@
 #include "app/ui/RemarksGrid.h"
 
+#include <QApplication>
+
 #include "app/ui/MessageBox.h"
 #include "app/ui/TfrmMemo.h"
 
@@ -159,7 +161,8 @@ void RemarksGrid::insertRemark()
         return;
     // The record being edited is posted first; the new one goes before the current row.
     if (state() == QAbstractItemView::EditingState)
-        commitData(indexWidget(currentIndex()));
+        if (QWidget *editor = QApplication::focusWidget())
+            commitData(editor);
     const int row = currentIndex().isValid() ? currentIndex().row() : 0;
     m_model->insertAt(row, {QDate::currentDate(), QString()});
     setCurrentIndex(m_model->index(row, 1));

@@ -292,7 +292,7 @@ void TDataPanel::clear()
     m_tableFilled = false;
 }
 
-void TDataPanel::showNode(TreeContext &ctx, int role, const NodeRef &ref, int type, bool isTemplate, const QString &path)
+void TDataPanel::showNode(TreeContext &ctx, int role, const NodeRef &ref, const QString &path)
 {
     m_statusLog.clear();
     TfrmWait *wait = TfrmWait::instance();
@@ -317,8 +317,6 @@ void TDataPanel::showNode(TreeContext &ctx, int role, const NodeRef &ref, int ty
     m_data = std::move(data);
     m_shownType = ref.level == NodeLevel::Measurement ? m_data.measurementType : 0;
     m_shownTemplate = ref.level == NodeLevel::Measurement && m_data.isTemplate;
-    Q_UNUSED(type);
-    Q_UNUSED(isTemplate);
 
     // Remarks: read-only when the row cannot be changed.
     NodeRemarks remarks(ctx.module);

@@ -52,9 +52,9 @@ public:
     // Status texts of the last showNode and value-table fill, in order (for tests).
     const QStringList &statusLog() const { return m_statusLog; }
 
-    // What the selection shows: a node of a tree (role) with its measurement type and
-    // template flag. showNode re-reads the node even when it is the one shown.
-    void showNode(TreeContext &ctx, int role, const NodeRef &ref, int type, bool isTemplate, const QString &path);
+    // What the selection shows: a node of a tree (role); its type and template flag come
+    // from its row. showNode re-reads the node even when it is the one shown.
+    void showNode(TreeContext &ctx, int role, const NodeRef &ref, const QString &path);
     bool isShown(int role, const NodeRef &ref) const
     {
         return m_shownRole == role && m_shown.level == ref.level && m_shown.id == ref.id;

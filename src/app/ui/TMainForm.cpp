@@ -51,6 +51,7 @@
 namespace {
 
 const QString kRegistryGroup = QStringLiteral("Settings");
+const QString kRecentFolders = kRegistryGroup + QStringLiteral("/RecentFolders");
 
 } // namespace
 
@@ -301,19 +302,18 @@ bool TMainForm::openFolder(int role, const QString &requested)
         LoadTree(role, false);
     }
     if (!folder.isEmpty() && module->TablesOpen()) {
-        QSettings s(QStringLiteral("Talvir"), QStringLiteral("Orvanta"));
-        QStringList recent = s.value(QStringLiteral("Settings/RecentFolders")).toStringList();
-        if (!recent.contains(folder))
+        QStringList recent = recentFolders();
+        if (!recent.contains(folder)) {
             recent.append(folder);
-        s.setValue(QStringLiteral("Settings/RecentFolders"), recent);
+            QSettings(QStringLiteral("Talvir"), QStringLiteral("Orvanta")).setValue(kRecentFolders, recent);
+        }
     }
     return true;
 }
 
 QStringList TMainForm::recentFolders() const
 {
-    QSettings s(QStringLiteral("Talvir"), QStringLiteral("Orvanta"));
-    return s.value(QStringLiteral("Settings/RecentFolders")).toStringList();
+    return QSettings(QStringLiteral("Talvir"), QStringLiteral("Orvanta")).value(kRecentFolders).toStringList();
 }
 
 void TMainForm::openRecentFolder(const QString &folder)
@@ -357,8 +357,10 @@ void TMainForm::SwitchRole(int role)
 
 void TMainForm::LoadTree(int role, bool rebuild)
 {
-    // Remarks of the shown node are stored while its tables are still open.
-    m_dataPanel->leaveNode();
+    // Remarks of the shown node are stored while its tables are still open (a role
+    // switch stores them itself).
+    if (role == m_role)
+        m_dataPanel->leaveNode();
     SwitchRole(role);
     TdmData *module = this->module(role);
     if (!module)
@@ -993,8 +995,7 @@ void TMainForm::ShowNode(const QModelIndex &index)
     const NodeRef ref = refOf(m_role, index);
     if (!ctx || !ref.isValid() || !m_modules[m_role]->TablesOpen())
         return;
-    const NodeTreeModel::NodeInfo info = model->info(index);
-    m_dataPanel->showNode(*ctx, m_role, ref, info.type, info.isTemplate, model->path(index));
+    m_dataPanel->showNode(*ctx, m_role, ref, model->path(index));
 }
 
 void TMainForm::createStatusBar()
@@ -1126,7 +1127,7 @@ void TMainForm::updateCommandStates()
     const int level = model && s.isValid() ? model->level(s) : -1;
     enable("acAdd", m_role >= 0 && s.isValid() && !ro);
     enable("acDelete", real && !ro);
-    const bool deleteOn = m_actions.value(QStringLiteral("acDelete"))->isEnabled();
+    const bool deleteOn = real && !ro;
     m_actions.value(QStringLiteral("acRestore"))->setVisible(settings().ShowDeleted);
     enable("acRestore", m_role >= 0 && !ro);
     enable("acRename", deleteOn && real && !ro && (level < 4 || model->info(s).isTemplate));

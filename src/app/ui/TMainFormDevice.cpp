@@ -42,6 +42,7 @@ void TMainForm::ReadInstrument(bool routesOnly, const QString &knownFolder)
     int result = SerialLink::NotDetected;
     if (chosen == 1) {
         m_deviceBusy = true;
+        const auto idle = qScopeGuard([this] { m_deviceBusy = false; });
         if (wait)
             wait->showWait(tr("Establishing connection..."), 0, TfrmWait::AnimatedPicture | TfrmWait::StopButton | TfrmWait::ProgressBar);
         result = m_readState->readSerial(link, settings().ComPort, settings().BaudRate, records.at(1));
@@ -52,7 +53,6 @@ void TMainForm::ReadInstrument(bool routesOnly, const QString &knownFolder)
                 wait->setPosition(from + (to - from) * i / 120);
             wait->hideWait();
         }
-        m_deviceBusy = false;
     } else if ((chosen >= 2 && chosen <= 10) || (chosen >= 12 && chosen <= 14)) {
         DeviceRecord record = records.at(chosen);
         if (chosen == 12)
@@ -155,13 +155,8 @@ void TMainForm::WriteToDevice()
         SerialLink link(&shown, [] { QCoreApplication::processEvents(); });
         DeviceWriter writer(*ctx, link, m_prompt, &shown);
         m_deviceBusy = true;
-        try {
-            outcome = writer.WriteData(marks);
-        } catch (...) {
-            m_deviceBusy = false;
-            throw;
-        }
-        m_deviceBusy = false;
+        const auto idle = qScopeGuard([this] { m_deviceBusy = false; });
+        outcome = writer.WriteData(marks);
     }
     setStatusText(QString());
     if (!outcome.message.isEmpty())

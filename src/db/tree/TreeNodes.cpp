@@ -9,7 +9,6 @@
 #include "db/tree/TreeReader.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 
 namespace {
 
@@ -156,8 +155,7 @@ QString TreeNodes::templateName(int kind, int type)
 {
     const QString typeName = Texts::dataTypeName(type);
     if (kind == 1)
-        return QDateTime(QDate(1899, 12, 30), QTime(0, 0, 0)).toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"))
-               + QStringLiteral(" - ") + typeName;
+        return QStringLiteral("1899/12/30 00:00:00 - ") + typeName; // the zero date
     DbTable *meas = m_ctx.module.levelTable(NodeLevel::Measurement);
     const int templates = meas ? meas->count(TableFilter().equal(QStringLiteral("IS_TEMPLATE"), true)) : 0;
     return QStringLiteral("%1-%2-%3").arg(Texts::GetDeviceName(kind, true), typeName).arg(templates);
@@ -170,13 +168,18 @@ NodeRef TreeNodes::addTemplate(const NodeRef &point, int kind, int type, const Q
     const QString name = templateName(kind, type);
     DbTable *meas = m_ctx.module.levelTable(NodeLevel::Measurement);
     meas->append();
-    meas->setValue(QStringLiteral("Name"), name);
-    meas->setValue(PID, point.id);
-    meas->setValue(QStringLiteral("ALARM"), 0);
-    meas->setValue(QStringLiteral("TYPE"), type);
-    meas->setValue(QStringLiteral("IS_TEMPLATE"), true);
-    meas->setBlob(QStringLiteral("HEADER"), templateHeader(baseHeader, kind, type));
-    meas->post();
+    try {
+        meas->setValue(QStringLiteral("Name"), name);
+        meas->setValue(PID, point.id);
+        meas->setValue(QStringLiteral("ALARM"), 0);
+        meas->setValue(QStringLiteral("TYPE"), type);
+        meas->setValue(QStringLiteral("IS_TEMPLATE"), true);
+        meas->setBlob(QStringLiteral("HEADER"), templateHeader(baseHeader, kind, type));
+        meas->post();
+    } catch (...) {
+        meas->cancel(); // the table must not stay in insert mode for the next writer
+        throw;
+    }
     const NodeRef added(NodeLevel::Measurement, meas->value(ID).toInt());
     TreeRow row;
     TreeReader(m_ctx.module).read(added, &row);

@@ -18,7 +18,7 @@ void convertEntry(QByteArray &e, int kind)
     ByteOrderConverter c(e);
     c.u16(192);
     c.u16(194);
-    if (kind < 2 || kind == 256) {
+    if (isFftSetupKind(kind)) {
         c.u16(196);
         c.u16(201);
         return;
@@ -181,7 +181,7 @@ RouteTemplate RouteEntryToTemplate(const QByteArray &entryIn, int version)
         t.name = Cp866::fieldText(entry.mid(270, 63));
     const int kind = LeBytes::u16(entry, 192);
     QByteArray h(74, '\0');
-    if (kind >= 2 && kind != 256) {
+    if (!isFftSetupKind(kind)) {
         h = entry.mid(196, 74);
         t.type = kind & 0x7F;
     } else {

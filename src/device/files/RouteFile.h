@@ -37,6 +37,10 @@ struct RouteTemplate {
     QByteArray descriptionData() const;
 };
 
+// Whether an entry's kind word (offset 192) stands for an FFT set-up of the spectrum
+// analyser rather than a measurement header (kinds 0, 1 and 256).
+inline bool isFftSetupKind(int kind) { return kind < 2 || kind == 256; }
+
 // CRC-16 of the instrument's files: MSB first, polynomial 0xA001, initial 0.
 quint16 InstrumentFileCrc(const QByteArray &bytes, qsizetype from, qsizetype length);
 

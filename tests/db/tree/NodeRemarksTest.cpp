@@ -100,7 +100,7 @@ TEST_F(NodeRemarksStore, StoringAnUnchangedListStillUpdatesTheModificationDate)
     ASSERT_TRUE(remarks.store(point, {{QDate(2024, 1, 1), "x"}}));
     const QDateTime first = modified(point);
     ASSERT_TRUE(first.isValid());
-    QThread::msleep(1100);
+    QThread::msleep(20); // dates are stored to the millisecond
     ASSERT_TRUE(remarks.store(point, remarks.load(point)));
     EXPECT_GT(modified(point), first);
 }
