@@ -441,6 +441,40 @@ TEST_F(DeviceWriterTest, RouteFilePlacementVersionAndTheDialogsAnswers)
     EXPECT_EQ(ReadRouteFile(inPlant)->entries.size(), 1);
 }
 
+TEST_F(DeviceWriterTest, RouteFileUpdateKeepsEveryFftSetupKindOfOtherPoints)
+{
+    // A version-1 instrument whose routes.src already lists other points: spectrum set-ups
+    // under the kind words 0, 1 and 256, and one measurement header (kind 4), which a
+    // version-1 file cannot hold.
+    const DeviceRecord target = driveInstrument("R622   A");
+    ASSERT_TRUE(target.found);
+    ASSERT_NE(target.version, 2);
+    QVector<QByteArray> old;
+    for (int kind : {0, 1, 256, 4}) {
+        QByteArray e(334, '\0');
+        const QByteArray path = "Elsewhere/Shop/Route/P" + QByteArray::number(kind);
+        e.replace(0, path.size(), path);
+        LeBytes::setU16(e, 192, quint16(kind));
+        old << e;
+    }
+    home.write(QStringLiteral("drive/Plant/routes.src"), WriteRouteFile(old, 1));
+    SerialLink link;
+    WritePromptScript answers;
+    answers.answers = {UserPrompt::Ok, UserPrompt::Ok, UserPrompt::Ok};
+    answers.choices = {DeviceWriter::Update};
+    const WriteOutcome out =
+        DeviceWriter(ctx, link, &answers, nullptr, options(false, true)).WriteToDevice(WriteSelection::fromMarks(ctx, {p1}), target);
+    ASSERT_EQ(out.status, WriteOutcome::Written) << out.message.toStdString();
+    const std::optional<RouteFile> rf = ReadRouteFile(drive + QStringLiteral("/Plant/routes.src"));
+    ASSERT_TRUE(rf.has_value());
+    EXPECT_EQ(rf->version, 1);
+    QStringList kept;
+    for (const RouteFile::Entry &e : rf->entries)
+        if (e.path.startsWith(QLatin1String("Elsewhere")))
+            kept << e.path;
+    EXPECT_EQ(kept, (QStringList{"Elsewhere/Shop/Route/P0", "Elsewhere/Shop/Route/P1", "Elsewhere/Shop/Route/P256"}));
+}
+
 TEST_F(DeviceWriterTest, NodeNamesNeverLeaveTheDrive)
 {
     EXPECT_EQ(DeviceWriter::folderName(QStringLiteral("../../etc")), QStringLiteral(".._.._etc"));
