@@ -150,7 +150,9 @@ int runRead(const QStringList &argsIn, CliContext &ctx)
                 << (workshop.isEmpty() ? QStringLiteral("(none)") : workshop) << ":\n"
                 << routes << Qt::flush;
     }
+    tree->progress = &progress; // placing a large image reports as import-buffer does
     const ReadState::PlaceResult r = state.PlaceReadData(*tree, target, settings().NoiseReduction);
+    tree->progress = nullptr;
     ctx.out << "written " << r.written << ", skipped " << r.skipped << '\n';
     if (!r.error.isEmpty()) {
         ctx.err << r.error << '\n';
