@@ -5,7 +5,7 @@ function(orvanta_core_library target folder)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/src/${folder}/*.h)
-  list(FILTER srcs EXCLUDE REGEX "/src/${folder}/ui/")
+  list(FILTER srcs EXCLUDE REGEX "/ui/")
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
   foreach(ex ${ARG_EXCLUDE})
     list(FILTER srcs EXCLUDE REGEX "/src/${ex}/")
@@ -21,10 +21,12 @@ function(orvanta_core_library target folder)
 endfunction()
 
 # orvanta_gtest(<target> <folder> DEPS ...): one GoogleTest binary per tests/<folder>.
-# EXCLUDE lists subfolders (relative to tests/) that form test binaries of their own.
+# EXCLUDE lists subfolders (relative to tests/) that form test binaries of their own; the
+# window tests of ui/ folders are QtTest binaries of their own (tests/CMakeLists.txt).
 function(orvanta_gtest target folder)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "/ui/")
   foreach(ex ${ARG_EXCLUDE})
     list(FILTER srcs EXCLUDE REGEX "/tests/${ex}/")
   endforeach()

@@ -3,7 +3,7 @@
 // set right first (unless the last byte is 0xFF) so that inputs reach the directory and
 // entry parsers instead of stopping at the checksum. Aborts if anything is written outside
 // the destination folder.
-#include "app/OrvantaError.h"
+#include "base/OrvantaError.h"
 #include "db/archive/TZLBArchive.h"
 
 #include <QDir>

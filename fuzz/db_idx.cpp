@@ -2,7 +2,7 @@
 // Reads the input as a table's .IDX file. A definition the reader accepts must give table
 // files that SQLite creates and the engine opens: names that passed the checks can never
 // change what the schema statements do.
-#include "app/OrvantaError.h"
+#include "base/OrvantaError.h"
 #include "db/DbTable.h"
 #include "db/IdxFile.h"
 #include "db/TableFiles.h"

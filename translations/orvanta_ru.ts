@@ -2037,7 +2037,7 @@ It will be deleted!</source>
     </message>
 </context>
 <context>
-    <name>TDataPanel</name>
+    <name>DataPanel</name>
     <message>
         <source>The remarks of %1 could not be stored: %2</source>
         <translation>Примечания узла %1 не удалось сохранить: %2</translation>
@@ -2068,7 +2068,7 @@ It will be deleted!</source>
     </message>
 </context>
 <context>
-    <name>TMainForm</name>
+    <name>MainWindow</name>
     <message>
         <source>Picture</source>
         <translation>Рисунок</translation>
@@ -2535,7 +2535,7 @@ Try to reside it is accessible folders.</source>
     </message>
 </context>
 <context>
-    <name>TToolWindow</name>
+    <name>ToolWindow</name>
     <message>
         <source>Status line</source>
         <translation>Строка состояния</translation>
@@ -2799,7 +2799,7 @@ Do you want to create it?</source>
     </message>
 </context>
 <context>
-    <name>TfrmAbout</name>
+    <name>AboutDialog</name>
     <message>
         <source>Version %1 Build %2 DB Version %3</source>
         <translation>Версия %1 Сборка %2 Версия БД %3</translation>
@@ -2830,7 +2830,7 @@ Do you want to create it?</source>
     </message>
 </context>
 <context>
-    <name>TfrmChooseAction</name>
+    <name>ChooseActionDialog</name>
     <message>
         <source>Choose action</source>
         <translation>Выберите действие</translation>
@@ -2865,7 +2865,7 @@ Do you want to create it?</source>
     </message>
 </context>
 <context>
-    <name>TfrmDeviceChoice</name>
+    <name>DeviceChoiceDialog</name>
     <message>
         <source>Device choice</source>
         <translation>Выбор прибора</translation>
@@ -2884,7 +2884,7 @@ Do you want to create it?</source>
     </message>
 </context>
 <context>
-    <name>TfrmMemo</name>
+    <name>MemoDialog</name>
     <message>
         <source>Changing a memo</source>
         <translation>Изменение примечания</translation>
@@ -2899,7 +2899,7 @@ Do you want to create it?</source>
     </message>
 </context>
 <context>
-    <name>TfrmMultiChoice</name>
+    <name>MultiChoiceDialog</name>
     <message>
         <source>Item select</source>
         <translation>Выбор элементов</translation>
@@ -2926,7 +2926,7 @@ Do you want to create it?</source>
     </message>
 </context>
 <context>
-    <name>TfrmName</name>
+    <name>NameDialog</name>
     <message>
         <source>Enter name</source>
         <translation>Введите имя</translation>
@@ -2945,7 +2945,7 @@ Do you want to create it?</source>
     </message>
 </context>
 <context>
-    <name>TfrmParameters</name>
+    <name>SettingsDialog</name>
     <message>
         <source>Russian names allowed</source>
         <translation>Разрешены русские имена</translation>
@@ -3234,14 +3234,14 @@ Do you want create it?</source>
     </message>
 </context>
 <context>
-    <name>TfrmRouteFileAction</name>
+    <name>RouteFileActionDialog</name>
     <message>
         <source>Routes file action</source>
         <translation>Действие с файлом маршрутов</translation>
     </message>
 </context>
 <context>
-    <name>TfrmTemplateType</name>
+    <name>TemplateTypeDialog</name>
     <message>
         <source>Template type</source>
         <translation>Тип шаблона</translation>
@@ -3260,7 +3260,7 @@ Do you want create it?</source>
     </message>
 </context>
 <context>
-    <name>TfrmTip</name>
+    <name>TipDialog</name>
     <message>
         <source>Day tip</source>
         <translation>Совет дня</translation>
@@ -3287,7 +3287,7 @@ Do you want create it?</source>
     </message>
 </context>
 <context>
-    <name>TfrmWait</name>
+    <name>WaitWindow</name>
     <message>
         <source>Stop</source>
         <translation>Стоп</translation>

@@ -9,11 +9,11 @@
 // 6400 x 4 numbers in a bare QTableView over a minimal model (painted).
 //
 // usage: bench_datapanel [runs]
-#include "app/Language.h"
-#include "app/Settings.h"
-#include "app/ui/Chart.h"
-#include "app/ui/MeasurementTableModel.h"
-#include "app/ui/TDataPanel.h"
+#include "base/Language.h"
+#include "base/Settings.h"
+#include "views/ui/Chart.h"
+#include "meas/ui/MeasurementTableModel.h"
+#include "views/ui/DataPanel.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
 #include "db/tree/NodeDataReader.h"
@@ -108,7 +108,7 @@ int main(int argc, char **argv)
     const NodeRef fft(4, module.tbMeas.value(QStringLiteral("ID")).toInt());
     TreeContext ctx(module);
 
-    TDataPanel panel;
+    DataPanel panel;
     panel.resize(1000, 700);
     panel.show();
     QApplication::processEvents();
@@ -122,7 +122,7 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         panel.showNode(ctx, 0, fft, QStringLiteral("N0/N1/N2/N3"));
-        panel.pages()->setCurrentIndex(TDataPanel::DataPage);
+        panel.pages()->setCurrentIndex(DataPanel::DataPage);
         panel.repaint();
         const double all = ms(t);
         lines = panel.valueModel()->rowCount();

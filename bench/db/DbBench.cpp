@@ -8,7 +8,7 @@
 // measurements with a 74-byte HEADER and a DATA blob of 1.6 to 4.8 KB.
 //
 // usage: bench_db [work folder] [runs]
-#include "app/OrvantaError.h"
+#include "base/OrvantaError.h"
 #include "db/DbSchema.h"
 #include "db/SqliteDb.h"
 #include "db/TdmData.h"

@@ -11,7 +11,7 @@
 // each (5,000) to copy: 50,000 measurements with a 74-byte HEADER and 1.6 to 4.8 KB of DATA.
 //
 // usage: bench_tree [work folder] [runs] [phases, e.g. "bd"; default "abcd"]
-#include "app/OrvantaError.h"
+#include "base/OrvantaError.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
 #include "db/tree/RecycleBin.h"

@@ -7,10 +7,10 @@
 //       for points and for measurements, median and worst of many selections.
 //
 // usage: bench_window [work folder] [runs]
-#include "app/Language.h"
-#include "app/Settings.h"
-#include "app/ui/NodeTreeModel.h"
-#include "app/ui/TMainForm.h"
+#include "base/Language.h"
+#include "base/Settings.h"
+#include "db/tree/ui/NodeTreeModel.h"
+#include "app/MainWindow.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeLoader.h"
 
@@ -84,7 +84,7 @@ int main(int argc, char **argv)
     settings().OpenMeasByClick = true;
     SaveSettings();
     Language::instance().create();
-    TMainForm form;
+    MainWindow form;
     form.setConfirmExit(false);
     form.resize(1200, 800);
     form.show();
@@ -96,12 +96,12 @@ int main(int argc, char **argv)
         floor.push_back(coreWalk(data));
         QElapsedTimer t;
         t.start();
-        form.module(TMainForm::WorkingRole)->CloseTables();
-        form.LoadTree(TMainForm::WorkingRole, false);
+        form.module(WorkingRole)->CloseTables();
+        form.LoadTree(WorkingRole, false);
         QApplication::processEvents();
         load.push_back(t.nsecsElapsed() / 1e6);
     }
-    NodeTreeModel *model = form.treeModel(TMainForm::WorkingRole);
+    NodeTreeModel *model = form.treeModel(WorkingRole);
     std::printf("(a) LoadTree of %d nodes: %.1f ms, core walk %.1f ms, ratio %.2fx (target <= 2x)\n",
                 model->nodeCount(), median(load), median(floor), median(load) / median(floor));
     // The same after every table file changed: the checks before opening run again.
@@ -114,14 +114,14 @@ int main(int argc, char **argv)
         }
         QElapsedTimer t;
         t.start();
-        form.module(TMainForm::WorkingRole)->CloseTables();
-        form.LoadTree(TMainForm::WorkingRole, false);
+        form.module(WorkingRole)->CloseTables();
+        form.LoadTree(WorkingRole, false);
         QApplication::processEvents();
         changed.push_back(t.nsecsElapsed() / 1e6);
     }
     std::printf("(a') LoadTree after the files changed: %.1f ms, ratio %.2fx\n", median(changed), median(changed) / median(floor));
 
-    QTreeView *tree = form.tree(TMainForm::WorkingRole);
+    QTreeView *tree = form.tree(WorkingRole);
     QRandomGenerator rng(7);
     for (int level : {3, 4}) {
         QVector<QModelIndex> nodes;

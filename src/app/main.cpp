@@ -1,11 +1,11 @@
-#include "app/Language.h"
-#include "app/Log.h"
-#include "app/Settings.h"
-#include "app/ui/MessageBox.h"
-#include "app/ui/OrvantaApplication.h"
-#include "app/ui/TMainForm.h"
-#include "app/ui/TfrmTitle.h"
-#include "app/ui/TfrmWait.h"
+#include "base/Language.h"
+#include "base/Log.h"
+#include "base/Settings.h"
+#include "base/ui/MessageBox.h"
+#include "app/OrvantaApplication.h"
+#include "app/MainWindow.h"
+#include "app/ui/SplashWindow.h"
+#include "base/ui/WaitWindow.h"
 #include "db/TdmData.h"
 
 #include <QTimer>
@@ -35,7 +35,7 @@ int main(int argc, char **argv)
     LoadSettings();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("ZMR-LA GUI"));
 
-    auto splash = std::make_unique<TfrmTitle>();
+    auto splash = std::make_unique<SplashWindow>();
     splash->show();
     splash->step();
 
@@ -43,7 +43,7 @@ int main(int argc, char **argv)
     Language::instance().create();
     splash->step();
 
-    TfrmWait wait;
+    WaitWindow wait;
     splash->step();
 
     // The three database modules live for the whole run; they open no table yet.
@@ -54,7 +54,7 @@ int main(int argc, char **argv)
     TdmData device(QStringLiteral("Session_4"), QStringLiteral("ORVNT_TMP"));
     splash->step();
 
-    TMainForm mainForm(&working, &another, &device);
+    MainWindow mainForm(&working, &another, &device);
     mainForm.showMaximized();
     splash.reset();
 

@@ -1,4 +1,4 @@
-#include "app/OrvantaError.h"
+#include "base/OrvantaError.h"
 #include "cli/CliCommand.h"
 #include "db/archive/TZLBArchive.h"
 
@@ -57,7 +57,7 @@ int runList(const QStringList &args, CliContext &ctx)
     quint64 total = 0;
     quint64 stored = 0;
     for (int i = 0; i < a.count(); ++i) {
-        const TZLBDirEntry e = a.entry(i);
+        const ArchiveDirEntry e = a.entry(i);
         ctx.out << QStringLiteral("%1 %2 %3 %4 %5  %6\n")
                        .arg(i, 4)
                        .arg(e.UncompressedSize, 12)
@@ -79,7 +79,7 @@ int runTest(const QStringList &args, CliContext &ctx)
     a.open(args.first());
     int bad = 0;
     for (int i = 0; i < a.count(); ++i) {
-        const TZLBDirEntry e = a.entry(i);
+        const ArchiveDirEntry e = a.entry(i);
         try {
             a.testEntry(i);
             ctx.out << "OK     " << e.FilePath + e.FileName << '\n';

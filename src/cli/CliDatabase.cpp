@@ -1,6 +1,6 @@
 #include "cli/CliDatabase.h"
 
-#include "app/OrvantaError.h"
+#include "base/OrvantaError.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeContext.h"

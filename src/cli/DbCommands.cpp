@@ -1,7 +1,7 @@
-#include "app/OrvantaError.h"
-#include "app/ProgressReporter.h"
-#include "app/Settings.h"
-#include "app/UserPrompt.h"
+#include "base/OrvantaError.h"
+#include "base/ProgressReporter.h"
+#include "base/Settings.h"
+#include "base/UserPrompt.h"
 #include "cli/CliCommand.h"
 #include "db/DatabaseCheck.h"
 #include "db/DbSchema.h"
@@ -210,16 +210,16 @@ int runUpgrade(const QStringList &argsIn, CliContext &ctx)
     module.setPrompt(&prompt);
     module.setFolderChooser(&chooser);
     module.setProgress(&progress);
-    if (!module.NeedsUpgrade(folder, TdmData::RoleWorking)) {
+    if (!module.NeedsUpgrade(folder, WorkingRole)) {
         const QString version = TdmData::GetDatabaseVersion(folder);
-        if (version == DbSchema::currentVersion() && module.IsUsableDatabase(folder, TdmData::RoleWorking)) {
+        if (version == DbSchema::currentVersion() && module.IsUsableDatabase(folder, WorkingRole)) {
             ctx.out << folder << " is of version " << version << " already.\n";
             return CliOk;
         }
         ctx.err << "No complete database in " << folder << ".\n";
         return CliFailure;
     }
-    if (!module.UpgradeDatabase(folder, TdmData::RoleWorking)) {
+    if (!module.UpgradeDatabase(folder, WorkingRole)) {
         if (refused)
             ctx.err << "Add --yes to upgrade " << folder << ".\n";
         return CliFailure;

@@ -1,8 +1,8 @@
 // orvanta-cli demo: a new database with a small plant holding generated measurements of
 // every type, so that a newcomer sees every view of the program at once.
-#include "app/Language.h"
-#include "app/OrvantaError.h"
-#include "app/UserPrompt.h"
+#include "base/Language.h"
+#include "base/OrvantaError.h"
+#include "base/UserPrompt.h"
 #include "cli/CliCommand.h"
 #include "db/TdmData.h"
 #include "meas/MeasurementGenerator.h"

@@ -1,8 +1,8 @@
 // orvanta-cli import and import-buffer: instrument files from a folder, or a memory image
 // saved from the serial analyser, into a database folder. Conflicts are answered by a flag
 // (or on the terminal), so nightly imports run unattended.
-#include "app/OrvantaError.h"
-#include "app/ProgressReporter.h"
+#include "base/OrvantaError.h"
+#include "base/ProgressReporter.h"
 #include "cli/CliCommand.h"
 #include "cli/CliDatabase.h"
 #include "db/DbSchema.h"

@@ -1,5 +1,5 @@
-#include "app/HomeFolder.h"
-#include "app/Settings.h"
+#include "base/HomeFolder.h"
+#include "base/Settings.h"
 #include "cli/CliCommand.h"
 #include "db/TdmData.h"
 

@@ -1,7 +1,7 @@
 // orvanta-cli routes read: shows what a routes.src of a drive instrument holds (version,
 // check word, every template with its point path), for checking a route file before or
 // after it went to the instrument.
-#include "app/Texts.h"
+#include "base/Texts.h"
 #include "cli/CliCommand.h"
 #include "device/files/ByteOrderConverter.h"
 #include "device/files/RouteFile.h"

@@ -1,9 +1,9 @@
 // orvanta-cli show: a measurement's value table, summary table and property rows as the
 // data panel shows them (visible fields, display labels, display formats), as text or CSV.
-#include "app/HomeFolder.h"
-#include "app/IniFile.h"
-#include "app/OrvantaError.h"
-#include "app/Settings.h"
+#include "base/HomeFolder.h"
+#include "base/IniFile.h"
+#include "base/OrvantaError.h"
+#include "base/Settings.h"
 #include "cli/CliCommand.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"

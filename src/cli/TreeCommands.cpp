@@ -2,8 +2,8 @@
 // folder and the node operations of the tree commands, driven by arguments instead of
 // dialogs. Nodes are addressed by their path of names ("Plant/Shop/Route/Point/Meas")
 // or, where names are ambiguous or contain "/", by LEVEL:ID (--id, --parent, --to).
-#include "app/OrvantaError.h"
-#include "app/UserPrompt.h"
+#include "base/OrvantaError.h"
+#include "base/UserPrompt.h"
 #include "cli/CliCommand.h"
 #include "cli/CliDatabase.h"
 #include "db/DbSchema.h"

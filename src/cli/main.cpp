@@ -1,6 +1,6 @@
-#include "app/Language.h"
-#include "app/OrvantaError.h"
-#include "app/Settings.h"
+#include "base/Language.h"
+#include "base/OrvantaError.h"
+#include "base/Settings.h"
 #include "cli/CliCommand.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "db/DatabaseCheck.h"
 
-#include "app/HomeFolder.h"
-#include "app/OrvantaError.h"
-#include "app/ProgressReporter.h"
+#include "base/HomeFolder.h"
+#include "base/OrvantaError.h"
+#include "base/ProgressReporter.h"
 #include "db/DbSchema.h"
 #include "db/SqliteDb.h"
 #include "db/TableFiles.h"

@@ -1,6 +1,6 @@
 #include "db/DbSchema.h"
 
-#include "app/OrvantaError.h"
+#include "base/OrvantaError.h"
 #include "db/DbTable.h"
 #include "db/TableFiles.h"
 #include "db/TablePasswords.h"

@@ -1,6 +1,6 @@
 #include "db/DbTable.h"
 
-#include "app/OrvantaError.h"
+#include "base/OrvantaError.h"
 #include "db/IdxFile.h"
 #include "db/SqliteError.h"
 #include "db/TableFiles.h"

@@ -1,6 +1,6 @@
 #include "db/IdxFile.h"
 
-#include "app/OrvantaError.h"
+#include "base/OrvantaError.h"
 #include "db/TablePasswords.h"
 
 #include <QCoreApplication>

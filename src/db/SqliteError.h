@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/OrvantaError.h"
+#include "base/OrvantaError.h"
 
 // A failing SQLite call; code is SQLite's primary result code (SQLITE_BUSY, SQLITE_CORRUPT..).
 class SqliteError : public DatabaseError

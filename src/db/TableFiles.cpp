@@ -1,6 +1,6 @@
 #include "db/TableFiles.h"
 
-#include "app/OrvantaError.h"
+#include "base/OrvantaError.h"
 #include "db/DbTable.h"
 #include "db/IdxFile.h"
 #include "db/SqliteDb.h"

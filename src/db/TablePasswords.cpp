@@ -1,7 +1,7 @@
 #include "db/TablePasswords.h"
 
-#include "app/HomeFolder.h"
-#include "app/IniFile.h"
+#include "base/HomeFolder.h"
+#include "base/IniFile.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>

@@ -1,11 +1,11 @@
 #include "db/TdmData.h"
 
-#include "app/HomeFolder.h"
-#include "app/OrvantaError.h"
-#include "app/ProgressReporter.h"
-#include "app/Settings.h"
-#include "app/Texts.h"
-#include "app/UserPrompt.h"
+#include "base/HomeFolder.h"
+#include "base/OrvantaError.h"
+#include "base/ProgressReporter.h"
+#include "base/Settings.h"
+#include "base/Texts.h"
+#include "base/UserPrompt.h"
 #include "db/DbSchema.h"
 #include "db/FolderChooser.h"
 #include "db/SqliteDb.h"
@@ -534,7 +534,7 @@ bool TdmData::IsDatabaseComplete(const QString &folder, const QString &version)
 
 bool TdmData::IsUsableDatabase(const QString &folder, int role)
 {
-    if (role != RoleWorking && role != RoleAnother)
+    if (role != WorkingRole && role != AdditionalRole)
         return false;
     return IsDatabaseComplete(folder, GetDatabaseVersion(folder));
 }
@@ -811,7 +811,7 @@ bool TdmData::UpgradeDatabase(const QString &folder, int role)
         progressStep();
     }
     WriteConfig(scratch, DbSchema::currentVersion(), 0, (ReadDbState(scratch) & 0x10000) | 2,
-                role == RoleWorking || role == RoleAnother ? 1 : 2);
+                role == WorkingRole || role == AdditionalRole ? 1 : 2);
 
     // The new files go next to the folder first and then replace the old ones file by
     // file (Config last, so that the folder keeps its old version until everything is in

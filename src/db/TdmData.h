@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/DatabaseRole.h"
 #include "db/DbTable.h"
 
 #include <QList>
@@ -17,7 +18,7 @@ class UserPrompt;
 // The database module: every table of one database folder, with the table events (dates,
 // defaults, the delete cascade), the opening checks, and the folder-level operations on
 // versions, templates, upgrades and copies. The program keeps one module per database
-// role (0 working data, 2 additional database, 3 data read from the instrument).
+// role (DatabaseRole: working data, additional database, data read from the instrument).
 //
 // Questions go through a UserPrompt, folder choices through a FolderChooser and progress
 // through a ProgressReporter; without them a module asks nothing (every question is
@@ -26,7 +27,6 @@ class UserPrompt;
 class TdmData
 {
 public:
-    enum DatabaseRole { RoleWorking = 0, RoleTemplates = 1, RoleAnother = 2, RoleDevice = 3 };
     enum ReferenceTables { ImportMasks = 1, ImportDefects = 2, ImportBoth = 3 };
 
     // session and database are the names the module is known by ("Session_1", "ORVNT_DATA").

@@ -1,7 +1,7 @@
 #include "device/DeviceDiscovery.h"
 
-#include "app/ProgressReporter.h"
-#include "app/Texts.h"
+#include "base/ProgressReporter.h"
+#include "base/Texts.h"
 #include "device/DriveProbe.h"
 #include "device/SerialLink.h"
 

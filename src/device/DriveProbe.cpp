@@ -1,6 +1,6 @@
 #include "device/DriveProbe.h"
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 
 #include <QDir>
 #include <QFile>

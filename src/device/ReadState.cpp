@@ -1,7 +1,7 @@
 #include "device/ReadState.h"
 
-#include "app/Log.h"
-#include "app/OrvantaError.h"
+#include "base/Log.h"
+#include "base/OrvantaError.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeReader.h"

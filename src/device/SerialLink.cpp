@@ -1,8 +1,8 @@
 #include "device/SerialLink.h"
 
-#include "app/ProgressReporter.h"
-#include "app/Settings.h"
-#include "app/Texts.h"
+#include "base/ProgressReporter.h"
+#include "base/Settings.h"
+#include "base/Texts.h"
 #include "device/SerialPort.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "meas/AlignmentFormat.h"
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 #include "meas/FlatnessGrid.h"
 #include "meas/LeBytes.h"
 

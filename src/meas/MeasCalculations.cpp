@@ -1,6 +1,6 @@
 #include "meas/MeasCalculations.h"
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 #include "meas/LeBytes.h"
 #include "meas/MeasurementDecoder.h"
 #include "meas/Rounding.h"

@@ -1,6 +1,6 @@
 #include "meas/MeasTexts.h"
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 #include "meas/DecodedMeasurement.h"
 
 namespace MeasTexts {

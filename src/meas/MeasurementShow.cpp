@@ -1,6 +1,6 @@
 #include "meas/MeasurementShow.h"
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 #include "meas/MeasCalculations.h"
 #include "meas/MeasurementDecoder.h"
 #include "meas/NodeProperties.h"

@@ -1,6 +1,6 @@
 #include "meas/ValueTables.h"
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 #include "meas/AlignmentFormat.h"
 #include "meas/DisplayFormat.h"
 #include "meas/FlatnessGrid.h"

@@ -1,6 +1,6 @@
 #include "views/PreviewSeries.h"
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 
 #include <cmath>
 

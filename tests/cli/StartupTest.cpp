@@ -1,5 +1,5 @@
-#include "app/IniFile.h"
-#include "app/RecSizes.h"
+#include "base/IniFile.h"
+#include "meas/RecSizes.h"
 #include "cli/ProgramRun.h"
 #include "support/TempHome.h"
 

@@ -2,7 +2,7 @@
 // ahead; these tests hold such walks to what the database holds at that moment.
 #include "TestTables.h"
 
-#include "app/OrvantaError.h"
+#include "base/OrvantaError.h"
 
 #include <QThread>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "TestTables.h"
 
-#include "app/OrvantaError.h"
+#include "base/OrvantaError.h"
 #include "db/DbSchema.h"
 #include "db/IdxFile.h"
 #include "db/TdmData.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UserPrompt.h"
+#include "base/UserPrompt.h"
 #include "db/FolderChooser.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "ScriptedPrompt.h"
 
-#include "app/OrvantaError.h"
-#include "app/Texts.h"
+#include "base/OrvantaError.h"
+#include "base/Texts.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
 #include "support/TempHome.h"

@@ -1,8 +1,8 @@
 #include "ScriptedPrompt.h"
 #include "TestTables.h"
 
-#include "app/OrvantaError.h"
-#include "app/Texts.h"
+#include "base/OrvantaError.h"
+#include "base/Texts.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
 #include "db/archive/Cp1251.h"

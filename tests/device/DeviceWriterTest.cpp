@@ -2,7 +2,7 @@
 
 #include "SimulatorFixture.h"
 #include "TemplateRow.h"
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "device/DeviceWriter.h"
 #include "device/DriveProbe.h"
 #include "device/MemoryImageBuilder.h"

@@ -1,5 +1,5 @@
-#include "app/ProgressReporter.h"
-#include "app/Settings.h"
+#include "base/ProgressReporter.h"
+#include "base/Settings.h"
 #include "device/DeviceDiscovery.h"
 #include "device/DriveProbe.h"
 #include "device/SerialLink.h"

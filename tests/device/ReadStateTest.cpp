@@ -1,4 +1,4 @@
-#include "app/OrvantaError.h"
+#include "base/OrvantaError.h"
 #include "device/ReadState.h"
 #include "device/SerialLink.h"
 #include "support/TempHome.h"

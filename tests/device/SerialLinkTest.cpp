@@ -1,4 +1,4 @@
-#include "app/ProgressReporter.h"
+#include "base/ProgressReporter.h"
 #include "device/SerialLink.h"
 #include "support/TempHome.h"
 #include "SimulatorFixture.h"

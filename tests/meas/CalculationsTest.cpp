@@ -1,6 +1,6 @@
 #include "MeasTestUtil.h"
 
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 #include "meas/CoefficientTables.h"
 #include "meas/LeBytes.h"
 #include "meas/TKoeffsRec.h"

@@ -3,7 +3,7 @@
 #include "meas/LeBytes.h"
 #include "meas/MeasurementShow.h"
 #include "meas/NodeProperties.h"
-#include "app/Language.h"
+#include "base/Language.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "MeasTestUtil.h"
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 #include "meas/LeBytes.h"
 #include "meas/Rounding.h"
 #include "meas/ScaledWord.h"

@@ -1,6 +1,6 @@
 #include "TemplateBuilder.h"
 
-#include "app/OrvantaError.h"
+#include "base/OrvantaError.h"
 #include "db/DbSchema.h"
 #include "db/DbTable.h"
 #include "db/TablePasswords.h"

@@ -2,7 +2,7 @@
 //   template-builder <output folder>
 #include "TemplateBuilder.h"
 
-#include "app/OrvantaError.h"
+#include "base/OrvantaError.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "db/archive/BackupPlans.h"
 
-#include "app/HomeFolder.h"
-#include "app/IniFile.h"
+#include "base/HomeFolder.h"
+#include "base/IniFile.h"
 
 #include <QCoreApplication>
 
@@ -37,17 +37,17 @@ QDateTime parseDateTime(const QString &text)
 
 namespace BackupPlans {
 
-QVector<TBackupPlan> read(const IniFile &ini)
+QVector<BackupPlan> read(const IniFile &ini)
 {
-    QVector<TBackupPlan> plans;
+    QVector<BackupPlan> plans;
     const int count = ini.readInt(kSection, QStringLiteral("PlanCount"), 0);
     for (int n = 1; n <= count; ++n) {
-        TBackupPlan p;
+        BackupPlan p;
         p.Method = ini.readInt(kSection, key("Method", n), 0);
         p.StartAt = parseDateTime(ini.value(kSection, key("StartAt", n)));
         p.Period = ini.readInt(kSection, key("Period", n), 0);
         p.AtDifferentFolder = ini.readBool(kSection, key("AtDifferentFolder", n), false);
-        p.DifferentFolder = ini.value(kSection, key("DifferentFolder", n)).left(TBackupPlan::kFolderLength);
+        p.DifferentFolder = ini.value(kSection, key("DifferentFolder", n)).left(BackupPlan::kFolderLength);
         for (int slot = 0; slot < 3; ++slot)
             p.Folders[slot] = ini.readBool(kSection, key("Folders", n) + QStringLiteral("_%1").arg(slot), false);
         p.NumberOfFiles = ini.readInt(kSection, key("NumberOfFiles", n), 5);
@@ -57,17 +57,17 @@ QVector<TBackupPlan> read(const IniFile &ini)
     return plans;
 }
 
-void write(IniFile &ini, const QVector<TBackupPlan> &plans)
+void write(IniFile &ini, const QVector<BackupPlan> &plans)
 {
     ini.removeSection(kSection);
     ini.writeInt(kSection, QStringLiteral("PlanCount"), int(plans.size()));
     for (int n = 1; n <= plans.size(); ++n) {
-        const TBackupPlan &p = plans.at(n - 1);
+        const BackupPlan &p = plans.at(n - 1);
         ini.writeInt(kSection, key("Method", n), p.Method);
         ini.setValue(kSection, key("StartAt", n), p.StartAt.isValid() ? p.StartAt.toString(kDateFormat) : QStringLiteral("0"));
         ini.writeInt(kSection, key("Period", n), p.Period);
         ini.writeBool(kSection, key("AtDifferentFolder", n), p.AtDifferentFolder);
-        ini.setValue(kSection, key("DifferentFolder", n), p.DifferentFolder.left(TBackupPlan::kFolderLength));
+        ini.setValue(kSection, key("DifferentFolder", n), p.DifferentFolder.left(BackupPlan::kFolderLength));
         for (int slot = 0; slot < 3; ++slot)
             ini.writeBool(kSection, key("Folders", n) + QStringLiteral("_%1").arg(slot), p.Folders[slot]);
         ini.writeInt(kSection, key("NumberOfFiles", n), p.NumberOfFiles);
@@ -75,12 +75,12 @@ void write(IniFile &ini, const QVector<TBackupPlan> &plans)
     }
 }
 
-QVector<TBackupPlan> load()
+QVector<BackupPlan> load()
 {
     return read(IniFile(HomeFolder::settingsFile()));
 }
 
-bool save(const QVector<TBackupPlan> &plans, QString *error)
+bool save(const QVector<BackupPlan> &plans, QString *error)
 {
     IniFile ini(HomeFolder::settingsFile());
     write(ini, plans);
@@ -90,10 +90,10 @@ bool save(const QVector<TBackupPlan> &plans, QString *error)
 QString methodName(int method)
 {
     switch (method) {
-    case TBackupPlan::EveryStart: return QCoreApplication::translate("BackupPlans", "every start");
-    case TBackupPlan::EveryDay: return QCoreApplication::translate("BackupPlans", "every day");
-    case TBackupPlan::EveryWeek: return QCoreApplication::translate("BackupPlans", "every week");
-    case TBackupPlan::EveryMonth: return QCoreApplication::translate("BackupPlans", "every month");
+    case BackupPlan::EveryStart: return QCoreApplication::translate("BackupPlans", "every start");
+    case BackupPlan::EveryDay: return QCoreApplication::translate("BackupPlans", "every day");
+    case BackupPlan::EveryWeek: return QCoreApplication::translate("BackupPlans", "every week");
+    case BackupPlan::EveryMonth: return QCoreApplication::translate("BackupPlans", "every month");
     default: return QString();
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/archive/TBackupPlan.h"
+#include "db/archive/BackupPlan.h"
 
 #include <QVector>
 
@@ -11,13 +11,13 @@ class IniFile;
 // "Folders"n"_0".."_2", "NumberOfFiles"n, "Overwrite"n.
 namespace BackupPlans {
 
-QVector<TBackupPlan> read(const IniFile &ini);
+QVector<BackupPlan> read(const IniFile &ini);
 // Replaces the whole section (plans beyond the new count disappear).
-void write(IniFile &ini, const QVector<TBackupPlan> &plans);
+void write(IniFile &ini, const QVector<BackupPlan> &plans);
 
 // Same on the settings file itself.
-QVector<TBackupPlan> load();
-bool save(const QVector<TBackupPlan> &plans, QString *error = nullptr);
+QVector<BackupPlan> load();
+bool save(const QVector<BackupPlan> &plans, QString *error = nullptr);
 
 // Display name of a method: "every start", "every day", "every week", "every month".
 QString methodName(int method);

@@ -1,8 +1,8 @@
 #include "db/archive/BackupRunner.h"
 
-#include "app/OrvantaError.h"
-#include "app/ProgressReporter.h"
-#include "app/Settings.h"
+#include "base/OrvantaError.h"
+#include "base/ProgressReporter.h"
+#include "base/Settings.h"
 #include "db/archive/BackupDatabaseAccess.h"
 #include "db/archive/BackupPlans.h"
 #include "db/archive/BackupSchedule.h"
@@ -24,7 +24,7 @@ void BackupRunner::logError(const QString &message) const
         OnErrorLogged(message);
 }
 
-QString BackupRunner::planFolder(const TBackupPlan &plan, const QString &commonFolder)
+QString BackupRunner::planFolder(const BackupPlan &plan, const QString &commonFolder)
 {
     if (plan.AtDifferentFolder && !plan.DifferentFolder.isEmpty() && QDir().mkpath(plan.DifferentFolder))
         return plan.DifferentFolder;
@@ -39,16 +39,16 @@ void BackupRunner::runStartupPlans(const QVector<BackupDatabase> &databases)
     runPlans(BackupPlans::load(), databases, common);
 }
 
-void BackupRunner::runPlans(const QVector<TBackupPlan> &plans, const QVector<BackupDatabase> &databases,
+void BackupRunner::runPlans(const QVector<BackupPlan> &plans, const QVector<BackupDatabase> &databases,
                             const QString &commonFolder)
 {
     if (m_progress)
         m_progress->setText(QCoreApplication::translate("BackupRunner", "Backuping..."));
-    for (const TBackupPlan &plan : plans)
+    for (const BackupPlan &plan : plans)
         runPlan(plan, databases, commonFolder);
 }
 
-void BackupRunner::runPlan(const TBackupPlan &plan, const QVector<BackupDatabase> &databases,
+void BackupRunner::runPlan(const BackupPlan &plan, const QVector<BackupDatabase> &databases,
                            const QString &commonFolder)
 {
     const QString backupFolder = planFolder(plan, commonFolder);
@@ -64,11 +64,11 @@ void BackupRunner::runPlan(const TBackupPlan &plan, const QVector<BackupDatabase
 void BackupRunner::runManual(const QString &folder, const QVector<BackupDatabase> &checked,
                              const QString &commonFolder)
 {
-    TBackupPlan plan;
-    plan.Method = TBackupPlan::Manual;
+    BackupPlan plan;
+    plan.Method = BackupPlan::Manual;
     plan.AtDifferentFolder = true;
-    plan.DifferentFolder = folder.left(TBackupPlan::kFolderLength);
-    plan.NumberOfFiles = TBackupPlan::kUnlimitedCopies;
+    plan.DifferentFolder = folder.left(BackupPlan::kFolderLength);
+    plan.NumberOfFiles = BackupPlan::kUnlimitedCopies;
     plan.Overwrite = false;
     for (const BackupDatabase &db : checked) {
         if (db.role >= 0 && db.role < 3)
@@ -81,7 +81,7 @@ void BackupRunner::runManual(const QString &folder, const QVector<BackupDatabase
     runPlan(plan, checked, commonFolder);
 }
 
-void BackupRunner::backupDatabase(const TBackupPlan &plan, const QString &databaseFolder, const QString &backupFolder)
+void BackupRunner::backupDatabase(const BackupPlan &plan, const QString &databaseFolder, const QString &backupFolder)
 {
     // A missing database would give an empty archive that pushes good ones out.
     if (!QFileInfo(databaseFolder).isDir()) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/archive/BackupDatabase.h"
-#include "db/archive/TBackupPlan.h"
+#include "db/archive/BackupPlan.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -25,16 +25,16 @@ public:
     // missing and runs every plan of [Backup] over the given databases.
     void runStartupPlans(const QVector<BackupDatabase> &databases);
     // Runs plans with an explicit common backup folder (no settings access).
-    void runPlans(const QVector<TBackupPlan> &plans, const QVector<BackupDatabase> &databases,
+    void runPlans(const QVector<BackupPlan> &plans, const QVector<BackupDatabase> &databases,
                   const QString &commonFolder);
-    void runPlan(const TBackupPlan &plan, const QVector<BackupDatabase> &databases, const QString &commonFolder);
+    void runPlan(const BackupPlan &plan, const QVector<BackupDatabase> &databases, const QString &commonFolder);
     // The manual backup into folder (cut to 150 characters) of the checked databases, whose
     // tables are closed first; copies unlimited, no overwrite.
     void runManual(const QString &folder, const QVector<BackupDatabase> &checked, const QString &commonFolder);
 
     // The backup folder of a plan: its own folder when set and it exists or can be made,
     // else the common one.
-    static QString planFolder(const TBackupPlan &plan, const QString &commonFolder);
+    static QString planFolder(const BackupPlan &plan, const QString &commonFolder);
 
     // Archives written and deleted so far (full paths).
     const QStringList &made() const { return m_made; }
@@ -46,7 +46,7 @@ public:
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
 private:
-    void backupDatabase(const TBackupPlan &plan, const QString &databaseFolder, const QString &backupFolder);
+    void backupDatabase(const BackupPlan &plan, const QString &databaseFolder, const QString &backupFolder);
     void logError(const QString &message) const;
 
     ProgressReporter *m_progress;

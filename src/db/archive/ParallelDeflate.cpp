@@ -1,6 +1,6 @@
 #include "db/archive/ParallelDeflate.h"
 
-#include "app/OrvantaError.h"
+#include "base/OrvantaError.h"
 
 #include <QCoreApplication>
 #include <QIODevice>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ProgressReporter.h"
+#include "base/ProgressReporter.h"
 
 // Passes an inner operation's percentages and the Stop request through to a reporter that
 // keeps showing the outer operation's own text ("Backuping...", "Restoring ...").

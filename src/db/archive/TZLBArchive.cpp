@@ -1,7 +1,7 @@
 #include "db/archive/TZLBArchive.h"
 
-#include "app/OrvantaError.h"
-#include "app/ProgressReporter.h"
+#include "base/OrvantaError.h"
+#include "base/ProgressReporter.h"
 #include "db/archive/ParallelDeflate.h"
 #include "db/archive/ReplacingFile.h"
 #include "db/archive/ZLBLayout.h"
@@ -190,7 +190,7 @@ bool TZLBArchive::open(const QString &fileName)
     char raw[ZLBLayout::kTrailerSize];
     if (file->read(raw, sizeof raw) != qint64(sizeof raw))
         throw FileError(cannotOpen(fileName), fileName);
-    const TZLBTrailer trailer = ZLBLayout::decodeTrailer(raw);
+    const ArchiveTrailer trailer = ZLBLayout::decodeTrailer(raw);
     if (trailer.CRC32 != crc)
         throw FormatError(corruptedArchive(), fileName);
 
@@ -198,11 +198,11 @@ bool TZLBArchive::open(const QString &fileName)
     try {
         readDirectory(*file, size);
     } catch (const OperationCancelled &) {
-        m_trailer = TZLBTrailer();
+        m_trailer = ArchiveTrailer();
         m_entries.clear();
         throw;
     } catch (const std::exception &) {
-        m_trailer = TZLBTrailer();
+        m_trailer = ArchiveTrailer();
         m_entries.clear();
         throw FormatError(listUnreadable(), fileName);
     }
@@ -216,7 +216,7 @@ bool TZLBArchive::open(const QString &fileName)
 
 void TZLBArchive::readDirectory(QFile &file, qint64 fileSize)
 {
-    const TZLBTrailer &t = m_trailer;
+    const ArchiveTrailer &t = m_trailer;
     const qint64 dataEnd = fileSize - ZLBLayout::kTrailerSize;
     if (quint64(t.DirectoryOffset) + t.DirectorySize > quint64(dataEnd) || t.Count > kMaxEntries)
         throw FormatError(listUnreadable());
@@ -298,7 +298,7 @@ void TZLBArchive::close()
 {
     m_file.reset();
     m_entries.clear();
-    m_trailer = TZLBTrailer();
+    m_trailer = ArchiveTrailer();
     m_fileName.clear();
     m_newlyCreated = false;
     progress(QString(), 0);
@@ -310,7 +310,7 @@ int TZLBArchive::count() const
     return int(m_entries.size());
 }
 
-TZLBDirEntry TZLBArchive::entry(int index) const
+ArchiveDirEntry TZLBArchive::entry(int index) const
 {
     requireOpen();
     if (index < 0 || index >= m_entries.size())
@@ -367,7 +367,7 @@ void TZLBArchive::addFiles(const QStringList &files)
         throw FileError(cannotWrite(m_fileName), m_fileName);
     const QString scratchName = scratch.fileName();
 
-    QVector<TZLBDirEntry> entries = m_entries;
+    QVector<ArchiveDirEntry> entries = m_entries;
     quint32 fileCrc = 0;
     qint64 end = 0;
     QByteArray buf(kPiece * 4, Qt::Uninitialized);
@@ -409,7 +409,7 @@ void TZLBArchive::addFiles(const QStringList &files)
 
     for (const QString &file : list) {
         const QFileInfo fi(file);
-        TZLBDirEntry e;
+        ArchiveDirEntry e;
         e.FileName = fi.fileName();
         e.FilePath = storedPath(fi.absoluteFilePath());
         char probe[ZLBLayout::kDirEntrySize];
@@ -419,7 +419,7 @@ void TZLBArchive::addFiles(const QStringList &files)
                             file);
         const QString key = (e.FilePath + e.FileName).toLower();
         if (std::any_of(entries.cbegin(), entries.cend(),
-                        [&](const TZLBDirEntry &x) { return (x.FilePath + x.FileName).toLower() == key; })
+                        [&](const ArchiveDirEntry &x) { return (x.FilePath + x.FileName).toLower() == key; })
             && OnErrorLogged)
             OnErrorLogged(QCoreApplication::translate("TZLBArchive", "%1 already exists in the archive").arg(file));
 
@@ -510,7 +510,7 @@ void TZLBArchive::addFiles(const QStringList &files)
     else
         dir = plainDir;
 
-    TZLBTrailer trailer;
+    ArchiveTrailer trailer;
     trailer.Count = quint32(entries.size());
     trailer.DirectorySize = quint32(dir.size());
     trailer.DirectoryOffset = quint32(end);
@@ -551,14 +551,14 @@ void TZLBArchive::addFiles(const QStringList &files)
 
 void TZLBArchive::checkBlock(int index) const
 {
-    const TZLBDirEntry &e = m_entries.at(index);
+    const ArchiveDirEntry &e = m_entries.at(index);
     if (quint64(e.Offset) + e.StoredSize > m_trailer.DirectoryOffset || (e.Stored && e.StoredSize != e.UncompressedSize))
         throw FormatError(corrupt(index), m_fileName);
 }
 
 TZLBArchive::Target TZLBArchive::targetOf(int index, const QString &destination) const
 {
-    const TZLBDirEntry &e = m_entries.at(index);
+    const ArchiveDirEntry &e = m_entries.at(index);
     QStringList parts;
     if (!safeName(e.FileName) || (ExtractWithPath && !safeFolderParts(e.FilePath, &parts)))
         throw FormatError(QCoreApplication::translate("TZLBArchive",
@@ -574,7 +574,7 @@ TZLBArchive::Target TZLBArchive::targetOf(int index, const QString &destination)
 quint32 TZLBArchive::inflateEntry(int index, QIODevice *sink, const QString &text)
 {
     checkBlock(index);
-    const TZLBDirEntry &e = m_entries.at(index);
+    const ArchiveDirEntry &e = m_entries.at(index);
     const QString sinkName = sink ? static_cast<QFileDevice *>(sink)->fileName() : QString();
     if (!m_file->seek(e.Offset))
         throw FormatError(corrupt(index), m_fileName);
@@ -644,7 +644,7 @@ quint32 TZLBArchive::inflateEntry(int index, QIODevice *sink, const QString &tex
 
 void TZLBArchive::extractOne(int index, const Target &target)
 {
-    const TZLBDirEntry &e = m_entries.at(index);
+    const ArchiveDirEntry &e = m_entries.at(index);
     if (!QDir().mkpath(target.folder))
         throw FileError(QCoreApplication::translate("TZLBArchive", "Unable to create destination path"), target.folder);
     const QFileInfo existing(target.file);
@@ -693,7 +693,7 @@ void TZLBArchive::extractFile(int index, const QString &destination)
 
 void TZLBArchive::testEntry(int index)
 {
-    const TZLBDirEntry e = entry(index);
+    const ArchiveDirEntry e = entry(index);
     const quint32 crc =
         inflateEntry(index, nullptr, QCoreApplication::translate("TZLBArchive", "Testing %1").arg(e.FileName));
     if (crc != e.CRC32)

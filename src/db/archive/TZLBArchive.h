@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/archive/TZLBDirEntry.h"
-#include "db/archive/TZLBTrailer.h"
+#include "db/archive/ArchiveDirEntry.h"
+#include "db/archive/ArchiveTrailer.h"
 
 #include <QFile>
 #include <QString>
@@ -72,10 +72,10 @@ public:
     QString fileName() const { return m_fileName; }
     // True between create() and the first successful addFiles().
     bool isNew() const { return m_newlyCreated; }
-    const TZLBTrailer &trailer() const { return m_trailer; }
+    const ArchiveTrailer &trailer() const { return m_trailer; }
 
     int count() const;
-    TZLBDirEntry entry(int index) const;
+    ArchiveDirEntry entry(int index) const;
     // Index of the entry that a file of this path would get (its folder counts only with
     // SavePaths), compared without regard to case; -1 when none.
     int find(const QString &fileName) const;
@@ -120,8 +120,8 @@ private:
 
     QString m_fileName;
     bool m_newlyCreated = false;
-    TZLBTrailer m_trailer;
-    QVector<TZLBDirEntry> m_entries;
+    ArchiveTrailer m_trailer;
+    QVector<ArchiveDirEntry> m_entries;
     std::unique_ptr<QFile> m_file;   // the open archive, read only
     ProgressReporter *m_progress = nullptr;
     int m_threads = 0;

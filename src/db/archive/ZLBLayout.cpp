@@ -40,7 +40,7 @@ QString decodeText(const char *field)
     return Cp1251::toUnicode(field + 1, len);
 }
 
-bool encodeDirEntry(const TZLBDirEntry &e, char *out)
+bool encodeDirEntry(const ArchiveDirEntry &e, char *out)
 {
     std::memset(out, 0, kDirEntrySize);
     if (!encodeText(e.FileName, out) || !encodeText(e.FilePath, out + 256))
@@ -54,9 +54,9 @@ bool encodeDirEntry(const TZLBDirEntry &e, char *out)
     return true;
 }
 
-TZLBDirEntry decodeDirEntry(const char *in)
+ArchiveDirEntry decodeDirEntry(const char *in)
 {
-    TZLBDirEntry e;
+    ArchiveDirEntry e;
     e.FileName = decodeText(in);
     e.FilePath = decodeText(in + 256);
     e.UncompressedSize = get32(in + 512);
@@ -68,7 +68,7 @@ TZLBDirEntry decodeDirEntry(const char *in)
     return e;
 }
 
-void encodeTrailer(const TZLBTrailer &t, char *out)
+void encodeTrailer(const ArchiveTrailer &t, char *out)
 {
     std::memset(out, 0, kTrailerSize);
     put32(out + 0, t.CRC32);
@@ -79,9 +79,9 @@ void encodeTrailer(const TZLBTrailer &t, char *out)
     out[20] = t.DirectoryCompressed ? 1 : 0;
 }
 
-TZLBTrailer decodeTrailer(const char *in)
+ArchiveTrailer decodeTrailer(const char *in)
 {
-    TZLBTrailer t;
+    ArchiveTrailer t;
     t.CRC32 = get32(in + 0);
     t.Count = get32(in + 4);
     t.Signature = get32(in + 8);

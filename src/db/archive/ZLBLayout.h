@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/archive/TZLBDirEntry.h"
-#include "db/archive/TZLBTrailer.h"
+#include "db/archive/ArchiveDirEntry.h"
+#include "db/archive/ArchiveTrailer.h"
 
 #include <QByteArray>
 
@@ -15,12 +15,12 @@ constexpr int kTextFieldSize = 256;   // length byte + up to 255 single-byte cha
 
 // Encodes an entry into out[0..531]. Returns false when the name or path has a
 // character outside the code page or is longer than 255 bytes.
-bool encodeDirEntry(const TZLBDirEntry &e, char *out);
+bool encodeDirEntry(const ArchiveDirEntry &e, char *out);
 // Decodes out of 532 bytes; never fails (a length byte beyond the field is clamped).
-TZLBDirEntry decodeDirEntry(const char *in);
+ArchiveDirEntry decodeDirEntry(const char *in);
 
-void encodeTrailer(const TZLBTrailer &t, char *out);
-TZLBTrailer decodeTrailer(const char *in);
+void encodeTrailer(const ArchiveTrailer &t, char *out);
+ArchiveTrailer decodeTrailer(const char *in);
 
 // Single-byte text field: length byte, characters, zero fill. False when it does not fit.
 bool encodeText(const QString &text, char *field);

@@ -1,6 +1,6 @@
 #include "db/tree/AttributeList.h"
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 #include "db/archive/Cp1251.h"
 
 #include <QtEndian>

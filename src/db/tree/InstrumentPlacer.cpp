@@ -1,8 +1,8 @@
 #include "db/tree/InstrumentPlacer.h"
 
-#include "app/OrvantaError.h"
-#include "app/ProgressReporter.h"
-#include "app/Texts.h"
+#include "base/OrvantaError.h"
+#include "base/ProgressReporter.h"
+#include "base/Texts.h"
 #include "db/TdmData.h"
 #include "db/tree/ActionChooser.h"
 #include "db/tree/RecycleBin.h"

@@ -1,6 +1,6 @@
 #include "db/tree/NodeDataReader.h"
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 #include "db/TdmData.h"
 #include "db/tree/NodeAttributes.h"
 #include "db/tree/TreeNodes.h"

@@ -1,8 +1,8 @@
 #include "db/tree/RecycleBin.h"
 
-#include "app/OrvantaError.h"
-#include "app/ProgressReporter.h"
-#include "app/UserPrompt.h"
+#include "base/OrvantaError.h"
+#include "base/ProgressReporter.h"
+#include "base/UserPrompt.h"
 #include "db/DbSchema.h"
 #include "db/FolderChooser.h"
 #include "db/TdmData.h"

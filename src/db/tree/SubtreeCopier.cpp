@@ -1,7 +1,7 @@
 #include "db/tree/SubtreeCopier.h"
 
-#include "app/OrvantaError.h"
-#include "app/UserPrompt.h"
+#include "base/OrvantaError.h"
+#include "base/UserPrompt.h"
 #include "db/SqliteStatement.h"
 #include "db/TdmData.h"
 #include "db/tree/MaskLookup.h"

@@ -1,7 +1,7 @@
 #include "db/tree/TreeLoader.h"
 
-#include "app/OrvantaError.h"
-#include "app/ProgressReporter.h"
+#include "base/OrvantaError.h"
+#include "base/ProgressReporter.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeReader.h"
 

@@ -1,7 +1,7 @@
 #include "db/tree/TreeNodes.h"
 
-#include "app/OrvantaError.h"
-#include "app/Texts.h"
+#include "base/OrvantaError.h"
+#include "base/Texts.h"
 #include "db/DbTable.h"
 #include "db/TableFilter.h"
 #include "db/TdmData.h"

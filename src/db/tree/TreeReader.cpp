@@ -1,6 +1,6 @@
 #include "db/tree/TreeReader.h"
 
-#include "app/OrvantaError.h"
+#include "base/OrvantaError.h"
 #include "db/SqliteStatement.h"
 #include "db/TdmData.h"
 

@@ -1,6 +1,6 @@
 #include "device/files/InstrumentFileSet.h"
 
-#include "app/ProgressReporter.h"
+#include "base/ProgressReporter.h"
 #include "device/files/ByteOrderConverter.h"
 #include "device/files/RouteFile.h"
 #include "meas/LeBytes.h"

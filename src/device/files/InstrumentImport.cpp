@@ -1,8 +1,8 @@
 #include "device/files/InstrumentImport.h"
 
-#include "app/OrvantaError.h"
-#include "app/ProgressReporter.h"
-#include "app/Texts.h"
+#include "base/OrvantaError.h"
+#include "base/ProgressReporter.h"
+#include "base/Texts.h"
 #include "db/TdmData.h"
 #include "db/tree/TableBatch.h"
 #include "db/tree/TreeContext.h"

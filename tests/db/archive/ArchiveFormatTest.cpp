@@ -2,7 +2,7 @@
 #include "ArchiveFixture.h"
 #include "ReferenceArchive.h"
 
-#include "app/OrvantaError.h"
+#include "base/OrvantaError.h"
 #include "db/archive/TZLBArchive.h"
 
 namespace {

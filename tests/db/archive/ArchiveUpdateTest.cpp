@@ -3,8 +3,8 @@
 #include "ArchiveFixture.h"
 #include "ReferenceArchive.h"
 
-#include "app/OrvantaError.h"
-#include "app/ProgressReporter.h"
+#include "base/OrvantaError.h"
+#include "base/ProgressReporter.h"
 #include "db/archive/TZLBArchive.h"
 
 namespace {

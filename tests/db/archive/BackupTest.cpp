@@ -2,11 +2,11 @@
 #include "ArchiveFixture.h"
 #include "ReferenceArchive.h"
 
-#include "app/HomeFolder.h"
-#include "app/IniFile.h"
-#include "app/OrvantaError.h"
-#include "app/Settings.h"
-#include "app/UserPrompt.h"
+#include "base/HomeFolder.h"
+#include "base/IniFile.h"
+#include "base/OrvantaError.h"
+#include "base/Settings.h"
+#include "base/UserPrompt.h"
 #include "db/archive/BackupDatabaseAccess.h"
 #include "db/archive/BackupPlans.h"
 #include "db/archive/BackupRunner.h"
@@ -83,7 +83,7 @@ TEST(BackupPlans, SectionKeysRoundTrip)
     ini.parse(QStringLiteral("[Backup]\nPlanCount=2\nMethod1=1\nFolders1_0=1\nFolders1_2=1\nOverwrite1=1\n"
                              "AtDifferentFolder1=1\nDifferentFolder1=/mnt/backup\nStartAt1=12.03.2026 08:30:00\n"
                              "Period1=3\nMethod2=3\n"));
-    const QVector<TBackupPlan> plans = BackupPlans::read(ini);
+    const QVector<BackupPlan> plans = BackupPlans::read(ini);
     ASSERT_EQ(plans.size(), 2);
     EXPECT_EQ(plans[0].Method, 1);
     EXPECT_TRUE(plans[0].Folders[0]);
@@ -107,7 +107,7 @@ TEST(BackupPlans, SectionKeysRoundTrip)
     for (const char *k : {"PlanCount", "Method1", "StartAt1", "Period1", "AtDifferentFolder1", "DifferentFolder1",
                           "Folders1_0", "Folders1_1", "Folders1_2", "NumberOfFiles1", "Overwrite1", "Method2"})
         EXPECT_TRUE(out.contains(QStringLiteral("Backup"), QLatin1String(k))) << k;
-    const QVector<TBackupPlan> again = BackupPlans::read(out);
+    const QVector<BackupPlan> again = BackupPlans::read(out);
     ASSERT_EQ(again.size(), 2);
     EXPECT_EQ(again[0].StartAt, plans[0].StartAt);
     EXPECT_EQ(again[0].DifferentFolder, plans[0].DifferentFolder);
@@ -191,8 +191,8 @@ TEST_F(BackupRunTest, DailyPlanRunThreeTimesOnOneDay)
     for (bool overwrite : {false, true}) {
         const QString backups = path(overwrite ? QStringLiteral("over") : QStringLiteral("keep"));
         QDir().mkpath(backups);
-        TBackupPlan plan;
-        plan.Method = TBackupPlan::EveryDay;
+        BackupPlan plan;
+        plan.Method = BackupPlan::EveryDay;
         plan.Folders[0] = true;
         plan.Overwrite = overwrite;
         QStringList seen;
@@ -218,7 +218,7 @@ TEST_F(BackupRunTest, SixArchivesWithFiveCopies)
         old << write(QStringLiteral("backups/Data_s_2026030") + QString::number(i) + QStringLiteral("120000.z"), "old");
     write(QStringLiteral("backups/Other_s_20260301120000.z"), "another database");
     write(QStringLiteral("backups/Data_d_20260301120000.z"), "another plan");
-    TBackupPlan plan;  // every start, five copies
+    BackupPlan plan;  // every start, five copies
     plan.Folders[0] = true;
     BackupRunner r = runner();
     r.runPlans({plan}, {{0, db}}, backups);
@@ -246,7 +246,7 @@ TEST_F(BackupRunTest, MissingDatabaseFolderKeepsTheOldArchives)
     const QString backups = path(QStringLiteral("backups"));
     for (int i = 1; i <= 5; ++i)
         write(QStringLiteral("backups/Gone_s_2026030") + QString::number(i) + QStringLiteral("120000.z"), "old");
-    TBackupPlan plan;
+    BackupPlan plan;
     plan.Folders[2] = true;
     QStringList logged;
     BackupRunner r = runner();
@@ -263,8 +263,8 @@ TEST_F(BackupRunTest, PlanFolderAndManualBackup)
     const QString common = path(QStringLiteral("common"));
     QDir().mkpath(common);
 
-    TBackupPlan plan;
-    plan.Method = TBackupPlan::EveryWeek;
+    BackupPlan plan;
+    plan.Method = BackupPlan::EveryWeek;
     plan.Folders[2] = true;
     plan.AtDifferentFolder = true;
     plan.DifferentFolder = path(QStringLiteral("own/deeper"));
@@ -315,7 +315,7 @@ protected:
     QString backupOf(const QString &db)
     {
         BackupRunner r = runner();
-        TBackupPlan plan;
+        BackupPlan plan;
         plan.Folders[0] = true;
         QDir().mkpath(path(QStringLiteral("backups")));
         r.runPlans({plan}, {{0, db}}, path(QStringLiteral("backups")));

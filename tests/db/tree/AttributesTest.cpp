@@ -1,6 +1,6 @@
 #include "TreeFixture.h"
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 #include "db/tree/AttributeList.h"
 #include "db/tree/NodeAttributes.h"
 

@@ -1,6 +1,6 @@
 #include "TreeFixture.h"
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 #include "db/tree/InstrumentPlacer.h"
 #include "db/tree/RecycleBin.h"
 #include "db/tree/TreeNodes.h"

@@ -1,6 +1,6 @@
 #include "TreeFixture.h"
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 #include "db/tree/NodeAttributes.h"
 #include "db/tree/NodeDataReader.h"
 #include "db/tree/ReportNodeData.h"

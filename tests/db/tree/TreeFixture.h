@@ -2,8 +2,8 @@
 
 #include "db/ScriptedPrompt.h"
 
-#include "app/OrvantaError.h"
-#include "app/ProgressReporter.h"
+#include "base/OrvantaError.h"
+#include "base/ProgressReporter.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
 #include "db/tree/ActionChooser.h"

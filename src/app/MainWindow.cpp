@@ -1,0 +1,1310 @@
+#include "app/MainWindow.h"
+
+#include "base/HomeFolder.h"
+#include "base/Language.h"
+#include "base/Log.h"
+#include "meas/RecSizes.h"
+#include "base/Settings.h"
+#include "base/OrvantaError.h"
+#include "base/ui/MessageBox.h"
+#include "db/tree/ui/ModelObserver.h"
+#include "db/tree/ui/NodeTreeModel.h"
+#include "views/ui/DataPanel.h"
+#include "db/tree/ui/ChooseActionDialog.h"
+#include "base/ui/ErrorReport.h"
+#include "db/TdmData.h"
+#include "device/ReadState.h"
+#include "db/tree/TreeContext.h"
+#include "db/tree/TreeLoader.h"
+
+#include "db/archive/BackupDatabaseAccess.h"
+#include "db/archive/BackupRunner.h"
+#include "app/ui/AboutDialog.h"
+#include "app/ui/SettingsDialog.h"
+#include "app/ui/TipDialog.h"
+#include "base/ui/WaitWindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+
+namespace {
+
+const QString kRegistryGroup = QStringLiteral("Settings");
+const QString kRecentFolders = kRegistryGroup + QStringLiteral("/RecentFolders");
+
+} // namespace
+
+// Routes core progress to the wait window or the status bar; Stop cancels it.
+class MainWindow::RoutedProgress : public ProgressReporter
+{
+public:
+    explicit RoutedProgress(MainWindow *form) : m_form(form) {}
+    void setText(const QString &text) override { m_form->setStatusText(text); }
+    void setMaximum(int maximum) override
+    {
+        m_maximum = maximum;
+        m_form->setProgressMaximum(maximum);
+    }
+    void setPosition(int position) override
+    {
+        m_position = m_shown = position;
+        m_form->setProgressPosition(position);
+    }
+    void step() override
+    {
+        ++m_position;
+        // The bar moves in at most about 256 steps: repainting it for every row of a large
+        // table would cost more than the work it shows.
+        const int grain = m_maximum > 512 ? m_maximum / 256 : 1;
+        if (m_position - m_shown < grain && m_position < m_maximum)
+            return;
+        m_form->setProgressPosition(m_position - 1);
+        m_form->stepProgress();
+        m_shown = m_position;
+    }
+    int position() const override { return m_position; }
+    bool isCancelled() const override { return m_cancelled; }
+    void cancel() { m_cancelled = true; }
+    void reset()
+    {
+        m_cancelled = false;
+        m_position = m_shown = 0;
+    }
+
+private:
+    MainWindow *m_form;
+    int m_position = 0;
+    int m_shown = 0;   // the position the bar shows
+    int m_maximum = 0;
+    bool m_cancelled = false;
+};
+
+// Lets backup and restore close a module's tables and test folders.
+class MainWindow::BackupAccess : public BackupDatabaseAccess
+{
+public:
+    explicit BackupAccess(MainWindow *form) : m_form(form) {}
+    void closeTables(int role) override
+    {
+        if (TdmData *m = m_form->module(role))
+            m->CloseTables();
+    }
+    bool isCompleteDatabase(const QString &folder) override
+    {
+        TdmData probe;
+        return probe.IsDatabaseComplete(folder, TdmData::GetDatabaseVersion(folder));
+    }
+
+private:
+    MainWindow *m_form;
+};
+
+MainWindow::MainWindow(TdmData *working, TdmData *another, TdmData *device, QWidget *parent)
+    : QMainWindow(parent), m_readState(new ReadState), m_progress(new RoutedProgress(this))
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setMinimumSize(500, 415);
+
+    // Diagnostic record sizes go to the working directory; a read-only one must not stop
+    // the program.
+    QString recError;
+    if (!writeRecSizes(QDir::currentPath(), &recError))
+        Log::append(QStringLiteral("RecSizes.txt could not be written into %1: %2").arg(QDir::currentPath(), recError));
+
+    m_created = false;
+    if (WaitWindow *wait = WaitWindow::instance())
+        wait->setCancelTarget(this);
+
+    createActions();
+    createMenus();
+    createToolBars();
+    createCentralWidget();
+    createStatusBar();
+    connect(m_dataPanel, &DataPanel::statusTextChanged, this, &MainWindow::setStatusText);
+    setUpModules(working, another, device);
+    setMemorySource(QStringLiteral("empty"));
+
+    // The coefficient section is written with its defaults when it is missing.
+    QString coefficientError;
+    if (!EnsureDefaultCoefficients(&coefficientError))
+        Log::append(QStringLiteral("Coefficient defaults could not be written: %1").arg(coefficientError));
+
+    runStartupBackup();
+    ReopenDatabases();
+
+    // Apply the language: every start rewrites the whole [Settings] section.
+    Language::instance().setLanguage(settings().ActiveLanguage);
+    connect(&Language::instance(), &Language::languageChanged, this, [this] { retranslateUi(); });
+    updateLanguageMenu();
+    SaveSettings();
+
+    SwitchRole(WorkingRole);
+    restoreWindowState();
+    retranslateUi();
+    ClearDataPanel();
+
+    // No usable working database: the settings dialog opens on its database page.
+    if (!m_modules[WorkingRole]->TablesOpen()) {
+        if (MessageBox::isInteractive())
+            showSettingsDialog(SettingsDialog::DatabasePage);
+        else
+            Log::append(QStringLiteral("No usable working database in %1").arg(settings().DataFolder));
+        LoadTree(WorkingRole, false);
+    }
+    LoadTree(DeviceRole, true);
+    SwitchRole(WorkingRole);
+    updateCommandStates();
+
+    m_created = true;
+    // The command states follow the selection, the role and the marks; a short timer
+    // stands in for the idle handler without spinning the processor.
+    auto *idle = new QTimer(this);
+    idle->setInterval(150);
+    connect(idle, &QTimer::timeout, this, &MainWindow::updateCommandStates);
+    idle->start();
+    if (SettingsKeys::isFirstStart() == 1)
+        SettingsKeys::setIsFirstStart(0);
+}
+
+MainWindow::~MainWindow()
+{
+    saveWindowState();
+    if (WaitWindow *wait = WaitWindow::instance())
+        wait->setCancelTarget(nullptr);
+    for (TdmData *m : m_modules)
+        if (m) {
+            m->setProgress(nullptr);
+            m->setPrompt(nullptr);
+            m->setFolderChooser(nullptr);
+        }
+    for (int r = 0; r < 4; ++r) {
+        delete m_contexts[r];
+        delete m_observers[r];
+    }
+    qDeleteAll(m_ownedModules);
+    delete m_backupAccess;
+    delete m_readState;
+    delete m_prompt;
+    delete m_choosers;
+    delete m_progress;
+}
+
+void MainWindow::setUpModules(TdmData *working, TdmData *another, TdmData *device)
+{
+    auto own = [this](TdmData *given, const char *session, const char *database) {
+        if (given)
+            return given;
+        auto *m = new TdmData(QString::fromLatin1(session), QString::fromLatin1(database));
+        m_ownedModules << m;
+        return m;
+    };
+    m_modules[WorkingRole] = own(working, "Session_1", "ORVNT_DATA");
+    m_modules[AdditionalRole] = own(another, "Session_3", "ORVNT_ANOTHER");
+    m_modules[DeviceRole] = own(device, "Session_4", "ORVNT_TMP");
+    m_prompt = new DialogPrompt(this);
+    m_choosers = new WindowChoosers(this);
+    for (TdmData *m : m_modules)
+        if (m) {
+            m->setPrompt(m_prompt);
+            m->setFolderChooser(m_choosers);
+            m->setProgress(m_progress);
+        }
+    m_backupAccess = new BackupAccess(this);
+    m_databaseChecks = databaseChecks();
+}
+
+SettingsDialog::DatabaseChecks MainWindow::databaseChecks()
+{
+    SettingsDialog::DatabaseChecks checks;
+    checks.isUsable = [this](const QString &folder, int role) { return m_modules[WorkingRole]->IsUsableDatabase(folder, role); };
+    checks.needsUpgrade = [this](const QString &folder) { return m_modules[WorkingRole]->NeedsUpgrade(folder, WorkingRole); };
+    checks.upgrade = [this](const QString &folder) {
+        try {
+            return m_modules[WorkingRole]->UpgradeDatabase(folder, WorkingRole);
+        } catch (const OrvantaError &e) {
+            Log::append(e.message());
+            return false;
+        }
+    };
+    checks.createEmpty = [this](const QString &folder, QString *error) {
+        try {
+            TdmData scratch;
+            scratch.setPrompt(m_prompt);
+            if (!scratch.CreateFromTemplate(folder, Language::instance().active(), true))
+                return false;
+            TdmData::WriteConfig(folder, QStringLiteral("3.6"), 0, 1, 1);
+            return true;
+        } catch (const OrvantaError &e) {
+            if (error)
+                *error = e.message();
+            return false;
+        }
+    };
+    return checks;
+}
+
+bool MainWindow::openFolder(int role, const QString &requested)
+{
+    TdmData *module = m_modules[role];
+    QString &current = role == WorkingRole ? m_dataFolder : m_anotherFolder;
+    const QString &other = role == WorkingRole ? m_anotherFolder : m_dataFolder;
+    const QString folder = requested.trimmed().isEmpty() ? QString() : HomeFolder::withSlash(requested.trimmed());
+    const bool firstStart = SettingsKeys::isFirstStart() == 1;
+
+    if (!folder.isEmpty()) {
+        if (role == WorkingRole && firstStart && !QDir(folder).exists())
+            QDir().mkdir(QDir::cleanPath(folder));
+        if (!QDir(folder).exists()
+            && MessageBox::show(this, UserPrompt::Kind::Error, tr("Choosen folder does not exists! (%1)").arg(folder),
+                                UserPrompt::Ok | UserPrompt::Cancel) != UserPrompt::Ok)
+            return false;
+    }
+    if (folder != current) {
+        if (!folder.isEmpty() && QDir::cleanPath(folder).compare(QDir::cleanPath(other), Qt::CaseInsensitive) == 0) {
+            MessageBox::error(this, tr("Additional data and data folders must differ!"));
+            return false;
+        }
+        current = folder;
+        module->SetDataFolder(folder);
+        if (role == WorkingRole && !module->TablesOpen() && firstStart
+            && !module->IsDatabaseComplete(folder, TdmData::GetDatabaseVersion(folder))) {
+            try {
+                module->CreateFromTemplate(folder, Language::instance().active(), true);
+            } catch (const OrvantaError &e) {
+                ErrorReport::show(e.message());
+            }
+        }
+    }
+    if (folder.isEmpty() || !module->IsDatabaseComplete(folder, TdmData::GetDatabaseVersion(folder))) {
+        clearTree(role);
+    } else if (!module->TablesOpen()) {
+        LoadTree(role, false);
+    }
+    if (!folder.isEmpty() && module->TablesOpen()) {
+        QStringList recent = recentFolders();
+        if (!recent.contains(folder)) {
+            recent.append(folder);
+            QSettings(QStringLiteral("Talvir"), QStringLiteral("Orvanta")).setValue(kRecentFolders, recent);
+        }
+    }
+    return true;
+}
+
+QStringList MainWindow::recentFolders() const
+{
+    return QSettings(QStringLiteral("Talvir"), QStringLiteral("Orvanta")).value(kRecentFolders).toStringList();
+}
+
+void MainWindow::openRecentFolder(const QString &folder)
+{
+    if (m_role == WorkingRole)
+        OpenDataFolder(folder);
+    else if (m_role == AdditionalRole)
+        OpenAnotherFolder(folder);
+    UpdateCaption();
+}
+
+bool MainWindow::OpenDataFolder(const QString &folder) { return openFolder(WorkingRole, folder); }
+bool MainWindow::OpenAnotherFolder(const QString &folder) { return openFolder(AdditionalRole, folder); }
+
+void MainWindow::clearTree(int role)
+{
+    if (NodeTreeModel *model = treeModel(role))
+        model->clear();
+}
+
+void MainWindow::SwitchRole(int role)
+{
+    if (role == m_role) {
+        UpdateCaption();
+        return;
+    }
+    // The shown node's remarks are stored before another database becomes current.
+    m_dataPanel->leaveNode();
+    TdmData::PostPendingEdits({m_modules[WorkingRole], m_modules[AdditionalRole], m_modules[DeviceRole]});
+    for (int r : {WorkingRole, AdditionalRole, DeviceRole}) {
+        m_captions[r]->setBackgroundRole(QPalette::Window);
+        m_captions[r]->setForegroundRole(QPalette::WindowText);
+    }
+    m_role = role;
+    if (role >= 0 && role <= 3 && m_captions[role]) {
+        m_captions[role]->setBackgroundRole(QPalette::Highlight);
+        m_captions[role]->setForegroundRole(QPalette::HighlightedText);
+    }
+    UpdateCaption();
+}
+
+void MainWindow::LoadTree(int role, bool rebuild)
+{
+    // Remarks of the shown node are stored while its tables are still open (a role
+    // switch stores them itself).
+    if (role == m_role)
+        m_dataPanel->leaveNode();
+    SwitchRole(role);
+    TdmData *module = this->module(role);
+    if (!module)
+        return;
+    const QString folder = role == WorkingRole ? m_dataFolder : role == AdditionalRole ? m_anotherFolder : HomeFolder::tempFolder();
+    if (role != DeviceRole && (!module->IsUsableDatabase(folder, role) || module->NeedsUpgrade(folder, role))) {
+        clearTree(role);
+        return;
+    }
+    const bool device = role == DeviceRole;
+    const QString opening = role == WorkingRole ? tr("Opening database ...") : tr("Opening additional database ...");
+    const QString failed = role == WorkingRole ? tr("Error encountered while opening database!")
+                                               : tr("Error encountered while opening additional database!");
+    WaitWindow *wait = WaitWindow::instance();
+    try {
+        if (device) {
+            QDir().mkdir(QDir::cleanPath(folder));
+            if (rebuild) {
+                module->CloseTables();
+                module->CreateFromTemplate(folder, Language::instance().active(), true);
+                module->SetDataFolder(folder);
+            }
+        }
+        if (wait) {
+            wait->setAnimation(5);
+            wait->showWait(opening, 0, WaitWindow::AnimationBandFlag | WaitWindow::ProgressBar);
+        }
+        // Remember the selected node's chain, one ID per level, to select it again.
+        NodeTreeModel *model = treeModel(role);
+        QVector<qint64> chain(5, 0);
+        for (QModelIndex i = m_trees[role]->currentIndex(); i.isValid(); i = i.parent())
+            if (!model->isPlaceholder(i) && model->level(i) >= 0 && model->level(i) <= 4)
+                chain[model->level(i)] = model->id(i);
+        clearTree(role);
+        if (!module->TablesOpen() && !module->OpenTablesChecked()) {
+            if (wait)
+                wait->hideWait();
+            return;
+        }
+        const QString loading = role == WorkingRole ? tr("Loading data ...") : tr("Loading additional data ...");
+        setStatusText(loading);
+        TreeScope scope;
+        scope.showDeleted = settings().ShowDeleted;
+        const LoadedTree loaded = TreeLoader(*module).load(scope, &progress());
+        model->build(loaded);
+        QModelIndex select;
+        for (int level = 0; level <= 4 && chain[level] != 0; ++level) {
+            const QModelIndex found = model->find(level, chain[level]);
+            if (!found.isValid())
+                break;
+            select = found;
+        }
+        if (select.isValid()) {
+            m_trees[role]->setCurrentIndex(select);
+            m_trees[role]->scrollTo(select);
+        }
+        setProgressPosition(0);
+    } catch (const OperationCancelled &) {
+        clearTree(role);
+    } catch (const OrvantaError &e) {
+        clearTree(role);
+        Log::append(e.message() + QLatin1Char('.'));
+        if (wait)
+            wait->hideWait();
+        MessageBox::error(this, failed);
+    }
+    if (wait)
+        wait->hideWait();
+    UpdateCaption();
+}
+
+QAction *MainWindow::addAction(const QString &name, const char *text, const QKeySequence &shortcut, bool available)
+{
+    auto *a = new QAction(this);
+    a->setObjectName(name);
+    a->setShortcut(shortcut);
+    a->setProperty("available", available);
+    m_actions.insert(name, a);
+    m_sourceTexts.insert(a, text);
+    return a;
+}
+
+void MainWindow::createActions()
+{
+    // List menu and tree pop-up.
+    connect(addAction(QStringLiteral("acAdd"), QT_TR_NOOP("Add"), QKeySequence(Qt::SHIFT | Qt::Key_Insert), true),
+            &QAction::triggered, this, &MainWindow::addNode);
+    connect(addAction(QStringLiteral("acAddTemplate"), QT_TR_NOOP("Add template"), QKeySequence(Qt::CTRL | Qt::Key_Insert), true),
+            &QAction::triggered, this, &MainWindow::addTemplate);
+    connect(addAction(QStringLiteral("acRename"), QT_TR_NOOP("Rename"), QKeySequence(Qt::Key_F2), true), &QAction::triggered,
+            this, &MainWindow::renameNode);
+    connect(addAction(QStringLiteral("acDelete"), QT_TR_NOOP("Delete"), QKeySequence(Qt::SHIFT | Qt::Key_Delete), true),
+            &QAction::triggered, this, &MainWindow::deleteNodes);
+    connect(addAction(QStringLiteral("acRestore"), QT_TR_NOOP("Restore"), QKeySequence(), true), &QAction::triggered, this,
+            &MainWindow::restoreNodes);
+    addAction(QStringLiteral("acListPrint"), QT_TR_NOOP("Print"));
+    connect(addAction(QStringLiteral("acCut"), QT_TR_NOOP("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), true), &QAction::triggered,
+            this, [this] { copyToClipboard(true); });
+    connect(addAction(QStringLiteral("acCopy"), QT_TR_NOOP("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), true),
+            &QAction::triggered, this, [this] { copyToClipboard(false); });
+    connect(addAction(QStringLiteral("acPaste"), QT_TR_NOOP("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), true),
+            &QAction::triggered, this, &MainWindow::paste);
+    connect(addAction(QStringLiteral("acSelect"), QT_TR_NOOP("Select/Unselect"), QKeySequence(Qt::Key_Insert), true),
+            &QAction::triggered, this, [this] { toggleSelectedMark(true); });
+    connect(addAction(QStringLiteral("acUnselectAll"), QT_TR_NOOP("Unselect all"), QKeySequence(), true), &QAction::triggered, this,
+            [this] {
+                if (NodeTreeModel *m = treeModel(m_role))
+                    m->unmarkAll();
+            });
+    connect(addAction(QStringLiteral("acExpand"), QT_TR_NOOP("Expand"), QKeySequence(), true), &QAction::triggered, this,
+            [this] { expandSelected(true); });
+    connect(addAction(QStringLiteral("acCollapse"), QT_TR_NOOP("Collapse"), QKeySequence(), true), &QAction::triggered, this,
+            [this] { expandSelected(false); });
+    connect(addAction(QStringLiteral("acExpandAll"), QT_TR_NOOP("Expand all"),
+                      QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)), true),
+            &QAction::triggered, this, [this] { expandAll(true); });
+    connect(addAction(QStringLiteral("acCollapseAll"), QT_TR_NOOP("Collapse all"),
+                      QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus)), true),
+            &QAction::triggered, this, [this] { expandAll(false); });
+    connect(addAction(QStringLiteral("acPlaceData"), QT_TR_NOOP("Place data here"), QKeySequence(), true), &QAction::triggered,
+            this, [this] { PlaceReadData(m_role); });
+    connect(addAction(QStringLiteral("acProperties"), QT_TR_NOOP("Properties"), QKeySequence(Qt::ALT | Qt::Key_Return), true),
+            &QAction::triggered, this, &MainWindow::showProperties);
+    connect(addAction(QStringLiteral("acOpen"), QT_TR_NOOP("Open"), QKeySequence(Qt::Key_Space), true), &QAction::triggered,
+            this, [this] { ShowNode(selectedNode()); });
+    connect(addAction(QStringLiteral("acRefresh"), QT_TR_NOOP("Refresh data"), QKeySequence(), true), &QAction::triggered, this,
+            &MainWindow::refreshData);
+    addAction(QStringLiteral("acFilter"), QT_TR_NOOP("Filter..."));
+
+    // Data menu.
+    connect(addAction(QStringLiteral("acReadDevice"), QT_TR_NOOP("Read data from device"), QKeySequence(Qt::Key_F3), true),
+            &QAction::triggered, this, [this] { ReadInstrument(false); });
+    connect(addAction(QStringLiteral("acReadRoutes"), QT_TR_NOOP("Read routes from device"), QKeySequence(), true),
+            &QAction::triggered, this, [this] { ReadInstrument(true); });
+    connect(addAction(QStringLiteral("acWriteDevice"), QT_TR_NOOP("Write data to device"), QKeySequence(Qt::Key_F4), true),
+            &QAction::triggered, this, &MainWindow::WriteToDevice);
+    addAction(QStringLiteral("acDataPrint"), QT_TR_NOOP("Print"), QKeySequence(Qt::Key_F5));
+    connect(addAction(QStringLiteral("acShowSpectrum"), QT_TR_NOOP("Show spectrum"), QKeySequence(Qt::CTRL | Qt::Key_S), true),
+            &QAction::triggered, this, [this] { showPage(QStringLiteral("tsSpectr")); });
+    connect(addAction(QStringLiteral("acShowData"), QT_TR_NOOP("Show data"), QKeySequence(Qt::CTRL | Qt::Key_D), true),
+            &QAction::triggered, this, [this] { showPage(QStringLiteral("tsData")); });
+    addAction(QStringLiteral("acOpenGraph"), QT_TR_NOOP("Open graph"), QKeySequence(Qt::CTRL | Qt::Key_G));
+    addAction(QStringLiteral("acLinearMasks"), QT_TR_NOOP("Linear masks"), QKeySequence(Qt::CTRL | Qt::Key_L));
+    addAction(QStringLiteral("acDefects"), QT_TR_NOOP("Defects"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(addAction(QStringLiteral("acSaveBuffer"), QT_TR_NOOP("Save buffer"), QKeySequence(), true), &QAction::triggered, this,
+            &MainWindow::saveBuffer);
+    connect(addAction(QStringLiteral("acLoadBuffer"), QT_TR_NOOP("Load buffer"), QKeySequence(), true), &QAction::triggered, this,
+            &MainWindow::loadBuffer);
+    addAction(QStringLiteral("acTrend"), QT_TR_NOOP("Show trend"));
+    addAction(QStringLiteral("acExcel"), QT_TR_NOOP("Export measurements to Microsoft Excel"));
+    addAction(QStringLiteral("acPrintGeneral"), QT_TR_NOOP("Print general vibration level"));
+    addAction(QStringLiteral("acPrintData"), QT_TR_NOOP("Print data"));
+    addAction(QStringLiteral("acPrintFreq"), QT_TR_NOOP("Print FFT spectrum characteristic frequencies"));
+    addAction(QStringLiteral("acPrintFreqShort"), QT_TR_NOOP("Print FFT spectrum characteristic frequencies (short)"));
+    addAction(QStringLiteral("acSummaryReport"), QT_TR_NOOP("Summary report"));
+    addAction(QStringLiteral("acSpectrumCatalogue"), QT_TR_NOOP("Spectrum catalogue"));
+
+    // Picture menu.
+    addAction(QStringLiteral("acPictureInsert"), QT_TR_NOOP("Insert"), QKeySequence(Qt::CTRL | Qt::Key_I));
+    addAction(QStringLiteral("acPictureDelete"), QT_TR_NOOP("Delete"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    addAction(QStringLiteral("acPictureView"), QT_TR_NOOP("View"), QKeySequence(Qt::CTRL | Qt::Key_W));
+    addAction(QStringLiteral("acPictureOpen"), QT_TR_NOOP("Open ..."), QKeySequence(Qt::CTRL | Qt::Key_P));
+    addAction(QStringLiteral("acPictureManager"), QT_TR_NOOP("Picture manager..."));
+
+    // Service menu.
+    QAction *ru = addAction(QStringLiteral("acLangRussian"), QT_TR_NOOP("Russian"), QKeySequence(), true);
+    QAction *en = addAction(QStringLiteral("acLangEnglish"), QT_TR_NOOP("English"), QKeySequence(), true);
+    QAction *reload = addAction(QStringLiteral("acLangReload"), QT_TR_NOOP("Reload"), QKeySequence(), true);
+    ru->setCheckable(true);
+    en->setCheckable(true);
+    auto *group = new QActionGroup(this);
+    group->addAction(ru);
+    group->addAction(en);
+    connect(ru, &QAction::triggered, this, [] { Language::instance().chooseLanguage(1); });
+    connect(en, &QAction::triggered, this, [] { Language::instance().chooseLanguage(2); });
+    connect(reload, &QAction::triggered, this, [] { Language::instance().reload(); });
+    QAction *printer = addAction(QStringLiteral("acPrinterSetup"), QT_TR_NOOP("Printer setup..."), QKeySequence(), true);
+    connect(printer, &QAction::triggered, this, [this] {
+        QPrinter p;
+        QPageSetupDialog dialog(&p, this);
+        dialog.exec();
+    });
+    addAction(QStringLiteral("acBackupRestore"), QT_TR_NOOP("Backup/Restore"));
+    addAction(QStringLiteral("acPackDb"), QT_TR_NOOP("Pack DB"));
+    connect(addAction(QStringLiteral("acRemoveDeletedAll"), QT_TR_NOOP("Remove deleted in whole database"), QKeySequence(), true),
+            &QAction::triggered, this, [this] { removeDeleted(false); });
+    connect(addAction(QStringLiteral("acRemoveDeletedSelected"), QT_TR_NOOP("Remove deleted in selected nodes"), QKeySequence(),
+                      true),
+            &QAction::triggered, this, [this] { removeDeleted(true); });
+    addAction(QStringLiteral("acLinearMaskReference"), QT_TR_NOOP("Processing of Linear masks reference"));
+    QAction *setup = addAction(QStringLiteral("acSetup"), QT_TR_NOOP("Setup..."), QKeySequence(Qt::Key_F9), true);
+    connect(setup, &QAction::triggered, this, [this] { showSettingsDialog(SettingsDialog::GeneralPage); });
+
+    // Help menu.
+    QAction *reference = addAction(QStringLiteral("acReference"), QT_TR_NOOP("Reference"), QKeySequence(), true);
+    addAction(QStringLiteral("acHelpTopic"), QT_TR_NOOP("Help"), QKeySequence(Qt::Key_F1));
+    QAction *web = addAction(QStringLiteral("acWeb"), QT_TR_NOOP("ZMR on web"), QKeySequence(), true);
+    connect(web, &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.talvir.com/"))); });
+    addAction(QStringLiteral("acInformation"), QT_TR_NOOP("Information"));
+    QAction *about = addAction(QStringLiteral("acAbout"), QT_TR_NOOP("About..."), QKeySequence(), true);
+    for (QAction *a : {reference, about})
+        connect(a, &QAction::triggered, this, [this] {
+            AboutDialog dialog(QString(), this);
+            dialog.exec();
+        });
+
+    QAction *exit = addAction(QStringLiteral("acExit"), QT_TR_NOOP("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q), true);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    // Layout buttons of the tree side.
+    QAction *listPanel = addAction(QStringLiteral("acShowListPanel"), QT_TR_NOOP("Show/Hide list panel"), QKeySequence(), true);
+    QAction *dataPanel = addAction(QStringLiteral("acShowDataPanel"), QT_TR_NOOP("Show/Hide data panel"), QKeySequence(), true);
+    // Hiding one side shows the other.
+    connect(listPanel, &QAction::triggered, this, [this] {
+        QWidget *trees = m_mainSplitter->widget(0);
+        trees->setVisible(!trees->isVisible());
+        if (!trees->isVisible())
+            m_mainSplitter->widget(1)->show();
+    });
+    connect(dataPanel, &QAction::triggered, this, [this] {
+        QWidget *data = m_mainSplitter->widget(1);
+        data->setVisible(!data->isVisible());
+        if (!data->isVisible())
+            m_mainSplitter->widget(0)->show();
+    });
+    for (const auto &[name, text] : {std::pair{"acLayoutV", QT_TR_NOOP("V")}, std::pair{"acLayoutT", QT_TR_NOOP("T")},
+                                     std::pair{"acShowAnother", QT_TR_NOOP("Show/Hide additional panel")}}) {
+        QAction *a = addAction(QString::fromLatin1(name), text, QKeySequence(), true);
+        a->setCheckable(true);
+        connect(a, &QAction::toggled, this, [this] { layoutTreePanels(); });
+    }
+}
+
+void MainWindow::createMenus()
+{
+    auto menu = [this](QMenu *parent, const char *title) {
+        QMenu *m = parent ? parent->addMenu(QString()) : menuBar()->addMenu(QString());
+        m_menuTitles.insert(m, title);
+        return m;
+    };
+    auto add = [this](QMenu *m, const char *name) { m->addAction(m_actions.value(QString::fromLatin1(name))); };
+
+    QMenu *list = menu(nullptr, QT_TR_NOOP("List"));
+    list->setObjectName(QStringLiteral("mnuList"));
+    for (const char *n : {"acAdd", "acAddTemplate", "acRename", "acDelete", "acRestore"})
+        add(list, n);
+    list->addSeparator();
+    add(list, "acListPrint");
+    list->addSeparator();
+    for (const char *n : {"acCut", "acCopy", "acPaste"})
+        add(list, n);
+    list->addSeparator();
+    for (const char *n : {"acSelect", "acUnselectAll"})
+        add(list, n);
+    list->addSeparator();
+    for (const char *n : {"acExpand", "acCollapse", "acExpandAll", "acCollapseAll"})
+        add(list, n);
+    list->addSeparator();
+    for (const char *n : {"acPlaceData", "acProperties"})
+        add(list, n);
+
+    QMenu *data = menu(nullptr, QT_TR_NOOP("Data"));
+    data->setObjectName(QStringLiteral("mnuData"));
+    for (const char *n : {"acReadDevice", "acWriteDevice"})
+        add(data, n);
+    data->addSeparator();
+    for (const char *n : {"acDataPrint", "acShowSpectrum", "acShowData", "acOpenGraph"})
+        add(data, n);
+    data->addSeparator();
+    for (const char *n : {"acLinearMasks", "acDefects"})
+        add(data, n);
+    data->addSeparator();
+    for (const char *n : {"acSaveBuffer", "acLoadBuffer"})
+        add(data, n);
+
+    QMenu *picture = menu(nullptr, QT_TR_NOOP("Picture"));
+    picture->setObjectName(QStringLiteral("mnuPicture"));
+    for (const char *n : {"acPictureInsert", "acPictureDelete", "acPictureView", "acPictureOpen", "acPictureManager"})
+        add(picture, n);
+
+    QMenu *service = menu(nullptr, QT_TR_NOOP("Service"));
+    service->setObjectName(QStringLiteral("mnuService"));
+    m_languageMenu = menu(service, QT_TR_NOOP("Language"));
+    m_languageMenu->setObjectName(QStringLiteral("mnuLanguage"));
+    add(m_languageMenu, "acLangRussian");
+    add(m_languageMenu, "acLangEnglish");
+    m_otherLanguage = m_languageMenu->addAction(QString());
+    m_otherLanguage->setEnabled(false);
+    m_languageMenu->addSeparator();
+    add(m_languageMenu, "acLangReload");
+    add(service, "acPrinterSetup");
+    QMenu *tools = menu(service, QT_TR_NOOP("Tools"));
+    add(tools, "acBackupRestore");
+    add(tools, "acPackDb");
+    QMenu *removeDeleted = menu(tools, QT_TR_NOOP("Remove deleted"));
+    add(removeDeleted, "acRemoveDeletedAll");
+    add(removeDeleted, "acRemoveDeletedSelected");
+    QMenu *special = menu(tools, QT_TR_NOOP("Special processing..."));
+    add(special, "acLinearMaskReference");
+    QMenu *selectDb = menu(service, QT_TR_NOOP("Select DB..."));
+    selectDb->setObjectName(QStringLiteral("mnuSelectDb"));
+    // Filled with the folders opened before, newest last, each time it opens.
+    connect(selectDb, &QMenu::aboutToShow, this, [this, selectDb] {
+        selectDb->clear();
+        for (const QString &folder : recentFolders()) {
+            QAction *entry = selectDb->addAction(QDir::toNativeSeparators(folder));
+            entry->setData(folder);
+            connect(entry, &QAction::triggered, this, [this, folder] { openRecentFolder(folder); });
+        }
+        if (selectDb->isEmpty())
+            selectDb->addAction(tr("(empty)"))->setEnabled(false);
+    });
+    service->addSeparator();
+    add(service, "acSetup");
+
+    QMenu *help = menu(nullptr, QT_TR_NOOP("Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    for (const char *n : {"acReference", "acWeb", "acInformation", "acAbout"})
+        add(help, n);
+    // F1 lives on a hidden item so that the shortcut works without a visible entry.
+    QAction *f1 = m_actions.value(QStringLiteral("acHelpTopic"));
+    f1->setVisible(false);
+    help->addAction(f1);
+    QWidget::addAction(f1);
+
+    menuBar()->addAction(m_actions.value(QStringLiteral("acExit")));
+}
+
+void MainWindow::createToolBars()
+{
+    m_treePopup = new QMenu(this);
+    for (const char *n : {"acAdd", "acAddTemplate", "acRename", "acDelete", "acRestore", "acSelect", "acProperties", "acOpen",
+                          "acRefresh", "acFilter"})
+        m_treePopup->addAction(m_actions.value(QString::fromLatin1(n)));
+
+    auto bar = [this](const QString &name) {
+        QToolBar *t = addToolBar(name);
+        t->setObjectName(name);
+        m_toolBars << t;
+        return t;
+    };
+    auto add = [this](QToolBar *t, const char *name) { t->addAction(m_actions.value(QString::fromLatin1(name))); };
+
+    QToolBar *main = bar(QStringLiteral("tbMain"));
+    for (const char *n : {"acReadDevice", "acReadRoutes", "acWriteDevice", "acPlaceData"})
+        add(main, n);
+    main->addSeparator();
+    for (const char *n : {"acProperties", "acOpenGraph", "acTrend", "acExcel"})
+        add(main, n);
+    auto *printButton = new QToolButton(main);
+    printButton->setObjectName(QStringLiteral("btnPrint"));
+    printButton->setPopupMode(QToolButton::InstantPopup);
+    auto *printMenu = new QMenu(printButton);
+    for (const char *n : {"acPrintGeneral", "acPrintData", "acPrintFreq", "acPrintFreqShort", "acSummaryReport", "acSpectrumCatalogue"})
+        printMenu->addAction(m_actions.value(QString::fromLatin1(n)));
+    printButton->setMenu(printMenu);
+    printButton->setText(QStringLiteral("Print"));
+    main->addWidget(printButton);
+    main->addSeparator();
+    for (const char *n : {"acSetup", "acReference", "acInformation", "acExit"})
+        add(main, n);
+
+    QToolBar *layout = bar(QStringLiteral("tbLayout"));
+    for (const char *n : {"acShowListPanel", "acShowDataPanel", "acLayoutV", "acLayoutT", "acShowAnother"})
+        add(layout, n);
+}
+
+void MainWindow::createCentralWidget()
+{
+    m_mainSplitter = new QSplitter(Qt::Horizontal, this);
+    m_mainSplitter->setObjectName(QStringLiteral("splMain"));
+
+    auto *treeSide = new QWidget(m_mainSplitter);
+    auto *treeLayout = new QVBoxLayout(treeSide);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    m_treeSplitter = new QSplitter(Qt::Vertical, treeSide);
+    treeLayout->addWidget(m_treeSplitter);
+
+    const int roles[] = {WorkingRole, AdditionalRole, DeviceRole};
+    const char *treeNames[] = {"MainTree", "AnotherTree", "MemoryTree"};
+    const char *panelNames[] = {"PanelDataPath", "PanelAnotherPath", "PanelMemoryPath"};
+    for (int i = 0; i < 3; ++i) {
+        const int role = roles[i];
+        auto *frame = new QWidget(m_treeSplitter);
+        frame->setProperty("role", role);
+        m_treeFrames[role] = frame;
+        // A hidden tree keeps a 5-pixel strip, so the frames may become that small.
+        frame->setMinimumSize(1, 1);
+        auto *v = new QVBoxLayout(frame);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(0);
+        auto *captionRow = new QHBoxLayout;
+        m_captions[role] = new QLabel(frame);
+        m_captions[role]->setObjectName(QString::fromLatin1(panelNames[i]));
+        m_captions[role]->setAutoFillBackground(true);
+        m_captions[role]->setMargin(2);
+        captionRow->addWidget(m_captions[role], 1);
+        if (role != DeviceRole) {
+            auto *filter = new QLabel(frame);
+            filter->setObjectName(role == WorkingRole ? QStringLiteral("lblDataFilter") : QStringLiteral("lblAnotherFilter"));
+            // Red: no filter restricts the tree (filters are not part of this build).
+            filter->setMinimumWidth(16);
+            filter->setAutoFillBackground(true);
+            QPalette palette = filter->palette();
+            palette.setColor(QPalette::Window, Qt::red);
+            filter->setPalette(palette);
+            captionRow->addWidget(filter);
+            (role == WorkingRole ? m_lblDataFilter : m_lblAnotherFilter) = filter;
+        }
+        v->addLayout(captionRow);
+        m_trees[role] = new QTreeView(frame);
+        m_trees[role]->setObjectName(QString::fromLatin1(treeNames[i]));
+        m_trees[role]->setHeaderHidden(true);
+        auto *model = new NodeTreeModel(m_trees[role]);
+        model->setProperty("role", role);
+        m_trees[role]->setModel(model);
+        // Nodes can be dragged within a tree and between trees; the drops are ours.
+        m_trees[role]->setDragEnabled(true);
+        m_trees[role]->setAcceptDrops(true);
+        m_trees[role]->setDragDropMode(QAbstractItemView::DragDrop);
+        m_trees[role]->setDefaultDropAction(Qt::MoveAction);
+        m_trees[role]->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_trees[role]->setProperty("role", role);
+        m_trees[role]->setContextMenuPolicy(Qt::CustomContextMenu);
+        m_trees[role]->viewport()->setProperty("role", role);
+        m_captions[role]->setProperty("role", role);
+        for (QObject *o : std::initializer_list<QObject *>{m_trees[role], m_trees[role]->viewport(), m_captions[role], frame})
+            o->installEventFilter(this);
+        connect(model, &NodeTreeModel::marksChanged, this, &MainWindow::updateMarkedCount);
+        connect(m_trees[role]->selectionModel(), &QItemSelectionModel::currentChanged, this, &MainWindow::updateCommandStates);
+        connect(m_trees[role]->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this, role](const QModelIndex &current) { selectionChanged(role, current); });
+        connect(m_trees[role], &QTreeView::doubleClicked, this, &MainWindow::ShowNode);
+        connect(m_trees[role], &QWidget::customContextMenuRequested, this, [this, role](const QPoint &pos) {
+            // The pop-up selects the node under the mouse first.
+            const QModelIndex at = m_trees[role]->indexAt(pos);
+            SwitchRole(role);
+            if (at.isValid())
+                m_trees[role]->setCurrentIndex(at);
+            m_trees[role]->setFocus();
+            updateCommandStates();
+            m_treePopup->popup(m_trees[role]->viewport()->mapToGlobal(pos));
+        });
+        v->addWidget(m_trees[role], 1);
+    }
+
+    m_dataPanel = new DataPanel(m_mainSplitter);
+    m_dataPanel->setObjectName(QStringLiteral("DataPanel"));
+    m_mainSplitter->setStretchFactor(1, 1);
+    setCentralWidget(m_mainSplitter);
+}
+
+void MainWindow::selectionChanged(int role, const QModelIndex &current)
+{
+    NodeTreeModel *model = treeModel(role);
+    if (role != m_role || !current.isValid())
+        return;
+    m_dataPanel->setPath(model->path(current));
+    const bool isMeasurement = model->level(current) == NodeLevel::Measurement;
+    const bool alreadyShown = m_dataPanel->isShown(role, refOf(role, current));
+    if (!alreadyShown)
+        m_dataPanel->leaveNode();
+    if (!alreadyShown && !m_insertHeld && (!isMeasurement || settings().OpenMeasByClick))
+        ShowNode(current);
+}
+
+NodeTreeModel *MainWindow::treeModel(int role) const
+{
+    QTreeView *t = tree(role);
+    return t ? static_cast<NodeTreeModel *>(t->model()) : nullptr;
+}
+
+QModelIndex MainWindow::selectedNode() const
+{
+    QTreeView *t = tree(m_role);
+    return t ? t->currentIndex() : QModelIndex();
+}
+
+int MainWindow::roleOf(QObject *object) const
+{
+    const QVariant r = object->property("role");
+    return r.isValid() ? r.toInt() : NoRole;
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const int role = roleOf(watched);
+    if (role < 0)
+        return QMainWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn)
+        SwitchRole(role);
+    QTreeView *t = m_trees[role];
+    if (event->type() == QEvent::MouseButtonPress && watched == t->viewport()) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        const QModelIndex at = t->indexAt(me->position().toPoint());
+        if (at.isValid() && (me->modifiers() & Qt::ControlModifier)) {
+            treeModel(role)->toggleMark(at);
+            m_anchor[role] = at;
+        } else if (at.isValid() && (me->modifiers() & Qt::ShiftModifier) && m_anchor[role].isValid()) {
+            rangeToggle(role, m_anchor[role], at);
+        } else if (at.isValid()) {
+            m_anchor[role] = at;
+        }
+        // A click on the expander left of the node expands (or collapses) and selects it.
+        if (at.isValid() && me->button() == Qt::LeftButton && me->position().x() < t->visualRect(at).left()) {
+            const QPersistentModelIndex node(at);
+            QTimer::singleShot(0, t, [t, node] {
+                if (node.isValid())
+                    t->setCurrentIndex(node);
+            });
+        }
+    }
+    if ((event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)
+        && watched == t->viewport()) {
+        auto *de = static_cast<QDropEvent *>(event);
+        const bool copy = de->modifiers() & Qt::ControlModifier;
+        const QModelIndex at = t->indexAt(de->position().toPoint());
+        if (event->type() == QEvent::Drop ? dropNode(de->mimeData(), role, at, copy) : acceptsDrop(de->mimeData(), role, at)) {
+            de->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+            de->accept();
+        } else {
+            de->ignore();
+        }
+        return true;
+    }
+    if (event->type() == QEvent::ShortcutOverride && watched == t) {
+        // Space in a tree marks the node (the pop-up's Open item only shows the key).
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() == Qt::Key_Space && ke->modifiers() == Qt::NoModifier) {
+            ke->accept();
+            return true;
+        }
+        // While Insert is held the marks move on without showing each node.
+        if (ke->key() == Qt::Key_Insert && ke->modifiers() == Qt::NoModifier)
+            m_insertHeld = true;
+    }
+    if (event->type() == QEvent::KeyRelease && watched == t) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() == Qt::Key_Insert && !ke->isAutoRepeat() && m_insertHeld) {
+            m_insertHeld = false;
+            selectionChanged(role, t->currentIndex());
+        }
+    }
+    if (event->type() == QEvent::KeyPress && watched == t) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))
+            m_anchor[role] = t->currentIndex();
+        if (ke->key() == Qt::Key_Space && ke->modifiers() == Qt::NoModifier) {
+            toggleSelectedMark(false);
+            return true;
+        }
+        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && !(ke->modifiers() & Qt::AltModifier)) {
+            ShowNode(t->currentIndex());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::layoutTreePanels()
+{
+    const bool vertical = m_actions.value(QStringLiteral("acLayoutV"))->isChecked();
+    const int a = m_actions.value(QStringLiteral("acShowAnother"))->isChecked() ? 1 : 0;
+    const int m = m_actions.value(QStringLiteral("acLayoutT"))->isChecked() ? 1 : 0;
+    // Main and additional frames side by side (V down) or stacked; the device frame
+    // takes what they leave.
+    m_treeSplitter->setOrientation(vertical ? Qt::Horizontal : Qt::Vertical);
+    const int size = vertical ? m_treeSplitter->width() : m_treeSplitter->height();
+    const int another = a * (size / (m + 2)) + 5 * (1 - a);
+    const int main = size - m * (size / (a + 2)) - 5 * (1 - m) - another;
+    const int device = qMax(0, size - main - another);
+    // Frame order in the splitter: main, additional, device.
+    m_treeSplitter->setSizes({main, another, device});
+    m_trees[AdditionalRole]->setFocusPolicy(a ? Qt::StrongFocus : Qt::NoFocus);
+    m_trees[DeviceRole]->setFocusPolicy(m ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+TreeContext *MainWindow::treeContext(int role)
+{
+    if (role < 0 || role > 3 || !m_modules[role])
+        return nullptr;
+    if (!m_contexts[role]) {
+        m_observers[role] = new ModelObserver(
+            treeModel(role), [] { return settings().ShowDeleted; },
+            [this, role] { QTimer::singleShot(0, this, [this, role] { LoadTree(role, false); }); });
+        m_contexts[role] = new TreeContext(*m_modules[role]);
+        m_contexts[role]->observer = m_observers[role];
+        m_contexts[role]->prompt = m_prompt;
+        m_contexts[role]->chooser = m_choosers;
+        m_contexts[role]->folders = m_choosers;
+        m_contexts[role]->progress = m_progress;
+    }
+    m_contexts[role]->scope.showDeleted = settings().ShowDeleted;
+    return m_contexts[role];
+}
+
+NodeRef MainWindow::refOf(int role, const QModelIndex &index) const
+{
+    NodeTreeModel *model = treeModel(role);
+    if (!model || !index.isValid() || model->isPlaceholder(index))
+        return {};
+    return NodeRef(model->level(index), int(model->id(index)));
+}
+
+QVector<NodeRef> MainWindow::batchNodes() const
+{
+    NodeTreeModel *model = treeModel(m_role);
+    QVector<NodeRef> out;
+    if (!model)
+        return out;
+    const QModelIndex s = selectedNode();
+    const int level = model->BatchLevel(s);
+    if (level < 0)
+        return out;
+    for (const QModelIndex &i : model->NodesByLevel(s).at(level))
+        out << refOf(m_role, i);
+    return out;
+}
+
+void MainWindow::afterTreeChange()
+{
+    updateMarkedCount();
+    updateCommandStates();
+}
+
+void MainWindow::ClearDataPanel() { m_dataPanel->clear(); }
+
+void MainWindow::ShowNode(const QModelIndex &index)
+{
+    NodeTreeModel *model = treeModel(m_role);
+    TreeContext *ctx = treeContext(m_role);
+    const NodeRef ref = refOf(m_role, index);
+    if (!ctx || !ref.isValid() || !m_modules[m_role]->TablesOpen())
+        return;
+    m_dataPanel->showNode(*ctx, m_role, ref, model->path(index));
+}
+
+void MainWindow::createStatusBar()
+{
+    m_statusText = new QLabel(this);
+    m_statusText->setObjectName(QStringLiteral("stStatusText"));
+    m_statusText->setFixedWidth(300);
+    m_statusSecond = new QLabel(this);
+    m_statusSecond->setFixedWidth(180);
+    m_gauge = new QProgressBar(this);
+    m_gauge->setObjectName(QStringLiteral("stGauge"));
+    m_gauge->setFixedWidth(50);
+    m_gauge->setTextVisible(false);
+    m_gauge->setRange(0, 100);
+    m_gauge->setValue(0);
+    m_markedCount = new QLabel(this);
+    m_markedCount->setObjectName(QStringLiteral("stMarked"));
+    m_markedCount->setMinimumWidth(50);
+    statusBar()->addWidget(m_statusText);
+    statusBar()->addWidget(m_statusSecond);
+    statusBar()->addWidget(m_gauge);
+    statusBar()->addWidget(m_markedCount, 1);
+}
+
+QTabWidget *MainWindow::dataPanel() const { return m_dataPanel->pages(); }
+QTreeView *MainWindow::tree(int role) const { return (role >= 0 && role <= 3) ? m_trees[role] : nullptr; }
+QLabel *MainWindow::captionPanel(int role) const { return (role >= 0 && role <= 3) ? m_captions[role] : nullptr; }
+
+void MainWindow::retranslateUi()
+{
+    for (auto it = m_sourceTexts.constBegin(); it != m_sourceTexts.constEnd(); ++it)
+        it.key()->setText(tr(it.value()));
+    for (auto it = m_menuTitles.constBegin(); it != m_menuTitles.constEnd(); ++it)
+        it.key()->setTitle(tr(it.value()));
+    m_dataPanel->retranslateUi();
+    m_captions[WorkingRole]->setText(tr("Measurements"));
+    m_captions[AdditionalRole]->setText(tr("Another measurements"));
+    setMemorySource(m_memorySource);
+    if (QToolButton *print = findChild<QToolButton *>(QStringLiteral("btnPrint")))
+        print->setText(tr("Print"));
+    updateLanguageMenu();
+    UpdateCaption();
+}
+
+void MainWindow::runStartupBackup()
+{
+    LoadSettings();
+    QDir().mkdir(QDir::cleanPath(settings().BackupFolder));
+    WaitWindow *wait = WaitWindow::instance();
+    if (wait) {
+        wait->setAnimation(5);
+        wait->showWait(tr("Backuping..."), 0, WaitWindow::AnimationBandFlag | WaitWindow::ProgressBar);
+    }
+    try {
+        BackupRunner runner(&progress(), m_backupAccess);
+        runner.OnErrorLogged = [](const QString &message) { Log::append(message); };
+        runner.runStartupPlans({{0, settings().DataFolder}, {1, QString()}, {2, settings().AnotherFolder}});
+    } catch (const OperationCancelled &) {
+    } catch (const OrvantaError &e) {
+        if (wait)
+            wait->hideWait();
+        ErrorReport::show(e.message());
+    }
+    if (wait)
+        wait->hideWait();
+}
+
+void MainWindow::showSettingsDialog(int page)
+{
+    bool showDeletedChanged = false;
+    if (!SettingsDialog::ShowSettingsDialog(this, page, m_databaseChecks, &showDeletedChanged))
+        return;
+    if (showDeletedChanged) {
+        m_dataFolder.clear();
+        m_anotherFolder.clear();
+    }
+    ReopenDatabases();
+}
+
+void MainWindow::ReopenDatabases()
+{
+    m_dataPanel->leaveNode();
+    LoadCoefficients();
+    const BearingDefaults bearing = readBearingSettings();
+    LoadSettings();
+    Language::instance().setLanguage(settings().ActiveLanguage == 0 ? 2 : settings().ActiveLanguage);
+    TdmData::InfoLevelDefaults defaults;
+    defaults.DBM1 = bearing.dBm1;
+    defaults.DBM2 = bearing.dBm2;
+    defaults.DBM3 = bearing.dBm3;
+    defaults.DBC1 = bearing.dBc1;
+    defaults.DBC2 = bearing.dBc2;
+    defaults.POINTS_TO_ROUND = bearing.PointsToRound;
+    m_modules[WorkingRole]->setInfoLevelDefaults(defaults);
+    if (OpenDataFolder(settings().DataFolder))
+        OpenAnotherFolder(settings().AnotherFolder);
+}
+
+void MainWindow::updateLanguageMenu()
+{
+    const int lang = Language::instance().active();
+    m_actions.value(QStringLiteral("acLangRussian"))->setChecked(lang == 1);
+    m_actions.value(QStringLiteral("acLangEnglish"))->setChecked(lang == 2);
+    const QString other = Language::instance().otherLanguageName();
+    m_otherLanguage->setVisible(!other.isEmpty());
+    m_otherLanguage->setText(tr("Other"));
+}
+
+void MainWindow::updateCommandStates()
+{
+    if (!m_created)
+        return;
+    for (QAction *a : std::as_const(m_actions))
+        a->setEnabled(a->property("available").toBool());
+    NodeTreeModel *model = treeModel(m_role);
+    const QModelIndex s = selectedNode();
+    const bool treeRole = m_role == WorkingRole || m_role == AdditionalRole;
+    auto enable = [this](const char *name, bool on) {
+        QAction *a = m_actions.value(QString::fromLatin1(name));
+        a->setEnabled(a->isEnabled() && on);
+    };
+    enable("acUnselectAll", model && !model->markedNodes().isEmpty());
+    enable("acSelect", treeRole && s.isValid());
+    QTreeView *t = tree(m_role);
+    const bool hasChildren = model && s.isValid() && model->rowCount(s) > 0;
+    const TdmData *module = this->module(m_role);
+    const bool ro = !module || !module->TablesOpen() || module->readOnly();
+    const bool real = model && s.isValid() && !model->isPlaceholder(s);
+    const int level = model && s.isValid() ? model->level(s) : -1;
+    enable("acAdd", m_role >= 0 && s.isValid() && !ro);
+    enable("acDelete", real && !ro);
+    const bool deleteOn = real && !ro;
+    m_actions.value(QStringLiteral("acRestore"))->setVisible(settings().ShowDeleted);
+    enable("acRestore", m_role >= 0 && !ro);
+    enable("acRename", deleteOn && real && !ro && (level < 4 || model->info(s).isTemplate));
+    enable("acAddTemplate", deleteOn && real && level == NodeLevel::Point && !ro);
+    QAction *addTemplate = m_actions.value(QStringLiteral("acAddTemplate"));
+    addTemplate->setVisible(addTemplate->isEnabled());
+    enable("acCopy", real);
+    enable("acCut", real && !ro);
+    enable("acPaste", model && s.isValid() && m_clipboardRole == m_role && !ro
+                          && pasteParent(m_role, m_clipboardLevel, s).isValid());
+    enable("acOpen", real);
+    enable("acProperties", real);
+    QTabWidget *pages = m_dataPanel->pages();
+    const auto tabVisible = [pages](const char *name) {
+        QWidget *w = pages->findChild<QWidget *>(QString::fromLatin1(name));
+        return w && pages->isTabVisible(pages->indexOf(w));
+    };
+    enable("acShowSpectrum", tabVisible("tsSpectr"));
+    enable("acShowData", tabVisible("tsData"));
+    enable("acRefresh", treeRole);
+    enable("acReadDevice", !m_deviceBusy);
+    enable("acWriteDevice", !m_deviceBusy && m_role >= 0 && s.isValid());
+    enable("acSaveBuffer", m_readState->imageValid());
+    enable("acPlaceData", treeRole && (m_readState->imageValid() || m_readState->filesValid()) && !ro);
+    enable("acRemoveDeletedAll", treeRole && !ro);
+    enable("acRemoveDeletedSelected", treeRole && !ro);
+    enable("acExpand", t && hasChildren && !t->isExpanded(s));
+    enable("acCollapse", t && hasChildren && t->isExpanded(s));
+}
+
+void MainWindow::setMemorySource(const QString &source)
+{
+    m_memorySource = source;
+    const char *word = source == QStringLiteral("device") ? QT_TR_NOOP("device")
+                       : source == QStringLiteral("file") ? QT_TR_NOOP("file")
+                                                          : QT_TR_NOOP("empty");
+    m_captions[DeviceRole]->setText(tr("Data in device (%1)").arg(tr(word)));
+    UpdateCaption();
+}
+
+void MainWindow::UpdateCaption()
+{
+    QString where;
+    switch (m_role) {
+    case WorkingRole: where = m_dataFolder; break;
+    case AdditionalRole: where = m_anotherFolder; break;
+    case DeviceRole: where = m_captions[DeviceRole]->text(); break;
+    default: break;
+    }
+    const TdmData *current = module(m_role);
+    const bool readOnly = current && current->readOnly();
+    setWindowTitle(QStringLiteral("ZMR-LA GUI - %1 %2").arg(where, readOnly ? tr("(read only)") : QString()));
+}
+
+void MainWindow::setStatusText(const QString &text)
+{
+    WaitWindow *wait = WaitWindow::instance();
+    if (wait && wait->isShowing()) {
+        wait->setText(text);
+        return;
+    }
+    m_statusText->setText(text);
+    m_statusText->repaint();
+}
+
+QString MainWindow::statusText() const
+{
+    WaitWindow *wait = WaitWindow::instance();
+    return (wait && wait->isShowing()) ? wait->text() : m_statusText->text();
+}
+
+void MainWindow::setProgressMaximum(int maximum)
+{
+    WaitWindow *wait = WaitWindow::instance();
+    if (wait && wait->isShowing())
+        wait->setMaximum(maximum);
+    else
+        m_gauge->setMaximum(qMax(1, maximum));
+}
+
+void MainWindow::setProgressPosition(int position)
+{
+    WaitWindow *wait = WaitWindow::instance();
+    if (wait && wait->isShowing())
+        wait->setPosition(position);
+    else
+        m_gauge->setValue(qBound(m_gauge->minimum(), position, m_gauge->maximum()));
+}
+
+void MainWindow::stepProgress()
+{
+    WaitWindow *wait = WaitWindow::instance();
+    if (wait && wait->isShowing())
+        wait->step();
+    else
+        m_gauge->setValue(qMin(m_gauge->value() + 1, m_gauge->maximum()));
+}
+
+ProgressReporter &MainWindow::progress()
+{
+    m_progress->reset();
+    return *m_progress;
+}
+
+void MainWindow::onCancelRequest()
+{
+    if (m_deviceBusy) {
+        m_deviceBusy = false;
+        setStatusText(QString());
+        setProgressPosition(0);
+    }
+    m_collecting = false;
+    m_progress->cancel();
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::Type(WaitWindow::CancelEventType)) {
+        onCancelRequest();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && m_dataPanel)
+        retranslateUi();
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_trees[WorkingRole])
+        m_trees[WorkingRole]->setFocus();
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        if (SettingsKeys::showTipAtStartup())
+            QTimer::singleShot(0, this, [this] { TipDialog::showAtStartup(this); });
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    if (m_confirmExit && !shift && !MessageBox::confirm(this, tr("Exit the program?"))) {
+        event->ignore();
+        return;
+    }
+    m_dataPanel->leaveNode();
+    TdmData::PostPendingEdits({m_modules[WorkingRole], m_modules[AdditionalRole], m_modules[DeviceRole]});
+    QString error;
+    if (!writeBearingSettings(readBearingSettings(), &error))
+        MessageBox::warning(this, tr("Some settings was not saved!\r\nProbably, there is no access to setting files.\r\n"
+                                     "Try to reside it is accessible folders."));
+    event->accept();
+}
+
+void MainWindow::restoreWindowState()
+{
+    QSettings s(QStringLiteral("Talvir"), QStringLiteral("Orvanta"));
+    s.beginGroup(kRegistryGroup);
+    if (!restoreGeometry(s.value(QStringLiteral("MainForm/geometry")).toByteArray()))
+        setWindowState(Qt::WindowMaximized);
+    restoreState(s.value(QStringLiteral("MainForm/state")).toByteArray());
+    m_mainSplitter->restoreState(s.value(QStringLiteral("MainForm/splitter")).toByteArray());
+    s.endGroup();
+}
+
+void MainWindow::saveWindowState()
+{
+    QSettings s(QStringLiteral("Talvir"), QStringLiteral("Orvanta"));
+    s.beginGroup(kRegistryGroup);
+    s.setValue(QStringLiteral("MainForm/geometry"), saveGeometry());
+    s.setValue(QStringLiteral("MainForm/state"), saveState());
+    s.setValue(QStringLiteral("MainForm/splitter"), m_mainSplitter->saveState());
+    s.endGroup();
+}

@@ -1,0 +1,243 @@
+#pragma once
+
+#include "base/ProgressReporter.h"
+#include "db/DatabaseRole.h"
+#include "app/ui/SettingsDialog.h"
+
+#include <QHash>
+#include <QPersistentModelIndex>
+#include <QMainWindow>
+#include <QStringList>
+
+class QAction;
+class QLabel;
+class QMimeData;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QTreeView;
+class BackupDatabaseAccess;
+class DialogPrompt;
+class WindowChoosers;
+class ModelObserver;
+class ReadState;
+class NodeTreeModel;
+struct NodeRef;
+struct TreeContext;
+class DataPanel;
+class TdmData;
+class WaitWindow;
+
+// The main window: the three trees (working, additional and device database), the data
+// panel, the menus and toolbars of every command, the status bar. Commands whose
+// subsystems are not part of this build stay disabled.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // The three database modules (working, additional, device data); the window creates
+    // its own when none are given.
+    explicit MainWindow(TdmData *working = nullptr, TdmData *another = nullptr, TdmData *device = nullptr,
+                       QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Ask "Exit the program?" on close (scripts switch it off).
+    void setConfirmExit(bool confirm) { m_confirmExit = confirm; }
+    bool isCreated() const { return m_created; }
+
+    QAction *action(const QString &name) const { return m_actions.value(name); }
+    QList<QAction *> allActions() const { return m_actions.values(); }
+    QTreeView *tree(int role) const;
+    NodeTreeModel *treeModel(int role) const;
+    // The selected node of the current tree (invalid when none).
+    QModelIndex selectedNode() const;
+    QLabel *captionPanel(int role) const;
+    QTabWidget *dataPanel() const;
+    DataPanel *dataSide() const { return m_dataPanel; }
+    int currentRole() const { return m_role; }
+    TdmData *module(int role) const { return (role >= 0 && role <= 3) ? m_modules[role] : nullptr; }
+    // The folders currently open (not the settings values).
+    const QString &dataFolder() const { return m_dataFolder; }
+    const QString &anotherFolder() const { return m_anotherFolder; }
+
+    // Opening the data folders; false when the user abandoned the operation.
+    bool OpenDataFolder(const QString &folder);
+    bool OpenAnotherFolder(const QString &folder);
+    // Folders opened successfully before, oldest first (Service > Select DB...).
+    QStringList recentFolders() const;
+    // Opens a recent folder as the current role's database (working or additional only).
+    void openRecentFolder(const QString &folder);
+    // Opens the role's database (rebuilding the device database when asked) and shows its tree.
+    void LoadTree(int role, bool rebuild);
+    void SwitchRole(int role);
+
+    // Status text and progress: to the wait window while it shows, else the status bar.
+    void setStatusText(const QString &text);
+    void setProgressMaximum(int maximum);
+    void setProgressPosition(int position);
+    void stepProgress();
+    QString statusText() const;
+    // Progress of long core operations, routed as above; cancelled by Stop.
+    ProgressReporter &progress();
+
+    // Flags that running operations poll and Stop clears.
+    bool deviceBusy() const { return m_deviceBusy; }
+    void setDeviceBusy(bool busy) { m_deviceBusy = busy; }
+    bool collecting() const { return m_collecting; }
+    void setCollecting(bool collecting) { m_collecting = collecting; }
+
+    // Runs the backup plans that are due, with the wait window.
+    void runStartupBackup();
+    // Opens the settings dialog on a page; after Save the databases are reopened.
+    void showSettingsDialog(int page);
+    // Reloads the coefficient tables and the settings and reopens the data folders.
+    void ReopenDatabases();
+
+    // The device tree's source: "empty", "device" or "file".
+    void setMemorySource(const QString &source);
+    void UpdateCaption();
+    // Enables and shows the commands for the current role, selection and marks (the
+    // idle handler; also run at once where a state must be current).
+    void updateCommandStates();
+
+    // Node commands of the List menu and the tree pop-up.
+    void addNode();
+    // A template under the selected point (or the selected measurement's point), for an
+    // instrument kind and measurement type the user picks.
+    void addTemplate();
+    void renameNode();
+    void deleteNodes();
+    void restoreNodes();
+    void copyToClipboard(bool cut);
+    void paste();
+    // Drag and drop of a node (the drag's data) onto target in a role's tree: within a
+    // tree a move (copy: copy, replacing same-named nodes), between trees a merge.
+    bool acceptsDrop(const QMimeData *data, int targetRole, const QModelIndex &target) const;
+    bool dropNode(const QMimeData *data, int targetRole, const QModelIndex &target, bool copy);
+    void refreshData();
+    void removeDeleted(bool selectedOnly);
+    // Reading the instrument (routesOnly: route files only) and the read buffer.
+    // folder: the folder entry's folder when the caller knows it already.
+    void ReadInstrument(bool routesOnly, const QString &folder = QString());
+    // Writes the marked nodes (or the selected one) with their templates to an instrument.
+    void WriteToDevice();
+    void saveBuffer();
+    void loadBuffer();
+    // Places what was read into the role's database under its selected node.
+    void PlaceReadData(int role);
+    ReadState &readState() { return *m_readState; }
+
+    // Shows a node in the data panel: a measurement's values, summary and chart.
+    void ShowNode(const QModelIndex &index);
+    void ClearDataPanel();
+    // Makes a data page current when it is visible ("tsData", "tsSpectr", ...).
+    void showPage(const QString &name);
+    // Shows the selected node (when it is not shown) on the Properties page.
+    void showProperties();
+
+    // The operations' context of a role's tree (module, observer, prompt, scope).
+    TreeContext *treeContext(int role);
+
+    // Tree commands that need no database change.
+    void toggleSelectedMark(bool advance);
+    void expandSelected(bool expand);
+    void expandAll(bool expand);
+    // Applies the layout of the tree side from the V, T and additional-tree buttons.
+    void layoutTreePanels();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    class RoutedProgress;
+    class BackupAccess;
+
+    bool openFolder(int role, const QString &folder);
+    void clearTree(int role);
+    void setUpModules(TdmData *working, TdmData *another, TdmData *device);
+    SettingsDialog::DatabaseChecks databaseChecks();
+
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    void createCentralWidget();
+    void createStatusBar();
+    void retranslateUi();
+    void updateLanguageMenu();
+    void restoreWindowState();
+    void saveWindowState();
+    QAction *addAction(const QString &name, const char *text, const QKeySequence &shortcut = QKeySequence(),
+                       bool available = false);
+    void onCancelRequest();
+    void updateMarkedCount();
+    void rangeToggle(int role, const QModelIndex &from, const QModelIndex &to);
+    QModelIndex nextOfSameLevel(int role, const QModelIndex &index) const;
+    int roleOf(QObject *object) const;
+    NodeRef refOf(int role, const QModelIndex &index) const;
+    // Where Paste or a drop puts a node of sourceLevel dropped on target (invalid: nowhere).
+    QModelIndex pasteParent(int role, int sourceLevel, const QModelIndex &target) const;
+    QVector<NodeRef> batchNodes() const;
+    void afterTreeChange();
+    // After the current node of a role's tree changed: its path, the shown node's
+    // remarks and page, and showing the new node.
+    void selectionChanged(int role, const QModelIndex &current);
+    void recycle(bool restore);
+
+    bool m_created = false;
+    bool m_shownOnce = false;
+    bool m_confirmExit = true;
+    bool m_deviceBusy = false;
+    bool m_collecting = false;
+    bool m_insertHeld = false; // Insert is down: marking moves on without showing nodes
+    int m_role = NoRole;
+    QString m_dataFolder;
+    QString m_anotherFolder;
+    QString m_memorySource;
+
+    QHash<QString, QAction *> m_actions;
+    QHash<QAction *, const char *> m_sourceTexts;
+    QHash<QMenu *, const char *> m_menuTitles;
+    QList<QToolBar *> m_toolBars;
+    QMenu *m_languageMenu = nullptr;
+    QAction *m_otherLanguage = nullptr;
+
+    QSplitter *m_mainSplitter = nullptr;
+    QSplitter *m_treeSplitter = nullptr;
+    QTreeView *m_trees[4] = {};
+    QWidget *m_treeFrames[4] = {};
+    QPersistentModelIndex m_anchor[4];
+    QMenu *m_treePopup = nullptr;
+    TreeContext *m_contexts[4] = {};
+    ModelObserver *m_observers[4] = {};
+    // The clipboard: a node of the current tree and whether Paste moves or copies it.
+    int m_clipboardRole = NoRole;
+    int m_clipboardLevel = -1;
+    qint64 m_clipboardId = 0;
+    bool m_clipboardMove = false;
+    ReadState *m_readState = nullptr;
+    QLabel *m_captions[4] = {};
+    QLabel *m_lblDataFilter = nullptr;
+    QLabel *m_lblAnotherFilter = nullptr;
+    DataPanel *m_dataPanel = nullptr;
+
+    QLabel *m_statusText = nullptr;
+    QLabel *m_statusSecond = nullptr;
+    QProgressBar *m_gauge = nullptr;
+    QLabel *m_markedCount = nullptr;
+
+    RoutedProgress *m_progress = nullptr;
+    SettingsDialog::DatabaseChecks m_databaseChecks;
+    BackupAccess *m_backupAccess = nullptr;
+    DialogPrompt *m_prompt = nullptr;
+    // The header of the template setup saved last in this run (a new template starts from it).
+    QByteArray m_lastTemplateHeader;
+    WindowChoosers *m_choosers = nullptr;
+    TdmData *m_modules[4] = {};
+    QList<TdmData *> m_ownedModules;
+};

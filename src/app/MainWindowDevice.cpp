@@ -1,0 +1,224 @@
+#include "app/MainWindow.h"
+
+// The main window's instrument commands: reading, writing, the read buffer and placing
+// what was read.
+
+#include "base/Log.h"
+#include "base/Settings.h"
+#include "base/ui/MessageBox.h"
+#include "db/tree/ui/NodeTreeModel.h"
+#include "db/TdmData.h"
+#include "device/DeviceDiscovery.h"
+#include "device/DeviceWriter.h"
+#include "device/ReadState.h"
+#include "device/files/InstrumentFileSet.h"
+#include "device/files/InstrumentImport.h"
+#include "device/SerialLink.h"
+#include "device/ui/DeviceChoiceDialog.h"
+#include "db/tree/TreeContext.h"
+
+#include "base/ui/WaitWindow.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <QFileDialog>
+#include <QTreeView>
+
+
+void MainWindow::ReadInstrument(bool routesOnly, const QString &knownFolder)
+{
+    if (m_deviceBusy)
+        return;
+    SerialLink link(&progress(), [] { QCoreApplication::processEvents(); });
+    const QVector<DeviceRecord> records =
+        DeviceDiscovery::probe(settings().DeviceKindMask, link, settings().ComPort, settings().BaudRate);
+    QString folder = knownFolder;
+    const int chosen = DeviceChoiceDialog::ChooseDevice(this, DeviceDiscovery::foundNumbers(records), false, folder);
+    if (chosen < 0)
+        return;
+    m_readState->clear();
+    m_readState->releaseFiles();
+    WaitWindow *wait = WaitWindow::instance();
+    int result = SerialLink::NotDetected;
+    if (chosen == 1) {
+        m_deviceBusy = true;
+        const auto idle = qScopeGuard([this] { m_deviceBusy = false; });
+        if (wait)
+            wait->showWait(tr("Establishing connection..."), 0, WaitWindow::AnimatedPicture | WaitWindow::StopButton | WaitWindow::ProgressBar);
+        result = m_readState->readSerial(link, settings().ComPort, settings().BaudRate, records.at(1));
+        if (wait) {
+            // Let the bar run to its end before the window closes.
+            const int from = wait->position(), to = wait->maximum();
+            for (int i = 1; i <= 120; ++i)
+                wait->setPosition(from + (to - from) * i / 120);
+            wait->hideWait();
+        }
+    } else if ((chosen >= 2 && chosen <= 10) || (chosen >= 12 && chosen <= 14)) {
+        DeviceRecord record = records.at(chosen);
+        if (chosen == 12)
+            record.path = folder;
+        if (wait)
+            wait->showWait(tr("Scanning directories"), 0, WaitWindow::AnimationBandFlag | WaitWindow::ProgressBar);
+        QStringList list;
+        const int count = InstrumentFileSet::ScanInstrumentFolder(
+            record.path, routesOnly ? InstrumentFileSet::RouteMask : InstrumentFileSet::MeasurementMask, list, &progress());
+        if (count <= 0) {
+            if (wait)
+                wait->hideWait();
+            return; // nothing to read: the device tree stays as it was
+        }
+        Log::append(QStringLiteral("Read device started"));
+        setStatusText(tr("Data loading"));
+        QStringList warnings;
+        m_readState->setFiles(InstrumentFileSet::LoadInstrumentFiles(record.path, list, &warnings, &progress()), record.serialText());
+        for (const QString &w : warnings)
+            Log::append(w);
+        if (wait)
+            wait->hideWait();
+        result = SerialLink::Success;
+        Log::append(QStringLiteral("Read device successful"));
+    } else {
+        return;
+    }
+    m_readState->setBufferState(result == SerialLink::Success ? ReadState::FromDevice : ReadState::Empty);
+    setMemorySource(m_readState->bufferWord());
+    LoadTree(DeviceRole, true);
+    if (result == SerialLink::Success) {
+        QString routes;
+        if (m_readState->imageValid() && InstrumentImport::FindRoutesWithoutPath(m_readState->image(), &routes))
+            MessageBox::information(this, tr("Data transferring successfully comleted. Found ") + routes + QStringLiteral("\r\n")
+                                              + tr("Select workshop and push \"Place data\" button"));
+        PlaceReadData(DeviceRole);
+    } else if (result == SerialLink::Cancelled) {
+        MessageBox::information(this, tr("Data transferring was cancelled by user"));
+    } else {
+        MessageBox::error(this, tr("Data recieve error: [%1]").arg(ReadState::errorText(result)));
+    }
+}
+
+namespace {
+
+// The write command's progress: the wait window (with Stop) appears with the first text
+// of the transfer and closes at the end.
+class WaitWindowProgress : public ProgressReporter
+{
+public:
+    explicit WaitWindowProgress(ProgressReporter &inner) : m_inner(inner) {}
+    ~WaitWindowProgress() override
+    {
+        if (m_shown)
+            if (WaitWindow *wait = WaitWindow::instance())
+                wait->hideWait();
+    }
+    void setText(const QString &text) override
+    {
+        show(text);
+        m_inner.setText(text);
+    }
+    void setMaximum(int maximum) override
+    {
+        show(QString());
+        m_inner.setMaximum(maximum);
+    }
+    void setPosition(int position) override { m_inner.setPosition(position); }
+    void step() override { m_inner.step(); }
+    int position() const override { return m_inner.position(); }
+    bool isCancelled() const override { return m_inner.isCancelled(); }
+
+private:
+    void show(const QString &text)
+    {
+        WaitWindow *wait = WaitWindow::instance();
+        if (m_shown || !wait)
+            return;
+        m_shown = true;
+        wait->showWait(text, 0, WaitWindow::AnimatedPicture | WaitWindow::StopButton | WaitWindow::ProgressBar);
+    }
+
+    ProgressReporter &m_inner;
+    bool m_shown = false;
+};
+
+} // namespace
+
+void MainWindow::WriteToDevice()
+{
+    TreeContext *ctx = treeContext(m_role);
+    if (!ctx || m_deviceBusy || !m_modules[m_role]->TablesOpen())
+        return;
+    const QVector<NodeRef> marks = batchNodes();
+    if (marks.isEmpty())
+        return;
+    WriteOutcome outcome;
+    {
+        WaitWindowProgress shown(progress());
+        SerialLink link(&shown, [] { QCoreApplication::processEvents(); });
+        DeviceWriter writer(*ctx, link, m_prompt, &shown);
+        m_deviceBusy = true;
+        const auto idle = qScopeGuard([this] { m_deviceBusy = false; });
+        outcome = writer.WriteData(marks);
+    }
+    setStatusText(QString());
+    if (!outcome.message.isEmpty())
+        MessageBox::show(this, outcome.kind, outcome.message, UserPrompt::Ok);
+}
+
+void MainWindow::saveBuffer()
+{
+    if (!m_readState->imageValid())
+        return;
+    const QString file = QFileDialog::getSaveFileName(this, tr("Save buffer"), QString(), tr("All files (*)"));
+    if (file.isEmpty())
+        return;
+    m_readState->saveBuffer(file);
+}
+
+void MainWindow::loadBuffer()
+{
+    const QString file = QFileDialog::getOpenFileName(this, tr("Load buffer"), QString(), tr("All files (*)"));
+    if (file.isEmpty())
+        return;
+    const UserPrompt::Button answer =
+        MessageBox::show(this, UserPrompt::Kind::Confirmation,
+                         tr("Is this data buffer saved from device wich software date later then 01/01/2008?"),
+                         UserPrompt::Yes | UserPrompt::No | UserPrompt::Cancel);
+    if (answer == UserPrompt::Cancel)
+        return;
+    m_readState->loadBuffer(file, answer == UserPrompt::Yes);
+    setMemorySource(m_readState->bufferWord());
+    QString routes;
+    if (InstrumentImport::FindRoutesWithoutPath(m_readState->image(), &routes))
+        MessageBox::information(this, tr("Data transferring successfully comleted. Found ") + routes + QStringLiteral("\r\n")
+                                          + tr("Select workshop and push \"Place data\" button"));
+    PlaceReadData(DeviceRole);
+}
+
+void MainWindow::PlaceReadData(int role)
+{
+    TdmData *module = this->module(role);
+    if (!module)
+        return;
+    if (!module->TablesOpen())
+        LoadTree(role, true);
+    if (!module->TablesOpen() || (!m_readState->imageValid() && !m_readState->filesValid()))
+        return;
+    NodeTreeModel *model = treeModel(role);
+    QModelIndex target = m_trees[role]->currentIndex();
+    if (!target.isValid())
+        target = model->index(0, 0);
+    // A placeholder stands for its parent: the plant and workshop there are the fallbacks
+    // for routes without a path.
+    while (target.isValid() && model->isPlaceholder(target))
+        target = target.parent();
+    ReadState::PlaceResult result;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        progress(); // a Stop of an earlier operation does not end this one
+        result = m_readState->PlaceReadData(*treeContext(role), refOf(role, target), settings().NoiseReduction);
+    }
+    LoadTree(role, false);
+    if (!result.error.isEmpty() && !result.cancelled)
+        MessageBox::error(this, result.error);
+}
+

@@ -1,0 +1,73 @@
+#include "db/tree/ui/ModelObserver.h"
+
+#include "db/tree/ui/NodeTreeModel.h"
+
+void ModelObserver::nodeAdded(const NodeRef &parent, const TreeRow &row)
+{
+    const QModelIndex p = parent.isValid() ? m_model->find(parent.level, parent.id) : QModelIndex();
+    if (parent.isValid() && !p.isValid())
+        return; // the parent is not shown (filtered out or deleted)
+    const QModelIndex existing = m_model->find(row.level, row.id);
+    if (existing.isValid()) {
+        m_model->updateNode(existing, NodeTreeModel::infoOf(row));
+        return;
+    }
+    const QModelIndex added = m_model->append(p, NodeTreeModel::infoOf(row));
+    m_model->refreshPlaceholder(p);
+    m_model->refreshPlaceholder(added);
+}
+
+void ModelObserver::nodeUpdated(const TreeRow &row)
+{
+    const QModelIndex i = m_model->find(row.level, row.id);
+    if (i.isValid())
+        m_model->updateNode(i, NodeTreeModel::infoOf(row));
+}
+
+void ModelObserver::nodeMoved(const NodeRef &node, const NodeRef &, const NodeRef &newParent)
+{
+    const QModelIndex i = m_model->find(node.level, node.id);
+    const QModelIndex p = newParent.isValid() ? m_model->find(newParent.level, newParent.id) : QModelIndex();
+    if (i.isValid())
+        m_model->moveNode(i, p);
+}
+
+void ModelObserver::nodeRemoved(const NodeRef &node)
+{
+    const QModelIndex i = m_model->find(node.level, node.id);
+    if (!i.isValid())
+        return;
+    const QPersistentModelIndex parent = i.parent();
+    m_model->removeNode(i);
+    m_model->refreshPlaceholder(parent);
+}
+
+void ModelObserver::deletedMarkChanged(const NodeRef &node, bool marked)
+{
+    const QModelIndex i = m_model->find(node.level, node.id);
+    if (!i.isValid())
+        return;
+    if (marked && !m_showDeleted()) {
+        nodeRemoved(node);
+        return;
+    }
+    NodeTreeModel::NodeInfo info = m_model->info(i);
+    info.deleted = marked;
+    m_model->updateNode(i, info);
+}
+
+void ModelObserver::stateImageChanged(const NodeRef &node, int alarmState)
+{
+    const QModelIndex i = m_model->find(node.level, node.id);
+    if (!i.isValid())
+        return;
+    NodeTreeModel::NodeInfo info = m_model->info(i);
+    info.alarm = alarmState;
+    m_model->updateNode(i, info);
+}
+
+void ModelObserver::treeReloadNeeded()
+{
+    if (m_reload)
+        m_reload();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+
+class QListWidget;
+class QListWidgetItem;
+
+// "Device choice": the instruments that discovery found, by full name. For the folder
+// entry the user picks the folder (from the recently chosen ones or a folder dialog).
+class DeviceChoiceDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    DeviceChoiceDialog(const QList<int> &found, bool autoSelect, QWidget *parent = nullptr);
+    void setFolder(const QString &folder) { m_folder = folder; }
+
+    // Shows the chooser; returns the chosen number or -1. For number 12, folder receives
+    // the chosen folder; a folder given on entry is taken without asking. With no entry
+    // returns -1 at once.
+    static int ChooseDevice(QWidget *parent, const QList<int> &found, bool autoSelect, QString &folder);
+
+    int chosen() const { return m_chosen; }
+    QString folder() const { return m_folder; }
+    QListWidget *list() const { return m_list; }
+    // Remembered folders of the folder entry, newest first.
+    static QStringList recentFolders();
+    static void rememberFolder(const QString &folder);
+
+private:
+    void confirm(QListWidgetItem *item);
+    bool askFolder();
+
+    QListWidget *m_list;
+    int m_chosen = -1;
+    QString m_folder;
+};

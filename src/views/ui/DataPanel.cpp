@@ -1,0 +1,595 @@
+#include "views/ui/DataPanel.h"
+
+#include "base/Log.h"
+#include "base/OrvantaError.h"
+#include "base/Settings.h"
+#include "base/Texts.h"
+#include "base/ui/AnimationBand.h"
+#include "db/tree/ui/AttributeGrid.h"
+#include "views/ui/FftFilterBar.h"
+#include "base/ui/GroupedHeaderView.h"
+#include "meas/ui/MeasurementTableModel.h"
+#include "base/ui/MessageBox.h"
+#include "db/tree/ui/NodePropertiesFrame.h"
+#include "base/ui/ErrorReport.h"
+#include "views/ui/PreviewChart.h"
+#include "db/tree/ui/RemarksGrid.h"
+#include "base/ui/WaitWindow.h"
+#include "db/TdmData.h"
+#include "db/tree/MaskAlarm.h"
+#include "db/tree/MaskLookup.h"
+#include "db/tree/NodeAttributes.h"
+#include "db/tree/NodeDataReader.h"
+#include "db/tree/NodeRemarks.h"
+#include "db/tree/ShownNodeRows.h"
+#include "db/tree/TreeContext.h"
+#include "db/tree/TreeNodes.h"
+#include "db/tree/TreeReader.h"
+#include "meas/DisplayFormat.h"
+#include "meas/MeasCalculations.h"
+#include "meas/ValueTables.h"
+#include "views/FftLevelFilter.h"
+#include "views/PreviewSeries.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QScopeGuard>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const kPageTexts[] = {
+    QT_TRANSLATE_NOOP("MainWindow", "Picture"),    QT_TRANSLATE_NOOP("MainWindow", "Data"),
+    QT_TRANSLATE_NOOP("MainWindow", "Spectrum"),   QT_TRANSLATE_NOOP("MainWindow", "Parameters"),
+    QT_TRANSLATE_NOOP("MainWindow", "Properties"), QT_TRANSLATE_NOOP("MainWindow", "Mask"),
+    QT_TRANSLATE_NOOP("MainWindow", "Node resourse"), QT_TRANSLATE_NOOP("MainWindow", "Attributes"),
+};
+const char *const kPageNames[] = {"tsPicture", "tsData", "tsSpectr", "tsParameters",
+                                  "tsProperties", "tsMask", "tsResource", "tsAttributes"};
+
+QString noData() { return QCoreApplication::translate("MainWindow", "No data"); }
+
+bool isChartType(int type)
+{
+    return type == MeasType::ThirdOctave || type == MeasType::Fft || type == MeasType::Signal || type == MeasType::Apfc;
+}
+
+// Types whose value table lists the later measurements of the point as well.
+bool listsSiblings(int type)
+{
+    return type == MeasType::Tacho || type == MeasType::Bearing || type == MeasType::SlideBearing || type == MeasType::Termo;
+}
+
+QString maskName(TdmData &module, int id)
+{
+    DbTable &t = module.tbMasks;
+    if (!id || !t.isOpen())
+        return {};
+    TreeNodes::showAllRows(t);
+    return t.locate(QStringLiteral("ID"), id) ? t.value(QStringLiteral("Name")).toString() : QString();
+}
+
+QString remarksText(const QVector<RemarkEntry> &entries)
+{
+    QStringList lines;
+    for (const RemarkEntry &e : entries)
+        lines << (e.date.isValid() ? e.date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') : QString()) + e.text.trimmed();
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+DataPanel::DataPanel(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_activePath = new QLabel(this);
+    m_activePath->setObjectName(QStringLiteral("PanelActivePath"));
+    layout->addWidget(m_activePath);
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("pcData"));
+    for (const char *name : kPageNames) {
+        auto *page = new QWidget(m_pages);
+        page->setObjectName(QString::fromLatin1(name));
+        m_pages->addTab(page, QString());
+    }
+    // Picture page: the picture itself belongs to the pictures; below it the remarks list.
+    {
+        auto *v = new QVBoxLayout(m_pages->widget(PicturePage));
+        v->addStretch(1);
+        m_remarks = new RemarksGrid(m_pages->widget(PicturePage));
+        v->addWidget(m_remarks);
+        connect(m_remarks, &RemarksGrid::remarksChanged, this, [this] {
+            m_remarksChanged = true;
+            m_properties->setRemarks(remarksText(m_remarks->entries()));
+        });
+    }
+    createDataPage(m_pages->widget(DataPage));
+    // Spectrum page: the chart preview and the measurement's data remark.
+    {
+        auto *v = new QVBoxLayout(m_pages->widget(SpectrumPage));
+        m_chart = new PreviewChart(m_pages->widget(SpectrumPage));
+        v->addWidget(m_chart, 1);
+        m_chartRemark = new QLabel(m_pages->widget(SpectrumPage));
+        m_chartRemark->setObjectName(QStringLiteral("lblChartRemark"));
+        v->addWidget(m_chartRemark);
+    }
+    {
+        auto *v = new QVBoxLayout(m_pages->widget(PropertiesPage));
+        m_properties = new NodePropertiesFrame(m_pages->widget(PropertiesPage));
+        v->addWidget(m_properties);
+    }
+    {
+        auto *v = new QVBoxLayout(m_pages->widget(AttributesPage));
+        m_attributes = new AttributeGrid(m_pages->widget(AttributesPage));
+        v->addWidget(m_attributes);
+        connect(m_attributes, &AttributeGrid::listChanged, this, &DataPanel::saveAttributes);
+    }
+    layout->addWidget(m_pages, 1);
+    m_pages->setCurrentIndex(PicturePage);
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
+        if (!m_showing)
+            pageChanged();
+    });
+    retranslateUi();
+    clear();
+}
+
+void DataPanel::createDataPage(QWidget *page)
+{
+    // The type's name, the FFT filter bar, the value grid and the summary grid below a
+    // splitter, the data remark of balancing records under the summary.
+    auto *v = new QVBoxLayout(page);
+    m_dataTypeLabel = new QLabel(page);
+    m_dataTypeLabel->setObjectName(QStringLiteral("lblDataType"));
+    v->addWidget(m_dataTypeLabel);
+    m_filter = new FftFilterBar(page);
+    v->addWidget(m_filter);
+    connect(m_filter, &FftFilterBar::filterChanged, this, &DataPanel::applyFilter);
+    m_dataSplit = new QSplitter(Qt::Vertical, page);
+    m_dataSplit->setObjectName(QStringLiteral("splitSummary"));
+    m_dataSplit->setChildrenCollapsible(false);
+    m_valueGrid = new QTableView(m_dataSplit);
+    m_valueGrid->setObjectName(QStringLiteral("gridData"));
+    m_valueGrid->setHorizontalHeader(new GroupedHeaderView(m_valueGrid));
+    m_valueModel = new MeasurementTableModel(m_valueGrid);
+    m_valueGrid->setModel(m_valueModel);
+    m_valueGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    connect(m_valueModel, &MeasurementTableModel::valueEdited, this, &DataPanel::alignmentValueEdited);
+    m_summaryBox = new QWidget(m_dataSplit);
+    auto *sv = new QVBoxLayout(m_summaryBox);
+    sv->setContentsMargins(0, 0, 0, 0);
+    m_summaryGrid = new QTableView(m_summaryBox);
+    m_summaryGrid->setObjectName(QStringLiteral("gridSummary"));
+    m_summaryGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_summaryModel = new MeasurementTableModel(m_summaryGrid);
+    m_summaryGrid->setModel(m_summaryModel);
+    sv->addWidget(m_summaryGrid, 1);
+    m_dataRemark = new QLabel(m_summaryBox);
+    m_dataRemark->setObjectName(QStringLiteral("lblDataRemark"));
+    m_dataRemark->setWordWrap(true);
+    sv->addWidget(m_dataRemark);
+    m_dataSplit->setStretchFactor(0, 1);
+    m_dataSplit->setStretchFactor(1, 0);
+    v->addWidget(m_dataSplit, 1);
+    // The height the user gives the summary comes back for the type.
+    connect(m_dataSplit, &QSplitter::splitterMoved, this, [this] {
+        if (m_summaryBox->isVisible() && m_shownType > 0)
+            setSummaryHeight(m_shownType, m_dataSplit->sizes().value(1));
+    });
+}
+
+QCustomPlot *DataPanel::chart() const { return m_chart; }
+
+void DataPanel::retranslateUi()
+{
+    for (int i = 0; i < m_pages->count(); ++i)
+        m_pages->setTabText(i, QCoreApplication::translate("MainWindow", kPageTexts[i]));
+    if (!m_drawn)
+        m_dataTypeLabel->setText(noData());
+    else
+        m_dataTypeLabel->setText(Texts::dataTypeName(m_shownType));
+    m_remarks->retranslateUi();
+    m_attributes->retranslateUi();
+    m_properties->retranslateUi();
+    m_chart->retranslateUi();
+    m_filter->retranslateUi();
+}
+
+void DataPanel::setPath(const QString &path) { m_activePath->setText(path); }
+
+void DataPanel::setStatus(const QString &text)
+{
+    if (!text.isEmpty())
+        m_statusLog << text;
+    Q_EMIT statusTextChanged(text);
+}
+
+void DataPanel::setPageVisible(int page, bool visible) { m_pages->setTabVisible(page, visible); }
+
+void DataPanel::activatePage(int page)
+{
+    if (m_pages->isTabVisible(page))
+        m_pages->setCurrentIndex(page);
+}
+
+bool DataPanel::sameDatabase() const
+{
+    return m_ctx && m_ctx->module.TablesOpen() && m_ctx->module.dataFolder() == m_folder;
+}
+
+int DataPanel::pointOfShown() const
+{
+    if (!m_ctx || m_shown.level != NodeLevel::Measurement)
+        return 0;
+    return TreeReader(m_ctx->module).parentOf(m_shown).id;
+}
+
+const DecodedMeasurement *DataPanel::shownRecord() const
+{
+    const DecodedMeasurement *m = m_data.measurement.get();
+    if (m && settings().ConvertTo_1_3 && m->thirdOctave)
+        return m->thirdOctave.get();
+    return m;
+}
+
+void DataPanel::leaveNode()
+{
+    if (!m_shown.isValid())
+        return;
+    storeRemarks();
+    // The page last used for this kind of node comes back next time.
+    if (!m_shownTemplate)
+        setTabPage(m_shown.level, m_shownType, false, m_pages->currentWidget()->objectName());
+}
+
+void DataPanel::storeRemarks()
+{
+    if (!m_shown.isValid() || !sameDatabase() || m_remarks->isReadOnly())
+        return;
+    try {
+        NodeRemarks(m_ctx->module).store(m_shown, m_remarks->entries());
+        m_remarksChanged = false;
+    } catch (const OrvantaError &e) {
+        ErrorReport::show(tr("The remarks of %1 could not be stored: %2").arg(m_data.path, e.message()));
+    }
+}
+
+void DataPanel::clear()
+{
+    if (m_remarksChanged)
+        storeRemarks();
+    m_filter->release();
+    m_filter->hide();
+    m_summaryBox->hide();
+    m_valueModel->setTable(MeasurementTable());
+    m_summaryModel->setTable(MeasurementTable());
+    m_dataTypeLabel->setText(noData());
+    m_dataRemark->clear();
+    m_chartRemark->clear();
+    m_chart->clearChart();
+    m_chart->setTag(0);
+    for (int page : {DataPage, SpectrumPage, ParametersPage, MaskPage, ResourcePage})
+        setPageVisible(page, false);
+    m_remarks->setEntries({});
+    m_remarks->setReadOnly(true);
+    m_remarksChanged = false;
+    m_attributes->setList({}, false);
+    m_properties->setInput({});
+    m_properties->setRemarks(QString());
+    m_ctx = nullptr;
+    m_folder.clear();
+    m_shownRole = -1;
+    m_shown = NodeRef();
+    m_shownType = 0;
+    m_shownTemplate = false;
+    m_data = TNodeData();
+    m_drawn = false;
+    m_tableFilled = false;
+}
+
+void DataPanel::showNode(TreeContext &ctx, int role, const NodeRef &ref, const QString &path)
+{
+    m_statusLog.clear();
+    WaitWindow *wait = WaitWindow::instance();
+    // The wait window and the status line are reset however this ends.
+    const auto reset = qScopeGuard([this, wait] {
+        m_showing = false;
+        if (wait)
+            wait->hideWait();
+        Q_EMIT statusTextChanged(QString());
+    });
+    clear();
+    setPath(path);
+    m_showing = true;
+    NodeDataReader reader(ctx);
+    TNodeData data;
+    if (!reader.read(ref, &data, ref.level == NodeLevel::Measurement))
+        return; // a node whose row is gone shows nothing
+    m_ctx = &ctx;
+    m_folder = ctx.module.dataFolder();
+    m_shownRole = role;
+    m_shown = ref;
+    m_data = std::move(data);
+    m_shownType = ref.level == NodeLevel::Measurement ? m_data.measurementType : 0;
+    m_shownTemplate = ref.level == NodeLevel::Measurement && m_data.isTemplate;
+
+    // Remarks: read-only when the row cannot be changed.
+    NodeRemarks remarks(ctx.module);
+    m_remarks->setEntries(remarks.load(ref));
+    m_remarks->setReadOnly(!remarks.canModify(ref));
+    m_remarksChanged = false;
+    m_properties->setRemarks(remarksText(m_remarks->entries()));
+
+    activatePage(PicturePage);
+    setPageVisible(ResourcePage, false);
+    const bool ownsAttributes = ref.level <= NodeLevel::Point;
+    setPageVisible(AttributesPage, ownsAttributes);
+    if (ownsAttributes)
+        m_attributes->setList(m_data.attributes, !ctx.module.readOnly() && ctx.module.tbAttributes.isOpen()
+                                                     && !ctx.module.tbAttributes.isReadOnly());
+    setPageVisible(MaskPage, ref.level >= NodeLevel::Point);
+
+    if (ref.level == NodeLevel::Measurement) {
+        if (!m_shownTemplate) {
+            decodeAndDraw();
+            evaluateMaskAlarm();
+        }
+        setPageVisible(DataPage, !m_shownTemplate);
+        setPageVisible(SpectrumPage, m_drawn && !m_shownTemplate && isChartType(m_shownType));
+        setPageVisible(ParametersPage, m_shownTemplate);
+        const bool dataFirst = m_shownType == MeasType::Tacho || m_shownType == MeasType::Bearing || m_shownType == MeasType::Balance
+                               || m_shownType == MeasType::SlideBearing || m_shownType == MeasType::Alignment
+                               || m_shownType == MeasType::Termo || !m_pages->isTabVisible(SpectrumPage);
+        activatePage(m_shownTemplate ? ParametersPage : (dataFirst ? DataPage : SpectrumPage));
+    }
+    if (!m_shownTemplate) {
+        const QString page = tabPage(ref.level, m_shownType, false, m_pages->currentWidget()->objectName());
+        for (int i = 0; i < m_pages->count(); ++i)
+            if (m_pages->widget(i)->objectName() == page && m_pages->isTabVisible(i))
+                m_pages->setCurrentIndex(i);
+    }
+    if (ref.level == NodeLevel::Point) {
+        try {
+            ShownNodeRows::EnsurePointLevelSettings(ctx.module, ref.id);
+        } catch (const OrvantaError &e) {
+            Log::append(QStringLiteral("The level settings of point %1 could not be added: %2").arg(ref.id).arg(e.message()));
+        }
+    }
+    showProperties();
+    m_showing = false;
+    pageChanged();
+}
+
+void DataPanel::decodeAndDraw()
+{
+    DecodedMeasurement *m = m_data.measurement.get();
+    if (!m)
+        return;
+    const QString typeName = m_data.typeName;
+    const bool convert = settings().ConvertTo_1_3;
+    setStatus(tr("Calculating data") + QStringLiteral(" [") + typeName + QStringLiteral("]..."));
+    ComputeMeasurementValues(*m, convert, settings().NoiseReduction);
+    if (convert && m->thirdOctave && m->thirdOctave->droppedBands != 0)
+        MessageBox::warning(this, tr("Frequency resolution too low for 1/3 octave analysis. 3200 lines / 1000Hz are recommended"));
+    setStatus(tr("Visualizing data") + QStringLiteral(" [") + typeName + QStringLiteral("]..."));
+    m_dataTypeLabel->setText(noData());
+    const DecodedMeasurement &shown = *shownRecord();
+    PreviewSeries::Options o;
+    o.parameter = shown.quantity;
+    o.threePoint = settings().ThreePointAverage;
+    o.descriptorText = m_data.descriptorText();
+    if (m_ctx && (shown.type == MeasType::Fft || shown.type == MeasType::ThirdOctave)) {
+        try {
+            const int point = pointOfShown();
+            o.mask = MaskAlarm::LoadSpectrumMask(
+                m_ctx->module, MaskLookup::FindMask(m_ctx->module, point, shown, MaskLookup::SpectrumMask, shown.quantity));
+        } catch (const OrvantaError &e) {
+            Log::append(e.message());
+        }
+    }
+    m_chart->draw(PreviewSeries::build(shown, o), shown.type);
+    m_chartRemark->setText(m->dataRemark);
+    m_dataTypeLabel->setText(typeName);
+    m_filter->setVisible(m_shownType == MeasType::Fft && !m_shownTemplate);
+    m_drawn = true;
+}
+
+void DataPanel::evaluateMaskAlarm()
+{
+    const DecodedMeasurement *m = m_data.measurement.get();
+    if (!m || !m_ctx || m_shownTemplate || (m_shownType != MeasType::Fft && m_shownType != MeasType::ThirdOctave))
+        return;
+    setStatus(tr("Masks calculating") + QStringLiteral(" [") + m_data.typeName + QStringLiteral(")..."));
+    try {
+        const int state = MaskAlarm::Evaluate(m_ctx->module, pointOfShown(), *m);
+        if (state > 0 && !m_ctx->module.readOnly())
+            NodeDataReader(*m_ctx).SetMeasurementAlarm(m_data, state);
+    } catch (const OrvantaError &e) {
+        ErrorReport::show(e.message());
+    }
+}
+
+void DataPanel::pageChanged()
+{
+    if (m_pages->currentIndex() == DataPage && m_data.measurement && !m_shownTemplate && !m_tableFilled)
+        fillValueTable();
+}
+
+void DataPanel::fillValueTable()
+{
+    const DecodedMeasurement *shown = shownRecord();
+    if (!shown || !m_ctx)
+        return;
+    m_filter->release();
+    m_valueModel->showAllRows();
+    WaitWindow *wait = WaitWindow::instance();
+    const QString text = tr("Filling data tables") + QStringLiteral(" [") + m_data.typeName + QStringLiteral("]...");
+    setStatus(text);
+    if (wait && !m_showing) {
+        wait->setAnimation(AnimationBand::SearchFile);
+        wait->showWait(text, 0, WaitWindow::AnimatedPicture);
+    }
+    const auto done = qScopeGuard([this, wait] {
+        if (wait && !m_showing)
+            wait->hideWait();
+        if (!m_showing)
+            Q_EMIT statusTextChanged(QString());
+    });
+    m_valueGrid->hide();
+    m_summaryBox->hide();
+
+    MeasurementTable values = MeasurementTable::gridData();
+    FillValueTable(values, *shown, false);
+    if (listsSiblings(m_shownType)) {
+        // The later measurements of the same type under the point, in tree order.
+        try {
+            TreeReader tree(m_ctx->module);
+            const QVector<TreeRow> rows = tree.children(tree.parentOf(m_shown));
+            bool after = false;
+            NodeDataReader reader(*m_ctx);
+            for (const TreeRow &row : rows) {
+                if (row.id == m_shown.id) {
+                    after = true;
+                    continue;
+                }
+                if (!after || row.type != m_shownType || row.isTemplate || (row.deleted && !settings().ShowDeleted))
+                    continue;
+                TNodeData sibling;
+                if (!reader.read(row.ref(), &sibling, true) || !sibling.measurement)
+                    continue;
+                ComputeMeasurementValues(*sibling.measurement, false, settings().NoiseReduction);
+                FillValueTable(values, *sibling.measurement, false);
+            }
+        } catch (const OrvantaError &e) {
+            ErrorReport::show(e.message());
+        }
+    }
+    m_valueModel->setEditable(m_shownType == MeasType::Alignment);
+    m_valueModel->setTable(values);
+    MeasurementTable summary = MeasurementTable::summaryData();
+    FillSummaryTable(summary, *shown, false);
+    m_summaryModel->setTable(summary);
+    for (QTableView *grid : {m_valueGrid, m_summaryGrid}) {
+        const auto *model = static_cast<MeasurementTableModel *>(grid->model());
+        const QFontMetrics fm(grid->font());
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const int fieldIndex = model->table().visibleFields().at(c);
+            const int chars = model->table().field(fieldIndex).width;
+            grid->setColumnWidth(c, qMax(chars > 0 ? chars * fm.horizontalAdvance(QLatin1Char('0')) + 10 : 60,
+                                         grid->horizontalHeader()->sectionSizeHint(c)));
+        }
+    }
+
+    m_valueGrid->show();
+    const int program = shown->type == MeasType::Alignment ? shown->alignmentProgram : 0;
+    const bool summaryShown = m_shownType == MeasType::ThirdOctave || m_shownType == MeasType::Fft || m_shownType == MeasType::Signal
+                              || m_shownType == MeasType::Balance
+                              || (m_shownType == MeasType::Alignment && (program == 4 || program == 5 || program == 7 || program == 8));
+    m_dataRemark->setVisible(m_shownType == MeasType::Balance);
+    m_dataRemark->setText(m_shownType == MeasType::Balance ? shown->dataRemark : QString());
+    m_tableFilled = true;
+    if (summaryShown) {
+        m_summaryBox->show();
+        sizeSummary(m_shownType, program);
+    }
+}
+
+void DataPanel::sizeSummary(int type, int program)
+{
+    const int rowHeight = m_valueGrid->verticalHeader()->defaultSectionSize();
+    const int pageHeight = m_pages->widget(DataPage)->height();
+    const int gridTop = m_dataSplit->y();
+    int height = type == MeasType::Balance ? 61 : 44;
+    if (type == MeasType::Alignment && (program == 4 || program == 7 || program == 8))
+        height = pageHeight - gridTop - (m_valueModel->rowCount() + 3) * rowHeight;
+    else if (type == MeasType::Alignment && program == 5)
+        height = pageHeight - gridTop - 66;
+    if (type == MeasType::Alignment && program == 8) {
+        const int columns = m_summaryModel->columnCount();
+        m_summaryGrid->setColumnWidth(0, 30);
+        m_summaryGrid->setColumnWidth(1, 60);
+        for (int c = 2; c < columns; ++c)
+            m_summaryGrid->setColumnWidth(c, qMax((m_summaryGrid->width() - 90 - 25) / qMax(columns - 2, 1), 55));
+    }
+    height = qMax(qMax(height, 44), summaryHeight(type, height));
+    const int total = qMax(m_dataSplit->height(), height + 2 * rowHeight);
+    m_dataSplit->setSizes({total - height, height});
+}
+
+void DataPanel::applyFilter()
+{
+    const DecodedMeasurement *shown = shownRecord();
+    if (!m_filter->isActive() || !shown || shown->type != MeasType::Fft) {
+        m_valueModel->showAllRows();
+        return;
+    }
+    m_valueModel->setShownRows(FftLevelFilter::rows(m_valueModel->table(), m_filter->quantity(), m_filter->threshold()));
+}
+
+void DataPanel::alignmentValueEdited(int tableRow, const QString &text)
+{
+    DecodedMeasurement *m = m_data.measurement.get();
+    const MeasurementTable &t = m_valueModel->table();
+    const int pointer = t.value(tableRow, QStringLiteral("FieldPointer")).toInt();
+    if (!m || !m_ctx || pointer == 0 || t.value(tableRow, QStringLiteral("FieldType")).toInt() != 6)
+        return;
+    // A text that is not a number stores 0; both the C and the user's decimal separator count.
+    bool ok = false;
+    double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        value = QLocale().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        value = 0;
+    if (!SetAlignmentValue(*m, pointer, float(value)))
+        return;
+    const QString format = t.value(tableRow, QStringLiteral("Format")).toString();
+    m_valueModel->setCell(tableRow, QStringLiteral("AlStrValue"), DisplayFormat::sprintf(format, {double(float(value))}));
+    try {
+        if (!sameDatabase() || !ShownNodeRows::WriteAlignmentImage(m_ctx->module, m_shown, m->header, m->valueBytes()))
+            ErrorReport::show(tr("The measurement %1 could not be changed").arg(m_data.descriptorText()));
+    } catch (const OrvantaError &e) {
+        ErrorReport::show(e.message());
+    }
+}
+
+void DataPanel::saveAttributes(const AttributeList &list)
+{
+    if (!sameDatabase() || m_shown.level > NodeLevel::Point)
+        return;
+    try {
+        NodeAttributes attributes(m_ctx->module);
+        attributes.save(m_shown, list);
+        m_data.attributes = attributes.load(m_shown);
+    } catch (const OrvantaError &e) {
+        ErrorReport::show(e.message());
+        m_data.attributes = NodeAttributes(m_ctx->module).load(m_shown);
+    }
+    m_attributes->setList(m_data.attributes, true);
+}
+
+void DataPanel::showProperties()
+{
+    NodePropertiesInput in;
+    in.hasNode = m_shown.isValid();
+    in.level = m_shown.level;
+    in.name = m_data.Name;
+    in.creationDate = m_data.creationDate;
+    in.measurement = m_data.measurement.get();
+    const DecodedMeasurement *m = in.measurement;
+    if (m && m_ctx && !m->isTemplate && (m->type == MeasType::Fft || m->type == MeasType::ThirdOctave)) {
+        try {
+            const int point = pointOfShown();
+            for (int p = 0; p < 3; ++p)
+                in.envelopeMask[p] = maskName(m_ctx->module, MaskLookup::FindMask(m_ctx->module, point, *m, MaskLookup::SpectrumMask, p));
+            in.linearMask = maskName(m_ctx->module, MaskLookup::FindMask(m_ctx->module, point, *m, MaskLookup::LinearMask, 0));
+        } catch (const OrvantaError &e) {
+            Log::append(e.message());
+        }
+    }
+    m_properties->setInput(in, m_data.measurement);
+}

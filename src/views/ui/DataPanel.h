@@ -1,0 +1,124 @@
+#pragma once
+
+#include "db/tree/NodeRef.h"
+#include "db/tree/TNodeData.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class AttributeGrid;
+class AttributeList;
+class FftFilterBar;
+class MeasurementTableModel;
+class NodePropertiesFrame;
+class PreviewChart;
+class QCustomPlot;
+class QLabel;
+class QSplitter;
+class QTabWidget;
+class QTableView;
+class RemarksGrid;
+struct DecodedMeasurement;
+struct TreeContext;
+
+// The data side of the main window: the active node's path above the pages (picture,
+// data, spectrum, parameters, properties, mask, node resource, attributes). Shows one node
+// of one tree at a time; the main window tells it which, and calls leaveNode before the
+// selection leaves that node, on a role switch and on close (the remarks are stored then).
+class DataPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Page { PicturePage, DataPage, SpectrumPage, ParametersPage, PropertiesPage, MaskPage, ResourcePage, AttributesPage };
+
+    explicit DataPanel(QWidget *parent = nullptr);
+
+    QTabWidget *pages() const { return m_pages; }
+    QLabel *activePath() const { return m_activePath; }
+    QCustomPlot *chart() const;
+    PreviewChart *previewChart() const { return m_chart; }
+    RemarksGrid *remarksGrid() const { return m_remarks; }
+    AttributeGrid *attributeGrid() const { return m_attributes; }
+    NodePropertiesFrame *propertiesFrame() const { return m_properties; }
+    FftFilterBar *filterBar() const { return m_filter; }
+    MeasurementTableModel *valueModel() const { return m_valueModel; }
+    MeasurementTableModel *summaryModel() const { return m_summaryModel; }
+    QTableView *summaryGrid() const { return m_summaryGrid; }
+    // The record shown (an empty descriptor when nothing is).
+    const TNodeData &shownData() const { return m_data; }
+    bool valueTableFilled() const { return m_tableFilled; }
+    // Status texts of the last showNode and value-table fill, in order (for tests).
+    const QStringList &statusLog() const { return m_statusLog; }
+
+    // What the selection shows: a node of a tree (role); its type and template flag come
+    // from its row. showNode re-reads the node even when it is the one shown.
+    void showNode(TreeContext &ctx, int role, const NodeRef &ref, const QString &path);
+    bool isShown(int role, const NodeRef &ref) const
+    {
+        return m_shownRole == role && m_shown.level == ref.level && m_shown.id == ref.id;
+    }
+    // Leaves the shown node: stores its remarks into its REMARK (the row's modification date
+    // changes with it) and remembers the page used for its kind of node.
+    void leaveNode();
+    // ClearDataPanel: hides the data pages and forgets the shown node (remarks the user
+    // changed are stored first).
+    void clear();
+    void setPath(const QString &path);
+    void retranslateUi();
+
+Q_SIGNALS:
+    // The status line text while a node is decoded, drawn and listed; empty at the end.
+    void statusTextChanged(const QString &text);
+
+private:
+    void createDataPage(QWidget *page);
+    void setStatus(const QString &text);
+    void setPageVisible(int page, bool visible);
+    void activatePage(int page);
+    void pageChanged();
+    void decodeAndDraw();
+    void evaluateMaskAlarm();
+    void fillValueTable();
+    void applyFilter();
+    void sizeSummary(int type, int program);
+    void alignmentValueEdited(int tableRow, const QString &text);
+    void storeRemarks();
+    void saveAttributes(const AttributeList &list);
+    void showProperties();
+    // The record drawn and listed: the converted 1/3 octave of an FFT when converting.
+    const DecodedMeasurement *shownRecord() const;
+    bool sameDatabase() const;
+    int pointOfShown() const;
+
+    QLabel *m_activePath = nullptr;
+    QTabWidget *m_pages = nullptr;
+    RemarksGrid *m_remarks = nullptr;
+    QLabel *m_dataTypeLabel = nullptr;
+    FftFilterBar *m_filter = nullptr;
+    QSplitter *m_dataSplit = nullptr;
+    QTableView *m_valueGrid = nullptr;
+    QTableView *m_summaryGrid = nullptr;
+    QWidget *m_summaryBox = nullptr;
+    QLabel *m_dataRemark = nullptr;
+    QLabel *m_chartRemark = nullptr;
+    MeasurementTableModel *m_valueModel = nullptr;
+    MeasurementTableModel *m_summaryModel = nullptr;
+    PreviewChart *m_chart = nullptr;
+    NodePropertiesFrame *m_properties = nullptr;
+    AttributeGrid *m_attributes = nullptr;
+
+    TreeContext *m_ctx = nullptr;
+    QString m_folder;       // the database the shown node belongs to
+    int m_shownRole = -1;
+    NodeRef m_shown;
+    int m_shownType = 0;
+    bool m_shownTemplate = false;
+    TNodeData m_data;
+    bool m_drawn = false;
+    bool m_tableFilled = false;
+    bool m_remarksChanged = false;
+    bool m_showing = false;
+    QStringList m_statusLog;
+};

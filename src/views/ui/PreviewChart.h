@@ -1,0 +1,63 @@
+#pragma once
+
+#include "views/ui/Chart.h"
+#include "views/PreviewSeries.h"
+
+class QAction;
+class QMenu;
+
+// The data panel's chart: draws the series of PreviewSeries (bars, stairs, lines, the
+// phase markers and the mask) and offers zoom from its pop-up. The graph window borrows
+// it later; "Open graph" stays disabled until that window exists.
+class PreviewChart : public QCustomPlot
+{
+    Q_OBJECT
+public:
+    explicit PreviewChart(QWidget *parent = nullptr);
+
+    // Replaces whatever is drawn. typeCode selects the axis rules of the zoom (time
+    // functions may go below 0).
+    void draw(const PreviewSeries::Chart &chart, int typeCode);
+    // Removes every series, marker and title.
+    void clearChart();
+    bool isEmpty() const { return m_typeCode == 0; }
+
+    // Zoom to 120 % / 80 % around the middle; 100 % shows everything again.
+    void zoomIn();
+    void zoomOut();
+    void zoom100();
+
+    // Label texts: the X value of a point mark ("0.#####") and of an axis label taken from
+    // the series values ("0.#").
+    static QString markText(double x);
+    static QString axisLabelText(double x);
+
+    // The chart's tag (0 in the preview).
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+    QMenu *popup() const { return m_popup; }
+    QAction *openGraphAction() const { return m_openGraph; }
+    // The plottable drawing a series index, or null when that series is empty.
+    QCPAbstractPlottable *seriesPlottable(int index) const { return m_plottables.value(index); }
+    void retranslateUi();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void reset();
+    void zoomBy(double percent);
+    // After any zoom: a horizontal minimum of at least 0 and a span of at least 0.001; the
+    // same for the vertical axis except for time functions.
+    void clampAxes();
+    void setTitles(const QString &title, const QString &footer);
+
+    QMenu *m_popup;
+    QAction *m_zoomIn, *m_zoomOut, *m_zoom100, *m_openGraph;
+    QCPTextElement *m_title = nullptr;
+    QCPTextElement *m_footer = nullptr;
+    QHash<int, QCPAbstractPlottable *> m_plottables;
+    int m_typeCode = 0;
+    int m_tag = 0;
+};

@@ -1,0 +1,346 @@
+#include "base/IniFile.h"
+#include "base/Language.h"
+#include "base/Log.h"
+#include "base/Settings.h"
+#include "app/MainWindow.h"
+#include "db/tree/ui/NodeTreeModel.h"
+#include "db/tree/ui/NameDialog.h"
+#include "base/ui/WaitWindow.h"
+#include "device/ReadState.h"
+#include "device/SimulatorFixture.h"
+#include "InstrumentFixtures.h"
+#include "device/ui/DeviceChoiceDialog.h"
+#include "support/TempHome.h"
+#include "support/UiTest.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProcess>
+#include <QSplitter>
+#include <QTableView>
+#include "views/ui/Chart.h"
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<TempHome>();
+        LoadSettings();
+        Language::instance().create();
+    }
+    void cleanup()
+    {
+        Language::instance().setLanguage(2);
+        m_home.reset();
+    }
+
+    void frameHasTreesPagesAndMenus()
+    {
+        MainWindow form;
+        QCOMPARE(form.captionPanel(WorkingRole)->text(), QStringLiteral("Measurements"));
+        QCOMPARE(form.captionPanel(AdditionalRole)->text(), QStringLiteral("Another measurements"));
+        QCOMPARE(form.captionPanel(DeviceRole)->text(), QStringLiteral("Data in device (empty)"));
+        QCOMPARE(form.dataPanel()->count(), 8);
+        QCOMPARE(form.dataPanel()->tabText(6), QStringLiteral("Node resourse"));
+        QCOMPARE(form.action(QStringLiteral("acAdd"))->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+        QCOMPARE(form.action(QStringLiteral("acSetup"))->shortcut(), QKeySequence(Qt::Key_F9));
+        QVERIFY(form.action(QStringLiteral("acExit"))->isEnabled());
+        QVERIFY(form.windowTitle().startsWith(QStringLiteral("ZMR-LA GUI - ")));
+        QVERIFY(form.minimumSize() == QSize(500, 415));
+    }
+
+    void languageSwitchRetranslatesAndStores()
+    {
+        MainWindow form;
+        form.show();
+        const QString englishList = form.menuBar()->actions().first()->text();
+        QCOMPARE(englishList, QStringLiteral("List"));
+        form.action(QStringLiteral("acLangRussian"))->trigger();
+        QCOMPARE(Language::instance().active(), 1);
+        QCOMPARE(form.menuBar()->actions().first()->text(), QStringLiteral("Список"));
+        QCOMPARE(form.captionPanel(WorkingRole)->text(), QStringLiteral("Измерения"));
+        QVERIFY(form.action(QStringLiteral("acLangRussian"))->isChecked());
+        QCOMPARE(IniFile(m_home->file(QStringLiteral("Orvanta.ini"))).readInt(QStringLiteral("Settings"), QStringLiteral("ActiveLanguage"), 0), 1);
+        form.action(QStringLiteral("acLangEnglish"))->trigger();
+        QCOMPARE(form.menuBar()->actions().first()->text(), englishList);
+        QCOMPARE(IniFile(m_home->file(QStringLiteral("Orvanta.ini"))).readInt(QStringLiteral("Settings"), QStringLiteral("ActiveLanguage"), 0), 2);
+    }
+
+    void closeAsksAndNoKeepsWindowOpen()
+    {
+        MainWindow form;
+        form.show();
+        QString seen;
+        UiTest::answerNextMessageBox(this, QStringLiteral("&No"), &seen);
+        QVERIFY(!form.close());
+        QCOMPARE(seen, QStringLiteral("Exit the program?"));
+        QVERIFY(form.isVisible());
+        UiTest::answerNextMessageBox(this, QStringLiteral("&Yes"), &seen);
+        QVERIFY(form.close());
+    }
+
+    void firstStartIsRecordedAndSectionsRewritten()
+    {
+        m_home->write(QStringLiteral("Orvanta.ini"), "[Settings]\r\nActiveLanguage=7\r\ngarbage\r\n");
+        LoadSettings();
+        {
+            MainWindow form;
+        }
+        const IniFile ini(m_home->file(QStringLiteral("Orvanta.ini")));
+        QCOMPARE(ini.readInt(QStringLiteral("Settings"), QStringLiteral("IsFirstStart"), -1), 0);
+        QCOMPARE(ini.readInt(QStringLiteral("Settings"), QStringLiteral("ActiveLanguage"), -1), 2);
+        QVERIFY(ini.keys(QStringLiteral("Settings")).contains(QStringLiteral("ThreePointAverage")));
+    }
+
+    void stopCancelsThroughTheMainWindow()
+    {
+        WaitWindow wait;
+        MainWindow form;
+        form.setDeviceBusy(true);
+        form.setCollecting(true);
+        ProgressReporter &progress = form.progress();
+        wait.showWait(QStringLiteral("Forming data []..."), 10, WaitWindow::StopButton | WaitWindow::ProgressBar);
+        progress.setText(QStringLiteral("Reading"));
+        QCOMPARE(wait.text(), QStringLiteral("Reading"));
+        QTest::mouseClick(wait.stopButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(progress.isCancelled());
+        QVERIFY(!form.deviceBusy());
+        QVERIFY(!form.collecting());
+        wait.hideWait();
+        progress.setText(QStringLiteral("to the status bar"));
+        QCOMPARE(form.statusText(), QStringLiteral("to the status bar"));
+    }
+
+    void marksByClickAndInsertUpdateTheCount()
+    {
+        MainWindow form;
+        form.show();
+        NodeTreeModel *model = form.treeModel(WorkingRole);
+        model->clear();
+        NodeTreeModel::NodeInfo n;
+        n.level = 0;
+        n.id = 1;
+        n.name = QStringLiteral("Plant");
+        const QModelIndex plant = model->append({}, n);
+        n.level = 1;
+        for (int i = 1; i <= 3; ++i) {
+            n.id = i;
+            n.name = QStringLiteral("W%1").arg(i);
+            model->append(plant, n);
+        }
+        QTreeView *tree = form.tree(WorkingRole);
+        tree->expandAll();
+        const QModelIndex w1 = model->find(1, 1);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier, tree->visualRect(w1).center());
+        QVERIFY(model->isMarked(w1));
+        QCOMPARE(form.findChild<QLabel *>(QStringLiteral("stMarked"))->text(), QStringLiteral("Nodes selected:1"));
+        // Insert toggles the selected node and moves to the next one of its level.
+        tree->setCurrentIndex(model->find(1, 2));
+        form.action(QStringLiteral("acSelect"))->trigger();
+        QVERIFY(model->isMarked(model->find(1, 2)));
+        QCOMPARE(tree->currentIndex(), model->find(1, 3));
+        // Shift+click toggles the range from the anchor.
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(w1).center());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ShiftModifier, tree->visualRect(model->find(1, 3)).center());
+        QVERIFY(!model->isMarked(w1));
+        QVERIFY(model->isMarked(model->find(1, 3)));
+        form.action(QStringLiteral("acUnselectAll"))->trigger();
+        QCOMPARE(form.findChild<QLabel *>(QStringLiteral("stMarked"))->text(), QString());
+    }
+
+    void treeLayoutFollowsTheButtons()
+    {
+        MainWindow form;
+        form.resize(1000, 800);
+        form.show();
+        form.action(QStringLiteral("acShowAnother"))->setChecked(true);
+        form.action(QStringLiteral("acLayoutT"))->setChecked(true);
+        form.layoutTreePanels();
+        const int h0 = form.tree(WorkingRole)->parentWidget()->height();
+        const int h2 = form.tree(AdditionalRole)->parentWidget()->height();
+        const int h3 = form.tree(DeviceRole)->parentWidget()->height();
+        // a = m = 1: each frame gets a third.
+        QVERIFY2(qAbs(h0 - h2) <= 12 && qAbs(h2 - h3) <= 12, qPrintable(QStringLiteral("%1 %2 %3").arg(h0).arg(h2).arg(h3)));
+        form.action(QStringLiteral("acShowAnother"))->setChecked(false);
+        form.action(QStringLiteral("acLayoutT"))->setChecked(false);
+        QVERIFY(form.tree(AdditionalRole)->parentWidget()->height() <= 12);
+        QVERIFY(form.tree(DeviceRole)->focusPolicy() == Qt::NoFocus);
+    }
+
+    void treeLoadsTheWorkingDatabase()
+    {
+        // A database with a small plant and measurements of every type.
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
+        MainWindow form;
+        NodeTreeModel *model = form.treeModel(WorkingRole);
+        QVERIFY2(model->nodeCount() > 10, qPrintable(QString::number(model->nodeCount())));
+        const QModelIndex plant = model->index(0, 0);
+        QCOMPARE(model->level(plant), 0);
+        QVERIFY(!model->isPlaceholder(plant));
+        QCOMPARE(form.dataFolder(), m_home->file(QStringLiteral("Data/")));
+        // The device tree was rebuilt empty: one placeholder root.
+        NodeTreeModel *device = form.treeModel(DeviceRole);
+        QCOMPARE(device->rowCount(), 1);
+        QVERIFY(device->isPlaceholder(device->index(0, 0)));
+    }
+
+    void nodeCommandsChangeDatabaseAndTree()
+    {
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
+        MainWindow form;
+        form.show();
+        NodeTreeModel *model = form.treeModel(WorkingRole);
+        QTreeView *tree = form.tree(WorkingRole);
+        const int plants = model->rowCount();
+        tree->setCurrentIndex(model->index(0, 0));
+        // Add: the name dialog answers "Plant B".
+        QTimer::singleShot(0, this, [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<NameDialog *>(w)) {
+                    d->edit()->setText(QStringLiteral("Plant B"));
+                    d->findChild<QPushButton *>(QStringLiteral("btnSave"))->click();
+                }
+        });
+        form.action(QStringLiteral("acAdd"))->trigger();
+        QCOMPARE(model->rowCount(), plants + 1);
+        const QModelIndex added = tree->currentIndex();
+        QCOMPARE(model->data(added).toString(), QStringLiteral("Plant B"));
+        QVERIFY(model->isPlaceholder(model->index(0, 0, added)));
+
+        // Copy the first workshop onto itself: the same name exists, answer No: numbered.
+        const QModelIndex workshop = model->index(0, 0, model->index(0, 0));
+        const QString workshopName = model->data(workshop).toString();
+        tree->setCurrentIndex(workshop);
+        form.action(QStringLiteral("acCopy"))->trigger();
+        QString seen;
+        UiTest::answerNextMessageBox(this, QStringLiteral("&No"), &seen);
+        form.action(QStringLiteral("acPaste"))->trigger();
+        QVERIFY2(seen.startsWith(QStringLiteral("There is a node with a same name!")), qPrintable(seen + QLatin1Char('|') + model->childNames(model->index(0, 0)).join(QLatin1Char(','))));
+        QVERIFY(model->childNames(model->index(0, 0)).contains(workshopName + QStringLiteral("1")));
+
+        // Delete marks the new plant deleted; without ShowDeleted it leaves the tree and
+        // stays away after a reload.
+        tree->setCurrentIndex(model->find(0, model->id(added)));
+        form.action(QStringLiteral("acDelete"))->trigger();
+        QCOMPARE(model->rowCount(), plants);
+        form.refreshData();
+        QCOMPARE(model->rowCount(), plants);
+        QVERIFY(model->childNames(model->index(0, 0)).contains(workshopName + QStringLiteral("1")));
+    }
+
+    void clickingAMeasurementShowsItsValuesAndChart()
+    {
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
+        MainWindow form;
+        form.show();
+        NodeTreeModel *model = form.treeModel(WorkingRole);
+        // The first FFT measurement of the demo plant.
+        QModelIndex fft;
+        std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+            for (int r = 0; r < model->rowCount(parent) && !fft.isValid(); ++r) {
+                const QModelIndex i = model->index(r, 0, parent);
+                if (model->level(i) == 4 && model->info(i).type == 4 && !model->info(i).isTemplate)
+                    fft = i;
+                walk(i);
+            }
+        };
+        walk({});
+        QVERIFY(fft.isValid());
+        form.tree(WorkingRole)->setCurrentIndex(fft);
+        QCOMPARE(form.findChild<QLabel *>(QStringLiteral("lblDataType"))->text(), QStringLiteral("FFT"));
+        // The values are filled when the Data page opens (an FFT opens on its spectrum).
+        form.dataPanel()->setCurrentIndex(1);
+        auto *grid = form.findChild<QTableView *>(QStringLiteral("gridData"));
+        QVERIFY(grid->model()->rowCount() > 10);
+        QVERIFY(grid->model()->columnCount() >= 2);
+        auto *chart = form.findChild<QCustomPlot *>(QStringLiteral("chartPreview"));
+        QCOMPARE(chart->graphCount(), 1);
+        QVERIFY(chart->graph(0)->dataCount() > 10);
+        // The page used for an FFT comes back for the next FFT, remembered in [Tabs].
+        form.dataPanel()->setCurrentIndex(2);
+        // A plant clears the values.
+        form.tree(WorkingRole)->setCurrentIndex(model->index(0, 0));
+        QCOMPARE(grid->model()->rowCount(), 0);
+        QCOMPARE(IniFile(m_home->file(QStringLiteral("Orvanta.ini"))).value(QStringLiteral("Tabs"), QStringLiteral("Node4_4_0")),
+                 QStringLiteral("tsSpectr"));
+        form.dataPanel()->setCurrentIndex(0);
+        form.tree(WorkingRole)->setCurrentIndex(fft);
+        QCOMPARE(form.dataPanel()->currentWidget()->objectName(), QStringLiteral("tsSpectr"));
+    }
+
+    void readCommandReadsTheSerialAnalyser()
+    {
+        m_home->write(QStringLiteral("mem.bin"), QByteArray(64 * 1024, '\x11'));
+        SimulatorFixture sim({QStringLiteral("--serve"), m_home->file(QStringLiteral("mem.bin"))});
+        MainWindow form;
+        settings().UseCOMPorts = true;
+        settings().UseUSBPorts = false;
+        settings().UseFolders = false;
+        settings().DeviceKindMask = deviceKindMaskFor(true, false, false);
+        settings().ComPortDevices[0] = sim.device();
+        // The chooser offers the analyser; confirm it with a double click once it shows.
+        QTimer poll;
+        int offered = -1;
+        connect(&poll, &QTimer::timeout, this, [&offered] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<DeviceChoiceDialog *>(w); d && d->isVisible()) {
+                    offered = d->list()->count();
+                    Q_EMIT d->list()->itemDoubleClicked(d->list()->item(0));
+                }
+        });
+        poll.start(20);
+        form.ReadInstrument(false);
+        poll.stop();
+        QCOMPARE(offered, 2); // numbers 1 and 11 both stand for the analyser
+        QVERIFY(form.readState().imageValid());
+        QCOMPARE(form.readState().image().size(), 64 * 1024);
+        QCOMPARE(form.captionPanel(DeviceRole)->text(), QStringLiteral("Data in device (device)"));
+        const QString log = QString::fromUtf8(m_home->read(QStringLiteral("Orvanta.log")));
+        QVERIFY(log.contains(QStringLiteral("Read device successful")));
+    }
+
+    void readingAFolderPlacesItsFilesIntoTheDeviceTree()
+    {
+        const QString folder = m_home->file(QStringLiteral("instrument"));
+        InstrumentFixtures::writeFile(folder + QStringLiteral("/Plant/Shop/Route/Point/a.tac"), InstrumentFixtures::tac(1480.0f));
+        InstrumentFixtures::writeFile(folder + QStringLiteral("/Plant/Shop/Route/Point/b.b77"), InstrumentFixtures::b77({30, 20, 50, 1500, 10}));
+        MainWindow form;
+        settings().UseCOMPorts = false;
+        settings().UseUSBPorts = false;
+        settings().UseFolders = true;
+        settings().DeviceKindMask = deviceKindMaskFor(false, false, true);
+        // The chooser offers the folder entry; confirm it.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<DeviceChoiceDialog *>(w); d && d->isVisible())
+                    Q_EMIT d->list()->itemDoubleClicked(d->list()->item(0));
+        });
+        poll.start(20);
+        form.ReadInstrument(false, folder);
+        poll.stop();
+        QVERIFY(form.readState().filesValid());
+        NodeTreeModel *device = form.treeModel(DeviceRole);
+        QVERIFY2(device->nodeCount() >= 6, qPrintable(QString::number(device->nodeCount())));
+        QVERIFY(QString::fromUtf8(m_home->read(QStringLiteral("Orvanta.log"))).contains(QStringLiteral("Applying files to ")));
+    }
+
+private:
+    std::unique_ptr<TempHome> m_home;
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

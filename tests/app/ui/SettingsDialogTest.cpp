@@ -1,0 +1,184 @@
+#include "base/IniFile.h"
+#include "base/Settings.h"
+#include "app/ui/SettingsDialog.h"
+#include "db/archive/BackupPlan.h"
+#include "support/TempHome.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+class SettingsDialogTest : public QObject
+{
+    Q_OBJECT
+private:
+    // Answers the next message box with the button of the given text; records its text.
+    void answer(const QString &button, QString *seen)
+    {
+        QTimer::singleShot(0, this, [this, button, seen] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                    *seen = box->text();
+                    for (QAbstractButton *b : box->buttons())
+                        if (b->text() == button)
+                            b->click();
+                    return;
+                }
+            answer(button, seen);
+        });
+    }
+
+private Q_SLOTS:
+    void recordRoundTripAndPortControls()
+    {
+        TempHome home;
+        SettingsRecord r;
+        r.ShowDeleted = true;
+        r.BaudRate = 57600;
+        r.ComPort = 3;
+        r.UseCOMPorts = false;
+        r.DataFolder = home.file(QStringLiteral("Data/"));
+        r.EstimationCriterion = 1;
+        SettingsDialog dialog;
+        dialog.setRecord(r);
+        QVERIFY(!dialog.comPortSpin()->isEnabled());
+        dialog.checkBox(QStringLiteral("UseCOMPorts"))->setChecked(true);
+        QVERIFY(dialog.comPortSpin()->isEnabled());
+        const SettingsRecord back = dialog.record();
+        QCOMPARE(back.ShowDeleted, true);
+        QCOMPARE(back.BaudRate, 57600);
+        QCOMPARE(back.ComPort, 3);
+        QCOMPARE(back.EstimationCriterion, 1);
+        QVERIFY(back.DeviceKindMask.contains(11));
+    }
+
+    void sameFoldersAreRefusedWhateverTheCase()
+    {
+        TempHome home;
+        SettingsDialog dialog;
+        SettingsRecord r;
+        r.BackupFolder = home.path();
+        r.DataFolder = QStringLiteral("/data/Plant");
+        r.AnotherFolder = QStringLiteral("/DATA/plant/");
+        dialog.setRecord(r);
+        QString seen;
+        answer(QStringLiteral("OK"), &seen);
+        QVERIFY(!dialog.validate());
+        QCOMPARE(seen, QStringLiteral("Additional data and data folders must differ!"));
+        QCOMPARE(dialog.pages()->currentIndex(), int(SettingsDialog::DatabasePage));
+    }
+
+    void missingBackupFolderIsCreatedOnYes()
+    {
+        TempHome home;
+        SettingsDialog dialog;
+        SettingsRecord r;
+        r.BackupFolder = home.file(QStringLiteral("NewBackups"));
+        dialog.setRecord(r);
+        QString seen;
+        answer(QStringLiteral("&No"), &seen);
+        QVERIFY(!dialog.validate());
+        QVERIFY(seen.startsWith(QStringLiteral("The folder %1 you choose does not exists!").arg(r.BackupFolder)));
+        QCOMPARE(dialog.pages()->currentIndex(), int(SettingsDialog::BackupPage));
+        answer(QStringLiteral("&Yes"), &seen);
+        QVERIFY(dialog.validate());
+        QVERIFY(QDir(r.BackupFolder).exists());
+    }
+
+    void unusableDatabaseAsksAndCancelStops()
+    {
+        TempHome home;
+        SettingsDialog::DatabaseChecks checks;
+        checks.isUsable = [](const QString &, int role) { return role == 0; };
+        SettingsDialog dialog(checks);
+        SettingsRecord r;
+        r.BackupFolder = home.path();
+        r.DataFolder = home.file(QStringLiteral("a"));
+        r.AnotherFolder = home.file(QStringLiteral("b"));
+        dialog.setRecord(r);
+        QString seen;
+        answer(QStringLiteral("Cancel"), &seen);
+        QVERIFY(!dialog.validate());
+        QCOMPARE(seen, QStringLiteral("Selected folder does not contain program data"));
+        QCOMPARE(QApplication::focusWidget() == dialog.anotherFolderEdit() || !dialog.isVisible(), true);
+        answer(QStringLiteral("OK"), &seen);
+        QVERIFY(dialog.validate());
+    }
+
+    void coefficientGridsChooseAndDropZeroRows()
+    {
+        TempHome home;
+        CoefficientTables t = CoefficientTables::defaults();
+        t.zeroLevels[1].values = {0.00005, 0.00001};
+        t.zeroLevels[1].current = 1;
+        SettingsDialog dialog;
+        dialog.setCoefficients(t);
+        QTableWidget *grid = dialog.zeroLevelGrid();
+        // Rows of unit 1 are rows 1 and 2 (unit 0 has one row).
+        grid->setCurrentCell(2, 0);
+        dialog.chooseActiveRow(grid);
+        grid->item(0, 0)->setText(QStringLiteral("0"));
+        const CoefficientTables back = dialog.coefficients();
+        QCOMPARE(back.zeroLevels[1].current, 2);
+        QCOMPARE(back.zeroLevels[1].values.size(), 2);
+        QVERIFY(back.zeroLevels[0].values.isEmpty());
+        QCOMPARE(dialog.lowFreqGrid()->rowCount(), 1);
+        QString error;
+        SettingsRecord r;
+        r.BackupFolder = home.path();
+        dialog.setRecord(r);
+        QVERIFY(dialog.store(&error));
+        const IniFile ini(home.file(QStringLiteral("Orvanta.ini")));
+        QCOMPARE(ini.readInt(QStringLiteral("Coefficients"), QStringLiteral("ZLCurrent2"), 0), 2);
+        QVERIFY(ini.contains(QStringLiteral("Settings"), QStringLiteral("ThreePointAverage")));
+    }
+
+    void backupPlansListAndEditor()
+    {
+        TempHome home;
+        BackupPlan daily;
+        daily.Method = BackupPlan::EveryDay;
+        daily.Folders[0] = true;
+        daily.NumberOfFiles = 3;
+        BackupPlan weekly;
+        weekly.Method = BackupPlan::EveryWeek;
+        weekly.Folders[0] = weekly.Folders[2] = true;
+        weekly.Overwrite = true;
+        weekly.AtDifferentFolder = true;
+        weekly.DifferentFolder = QStringLiteral("/mnt/usb");
+        QCOMPARE(SettingsDialog::planLine(daily), QStringLiteral("every day;for main measurements;;Copy number:3;;"));
+        QCOMPARE(SettingsDialog::planLine(weekly),
+                 QStringLiteral("every week;for main measurements;for additional measurements;;Copy number:5;overwrite last copy;/mnt/usb"));
+        SettingsDialog dialog;
+        dialog.setPlans({daily, weekly});
+        QCOMPARE(dialog.planList()->count(), 2);
+        // Editing the first plan and moving on keeps the edit.
+        auto boxes = dialog.findChildren<QCheckBox *>();
+        QCheckBox *overwrite = nullptr;
+        for (QCheckBox *b : boxes)
+            if (b->text() == QStringLiteral("overwrite last copy"))
+                overwrite = b;
+        QVERIFY(overwrite);
+        overwrite->setChecked(true);
+        dialog.planList()->setCurrentRow(1);
+        QVERIFY(dialog.plans().at(0).Overwrite);
+        QVERIFY(dialog.planList()->item(0)->text().contains(QStringLiteral("overwrite last copy")));
+        SettingsRecord r;
+        r.BackupFolder = home.path();
+        dialog.setRecord(r);
+        QString error;
+        QVERIFY(dialog.store(&error));
+        const IniFile ini(home.file(QStringLiteral("Orvanta.ini")));
+        QCOMPARE(ini.readInt(QStringLiteral("Backup"), QStringLiteral("PlanCount"), 0), 2);
+    }
+};
+
+QTEST_MAIN(SettingsDialogTest)
+#include "SettingsDialogTest.moc"

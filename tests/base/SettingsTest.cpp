@@ -1,0 +1,88 @@
+#include "base/IniFile.h"
+#include "base/Settings.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+TEST(Settings, DefaultsWithoutFile)
+{
+    TempHome home;
+    LoadSettings();
+    const SettingsRecord &s = settings();
+    EXPECT_EQ(s.DataFolder, home.path() + QStringLiteral("Data/"));
+    EXPECT_EQ(s.BackupFolder, home.path() + QStringLiteral("Backups/"));
+    EXPECT_EQ(s.ActiveLanguage, 2);
+    EXPECT_EQ(s.ComPort, 1);
+    EXPECT_EQ(s.BaudRate, 9600);
+    EXPECT_TRUE(s.OpenMeasByClick);
+    EXPECT_FALSE(home.read(QStringLiteral("Orvanta.ini")).size()) << "nothing is written for defaults";
+}
+
+TEST(Settings, LanguageOutOfRangeIsCorrectedInFile)
+{
+    TempHome home;
+    home.write(QStringLiteral("Orvanta.ini"), "[Settings]\r\nActiveLanguage=7\r\nthis is garbage\r\n=\r\n");
+    LoadSettings();
+    EXPECT_EQ(settings().ActiveLanguage, 2);
+    EXPECT_EQ(IniFile(home.file(QStringLiteral("Orvanta.ini"))).readInt(QStringLiteral("Settings"), QStringLiteral("ActiveLanguage"), 0), 2);
+}
+
+TEST(Settings, SaveWritesWholeSectionAndRoundTrips)
+{
+    TempHome home;
+    LoadSettings();
+    settings().ShowDeleted = true;
+    settings().AnotherFolder = QStringLiteral("/data/other folder");
+    settings().BaudRate = 57600;
+    ASSERT_TRUE(SaveSettings());
+    const IniFile ini(home.file(QStringLiteral("Orvanta.ini")));
+    EXPECT_EQ(ini.keys(QStringLiteral("Settings")).size(), 24);
+    EXPECT_FALSE(ini.contains(QStringLiteral("Settings"), QStringLiteral("IsFirstStart")));
+    settings() = SettingsRecord{};
+    LoadSettings();
+    EXPECT_TRUE(settings().ShowDeleted);
+    EXPECT_EQ(settings().AnotherFolder, QStringLiteral("/data/other folder"));
+    EXPECT_EQ(settings().BaudRate, 57600);
+}
+
+TEST(Settings, DeviceKindMask)
+{
+    struct Case { bool com, usb, folders; QSet<int> expected; } cases[] = {
+        {false, false, false, {}},
+        {true, false, false, {1, 11}},
+        {false, true, false, {2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14}},
+        {false, false, true, {12}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(deviceKindMaskFor(c.com, c.usb, c.folders), c.expected);
+    TempHome home;
+    home.write(QStringLiteral("Orvanta.ini"), "[Settings]\r\nUseCOMPorts=0\r\nUseUSBPorts=1\r\n");
+    LoadSettings();
+    EXPECT_FALSE(settings().DeviceKindMask.contains(1));
+    EXPECT_FALSE(settings().DeviceKindMask.contains(11));
+    EXPECT_TRUE(settings().DeviceKindMask.contains(13));
+}
+
+TEST(Settings, OwnSectionsKeepOtherSections)
+{
+    TempHome home;
+    home.write(QStringLiteral("Orvanta.ini"), "[Settings]\r\nComPort=3\r\n");
+    BearingDefaults b;
+    b.dBm2 = 33.5;
+    ASSERT_TRUE(writeBearingSettings(b));
+    setTabPage(4, 3, false, QStringLiteral("Spectrum"));
+    setSummaryHeight(4, 120);
+    EXPECT_DOUBLE_EQ(readBearingSettings().dBm2, 33.5);
+    EXPECT_EQ(readBearingSettings().PointsToRound, 1);
+    EXPECT_EQ(tabPage(4, 3, false, QStringLiteral("Data")), QStringLiteral("Spectrum"));
+    EXPECT_EQ(tabPage(4, 3, true, QStringLiteral("Data")), QStringLiteral("Data"));
+    EXPECT_EQ(summaryHeight(4, 50), 120);
+    EXPECT_EQ(summaryHeight(5, 50), 50);
+    ReportOptions o = readReportOptions(QStringLiteral("frmRep"));
+    EXPECT_EQ(o.FilterUnit, -1);
+    EXPECT_EQ(o.ColCount, 1);
+    o.InDecibels = true;
+    writeReportOptions(QStringLiteral("frmRep"), o);
+    EXPECT_TRUE(readReportOptions(QStringLiteral("frmRep")).InDecibels);
+    EXPECT_EQ(IniFile(home.file(QStringLiteral("Orvanta.ini"))).readInt(QStringLiteral("Settings"), QStringLiteral("ComPort"), 0), 3);
+}

@@ -1,0 +1,565 @@
+#include "base/IniFile.h"
+#include "base/Language.h"
+#include "base/Settings.h"
+#include "db/tree/ui/AttributeGrid.h"
+#include "views/ui/FftFilterBar.h"
+#include "base/ui/GroupedHeaderView.h"
+#include "meas/ui/MeasurementTableModel.h"
+#include "db/tree/ui/NodePropertiesFrame.h"
+#include "db/tree/ui/NodeTreeModel.h"
+#include "views/ui/PreviewChart.h"
+#include "db/tree/ui/RemarksGrid.h"
+#include "views/ui/DataPanel.h"
+#include "app/MainWindow.h"
+#include "base/ui/MemoDialog.h"
+#include "app/ui/SettingsDialog.h"
+#include "db/DbSchema.h"
+#include "db/TdmData.h"
+#include "db/tree/NodeAttributes.h"
+#include "db/tree/NodeRemarks.h"
+#include "db/tree/TreeContext.h"
+#include "meas/LeBytes.h"
+#include "meas/MeasurementGenerator.h"
+#include "support/TempHome.h"
+#include "support/UiTest.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QCheckBox>
+#include <QSpinBox>
+#include <QComboBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QtTest>
+
+namespace {
+
+// A database of the current version in the temporary home with one plant chain.
+struct TestDb {
+    explicit TestDb(const TempHome &home) : folder(home.path() + QStringLiteral("Data/"))
+    {
+        QDir().mkpath(folder);
+        DbSchema::createDatabase(folder, DbSchema::currentVersion());
+        module.SetDataFolder(folder);
+        module.OpenTablesChecked();
+        plant = add(0, 0, QStringLiteral("Plant"));
+        const NodeRef shop = add(1, plant.id, QStringLiteral("Shop"));
+        const NodeRef route = add(2, shop.id, QStringLiteral("Route"));
+        point = add(3, route.id, QStringLiteral("Point"));
+    }
+    NodeRef add(int level, int pid, const QString &name)
+    {
+        DbTable *t = module.levelTable(level);
+        t->append();
+        if (level > 0)
+            t->setValue(QStringLiteral("PID"), pid);
+        t->setValue(QStringLiteral("NAME"), name);
+        t->post();
+        return NodeRef(level, t->value(QStringLiteral("ID")).toInt());
+    }
+    NodeRef measurement(const MeasurementGenerator::Params &p, int alarm = 1)
+    {
+        const MeasurementRow row = MeasurementGenerator::generate(p);
+        DbTable &t = module.tbMeas;
+        t.append();
+        t.setValue(QStringLiteral("PID"), point.id);
+        t.setValue(QStringLiteral("Name"), p.name.isEmpty() ? QStringLiteral("M") : p.name);
+        t.setValue(QStringLiteral("TYPE"), p.type);
+        t.setValue(QStringLiteral("ALARM"), alarm);
+        t.setValue(QStringLiteral("IS_TEMPLATE"), p.isTemplate);
+        t.setValue(QStringLiteral("CREATION_DATE"), p.date);
+        t.setBlob(QStringLiteral("HEADER"), row.header);
+        t.setBlob(QStringLiteral("DATA"), row.data);
+        t.post();
+        return NodeRef(4, t.value(QStringLiteral("ID")).toInt());
+    }
+    QVariant field(const NodeRef &n, const char *name)
+    {
+        DbTable *t = module.levelTable(n.level);
+        t->setFiltered(false);
+        if (t->hasRange())
+            t->cancelRange();
+        t->locate(QStringLiteral("ID"), n.id);
+        return t->value(QString::fromLatin1(name));
+    }
+    QString folder;
+    TdmData module;
+    TreeContext ctx{module};
+    NodeRef plant, point;
+};
+
+QStringList visibleTabs(QTabWidget *pages)
+{
+    QStringList names;
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->isTabVisible(i))
+            names << pages->widget(i)->objectName();
+    return names;
+}
+
+// Accepts the next memo editor with this text.
+void answerMemo(QObject *context, const QString &text)
+{
+    QTimer::singleShot(0, context, [context, text] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *memo = qobject_cast<MemoDialog *>(w); memo && memo->isVisible()) {
+                memo->editor()->setPlainText(text);
+                memo->accept();
+                return;
+            }
+        answerMemo(context, text);
+    });
+}
+
+} // namespace
+
+class DataPanelTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<TempHome>();
+        LoadSettings();
+        Language::instance().create();
+    }
+    void cleanup() { m_home.reset(); }
+
+    void templateShowsOnlyItsSetupPagesAndIsNotDecoded()
+    {
+        TestDb db(*m_home);
+        MeasurementGenerator::Params p;
+        p.type = 4;
+        p.isTemplate = true;
+        const NodeRef t = db.measurement(p);
+        DataPanel panel;
+        panel.showNode(db.ctx, 0, t, QStringLiteral("Plant/Shop/Route/Point"));
+        QCOMPARE(visibleTabs(panel.pages()),
+                 (QStringList{"tsPicture", "tsParameters", "tsProperties", "tsMask"}));
+        QCOMPARE(panel.pages()->currentWidget()->objectName(), QStringLiteral("tsParameters"));
+        QVERIFY(panel.statusLog().isEmpty());
+        QVERIFY(!panel.shownData().measurement->calculated);
+        QVERIFY(panel.previewChart()->isEmpty());
+        QVERIFY(panel.filterBar()->isHidden());
+    }
+
+    void measurementPagesStatusTextsAndPreview()
+    {
+        TestDb db(*m_home);
+        MeasurementGenerator::Params fft;
+        fft.type = 4;
+        const NodeRef f = db.measurement(fft);
+        MeasurementGenerator::Params tacho;
+        tacho.type = 1;
+        const NodeRef t = db.measurement(tacho);
+        MeasurementGenerator::Params third;
+        third.type = 3;
+        const NodeRef o = db.measurement(third);
+        DataPanel panel;
+        QStringList seen;
+        connect(&panel, &DataPanel::statusTextChanged, this, [&seen](const QString &s) { seen << s; });
+        panel.showNode(db.ctx, 0, f, QString());
+        QCOMPARE(visibleTabs(panel.pages()),
+                 (QStringList{"tsPicture", "tsData", "tsSpectr", "tsProperties", "tsMask"}));
+        QCOMPARE(panel.pages()->currentWidget()->objectName(), QStringLiteral("tsSpectr"));
+        QCOMPARE(panel.statusLog(), (QStringList{"Calculating data [FFT]...", "Visualizing data [FFT]...",
+                                                 "Masks calculating [FFT)..."}));
+        QCOMPARE(seen.last(), QString()); // the status line is reset at the end
+        QVERIFY(!panel.filterBar()->isHidden());
+        auto *stairs = qobject_cast<QCPGraph *>(panel.previewChart()->seriesPlottable(PreviewSeries::Fft));
+        QVERIFY(stairs);
+        QCOMPARE(stairs->lineStyle(), QCPGraph::lsStepLeft);
+        QVERIFY(stairs->dataCount() > 100);
+        // Without masks the spectrum is in order: state 1.
+        QCOMPARE(db.field(f, "ALARM").toInt(), 1);
+        // The value table waits for the Data page.
+        QVERIFY(!panel.valueTableFilled());
+        panel.pages()->setCurrentIndex(DataPanel::DataPage);
+        QVERIFY(panel.valueTableFilled());
+        QVERIFY(panel.valueModel()->rowCount() > 100);
+        QVERIFY(panel.summaryGrid()->isVisibleTo(&panel));
+
+        // 1/3 octave: bars on a logarithmic axis.
+        panel.showNode(db.ctx, 0, o, QString());
+        QVERIFY(qobject_cast<QCPBars *>(panel.previewChart()->seriesPlottable(PreviewSeries::ThirdOctave)));
+        QCOMPARE(panel.previewChart()->xAxis->scaleType(), QCPAxis::stLogarithmic);
+
+        // A tachometer opens on Data, has no spectrum and no summary.
+        panel.showNode(db.ctx, 0, t, QString());
+        QCOMPARE(visibleTabs(panel.pages()), (QStringList{"tsPicture", "tsData", "tsProperties", "tsMask"}));
+        QCOMPARE(panel.pages()->currentWidget()->objectName(), QStringLiteral("tsData"));
+        QVERIFY(panel.valueTableFilled());
+        QVERIFY(!panel.summaryGrid()->isVisibleTo(&panel));
+
+        // A plant: attributes, no data pages.
+        panel.showNode(db.ctx, 0, db.plant, QString());
+        QCOMPARE(visibleTabs(panel.pages()), (QStringList{"tsPicture", "tsProperties", "tsAttributes"}));
+        QVERIFY(panel.previewChart()->isEmpty());
+    }
+
+    void bearingStateFollowsTheLevels()
+    {
+        TestDb db(*m_home);
+        struct Case {
+            int dBi, dBm, dBc, state;
+        };
+        const Case cases[] = {{10, 49, 20, 2}, {10, 50, 20, 3}, {10, 25, 18, 1}, {10, 20, 49, 2}, {10, 12, 50, 3}};
+        DataPanel panel;
+        for (const Case &c : cases) {
+            MeasurementGenerator::Params p;
+            p.type = 2;
+            p.dBi = c.dBi;
+            p.dBm = c.dBm;
+            p.dBc = c.dBc;
+            const NodeRef m = db.measurement(p, 0);
+            panel.showNode(db.ctx, 0, m, QString());
+            QCOMPARE(panel.shownData().alarmState, c.state);
+            QCOMPARE(db.field(m, "ALARM").toInt(), c.state);
+        }
+    }
+
+    void fftMaskAlarmOnShowing()
+    {
+        TestDb db(*m_home);
+        MeasurementGenerator::Params p;
+        p.type = 4;
+        p.peaks = {{30, 2.0}};
+        const NodeRef f = db.measurement(p, 0);
+        DataPanel panel;
+        panel.showNode(db.ctx, 0, f, QString());
+        const DecodedMeasurement &m = *panel.shownData().measurement;
+        // A velocity mask 5 % below the spectrum at the peak, far above elsewhere.
+        QByteArray data;
+        for (int j = 0; j < m.y[1].size(); ++j) {
+            QByteArray pair(8, '\0');
+            LeBytes::setF32(pair, 0, float(m.x[j]));
+            LeBytes::setF32(pair, 4, float(j == 30 ? m.y[1][j] / 1.05 : 1e6));
+            data += pair;
+        }
+        db.module.tbMasks.append();
+        db.module.tbMasks.setValue(QStringLiteral("Type"), 1);
+        db.module.tbMasks.setValue(QStringLiteral("Name"), QStringLiteral("V mask"));
+        db.module.tbMasks.setValue(QStringLiteral("DataType"), 4);
+        db.module.tbMasks.setValue(QStringLiteral("DataSubType"), 1);
+        db.module.tbMasks.setValue(QStringLiteral("MinFrq"), m.minFrequency);
+        db.module.tbMasks.setValue(QStringLiteral("MaxFrq"), m.maxFrequency);
+        db.module.tbMasks.setValue(QStringLiteral("LinesCount"), int(m.y[1].size()));
+        db.module.tbMasks.setBlob(QStringLiteral("Data"), data);
+        db.module.tbMasks.post();
+        db.module.tbMaskLinks.append();
+        db.module.tbMaskLinks.setValue(QStringLiteral("PID"), db.point.id);
+        db.module.tbMaskLinks.setValue(QStringLiteral("MID"), db.module.tbMasks.value(QStringLiteral("ID")));
+        db.module.tbMaskLinks.post();
+        panel.showNode(db.ctx, 0, f, QString());
+        QCOMPARE(db.field(f, "ALARM").toInt(), 2);
+        // The mask is drawn with the spectrum and named in the properties.
+        QVERIFY(panel.previewChart()->seriesPlottable(PreviewSeries::Mask));
+        QVERIFY(!panel.propertiesFrame()->grid()->findItems(QStringLiteral("V mask"), Qt::MatchExactly).isEmpty());
+    }
+
+    void remarksAreStoredWhenLeavingAndAnEmptyTextSurvivesAsABlank()
+    {
+        TestDb db(*m_home);
+        DataPanel panel;
+        panel.show();
+        panel.showNode(db.ctx, 0, db.point, QString());
+        RemarksGrid *grid = panel.remarksGrid();
+        QVERIFY(!grid->isReadOnly());
+        grid->insertRemark();      // empty text
+        grid->insertRemark();
+        answerMemo(this, QStringLiteral("line one\nline two"));
+        grid->changeMemo();
+        QCOMPARE(grid->entries().size(), 2);
+        QVERIFY(grid->rowHeight(0) > grid->rowHeight(1)); // the current row shows both lines
+        panel.leaveNode();
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        const QChar nul(u'\0');
+        QCOMPARE(db.field(db.point, "REMARK").toString(),
+                 today + nul + QStringLiteral("line one\nline two") + nul + today + nul + QLatin1Char(' ') + nul);
+        panel.showNode(db.ctx, 0, db.point, QString());
+        QCOMPARE(grid->entries().size(), 2);
+        QCOMPARE(grid->entries().at(1).text, QStringLiteral(" "));
+        QVERIFY(panel.propertiesFrame()->remarks()->toPlainText().contains(QStringLiteral("line one")));
+
+        // Delete asks first; No keeps the remark.
+        QString seen;
+        UiTest::answerNextMessageBox(this, QStringLiteral("&No"), &seen);
+        grid->deleteRemark();
+        QCOMPARE(seen, QStringLiteral("Are you sure you want to delete current memo?"));
+        QCOMPARE(grid->entries().size(), 2);
+        UiTest::answerNextMessageBox(this, QStringLiteral("&Yes"), &seen);
+        grid->deleteRemark();
+        QCOMPARE(grid->entries().size(), 1);
+        // A change is not lost when the panel is cleared without leaving.
+        panel.clear();
+        QCOMPARE(NodeRemarks(db.module).load(db.point).size(), 1);
+    }
+
+    void leavingANodeInTheMainWindowRewritesItsRemark()
+    {
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
+        MainWindow form;
+        form.show();
+        NodeTreeModel *model = form.treeModel(WorkingRole);
+        QTreeView *tree = form.tree(WorkingRole);
+        const QModelIndex plant = model->index(0, 0);
+        const QModelIndex shop = model->index(0, 0, plant);
+        TdmData *module = form.module(WorkingRole);
+        const auto modified = [module](int id) {
+            module->tbWorkShop.setFiltered(false);
+            if (module->tbWorkShop.hasRange())
+                module->tbWorkShop.cancelRange();
+            module->tbWorkShop.locate(QStringLiteral("ID"), id);
+            return module->tbWorkShop.value(QStringLiteral("MODIFICATION_DATE")).toDateTime();
+        };
+        const int shopId = model->id(shop);
+        const QDateTime before = modified(shopId);
+        tree->setCurrentIndex(shop);
+        QVERIFY(form.dataSide()->isShown(WorkingRole, NodeRef(1, shopId)));
+        QThread::msleep(1100);
+        tree->setCurrentIndex(plant);
+        const QDateTime after = modified(shopId);
+        QVERIFY2(after.isValid() && (!before.isValid() || after > before),
+                 qPrintable(before.toString(Qt::ISODate) + QLatin1Char(' ') + after.toString(Qt::ISODate)));
+    }
+
+    void tachometerListsItselfAndTheLaterTachometersOfItsPoint()
+    {
+        TestDb db(*m_home);
+        const auto add = [&db](int type, double rpm, bool isTemplate = false) {
+            MeasurementGenerator::Params p;
+            p.type = type;
+            p.rpm = rpm;
+            p.isTemplate = isTemplate;
+            return db.measurement(p);
+        };
+        add(1, 1000);
+        const NodeRef second = add(1, 2000);
+        add(4, 0);
+        add(1, 5000, true);
+        add(1, 3000);
+        add(11, 0);
+        add(1, 4000);
+        DataPanel panel;
+        panel.showNode(db.ctx, 0, second, QString());
+        const MeasurementTable &t = panel.valueModel()->table();
+        QVector<int> rpm;
+        for (int r = 0; r < t.rowCount(); ++r)
+            rpm << qRound(t.value(r, QStringLiteral("TachoMin")).toDouble());
+        QCOMPARE(rpm, (QVector<int>{2000, 3000, 4000}));
+    }
+
+    void attributesGridAddsInsertsCutsAndDeletes()
+    {
+        TestDb db(*m_home);
+        DataPanel panel;
+        panel.showNode(db.ctx, 0, db.point, QString());
+        AttributeGrid *grid = panel.attributeGrid();
+        QVERIFY(grid->addMenu()->isEnabled());
+        QCOMPARE(grid->addMenu()->actions().size(), 10);
+        grid->addKind(4);
+        grid->insertKind(2);
+        QCOMPARE(grid->list().at(0).kind, 2);
+        QCOMPARE(NodeAttributes(db.module).load(db.point).count(), 2);
+        // A 300-character value is stored cut to 250.
+        QVERIFY(grid->model()->setData(grid->model()->index(1, 2), QString(300, QLatin1Char('x'))));
+        QCOMPARE(NodeAttributes(db.module).load(db.point).value(4).size(), 250);
+        for (int k = 1; k <= 10; ++k)
+            grid->addKind(k);
+        QVERIFY(!grid->addMenu()->isEnabled());
+        QVERIFY(!grid->insertMenu()->isEnabled());
+        while (grid->list().count() > 0) {
+            grid->setCurrentIndex(grid->model()->index(0, 2));
+            grid->deleteCurrent();
+        }
+        db.module.tbAttributes.setFiltered(false);
+        QVERIFY(!db.module.tbAttributes.locate({QStringLiteral("ID"), QStringLiteral("RECTYPE")}, {db.point.id, 3}));
+        QVERIFY(grid->addMenu()->isEnabled());
+    }
+
+    void alignmentValuesAreEditedAndWrittenBack()
+    {
+        TestDb db(*m_home);
+        MeasurementGenerator::Params p;
+        p.type = 10;
+        p.program = 8;
+        const NodeRef a = db.measurement(p);
+        DataPanel panel;
+        panel.showNode(db.ctx, 0, a, QString());
+        QCOMPARE(panel.pages()->currentWidget()->objectName(), QStringLiteral("tsData"));
+        MeasurementTableModel *model = panel.valueModel();
+        const MeasurementTable &t = model->table();
+        const int column = int(t.visibleFields().indexOf(t.fieldIndex(QStringLiteral("AlStrValue"))));
+        QVERIFY(column >= 0);
+        int editable = -1;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const bool canEdit = model->flags(model->index(r, column)) & Qt::ItemIsEditable;
+            QCOMPARE(canEdit, t.value(r, QStringLiteral("FieldPointer")).toInt() != 0);
+            if (canEdit)
+                editable = r;
+        }
+        QVERIFY(editable >= 0);
+        const int pointer = t.value(editable, QStringLiteral("FieldPointer")).toInt();
+        QVERIFY(model->setData(model->index(editable, column), QStringLiteral("2.5")));
+        QCOMPARE(model->data(model->index(editable, column)).toString().trimmed(), QStringLiteral("2.500"));
+        QByteArray header = db.field(a, "HEADER").toByteArray();
+        QCOMPARE(header.size(), 26061);
+        QCOMPARE(LeBytes::f32(header, pointer - 1), 2.5f);
+        // Not a number: 0.
+        QVERIFY(model->setData(model->index(editable, column), QStringLiteral("abc")));
+        header = db.field(a, "HEADER").toByteArray();
+        QCOMPARE(LeBytes::f32(header, pointer - 1), 0.0f);
+        QCOMPARE(db.field(a, "DATA").toByteArray().size(), 4);
+        // Rows without a stored value refuse editing.
+        QVERIFY(!model->setData(model->index(0 == editable ? 1 : 0, column), QStringLiteral("1")));
+    }
+
+    void fftFilterBarNarrowsTheValueGrid()
+    {
+        TestDb db(*m_home);
+        MeasurementGenerator::Params p;
+        p.type = 4;
+        p.noiseFloor = 0.001;
+        p.peaks = {{40, 5.0}, {80, 0.5}};
+        const NodeRef f = db.measurement(p);
+        DataPanel panel;
+        panel.showNode(db.ctx, 0, f, QString());
+        panel.pages()->setCurrentIndex(DataPanel::DataPage);
+        const int all = panel.valueModel()->rowCount();
+        FftFilterBar *bar = panel.filterBar();
+        QVERIFY(!bar->toggle()->isEnabled());
+        bar->valueField()->setValue(30);
+        QVERIFY(!bar->toggle()->isEnabled()); // no quantity chosen yet
+        bar->quantityChoice()->setCurrentIndex(1);
+        QVERIFY(bar->toggle()->isEnabled());
+        QCOMPARE(bar->toggle()->toolTip(), QStringLiteral("Set filter"));
+        bar->toggle()->click();
+        QCOMPARE(bar->toggle()->toolTip(), QStringLiteral("Clear filter"));
+        QVERIFY(!bar->valueField()->isEnabled());
+        const int kept = panel.valueModel()->rowCount();
+        QVERIFY2(kept >= 2 && kept < all / 2, qPrintable(QStringLiteral("%1 of %2").arg(kept).arg(all)));
+        bar->toggle()->click();
+        QCOMPARE(panel.valueModel()->rowCount(), all);
+    }
+
+    void groupedTitlesSpanTheirColumnsAndSummaryHeightComesBack()
+    {
+        IniFile ini(m_home->file(QStringLiteral("Orvanta.ini")));
+        ini.writeInt(QStringLiteral("SummaryHeight"), QStringLiteral("Node7"), 150);
+        ini.save();
+        TestDb db(*m_home);
+        MeasurementGenerator::Params p;
+        p.type = 7;
+        const NodeRef b = db.measurement(p);
+        DataPanel panel;
+        panel.resize(800, 600);
+        panel.show();
+        panel.showNode(db.ctx, 0, b, QString());
+        auto *grid = panel.findChild<QTableView *>(QStringLiteral("gridData"));
+        auto *header = qobject_cast<GroupedHeaderView *>(grid->horizontalHeader());
+        QVERIFY(header);
+        const MeasurementTableModel *model = panel.valueModel();
+        int amp = -1;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal, MeasurementTableModel::GroupRole).toString() == QStringLiteral("0_Run"))
+                amp = amp < 0 ? c : amp;
+        QVERIFY(amp >= 0);
+        QCOMPARE(model->headerData(amp, Qt::Horizontal, MeasurementTableModel::TitleRole).toString(), QStringLiteral("Amp."));
+        const QPair<int, int> span = header->groupSpan(amp);
+        QCOMPARE(span.second - span.first, 1); // "Amp." and "Deg" under one "0_Run"
+        QVERIFY(header->sizeHint().height() >= 2 * header->fontMetrics().height());
+        QVERIFY(panel.summaryGrid()->isVisibleTo(&panel));
+        QVERIFY(panel.summaryGrid()->parentWidget()->height() >= 150);
+    }
+
+    void previewZoomKeepsAxesAtZeroAndOpenGraphIsDisabled()
+    {
+        TestDb db(*m_home);
+        MeasurementGenerator::Params p;
+        p.type = 4;
+        const NodeRef f = db.measurement(p);
+        DataPanel panel;
+        panel.showNode(db.ctx, 0, f, QString());
+        PreviewChart *chart = panel.previewChart();
+        const QCPRange full = chart->xAxis->range();
+        chart->zoomIn();
+        QVERIFY(qAbs(chart->xAxis->range().size() - full.size() / 1.2) < 1e-6 * full.size());
+        chart->zoomOut();
+        chart->zoomOut();
+        chart->zoomOut();
+        QVERIFY(chart->xAxis->range().lower >= 0);
+        QVERIFY(chart->yAxis->range().lower >= 0);
+        chart->zoom100();
+        QCOMPARE(chart->xAxis->range().lower, full.lower);
+        QVERIFY(!chart->openGraphAction()->isEnabled());
+        QCOMPARE(PreviewChart::markText(12.3456789), QStringLiteral("12.34568"));
+        QCOMPARE(PreviewChart::axisLabelText(12.36), QStringLiteral("12.4"));
+        QCOMPARE(PreviewChart::axisLabelText(4), QStringLiteral("4"));
+    }
+
+    void settingsDialogRefusesEqualFoldersWhateverTheCase()
+    {
+        SettingsDialog dialog;
+        SettingsRecord r;
+        r.BackupFolder = m_home->path();
+        r.DataFolder = m_home->path() + QStringLiteral("Data/Main");
+        r.AnotherFolder = m_home->path() + QStringLiteral("DATA/main/");
+        dialog.setRecord(r);
+        QString seen;
+        UiTest::answerNextMessageBox(this, QStringLiteral("OK"), &seen);
+        QVERIFY(!dialog.validate());
+        QCOMPARE(seen, QStringLiteral("Additional data and data folders must differ!"));
+        QCOMPARE(dialog.pages()->currentIndex(), int(SettingsDialog::DatabasePage));
+        QVERIFY(dialog.anotherFolderEdit()->hasFocus() || !dialog.isVisible());
+    }
+
+    void settingsDialogTellsWhenShowDeletedChangedAndShiftShowsTwoLowRows()
+    {
+        settings().BackupFolder = m_home->path();
+        // Save with ShowDeleted toggled: the caller learns it, so that both trees reload.
+        const auto saveWith = [this](bool toggle) {
+            QTimer::singleShot(0, this, [toggle] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *d = qobject_cast<SettingsDialog *>(w); d && d->isVisible()) {
+                        if (toggle)
+                            d->checkBox(QStringLiteral("ShowDeleted"))->toggle();
+                        d->findChild<QPushButton *>(QStringLiteral("btnSave"))->click();
+                    }
+            });
+            bool changed = !toggle;
+            const bool saved = SettingsDialog::ShowSettingsDialog(nullptr, 0, {}, &changed);
+            return saved && changed == toggle;
+        };
+        QVERIFY(saveWith(true));
+        QVERIFY(settings().ShowDeleted);
+        QVERIFY(saveWith(false));
+        QVERIFY(settings().ShowDeleted);
+
+        // Shift held while the dialog opens: two low-frequency rows.
+        QWidget target;
+        target.show();
+        QTest::keyPress(&target, Qt::Key_Shift, Qt::ShiftModifier);
+        {
+            SettingsDialog dialog;
+            QCOMPARE(dialog.lowFreqGrid()->rowCount(), 2);
+        }
+        QTest::keyRelease(&target, Qt::Key_Shift, Qt::NoModifier);
+        SettingsDialog dialog;
+        QCOMPARE(dialog.lowFreqGrid()->rowCount(), 1);
+    }
+
+private:
+    std::unique_ptr<TempHome> m_home;
+};
+
+QTEST_MAIN(DataPanelTest)
+#include "DataPanelTest.moc"
