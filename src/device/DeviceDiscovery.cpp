@@ -8,6 +8,22 @@
 
 namespace DeviceDiscovery {
 
+DeviceRecord serialAnalyser(SerialLink &link, int comPort, int baudRate, int *result)
+{
+    DeviceRecord serial;
+    InformationBlock info;
+    const int r = link.Handshake(comPort, baudRate, info);
+    if (result)
+        *result = r;
+    if (r == SerialLink::Success) {
+        serial.information = info;
+        serial.serialNumber = info.serialNumber();
+        serial.path = SerialLink::devicePath(comPort);
+        serial.found = true;
+    }
+    return serial;
+}
+
 QVector<DeviceRecord> probe(const QSet<int> &mask, SerialLink &link, int comPort, int baudRate)
 {
     QVector<DeviceRecord> records(InstrumentKinds::NumberCount);
@@ -28,13 +44,7 @@ QVector<DeviceRecord> probe(const QSet<int> &mask, SerialLink &link, int comPort
             // One handshake answers for both entries of the serial analyser.
             if (!serialTried) {
                 serialTried = true;
-                InformationBlock info;
-                if (link.Handshake(comPort, baudRate, info) == SerialLink::Success) {
-                    serial.information = info;
-                    serial.serialNumber = info.serialNumber();
-                    serial.path = SerialLink::devicePath(comPort);
-                    serial.found = true;
-                }
+                serial = serialAnalyser(link, comPort, baudRate);
             }
             records[n] = serial;
             records[n].number = n;

@@ -15,6 +15,9 @@ namespace DeviceDiscovery {
 // One record per instrument number (InstrumentKinds::NumberCount); the numbers in mask are
 // probed. The folder entry is always reported as present when it is in the mask.
 QVector<DeviceRecord> probe(const QSet<int> &mask, SerialLink &link, int comPort, int baudRate);
+// The serial analyser's record from a handshake (number left 0); result, when given, gets
+// the link's result code.
+DeviceRecord serialAnalyser(SerialLink &link, int comPort, int baudRate, int *result = nullptr);
 // The numbers that were found, ascending.
 QList<int> foundNumbers(const QVector<DeviceRecord> &records);
 

@@ -34,13 +34,8 @@ const QVector<DeviceRecord> &DeviceManager::scan(const QSet<int> &mask)
 
 int DeviceManager::scanSerialAnalyser()
 {
-    DeviceRecord serial;
-    const int result = m_link.Handshake(m_comPort, m_baudRate, serial.information);
-    if (result == SerialLink::Success) {
-        serial.serialNumber = serial.information.serialNumber();
-        serial.path = SerialLink::devicePath(m_comPort);
-        serial.found = true;
-    }
+    int result = SerialLink::NotDetected;
+    const DeviceRecord serial = DeviceDiscovery::serialAnalyser(m_link, m_comPort, m_baudRate, &result);
     for (int n : InstrumentKinds::numbersReachedBy(InstrumentTransport::SerialAnalyser)) {
         m_records[n] = serial;
         m_records[n].number = n;
