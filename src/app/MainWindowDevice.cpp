@@ -8,10 +8,10 @@
 #include "base/ui/MessageBox.h"
 #include "db/tree/ui/NodeTreeModel.h"
 #include "db/TdmData.h"
-#include "device/DeviceDiscovery.h"
+#include "device/BufferFile.h"
+#include "device/DeviceManager.h"
 #include "device/DeviceWriter.h"
 #include "device/ReadState.h"
-#include "device/files/InstrumentFileSet.h"
 #include "device/files/InstrumentImport.h"
 #include "device/SerialLink.h"
 #include "device/ui/DeviceChoiceDialog.h"
@@ -30,22 +30,26 @@ void MainWindow::ReadInstrument(bool routesOnly, const QString &knownFolder)
     if (m_deviceBusy)
         return;
     SerialLink link(&progress(), [] { QCoreApplication::processEvents(); });
-    const QVector<DeviceRecord> records =
-        DeviceDiscovery::probe(settings().DeviceKindMask, link, settings().ComPort, settings().BaudRate);
+    DeviceManager devices(link, settings().ComPort, settings().BaudRate);
+    devices.scan(settings().DeviceKindMask);
     QString folder = knownFolder;
-    const int chosen = DeviceChoiceDialog::ChooseDevice(this, DeviceDiscovery::foundNumbers(records), false, folder);
+    const int chosen = DeviceChoiceDialog::ChooseDevice(this, devices.foundNumbers(), false, folder);
     if (chosen < 0)
         return;
+    // A new read drops what the last one fetched, even one that cannot start.
     m_readState->clear();
     m_readState->releaseFiles();
+    const std::unique_ptr<Instrument> instrument = devices.instrument(chosen, folder);
+    if (!instrument)
+        return;
     WaitWindow *wait = WaitWindow::instance();
-    int result = SerialLink::NotDetected;
-    if (chosen == 1) {
+    ReadOutcome read;
+    if (instrument->transport() == InstrumentTransport::SerialAnalyser) {
         m_deviceBusy = true;
         const auto idle = qScopeGuard([this] { m_deviceBusy = false; });
         if (wait)
             wait->showWait(tr("Establishing connection..."), 0, WaitWindow::AnimatedPicture | WaitWindow::StopButton | WaitWindow::ProgressBar);
-        result = m_readState->readSerial(link, settings().ComPort, settings().BaudRate, records.at(1));
+        read = DeviceManager::read(*instrument, *m_readState, {});
         if (wait) {
             // Let the bar run to its end before the window closes.
             const int from = wait->position(), to = wait->maximum();
@@ -53,34 +57,28 @@ void MainWindow::ReadInstrument(bool routesOnly, const QString &knownFolder)
                 wait->setPosition(from + (to - from) * i / 120);
             wait->hideWait();
         }
-    } else if ((chosen >= 2 && chosen <= 10) || (chosen >= 12 && chosen <= 14)) {
-        DeviceRecord record = records.at(chosen);
-        if (chosen == 12)
-            record.path = folder;
+    } else {
         if (wait)
             wait->showWait(tr("Scanning directories"), 0, WaitWindow::AnimationBandFlag | WaitWindow::ProgressBar);
-        QStringList list;
-        const int count = InstrumentFileSet::ScanInstrumentFolder(
-            record.path, routesOnly ? InstrumentFileSet::RouteMask : InstrumentFileSet::MeasurementMask, list, &progress());
-        if (count <= 0) {
-            if (wait)
-                wait->hideWait();
-            return; // nothing to read: the device tree stays as it was
-        }
-        Log::append(QStringLiteral("Read device started"));
-        setStatusText(tr("Data loading"));
-        QStringList warnings;
-        m_readState->setFiles(InstrumentFileSet::LoadInstrumentFiles(record.path, list, &warnings, &progress()), record.serialText());
-        for (const QString &w : warnings)
+        ReadRequest request;
+        request.files = routesOnly ? InstrumentFiles::Routes : InstrumentFiles::Measurements;
+        request.progress = &progress();
+        request.filesFound = [this](int files) {
+            if (files <= 0)
+                return;
+            Log::append(QStringLiteral("Read device started"));
+            setStatusText(tr("Data loading"));
+        };
+        read = DeviceManager::read(*instrument, *m_readState, request);
+        for (const QString &w : std::as_const(read.warnings))
             Log::append(w);
         if (wait)
             wait->hideWait();
-        result = SerialLink::Success;
+        if (read.nothingFound)
+            return; // nothing to read: the device tree stays as it was
         Log::append(QStringLiteral("Read device successful"));
-    } else {
-        return;
     }
-    m_readState->setBufferState(result == SerialLink::Success ? ReadState::FromDevice : ReadState::Empty);
+    const int result = read.result;
     setMemorySource(m_readState->bufferWord());
     LoadTree(DeviceRole, true);
     if (result == SerialLink::Success) {
@@ -184,7 +182,8 @@ void MainWindow::loadBuffer()
                          UserPrompt::Yes | UserPrompt::No | UserPrompt::Cancel);
     if (answer == UserPrompt::Cancel)
         return;
-    m_readState->loadBuffer(file, answer == UserPrompt::Yes);
+    // Loading a buffer is not the read command: the files of a drive read stay.
+    BufferFile(file, answer == UserPrompt::Yes).read(*m_readState, {});
     setMemorySource(m_readState->bufferWord());
     QString routes;
     if (InstrumentImport::FindRoutesWithoutPath(m_readState->image(), &routes))

@@ -3,6 +3,8 @@
 #include "base/HomeFolder.h"
 #include "base/IniFile.h"
 #include "base/Log.h"
+// Constant data only: the instrument numbers each transport reaches.
+#include "device/InstrumentKind.h"
 
 namespace {
 
@@ -30,12 +32,16 @@ SettingsRecord &settings()
 QSet<int> deviceKindMaskFor(bool useComPorts, bool useUsbPorts, bool useFolders)
 {
     QSet<int> mask;
+    const auto add = [&mask](InstrumentTransport transport) {
+        for (int n : InstrumentKinds::numbersReachedBy(transport))
+            mask << n;
+    };
     if (useComPorts)
-        mask << 1 << 11;
+        add(InstrumentTransport::SerialAnalyser);
     if (useUsbPorts)
-        mask << 2 << 3 << 4 << 5 << 6 << 7 << 8 << 9 << 10 << 13 << 14;
+        add(InstrumentTransport::Drive);
     if (useFolders)
-        mask << 12;
+        add(InstrumentTransport::Folder);
     return mask;
 }
 

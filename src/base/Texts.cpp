@@ -1,5 +1,9 @@
 #include "base/Texts.h"
 
+// The instrument table is constant data in a header: the names follow its rows without a
+// link to the device library.
+#include "device/InstrumentKind.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QStringList>
@@ -357,24 +361,18 @@ QString alignmentProgramName(int code)
 
 QString GetDeviceName(int kind, bool shortName)
 {
-    const QString prefix = shortName ? QStringLiteral("StrDeviceShortName") : QStringLiteral("StrDeviceName");
-    switch (kind) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 12:
-        return byId(prefix + QString::number(kind));
-    case 8:
-        return shortName ? QStringLiteral("ZMR-LA 3") : QStringLiteral("ZMR-LA 3 Laser alignment system");
-    case 9:
-        return GetDeviceName(5, shortName) + (shortName ? QStringLiteral("-2-") : QStringLiteral("-2"));
-    case 10:
-        return GetDeviceName(6, shortName) + QStringLiteral("-2");
-    case 11:
-        return GetDeviceName(1, shortName) + QStringLiteral("-2");
-    case 13:
-        return shortName ? QStringLiteral("ZMR-VA 20") : QStringLiteral("Quavermat ZMR-VA 20");
-    default:
-        // Kinds 0, 14 and 15 have no name of their own.
-        return shortName ? QStringLiteral("?%1").arg(kind) : QStringLiteral("Unknown device %1").arg(kind);
+    const InstrumentFacts &f = InstrumentKinds::facts(kind);
+    switch (f.nameSource) {
+    case InstrumentNameSource::Catalogue:
+        return byId((shortName ? QStringLiteral("StrDeviceShortName") : QStringLiteral("StrDeviceName")) + QString::number(kind));
+    case InstrumentNameSource::Fixed:
+        return QString::fromLatin1(shortName ? f.shortName : f.fullName);
+    case InstrumentNameSource::Derived:
+        return GetDeviceName(InstrumentKinds::numberOf(f.nameBase), shortName) + QString::fromLatin1(shortName ? f.shortName : f.fullName);
+    case InstrumentNameSource::None:
+        break;
     }
+    return shortName ? QStringLiteral("?%1").arg(kind) : QStringLiteral("Unknown device %1").arg(kind);
 }
 
 } // namespace Texts

@@ -9,15 +9,13 @@
 #include "db/tree/TreeContext.h"
 #include "device/DeviceDiscovery.h"
 #include "device/DeviceInformation.h"
+#include "device/DeviceManager.h"
 #include "device/DeviceWriter.h"
-#include "device/DriveProbe.h"
 #include "device/ReadState.h"
 #include "device/SerialLink.h"
 #include "device/SerialPort.h"
 #include "device/files/InstrumentImport.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 #include <optional>
 
@@ -45,13 +43,15 @@ int runList(const QStringList &argsIn, CliContext &ctx)
     portOptions(args, port, baud);
     CliArgs::expectPositional(args, 0, 0);
     SerialLink link;
-    const QVector<DeviceRecord> records = DeviceDiscovery::probe(settings().DeviceKindMask, link, port, baud);
-    const QList<int> found = DeviceDiscovery::foundNumbers(records);
+    DeviceManager devices(link, port, baud);
+    devices.scan(settings().DeviceKindMask);
+    const QList<int> found = devices.foundNumbers();
     for (int n : found) {
-        const DeviceRecord &r = records.at(n);
-        ctx.out << n << '\t' << Texts::GetDeviceName(n, false) << '\t' << (n == 12 ? QStringLiteral("(any folder)") : r.path)
-                << '\t' << r.serialText();
-        if (n == 1 || n == 11)
+        const DeviceRecord &r = devices.record(n);
+        const InstrumentTransport transport = InstrumentKinds::transportOf(n);
+        ctx.out << n << '\t' << Texts::GetDeviceName(n, false) << '\t'
+                << (transport == InstrumentTransport::Folder ? QStringLiteral("(any folder)") : r.path) << '\t' << r.serialText();
+        if (transport == InstrumentTransport::SerialAnalyser)
             ctx.out << "\tmemory " << r.information.memoryKib() << " KiB, first page " << r.information.firstDataPage();
         else if (r.sizeKib > 0)
             ctx.out << '\t' << r.sizeKib << " KiB, " << r.freeKib << " KiB free";
@@ -128,7 +128,7 @@ int runRead(const QStringList &argsIn, CliContext &ctx)
     TransferProgress progress(ctx);
     SerialLink link(&progress);
     ReadState state;
-    const int result = state.readSerial(link, port, baud, DeviceRecord{});
+    const int result = DeviceManager::read(*DeviceManager(link, port, baud).serialAnalyser(), state, {}).result;
     if (result != SerialLink::Success) {
         if (result == SerialLink::Cancelled)
             ctx.err << "Data transferring was cancelled by user\n";
@@ -159,33 +159,6 @@ int runRead(const QStringList &argsIn, CliContext &ctx)
         return CliFailure;
     }
     return r.cancelled ? CliFailure : CliOk;
-}
-
-// The serial analyser on a port, as the write and info commands address it.
-DeviceRecord serialRecord(SerialLink &link, int port, int baud, int *result)
-{
-    DeviceRecord r;
-    r.number = 1;
-    *result = link.Handshake(port, baud, r.information);
-    if (*result == SerialLink::Success) {
-        r.serialNumber = r.information.serialNumber();
-        r.path = SerialLink::devicePath(port);
-        r.found = true;
-    }
-    return r;
-}
-
-// The drive instrument mounted at folder: the first number whose code its sysinfo.sys or
-// label carries.
-DeviceRecord driveRecord(const QString &folder)
-{
-    const QList<DriveProbe::Volume> volumes{DriveProbe::volumeAt(QDir(folder).absolutePath())};
-    for (int n = 0; n < 16; ++n) {
-        DeviceRecord r;
-        if (!DriveProbe::identificationCode(n).isEmpty() && DriveProbe::FindDriveInstrument(n, r, volumes) == 0)
-            return r;
-    }
-    return {};
 }
 
 // Answers of the write command's questions from the flags.
@@ -265,16 +238,17 @@ int runWrite(const QStringList &argsIn, CliContext &ctx)
     options.baudRate = baud;
     DeviceWriter writer(tree, link, &prompt, &progress, options);
     WriteOutcome outcome;
+    DeviceManager devices(link, port, baud);
     if (portGiven) {
-        int result = 0;
-        const DeviceRecord target = serialRecord(link, port, baud, &result);
+        const int result = devices.scanSerialAnalyser();
+        const DeviceRecord &target = devices.record(InstrumentKinds::numberOf(InstrumentKind::SerialAnalyser));
         if (!target.found) {
             ctx.err << "Data transfer error: [" << ReadState::errorText(result) << "]\n";
             return CliFailure;
         }
         outcome = writer.WriteData(marks, target);
     } else if (!drive.isEmpty()) {
-        const DeviceRecord target = driveRecord(drive);
+        const DeviceRecord target = devices.scanDriveAt(drive);
         if (!target.found) {
             ctx.err << drive << ": " << SerialLink::resultText(SerialLink::NotDetected) << '\n';
             return CliFailure;
@@ -289,7 +263,7 @@ int runWrite(const QStringList &argsIn, CliContext &ctx)
             ctx.out << outcome.message << '\n';
         for (const QString &f : outcome.files)
             ctx.out << f << '\n';
-        if (outcome.device != 1)
+        if (InstrumentKinds::kindOf(outcome.device) != InstrumentKind::SerialAnalyser)
             ctx.out << "Written to " << Texts::GetDeviceName(outcome.device, false) << ": " << outcome.foldersCreated
                     << " folders created, " << outcome.files.size() << " files written\n";
         return CliOk;
@@ -320,26 +294,23 @@ int runInfo(const QStringList &argsIn, CliContext &ctx)
     if (portGiven && !drive.isEmpty())
         throw CliUsageError{QStringLiteral("give either --drive DIR or --port N")};
     SerialLink link;
-    QVector<DeviceRecord> records(16);
+    DeviceManager devices(link, port, baud);
     if (portGiven) {
-        int result = 0;
-        records[1] = serialRecord(link, port, baud, &result);
+        const int result = devices.scanSerialAnalyser();
         // A busy or refused port is not the same as no instrument: say which it was.
-        if (!records[1].found && result != SerialLink::NotDetected) {
+        if (result != SerialLink::Success && result != SerialLink::NotDetected) {
             ctx.err << "Data transfer error: [" << ReadState::errorText(result) << "]\n";
             return CliFailure;
         }
-        records[11] = records[1];
-        records[11].number = 11;
     } else if (!drive.isEmpty()) {
-        const DeviceRecord r = driveRecord(drive);
-        if (r.found)
-            records[r.number] = r;
+        devices.scanDriveAt(drive);
     } else {
         QSet<int> mask = settings().DeviceKindMask;
-        mask.remove(12);
-        records = DeviceDiscovery::probe(mask, link, port, baud);
+        for (int n : InstrumentKinds::numbersReachedBy(InstrumentTransport::Folder))
+            mask.remove(n);
+        devices.scan(mask);
     }
+    const QVector<DeviceRecord> &records = devices.records();
     const DeviceInformationFigures f = DeviceInformation(records, 0, 0, 0);
     bool any = false;
     for (const DeviceInformationPage &p : f.pages) {
@@ -353,7 +324,7 @@ int runInfo(const QStringList &argsIn, CliContext &ctx)
         ctx.out << p.caption << " (" << Texts::GetDeviceName(p.number, false) << ", " << records.at(p.number).path << "): "
                 << p.serialNumber << '\n';
         ctx.out << "  Memory size: " << p.memorySize << '\n' << "  Memory free: " << p.memoryFree << '\n';
-        if (p.number == 1 || p.number == 11) {
+        if (InstrumentKinds::transportOf(p.number) == InstrumentTransport::SerialAnalyser) {
             if (!p.usedForData.isEmpty())
                 ctx.out << "  Used for data: " << p.usedForData << '\n';
             ctx.out << "  Battery (V): " << p.battery << '\n'

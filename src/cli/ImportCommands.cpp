@@ -9,14 +9,15 @@
 #include "db/TdmData.h"
 #include "db/tree/ActionChooser.h"
 #include "db/tree/TreeContext.h"
-#include "device/files/InstrumentFileSet.h"
+#include "device/DeviceManager.h"
+#include "device/FolderInstrument.h"
+#include "device/ReadState.h"
 #include "device/files/InstrumentImport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -129,28 +130,22 @@ int runImport(const QStringList &argsIn, CliContext &ctx)
     db.context.observer = &counter;
     const NodeRef target = under.isEmpty() ? NodeRef() : cliNode(db.context, under);
 
-    // One walk over the folder; route files go after the measurement files, as if the
-    // folder had been scanned for each mask in turn.
-    QStringList list;
-    InstrumentFileSet::ScanInstrumentFolder(
-        from, routesOnly ? InstrumentFileSet::RouteMask : InstrumentFileSet::MeasurementMask + InstrumentFileSet::RouteMask, list,
-        &progress);
-    std::stable_partition(list.begin(), list.end(), [](const QString &p) { return !p.endsWith(QLatin1String(".src")); });
-    if (routesOnly)
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [](const QString &p) { return QFileInfo(p).fileName().compare("routes.src", Qt::CaseInsensitive) != 0; }),
-                   list.end());
-    QStringList warnings;
-    progress.setText(QStringLiteral("Reading %1 files").arg(list.size()));
-    const auto files = InstrumentFileSet::LoadInstrumentFiles(from, list, &warnings, &progress);
+    FolderInstrument folder(from);
+    ReadState state;
+    ReadRequest request;
+    request.files = routesOnly ? InstrumentFiles::RouteList : InstrumentFiles::MeasurementsThenRoutes;
+    request.progress = &progress;
+    request.filesFound = [&progress](int files) { progress.setText(QStringLiteral("Reading %1 files").arg(files)); };
+    const ReadOutcome read = DeviceManager::read(folder, state, request);
+    const QStringList &warnings = read.warnings;
     progress.setText(QStringLiteral("Placing"));
     db.context.progress = &progress;
-    const InstrumentPlacer::Result r = InstrumentImport::ApplyInstrumentFiles(db.context, files, target);
+    const InstrumentPlacer::Result r = InstrumentImport::ApplyInstrumentFiles(db.context, state.files(), target);
     db.context.progress = nullptr;
     for (const QString &w : std::as_const(warnings))
         ctx.err << w << '\n';
     ctx.out << QStringLiteral("%1 files found, %2 placed, %3 skipped, %4 replaced, %5 unreadable\n")
-                   .arg(list.size())
+                   .arg(read.filesFound)
                    .arg(r.written.size() - counter.replaced)
                    .arg(r.skipped)
                    .arg(counter.replaced)

@@ -3,41 +3,56 @@
 #include "base/ProgressReporter.h"
 #include "base/Texts.h"
 #include "device/DriveProbe.h"
+#include "device/InstrumentKind.h"
 #include "device/SerialLink.h"
 
 namespace DeviceDiscovery {
 
+DeviceRecord serialAnalyser(SerialLink &link, int comPort, int baudRate, int *result)
+{
+    DeviceRecord serial;
+    InformationBlock info;
+    const int r = link.Handshake(comPort, baudRate, info);
+    if (result)
+        *result = r;
+    if (r == SerialLink::Success) {
+        serial.information = info;
+        serial.serialNumber = info.serialNumber();
+        serial.path = SerialLink::devicePath(comPort);
+        serial.found = true;
+    }
+    return serial;
+}
+
 QVector<DeviceRecord> probe(const QSet<int> &mask, SerialLink &link, int comPort, int baudRate)
 {
-    QVector<DeviceRecord> records(16);
+    QVector<DeviceRecord> records(InstrumentKinds::NumberCount);
     bool serialTried = false;
     DeviceRecord serial;
     const QList<DriveProbe::Volume> volumes = DriveProbe::volumes();
-    for (int n = 0; n < 16; ++n) {
+    for (int n = 0; n < InstrumentKinds::NumberCount; ++n) {
         records[n].number = n;
-        if (!mask.contains(n) || n == 0 || n == 15)
+        if (!mask.contains(n))
             continue;
-        if (n == 12) {
+        switch (InstrumentKinds::transportOf(n)) {
+        case InstrumentTransport::None:
+            break;
+        case InstrumentTransport::Folder:
             records[n].found = true;
-            continue;
-        }
-        if (n == 1 || n == 11) {
+            break;
+        case InstrumentTransport::SerialAnalyser:
             // One handshake answers for both entries of the serial analyser.
             if (!serialTried) {
                 serialTried = true;
-                InformationBlock info;
-                if (link.Handshake(comPort, baudRate, info) == SerialLink::Success) {
-                    serial.information = info;
-                    serial.serialNumber = info.serialNumber();
-                    serial.path = SerialLink::devicePath(comPort);
-                    serial.found = true;
-                }
+                serial = serialAnalyser(link, comPort, baudRate);
             }
             records[n] = serial;
             records[n].number = n;
-            continue;
+            break;
+        case InstrumentTransport::Drive:
+            DriveProbe::FindDriveInstrument(n, records[n], volumes);
+            break;
         }
-        DriveProbe::FindDriveInstrument(n, records[n], volumes);
     }
     return records;
 }

@@ -12,9 +12,12 @@ class SerialLink;
 // by sysinfo.sys or volume label, and the folder entry, for the numbers the settings allow.
 namespace DeviceDiscovery {
 
-// One record per instrument number 0..15; numbers in mask (other than 0, 12 and 15) are
-// probed. Number 12 (a folder) is always reported as present when it is in the mask.
+// One record per instrument number (InstrumentKinds::NumberCount); the numbers in mask are
+// probed. The folder entry is always reported as present when it is in the mask.
 QVector<DeviceRecord> probe(const QSet<int> &mask, SerialLink &link, int comPort, int baudRate);
+// The serial analyser's record from a handshake (number left 0); result, when given, gets
+// the link's result code.
+DeviceRecord serialAnalyser(SerialLink &link, int comPort, int baudRate, int *result = nullptr);
 // The numbers that were found, ascending.
 QList<int> foundNumbers(const QVector<DeviceRecord> &records);
 

@@ -1,5 +1,7 @@
 #include "device/DeviceInformation.h"
 
+#include "device/InstrumentKind.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -8,7 +10,7 @@ QString tr(const char *text) { return QCoreApplication::translate("DeviceInforma
 
 struct PageKind {
     const char *caption;
-    QList<int> numbers;
+    QList<InstrumentKind> kinds;
     const char *notDetected;
     bool translated; // the ZMR pages carry fixed texts of this edition
 };
@@ -44,24 +46,26 @@ const DeviceInformationPage *DeviceInformationFigures::page(const QString &capti
 DeviceInformationFigures DeviceInformation(const QVector<DeviceRecord> &records, int markedRoutes, int markedPoints,
                                            int markedMeasurements)
 {
+    using K = InstrumentKind;
     static const PageKind kinds[] = {
-        {"512K", {1, 11}, QT_TRANSLATE_NOOP("DeviceInformation", "512K not detected"), true},
-        {"KRN-401", {2}, QT_TRANSLATE_NOOP("DeviceInformation", "KRN-401 not detected"), true},
-        {"ZMR-LA 3", {8}, "ZMR-LA 3 Not Detected", false},
-        {"204B", {3}, QT_TRANSLATE_NOOP("DeviceInformation", "204B not detected"), true},
-        {"204Bi", {7}, QT_TRANSLATE_NOOP("DeviceInformation", "204Bi not detected"), true},
-        {"33F22", {4}, QT_TRANSLATE_NOOP("DeviceInformation", "33F22 not detected"), true},
-        {"R622(A)", {5, 9}, QT_TRANSLATE_NOOP("DeviceInformation", "R622(A) not detected"), true},
-        {"R622(B)", {6, 10}, QT_TRANSLATE_NOOP("DeviceInformation", "R622(B) not detected"), true},
+        {"512K", {K::SerialAnalyser, K::SerialAnalyserSecond}, QT_TRANSLATE_NOOP("DeviceInformation", "512K not detected"), true},
+        {"KRN-401", {K::Krn401}, QT_TRANSLATE_NOOP("DeviceInformation", "KRN-401 not detected"), true},
+        {"ZMR-LA 3", {K::ZmrLa3}, "ZMR-LA 3 Not Detected", false},
+        {"204B", {K::Vibrometer204B}, QT_TRANSLATE_NOOP("DeviceInformation", "204B not detected"), true},
+        {"204Bi", {K::Vibrometer204Bi}, QT_TRANSLATE_NOOP("DeviceInformation", "204Bi not detected"), true},
+        {"33F22", {K::Tester33F22}, QT_TRANSLATE_NOOP("DeviceInformation", "33F22 not detected"), true},
+        {"R622(A)", {K::R622DiskA, K::R622V2DiskA}, QT_TRANSLATE_NOOP("DeviceInformation", "R622(A) not detected"), true},
+        {"R622(B)", {K::R622DiskB, K::R622V2DiskB}, QT_TRANSLATE_NOOP("DeviceInformation", "R622(B) not detected"), true},
         {QT_TRANSLATE_NOOP("DeviceInformation", "Information"), {}, nullptr, true},
-        {"ZMR-VA 20", {13}, "ZMR-VA 20 Not Detected", false},
+        {"ZMR-VA 20", {K::ZmrVa20}, "ZMR-VA 20 Not Detected", false},
     };
     DeviceInformationFigures f;
     for (const PageKind &k : kinds) {
         DeviceInformationPage page;
-        const bool selection = k.numbers.isEmpty();
+        const bool selection = k.kinds.isEmpty();
         page.caption = selection ? tr(k.caption) : QString::fromLatin1(k.caption);
-        page.numbers = k.numbers;
+        for (InstrumentKind kind : k.kinds)
+            page.numbers << InstrumentKinds::numberOf(kind);
         if (k.notDetected)
             page.notDetectedText = k.translated ? tr(k.notDetected) : QString::fromLatin1(k.notDetected);
         f.pages << page;
@@ -70,7 +74,7 @@ DeviceInformationFigures DeviceInformation(const QVector<DeviceRecord> &records,
 
     // Numbers in ascending order: the last found one becomes the active page. A page
     // shared by two numbers shows the one found (the higher one when both are).
-    for (int n = 0; n < 16; ++n) {
+    for (int n = 0; n < InstrumentKinds::NumberCount; ++n) {
         const DeviceRecord *r = n < records.size() ? &records.at(n) : nullptr;
         if (!r || !r->found)
             continue;
@@ -86,7 +90,7 @@ DeviceInformationFigures DeviceInformation(const QVector<DeviceRecord> &records,
             filled.number = n;
             page = filled;
             page.serialNumber = QStringLiteral("№ ") + r->serialText();
-            if (n == 1 || n == 11) {
+            if (InstrumentKinds::transportOf(n) == InstrumentTransport::SerialAnalyser) {
                 fillSerial(page, *r);
             } else {
                 page.memorySize = kb(r->sizeKib);

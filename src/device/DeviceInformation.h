@@ -38,7 +38,7 @@ struct DeviceInformationFigures {
     const DeviceInformationPage *page(const QString &caption) const;
 };
 
-// Fills the figures from the sixteen device records (indexed by instrument number; missing
+// Fills the figures from the device records (indexed by instrument number; missing
 // or unfound ones count as not detected) and the numbers of marked routes, points and
 // measurements. Among several found instruments the one with the highest number is the
 // active page; with none, the "ZMR-VA 20" page.

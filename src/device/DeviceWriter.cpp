@@ -9,7 +9,8 @@
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
-#include "device/DeviceDiscovery.h"
+#include "device/DeviceManager.h"
+#include "device/InstrumentKind.h"
 #include "device/MemoryImageBuilder.h"
 #include "device/ReadState.h"
 #include "device/SerialLink.h"
@@ -44,7 +45,7 @@ QString location(int number, const DeviceRecord &r)
     return Texts::GetDeviceName(number, false) + QStringLiteral(" at ") + r.path;
 }
 
-bool isDriveInstrument(int n) { return (n >= 2 && n <= 10) || n == 13 || n == 14; }
+bool isDriveInstrument(int n) { return InstrumentKinds::transportOf(n) == InstrumentTransport::Drive; }
 
 } // namespace
 
@@ -124,10 +125,11 @@ WriteOutcome DeviceWriter::WriteData(const QVector<NodeRef> &marks)
 
     Log::append(QStringLiteral("WriteData:check devices"));
     QSet<int> mask = m_options.deviceMask;
-    mask.remove(0);
-    mask.remove(12); // a folder is never a write target
-    const QVector<DeviceRecord> records = DeviceDiscovery::probe(mask, m_link, m_options.comPort, m_options.baudRate);
-    const QList<int> found = DeviceDiscovery::foundNumbers(records);
+    for (int n : InstrumentKinds::numbersReachedBy(InstrumentTransport::Folder))
+        mask.remove(n); // a folder is never a write target
+    DeviceManager devices(m_link, m_options.comPort, m_options.baudRate);
+    const QVector<DeviceRecord> &records = devices.scan(mask);
+    const QList<int> found = devices.foundNumbers();
     for (int n : found)
         Log::append(QStringLiteral("WriteData:Found ") + location(n, records.at(n)));
     if (found.isEmpty()) {
@@ -161,7 +163,7 @@ WriteOutcome DeviceWriter::WriteData(const QVector<NodeRef> &marks, const Device
 
 WriteOutcome DeviceWriter::WriteToDevice(const WriteSelection &sel, const DeviceRecord &target)
 {
-    if (target.number == 1)
+    if (InstrumentKinds::kindOf(target.number) == InstrumentKind::SerialAnalyser)
         return WriteSerial(sel, target);
     if (isDriveInstrument(target.number))
         return WriteDriveInstrument(sel, target);
@@ -260,10 +262,9 @@ void DeviceWriter::CreateNodeFolders(const QString &parentFolder, const NodeRef 
         ++out.foldersCreated;
     }
     if (node.level == NodeLevel::Point && !m_options.templatesAsRouteFile) {
-        static const QList<int> fftTargets{13, 5, 6, 9, 10};
         const QDateTime now = QDateTime::currentDateTime();
         for (const Template &t : templates) {
-            if (t.point != node || t.data.type != 4 || !fftTargets.contains(t.target))
+            if (t.point != node || t.data.type != 4 || !InstrumentKinds::facts(t.target).fftTemplateFiles)
                 continue;
             writeFile(QDir(folder).filePath(TemplateFileName(now, t.listIndex)), TemplateToFftFile(t.data), out);
         }
@@ -278,13 +279,12 @@ void DeviceWriter::CreateNodeFolders(const QString &parentFolder, const NodeRef 
 
 bool DeviceWriter::writeRouteFile(const QVector<Template> &templates, const DeviceRecord &target, WriteOutcome &out)
 {
-    static const QList<int> routeTargets{13, 5, 6, 1, 9, 10, 11};
     const int version = target.version == 2 ? 2 : 1;
     QVector<QByteArray> entries;
     QStringList points;
     QSet<QString> factories;
     for (const Template &t : templates) {
-        if (!routeTargets.contains(t.target))
+        if (!InstrumentKinds::facts(t.target).routeFileTemplates)
             continue;
         const std::optional<QByteArray> e = TemplateToRouteEntry(t.data, t.descriptor, version);
         if (!e)

@@ -1,6 +1,7 @@
 #include "device/DriveProbe.h"
 
 #include "base/Settings.h"
+#include "device/InstrumentKind.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,24 +10,6 @@
 #include <algorithm>
 
 namespace DriveProbe {
-
-QString identificationCode(int number)
-{
-    switch (number) {
-    case 2: return QStringLiteral("KRN-401");
-    case 3: return QStringLiteral("512K204B");
-    case 4: return QStringLiteral("33F22___");
-    case 5: return QStringLiteral("R622   A");
-    case 6: return QStringLiteral("R622   B");
-    case 7: return QStringLiteral("512K204i");
-    case 8: return QStringLiteral("KRN411");
-    case 9: return QStringLiteral("R622V2 A");
-    case 10: return QStringLiteral("R622V2 B");
-    case 13: return QStringLiteral("TqLite");
-    case 14: return QStringLiteral("Tq411");
-    default: return QString();
-    }
-}
 
 SysInfo parseSysInfo(const QByteArray &content)
 {
@@ -101,7 +84,7 @@ int FindDriveInstrument(int number, DeviceRecord &record, const QList<Volume> &v
 {
     record = DeviceRecord{};
     record.number = number;
-    const QString code = identificationCode(number);
+    const QString code = InstrumentKinds::identificationCode(number);
     if (code.isEmpty())
         return -8;
     for (const Volume &v : vols) {
@@ -119,7 +102,7 @@ int FindDriveInstrument(int number, DeviceRecord &record, const QList<Volume> &v
         record.sizeKib = v.sizeBytes / 1024;
         record.freeKib = v.freeBytes / 1024;
         record.path = v.root;
-        record.version = (number == 9 || number == 10) ? 2 : (number == 13 || number == 14) ? 1 : 0;
+        record.version = InstrumentKinds::facts(number).version;
         record.found = true;
         return 0;
     }

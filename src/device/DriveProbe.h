@@ -10,10 +10,6 @@
 // sysinfo.sys at the drive's root or by the volume label.
 namespace DriveProbe {
 
-// The identification code of an instrument number ("KRN-401", "R622   A", ...); empty for
-// numbers that are not drive instruments.
-QString identificationCode(int number);
-
 struct SysInfo {
     QString identifier; // first eight characters, trimmed
     quint32 serial = 0;

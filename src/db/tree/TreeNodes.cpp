@@ -7,6 +7,8 @@
 #include "db/TdmData.h"
 #include "db/tree/RecycleBin.h"
 #include "db/tree/TreeReader.h"
+// Constant data only: which number is the serial analyser.
+#include "device/InstrumentKind.h"
 
 #include <QCoreApplication>
 
@@ -142,7 +144,8 @@ QByteArray TreeNodes::templateHeader(const QByteArray &base, int kind, int type)
         b[0] &= ~0x01;
     if (type == 6)
         b[1] |= 0x10;
-    b[15] = static_cast<unsigned char>(kind * 4 + (kind != 1 ? 3 : 0));
+    const bool serialAnalyser = InstrumentKinds::kindOf(kind) == InstrumentKind::SerialAnalyser;
+    b[15] = static_cast<unsigned char>(kind * 4 + (serialAnalyser ? 0 : 3));
     // Little-endian words at 24 and 28.
     b[24] = 0;
     b[25] = 0;
@@ -154,7 +157,7 @@ QByteArray TreeNodes::templateHeader(const QByteArray &base, int kind, int type)
 QString TreeNodes::templateName(int kind, int type)
 {
     const QString typeName = Texts::dataTypeName(type);
-    if (kind == 1)
+    if (InstrumentKinds::kindOf(kind) == InstrumentKind::SerialAnalyser)
         return QStringLiteral("1899/12/30 00:00:00 - ") + typeName; // the zero date
     DbTable *meas = m_ctx.module.levelTable(NodeLevel::Measurement);
     const int templates = meas ? meas->count(TableFilter().equal(QStringLiteral("IS_TEMPLATE"), true)) : 0;

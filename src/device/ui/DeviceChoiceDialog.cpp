@@ -1,6 +1,7 @@
 #include "device/ui/DeviceChoiceDialog.h"
 
 #include "base/Texts.h"
+#include "device/InstrumentKind.h"
 
 #include <QCursor>
 #include <QDialogButtonBox>
@@ -78,7 +79,7 @@ void DeviceChoiceDialog::confirm(QListWidgetItem *item)
     if (!item)
         return;
     const int n = item->data(Qt::UserRole).toInt();
-    if (n == 12 && m_folder.isEmpty() && !askFolder())
+    if (InstrumentKinds::transportOf(n) == InstrumentTransport::Folder && m_folder.isEmpty() && !askFolder())
         return;
     m_chosen = n;
     accept();

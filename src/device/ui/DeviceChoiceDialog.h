@@ -15,8 +15,8 @@ public:
     DeviceChoiceDialog(const QList<int> &found, bool autoSelect, QWidget *parent = nullptr);
     void setFolder(const QString &folder) { m_folder = folder; }
 
-    // Shows the chooser; returns the chosen number or -1. For number 12, folder receives
-    // the chosen folder; a folder given on entry is taken without asking. With no entry
+    // Shows the chooser; returns the chosen number or -1. For the folder entry, folder
+    // receives the chosen folder; a folder given on entry is taken without asking. With no entry
     // returns -1 at once.
     static int ChooseDevice(QWidget *parent, const QList<int> &found, bool autoSelect, QString &folder);
 

@@ -1,6 +1,7 @@
 #include "db/tree/ui/TemplateTypeDialog.h"
 
 #include "base/Texts.h"
+#include "device/InstrumentKind.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -34,12 +35,7 @@ TemplateTypeDialog::TemplateTypeDialog(const QList<int> &types, QWidget *parent)
 
 QList<int> TemplateTypeDialog::templateTypes(int instrumentKind)
 {
-    switch (instrumentKind) {
-    case 1: return {1, 2, 3, 4, 6, 7, 8, 9, 11};
-    case 5: return {4};
-    case 13: return {4};
-    default: return {};
-    }
+    return InstrumentKinds::templateTypes(instrumentKind);
 }
 
 int TemplateTypeDialog::selectedType() const { return qMax(0, m_group->checkedId()); }
