@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "base/InstrumentKind.h"
+
 // The main window's node commands: marks, expanding, adding, renaming, deleting and
 // restoring, the clipboard, drag and drop, refreshing.
 
@@ -178,10 +180,9 @@ void MainWindow::addTemplate()
         point = point.parent();
     if (!point.isValid() || model->level(point) != NodeLevel::Point || model->isPlaceholder(point))
         return;
-    // The instrument kinds that have template types: the serial analyser, the two-disk
-    // analyser (disk A) and the vibration analyser.
+    // Only instruments that have template types are offered.
     QString folder;
-    const int kind = DeviceChoiceDialog::ChooseDevice(this, {1, 5, 13}, false, folder);
+    const int kind = DeviceChoiceDialog::ChooseDevice(this, InstrumentKinds::numbersWithTemplates(), false, folder);
     if (kind < 0)
         return;
     const int type = TemplateTypeDialog::choose(this, kind);

@@ -4,7 +4,7 @@
 #include "base/IniFile.h"
 #include "base/Log.h"
 // Constant data only: the instrument numbers each transport reaches.
-#include "device/InstrumentKind.h"
+#include "base/InstrumentKind.h"
 
 namespace {
 

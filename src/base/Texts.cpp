@@ -2,7 +2,7 @@
 
 // The instrument table is constant data in a header: the names follow its rows without a
 // link to the device library.
-#include "device/InstrumentKind.h"
+#include "base/InstrumentKind.h"
 
 #include <QCoreApplication>
 #include <QHash>

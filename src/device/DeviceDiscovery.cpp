@@ -3,7 +3,7 @@
 #include "base/ProgressReporter.h"
 #include "base/Texts.h"
 #include "device/DriveProbe.h"
-#include "device/InstrumentKind.h"
+#include "base/InstrumentKind.h"
 #include "device/SerialLink.h"
 
 namespace DeviceDiscovery {

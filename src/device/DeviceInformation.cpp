@@ -1,6 +1,6 @@
 #include "device/DeviceInformation.h"
 
-#include "device/InstrumentKind.h"
+#include "base/InstrumentKind.h"
 
 #include <QCoreApplication>
 

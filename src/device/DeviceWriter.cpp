@@ -10,7 +10,7 @@
 #include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
 #include "device/DeviceManager.h"
-#include "device/InstrumentKind.h"
+#include "base/InstrumentKind.h"
 #include "device/MemoryImageBuilder.h"
 #include "device/ReadState.h"
 #include "device/SerialLink.h"

@@ -1,7 +1,7 @@
 #include "device/DriveProbe.h"
 
 #include "base/Settings.h"
-#include "device/InstrumentKind.h"
+#include "base/InstrumentKind.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/DeviceRecord.h"
-#include "device/InstrumentKind.h"
+#include "base/InstrumentKind.h"
 
 #include <QStringList>
 

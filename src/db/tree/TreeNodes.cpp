@@ -8,7 +8,7 @@
 #include "db/tree/RecycleBin.h"
 #include "db/tree/TreeReader.h"
 // Constant data only: which number is the serial analyser.
-#include "device/InstrumentKind.h"
+#include "base/InstrumentKind.h"
 
 #include <QCoreApplication>
 

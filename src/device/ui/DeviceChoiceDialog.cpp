@@ -1,7 +1,7 @@
 #include "device/ui/DeviceChoiceDialog.h"
 
 #include "base/Texts.h"
-#include "device/InstrumentKind.h"
+#include "base/InstrumentKind.h"
 
 #include <QCursor>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #include "db/tree/ui/TemplateTypeDialog.h"
 
 #include "base/Texts.h"
-#include "device/InstrumentKind.h"
+#include "base/InstrumentKind.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>

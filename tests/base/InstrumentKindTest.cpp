@@ -1,6 +1,6 @@
 #include "base/Settings.h"
 #include "base/Texts.h"
-#include "device/InstrumentKind.h"
+#include "base/InstrumentKind.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "device/InstrumentKind.h"
+#include "base/InstrumentKind.h"
 
 namespace InstrumentKinds {
 

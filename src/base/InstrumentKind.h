@@ -7,8 +7,8 @@
 
 // The instruments the program knows. Files, settings, templates (FormatFlags bits 2-7) and
 // the device records store an instrument by its number 0..15; the table below is the only
-// place that knows which number is which instrument. It is plain constant data, so that
-// the text catalogue and the settings (below the device library) can read it as well.
+// place that knows which number is which instrument. It lives in the base library because
+// the settings, the text catalogue and the tree operations need it as much as the devices.
 enum class InstrumentKind {
     None,                  // 0, 15 and any number outside 0..15
     SerialAnalyser,        // 512K over a COM port
