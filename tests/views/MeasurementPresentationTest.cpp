@@ -1,3 +1,4 @@
+#include "db/tree/GeneratedRows.h"
 #include "db/tree/TreeFixture.h"
 
 #include "base/HomeFolder.h"
@@ -17,21 +18,9 @@ using MeasurementPresentation::Options;
 class MeasurementPresentationTest : public TreeFixture
 {
 protected:
-    // A generated measurement row under point.
     NodeRef measurement(const NodeRef &point, const MeasurementGenerator::Params &p)
     {
-        const MeasurementRow row = MeasurementGenerator::generate(p);
-        DbTable &t = module.tbMeas;
-        t.append();
-        t.setValue(QStringLiteral("PID"), point.id);
-        t.setValue(QStringLiteral("Name"), QStringLiteral("M"));
-        t.setValue(QStringLiteral("TYPE"), p.type);
-        t.setValue(QStringLiteral("ALARM"), 1);
-        t.setValue(QStringLiteral("IS_TEMPLATE"), p.isTemplate);
-        t.setBlob(QStringLiteral("HEADER"), row.header);
-        t.setBlob(QStringLiteral("DATA"), row.data);
-        t.post();
-        return NodeRef(NodeLevel::Measurement, t.value(QStringLiteral("ID")).toInt());
+        return addGeneratedMeasurement(module, point, p);
     }
 };
 

@@ -1,10 +1,9 @@
+#include "GeneratedRows.h"
 #include "TreeFixture.h"
 
 #include "db/tree/NodeDataReader.h"
 #include "db/tree/ShownNodeWriter.h"
-#include "meas/LeBytes.h"
 #include "meas/MeasCalculations.h"
-#include "meas/MeasurementGenerator.h"
 #include "meas/ValueTables.h"
 
 #include <QLocale>
@@ -14,21 +13,9 @@ namespace {
 class ShownNodeWriterTest : public TreeFixture
 {
 protected:
-    // A generated measurement row under point with ALARM 0.
     NodeRef measurement(const NodeRef &point, const MeasurementGenerator::Params &p)
     {
-        const MeasurementRow row = MeasurementGenerator::generate(p);
-        DbTable &t = module.tbMeas;
-        t.append();
-        t.setValue("PID", point.id);
-        t.setValue("Name", "M");
-        t.setValue("TYPE", p.type);
-        t.setValue("ALARM", 0);
-        t.setValue("IS_TEMPLATE", p.isTemplate);
-        t.setBlob("HEADER", row.header);
-        t.setBlob("DATA", row.data);
-        t.post();
-        return NodeRef(NodeLevel::Measurement, t.value("ID").toInt());
+        return addGeneratedMeasurement(module, point, p, 0);
     }
     // The node's descriptor, its record calculated as the data panel shows it.
     TNodeData shown(const NodeRef &node)
@@ -43,32 +30,6 @@ protected:
     {
         EXPECT_TRUE(module.tbMeas.locate("ID", m.id));
         return module.tbMeas.value(name);
-    }
-    // A spectrum mask of levels for parameter, linked to point.
-    void addMask(const NodeRef &point, const DecodedMeasurement &m, int parameter, const QVector<double> &levels)
-    {
-        QByteArray data;
-        for (int i = 0; i < levels.size(); ++i) {
-            QByteArray pair(8, '\0');
-            LeBytes::setF32(pair, 0, float(i + 1));
-            LeBytes::setF32(pair, 4, float(levels[i]));
-            data += pair;
-        }
-        DbTable &t = module.tbMasks;
-        t.append();
-        t.setValue("Type", 1);
-        t.setValue("Name", "mask");
-        t.setValue("DataType", m.type);
-        t.setValue("DataSubType", parameter);
-        t.setValue("MinFrq", m.minFrequency);
-        t.setValue("MaxFrq", m.maxFrequency);
-        t.setValue("LinesCount", int(levels.size()));
-        t.setBlob("Data", data);
-        t.post();
-        module.tbMaskLinks.append();
-        module.tbMaskLinks.setValue("PID", point.id);
-        module.tbMaskLinks.setValue("MID", t.value("ID").toInt());
-        module.tbMaskLinks.post();
     }
 };
 
@@ -102,7 +63,7 @@ TEST_F(ShownNodeWriterTest, MaskAlarmIsWrittenForSpectraOnly)
         TNodeData data = shown(m);
         EXPECT_EQ(ShownNodeWriter::evaluatesMaskAlarm(data), c.state != 0);
         if (c.withMask)
-            addMask(point, *data.measurement, 1, QVector<double>(25, 0.001));
+            addSpectrumMask(module, point, *data.measurement, 1, QVector<double>(25, 0.001));
         observer.take();
         EXPECT_EQ(ShownNodeWriter(ctx).evaluateMaskAlarm(data), c.state);
         EXPECT_EQ(field(m, "ALARM").toInt(), c.state);
