@@ -12,6 +12,7 @@
 #include "views/ui/DataPanel.h"
 #include "db/tree/ui/ChooseActionDialog.h"
 #include "base/ui/ErrorReport.h"
+#include "db/RoleDatabaseOpener.h"
 #include "db/TdmData.h"
 #include "device/ReadState.h"
 #include "db/tree/TreeContext.h"
@@ -19,13 +20,13 @@
 
 #include "db/archive/BackupDatabaseAccess.h"
 #include "db/archive/BackupRunner.h"
+#include "app/MainWindowActions.h"
 #include "app/ui/AboutDialog.h"
 #include "app/ui/SettingsDialog.h"
 #include "app/ui/TipDialog.h"
 #include "base/ui/WaitWindow.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -209,7 +210,11 @@ MainWindow::~MainWindow()
     delete m_prompt;
     delete m_choosers;
     delete m_progress;
+    delete m_actions;
 }
+
+QAction *MainWindow::action(const QString &name) const { return m_actions->action(name); }
+QList<QAction *> MainWindow::allActions() const { return m_actions->all(); }
 
 void MainWindow::setUpModules(TdmData *working, TdmData *another, TdmData *device)
 {
@@ -232,37 +237,7 @@ void MainWindow::setUpModules(TdmData *working, TdmData *another, TdmData *devic
             m->setProgress(m_progress);
         }
     m_backupAccess = new BackupAccess(this);
-    m_databaseChecks = databaseChecks();
-}
-
-SettingsDialog::DatabaseChecks MainWindow::databaseChecks()
-{
-    SettingsDialog::DatabaseChecks checks;
-    checks.isUsable = [this](const QString &folder, int role) { return m_modules[WorkingRole]->IsUsableDatabase(folder, role); };
-    checks.needsUpgrade = [this](const QString &folder) { return m_modules[WorkingRole]->NeedsUpgrade(folder, WorkingRole); };
-    checks.upgrade = [this](const QString &folder) {
-        try {
-            return m_modules[WorkingRole]->UpgradeDatabase(folder, WorkingRole);
-        } catch (const OrvantaError &e) {
-            Log::append(e.message());
-            return false;
-        }
-    };
-    checks.createEmpty = [this](const QString &folder, QString *error) {
-        try {
-            TdmData scratch;
-            scratch.setPrompt(m_prompt);
-            if (!scratch.CreateFromTemplate(folder, Language::instance().active(), true))
-                return false;
-            TdmData::WriteConfig(folder, QStringLiteral("3.6"), 0, 1, 1);
-            return true;
-        } catch (const OrvantaError &e) {
-            if (error)
-                *error = e.message();
-            return false;
-        }
-    };
-    return checks;
+    m_databaseChecks = DatabaseFolderChecks::of(*m_modules[WorkingRole], m_prompt);
 }
 
 bool MainWindow::openFolder(int role, const QString &requested)
@@ -367,24 +342,17 @@ void MainWindow::LoadTree(int role, bool rebuild)
     if (!module)
         return;
     const QString folder = role == WorkingRole ? m_dataFolder : role == AdditionalRole ? m_anotherFolder : HomeFolder::tempFolder();
-    if (role != DeviceRole && (!module->IsUsableDatabase(folder, role) || module->NeedsUpgrade(folder, role))) {
+    RoleDatabaseOpener opener(*module, role, folder);
+    if (!opener.qualifies()) {
         clearTree(role);
         return;
     }
-    const bool device = role == DeviceRole;
     const QString opening = role == WorkingRole ? tr("Opening database ...") : tr("Opening additional database ...");
     const QString failed = role == WorkingRole ? tr("Error encountered while opening database!")
                                                : tr("Error encountered while opening additional database!");
     WaitWindow *wait = WaitWindow::instance();
     try {
-        if (device) {
-            QDir().mkdir(QDir::cleanPath(folder));
-            if (rebuild) {
-                module->CloseTables();
-                module->CreateFromTemplate(folder, Language::instance().active(), true);
-                module->SetDataFolder(folder);
-            }
-        }
+        opener.prepare(rebuild);
         if (wait) {
             wait->setAnimation(5);
             wait->showWait(opening, 0, WaitWindow::AnimationBandFlag | WaitWindow::ProgressBar);
@@ -396,7 +364,7 @@ void MainWindow::LoadTree(int role, bool rebuild)
             if (!model->isPlaceholder(i) && model->level(i) >= 0 && model->level(i) <= 4)
                 chain[model->level(i)] = model->id(i);
         clearTree(role);
-        if (!module->TablesOpen() && !module->OpenTablesChecked()) {
+        if (!opener.open()) {
             if (wait)
                 wait->hideWait();
             return;
@@ -433,166 +401,79 @@ void MainWindow::LoadTree(int role, bool rebuild)
     UpdateCaption();
 }
 
-QAction *MainWindow::addAction(const QString &name, const char *text, const QKeySequence &shortcut, bool available)
-{
-    auto *a = new QAction(this);
-    a->setObjectName(name);
-    a->setShortcut(shortcut);
-    a->setProperty("available", available);
-    m_actions.insert(name, a);
-    m_sourceTexts.insert(a, text);
-    return a;
-}
-
 void MainWindow::createActions()
 {
+    m_actions = new MainWindowActions(this);
+    const auto on = [this](const char *name, auto slot) { connect(m_actions->action(name), &QAction::triggered, this, slot); };
     // List menu and tree pop-up.
-    connect(addAction(QStringLiteral("acAdd"), QT_TR_NOOP("Add"), QKeySequence(Qt::SHIFT | Qt::Key_Insert), true),
-            &QAction::triggered, this, &MainWindow::addNode);
-    connect(addAction(QStringLiteral("acAddTemplate"), QT_TR_NOOP("Add template"), QKeySequence(Qt::CTRL | Qt::Key_Insert), true),
-            &QAction::triggered, this, &MainWindow::addTemplate);
-    connect(addAction(QStringLiteral("acRename"), QT_TR_NOOP("Rename"), QKeySequence(Qt::Key_F2), true), &QAction::triggered,
-            this, &MainWindow::renameNode);
-    connect(addAction(QStringLiteral("acDelete"), QT_TR_NOOP("Delete"), QKeySequence(Qt::SHIFT | Qt::Key_Delete), true),
-            &QAction::triggered, this, &MainWindow::deleteNodes);
-    connect(addAction(QStringLiteral("acRestore"), QT_TR_NOOP("Restore"), QKeySequence(), true), &QAction::triggered, this,
-            &MainWindow::restoreNodes);
-    addAction(QStringLiteral("acListPrint"), QT_TR_NOOP("Print"));
-    connect(addAction(QStringLiteral("acCut"), QT_TR_NOOP("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), true), &QAction::triggered,
-            this, [this] { copyToClipboard(true); });
-    connect(addAction(QStringLiteral("acCopy"), QT_TR_NOOP("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), true),
-            &QAction::triggered, this, [this] { copyToClipboard(false); });
-    connect(addAction(QStringLiteral("acPaste"), QT_TR_NOOP("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), true),
-            &QAction::triggered, this, &MainWindow::paste);
-    connect(addAction(QStringLiteral("acSelect"), QT_TR_NOOP("Select/Unselect"), QKeySequence(Qt::Key_Insert), true),
-            &QAction::triggered, this, [this] { toggleSelectedMark(true); });
-    connect(addAction(QStringLiteral("acUnselectAll"), QT_TR_NOOP("Unselect all"), QKeySequence(), true), &QAction::triggered, this,
-            [this] {
-                if (NodeTreeModel *m = treeModel(m_role))
-                    m->unmarkAll();
-            });
-    connect(addAction(QStringLiteral("acExpand"), QT_TR_NOOP("Expand"), QKeySequence(), true), &QAction::triggered, this,
-            [this] { expandSelected(true); });
-    connect(addAction(QStringLiteral("acCollapse"), QT_TR_NOOP("Collapse"), QKeySequence(), true), &QAction::triggered, this,
-            [this] { expandSelected(false); });
-    connect(addAction(QStringLiteral("acExpandAll"), QT_TR_NOOP("Expand all"),
-                      QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)), true),
-            &QAction::triggered, this, [this] { expandAll(true); });
-    connect(addAction(QStringLiteral("acCollapseAll"), QT_TR_NOOP("Collapse all"),
-                      QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus)), true),
-            &QAction::triggered, this, [this] { expandAll(false); });
-    connect(addAction(QStringLiteral("acPlaceData"), QT_TR_NOOP("Place data here"), QKeySequence(), true), &QAction::triggered,
-            this, [this] { PlaceReadData(m_role); });
-    connect(addAction(QStringLiteral("acProperties"), QT_TR_NOOP("Properties"), QKeySequence(Qt::ALT | Qt::Key_Return), true),
-            &QAction::triggered, this, &MainWindow::showProperties);
-    connect(addAction(QStringLiteral("acOpen"), QT_TR_NOOP("Open"), QKeySequence(Qt::Key_Space), true), &QAction::triggered,
-            this, [this] { ShowNode(selectedNode()); });
-    connect(addAction(QStringLiteral("acRefresh"), QT_TR_NOOP("Refresh data"), QKeySequence(), true), &QAction::triggered, this,
-            &MainWindow::refreshData);
-    addAction(QStringLiteral("acFilter"), QT_TR_NOOP("Filter..."));
+    on("acAdd", &MainWindow::addNode);
+    on("acAddTemplate", &MainWindow::addTemplate);
+    on("acRename", &MainWindow::renameNode);
+    on("acDelete", &MainWindow::deleteNodes);
+    on("acRestore", &MainWindow::restoreNodes);
+    on("acCut", [this] { copyToClipboard(true); });
+    on("acCopy", [this] { copyToClipboard(false); });
+    on("acPaste", &MainWindow::paste);
+    on("acSelect", [this] { toggleSelectedMark(true); });
+    on("acUnselectAll", [this] {
+        if (NodeTreeModel *m = treeModel(m_role))
+            m->unmarkAll();
+    });
+    on("acExpand", [this] { expandSelected(true); });
+    on("acCollapse", [this] { expandSelected(false); });
+    on("acExpandAll", [this] { expandAll(true); });
+    on("acCollapseAll", [this] { expandAll(false); });
+    on("acPlaceData", [this] { PlaceReadData(m_role); });
+    on("acProperties", &MainWindow::showProperties);
+    on("acOpen", [this] { ShowNode(selectedNode()); });
+    on("acRefresh", &MainWindow::refreshData);
 
     // Data menu.
-    connect(addAction(QStringLiteral("acReadDevice"), QT_TR_NOOP("Read data from device"), QKeySequence(Qt::Key_F3), true),
-            &QAction::triggered, this, [this] { ReadInstrument(false); });
-    connect(addAction(QStringLiteral("acReadRoutes"), QT_TR_NOOP("Read routes from device"), QKeySequence(), true),
-            &QAction::triggered, this, [this] { ReadInstrument(true); });
-    connect(addAction(QStringLiteral("acWriteDevice"), QT_TR_NOOP("Write data to device"), QKeySequence(Qt::Key_F4), true),
-            &QAction::triggered, this, &MainWindow::WriteToDevice);
-    addAction(QStringLiteral("acDataPrint"), QT_TR_NOOP("Print"), QKeySequence(Qt::Key_F5));
-    connect(addAction(QStringLiteral("acShowSpectrum"), QT_TR_NOOP("Show spectrum"), QKeySequence(Qt::CTRL | Qt::Key_S), true),
-            &QAction::triggered, this, [this] { showPage(QStringLiteral("tsSpectr")); });
-    connect(addAction(QStringLiteral("acShowData"), QT_TR_NOOP("Show data"), QKeySequence(Qt::CTRL | Qt::Key_D), true),
-            &QAction::triggered, this, [this] { showPage(QStringLiteral("tsData")); });
-    addAction(QStringLiteral("acOpenGraph"), QT_TR_NOOP("Open graph"), QKeySequence(Qt::CTRL | Qt::Key_G));
-    addAction(QStringLiteral("acLinearMasks"), QT_TR_NOOP("Linear masks"), QKeySequence(Qt::CTRL | Qt::Key_L));
-    addAction(QStringLiteral("acDefects"), QT_TR_NOOP("Defects"), QKeySequence(Qt::CTRL | Qt::Key_F));
-    connect(addAction(QStringLiteral("acSaveBuffer"), QT_TR_NOOP("Save buffer"), QKeySequence(), true), &QAction::triggered, this,
-            &MainWindow::saveBuffer);
-    connect(addAction(QStringLiteral("acLoadBuffer"), QT_TR_NOOP("Load buffer"), QKeySequence(), true), &QAction::triggered, this,
-            &MainWindow::loadBuffer);
-    addAction(QStringLiteral("acTrend"), QT_TR_NOOP("Show trend"));
-    addAction(QStringLiteral("acExcel"), QT_TR_NOOP("Export measurements to Microsoft Excel"));
-    addAction(QStringLiteral("acPrintGeneral"), QT_TR_NOOP("Print general vibration level"));
-    addAction(QStringLiteral("acPrintData"), QT_TR_NOOP("Print data"));
-    addAction(QStringLiteral("acPrintFreq"), QT_TR_NOOP("Print FFT spectrum characteristic frequencies"));
-    addAction(QStringLiteral("acPrintFreqShort"), QT_TR_NOOP("Print FFT spectrum characteristic frequencies (short)"));
-    addAction(QStringLiteral("acSummaryReport"), QT_TR_NOOP("Summary report"));
-    addAction(QStringLiteral("acSpectrumCatalogue"), QT_TR_NOOP("Spectrum catalogue"));
-
-    // Picture menu.
-    addAction(QStringLiteral("acPictureInsert"), QT_TR_NOOP("Insert"), QKeySequence(Qt::CTRL | Qt::Key_I));
-    addAction(QStringLiteral("acPictureDelete"), QT_TR_NOOP("Delete"), QKeySequence(Qt::CTRL | Qt::Key_R));
-    addAction(QStringLiteral("acPictureView"), QT_TR_NOOP("View"), QKeySequence(Qt::CTRL | Qt::Key_W));
-    addAction(QStringLiteral("acPictureOpen"), QT_TR_NOOP("Open ..."), QKeySequence(Qt::CTRL | Qt::Key_P));
-    addAction(QStringLiteral("acPictureManager"), QT_TR_NOOP("Picture manager..."));
+    on("acReadDevice", [this] { ReadInstrument(false); });
+    on("acReadRoutes", [this] { ReadInstrument(true); });
+    on("acWriteDevice", &MainWindow::WriteToDevice);
+    on("acShowSpectrum", [this] { showPage(QStringLiteral("tsSpectr")); });
+    on("acShowData", [this] { showPage(QStringLiteral("tsData")); });
+    on("acSaveBuffer", &MainWindow::saveBuffer);
+    on("acLoadBuffer", &MainWindow::loadBuffer);
 
     // Service menu.
-    QAction *ru = addAction(QStringLiteral("acLangRussian"), QT_TR_NOOP("Russian"), QKeySequence(), true);
-    QAction *en = addAction(QStringLiteral("acLangEnglish"), QT_TR_NOOP("English"), QKeySequence(), true);
-    QAction *reload = addAction(QStringLiteral("acLangReload"), QT_TR_NOOP("Reload"), QKeySequence(), true);
-    ru->setCheckable(true);
-    en->setCheckable(true);
-    auto *group = new QActionGroup(this);
-    group->addAction(ru);
-    group->addAction(en);
-    connect(ru, &QAction::triggered, this, [] { Language::instance().chooseLanguage(1); });
-    connect(en, &QAction::triggered, this, [] { Language::instance().chooseLanguage(2); });
-    connect(reload, &QAction::triggered, this, [] { Language::instance().reload(); });
-    QAction *printer = addAction(QStringLiteral("acPrinterSetup"), QT_TR_NOOP("Printer setup..."), QKeySequence(), true);
-    connect(printer, &QAction::triggered, this, [this] {
+    on("acLangRussian", [] { Language::instance().chooseLanguage(1); });
+    on("acLangEnglish", [] { Language::instance().chooseLanguage(2); });
+    on("acLangReload", [] { Language::instance().reload(); });
+    on("acPrinterSetup", [this] {
         QPrinter p;
         QPageSetupDialog dialog(&p, this);
         dialog.exec();
     });
-    addAction(QStringLiteral("acBackupRestore"), QT_TR_NOOP("Backup/Restore"));
-    addAction(QStringLiteral("acPackDb"), QT_TR_NOOP("Pack DB"));
-    connect(addAction(QStringLiteral("acRemoveDeletedAll"), QT_TR_NOOP("Remove deleted in whole database"), QKeySequence(), true),
-            &QAction::triggered, this, [this] { removeDeleted(false); });
-    connect(addAction(QStringLiteral("acRemoveDeletedSelected"), QT_TR_NOOP("Remove deleted in selected nodes"), QKeySequence(),
-                      true),
-            &QAction::triggered, this, [this] { removeDeleted(true); });
-    addAction(QStringLiteral("acLinearMaskReference"), QT_TR_NOOP("Processing of Linear masks reference"));
-    QAction *setup = addAction(QStringLiteral("acSetup"), QT_TR_NOOP("Setup..."), QKeySequence(Qt::Key_F9), true);
-    connect(setup, &QAction::triggered, this, [this] { showSettingsDialog(SettingsDialog::GeneralPage); });
+    on("acRemoveDeletedAll", [this] { removeDeleted(false); });
+    on("acRemoveDeletedSelected", [this] { removeDeleted(true); });
+    on("acSetup", [this] { showSettingsDialog(SettingsDialog::GeneralPage); });
 
     // Help menu.
-    QAction *reference = addAction(QStringLiteral("acReference"), QT_TR_NOOP("Reference"), QKeySequence(), true);
-    addAction(QStringLiteral("acHelpTopic"), QT_TR_NOOP("Help"), QKeySequence(Qt::Key_F1));
-    QAction *web = addAction(QStringLiteral("acWeb"), QT_TR_NOOP("ZMR on web"), QKeySequence(), true);
-    connect(web, &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.talvir.com/"))); });
-    addAction(QStringLiteral("acInformation"), QT_TR_NOOP("Information"));
-    QAction *about = addAction(QStringLiteral("acAbout"), QT_TR_NOOP("About..."), QKeySequence(), true);
-    for (QAction *a : {reference, about})
-        connect(a, &QAction::triggered, this, [this] {
+    on("acWeb", [] { QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.talvir.com/"))); });
+    for (const char *name : {"acReference", "acAbout"})
+        on(name, [this] {
             AboutDialog dialog(QString(), this);
             dialog.exec();
         });
+    on("acExit", &QWidget::close);
 
-    QAction *exit = addAction(QStringLiteral("acExit"), QT_TR_NOOP("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q), true);
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-
-    // Layout buttons of the tree side.
-    QAction *listPanel = addAction(QStringLiteral("acShowListPanel"), QT_TR_NOOP("Show/Hide list panel"), QKeySequence(), true);
-    QAction *dataPanel = addAction(QStringLiteral("acShowDataPanel"), QT_TR_NOOP("Show/Hide data panel"), QKeySequence(), true);
-    // Hiding one side shows the other.
-    connect(listPanel, &QAction::triggered, this, [this] {
+    // Layout buttons of the tree side; hiding one side shows the other.
+    on("acShowListPanel", [this] {
         QWidget *trees = m_mainSplitter->widget(0);
         trees->setVisible(!trees->isVisible());
         if (!trees->isVisible())
             m_mainSplitter->widget(1)->show();
     });
-    connect(dataPanel, &QAction::triggered, this, [this] {
+    on("acShowDataPanel", [this] {
         QWidget *data = m_mainSplitter->widget(1);
         data->setVisible(!data->isVisible());
         if (!data->isVisible())
             m_mainSplitter->widget(0)->show();
     });
-    for (const auto &[name, text] : {std::pair{"acLayoutV", QT_TR_NOOP("V")}, std::pair{"acLayoutT", QT_TR_NOOP("T")},
-                                     std::pair{"acShowAnother", QT_TR_NOOP("Show/Hide additional panel")}}) {
-        QAction *a = addAction(QString::fromLatin1(name), text, QKeySequence(), true);
-        a->setCheckable(true);
-        connect(a, &QAction::toggled, this, [this] { layoutTreePanels(); });
-    }
+    for (const char *name : {"acLayoutV", "acLayoutT", "acShowAnother"})
+        connect(m_actions->action(name), &QAction::toggled, this, [this] { layoutTreePanels(); });
 }
 
 void MainWindow::createMenus()
@@ -602,7 +483,7 @@ void MainWindow::createMenus()
         m_menuTitles.insert(m, title);
         return m;
     };
-    auto add = [this](QMenu *m, const char *name) { m->addAction(m_actions.value(QString::fromLatin1(name))); };
+    auto add = [this](QMenu *m, const char *name) { m->addAction(m_actions->action(name)); };
 
     QMenu *list = menu(nullptr, QT_TR_NOOP("List"));
     list->setObjectName(QStringLiteral("mnuList"));
@@ -682,12 +563,12 @@ void MainWindow::createMenus()
     for (const char *n : {"acReference", "acWeb", "acInformation", "acAbout"})
         add(help, n);
     // F1 lives on a hidden item so that the shortcut works without a visible entry.
-    QAction *f1 = m_actions.value(QStringLiteral("acHelpTopic"));
+    QAction *f1 = m_actions->action("acHelpTopic");
     f1->setVisible(false);
     help->addAction(f1);
     QWidget::addAction(f1);
 
-    menuBar()->addAction(m_actions.value(QStringLiteral("acExit")));
+    menuBar()->addAction(m_actions->action("acExit"));
 }
 
 void MainWindow::createToolBars()
@@ -695,7 +576,7 @@ void MainWindow::createToolBars()
     m_treePopup = new QMenu(this);
     for (const char *n : {"acAdd", "acAddTemplate", "acRename", "acDelete", "acRestore", "acSelect", "acProperties", "acOpen",
                           "acRefresh", "acFilter"})
-        m_treePopup->addAction(m_actions.value(QString::fromLatin1(n)));
+        m_treePopup->addAction(m_actions->action(n));
 
     auto bar = [this](const QString &name) {
         QToolBar *t = addToolBar(name);
@@ -703,7 +584,7 @@ void MainWindow::createToolBars()
         m_toolBars << t;
         return t;
     };
-    auto add = [this](QToolBar *t, const char *name) { t->addAction(m_actions.value(QString::fromLatin1(name))); };
+    auto add = [this](QToolBar *t, const char *name) { t->addAction(m_actions->action(name)); };
 
     QToolBar *main = bar(QStringLiteral("tbMain"));
     for (const char *n : {"acReadDevice", "acReadRoutes", "acWriteDevice", "acPlaceData"})
@@ -716,7 +597,7 @@ void MainWindow::createToolBars()
     printButton->setPopupMode(QToolButton::InstantPopup);
     auto *printMenu = new QMenu(printButton);
     for (const char *n : {"acPrintGeneral", "acPrintData", "acPrintFreq", "acPrintFreqShort", "acSummaryReport", "acSpectrumCatalogue"})
-        printMenu->addAction(m_actions.value(QString::fromLatin1(n)));
+        printMenu->addAction(m_actions->action(n));
     printButton->setMenu(printMenu);
     printButton->setText(QStringLiteral("Print"));
     main->addWidget(printButton);
@@ -923,9 +804,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::layoutTreePanels()
 {
-    const bool vertical = m_actions.value(QStringLiteral("acLayoutV"))->isChecked();
-    const int a = m_actions.value(QStringLiteral("acShowAnother"))->isChecked() ? 1 : 0;
-    const int m = m_actions.value(QStringLiteral("acLayoutT"))->isChecked() ? 1 : 0;
+    const bool vertical = m_actions->action("acLayoutV")->isChecked();
+    const int a = m_actions->action("acShowAnother")->isChecked() ? 1 : 0;
+    const int m = m_actions->action("acLayoutT")->isChecked() ? 1 : 0;
     // Main and additional frames side by side (V down) or stacked; the device frame
     // takes what they leave.
     m_treeSplitter->setOrientation(vertical ? Qt::Horizontal : Qt::Vertical);
@@ -1027,8 +908,7 @@ QLabel *MainWindow::captionPanel(int role) const { return (role >= 0 && role <= 
 
 void MainWindow::retranslateUi()
 {
-    for (auto it = m_sourceTexts.constBegin(); it != m_sourceTexts.constEnd(); ++it)
-        it.key()->setText(tr(it.value()));
+    m_actions->retranslate();
     for (auto it = m_menuTitles.constBegin(); it != m_menuTitles.constEnd(); ++it)
         it.key()->setTitle(tr(it.value()));
     m_dataPanel->retranslateUi();
@@ -1098,8 +978,8 @@ void MainWindow::ReopenDatabases()
 void MainWindow::updateLanguageMenu()
 {
     const int lang = Language::instance().active();
-    m_actions.value(QStringLiteral("acLangRussian"))->setChecked(lang == 1);
-    m_actions.value(QStringLiteral("acLangEnglish"))->setChecked(lang == 2);
+    m_actions->action("acLangRussian")->setChecked(lang == 1);
+    m_actions->action("acLangEnglish")->setChecked(lang == 2);
     const QString other = Language::instance().otherLanguageName();
     m_otherLanguage->setVisible(!other.isEmpty());
     m_otherLanguage->setText(tr("Other"));
@@ -1109,15 +989,11 @@ void MainWindow::updateCommandStates()
 {
     if (!m_created)
         return;
-    for (QAction *a : std::as_const(m_actions))
-        a->setEnabled(a->property("available").toBool());
+    m_actions->enableAvailable();
     NodeTreeModel *model = treeModel(m_role);
     const QModelIndex s = selectedNode();
     const bool treeRole = m_role == WorkingRole || m_role == AdditionalRole;
-    auto enable = [this](const char *name, bool on) {
-        QAction *a = m_actions.value(QString::fromLatin1(name));
-        a->setEnabled(a->isEnabled() && on);
-    };
+    const auto enable = [this](const char *name, bool on) { m_actions->restrict(name, on); };
     enable("acUnselectAll", model && !model->markedNodes().isEmpty());
     enable("acSelect", treeRole && s.isValid());
     QTreeView *t = tree(m_role);
@@ -1129,11 +1005,11 @@ void MainWindow::updateCommandStates()
     enable("acAdd", m_role >= 0 && s.isValid() && !ro);
     enable("acDelete", real && !ro);
     const bool deleteOn = real && !ro;
-    m_actions.value(QStringLiteral("acRestore"))->setVisible(settings().ShowDeleted);
+    m_actions->action("acRestore")->setVisible(settings().ShowDeleted);
     enable("acRestore", m_role >= 0 && !ro);
     enable("acRename", deleteOn && real && !ro && (level < 4 || model->info(s).isTemplate));
     enable("acAddTemplate", deleteOn && real && level == NodeLevel::Point && !ro);
-    QAction *addTemplate = m_actions.value(QStringLiteral("acAddTemplate"));
+    QAction *addTemplate = m_actions->action("acAddTemplate");
     addTemplate->setVisible(addTemplate->isEnabled());
     enable("acCopy", real);
     enable("acCut", real && !ro);

@@ -27,6 +27,7 @@ class NodeTreeModel;
 struct NodeRef;
 struct TreeContext;
 class DataPanel;
+class MainWindowActions;
 class TdmData;
 class WaitWindow;
 
@@ -47,8 +48,8 @@ public:
     void setConfirmExit(bool confirm) { m_confirmExit = confirm; }
     bool isCreated() const { return m_created; }
 
-    QAction *action(const QString &name) const { return m_actions.value(name); }
-    QList<QAction *> allActions() const { return m_actions.values(); }
+    QAction *action(const QString &name) const;
+    QList<QAction *> allActions() const;
     QTreeView *tree(int role) const;
     NodeTreeModel *treeModel(int role) const;
     // The selected node of the current tree (invalid when none).
@@ -161,7 +162,6 @@ private:
     bool openFolder(int role, const QString &folder);
     void clearTree(int role);
     void setUpModules(TdmData *working, TdmData *another, TdmData *device);
-    SettingsDialog::DatabaseChecks databaseChecks();
 
     void createActions();
     void createMenus();
@@ -172,8 +172,6 @@ private:
     void updateLanguageMenu();
     void restoreWindowState();
     void saveWindowState();
-    QAction *addAction(const QString &name, const char *text, const QKeySequence &shortcut = QKeySequence(),
-                       bool available = false);
     void onCancelRequest();
     void updateMarkedCount();
     void rangeToggle(int role, const QModelIndex &from, const QModelIndex &to);
@@ -200,8 +198,7 @@ private:
     QString m_anotherFolder;
     QString m_memorySource;
 
-    QHash<QString, QAction *> m_actions;
-    QHash<QAction *, const char *> m_sourceTexts;
+    MainWindowActions *m_actions = nullptr;
     QHash<QMenu *, const char *> m_menuTitles;
     QList<QToolBar *> m_toolBars;
     QMenu *m_languageMenu = nullptr;
@@ -232,7 +229,7 @@ private:
     QLabel *m_markedCount = nullptr;
 
     RoutedProgress *m_progress = nullptr;
-    SettingsDialog::DatabaseChecks m_databaseChecks;
+    DatabaseFolderChecks m_databaseChecks;
     BackupAccess *m_backupAccess = nullptr;
     DialogPrompt *m_prompt = nullptr;
     // The header of the template setup saved last in this run (a new template starts from it).

@@ -10,7 +10,7 @@
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeNodes.h"
 #include "meas/CoefficientTables.h"
-#include "meas/MeasurementShow.h"
+#include "views/MeasurementShow.h"
 
 #include <QDir>
 #include <QFileInfo>

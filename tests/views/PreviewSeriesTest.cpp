@@ -57,9 +57,11 @@ TEST(PreviewSeries, EachTypeFillsItsMainSeriesWithItsKind)
         EXPECT_EQ(chart.bottomAxisTitle, c.bottom) << c.type;
         EXPECT_FALSE(chart.title.isEmpty());
         // No other level series is drawn.
-        for (int i = 0; i <= PreviewSeries::ApfcPhase; ++i)
-            if (i != c.main && !(c.type == 8 && i == PreviewSeries::ApfcPhase))
+        for (int i = 0; i <= PreviewSeries::ApfcPhase; ++i) {
+            if (i != c.main && !(c.type == 8 && i == PreviewSeries::ApfcPhase)) {
                 EXPECT_FALSE(chart.series[i].active) << c.type << " series " << i;
+            }
+        }
     }
 }
 

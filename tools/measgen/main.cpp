@@ -11,7 +11,7 @@
 //   measgen corpus OUTDIR         fuzz inputs of the meas_decode target
 //   measgen show [options of row] prints values, summary and properties
 #include "meas/MeasurementGenerator.h"
-#include "meas/MeasurementShow.h"
+#include "views/MeasurementShow.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "app/ui/SettingsDialog.h"
 
-#include "base/IniFile.h"
 #include "base/HomeFolder.h"
 #include "base/ProgressReporter.h"
 #include "base/Texts.h"
 #include "base/ui/MessageBox.h"
 #include "base/ui/WaitWindow.h"
+#include "db/SettingsStore.h"
 #include "db/archive/BackupPlans.h"
 #include "device/DeviceDiscovery.h"
 #include "device/SerialLink.h"
@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -58,16 +57,9 @@ const int kBauds[] = {9600, 19200, 38400, 57600, 115200};
 enum { ColValue = 0, ColActive = 1 };
 constexpr int UnitRole = Qt::UserRole + 1;
 
-bool sameFolder(const QString &a, const QString &b)
-{
-    if (a.trimmed().isEmpty() || b.trimmed().isEmpty())
-        return false;
-    return QDir::cleanPath(a.trimmed()).compare(QDir::cleanPath(b.trimmed()), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
-SettingsDialog::SettingsDialog(const DatabaseChecks &checks, QWidget *parent)
+SettingsDialog::SettingsDialog(const DatabaseFolderChecks &checks, QWidget *parent)
     : QDialog(parent), m_checks(checks), m_pages(new QTabWidget(this))
 {
     setObjectName(QStringLiteral("frmParameters"));
@@ -623,7 +615,6 @@ CoefficientTables SettingsDialog::coefficients() const
     CoefficientTables t = currentCoefficients();
     readListGrid(m_zeroGrid, t.zeroLevels);
     readListGrid(m_dbGrid, t.decibelFactors);
-    // The curve is kept sorted by its limit.
     QVector<QPair<double, double>> points;
     for (int r = 0; r < m_curveGrid->rowCount(); ++r) {
         bool ok1 = false, ok2 = false;
@@ -632,13 +623,7 @@ CoefficientTables SettingsDialog::coefficients() const
         if (ok1 && ok2)
             points.append({l, c});
     }
-    std::sort(points.begin(), points.end());
-    t.ccLimits.clear();
-    t.ccCoefficients.clear();
-    for (const auto &p : points) {
-        t.ccLimits << p.first;
-        t.ccCoefficients << p.second;
-    }
+    SettingsStore::setCorrectionCurve(t, points);
     for (int r = 0; r < m_lowGrid->rowCount(); ++r) {
         bool ok = false;
         const double v = m_lowGrid->item(r, 0) ? m_lowGrid->item(r, 0)->text().toDouble(&ok) : 0;
@@ -656,67 +641,17 @@ void SettingsDialog::focusField(int page, QWidget *field)
 
 bool SettingsDialog::validate()
 {
-    const QString backup = m_backupFolder->text().trimmed();
-    if (!backup.isEmpty() && !QDir(backup).exists()) {
-        if (!MessageBox::confirm(this, tr("The folder %1 you choose does not exists!\r\nDo you want create it?").arg(backup))) {
-            focusField(BackupPage, m_backupFolder);
-            return false;
-        }
-        if (!QDir().mkdir(QDir::cleanPath(backup))) {
-            MessageBox::error(this, tr("The folder %1 could not be created.").arg(backup));
-            focusField(BackupPage, m_backupFolder);
-            return false;
-        }
+    DialogPrompt prompt(this);
+    switch (SettingsStore::checkFolders(record(), m_checks, prompt)) {
+    case SettingsStore::FolderField::None: return true;
+    case SettingsStore::FolderField::BackupFolder: focusField(BackupPage, m_backupFolder); break;
+    case SettingsStore::FolderField::DataFolder: focusField(DatabasePage, m_dataFolder); break;
+    case SettingsStore::FolderField::AnotherFolder: focusField(DatabasePage, m_anotherFolder); break;
     }
-    const QString data = m_dataFolder->text().trimmed();
-    const QString another = m_anotherFolder->text().trimmed();
-    if (sameFolder(data, another)) {
-        MessageBox::error(this, tr("Additional data and data folders must differ!"));
-        focusField(DatabasePage, m_anotherFolder);
-        return false;
-    }
-    struct Folder {
-        QString path;
-        int role;
-        QLineEdit *field;
-    };
-    const Folder folders[] = {{data, 0, m_dataFolder}, {another, 2, m_anotherFolder}};
-    for (const Folder &f : folders) {
-        if (f.path.isEmpty() || !m_checks.isUsable || m_checks.isUsable(f.path, f.role))
-            continue;
-        if (MessageBox::show(this, UserPrompt::Kind::Warning, tr("Selected folder does not contain program data"),
-                             UserPrompt::Ok | UserPrompt::Cancel) != UserPrompt::Ok) {
-            focusField(DatabasePage, f.field);
-            return false;
-        }
-    }
-    for (const Folder &f : folders) {
-        if (f.path.isEmpty() || !m_checks.needsUpgrade || !m_checks.needsUpgrade(f.path))
-            continue;
-        if (m_checks.upgrade && m_checks.upgrade(f.path))
-            continue;
-        if (MessageBox::show(this, UserPrompt::Kind::Warning, tr("The database (%1) is not accessible!").arg(f.path),
-                             UserPrompt::Ok | UserPrompt::Cancel) != UserPrompt::Ok) {
-            focusField(DatabasePage, f.field);
-            return false;
-        }
-    }
-    return true;
+    return false;
 }
 
-bool SettingsDialog::store(QString *error)
-{
-    settings() = record();
-    const CoefficientTables tables = coefficients();
-    IniFile ini(HomeFolder::settingsFile());
-    tables.writeTo(ini);
-    writeSettingsRecord(ini, settings());
-    BackupPlans::write(ini, plans());
-    if (!ini.save(error))
-        return false;
-    SetCoefficients(tables);
-    return true;
-}
+bool SettingsDialog::store(QString *error) { return SettingsStore::store({record(), coefficients(), plans()}, error); }
 
 void SettingsDialog::autodetect()
 {
@@ -762,13 +697,13 @@ void SettingsDialog::autodetect()
     }
 }
 
-bool SettingsDialog::ShowSettingsDialog(QWidget *parent, int page, const DatabaseChecks &checks, bool *showDeletedChanged)
+bool SettingsDialog::ShowSettingsDialog(QWidget *parent, int page, const DatabaseFolderChecks &checks, bool *showDeletedChanged)
 {
-    LoadCoefficients();
+    const EditableSettings stored = SettingsStore::load();
     SettingsDialog dialog(checks, parent);
-    dialog.setRecord(settings());
-    dialog.setCoefficients(currentCoefficients());
-    dialog.setPlans(BackupPlans::load());
+    dialog.setRecord(stored.record);
+    dialog.setCoefficients(stored.coefficients);
+    dialog.setPlans(stored.plans);
     dialog.m_pages->setCurrentIndex(page);
     if (dialog.exec() != QDialog::Accepted)
         return false;

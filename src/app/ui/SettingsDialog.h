@@ -1,12 +1,11 @@
 #pragma once
 
 #include "base/Settings.h"
+#include "db/DatabaseFolderChecks.h"
 #include "db/archive/BackupPlan.h"
 #include "meas/CoefficientTables.h"
 
 #include <QDialog>
-
-#include <functional>
 
 class QCheckBox;
 class QListWidget;
@@ -20,27 +19,19 @@ class QTableWidget;
 class QTabWidget;
 
 // The settings dialog "Parameters setup": edits the settings record, the coefficient
-// tables and the backup plans. Save validates the folders first; the database checks
-// come from the caller so that the dialog stays a thin window over the core.
+// tables and the backup plans. Save checks the folders first (SettingsStore::checkFolders,
+// with the database checks the caller gives) and stores through SettingsStore.
 class SettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
     enum Page { GeneralPage = 0, CommunicationPage = 1, DatabasePage = 2, CoefficientsPage = 3, BackupPage = 4, CalculationsPage = 5 };
 
-    // Database questions the validation asks (role 0 working, 2 additional).
-    struct DatabaseChecks {
-        std::function<bool(const QString &folder, int role)> isUsable;
-        std::function<bool(const QString &folder)> needsUpgrade;
-        std::function<bool(const QString &folder)> upgrade;
-        std::function<bool(const QString &folder, QString *error)> createEmpty;
-    };
-
-    explicit SettingsDialog(const DatabaseChecks &checks = {}, QWidget *parent = nullptr);
+    explicit SettingsDialog(const DatabaseFolderChecks &checks = {}, QWidget *parent = nullptr);
 
     // Opens the dialog on a page; on Save stores everything. Returns true when saved and
     // reports whether ShowDeleted changed.
-    static bool ShowSettingsDialog(QWidget *parent, int page, const DatabaseChecks &checks, bool *showDeletedChanged);
+    static bool ShowSettingsDialog(QWidget *parent, int page, const DatabaseFolderChecks &checks, bool *showDeletedChanged);
 
     void setRecord(const SettingsRecord &record);
     SettingsRecord record() const;
@@ -91,7 +82,7 @@ private:
     void planToEditor(int index);
     QString chooseFolder(const QString &current);
 
-    DatabaseChecks m_checks;
+    DatabaseFolderChecks m_checks;
     SettingsRecord m_record;
     bool m_twoLowRows = false;
     QTabWidget *m_pages;

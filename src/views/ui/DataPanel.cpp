@@ -21,19 +21,16 @@
 #include "db/tree/NodeAttributes.h"
 #include "db/tree/NodeDataReader.h"
 #include "db/tree/NodeRemarks.h"
-#include "db/tree/ShownNodeRows.h"
+#include "db/tree/ShownNodeWriter.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
-#include "meas/DisplayFormat.h"
-#include "meas/MeasCalculations.h"
-#include "meas/ValueTables.h"
 #include "views/FftLevelFilter.h"
+#include "views/MeasurementPresentation.h"
 #include "views/PreviewSeries.h"
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QTabWidget>
@@ -58,10 +55,14 @@ bool isChartType(int type)
     return type == MeasType::ThirdOctave || type == MeasType::Fft || type == MeasType::Signal || type == MeasType::Apfc;
 }
 
-// Types whose value table lists the later measurements of the point as well.
-bool listsSiblings(int type)
+// The data page follows the settings: conversion to 1/3 octave, noise reduction, deleted rows.
+MeasurementPresentation::Options presentationOptions()
 {
-    return type == MeasType::Tacho || type == MeasType::Bearing || type == MeasType::SlideBearing || type == MeasType::Termo;
+    MeasurementPresentation::Options o;
+    o.thirdOctave = settings().ConvertTo_1_3;
+    o.noiseReduction = settings().NoiseReduction;
+    o.showDeleted = settings().ShowDeleted;
+    return o;
 }
 
 QString maskName(TdmData &module, int id)
@@ -232,9 +233,7 @@ int DataPanel::pointOfShown() const
 const DecodedMeasurement *DataPanel::shownRecord() const
 {
     const DecodedMeasurement *m = m_data.measurement.get();
-    if (m && settings().ConvertTo_1_3 && m->thirdOctave)
-        return m->thirdOctave.get();
-    return m;
+    return m ? &MeasurementPresentation::shownRecord(*m, presentationOptions()) : nullptr;
 }
 
 void DataPanel::leaveNode()
@@ -353,13 +352,8 @@ void DataPanel::showNode(TreeContext &ctx, int role, const NodeRef &ref, const Q
             if (m_pages->widget(i)->objectName() == page && m_pages->isTabVisible(i))
                 m_pages->setCurrentIndex(i);
     }
-    if (ref.level == NodeLevel::Point) {
-        try {
-            ShownNodeRows::EnsurePointLevelSettings(ctx.module, ref.id);
-        } catch (const OrvantaError &e) {
-            Log::append(QStringLiteral("The level settings of point %1 could not be added: %2").arg(ref.id).arg(e.message()));
-        }
-    }
+    if (ref.level == NodeLevel::Point)
+        ShownNodeWriter(ctx).pointShown(ref.id);
     showProperties();
     m_showing = false;
     pageChanged();
@@ -371,10 +365,10 @@ void DataPanel::decodeAndDraw()
     if (!m)
         return;
     const QString typeName = m_data.typeName;
-    const bool convert = settings().ConvertTo_1_3;
+    const MeasurementPresentation::Options options = presentationOptions();
     setStatus(tr("Calculating data") + QStringLiteral(" [") + typeName + QStringLiteral("]..."));
-    ComputeMeasurementValues(*m, convert, settings().NoiseReduction);
-    if (convert && m->thirdOctave && m->thirdOctave->droppedBands != 0)
+    MeasurementPresentation::calculate(*m, options);
+    if (options.thirdOctave && MeasurementPresentation::conversionTooCoarse(*m))
         MessageBox::warning(this, tr("Frequency resolution too low for 1/3 octave analysis. 3200 lines / 1000Hz are recommended"));
     setStatus(tr("Visualizing data") + QStringLiteral(" [") + typeName + QStringLiteral("]..."));
     m_dataTypeLabel->setText(noData());
@@ -401,14 +395,11 @@ void DataPanel::decodeAndDraw()
 
 void DataPanel::evaluateMaskAlarm()
 {
-    const DecodedMeasurement *m = m_data.measurement.get();
-    if (!m || !m_ctx || m_shownTemplate || (m_shownType != MeasType::Fft && m_shownType != MeasType::ThirdOctave))
+    if (!m_ctx || !ShownNodeWriter::evaluatesMaskAlarm(m_data))
         return;
     setStatus(tr("Masks calculating") + QStringLiteral(" [") + m_data.typeName + QStringLiteral(")..."));
     try {
-        const int state = MaskAlarm::Evaluate(m_ctx->module, pointOfShown(), *m);
-        if (state > 0 && !m_ctx->module.readOnly())
-            NodeDataReader(*m_ctx).SetMeasurementAlarm(m_data, state);
+        ShownNodeWriter(*m_ctx).evaluateMaskAlarm(m_data);
     } catch (const OrvantaError &e) {
         ErrorReport::show(e.message());
     }
@@ -443,37 +434,13 @@ void DataPanel::fillValueTable()
     m_valueGrid->hide();
     m_summaryBox->hide();
 
-    MeasurementTable values = MeasurementTable::gridData();
-    FillValueTable(values, *shown, false);
-    if (listsSiblings(m_shownType)) {
-        // The later measurements of the same type under the point, in tree order.
-        try {
-            TreeReader tree(m_ctx->module);
-            const QVector<TreeRow> rows = tree.children(tree.parentOf(m_shown));
-            bool after = false;
-            NodeDataReader reader(*m_ctx);
-            for (const TreeRow &row : rows) {
-                if (row.id == m_shown.id) {
-                    after = true;
-                    continue;
-                }
-                if (!after || row.type != m_shownType || row.isTemplate || (row.deleted && !settings().ShowDeleted))
-                    continue;
-                TNodeData sibling;
-                if (!reader.read(row.ref(), &sibling, true) || !sibling.measurement)
-                    continue;
-                ComputeMeasurementValues(*sibling.measurement, false, settings().NoiseReduction);
-                FillValueTable(values, *sibling.measurement, false);
-            }
-        } catch (const OrvantaError &e) {
-            ErrorReport::show(e.message());
-        }
-    }
-    m_valueModel->setEditable(m_shownType == MeasType::Alignment);
-    m_valueModel->setTable(values);
-    MeasurementTable summary = MeasurementTable::summaryData();
-    FillSummaryTable(summary, *shown, false);
-    m_summaryModel->setTable(summary);
+    const MeasurementPresentation::Content content
+        = MeasurementPresentation::present(*m_data.measurement, presentationOptions(), m_ctx, m_shown);
+    if (!content.siblingError.isEmpty())
+        ErrorReport::show(content.siblingError);
+    m_valueModel->setEditable(content.valuesEditable);
+    m_valueModel->setTable(content.values);
+    m_summaryModel->setTable(content.summary);
     for (QTableView *grid : {m_valueGrid, m_summaryGrid}) {
         const auto *model = static_cast<MeasurementTableModel *>(grid->model());
         const QFontMetrics fm(grid->font());
@@ -486,39 +453,29 @@ void DataPanel::fillValueTable()
     }
 
     m_valueGrid->show();
-    const int program = shown->type == MeasType::Alignment ? shown->alignmentProgram : 0;
-    const bool summaryShown = m_shownType == MeasType::ThirdOctave || m_shownType == MeasType::Fft || m_shownType == MeasType::Signal
-                              || m_shownType == MeasType::Balance
-                              || (m_shownType == MeasType::Alignment && (program == 4 || program == 5 || program == 7 || program == 8));
-    m_dataRemark->setVisible(m_shownType == MeasType::Balance);
-    m_dataRemark->setText(m_shownType == MeasType::Balance ? shown->dataRemark : QString());
+    m_dataRemark->setVisible(content.dataRemarkShown);
+    m_dataRemark->setText(content.dataRemark);
     m_tableFilled = true;
-    if (summaryShown) {
+    if (content.summaryShown) {
         m_summaryBox->show();
-        sizeSummary(m_shownType, program);
+        sizeSummary(content.type, content.alignmentProgram);
     }
 }
 
 void DataPanel::sizeSummary(int type, int program)
 {
-    const int rowHeight = m_valueGrid->verticalHeader()->defaultSectionSize();
-    const int pageHeight = m_pages->widget(DataPage)->height();
-    const int gridTop = m_dataSplit->y();
-    int height = type == MeasType::Balance ? 61 : 44;
-    if (type == MeasType::Alignment && (program == 4 || program == 7 || program == 8))
-        height = pageHeight - gridTop - (m_valueModel->rowCount() + 3) * rowHeight;
-    else if (type == MeasType::Alignment && program == 5)
-        height = pageHeight - gridTop - 66;
-    if (type == MeasType::Alignment && program == 8) {
-        const int columns = m_summaryModel->columnCount();
-        m_summaryGrid->setColumnWidth(0, 30);
-        m_summaryGrid->setColumnWidth(1, 60);
-        for (int c = 2; c < columns; ++c)
-            m_summaryGrid->setColumnWidth(c, qMax((m_summaryGrid->width() - 90 - 25) / qMax(columns - 2, 1), 55));
-    }
-    height = qMax(qMax(height, 44), summaryHeight(type, height));
-    const int total = qMax(m_dataSplit->height(), height + 2 * rowHeight);
-    m_dataSplit->setSizes({total - height, height});
+    MeasurementPresentation::SummaryGeometry g;
+    g.rowHeight = m_valueGrid->verticalHeader()->defaultSectionSize();
+    g.pageHeight = m_pages->widget(DataPage)->height();
+    g.gridTop = m_dataSplit->y();
+    g.splitHeight = m_dataSplit->height();
+    g.summaryWidth = m_summaryGrid->width();
+    g.summaryColumns = m_summaryModel->columnCount();
+    g.valueRows = m_valueModel->rowCount();
+    const MeasurementPresentation::SummaryLayout layout = MeasurementPresentation::layoutSummary(type, program, g);
+    for (int c = 0; c < layout.columnWidths.size(); ++c)
+        m_summaryGrid->setColumnWidth(c, layout.columnWidths.at(c));
+    m_dataSplit->setSizes({layout.total - layout.height, layout.height});
 }
 
 void DataPanel::applyFilter()
@@ -533,28 +490,15 @@ void DataPanel::applyFilter()
 
 void DataPanel::alignmentValueEdited(int tableRow, const QString &text)
 {
-    DecodedMeasurement *m = m_data.measurement.get();
-    const MeasurementTable &t = m_valueModel->table();
-    const int pointer = t.value(tableRow, QStringLiteral("FieldPointer")).toInt();
-    if (!m || !m_ctx || pointer == 0 || t.value(tableRow, QStringLiteral("FieldType")).toInt() != 6)
+    if (!m_ctx)
         return;
-    // A text that is not a number stores 0; both the C and the user's decimal separator count.
-    bool ok = false;
-    double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        value = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        value = 0;
-    if (!SetAlignmentValue(*m, pointer, float(value)))
+    const ShownNodeWriter::AlignmentEdit edit
+        = ShownNodeWriter(*m_ctx).editAlignmentValue(m_data, m_valueModel->table(), tableRow, text, sameDatabase());
+    if (!edit.applied)
         return;
-    const QString format = t.value(tableRow, QStringLiteral("Format")).toString();
-    m_valueModel->setCell(tableRow, QStringLiteral("AlStrValue"), DisplayFormat::sprintf(format, {double(float(value))}));
-    try {
-        if (!sameDatabase() || !ShownNodeRows::WriteAlignmentImage(m_ctx->module, m_shown, m->header, m->valueBytes()))
-            ErrorReport::show(tr("The measurement %1 could not be changed").arg(m_data.descriptorText()));
-    } catch (const OrvantaError &e) {
-        ErrorReport::show(e.message());
-    }
+    m_valueModel->setCell(tableRow, QStringLiteral("AlStrValue"), edit.cellText);
+    if (!edit.error.isEmpty())
+        ErrorReport::show(edit.error);
 }
 
 void DataPanel::saveAttributes(const AttributeList &list)

@@ -95,7 +95,7 @@ private Q_SLOTS:
     void unusableDatabaseAsksAndCancelStops()
     {
         TempHome home;
-        SettingsDialog::DatabaseChecks checks;
+        DatabaseFolderChecks checks;
         checks.isUsable = [](const QString &, int role) { return role == 0; };
         SettingsDialog dialog(checks);
         SettingsRecord r;

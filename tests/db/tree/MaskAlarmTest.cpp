@@ -1,3 +1,4 @@
+#include "GeneratedRows.h"
 #include "TreeFixture.h"
 
 #include "db/tree/MaskAlarm.h"
@@ -14,30 +15,7 @@ protected:
     // A spectrum mask of levels (frequencies 1, 2, ...) linked to point.
     int addMask(const NodeRef &point, const DecodedMeasurement &m, int parameter, const QVector<double> &levels)
     {
-        QByteArray data;
-        for (int i = 0; i < levels.size(); ++i) {
-            QByteArray pair(8, '\0');
-            LeBytes::setF32(pair, 0, float(i + 1));
-            LeBytes::setF32(pair, 4, float(levels[i]));
-            data += pair;
-        }
-        DbTable &t = module.tbMasks;
-        t.append();
-        t.setValue("Type", 1);
-        t.setValue("Name", "mask");
-        t.setValue("DataType", m.type);
-        t.setValue("DataSubType", parameter);
-        t.setValue("MinFrq", m.minFrequency);
-        t.setValue("MaxFrq", m.maxFrequency);
-        t.setValue("LinesCount", int(levels.size()));
-        t.setBlob("Data", data);
-        t.post();
-        const int id = t.value("ID").toInt();
-        module.tbMaskLinks.append();
-        module.tbMaskLinks.setValue("PID", point.id);
-        module.tbMaskLinks.setValue("MID", id);
-        module.tbMaskLinks.post();
-        return id;
+        return addSpectrumMask(module, point, m, parameter, levels);
     }
     static DecodedMeasurement fft()
     {

@@ -1,10 +1,9 @@
-#include "meas/MeasurementShow.h"
+#include "views/MeasurementShow.h"
 
 #include "base/Texts.h"
-#include "meas/MeasCalculations.h"
 #include "meas/MeasurementDecoder.h"
 #include "meas/NodeProperties.h"
-#include "meas/ValueTables.h"
+#include "views/MeasurementPresentation.h"
 
 #include <QCoreApplication>
 
@@ -12,10 +11,13 @@ MeasurementShowResult ShowMeasurement(const MeasurementRow &row, const Measureme
 {
     MeasurementShowResult res;
     DecodedMeasurement m = MeasurementDecoder::decode(row);
-    if (!m.isTemplate)
-        ComputeMeasurementValues(m, o.thirdOctave && m.type == MeasType::Fft, o.noiseReduction);
-    const DecodedMeasurement &shown = m.thirdOctave ? *m.thirdOctave : m;
-    if (m.thirdOctave && m.thirdOctave->droppedBands > 0)
+    MeasurementPresentation::Options po;
+    po.thirdOctave = o.thirdOctave;
+    po.noiseReduction = o.noiseReduction;
+    po.decibel = o.decibel;
+    MeasurementPresentation::calculate(m, po);
+    const DecodedMeasurement &shown = MeasurementPresentation::shownRecord(m, po);
+    if (MeasurementPresentation::conversionTooCoarse(m))
         res.notes << QCoreApplication::translate(
             "Measurement", "Frequency resolution too low for 1/3 octave analysis. 3200 lines / 1000Hz are recommended");
     res.notes << MeasIssue::texts(m.issues | shown.issues);
@@ -25,21 +27,12 @@ MeasurementShowResult ShowMeasurement(const MeasurementRow &row, const Measureme
         QString body;
     };
     QVector<Section> sections;
-    if (o.values && !m.isTemplate) {
-        MeasurementTable t = MeasurementTable::gridData();
-        FillValueTable(t, shown, o.decibel);
-        sections.append({QCoreApplication::translate("MeasurementShow", "Values"), TableText::render(t, o.style)});
-    }
-    // The data panel shows a summary for these types only.
-    const bool hasSummary = m.type == MeasType::ThirdOctave || m.type == MeasType::Fft || m.type == MeasType::Signal
-                            || m.type == MeasType::Balance || shown.type == MeasType::ThirdOctave
-                            || (m.type == MeasType::Alignment
-                                && (m.alignmentProgram == 4 || m.alignmentProgram == 5 || m.alignmentProgram == 7
-                                    || m.alignmentProgram == 8));
-    if (o.summary && !m.isTemplate && hasSummary) {
-        MeasurementTable t = MeasurementTable::summaryData();
-        FillSummaryTable(t, shown, o.decibel);
-        sections.append({QCoreApplication::translate("MeasurementShow", "Summary"), TableText::render(t, o.style)});
+    if (!m.isTemplate && (o.values || o.summary)) {
+        const MeasurementPresentation::Content c = MeasurementPresentation::present(m, po);
+        if (o.values)
+            sections.append({QCoreApplication::translate("MeasurementShow", "Values"), TableText::render(c.values, o.style)});
+        if (o.summary && c.summaryShown)
+            sections.append({QCoreApplication::translate("MeasurementShow", "Summary"), TableText::render(c.summary, o.style)});
     }
     if (o.properties) {
         NodePropertiesInput in;

@@ -7,7 +7,8 @@
 #include <QStringList>
 
 // The command line's view of one measurement row: decode, calculate and render the value
-// table, the summary table and the property rows as the data panel shows them.
+// table, the summary table and the property rows as the data panel shows them (the tables
+// come from MeasurementPresentation; the later measurements of the point are not listed).
 struct MeasurementShowOptions {
     bool values = true;
     bool summary = true;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class TdmData;
+class UserPrompt;
+
+// The questions the settings dialog asks about the data folders it is given (role 0
+// working, 2 additional). Each one may be empty: an empty check passes and an empty
+// createEmpty offers no creation. Tests give their own answers.
+struct DatabaseFolderChecks {
+    std::function<bool(const QString &folder, int role)> isUsable;
+    std::function<bool(const QString &folder)> needsUpgrade;
+    // Upgrades the folder's database; false (the reason logged) when it cannot.
+    std::function<bool(const QString &folder)> upgrade;
+    // Makes an empty database of the active language in the folder; false with *error.
+    std::function<bool(const QString &folder, QString *error)> createEmpty;
+
+    // The checks a database module makes; questions of the creation go to prompt. The
+    // module (and the prompt) must outlive the checks.
+    static DatabaseFolderChecks of(TdmData &module, UserPrompt *prompt);
+};

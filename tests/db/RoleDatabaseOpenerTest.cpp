@@ -1,0 +1,81 @@
+#include "db/DbSchema.h"
+#include "db/RoleDatabaseOpener.h"
+#include "db/TdmData.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+int plants(TdmData &m)
+{
+    m.tbFactory.setFiltered(false);
+    return m.tbFactory.recordCount();
+}
+
+void addPlant(TdmData &m)
+{
+    m.tbFactory.append();
+    m.tbFactory.setValue(QStringLiteral("NAME"), QStringLiteral("Plant"));
+    m.tbFactory.post();
+}
+
+} // namespace
+
+// Working and additional trees open only a usable current database; the device tree opens
+// whatever its folder holds and is made anew from the template when asked.
+TEST(RoleDatabaseOpener, WhichFoldersQualifyAndWhatOpeningLeaves)
+{
+    TempHome home;
+    const QString current = home.path() + QStringLiteral("Current/");
+    QDir().mkpath(current);
+    DbSchema::createDatabase(current, DbSchema::currentVersion());
+    const QString empty = home.path() + QStringLiteral("Empty/");
+    QDir().mkpath(empty);
+    const QString device = home.path() + QStringLiteral("Device/");
+    struct Case {
+        const char *what;
+        int role;
+        QString folder;
+        bool qualifies;
+    };
+    const Case cases[] = {
+        {"working, current database", WorkingRole, current, true},
+        {"working, empty folder", WorkingRole, empty, false},
+        {"additional, empty folder", AdditionalRole, empty, false},
+        {"device, no folder yet", DeviceRole, device, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TdmData module;
+        module.SetDataFolder(c.folder);
+        RoleDatabaseOpener opener(module, c.role, c.folder);
+        EXPECT_EQ(opener.qualifies(), c.qualifies);
+        if (!c.qualifies)
+            continue;
+        opener.prepare(c.role == DeviceRole);
+        EXPECT_TRUE(opener.open());
+        EXPECT_TRUE(module.TablesOpen());
+        EXPECT_TRUE(opener.open()); // open tables stay as they are
+    }
+}
+
+TEST(RoleDatabaseOpener, TheDeviceDatabaseIsMadeAnewOnlyWhenAskedTo)
+{
+    TempHome home;
+    const QString device = home.path() + QStringLiteral("Device/");
+    TdmData module;
+    module.SetDataFolder(device);
+    RoleDatabaseOpener opener(module, DeviceRole, device);
+    opener.prepare(true);
+    ASSERT_TRUE(opener.open());
+    addPlant(module);
+    opener.prepare(false);
+    ASSERT_TRUE(opener.open());
+    EXPECT_EQ(plants(module), 1);
+    opener.prepare(true);
+    EXPECT_FALSE(module.TablesOpen());
+    ASSERT_TRUE(opener.open());
+    EXPECT_EQ(plants(module), 0);
+}
