@@ -11,6 +11,7 @@
 // usage: bench_datapanel [runs]
 #include "base/Language.h"
 #include "base/Settings.h"
+#include "db/DbColumns.h"
 #include "views/ui/Chart.h"
 #include "meas/ui/MeasurementTableModel.h"
 #include "views/ui/DataPanel.h"
@@ -86,10 +87,10 @@ int main(int argc, char **argv)
         DbTable *t = module.levelTable(level);
         t->append();
         if (level > 0)
-            t->setValue(QStringLiteral("PID"), pid);
-        t->setValue(QStringLiteral("NAME"), QStringLiteral("N%1").arg(level));
+            t->setValue(DbColumns::PID, pid);
+        t->setValue(DbColumns::NAME, QStringLiteral("N%1").arg(level));
         t->post();
-        pid = t->value(QStringLiteral("ID")).toInt();
+        pid = t->value(DbColumns::ID).toInt();
     }
     MeasurementGenerator::Params p;
     p.type = 4;
@@ -99,13 +100,13 @@ int main(int argc, char **argv)
     p.peaks = {{100, 2.0}, {2000, 1.0}};
     const MeasurementRow row = MeasurementGenerator::generate(p);
     module.tbMeas.append();
-    module.tbMeas.setValue(QStringLiteral("PID"), pid);
-    module.tbMeas.setValue(QStringLiteral("Name"), QStringLiteral("FFT 6400"));
-    module.tbMeas.setValue(QStringLiteral("TYPE"), 4);
-    module.tbMeas.setBlob(QStringLiteral("HEADER"), row.header);
-    module.tbMeas.setBlob(QStringLiteral("DATA"), row.data);
+    module.tbMeas.setValue(DbColumns::Measurements::PID, pid);
+    module.tbMeas.setValue(DbColumns::Measurements::Name, QStringLiteral("FFT 6400"));
+    module.tbMeas.setValue(DbColumns::Measurements::TYPE, 4);
+    module.tbMeas.setBlob(DbColumns::Measurements::HEADER, row.header);
+    module.tbMeas.setBlob(DbColumns::Measurements::DATA, row.data);
     module.tbMeas.post();
-    const NodeRef fft(4, module.tbMeas.value(QStringLiteral("ID")).toInt());
+    const NodeRef fft(4, module.tbMeas.value(DbColumns::Measurements::ID).toInt());
     TreeContext ctx(module);
 
     DataPanel panel;

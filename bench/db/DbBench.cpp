@@ -9,6 +9,7 @@
 //
 // usage: bench_db [work folder] [runs]
 #include "base/OrvantaError.h"
+#include "db/DbColumns.h"
 #include "db/DbSchema.h"
 #include "db/SqliteDb.h"
 #include "db/TdmData.h"
@@ -111,13 +112,13 @@ double appendWithEngine(TdmData &m, const std::vector<Measurement> &rows)
     QElapsedTimer t;
     t.start();
     DbTable &meas = m.tbMeas;
-    DbField pid = meas.fieldByName(QStringLiteral("PID"));
-    DbField type = meas.fieldByName(QStringLiteral("TYPE"));
-    DbField name = meas.fieldByName(QStringLiteral("Name"));
-    DbField created = meas.fieldByName(QStringLiteral("CREATION_DATE"));
-    DbField alarm = meas.fieldByName(QStringLiteral("ALARM"));
-    DbField header = meas.fieldByName(QStringLiteral("HEADER"));
-    DbField data = meas.fieldByName(QStringLiteral("DATA"));
+    DbField pid = meas.fieldByName(DbColumns::Measurements::PID);
+    DbField type = meas.fieldByName(DbColumns::Measurements::TYPE);
+    DbField name = meas.fieldByName(DbColumns::Measurements::Name);
+    DbField created = meas.fieldByName(DbColumns::Measurements::CREATION_DATE);
+    DbField alarm = meas.fieldByName(DbColumns::Measurements::ALARM);
+    DbField header = meas.fieldByName(DbColumns::Measurements::HEADER);
+    DbField data = meas.fieldByName(DbColumns::Measurements::DATA);
     for (size_t i = 0; i < rows.size(); ++i) {
         if (i % kBatch == 0)
             meas.startTransaction();
@@ -233,13 +234,13 @@ double walkWithEngine(TdmData &m, long *visited, bool project)
     if (project)
         for (int level = 0; level <= 4; ++level)
             m.levelTable(level)->setLoadedFields(
-                level == 0 ? QStringList{QStringLiteral("ID"), QStringLiteral("NAME")}
-                           : QStringList{QStringLiteral("ID"), QStringLiteral("PID"),
-                                         level == 4 ? QStringLiteral("Name") : QStringLiteral("NAME")});
+                level == 0 ? QStringList{DbColumns::ID, DbColumns::NAME}
+                           : QStringList{DbColumns::ID, DbColumns::PID,
+                                         level == 4 ? DbColumns::Measurements::Name : DbColumns::NAME});
     std::vector<DbField> ids, names;
     for (int level = 0; level <= 4; ++level) {
-        ids.push_back(m.levelTable(level)->fieldByName(QStringLiteral("ID")));
-        names.push_back(m.levelTable(level)->fieldByName(level == 4 ? QStringLiteral("Name") : QStringLiteral("NAME")));
+        ids.push_back(m.levelTable(level)->fieldByName(DbColumns::ID));
+        names.push_back(m.levelTable(level)->fieldByName(level == 4 ? DbColumns::Measurements::Name : DbColumns::NAME));
     }
     *visited = walkLevel(m, 0, 0, ids.data(), names.data());
     for (int level = 1; level <= 4; ++level)

@@ -1,5 +1,6 @@
 #include "BenchDatabase.h"
 
+#include "db/DbColumns.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
 
@@ -31,10 +32,10 @@ int add(TdmData &m, int level, int pid, const QString &name)
     DbTable *t = m.levelTable(level);
     t->append();
     if (level)
-        t->setValue(QStringLiteral("PID"), pid);
-    t->setValue(QStringLiteral("NAME"), name);
+        t->setValue(DbColumns::PID, pid);
+    t->setValue(DbColumns::NAME, name);
     t->post();
-    return t->value(QStringLiteral("ID")).toInt();
+    return t->value(DbColumns::ID).toInt();
 }
 
 int generate(const QString &folder, std::vector<Measurement> *copyRows)
@@ -52,13 +53,13 @@ int generate(const QString &folder, std::vector<Measurement> *copyRows)
         for (int k = 0; k < kMeasPerPoint; ++k) {
             Measurement r = makeMeasurement(rng, k);
             m.tbMeas.append();
-            m.tbMeas.setValue(QStringLiteral("PID"), point);
-            m.tbMeas.setValue(QStringLiteral("TYPE"), 4);
-            m.tbMeas.setValue(QStringLiteral("Name"), r.name);
-            m.tbMeas.setValue(QStringLiteral("CREATION_DATE"), r.created);
-            m.tbMeas.setValue(QStringLiteral("ALARM"), 1);
-            m.tbMeas.setBlob(QStringLiteral("HEADER"), r.header);
-            m.tbMeas.setBlob(QStringLiteral("DATA"), r.data);
+            m.tbMeas.setValue(DbColumns::Measurements::PID, point);
+            m.tbMeas.setValue(DbColumns::Measurements::TYPE, 4);
+            m.tbMeas.setValue(DbColumns::Measurements::Name, r.name);
+            m.tbMeas.setValue(DbColumns::Measurements::CREATION_DATE, r.created);
+            m.tbMeas.setValue(DbColumns::Measurements::ALARM, 1);
+            m.tbMeas.setBlob(DbColumns::Measurements::HEADER, r.header);
+            m.tbMeas.setBlob(DbColumns::Measurements::DATA, r.data);
             m.tbMeas.post();
             if (keep)
                 keep->push_back(std::move(r));

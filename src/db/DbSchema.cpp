@@ -1,6 +1,7 @@
 #include "db/DbSchema.h"
 
 #include "base/OrvantaError.h"
+#include "db/DbColumns.h"
 #include "db/DbTable.h"
 #include "db/TableFiles.h"
 #include "db/TablePasswords.h"
@@ -12,20 +13,19 @@ namespace DbSchema {
 namespace {
 
 using FT = FieldType;
+using namespace DbColumns;
 
-FieldDef f(const char *name, FT type, int size = 0, bool required = false)
+FieldDef f(const QString &name, FT type, int size = 0, bool required = false)
 {
-    return FieldDef{QString::fromLatin1(name), type, size, required};
+    return FieldDef{name, type, size, required};
 }
-FieldDef req(const char *name, FT type, int size = 0) { return f(name, type, size, true); }
+FieldDef req(const QString &name, FT type, int size = 0) { return f(name, type, size, true); }
 
-IndexDef ix(const char *name, std::initializer_list<const char *> fields, bool caseInsensitive = false,
-            bool unique = false)
+IndexDef ix(const char *name, const QStringList &fields, bool caseInsensitive = false, bool unique = false)
 {
     IndexDef d;
     d.name = QString::fromLatin1(name);
-    for (const char *field : fields)
-        d.fields << QString::fromLatin1(field);
+    d.fields = fields;
     d.caseInsensitive = caseInsensitive;
     d.unique = unique;
     return d;
@@ -34,31 +34,31 @@ IndexDef ix(const char *name, std::initializer_list<const char *> fields, bool c
 // Workshop, Routes and Location share their shape.
 TableDef treeTable(const QString &name, bool withAlarmAndTacho)
 {
-    QVector<FieldDef> fields{f("ID", FT::AutoInc), req("PID", FT::Integer)};
+    QVector<FieldDef> fields{f(ID, FT::AutoInc), req(PID, FT::Integer)};
     if (withAlarmAndTacho)
-        fields << f("ALARM", FT::SmallInt);
-    fields << req("NAME", FT::String, 50) << f("CREATION_DATE", FT::DateTime) << f("MODIFICATION_DATE", FT::DateTime)
-           << f("REMARK", FT::Memo);
+        fields << f(ALARM, FT::SmallInt);
+    fields << req(NAME, FT::String, 50) << f(CREATION_DATE, FT::DateTime) << f(MODIFICATION_DATE, FT::DateTime)
+           << f(REMARK, FT::Memo);
     if (withAlarmAndTacho)
-        fields << f("TACHO", FT::Float);
-    fields << f("ISFOLDER", FT::Boolean);
-    return TableDef(name, fields, {ix("", {"ID"}), ix("PID_ID", {"PID", "ID"})});
+        fields << f(TACHO, FT::Float);
+    fields << f(ISFOLDER, FT::Boolean);
+    return TableDef(name, fields, {ix("", {ID}), ix("PID_ID", {PID, ID})});
 }
 
 TableDef measurementsTable(const QString &version)
 {
-    QVector<FieldDef> fields{f("ID", FT::AutoInc),          req("PID", FT::Integer),
-                             req("TYPE", FT::SmallInt),     f("ALARM", FT::SmallInt),
-                             f("CREATION_DATE", FT::DateTime), f("MODIFICATION_DATE", FT::DateTime),
-                             f("COMPESSED", FT::Boolean),   f("REMARK", FT::Memo),
-                             f("DATA_REMARK", FT::Memo),    f("DATA", FT::Blob)};
+    QVector<FieldDef> fields{f(ID, FT::AutoInc),          req(PID, FT::Integer),
+                             req(TYPE, FT::SmallInt),     f(ALARM, FT::SmallInt),
+                             f(CREATION_DATE, FT::DateTime), f(MODIFICATION_DATE, FT::DateTime),
+                             f(COMPESSED, FT::Boolean),   f(REMARK, FT::Memo),
+                             f(DATA_REMARK, FT::Memo),    f(DATA, FT::Blob)};
     // Measurement names arrived with version 3.2.
     if (compareVersions(version, QStringLiteral("3.2")) >= 0)
-        fields << f("Name", FT::String, 100);
-    fields << f("IS_TEMPLATE", FT::Boolean) << f("HEADER", FT::Blob);
+        fields << f(Name, FT::String, 100);
+    fields << f(IS_TEMPLATE, FT::Boolean) << f(HEADER, FT::Blob);
     TableDef def(Tables::Measurements, fields,
-                 {ix("", {"ID"}), ix("PID_ID_DATE", {"PID", "ID", "CREATION_DATE"}),
-                  ix("PID_TYPE_DATE", {"PID", "TYPE", "CREATION_DATE"}, true)});
+                 {ix("", {ID}), ix("PID_ID_DATE", {PID, ID, CREATION_DATE}),
+                  ix("PID_TYPE_DATE", {PID, TYPE, CREATION_DATE}, true)});
     return def;
 }
 
@@ -66,62 +66,62 @@ QVector<TableDef> allTables(const QString &version)
 {
     QVector<TableDef> t;
     t << TableDef(Tables::Factory,
-                  {f("ID", FT::AutoInc), req("NAME", FT::String, 50), f("CREATION_DATE", FT::DateTime),
-                   f("MODIFICATION_DATE", FT::DateTime), f("REMARK", FT::Memo), f("UPPERPATH", FT::String, 200),
-                   f("ISFOLDER", FT::Boolean)},
-                  {ix("", {"ID"})});
+                  {f(ID, FT::AutoInc), req(NAME, FT::String, 50), f(CREATION_DATE, FT::DateTime),
+                   f(MODIFICATION_DATE, FT::DateTime), f(REMARK, FT::Memo), f(UPPERPATH, FT::String, 200),
+                   f(ISFOLDER, FT::Boolean)},
+                  {ix("", {ID})});
     t << treeTable(Tables::Workshop, false) << treeTable(Tables::Routes, false) << treeTable(Tables::Location, true)
       << measurementsTable(version);
     t << TableDef(Tables::Masks,
-                  {f("Date", FT::DateTime), req("Name", FT::String, 100), f("ID", FT::AutoInc), req("Type", FT::SmallInt),
-                   f("DataType", FT::SmallInt), f("DataSubType", FT::SmallInt), f("MinFrq", FT::SmallInt),
-                   f("MaxFrq", FT::Integer), req("LinesCount", FT::Integer), f("Data", FT::Blob)},
-                  {ix("", {"ID", "Type"}, true)});
-    t << TableDef(Tables::MaskLinks, {req("PID", FT::Integer), req("MID", FT::Integer)}, {ix("", {"PID", "MID"}, true)});
+                  {f(Date, FT::DateTime), req(Name, FT::String, 100), f(ID, FT::AutoInc), req(Type, FT::SmallInt),
+                   f(DataType, FT::SmallInt), f(DataSubType, FT::SmallInt), f(MinFrq, FT::SmallInt),
+                   f(MaxFrq, FT::Integer), req(LinesCount, FT::Integer), f(Data, FT::Blob)},
+                  {ix("", {ID, Type}, true)});
+    t << TableDef(Tables::MaskLinks, {req(PID, FT::Integer), req(MID, FT::Integer)}, {ix("", {PID, MID}, true)});
     t << TableDef(Tables::Pictures,
-                  {f("ID", FT::AutoInc), req("NAME", FT::String, 250), f("REMARK", FT::Memo), req("DATA", FT::Blob)},
-                  {ix("", {"ID"})});
+                  {f(ID, FT::AutoInc), req(NAME, FT::String, 250), f(REMARK, FT::Memo), req(DATA, FT::Blob)},
+                  {ix("", {ID})});
     t << TableDef(Tables::PictureLinks,
-                  {req("SX", FT::Integer), req("SY", FT::Integer), req("EX", FT::Integer), req("EY", FT::Integer),
-                   f("ZOOMED", FT::Boolean), f("REMARK", FT::Memo), req("PID", FT::Integer), req("PTYPE", FT::SmallInt),
-                   req("ID", FT::Integer)},
-                  {ix("", {"PID", "PTYPE", "ID"}, true)});
+                  {req(SX, FT::Integer), req(SY, FT::Integer), req(EX, FT::Integer), req(EY, FT::Integer),
+                   f(ZOOMED, FT::Boolean), f(REMARK, FT::Memo), req(PID, FT::Integer), req(PTYPE, FT::SmallInt),
+                   req(ID, FT::Integer)},
+                  {ix("", {PID, PTYPE, ID}, true)});
     t << TableDef(Tables::Alarms,
-                  {req("PID", FT::Integer), req("PTYPE", FT::SmallInt), f("ID", FT::AutoInc), f("X", FT::Integer),
-                   f("Y", FT::Integer), f("REMARK", FT::String, 250)},
-                  {ix("", {"PID", "PTYPE", "ID"}, true)});
+                  {req(PID, FT::Integer), req(PTYPE, FT::SmallInt), f(ID, FT::AutoInc), f(X, FT::Integer),
+                   f(Y, FT::Integer), f(REMARK, FT::String, 250)},
+                  {ix("", {PID, PTYPE, ID}, true)});
     t << TableDef(Tables::ReportsData,
-                  {req("REP_ID", FT::String, 15), req("NODE_TYPE", FT::Integer), req("NODE_ID", FT::Integer),
-                   f("NODE_DATA", FT::Blob)},
-                  {ix("", {"REP_ID", "NODE_TYPE", "NODE_ID"}, true)});
-    t << TableDef(Tables::DeletedNodes, {req("ID", FT::Integer), req("TYPE", FT::Integer)},
-                  {ix("", {"ID", "TYPE"}, false, true)});
+                  {req(REP_ID, FT::String, 15), req(NODE_TYPE, FT::Integer), req(NODE_ID, FT::Integer),
+                   f(NODE_DATA, FT::Blob)},
+                  {ix("", {REP_ID, NODE_TYPE, NODE_ID}, true)});
+    t << TableDef(Tables::DeletedNodes, {req(ID, FT::Integer), req(TYPE, FT::Integer)},
+                  {ix("", {ID, TYPE}, false, true)});
     t << TableDef(Tables::Attributes,
-                  {req("ID", FT::Integer), req("RECTYPE", FT::Word), f("VERID", FT::Word), f("DATA", FT::Blob)},
-                  {ix("", {"ID", "RECTYPE"}, false, true)});
+                  {req(ID, FT::Integer), req(RECTYPE, FT::Word), f(VERID, FT::Word), f(DATA, FT::Blob)},
+                  {ix("", {ID, RECTYPE}, false, true)});
     t << TableDef(Tables::InfoLevel,
-                  {f("ID", FT::Integer), f("PID", FT::Integer), f("TYPE", FT::Integer), f("Name", FT::String, 20),
-                   f("DBM1", FT::Float), f("DBM2", FT::Float), f("DBC1", FT::Float), f("DBC2", FT::Float),
-                   f("POINTS_TO_ROUND", FT::Integer), f("DATE", FT::DateTime), f("DBM3", FT::Float), f("DBC3", FT::Float)},
-                  {ix("", {"TYPE", "ID"})});
+                  {f(ID, FT::Integer), f(PID, FT::Integer), f(TYPE, FT::Integer), f(Name, FT::String, 20),
+                   f(DBM1, FT::Float), f(DBM2, FT::Float), f(DBC1, FT::Float), f(DBC2, FT::Float),
+                   f(POINTS_TO_ROUND, FT::Integer), f(DATE, FT::DateTime), f(DBM3, FT::Float), f(DBC3, FT::Float)},
+                  {ix("", {TYPE, ID})});
     t << TableDef(Tables::InfoLevelTypes,
-                  {f("ID", FT::Integer), f("LTYPE", FT::SmallInt), f("Name", FT::String, 50), f("DBM1", FT::Float),
-                   f("DBM2", FT::Float), f("DBM3", FT::Float), f("DBC1", FT::Float), f("DBC2", FT::Float),
-                   f("DBC3", FT::Float), f("DBMRECOMMEND1", FT::Memo), f("DBMRECOMMEND2", FT::Memo),
-                   f("DBMRECOMMEND3", FT::Memo), f("DBMRECOMMEND4", FT::Memo), f("DBCRECOMMEND1", FT::Memo),
-                   f("DBCRECOMMEND2", FT::Memo), f("DBCRECOMMEND3", FT::Memo), f("DBCRECOMMEND4", FT::Memo),
-                   f("DData", FT::Blob)});
+                  {f(ID, FT::Integer), f(LTYPE, FT::SmallInt), f(Name, FT::String, 50), f(DBM1, FT::Float),
+                   f(DBM2, FT::Float), f(DBM3, FT::Float), f(DBC1, FT::Float), f(DBC2, FT::Float),
+                   f(DBC3, FT::Float), f(DBMRECOMMEND1, FT::Memo), f(DBMRECOMMEND2, FT::Memo),
+                   f(DBMRECOMMEND3, FT::Memo), f(DBMRECOMMEND4, FT::Memo), f(DBCRECOMMEND1, FT::Memo),
+                   f(DBCRECOMMEND2, FT::Memo), f(DBCRECOMMEND3, FT::Memo), f(DBCRECOMMEND4, FT::Memo),
+                   f(DData, FT::Blob)});
     t << TableDef(Tables::WMBSETUP,
-                  {req("NAME", FT::String, 11), f("ID", FT::AutoInc), f("N11", FT::Float), f("BEAR11", FT::Float),
-                   f("N12", FT::Float), f("BEAR12", FT::Float), f("N21", FT::Float), f("BEAR21", FT::Float),
-                   f("N22", FT::Float), f("BEAR22", FT::Float), f("N31", FT::Float), f("BEAR31", FT::Float),
-                   f("N32", FT::Float), f("BEAR32", FT::Float)},
+                  {req(NAME, FT::String, 11), f(ID, FT::AutoInc), f(N11, FT::Float), f(BEAR11, FT::Float),
+                   f(N12, FT::Float), f(BEAR12, FT::Float), f(N21, FT::Float), f(BEAR21, FT::Float),
+                   f(N22, FT::Float), f(BEAR22, FT::Float), f(N31, FT::Float), f(BEAR31, FT::Float),
+                   f(N32, FT::Float), f(BEAR32, FT::Float)},
                   {}, QStringLiteral("WMBSetup"));
-    t << TableDef(Tables::ElVozWorkOut, {f("ID", FT::Integer), f("DATE", FT::Date), f("WorkOut", FT::Float)});
+    t << TableDef(Tables::ElVozWorkOut, {f(ID, FT::Integer), f(DATE, FT::Date), f(WorkOut, FT::Float)});
     TableDef config(Tables::Config,
-                    {f("device_id", FT::String, 10), f("db_ver", FT::String, 10), f("db_crc", FT::Integer),
-                     f("db_type", FT::Integer), f("db_state", FT::Integer)},
-                    {ix("", {"device_id"})});
+                    {f(device_id, FT::String, 10), f(db_ver, FT::String, 10), f(db_crc, FT::Integer),
+                     f(db_type, FT::Integer), f(db_state, FT::Integer)},
+                    {ix("", {device_id})});
     config.setPasswordKind(TableDef::PasswordKind::Config);
     t << config;
     return t;
@@ -232,11 +232,11 @@ void createDatabase(const QString &folder, const QString &version)
         config.setPasswords(TablePasswords::sessionPasswords());
         config.open();
         config.append();
-        config.setValue(QStringLiteral("device_id"), QStringLiteral("0"));
-        config.setValue(QStringLiteral("db_ver"), version);
-        config.setValue(QStringLiteral("db_crc"), 0);
-        config.setValue(QStringLiteral("db_type"), 1);
-        config.setValue(QStringLiteral("db_state"), 1);
+        config.setValue(DbColumns::Config::device_id, QStringLiteral("0"));
+        config.setValue(DbColumns::Config::db_ver, version);
+        config.setValue(DbColumns::Config::db_crc, 0);
+        config.setValue(DbColumns::Config::db_type, 1);
+        config.setValue(DbColumns::Config::db_state, 1);
         config.post();
     }
 }

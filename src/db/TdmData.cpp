@@ -6,6 +6,7 @@
 #include "base/Settings.h"
 #include "base/Texts.h"
 #include "base/UserPrompt.h"
+#include "db/DbColumns.h"
 #include "db/DbSchema.h"
 #include "db/FolderChooser.h"
 #include "db/SqliteDb.h"
@@ -106,16 +107,16 @@ TdmData::TdmData(const QString &sessionName, const QString &databaseName)
 
     // Masks show the names of their data type and vibration parameter.
     auto bothCodes = [](DbTable &t) {
-        return !t.value(QStringLiteral("DataType")).isNull() && !t.value(QStringLiteral("DataSubType")).isNull();
+        return !t.value(DbColumns::Masks::DataType).isNull() && !t.value(DbColumns::Masks::DataSubType).isNull();
     };
     tbMasks.addCalculatedField({QStringLiteral("DataTypeName"), FieldType::String, 50}, [bothCodes](DbTable &t) {
-        return bothCodes(t) ? QVariant(Texts::dataTypeName(t.value(QStringLiteral("DataType")).toInt())) : QVariant();
+        return bothCodes(t) ? QVariant(Texts::dataTypeName(t.value(DbColumns::Masks::DataType).toInt())) : QVariant();
     });
     tbMasks.addCalculatedField({QStringLiteral("DataSubTypeName"), FieldType::String, 50}, [bothCodes](DbTable &t) {
-        return bothCodes(t) ? QVariant(Texts::modeUnit(t.value(QStringLiteral("DataSubType")).toInt())) : QVariant();
+        return bothCodes(t) ? QVariant(Texts::modeUnit(t.value(DbColumns::Masks::DataSubType).toInt())) : QVariant();
     });
     // The module shows bearing types and defect types, never rows of other kinds.
-    tbInfoLevelTypes.setFilter(TableFilter().where(QStringLiteral("LTYPE"), TableFilter::Op::LessEqual, 0));
+    tbInfoLevelTypes.setFilter(TableFilter().where(DbColumns::InfoLevelTypes::LTYPE, TableFilter::Op::LessEqual, 0));
     tbInfoLevelTypes.setFiltered(true);
 
     installEvents();
@@ -175,56 +176,56 @@ void TdmData::installEvents()
     for (int level = 0; level <= 4; ++level) {
         DbTable *t = levelTable(level);
         t->onNewRecord = [](DbTable &table) {
-            table.setValue(QStringLiteral("CREATION_DATE"), QDateTime::currentDateTime());
+            table.setValue(DbColumns::CREATION_DATE, QDateTime::currentDateTime());
         };
         t->beforePost = [](DbTable &table) {
-            table.setValue(QStringLiteral("MODIFICATION_DATE"), QDateTime::currentDateTime());
+            table.setValue(DbColumns::MODIFICATION_DATE, QDateTime::currentDateTime());
         };
         t->beforeDelete = [this, level](DbTable &table) { cascadeDelete(table, level); };
     }
     tbMasks.onNewRecord = [](DbTable &t) {
-        t.setValue(QStringLiteral("DataType"), 0);
-        t.setValue(QStringLiteral("DataSubType"), 0);
-        t.setValue(QStringLiteral("MinFrq"), 0);
-        t.setValue(QStringLiteral("MaxFrq"), 0);
-        t.setValue(QStringLiteral("Name"), tr("(Noname)"));
+        t.setValue(DbColumns::Masks::DataType, 0);
+        t.setValue(DbColumns::Masks::DataSubType, 0);
+        t.setValue(DbColumns::Masks::MinFrq, 0);
+        t.setValue(DbColumns::Masks::MaxFrq, 0);
+        t.setValue(DbColumns::Masks::Name, tr("(Noname)"));
     };
     tbMasks.beforePost = [](DbTable &t) {
-        if (t.value(QStringLiteral("Date")).isNull())
-            t.setValue(QStringLiteral("Date"), QDateTime::currentDateTime());
+        if (t.value(DbColumns::Masks::Date).isNull())
+            t.setValue(DbColumns::Masks::Date, QDateTime::currentDateTime());
     };
     tbMasks.beforeDelete = [this](DbTable &t) {
-        DeleteMatching(tbMaskLinks, {QStringLiteral("MID")}, {t.value(QStringLiteral("ID"))});
+        DeleteMatching(tbMaskLinks, {DbColumns::MaskLinks::MID}, {t.value(DbColumns::Masks::ID)});
     };
-    tbPictures.onNewRecord = [](DbTable &t) { t.setValue(QStringLiteral("NAME"), tr("[Unnamed picture]")); };
+    tbPictures.onNewRecord = [](DbTable &t) { t.setValue(DbColumns::Pictures::NAME, tr("[Unnamed picture]")); };
     tbPictures.beforeDelete = [this](DbTable &t) {
-        DeleteMatching(tbPictureLinks, {QStringLiteral("ID")}, {t.value(QStringLiteral("ID"))});
+        DeleteMatching(tbPictureLinks, {DbColumns::PictureLinks::ID}, {t.value(DbColumns::Pictures::ID)});
     };
     tbInfoLevel.onNewRecord = [this](DbTable &t) {
-        t.setValue(QStringLiteral("DBC1"), m_infoDefaults.DBC1);
-        t.setValue(QStringLiteral("DBC2"), m_infoDefaults.DBC2);
-        t.setValue(QStringLiteral("DBM1"), m_infoDefaults.DBM1);
-        t.setValue(QStringLiteral("DBM2"), m_infoDefaults.DBM2);
-        t.setValue(QStringLiteral("DBM3"), m_infoDefaults.DBM3);
-        t.setValue(QStringLiteral("POINTS_TO_ROUND"), m_infoDefaults.POINTS_TO_ROUND ? m_infoDefaults.POINTS_TO_ROUND : 1);
+        t.setValue(DbColumns::InfoLevel::DBC1, m_infoDefaults.DBC1);
+        t.setValue(DbColumns::InfoLevel::DBC2, m_infoDefaults.DBC2);
+        t.setValue(DbColumns::InfoLevel::DBM1, m_infoDefaults.DBM1);
+        t.setValue(DbColumns::InfoLevel::DBM2, m_infoDefaults.DBM2);
+        t.setValue(DbColumns::InfoLevel::DBM3, m_infoDefaults.DBM3);
+        t.setValue(DbColumns::InfoLevel::POINTS_TO_ROUND, m_infoDefaults.POINTS_TO_ROUND ? m_infoDefaults.POINTS_TO_ROUND : 1);
     };
-    tbInfoLevel.beforePost = [](DbTable &t) { t.setValue(QStringLiteral("DATE"), QDateTime::currentDateTime()); };
+    tbInfoLevel.beforePost = [](DbTable &t) { t.setValue(DbColumns::InfoLevel::DATE, QDateTime::currentDateTime()); };
 }
 
 void TdmData::cascadeDelete(DbTable &table, int level)
 {
-    const QVariant id = table.value(QStringLiteral("ID"));
-    const QString PID = QStringLiteral("PID");
+    const QVariant id = table.value(DbColumns::ID);
+    using DbColumns::PID;
     if (level < 4)
         DeleteMatching(*levelTable(level + 1), {PID}, {id});
-    DeleteMatching(tbPictureLinks, {PID, QStringLiteral("PTYPE")}, {id, level});
-    DeleteMatching(tbAlarms, {PID, QStringLiteral("PTYPE")}, {id, level});
+    DeleteMatching(tbPictureLinks, {PID, DbColumns::PictureLinks::PTYPE}, {id, level});
+    DeleteMatching(tbAlarms, {PID, DbColumns::Alarms::PTYPE}, {id, level});
     // Level rows of routes (2) and points (3); the bearing-state report reads a point's
     // row by TYPE 3.
     if (level == 2 || level == 3)
-        DeleteMatching(tbInfoLevel, {QStringLiteral("TYPE"), PID}, {level, id});
-    DeleteMatching(tbReportsData, {QStringLiteral("NODE_ID"), QStringLiteral("NODE_TYPE")}, {id, level});
-    DeleteMatching(tbDeletedNodes, {QStringLiteral("ID"), QStringLiteral("TYPE")}, {id, level});
+        DeleteMatching(tbInfoLevel, {DbColumns::InfoLevel::TYPE, PID}, {level, id});
+    DeleteMatching(tbReportsData, {DbColumns::ReportsData::NODE_ID, DbColumns::ReportsData::NODE_TYPE}, {id, level});
+    DeleteMatching(tbDeletedNodes, {DbColumns::DeletedNodes::ID, DbColumns::DeletedNodes::TYPE}, {id, level});
 }
 
 void TdmData::DeleteMatching(DbTable &table, const QStringList &fields, const QVariantList &values)
@@ -492,10 +493,10 @@ QString TdmData::GetDatabaseVersion(const QString &folder)
         try {
             DbTable config;
             openConfig(config, folder, true);
-            if (!config.hasField(QStringLiteral("device_id")) || !config.hasField(QStringLiteral("db_ver")))
+            if (!config.hasField(DbColumns::Config::device_id) || !config.hasField(DbColumns::Config::db_ver))
                 return QStringLiteral("2.0");
-            if (config.locate(QStringLiteral("device_id"), QStringLiteral("0"))) {
-                const QString v = config.value(QStringLiteral("db_ver")).toString();
+            if (config.locate(DbColumns::Config::device_id, QStringLiteral("0"))) {
+                const QString v = config.value(DbColumns::Config::db_ver).toString();
                 if (!v.isEmpty())
                     return v;
             }
@@ -552,7 +553,7 @@ int readConfigInt(const QString &folder, const QString &field, int def)
 {
     try {
         DbTable config;
-        if (openConfig(config, folder, true) && config.locate(QStringLiteral("device_id"), QStringLiteral("0")))
+        if (openConfig(config, folder, true) && config.locate(DbColumns::Config::device_id, QStringLiteral("0")))
             return config.value(field).toInt();
     } catch (const OrvantaError &) {
     }
@@ -561,8 +562,8 @@ int readConfigInt(const QString &folder, const QString &field, int def)
 
 } // namespace
 
-int TdmData::ReadDbState(const QString &folder) { return readConfigInt(folder, QStringLiteral("db_state"), 0); }
-int TdmData::ReadDbType(const QString &folder) { return readConfigInt(folder, QStringLiteral("db_type"), 1); }
+int TdmData::ReadDbState(const QString &folder) { return readConfigInt(folder, DbColumns::Config::db_state, 0); }
+int TdmData::ReadDbType(const QString &folder) { return readConfigInt(folder, DbColumns::Config::db_type, 1); }
 
 void TdmData::WriteConfig(const QString &folder, const QString &version, int crc, int state, int type)
 {
@@ -570,15 +571,15 @@ void TdmData::WriteConfig(const QString &folder, const QString &version, int crc
         DbTable config;
         if (!openConfig(config, folder, false))
             return;
-        if (config.locate(QStringLiteral("device_id"), QStringLiteral("0")))
+        if (config.locate(DbColumns::Config::device_id, QStringLiteral("0")))
             config.edit();
         else
             config.append();
-        config.setValue(QStringLiteral("device_id"), QStringLiteral("0"));
-        config.setValue(QStringLiteral("db_ver"), version);
-        config.setValue(QStringLiteral("db_crc"), crc);
-        config.setValue(QStringLiteral("db_type"), type);
-        config.setValue(QStringLiteral("db_state"), state);
+        config.setValue(DbColumns::Config::device_id, QStringLiteral("0"));
+        config.setValue(DbColumns::Config::db_ver, version);
+        config.setValue(DbColumns::Config::db_crc, crc);
+        config.setValue(DbColumns::Config::db_type, type);
+        config.setValue(DbColumns::Config::db_state, state);
         config.post();
     } catch (const OrvantaError &) {
     }
@@ -742,9 +743,9 @@ void TdmData::copyTableRows(const QString &fromFolder, const QString &name, cons
     for (from.first(); !from.eof(); from.next()) {
         to.append();
         to.copyFieldsFrom(from, false, false);
-        if (nameMeasurements && (renameAll || to.value(QStringLiteral("Name")).toString().isEmpty()))
-            to.setValue(QStringLiteral("Name"), measurementNamer(to.value(QStringLiteral("TYPE")).toInt(),
-                                                                 to.value(QStringLiteral("CREATION_DATE")).toDateTime()));
+        if (nameMeasurements && (renameAll || to.value(DbColumns::Measurements::Name).toString().isEmpty()))
+            to.setValue(DbColumns::Measurements::Name, measurementNamer(to.value(DbColumns::Measurements::TYPE).toInt(),
+                                                                 to.value(DbColumns::Measurements::CREATION_DATE).toDateTime()));
         to.post();
     }
     to.commit();

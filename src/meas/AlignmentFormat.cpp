@@ -40,10 +40,10 @@ QString AlignmentUnitText(int units, int kind)
 BoreLine BoreLine::read(const QByteArray &image)
 {
     BoreLine b;
-    b.points = LeBytes::u8(image, 49);
-    b.reference1 = LeBytes::u8(image, 1862);
-    b.reference2 = LeBytes::u8(image, 1863);
-    b.spliceData = LeBytes::u8(image, 34) == 34 && LeBytes::u16(image, 0) == 7;
+    b.points = LeBytes::u8(image, Image::PointCount);
+    b.reference1 = LeBytes::u8(image, Image::Reference1);
+    b.reference2 = LeBytes::u8(image, Image::Reference2);
+    b.spliceData = LeBytes::u8(image, Image::Kind) == 34 && LeBytes::u16(image, 0) == 7;
     if (b.spliceData) {
         for (int i = 0; i < 150; ++i) {
             const int s = LeBytes::u8(image, 3690 + i);

@@ -13,6 +13,20 @@ double AlignmentRound(int units, int kind, bool twoDecimals, double value);
 // 2 (inch); empty for other units.
 QString AlignmentUnitText(int units, int kind);
 
+// Byte offsets of the alignment image shared by its readers and writers.
+namespace Image {
+constexpr int Kind = 34;              // u8: program kind (0, 1, 5, 32 ... 35)
+constexpr int UnitFlags = 47;         // kinds 32-34: bit 0 inch
+constexpr int FlatnessFlags = 48;     // flatness: bit 5 circular
+constexpr int PointCount = 49;        // bore line: n
+constexpr int ProgramFlags = 84;      // kinds 0, 1, 5: bit 0 second program, bit 1 inch
+constexpr int Reference1 = 1862;      // bore line: reference point indexes from 0
+constexpr int Reference2 = 1863;
+constexpr int Tolerance = 19607;      // flatness: f32 tolerance, average, standard deviation
+constexpr int Average = 19611;
+constexpr int StandardDeviation = 19615;
+} // namespace Image
+
 // Bore centreline and straightness images (programs 4 and 7).
 struct BoreLine {
     int points = 0;              // n (byte 49)

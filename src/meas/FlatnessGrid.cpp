@@ -1,12 +1,13 @@
 #include "meas/FlatnessGrid.h"
 
+#include "meas/AlignmentFormat.h"
 #include "meas/LeBytes.h"
 
 #include <algorithm>
 
 FlatnessGrid::FlatnessGrid(const QByteArray &image) : m_image(image)
 {
-    m_flags = LeBytes::u8(image, 48);
+    m_flags = LeBytes::u8(image, AlignmentFormat::Image::FlatnessFlags);
     m_nx = LeBytes::u8(image, 53);
     m_ny = LeBytes::u8(image, 54);
     m_lx = LeBytes::f32(image, 63);

@@ -1,6 +1,7 @@
 #include "meas/MeasurementDecoder.h"
 
 #include "meas/AlignmentFormat.h"
+#include "meas/HeaderLayouts.h"
 #include "meas/LeBytes.h"
 #include "meas/Rounding.h"
 #include "meas/ScaledWord.h"
@@ -81,8 +82,8 @@ bool usesSpectrumHeader(int type)
 
 int alignmentProgram(const QByteArray &image)
 {
-    switch (LeBytes::u8(image, 34)) {
-    case 0: return (LeBytes::u8(image, 84) & 0x01) ? 2 : 1;
+    switch (LeBytes::u8(image, AlignmentFormat::Image::Kind)) {
+    case 0: return (LeBytes::u8(image, AlignmentFormat::Image::ProgramFlags) & 0x01) ? 2 : 1;
     case 5: return 3;
     case 32: return 4;
     case 1: return 5;
@@ -95,11 +96,11 @@ int alignmentProgram(const QByteArray &image)
 
 int alignmentUnits(const QByteArray &image)
 {
-    switch (LeBytes::u8(image, 34)) {
+    switch (LeBytes::u8(image, AlignmentFormat::Image::Kind)) {
     case 0: case 1: case 5:
-        return (LeBytes::u8(image, 84) & 0x02) ? 2 : 0;
+        return (LeBytes::u8(image, AlignmentFormat::Image::ProgramFlags) & 0x02) ? 2 : 0;
     case 32: case 33: case 34:
-        return (LeBytes::u8(image, 47) & 0x01) ? 2 : 0;
+        return (LeBytes::u8(image, AlignmentFormat::Image::UnitFlags) & 0x01) ? 2 : 0;
     default:
         return 0;
     }
@@ -113,10 +114,10 @@ void deriveQuantities(DecodedMeasurement &m, const CoefficientTables &tables)
         // APFC keeps its own layout in the same bytes; only the first four flag bytes match.
         m.quantity = h.quantity();
         m.sensorType = h.sensorType();
-        m.sensitivity = m.hScaled(6, 8);
-        m.lineCount = m.count = int(m.h8(18)) + 1;
-        m.apfcStartFrequency = double(m.hf32(10)) / 60.0;
-        m.apfcEndFrequency = double(m.hf32(14)) / 60.0;
+        m.sensitivity = m.hScaled(ApfcHeader::SensMantissa, ApfcHeader::SensExponent);
+        m.lineCount = m.count = int(m.h8(ApfcHeader::LastPoint)) + 1;
+        m.apfcStartFrequency = double(m.hf32(ApfcHeader::StartFrequency)) / 60.0;
+        m.apfcEndFrequency = double(m.hf32(ApfcHeader::EndFrequency)) / 60.0;
         return;
     }
     if (!usesSpectrumHeader(m.type))
@@ -176,8 +177,8 @@ void deriveQuantities(DecodedMeasurement &m, const CoefficientTables &tables)
 
 qsizetype balancingBytesNeeded(const DecodedMeasurement &m)
 {
-    const qsizetype points = m.h8(2), planes = m.h8(3);
-    if (LeBytes::u16(m.header, 0) != 0xFFE9)
+    const qsizetype points = m.h8(BalancingHeader::PointCount), planes = m.h8(BalancingHeader::PlaneCount);
+    if (LeBytes::u16(m.header, BalancingHeader::ValueCount) != BalancingHeader::NewLayoutMark)
         return 8 * (planes * planes + 2 * planes * points + 2 * planes + 4 * points);
     if (planes == 0 || points == 0)
         return 0;
@@ -224,7 +225,7 @@ DecodedMeasurement decode(const MeasurementRow &row, const CoefficientTables &ta
         return m;
     }
     if (row.type == MeasType::Alignment) {
-        m.alignmentKind = m.h8(34);
+        m.alignmentKind = m.h8(AlignmentFormat::Image::Kind);
         m.alignmentProgram = alignmentProgram(m.header);
         m.alignmentUnits = alignmentUnits(m.header);
     }
@@ -248,8 +249,8 @@ DecodedMeasurement decode(const MeasurementRow &row, const CoefficientTables &ta
         if (avail < n || row.data.size() < TKoeffsRec::Size) {
             m.issues |= MeasIssue::DataShort;
             m.head.setStateBit(0, false);
-            if (m.header.size() > 3)
-                m.header[3] = char(m.head.StateFlags);
+            if (m.header.size() > TFirstClusterRec::Offset::StateFlags)
+                m.header[TFirstClusterRec::Offset::StateFlags] = char(m.head.StateFlags);
         }
         break;
     }
@@ -261,8 +262,8 @@ DecodedMeasurement decode(const MeasurementRow &row, const CoefficientTables &ta
         break;
     }
     case MeasType::Balance: {
-        const quint16 w0 = LeBytes::u16(m.header, 0);
-        const qsizetype n = w0 == 0xFFE9 ? 1830 : qsizetype(w0) * (m.head.explicitCount() ? 8 : 2);
+        const quint16 w0 = LeBytes::u16(m.header, BalancingHeader::ValueCount);
+        const qsizetype n = w0 == BalancingHeader::NewLayoutMark ? 1830 : qsizetype(w0) * (m.head.explicitCount() ? 8 : 2);
         m.setValueBytes(row.data.left(n));
         if (m.valueSize() < balancingBytesNeeded(m))
             m.issues |= MeasIssue::BalancingBeyondData;
@@ -317,9 +318,9 @@ MeasurementRow encode(const DecodedMeasurement &m)
 
 int bearingState(const QByteArray &header)
 {
-    const int dbi = LeBytes::i16(header, 4);
-    const int dbm = LeBytes::i16(header, 6);
-    const int dbc = LeBytes::i16(header, 8);
+    const int dbi = LeBytes::i16(header, BearingHeader::DBi);
+    const int dbm = LeBytes::i16(header, BearingHeader::DBm);
+    const int dbc = LeBytes::i16(header, BearingHeader::DBc);
     const int a = dbm - dbi, b = dbc - dbi;
     if (a > 39 || b > 39)
         return 3;

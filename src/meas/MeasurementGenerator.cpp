@@ -1,5 +1,7 @@
 #include "meas/MeasurementGenerator.h"
 
+#include "meas/AlignmentFormat.h"
+#include "meas/HeaderLayouts.h"
 #include "meas/LeBytes.h"
 #include "meas/Rounding.h"
 #include "meas/ScaledWord.h"
@@ -9,6 +11,9 @@
 #include <cmath>
 
 namespace {
+
+using Off = TFirstClusterRec::Offset;
+namespace Image = AlignmentFormat::Image;
 
 constexpr double kTwoPi = 6.283185307179586476925286766559;
 
@@ -82,7 +87,7 @@ QByteArray spectrumHeader(const MeasurementGenerator::Params &p, int type)
     h.FormatFlags = quint8((p.legacy ? 0 : 0x01) | (p.fileRecord ? 0x02 : 0));
     h.FirstLine = quint16(type == 6 ? 0 : p.firstLine);
     h.ValueCount = quint16(type == 6 && !p.fileRecord ? p.lines / 1024 : (type == 3 ? 0 : p.lines));
-    for (int k = 0; k < qMin(10, int(p.phases.size())); ++k) {
+    for (int k = 0; k < qMin(TFirstClusterRec::PhaseMarkerCount, int(p.phases.size())); ++k) {
         h.PhaseMarkers[k].phase = qint16(p.phases[k].second);
         h.PhaseMarkers[k].twiceLine = quint16(2 * p.phases[k].first);
     }
@@ -126,7 +131,7 @@ MeasurementRow spectrum(const MeasurementGenerator::Params &p)
     const int n = p.lines;
     const double delta = double(p.maxFrequency) / qMax(1, Rounding::toInt(n / 100.0) * 100);
     const double ol = p.overallLevel >= 0 ? p.overallLevel : overall(p, qMin(n, Rounding::toInt(n / 100.0) * 100), delta);
-    LeBytes::setF32(h, 70, float(ol));
+    LeBytes::setF32(h, Off::OverallLevel, float(ol));
     r.header = h;
     r.data = p.fileRecord ? TKoeffsRec().bytes() : analyserKoeffs().bytes();
     if (p.legacy) {
@@ -151,11 +156,11 @@ MeasurementRow thirdOctave(const MeasurementGenerator::Params &p)
 {
     MeasurementRow r;
     QByteArray h = spectrumHeader(p, 3);
-    h[15] = char(p.legacy ? 0 : 0x01);
+    h[Off::FormatFlags] = char(p.legacy ? 0 : 0x01);
     double sum = 0;
     for (int i = p.firstLine; i < 34; ++i)
         sum += std::pow(MeasurementGenerator::storedValue(p, i), 2);
-    LeBytes::setF32(h, 70, float(p.overallLevel >= 0 ? p.overallLevel : std::sqrt(sum)));
+    LeBytes::setF32(h, Off::OverallLevel, float(p.overallLevel >= 0 ? p.overallLevel : std::sqrt(sum)));
     r.header = h;
     r.data = TKoeffsRec().bytes();
     if (p.legacy) {
@@ -181,9 +186,9 @@ MeasurementRow signal(const MeasurementGenerator::Params &p)
     MeasurementRow r;
     QByteArray h = spectrumHeader(q, 6);
     const int n = q.fileRecord ? q.lines : 1024 * (q.lines / 1024);
-    const double dt = LeBytes::u16(h, 10) / 1e6;
+    const double dt = LeBytes::u16(h, Off::SamplePeriod) / 1e6;
     if (q.legacy)
-        h[3] = char(quint8(h[3]) & ~0x02);
+        h[Off::StateFlags] = char(quint8(h[Off::StateFlags]) & ~0x02);
     r.header = h;
     r.data = q.legacy ? analyserKoeffs().bytes() : TKoeffsRec().bytes();
     for (int j = 0; j < n; ++j) {
@@ -202,16 +207,16 @@ MeasurementRow balancing(const MeasurementGenerator::Params &p)
     MeasurementRow r;
     QByteArray h(TFirstClusterRec::Size, '\0');
     const int P = p.planes, N = p.points;
-    LeBytes::setU8(h, 1, 0x01); // quantity byte: velocity
-    LeBytes::setU8(h, 2, quint8(N));
-    LeBytes::setU8(h, 3, quint8(P));
-    LeBytes::setU8(h, 4, 1);
-    LeBytes::setU8(h, 5, 2);
-    LeBytes::setU8(h, 6, 0);
-    LeBytes::setU16(h, 8, quint16(qint16(45)));
-    LeBytes::setF32(h, 10, 24.75f);
+    LeBytes::setU8(h, Off::ChannelFlags, 0x01); // quantity: velocity
+    LeBytes::setU8(h, BalancingHeader::PointCount, quint8(N));
+    LeBytes::setU8(h, BalancingHeader::PlaneCount, quint8(P));
+    LeBytes::setU8(h, BalancingHeader::UnknownCoeffs, 1);
+    LeBytes::setU8(h, BalancingHeader::Optimisations, 2);
+    LeBytes::setU8(h, BalancingHeader::Mode, 0);
+    LeBytes::setU16(h, BalancingHeader::TachoAngle, quint16(qint16(45)));
+    LeBytes::setF32(h, BalancingHeader::RotationFrequency, 24.75f);
     if (p.newBalancingLayout) {
-        LeBytes::setU16(h, 0, 0xFFE9);
+        LeBytes::setU16(h, BalancingHeader::ValueCount, BalancingHeader::NewLayoutMark);
         QByteArray d(1830, '\0');
         for (int off = 130; off + 8 <= 1830; off += 4) {
             const auto pr = MeasurementGenerator::balancingNewPair(off);
@@ -220,8 +225,8 @@ MeasurementRow balancing(const MeasurementGenerator::Params &p)
         r.data = d;
     } else {
         const int pairs = P * P + 2 * P * N + 2 * P + 4 * N;
-        LeBytes::setU16(h, 0, quint16(2 * pairs));
-        h[15] = 0x03;
+        LeBytes::setU16(h, BalancingHeader::ValueCount, quint16(2 * pairs));
+        h[Off::FormatFlags] = 0x03;
         for (int k = 1; k <= pairs; ++k) {
             const auto pr = MeasurementGenerator::balancingOldPair(k);
             LeBytes::appendF32(r.data, pr.first);
@@ -237,16 +242,16 @@ MeasurementRow apfc(const MeasurementGenerator::Params &p)
     MeasurementRow r;
     QByteArray h(TFirstClusterRec::Size, '\0');
     const int n = qBound(1, p.apfcPoints, 256);
-    h[1] = char(0x40 | (p.quantity & 3));
-    LeBytes::setU16(h, 4, 500);
-    ScaledWord::write(h, 6, 8, p.sensitivity);
-    LeBytes::setF32(h, 10, 600.0f);
-    LeBytes::setF32(h, 14, 3000.0f);
-    LeBytes::setU8(h, 18, quint8(n - 1));
-    LeBytes::setU8(h, 19, 4);
-    LeBytes::setU16(h, 20, 1);
-    LeBytes::setU16(h, 22, 1);
-    LeBytes::setU8(h, 24, 0x01);
+    h[ApfcHeader::ChannelFlags] = char(0x40 | (p.quantity & 3));
+    LeBytes::setU16(h, ApfcHeader::Delay, 500);
+    ScaledWord::write(h, ApfcHeader::SensMantissa, ApfcHeader::SensExponent, p.sensitivity);
+    LeBytes::setF32(h, ApfcHeader::StartFrequency, 600.0f);
+    LeBytes::setF32(h, ApfcHeader::EndFrequency, 3000.0f);
+    LeBytes::setU8(h, ApfcHeader::LastPoint, quint8(n - 1));
+    LeBytes::setU8(h, ApfcHeader::StepCode, 4);
+    LeBytes::setU16(h, ApfcHeader::TachoPulses, 1);
+    LeBytes::setU16(h, ApfcHeader::Harmonic, 1);
+    LeBytes::setU8(h, ApfcHeader::RunFlags, 0x01);
     r.header = h;
     QByteArray d(8 * n, '\0');
     for (int k = 0; k < n; ++k) {
@@ -268,30 +273,30 @@ MeasurementRow alignment(const MeasurementGenerator::Params &p)
     MeasurementRow r;
     QByteArray img(26061, '\0');
     LeBytes::setU16(img, 0, 6);
-    LeBytes::setU8(img, 34, quint8(alignmentKind(p.program)));
+    LeBytes::setU8(img, Image::Kind, quint8(alignmentKind(p.program)));
     const bool inch = p.units == 2;
     float tolerance = 0;
     if (p.program <= 3 || p.program == 5) {
         for (int off = 47; off <= 195; off += 4)
-            if (off != 83) // bytes 83..86 hold the program and units flags at 84
+            if (off != 83) // bytes 83..86 hold the program and units flags
                 setF(img, off, MeasurementGenerator::alignmentValue(off));
-        img[84] = char((p.program == 2 ? 0x01 : 0) | (inch ? 0x02 : 0));
+        img[Image::ProgramFlags] = char((p.program == 2 ? 0x01 : 0) | (inch ? 0x02 : 0));
     } else if (p.program == 6) {
         for (int off = 49; off <= 57; off += 4)
             setF(img, off, MeasurementGenerator::alignmentValue(off));
-        img[47] = char(inch ? 0x01 : 0);
+        img[Image::UnitFlags] = char(inch ? 0x01 : 0);
     } else if (p.program == 4 || p.program == 7) {
         if (inch)
-            img[47] = char(0x01);
+            img[Image::UnitFlags] = char(0x01);
         const int n = 6;
-        LeBytes::setU8(img, 49, n);
+        LeBytes::setU8(img, Image::PointCount, n);
         for (int i = 1; i <= n; ++i) {
             setF(img, 53 + 4 * i, float(100.0 + 10 * i));
             setF(img, 649 + 8 * i, float(0.01 * i - 0.02));
             setF(img, 653 + 8 * i, float(-0.015 * i + 0.03));
         }
-        LeBytes::setU8(img, 1862, 0);
-        LeBytes::setU8(img, 1863, quint8(n - 1));
+        LeBytes::setU8(img, Image::Reference1, 0);
+        LeBytes::setU8(img, Image::Reference2, quint8(n - 1));
         if (p.program == 7 && p.boreSplices > 0) {
             LeBytes::setU16(img, 0, 7);
             for (int i = 0; i < p.boreSplices && i < 150; ++i)
@@ -306,7 +311,7 @@ MeasurementRow alignment(const MeasurementGenerator::Params &p)
             flags |= 0x20;
         if (p.flatIrregular)
             flags |= 0x10;
-        img[48] = char(flags);
+        img[Image::FlatnessFlags] = char(flags);
         img[53] = char(nx);
         img[54] = char(ny);
         setF(img, 63, 1200.0f);
@@ -324,9 +329,9 @@ MeasurementRow alignment(const MeasurementGenerator::Params &p)
             setF(img, 19439 + 4 * k, float(200.0 * (k - 1) + 3 * k));
             setF(img, 19443 + 4 * k, float(100.0 * k));
         }
-        setF(img, 19607, 0.05f);
-        setF(img, 19611, 0.012f);
-        setF(img, 19615, 0.004f);
+        setF(img, Image::Tolerance, 0.05f);
+        setF(img, Image::Average, 0.012f);
+        setF(img, Image::StandardDeviation, 0.004f);
     }
     r.header = img;
     LeBytes::appendF32(r.data, tolerance);
@@ -336,36 +341,36 @@ MeasurementRow alignment(const MeasurementGenerator::Params &p)
 QByteArray simpleHeader(const MeasurementGenerator::Params &p)
 {
     QByteArray h(TFirstClusterRec::Size, '\0');
-    h[15] = 0x03;
+    h[Off::FormatFlags] = 0x03;
     switch (p.type) {
     case 1:
-        LeBytes::setU16(h, 0, quint16(p.pulsesPerTurn));
-        ScaledWord::write(h, 2, 4, p.rpm);
-        ScaledWord::write(h, 6, 8, p.rpm / 60.0);
+        LeBytes::setU16(h, TachoHeader::PulsesPerTurn, quint16(p.pulsesPerTurn));
+        ScaledWord::write(h, TachoHeader::RpmMantissa, TachoHeader::RpmExponent, p.rpm);
+        ScaledWord::write(h, TachoHeader::HzMantissa, TachoHeader::HzExponent, p.rpm / 60.0);
         break;
     case 2:
-        LeBytes::setU16(h, 0, quint16(p.shaftDiameter));
-        LeBytes::setU16(h, 2, quint16(p.bearingSpeed));
-        LeBytes::setU16(h, 4, quint16(qint16(p.dBi)));
-        LeBytes::setU16(h, 6, quint16(qint16(p.dBm)));
-        LeBytes::setU16(h, 8, quint16(qint16(p.dBc)));
-        ScaledWord::write(h, 10, 12, p.sensitivity);
+        LeBytes::setU16(h, BearingHeader::ShaftDiameter, quint16(p.shaftDiameter));
+        LeBytes::setU16(h, BearingHeader::Speed, quint16(p.bearingSpeed));
+        LeBytes::setU16(h, BearingHeader::DBi, quint16(qint16(p.dBi)));
+        LeBytes::setU16(h, BearingHeader::DBm, quint16(qint16(p.dBm)));
+        LeBytes::setU16(h, BearingHeader::DBc, quint16(qint16(p.dBc)));
+        ScaledWord::write(h, BearingHeader::SensMantissa, BearingHeader::SensExponent, p.sensitivity);
         break;
     case 9:
-        h[1] = char(0x04);
-        setF(h, 2, 1.25f);
-        setF(h, 6, 0.5f);
-        setF(h, 10, 2.0f);
-        setF(h, 18, 1.0f);
-        setF(h, 22, 0.5f);
-        setF(h, 26, 3.0f);
-        setF(h, 30, 0.75f);
-        LeBytes::setU16(h, 34, 2);
-        LeBytes::setU16(h, 36, 25);
+        h[SlideBearingHeader::CarrierFlags] = char(0x04);
+        setF(h, SlideBearingHeader::Tear, 1.25f);
+        setF(h, SlideBearingHeader::Wear, 0.5f);
+        setF(h, SlideBearingHeader::Grip, 2.0f);
+        setF(h, SlideBearingHeader::TearLevel, 1.0f);
+        setF(h, SlideBearingHeader::WearLevel, 0.5f);
+        setF(h, SlideBearingHeader::GripLevel, 3.0f);
+        setF(h, SlideBearingHeader::WearIndicationLevel, 0.75f);
+        LeBytes::setU16(h, SlideBearingHeader::GripIndicationLevel, 2);
+        LeBytes::setU16(h, SlideBearingHeader::RotationFrequency, 25);
         break;
     case 11:
-        ScaledWord::write(h, 0, 2, p.temperature);
-        h[3] = 0;
+        ScaledWord::write(h, TermometerHeader::TempMantissa, TermometerHeader::TempExponent, p.temperature);
+        h[TermometerHeader::UnitFlags] = 0;
         break;
     default:
         break;

@@ -3,6 +3,7 @@
 #include "base/Texts.h"
 #include "meas/AlignmentFormat.h"
 #include "meas/DisplayFormat.h"
+#include "meas/HeaderLayouts.h"
 #include "meas/MeasTexts.h"
 #include "meas/Rounding.h"
 
@@ -41,18 +42,18 @@ QVector<NodePropertyRow> NodeProperties(const NodePropertiesInput &in)
         out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Template")), MeasTexts::yesNo(m.isTemplate));
         const int t = m.type;
         if (!m.isTemplate && (t == 3 || t == 4 || t == 6 || t == 7 || t == 8)) {
-            out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Units")), MeasTexts::vibrationUnit(t == 7 ? (m.h8(1) & 0x03) : m.quantity));
+            out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Units")), MeasTexts::vibrationUnit(t == 7 ? (m.h8(TFirstClusterRec::Offset::ChannelFlags) & 0x03) : m.quantity));
             if (t == 8) {
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Start delay")), QStringLiteral("%1 ").arg(m.h16(4)) + tr_(QT_TRANSLATE_NOOP("NodeProperties", "ms")));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Start delay")), QStringLiteral("%1 ").arg(m.h16(ApfcHeader::Delay)) + tr_(QT_TRANSLATE_NOOP("NodeProperties", "ms")));
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Sensor sensitivity")), sensitivityText(m));
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Initial frequency")), num(m.apfcStartFrequency, "######0.####"));
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Finite frequency")), num(m.apfcEndFrequency, "######0.####"));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Point count")), QString::number(int(m.h8(18)) + 1));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Step length")), MeasTexts::stepLength(m.h8(19)));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Impulses of tachosensor/rot.")), QString::number(m.h16(20)));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Harmonic number")), QString::number(m.h16(22)));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Meas. mode 1")), MeasTexts::runMode(m.h8(24) & 0x01));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Meas. mode 2")), MeasTexts::repeatMode(m.h8(24) & 0x02));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Point count")), QString::number(int(m.h8(ApfcHeader::LastPoint)) + 1));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Step length")), MeasTexts::stepLength(m.h8(ApfcHeader::StepCode)));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Impulses of tachosensor/rot.")), QString::number(m.h16(ApfcHeader::TachoPulses)));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Harmonic number")), QString::number(m.h16(ApfcHeader::Harmonic)));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Meas. mode 1")), MeasTexts::runMode(m.h8(ApfcHeader::RunFlags) & 0x01));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Meas. mode 2")), MeasTexts::repeatMode(m.h8(ApfcHeader::RunFlags) & 0x02));
             }
             if (t == 3 || t == 4 || t == 6) {
                 const TFirstClusterRec &h = m.head;
@@ -106,12 +107,12 @@ QVector<NodePropertyRow> NodeProperties(const NodePropertiesInput &in)
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Synchro*K")), num(m.head.SynchroK, "#####0.#####"));
             }
             if (t == 7) {
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Lines FFT")), QString::number(m.h8(2)));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Planes quantity")), QString::number(m.h8(3)));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Unknown coeffs")), QString::number(m.h8(4)));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Optimizations")), QString::number(m.h8(5)));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Tachosensor angle")), QString::number(m.hi16(8)));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Roration frequency")), num(m.hf32(10), "#0.#####"));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Lines FFT")), QString::number(m.h8(BalancingHeader::PointCount)));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Planes quantity")), QString::number(m.h8(BalancingHeader::PlaneCount)));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Unknown coeffs")), QString::number(m.h8(BalancingHeader::UnknownCoeffs)));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Optimizations")), QString::number(m.h8(BalancingHeader::Optimisations)));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Tachosensor angle")), QString::number(m.hi16(BalancingHeader::TachoAngle)));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Roration frequency")), num(m.hf32(BalancingHeader::RotationFrequency), "#0.#####"));
             }
         }
         if (t == 10) {

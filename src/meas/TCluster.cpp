@@ -8,17 +8,17 @@ TCluster TCluster::fromImage(const QByteArray &image, qsizetype offset)
     c.raw = (offset >= 0 && offset < image.size()) ? image.mid(offset, Size) : QByteArray();
     if (c.raw.size() < Size)
         c.raw.append(QByteArray(Size - c.raw.size(), '\0'));
-    c.pointNo = LeBytes::u8(c.raw, 0);
-    c.routeNo = LeBytes::u8(c.raw, 1);
-    c.sequence = LeBytes::u16(c.raw, 2);
-    c.measurementNo = LeBytes::u8(c.raw, 4);
-    c.type = LeBytes::u8(c.raw, 5);
-    c.year = LeBytes::u8(c.raw, 6);
-    c.month = LeBytes::u8(c.raw, 7);
-    c.day = LeBytes::u8(c.raw, 8);
-    c.hour = LeBytes::u8(c.raw, 9);
-    c.minute = LeBytes::u8(c.raw, 10);
-    c.second = LeBytes::u8(c.raw, 11);
+    c.pointNo = LeBytes::u8(c.raw, Offset::PointNo);
+    c.routeNo = LeBytes::u8(c.raw, Offset::RouteNo);
+    c.sequence = LeBytes::u16(c.raw, Offset::Sequence);
+    c.measurementNo = LeBytes::u8(c.raw, Offset::MeasurementNo);
+    c.type = LeBytes::u8(c.raw, Offset::Type);
+    c.year = LeBytes::u8(c.raw, Offset::Year);
+    c.month = LeBytes::u8(c.raw, Offset::Year + 1);
+    c.day = LeBytes::u8(c.raw, Offset::Year + 2);
+    c.hour = LeBytes::u8(c.raw, Offset::Year + 3);
+    c.minute = LeBytes::u8(c.raw, Offset::Year + 4);
+    c.second = LeBytes::u8(c.raw, Offset::Year + 5);
     return c;
 }
 

@@ -15,6 +15,19 @@ struct TCluster {
     static constexpr int FirstPageKoeffsOffset = 3840; // TKoeffsRec inside TFirstDataPage
     static constexpr int DataPartOffset = 6;           // later clusters: measurement data
     static constexpr int DataPartSize = 122;
+    // Byte offsets inside a cluster.
+    struct Offset {
+        static constexpr int PointNo = 0;
+        static constexpr int RouteNo = 1;
+        static constexpr int Sequence = 2;      // u16
+        static constexpr int MeasurementNo = 4;
+        static constexpr int Type = 5;
+        static constexpr int Year = 6;          // then month, day, hour, minute, second
+        static constexpr int Header = 12;       // first cluster: TFirstClusterRec
+        static constexpr int Text = 86;         // first cluster: TextSize bytes, OEM code page
+        static constexpr int Crc = 126;         // u16 of the clusters this program writes
+    };
+    static constexpr int TextSize = 40;
     static constexpr quint8 EmptyType = 0;
     static constexpr quint8 RoutePathType = 170;
 
@@ -29,8 +42,8 @@ struct TCluster {
     // The cluster at `offset` of an image; bytes beyond the image read as zero.
     static TCluster fromImage(const QByteArray &image, qsizetype offset);
 
-    QByteArray header() const { return raw.mid(12, TFirstClusterRec::Size); }
-    QByteArray text() const { return raw.mid(86, 40); }            // OEM code page
+    QByteArray header() const { return raw.mid(Offset::Header, TFirstClusterRec::Size); }
+    QByteArray text() const { return raw.mid(Offset::Text, TextSize); } // OEM code page
     QByteArray dataPart() const { return raw.mid(DataPartOffset, DataPartSize); }
     // Two-digit years above 98 are 19yy, others 20yy. Invalid fields give a null value.
     QDateTime dateTime() const;

@@ -6,28 +6,29 @@ TFirstClusterRec TFirstClusterRec::fromBytes(const QByteArray &b)
 {
     using namespace LeBytes;
     TFirstClusterRec r;
-    r.ModeFlags = u8(b, 0);
-    r.ChannelFlags = u8(b, 1);
-    r.SpectrumFlags = u8(b, 2);
-    r.StateFlags = u8(b, 3);
-    r.Level = u16(b, 4);
-    r.Delay = u16(b, 6);
-    r.Averages = u16(b, 8);
-    r.SamplePeriod = u16(b, 10);
-    r.SensMantissa = u16(b, 12);
-    r.SensExponent = u8(b, 14);
-    r.FormatFlags = u8(b, 15);
-    r.FirstLine = u16(b, 16);
-    r.AmpCode = u16(b, 18);
-    r.ValueCount = u16(b, 20);
-    for (int k = 0; k < 10; ++k) {
-        r.PhaseMarkers[k].phase = i16(b, 22 + 4 * k);
-        r.PhaseMarkers[k].twiceLine = u16(b, 24 + 4 * k);
+    r.ModeFlags = u8(b, Offset::ModeFlags);
+    r.ChannelFlags = u8(b, Offset::ChannelFlags);
+    r.SpectrumFlags = u8(b, Offset::SpectrumFlags);
+    r.StateFlags = u8(b, Offset::StateFlags);
+    r.Level = u16(b, Offset::Level);
+    r.Delay = u16(b, Offset::Delay);
+    r.Averages = u16(b, Offset::Averages);
+    r.SamplePeriod = u16(b, Offset::SamplePeriod);
+    r.SensMantissa = u16(b, Offset::SensMantissa);
+    r.SensExponent = u8(b, Offset::SensExponent);
+    r.FormatFlags = u8(b, Offset::FormatFlags);
+    r.FirstLine = u16(b, Offset::FirstLine);
+    r.AmpCode = u16(b, Offset::AmpCode);
+    r.ValueCount = u16(b, Offset::ValueCount);
+    for (int k = 0; k < PhaseMarkerCount; ++k) {
+        const int at = Offset::PhaseMarkers + Offset::PhaseMarkerSize * k;
+        r.PhaseMarkers[k].phase = i16(b, at);
+        r.PhaseMarkers[k].twiceLine = u16(b, at + 2);
     }
-    r.TriggerLevel = i16(b, 62);
-    r.MaxFrequency = u16(b, 64);
-    r.SynchroK = f32(b, 66);
-    r.OverallLevel = f32(b, 70);
+    r.TriggerLevel = i16(b, Offset::TriggerLevel);
+    r.MaxFrequency = u16(b, Offset::MaxFrequency);
+    r.SynchroK = f32(b, Offset::SynchroK);
+    r.OverallLevel = f32(b, Offset::OverallLevel);
     return r;
 }
 
@@ -36,28 +37,29 @@ void TFirstClusterRec::writeTo(QByteArray &b) const
     using namespace LeBytes;
     if (b.size() < Size)
         b.append(QByteArray(Size - b.size(), '\0'));
-    setU8(b, 0, ModeFlags);
-    setU8(b, 1, ChannelFlags);
-    setU8(b, 2, SpectrumFlags);
-    setU8(b, 3, StateFlags);
-    setU16(b, 4, Level);
-    setU16(b, 6, Delay);
-    setU16(b, 8, Averages);
-    setU16(b, 10, SamplePeriod);
-    setU16(b, 12, SensMantissa);
-    setU8(b, 14, SensExponent);
-    setU8(b, 15, FormatFlags);
-    setU16(b, 16, FirstLine);
-    setU16(b, 18, AmpCode);
-    setU16(b, 20, ValueCount);
-    for (int k = 0; k < 10; ++k) {
-        setU16(b, 22 + 4 * k, quint16(PhaseMarkers[k].phase));
-        setU16(b, 24 + 4 * k, PhaseMarkers[k].twiceLine);
+    setU8(b, Offset::ModeFlags, ModeFlags);
+    setU8(b, Offset::ChannelFlags, ChannelFlags);
+    setU8(b, Offset::SpectrumFlags, SpectrumFlags);
+    setU8(b, Offset::StateFlags, StateFlags);
+    setU16(b, Offset::Level, Level);
+    setU16(b, Offset::Delay, Delay);
+    setU16(b, Offset::Averages, Averages);
+    setU16(b, Offset::SamplePeriod, SamplePeriod);
+    setU16(b, Offset::SensMantissa, SensMantissa);
+    setU8(b, Offset::SensExponent, SensExponent);
+    setU8(b, Offset::FormatFlags, FormatFlags);
+    setU16(b, Offset::FirstLine, FirstLine);
+    setU16(b, Offset::AmpCode, AmpCode);
+    setU16(b, Offset::ValueCount, ValueCount);
+    for (int k = 0; k < PhaseMarkerCount; ++k) {
+        const int at = Offset::PhaseMarkers + Offset::PhaseMarkerSize * k;
+        setU16(b, at, quint16(PhaseMarkers[k].phase));
+        setU16(b, at + 2, PhaseMarkers[k].twiceLine);
     }
-    setU16(b, 62, quint16(TriggerLevel));
-    setU16(b, 64, MaxFrequency);
-    setF32(b, 66, SynchroK);
-    setF32(b, 70, OverallLevel);
+    setU16(b, Offset::TriggerLevel, quint16(TriggerLevel));
+    setU16(b, Offset::MaxFrequency, MaxFrequency);
+    setF32(b, Offset::SynchroK, SynchroK);
+    setF32(b, Offset::OverallLevel, OverallLevel);
 }
 
 QByteArray TFirstClusterRec::toBytes() const

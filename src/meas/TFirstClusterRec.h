@@ -11,6 +11,31 @@
 struct TFirstClusterRec {
     static constexpr int Size = 74;
 
+    // Byte offsets of the fields in the 74 bytes (little-endian).
+    struct Offset {
+        static constexpr int ModeFlags = 0;
+        static constexpr int ChannelFlags = 1;
+        static constexpr int SpectrumFlags = 2;
+        static constexpr int StateFlags = 3;
+        static constexpr int Level = 4;
+        static constexpr int Delay = 6;
+        static constexpr int Averages = 8;
+        static constexpr int SamplePeriod = 10;
+        static constexpr int SensMantissa = 12;
+        static constexpr int SensExponent = 14;
+        static constexpr int FormatFlags = 15;
+        static constexpr int FirstLine = 16;
+        static constexpr int AmpCode = 18;
+        static constexpr int ValueCount = 20;
+        static constexpr int PhaseMarkers = 22;   // PhaseMarkerCount entries: i16 phase, u16 twiceLine
+        static constexpr int PhaseMarkerSize = 4;
+        static constexpr int TriggerLevel = 62;
+        static constexpr int MaxFrequency = 64;
+        static constexpr int SynchroK = 66;
+        static constexpr int OverallLevel = 70;
+    };
+    static constexpr int PhaseMarkerCount = 10;
+
     struct PhaseMarker {
         qint16 phase = 0;        // degrees
         quint16 twiceLine = 0;   // twice the marker's line index
@@ -30,7 +55,7 @@ struct TFirstClusterRec {
     quint16 FirstLine = 0;
     quint16 AmpCode = 0;
     quint16 ValueCount = 0;
-    std::array<PhaseMarker, 10> PhaseMarkers{};
+    std::array<PhaseMarker, PhaseMarkerCount> PhaseMarkers{};
     qint16 TriggerLevel = 0;
     quint16 MaxFrequency = 0;
     float SynchroK = 0;

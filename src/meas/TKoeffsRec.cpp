@@ -40,12 +40,12 @@ void TKoeffsRec::putDefaultTables()
     static const float finals[3] = {1.f, 1.f, 2.32f};
     for (int k0 = 0; k0 < 3; ++k0) {
         for (int i = 0; i < 4; ++i) {
-            setF32(124 + 16 * k0 + 4 * i, ranges[i]);
-            setF32(172 + 16 * k0 + 4 * i, integrators[k0][i]);
+            setF32(Offset::RangeGains + InputStride * k0 + 4 * i, ranges[i]);
+            setF32(Offset::IntegratorFactors + InputStride * k0 + 4 * i, integrators[k0][i]);
         }
-        setF32(106 + 4 * k0, inputs[k0]);
-        setF32(236 + 4 * k0, finals[k0]);
+        setF32(Offset::InputFactors + 4 * k0, inputs[k0]);
+        setF32(Offset::FinalFactors + 4 * k0, finals[k0]);
     }
     for (int i = 0; i < 4; ++i)
-        setF32(220 + 4 * i, references[i]);
+        setF32(Offset::ReferenceValues + 4 * i, references[i]);
 }

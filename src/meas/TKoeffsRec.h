@@ -11,6 +11,19 @@ class TKoeffsRec
 public:
     static constexpr int Size = 256;
 
+    // Byte offsets of the file calibration inside the block (little-endian f32 tables).
+    struct Offset {
+        static constexpr int SensorUnit = 75;          // bit 7: sensor given in mV/g
+        static constexpr int InputFactors = 106;       // P[k0], 3 values
+        static constexpr int RangeGains = 124;         // R[k0][r], 3 x 4 values
+        static constexpr int IntegratorFactors = 172;  // F[k0][m], 3 x 4 values
+        static constexpr int ReferenceValues = 220;    // 4 values
+        static constexpr int FinalFactors = 236;       // Q[i], 3 values
+        static constexpr int FileCalibrationMark = 248; // both bits 0x82: a file calibration
+        static constexpr int FileChannel = 249;         // channel index of the file record
+    };
+    static constexpr int InputStride = 16; // bytes per input k0 of the range and integrator tables
+
     TKoeffsRec();
     // Takes the first 256 bytes; a shorter buffer is zero-padded.
     explicit TKoeffsRec(const QByteArray &bytes);
@@ -35,16 +48,16 @@ public:
     double lowBandCorrection() const { return scaled(52, 61); }                     // LB
 
     // Byte 248 has both bits 0x82 set: the block carries a file calibration.
-    bool hasFileCalibration() const { return (byte(248) & 0x82) == 0x82; }
+    bool hasFileCalibration() const { return (byte(Offset::FileCalibrationMark) & 0x82) == 0x82; }
     // The sensor is given in mV/g (file calibration and byte 75 bit 7).
-    bool sensorInMilliVoltPerG() const { return hasFileCalibration() && (byte(75) & 0x80); }
+    bool sensorInMilliVoltPerG() const { return hasFileCalibration() && (byte(Offset::SensorUnit) & 0x80); }
 
     // Two-channel calibration tables (k0 = input 0..2).
-    float rangeGain(int k0, int r) const { return f32(124 + 16 * k0 + 4 * r); }         // R[k0][r]
-    float integratorFactor(int k0, int m) const { return f32(172 + 16 * k0 + 4 * m); }  // F[k0][m]
-    float inputFactor(int k0) const { return f32(106 + 4 * k0); }                       // P[k0]
-    float referenceValue(int i) const { return f32(220 + 4 * i); }
-    float finalFactor(int i) const { return f32(236 + 4 * i); }                         // Q[i]
+    float rangeGain(int k0, int r) const { return f32(Offset::RangeGains + InputStride * k0 + 4 * r); }         // R[k0][r]
+    float integratorFactor(int k0, int m) const { return f32(Offset::IntegratorFactors + InputStride * k0 + 4 * m); }  // F[k0][m]
+    float inputFactor(int k0) const { return f32(Offset::InputFactors + 4 * k0); }                       // P[k0]
+    float referenceValue(int i) const { return f32(Offset::ReferenceValues + 4 * i); }
+    float finalFactor(int i) const { return f32(Offset::FinalFactors + 4 * i); }                         // Q[i]
     // Writes the default tables (ranges, integrators, inputs, references, final factors).
     void putDefaultTables();
 

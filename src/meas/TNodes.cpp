@@ -11,8 +11,8 @@ TNodes::TNodes(const QByteArray &image)
         e.number = i + 1;
         e.parent = LeBytes::u8(image, off);
         e.route = LeBytes::u8(image, off + 1);
-        e.name = image.mid(off + 2, 14);
-        if (off + 2 >= image.size())
+        e.name = image.mid(off + NameOffset, NameSize);
+        if (off + NameOffset >= image.size())
             e.name.clear();
         m_entries.append(e);
     }

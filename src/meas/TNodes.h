@@ -12,6 +12,8 @@ public:
     static constexpr int Size = 3824;
     static constexpr int EntryCount = 239;
     static constexpr int EntrySize = 16;
+    static constexpr int NameOffset = 2; // inside an entry, after parent and route
+    static constexpr int NameSize = 14;
 
     struct Entry {
         int number = 0;      // 1..239

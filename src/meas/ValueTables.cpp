@@ -4,6 +4,7 @@
 #include "meas/AlignmentFormat.h"
 #include "meas/DisplayFormat.h"
 #include "meas/FlatnessGrid.h"
+#include "meas/HeaderLayouts.h"
 #include "meas/LeBytes.h"
 #include "meas/MeasurementDecoder.h"
 #include "meas/Rounding.h"
@@ -139,9 +140,9 @@ void setPair(MeasurementTable &t, int row, const char *prefix, const QByteArray 
 
 void fillBalancing(MeasurementTable &t, const DecodedMeasurement &m)
 {
-    const qsizetype planes = m.h8(3), points = m.h8(2);
+    const qsizetype planes = m.h8(BalancingHeader::PlaneCount), points = m.h8(BalancingHeader::PointCount);
     const QByteArray d = m.valueBytes();
-    if (m.h16(0) != 0xFFE9) {
+    if (m.h16(BalancingHeader::ValueCount) != BalancingHeader::NewLayoutMark) {
         const qsizetype P = planes, N = points;
         // Pair k (from 1) is at byte 8(k - 1).
         auto pair = [&](int row, const char *prefix, qsizetype k) { setPair(t, row, prefix, d, 8 * (k - 1)); };
@@ -207,9 +208,9 @@ void fillSingleRow(MeasurementTable &t, const DecodedMeasurement &m)
     t.setVisible(QStringLiteral("Date"), true);
     switch (m.type) {
     case MeasType::Tacho: {
-        const double perSecond = m.hScaled(6, 8);
-        t.setValue(r, QStringLiteral("EPC"), int(m.h16(0)));
-        t.setValue(r, QStringLiteral("TachoMin"), m.hScaled(2, 4));
+        const double perSecond = m.hScaled(TachoHeader::HzMantissa, TachoHeader::HzExponent);
+        t.setValue(r, QStringLiteral("EPC"), int(m.h16(TachoHeader::PulsesPerTurn)));
+        t.setValue(r, QStringLiteral("TachoMin"), m.hScaled(TachoHeader::RpmMantissa, TachoHeader::RpmExponent));
         t.setValue(r, QStringLiteral("TachoSec"), perSecond);
         if (perSecond != 0.0)
             t.setValue(r, QStringLiteral("TachoHz"), 1000.0 / perSecond);
@@ -217,35 +218,35 @@ void fillSingleRow(MeasurementTable &t, const DecodedMeasurement &m)
         break;
     }
     case MeasType::Bearing:
-        t.setValue(r, QStringLiteral("N"), int(m.h16(2)));
-        t.setValue(r, QStringLiteral("D"), int(m.h16(0)));
-        t.setValue(r, QStringLiteral("dBi"), int(m.hi16(4)));
-        t.setValue(r, QStringLiteral("dBm"), int(m.hi16(6)));
-        t.setValue(r, QStringLiteral("dBc"), int(m.hi16(8)));
+        t.setValue(r, QStringLiteral("N"), int(m.h16(BearingHeader::Speed)));
+        t.setValue(r, QStringLiteral("D"), int(m.h16(BearingHeader::ShaftDiameter)));
+        t.setValue(r, QStringLiteral("dBi"), int(m.hi16(BearingHeader::DBi)));
+        t.setValue(r, QStringLiteral("dBm"), int(m.hi16(BearingHeader::DBm)));
+        t.setValue(r, QStringLiteral("dBc"), int(m.hi16(BearingHeader::DBc)));
         show(t, {"N", "D", "dBi", "dBm", "dBc"});
         break;
     case MeasType::SlideBearing: {
-        t.setValue(r, QStringLiteral("slbFreq"), int(m.h16(36)));
-        t.setValue(r, QStringLiteral("slbCarrier"), int(m.h8(1)));
-        t.setValue(r, QStringLiteral("slbFinThrsh"), double(m.hf32(18)));
-        t.setValue(r, QStringLiteral("slbTearThrsh"), double(m.hf32(22)));
-        t.setValue(r, QStringLiteral("slbGripThrsh"), double(m.hf32(26)));
-        t.setValue(r, QStringLiteral("slbTearThrshInd"), double(m.hf32(30)));
-        t.setValue(r, QStringLiteral("slbGripThrshInd"), double(m.h16(34)));
+        t.setValue(r, QStringLiteral("slbFreq"), int(m.h16(SlideBearingHeader::RotationFrequency)));
+        t.setValue(r, QStringLiteral("slbCarrier"), int(m.h8(SlideBearingHeader::CarrierFlags)));
+        t.setValue(r, QStringLiteral("slbFinThrsh"), double(m.hf32(SlideBearingHeader::TearLevel)));
+        t.setValue(r, QStringLiteral("slbTearThrsh"), double(m.hf32(SlideBearingHeader::WearLevel)));
+        t.setValue(r, QStringLiteral("slbGripThrsh"), double(m.hf32(SlideBearingHeader::GripLevel)));
+        t.setValue(r, QStringLiteral("slbTearThrshInd"), double(m.hf32(SlideBearingHeader::WearIndicationLevel)));
+        t.setValue(r, QStringLiteral("slbGripThrshInd"), double(m.h16(SlideBearingHeader::GripIndicationLevel)));
         const auto result = [&m](int measured, int threshold) {
             const float v = m.hf32(measured);
             return v > m.hf32(threshold) ? DisplayFormat::formatFloat(v, QStringLiteral("0.####"))
                                          : cat("strNotDetected");
         };
-        t.setValue(r, QStringLiteral("slbFin_Excess"), result(2, 18));
-        t.setValue(r, QStringLiteral("slbTear"), result(6, 22));
-        t.setValue(r, QStringLiteral("slbGrip"), result(10, 26));
+        t.setValue(r, QStringLiteral("slbFin_Excess"), result(SlideBearingHeader::Tear, SlideBearingHeader::TearLevel));
+        t.setValue(r, QStringLiteral("slbTear"), result(SlideBearingHeader::Wear, SlideBearingHeader::WearLevel));
+        t.setValue(r, QStringLiteral("slbGrip"), result(SlideBearingHeader::Grip, SlideBearingHeader::GripLevel));
         show(t, {"slbFreq", "slbCarrier", "slbFinThrsh", "slbTearThrsh", "slbGripThrsh", "slbTearThrshInd",
                  "slbGripThrshInd", "slbFin_Excess", "slbTear", "slbGrip"});
         break;
     }
     case MeasType::Termo: {
-        const double c = m.hScaled(0, 2);
+        const double c = m.hScaled(TermometerHeader::TempMantissa, TermometerHeader::TempExponent);
         t.setValue(r, QStringLiteral("Termo"), c);
         t.setValue(r, QStringLiteral("TermoFaren"), c * 1.8 + 32.0);
         show(t, {"Termo", "TermoFaren"});
@@ -409,9 +410,9 @@ void fillAlignmentFlatness(AlignmentRows &a)
     a.text(tr_(QT_TRANSLATE_NOOP("AlignmentTable", "Max.")), DisplayFormat::sprintf(QStringLiteral("%10.3f(%d;%d)"), {e.largest, e.largestRow, e.largestColumn}));
     a.text(tr_(QT_TRANSLATE_NOOP("AlignmentTable", "Min.")), DisplayFormat::sprintf(QStringLiteral("%10.3f(%d;%d)"), {e.smallest, e.smallestRow, e.smallestColumn}));
     a.text(cat("strAlignmentParameterPeakPeak"), DisplayFormat::sprintf(QStringLiteral("%10.3f"), {std::fabs(e.largest - e.smallest)}));
-    a.editable(cat("strAlignmentParameterTolerance"), m.hf32(19607), 19607 + 1);
-    a.text(cat("strAlignmentParameterAvg"), DisplayFormat::sprintf(QStringLiteral("%10.3f"), {double(m.hf32(19611))}));
-    a.text(cat("strAlignmentParameterStandartDeviation"), DisplayFormat::sprintf(QStringLiteral("%10.3f"), {double(m.hf32(19615))}));
+    a.editable(cat("strAlignmentParameterTolerance"), m.hf32(AlignmentFormat::Image::Tolerance), AlignmentFormat::Image::Tolerance + 1);
+    a.text(cat("strAlignmentParameterAvg"), DisplayFormat::sprintf(QStringLiteral("%10.3f"), {double(m.hf32(AlignmentFormat::Image::Average))}));
+    a.text(cat("strAlignmentParameterStandartDeviation"), DisplayFormat::sprintf(QStringLiteral("%10.3f"), {double(m.hf32(AlignmentFormat::Image::StandardDeviation))}));
 }
 
 void fillAlignment(MeasurementTable &t, const DecodedMeasurement &m)
@@ -610,13 +611,13 @@ void FillSummaryTable(MeasurementTable &t, const DecodedMeasurement &m, bool dec
     }
     case MeasType::Balance: {
         const int r = t.appendRow();
-        t.setValue(r, QStringLiteral("PointCount"), int(m.h8(2)));
-        t.setValue(r, QStringLiteral("PlaneCount"), int(m.h8(3)));
-        t.setValue(r, QStringLiteral("UnknownK"), int(m.h8(4)));
-        t.setValue(r, QStringLiteral("Opti"), int(m.h8(5)));
-        t.setValue(r, QStringLiteral("Angle"), int(m.hi16(8)));
-        t.setValue(r, QStringLiteral("Frqc"), double(m.hf32(10)));
-        t.setValue(r, QStringLiteral("Mode"), Texts::modeUnit(m.h8(1) & 0x03));
+        t.setValue(r, QStringLiteral("PointCount"), int(m.h8(BalancingHeader::PointCount)));
+        t.setValue(r, QStringLiteral("PlaneCount"), int(m.h8(BalancingHeader::PlaneCount)));
+        t.setValue(r, QStringLiteral("UnknownK"), int(m.h8(BalancingHeader::UnknownCoeffs)));
+        t.setValue(r, QStringLiteral("Opti"), int(m.h8(BalancingHeader::Optimisations)));
+        t.setValue(r, QStringLiteral("Angle"), int(m.hi16(BalancingHeader::TachoAngle)));
+        t.setValue(r, QStringLiteral("Frqc"), double(m.hf32(BalancingHeader::RotationFrequency)));
+        t.setValue(r, QStringLiteral("Mode"), Texts::modeUnit(m.h8(TFirstClusterRec::Offset::ChannelFlags) & 0x03));
         show(t, {"PointCount", "PlaneCount", "UnknownK", "Opti", "Angle", "Frqc", "Mode"});
         break;
     }

@@ -51,46 +51,46 @@ int MemoryImageFixture::rawCluster(const QByteArray &cluster)
 void MemoryImageFixture::routePath(int route, const QString &factory, const QString &workshop)
 {
     const int at = nextCluster();
-    m_image[at] = char(m_points);
-    m_image[at + 1] = char(route);
-    setLe16(m_image, at + 2, 1);
-    m_image[at + 4] = char(++m_measurementNo);
-    m_image[at + 5] = char(170);
+    m_image[at + ClusterAt::Point] = char(m_points);
+    m_image[at + ClusterAt::Route] = char(route);
+    setLe16(m_image, at + ClusterAt::Sequence, 1);
+    m_image[at + ClusterAt::Measurement] = char(++m_measurementNo);
+    m_image[at + ClusterAt::Type] = char(170);
     const QDate today = QDate::currentDate();
-    m_image[at + 6] = char(today.year() % 100);
-    m_image[at + 7] = char(today.month());
-    m_image[at + 8] = char(today.day());
-    m_image[at + 12 + 20] = 1;
-    m_image.replace(at + 86, 40, oem(factory.leftJustified(20, ' ', true) + workshop.leftJustified(20, ' ', true)));
-    setLe16(m_image, at + 126, clusterCrc(m_image, at + 6, 120));
+    m_image[at + ClusterAt::Stamp] = char(today.year() % 100);
+    m_image[at + ClusterAt::Stamp + 1] = char(today.month());
+    m_image[at + ClusterAt::Stamp + 2] = char(today.day());
+    m_image[at + ClusterAt::Header + 20] = 1; // the route-path mark in the header
+    m_image.replace(at + ClusterAt::Text, TextSize, oem(factory.leftJustified(20, ' ', true) + workshop.leftJustified(20, ' ', true)));
+    setLe16(m_image, at + ClusterAt::Crc, clusterCrc(m_image, at + ClusterAt::Stamp, CrcSpan));
 }
 
 int MemoryImageFixture::measurement(const Measurement &m)
 {
     const int number = m.number ? m.number : (++m_measurementNo & 0xFF);
     const int first = nextCluster();
-    m_image[first] = char(m.point);
-    m_image[first + 1] = char(m.route);
-    setLe16(m_image, first + 2, 1);
-    m_image[first + 4] = char(number);
-    m_image[first + 5] = char(m.type);
+    m_image[first + ClusterAt::Point] = char(m.point);
+    m_image[first + ClusterAt::Route] = char(m.route);
+    setLe16(m_image, first + ClusterAt::Sequence, 1);
+    m_image[first + ClusterAt::Measurement] = char(number);
+    m_image[first + ClusterAt::Type] = char(m.type);
     const QDate d = m.time.date();
     const QTime t = m.time.time();
     const quint8 stamp[6] = {quint8(d.year() % 100), quint8(d.month()), quint8(d.day()),
                              quint8(t.hour()), quint8(t.minute()), quint8(t.second())};
     for (int i = 0; i < 6; ++i)
-        m_image[first + 6 + i] = char(stamp[i]);
-    m_image.replace(first + 12, 74, m.header.left(74).leftJustified(74, '\0'));
-    m_image.replace(first + 86, 40, oem(m.text).left(40).leftJustified(40, ' '));
-    setLe16(m_image, first + 126, clusterCrc(m_image, first + 6, 120));
-    for (int part = 0; part * 122 < m.data.size(); ++part) {
+        m_image[first + ClusterAt::Stamp + i] = char(stamp[i]);
+    m_image.replace(first + ClusterAt::Header, HeaderSize, m.header.left(HeaderSize).leftJustified(HeaderSize, '\0'));
+    m_image.replace(first + ClusterAt::Text, TextSize, oem(m.text).left(TextSize).leftJustified(TextSize, ' '));
+    setLe16(m_image, first + ClusterAt::Crc, clusterCrc(m_image, first + ClusterAt::Stamp, CrcSpan));
+    for (int part = 0; part * DataSize < m.data.size(); ++part) {
         const int at = nextCluster();
-        m_image[at] = char(m.point);
-        m_image[at + 1] = char(m.route);
-        setLe16(m_image, at + 2, part + 2);
-        m_image[at + 4] = char(number);
-        m_image[at + 5] = char(m.type);
-        m_image.replace(at + 6, 122, m.data.mid(part * 122, 122).leftJustified(122, '\0'));
+        m_image[at + ClusterAt::Point] = char(m.point);
+        m_image[at + ClusterAt::Route] = char(m.route);
+        setLe16(m_image, at + ClusterAt::Sequence, part + 2);
+        m_image[at + ClusterAt::Measurement] = char(number);
+        m_image[at + ClusterAt::Type] = char(m.type);
+        m_image.replace(at + ClusterAt::Data, DataSize, m.data.mid(part * DataSize, DataSize).leftJustified(DataSize, '\0'));
     }
     return first;
 }

@@ -18,6 +18,24 @@ public:
     static constexpr int PageSize = 32768;
     static constexpr int ClusterSize = 128;
     static constexpr int CalibrationOffset = 3840;
+    // Offsets inside a cluster, kept here apart from the reader's so that the fixture
+    // checks the reader rather than repeating it.
+    struct ClusterAt {
+        static constexpr int Point = 0;
+        static constexpr int Route = 1;
+        static constexpr int Sequence = 2;    // u16
+        static constexpr int Measurement = 4;
+        static constexpr int Type = 5;
+        static constexpr int Stamp = 6;       // year, month, day, hour, minute, second
+        static constexpr int Header = 12;     // 74 bytes
+        static constexpr int Text = 86;       // 40 bytes
+        static constexpr int Crc = 126;       // over Stamp .. Crc
+        static constexpr int Data = 6;        // later clusters: DataSize bytes
+    };
+    static constexpr int HeaderSize = 74;
+    static constexpr int TextSize = 40;
+    static constexpr int DataSize = 122;
+    static constexpr int CrcSpan = 120;
 
     // firstPage: the page the clusters start on (the instrument reports it; 1 at least).
     explicit MemoryImageFixture(int firstPage = 1);

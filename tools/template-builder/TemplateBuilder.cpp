@@ -1,6 +1,7 @@
 #include "TemplateBuilder.h"
 
 #include "base/OrvantaError.h"
+#include "db/DbColumns.h"
 #include "db/DbSchema.h"
 #include "db/DbTable.h"
 #include "db/TablePasswords.h"
@@ -30,9 +31,9 @@ void addRows(DbTable &table, const QVector<ReferenceData::LevelType> &rows)
 {
     for (const ReferenceData::LevelType &r : rows) {
         table.append();
-        table.setValue(QStringLiteral("ID"), r.id);
-        table.setValue(QStringLiteral("LTYPE"), r.ltype);
-        table.setValue(QStringLiteral("Name"), r.name);
+        table.setValue(DbColumns::InfoLevelTypes::ID, r.id);
+        table.setValue(DbColumns::InfoLevelTypes::LTYPE, r.ltype);
+        table.setValue(DbColumns::InfoLevelTypes::Name, r.name);
         for (int i = 0; i < 3; ++i) {
             table.setValue(QStringLiteral("DBM%1").arg(i + 1), r.dbm[i]);
             if (r.hasDbc)
@@ -47,7 +48,7 @@ void addRows(DbTable &table, const QVector<ReferenceData::LevelType> &rows)
         for (const ReferenceData::FormulaLine &line : r.lines)
             data += formulaLine(line);
         if (!data.isEmpty())
-            table.setBlob(QStringLiteral("DData"), data);
+            table.setBlob(DbColumns::InfoLevelTypes::DData, data);
         table.post();
     }
 }

@@ -3,6 +3,7 @@
 #include "base/OrvantaError.h"
 #include "base/ProgressReporter.h"
 #include "base/Texts.h"
+#include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "db/tree/ActionChooser.h"
 #include "db/tree/RecycleBin.h"
@@ -153,7 +154,7 @@ InstrumentPlacer::Result InstrumentPlacer::PlaceInstrumentRecords(const Instrume
             const TableDef &def = m.levelTable(level)->definition();
             fieldLength[level] = def.field(def.fieldIndex(TreeNodes::nameField(level))).size;
         }
-        const int measNameLength = m.tbMeas.definition().field(m.tbMeas.definition().fieldIndex(QStringLiteral("Name"))).size;
+        const int measNameLength = m.tbMeas.definition().field(m.tbMeas.definition().fieldIndex(DbColumns::Measurements::Name)).size;
 
         TableBatch batch({&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas, &m.tbDeletedNodes},
                          m_ctx.observer);
@@ -163,16 +164,16 @@ InstrumentPlacer::Result InstrumentPlacer::PlaceInstrumentRecords(const Instrume
         PlacingCache cache(nodes, reader);
         QHash<QString, QStringList> namesOfFolder; // folder of a file -> its level names
         // The columns written, looked up once for the run.
-        DbField nameField = meas.fieldByName(QStringLiteral("Name"));
-        DbField pidField = meas.fieldByName(QStringLiteral("PID"));
-        DbField alarmField = meas.fieldByName(QStringLiteral("ALARM"));
-        DbField typeField = meas.fieldByName(QStringLiteral("TYPE"));
-        DbField createdField = meas.fieldByName(QStringLiteral("CREATION_DATE"));
-        DbField modifiedField = meas.fieldByName(QStringLiteral("MODIFICATION_DATE"));
-        DbField templateField = meas.fieldByName(QStringLiteral("IS_TEMPLATE"));
-        DbField headerField = meas.fieldByName(QStringLiteral("HEADER"));
-        DbField dataField = meas.fieldByName(QStringLiteral("DATA"));
-        DbField idField = meas.fieldByName(QStringLiteral("ID"));
+        DbField nameField = meas.fieldByName(DbColumns::Measurements::Name);
+        DbField pidField = meas.fieldByName(DbColumns::Measurements::PID);
+        DbField alarmField = meas.fieldByName(DbColumns::Measurements::ALARM);
+        DbField typeField = meas.fieldByName(DbColumns::Measurements::TYPE);
+        DbField createdField = meas.fieldByName(DbColumns::Measurements::CREATION_DATE);
+        DbField modifiedField = meas.fieldByName(DbColumns::Measurements::MODIFICATION_DATE);
+        DbField templateField = meas.fieldByName(DbColumns::Measurements::IS_TEMPLATE);
+        DbField headerField = meas.fieldByName(DbColumns::Measurements::HEADER);
+        DbField dataField = meas.fieldByName(DbColumns::Measurements::DATA);
+        DbField idField = meas.fieldByName(DbColumns::Measurements::ID);
 
         // One step per record placed; Stop ends placing before the next record, and what
         // was placed stays (committed), as when the Cancel answer of the dialog ends it.

@@ -1,5 +1,6 @@
 #include "db/tree/MaskAlarm.h"
 
+#include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "db/tree/MaskLookup.h"
 #include "db/tree/TreeNodes.h"
@@ -14,10 +15,10 @@ QVector<QPointF> LoadSpectrumMask(TdmData &module, int maskId)
     if (!t.isOpen() || maskId <= 0)
         return {};
     TreeNodes::showAllRows(t);
-    if (!t.locate(QStringLiteral("ID"), maskId))
+    if (!t.locate(DbColumns::Masks::ID, maskId))
         return {};
-    const QByteArray data = t.blob(QStringLiteral("Data"));
-    const int count = qMin(t.value(QStringLiteral("LinesCount")).toInt(), int(data.size() / 8));
+    const QByteArray data = t.blob(DbColumns::Masks::Data);
+    const int count = qMin(t.value(DbColumns::Masks::LinesCount).toInt(), int(data.size() / 8));
     QVector<QPointF> points;
     points.reserve(qMax(count, 0));
     for (int i = 0; i < count; ++i)

@@ -1,13 +1,14 @@
 #include "db/tree/NodeAttributes.h"
 
+#include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
 
 namespace {
-const QString ID = QStringLiteral("ID");
-const QString RECTYPE = QStringLiteral("RECTYPE");
-const QString DATA = QStringLiteral("DATA");
+using DbColumns::Attributes::DATA;
+using DbColumns::Attributes::ID;
+using DbColumns::Attributes::RECTYPE;
 } // namespace
 
 bool NodeAttributes::locate(const NodeRef &node)

@@ -1,6 +1,7 @@
 #include "db/tree/NodeDataReader.h"
 
 #include "base/Texts.h"
+#include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "db/tree/NodeAttributes.h"
 #include "db/tree/TreeNodes.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-const QString ALARM = QStringLiteral("ALARM");
+using DbColumns::ALARM;
 
 // Bytes of DATA a template descriptor keeps (its description).
 constexpr int TemplateDataSize = 65;
@@ -25,17 +26,17 @@ bool NodeDataReader::read(const NodeRef &node, TNodeData *data, bool decode)
     TNodeData d;
     d.node = node;
     d.Name = t->value(TreeNodes::nameField(node.level)).toString();
-    d.creationDate = t->value(QStringLiteral("CREATION_DATE")).toDateTime();
+    d.creationDate = t->value(DbColumns::CREATION_DATE).toDateTime();
     if (node.level >= NodeLevel::Point)
         d.alarmState = t->value(ALARM).toInt();
     MeasurementRow row;
     if (node.level == NodeLevel::Measurement) {
-        d.measurementType = t->value(QStringLiteral("TYPE")).toInt();
+        d.measurementType = t->value(DbColumns::Measurements::TYPE).toInt();
         d.typeName = Texts::dataTypeName(d.measurementType);
-        d.isTemplate = t->value(QStringLiteral("IS_TEMPLATE")).toBool();
-        d.header = t->blob(QStringLiteral("HEADER"));
+        d.isTemplate = t->value(DbColumns::Measurements::IS_TEMPLATE).toBool();
+        d.header = t->blob(DbColumns::Measurements::HEADER);
         if (d.isTemplate)
-            d.templateData = t->blobPrefix(QStringLiteral("DATA"), TemplateDataSize);
+            d.templateData = t->blobPrefix(DbColumns::Measurements::DATA, TemplateDataSize);
         if (decode) {
             row.id = node.id;
             row.name = d.Name;
@@ -43,18 +44,18 @@ bool NodeDataReader::read(const NodeRef &node, TNodeData *data, bool decode)
             row.type = d.measurementType;
             row.isTemplate = d.isTemplate;
             row.header = d.header;
-            row.data = t->blob(QStringLiteral("DATA"));
-            row.dataRemark = t->value(QStringLiteral("DATA_REMARK")).toString();
+            row.data = t->blob(DbColumns::Measurements::DATA);
+            row.dataRemark = t->value(DbColumns::Measurements::DATA_REMARK).toString();
         }
     }
 
     DbTable &alarms = m.tbAlarms;
     TreeNodes::showAllRows(alarms);
-    if (alarms.locate({QStringLiteral("PID"), QStringLiteral("PTYPE")}, {node.id, node.level})) {
+    if (alarms.locate({DbColumns::Alarms::PID, DbColumns::Alarms::PTYPE}, {node.id, node.level})) {
         d.hasAlarmMarker = true;
-        d.alarmX = alarms.value(QStringLiteral("X")).toInt();
-        d.alarmY = alarms.value(QStringLiteral("Y")).toInt();
-        d.alarmRemark = alarms.value(QStringLiteral("REMARK")).toString();
+        d.alarmX = alarms.value(DbColumns::Alarms::X).toInt();
+        d.alarmY = alarms.value(DbColumns::Alarms::Y).toInt();
+        d.alarmRemark = alarms.value(DbColumns::Alarms::REMARK).toString();
     }
 
     TreeNodes names(m_ctx);
@@ -106,11 +107,11 @@ bool NodeDataReader::ReadMeasurementSummary(const NodeRef &node, MeasurementSumm
     if (!TreeNodes::gotoRow(t, node.id))
         return false;
     MeasurementSummary s;
-    s.isTemplate = t.value(QStringLiteral("IS_TEMPLATE")).toBool();
-    s.type = t.value(QStringLiteral("TYPE")).toInt();
-    s.creationDate = t.value(QStringLiteral("CREATION_DATE")).toDateTime();
+    s.isTemplate = t.value(DbColumns::Measurements::IS_TEMPLATE).toBool();
+    s.type = t.value(DbColumns::Measurements::TYPE).toInt();
+    s.creationDate = t.value(DbColumns::Measurements::CREATION_DATE).toDateTime();
     if (s.type > MeasType::Bearing) {
-        s.header = t.blobPrefix(QStringLiteral("HEADER"), TFirstClusterRec::Size);
+        s.header = t.blobPrefix(DbColumns::Measurements::HEADER, TFirstClusterRec::Size);
         s.head = TFirstClusterRec::fromBytes(s.header);
     }
     *summary = s;

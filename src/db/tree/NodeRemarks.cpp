@@ -1,11 +1,12 @@
 #include "db/tree/NodeRemarks.h"
 
+#include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeNodes.h"
 
 namespace {
 
-const QString REMARK = QStringLiteral("REMARK");
+using DbColumns::REMARK;
 const QString DateFormat = QStringLiteral("yyyyMMdd");
 const QChar Nul(u'\0');
 

@@ -3,6 +3,7 @@
 #include "base/OrvantaError.h"
 #include "base/ProgressReporter.h"
 #include "base/UserPrompt.h"
+#include "db/DbColumns.h"
 #include "db/DbSchema.h"
 #include "db/FolderChooser.h"
 #include "db/TdmData.h"
@@ -20,8 +21,8 @@ namespace {
 
 QString tr(const char *text) { return QCoreApplication::translate("RecycleBin", text); }
 
-const QString ID = QStringLiteral("ID");
-const QString TYPE = QStringLiteral("TYPE");
+using DbColumns::DeletedNodes::ID;
+using DbColumns::DeletedNodes::TYPE;
 
 UserPrompt::Button ask(TreeContext &ctx, UserPrompt::Kind kind, const QString &text, int buttons)
 {

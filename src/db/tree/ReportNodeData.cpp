@@ -1,13 +1,14 @@
 #include "db/tree/ReportNodeData.h"
 
+#include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeNodes.h"
 
 namespace {
-const QString REP_ID = QStringLiteral("REP_ID");
-const QString NODE_TYPE = QStringLiteral("NODE_TYPE");
-const QString NODE_ID = QStringLiteral("NODE_ID");
-const QString NODE_DATA = QStringLiteral("NODE_DATA");
+using DbColumns::ReportsData::NODE_DATA;
+using DbColumns::ReportsData::NODE_ID;
+using DbColumns::ReportsData::NODE_TYPE;
+using DbColumns::ReportsData::REP_ID;
 } // namespace
 
 bool ReportNodeData::locate(TdmData &module, const QString &reportId, int nodeType, int nodeId)

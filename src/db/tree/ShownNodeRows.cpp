@@ -1,5 +1,6 @@
 #include "db/tree/ShownNodeRows.h"
 
+#include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeNodes.h"
 #include "meas/MeasurementDecoder.h"
@@ -16,13 +17,13 @@ bool EnsurePointLevelSettings(TdmData &module, int pointId)
     if (pointId <= 0 || !writable(module, t))
         return false;
     TreeNodes::showAllRows(t);
-    if (t.locate({QStringLiteral("TYPE"), QStringLiteral("PID")}, {NodeLevel::Point, pointId}))
+    if (t.locate({DbColumns::InfoLevel::TYPE, DbColumns::InfoLevel::PID}, {NodeLevel::Point, pointId}))
         return false;
     t.append();
     try {
-        t.setValue(QStringLiteral("ID"), 1);
-        t.setValue(QStringLiteral("PID"), pointId);
-        t.setValue(QStringLiteral("TYPE"), NodeLevel::Point);
+        t.setValue(DbColumns::InfoLevel::ID, 1);
+        t.setValue(DbColumns::InfoLevel::PID, pointId);
+        t.setValue(DbColumns::InfoLevel::TYPE, NodeLevel::Point);
         t.post();
     } catch (...) {
         t.cancel();
@@ -44,8 +45,8 @@ bool WriteAlignmentImage(TdmData &module, const NodeRef &measurement, const QByt
         tail.append(QByteArray(4 - tail.size(), '\0'));
     t.edit();
     try {
-        t.setBlob(QStringLiteral("HEADER"), header);
-        t.setBlob(QStringLiteral("DATA"), tail);
+        t.setBlob(DbColumns::Measurements::HEADER, header);
+        t.setBlob(DbColumns::Measurements::DATA, tail);
         t.post();
     } catch (...) {
         t.cancel();

@@ -2,6 +2,7 @@
 
 #include "base/OrvantaError.h"
 #include "base/UserPrompt.h"
+#include "db/DbColumns.h"
 #include "db/SqliteStatement.h"
 #include "db/TdmData.h"
 #include "db/tree/MaskLookup.h"
@@ -18,9 +19,9 @@ namespace {
 
 QString tr(const char *text) { return QCoreApplication::translate("SubtreeCopier", text); }
 
-const QString ID = QStringLiteral("ID");
-const QString PID = QStringLiteral("PID");
-const QString PTYPE = QStringLiteral("PTYPE");
+using DbColumns::ID;
+using DbColumns::PID;
+using DbColumns::PTYPE;
 
 // "Pump" with counter n: "Pump<n>", the base shortened when the number would not fit
 // into the name field (a cut-off number would repeat the name it was meant to avoid).
@@ -46,10 +47,10 @@ TreeRow postedRow(DbTable &t, int level)
     r.pid = level > NodeLevel::Factory ? t.value(PID).toInt() : 0;
     r.name = t.value(TreeNodes::nameField(level)).toString();
     if (level >= NodeLevel::Point)
-        r.alarm = t.value(QStringLiteral("ALARM")).toInt();
+        r.alarm = t.value(DbColumns::Measurements::ALARM).toInt();
     if (level == NodeLevel::Measurement) {
-        r.type = t.value(QStringLiteral("TYPE")).toInt();
-        r.isTemplate = t.value(QStringLiteral("IS_TEMPLATE")).toBool();
+        r.type = t.value(DbColumns::Measurements::TYPE).toInt();
+        r.isTemplate = t.value(DbColumns::Measurements::IS_TEMPLATE).toBool();
     }
     return r;
 }
@@ -141,16 +142,16 @@ NodeRef SubtreeCopier::copyNode(TreeReader &reader, const NodeRef &source, const
         copyPictureLink(source, copy);
     } catch (const OrvantaError &) {
     }
-    if (source.level == NodeLevel::Measurement && !row.value(QStringLiteral("IS_TEMPLATE")).toBool()) {
-        const int type = row.value(QStringLiteral("TYPE")).toInt();
+    if (source.level == NodeLevel::Measurement && !row.value(DbColumns::Measurements::IS_TEMPLATE).toBool()) {
+        const int type = row.value(DbColumns::Measurements::TYPE).toInt();
         TreeRow sourcePoint;
         if ((type == MeasType::ThirdOctave || type == MeasType::Fft)
             && reader.read(NodeRef(NodeLevel::Point, row.value(PID).toInt()), &sourcePoint) && sourcePoint.hasMasks) {
             try {
                 MeasurementRow meas;
                 meas.type = type;
-                meas.header = row.value(QStringLiteral("HEADER")).toByteArray();
-                meas.data = row.value(QStringLiteral("DATA")).toByteArray();
+                meas.header = row.value(DbColumns::Measurements::HEADER).toByteArray();
+                meas.data = row.value(DbColumns::Measurements::DATA).toByteArray();
                 linkMasks(MaskLookup::MasksUsed(m, sourcePoint.id, MeasurementDecoder::decode(meas)), targetParent);
             } catch (const OrvantaError &) {
             }
@@ -200,9 +201,10 @@ void SubtreeCopier::copyPictureLink(const NodeRef &source, const NodeRef &target
         links.setValue(PTYPE, target.level);
     }
     links.setValue(ID, picture);
-    const char *fields[] = {"SX", "SY", "EX", "EY", "ZOOMED"};
+    namespace Links = DbColumns::PictureLinks;
+    const QString *fields[] = {&Links::SX, &Links::SY, &Links::EX, &Links::EY, &Links::ZOOMED};
     for (int i = 0; i < 5; ++i)
-        links.setValue(QString::fromLatin1(fields[i]), values.at(i));
+        links.setValue(*fields[i], values.at(i));
     links.post();
 }
 
@@ -212,11 +214,11 @@ void SubtreeCopier::linkMasks(const QVector<int> &masks, const NodeRef &targetPo
     bool linked = false;
     for (int mask : masks) {
         TreeNodes::showAllRows(links);
-        if (links.locate({PID, QStringLiteral("MID")}, {targetPoint.id, mask}))
+        if (links.locate({PID, DbColumns::MaskLinks::MID}, {targetPoint.id, mask}))
             continue;
         links.append();
         links.setValue(PID, targetPoint.id);
-        links.setValue(QStringLiteral("MID"), mask);
+        links.setValue(DbColumns::MaskLinks::MID, mask);
         links.post();
         linked = true;
     }

@@ -2,6 +2,7 @@
 
 #include "base/OrvantaError.h"
 #include "base/Texts.h"
+#include "db/DbColumns.h"
 #include "db/DbTable.h"
 #include "db/TableFilter.h"
 #include "db/TdmData.h"
@@ -16,8 +17,8 @@ namespace {
 
 QString tr(const char *text) { return QCoreApplication::translate("TreeNodes", text); }
 
-const QString ID = QStringLiteral("ID");
-const QString PID = QStringLiteral("PID");
+using DbColumns::ID;
+using DbColumns::PID;
 
 } // namespace
 
@@ -52,7 +53,7 @@ QString TreeNodes::autoName(int level)
 
 QString TreeNodes::nameField(int level)
 {
-    return level == NodeLevel::Measurement ? QStringLiteral("Name") : QStringLiteral("NAME");
+    return level == NodeLevel::Measurement ? DbColumns::Measurements::Name : DbColumns::NAME;
 }
 
 void TreeNodes::showAllRows(DbTable &table)
@@ -160,7 +161,7 @@ QString TreeNodes::templateName(int kind, int type)
     if (InstrumentKinds::kindOf(kind) == InstrumentKind::SerialAnalyser)
         return QStringLiteral("1899/12/30 00:00:00 - ") + typeName; // the zero date
     DbTable *meas = m_ctx.module.levelTable(NodeLevel::Measurement);
-    const int templates = meas ? meas->count(TableFilter().equal(QStringLiteral("IS_TEMPLATE"), true)) : 0;
+    const int templates = meas ? meas->count(TableFilter().equal(DbColumns::Measurements::IS_TEMPLATE, true)) : 0;
     return QStringLiteral("%1-%2-%3").arg(Texts::GetDeviceName(kind, true), typeName).arg(templates);
 }
 
@@ -172,12 +173,12 @@ NodeRef TreeNodes::addTemplate(const NodeRef &point, int kind, int type, const Q
     DbTable *meas = m_ctx.module.levelTable(NodeLevel::Measurement);
     meas->append();
     try {
-        meas->setValue(QStringLiteral("Name"), name);
+        meas->setValue(DbColumns::Measurements::Name, name);
         meas->setValue(PID, point.id);
-        meas->setValue(QStringLiteral("ALARM"), 0);
-        meas->setValue(QStringLiteral("TYPE"), type);
-        meas->setValue(QStringLiteral("IS_TEMPLATE"), true);
-        meas->setBlob(QStringLiteral("HEADER"), templateHeader(baseHeader, kind, type));
+        meas->setValue(DbColumns::Measurements::ALARM, 0);
+        meas->setValue(DbColumns::Measurements::TYPE, type);
+        meas->setValue(DbColumns::Measurements::IS_TEMPLATE, true);
+        meas->setBlob(DbColumns::Measurements::HEADER, templateHeader(baseHeader, kind, type));
         meas->post();
     } catch (...) {
         meas->cancel(); // the table must not stay in insert mode for the next writer

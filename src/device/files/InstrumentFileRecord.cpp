@@ -3,6 +3,7 @@
 #include "device/files/Cp866.h"
 #include "device/files/InstrumentFileSet.h"
 #include "device/files/InstrumentImport.h"
+#include "meas/HeaderLayouts.h"
 #include "meas/LeBytes.h"
 #include "meas/MeasurementDecoder.h"
 #include "meas/ScaledWord.h"
@@ -21,8 +22,8 @@ using namespace LeBytes;
 
 QByteArray freshHeader()
 {
-    QByteArray h(74, '\0');
-    h[15] = 3;
+    QByteArray h(TFirstClusterRec::Size, '\0');
+    h[TFirstClusterRec::Offset::FormatFlags] = 3;
     return h;
 }
 
@@ -108,36 +109,36 @@ void InstrumentFileRecord::build(const InstrumentFile &f)
     }
     case InstrumentFile::Tacho:
         c.type = 1;
-        ScaledWord::write(h, 2, 4, f32(d, 4));
+        ScaledWord::write(h, TachoHeader::RpmMantissa, TachoHeader::RpmExponent, f32(d, 4));
         break;
     case InstrumentFile::Termo:
         c.type = 11;
-        ScaledWord::write(h, 0, 2, f32(d, 4));
-        h[3] = 0;
+        ScaledWord::write(h, TermometerHeader::TempMantissa, TermometerHeader::TempExponent, f32(d, 4));
+        h[TermometerHeader::UnitFlags] = 0;
         break;
     case InstrumentFile::Bearing:
         c.type = 2;
-        setU16(h, 0, u16(d, 8));
-        setU16(h, 2, u16(d, 10));
-        setU8(h, 4, u8(d, 12));
-        setU16(h, 6, u16(d, 4));
-        setU16(h, 8, u16(d, 6));
+        setU16(h, BearingHeader::ShaftDiameter, u16(d, 8));
+        setU16(h, BearingHeader::Speed, u16(d, 10));
+        setU8(h, BearingHeader::DBi, u8(d, 12));
+        setU16(h, BearingHeader::DBm, u16(d, 4));
+        setU16(h, BearingHeader::DBc, u16(d, 6));
         break;
     case InstrumentFile::Balance:
         c.type = 7;
-        setU8(h, 2, u8(d, 14));
-        setU8(h, 3, u8(d, 15));
-        setU8(h, 4, u8(d, 16));
-        setU16(h, 8, u16(d, 20));
+        setU8(h, BalancingHeader::PointCount, u8(d, 14));
+        setU8(h, BalancingHeader::PlaneCount, u8(d, 15));
+        setU8(h, BalancingHeader::UnknownCoeffs, u8(d, 16));
+        setU16(h, BalancingHeader::TachoAngle, u16(d, 20));
         if (f.layout) {
-            setU16(h, 0, 0xFFE9);
-            setU8(h, 5, u8(d, 17));
-            setU8(h, 6, u8(d, 18));
-            setF32(h, 10, f32(d, 22));
+            setU16(h, BalancingHeader::ValueCount, BalancingHeader::NewLayoutMark);
+            setU8(h, BalancingHeader::Optimisations, u8(d, 17));
+            setU8(h, BalancingHeader::Mode, u8(d, 18));
+            setF32(h, BalancingHeader::RotationFrequency, f32(d, 22));
             c.data = d.left(qMin<qsizetype>(u16(d, 2), d.size()));
         } else {
-            setU16(h, 0, u16(d, 12));
-            setF32(h, 10, float(u8(d, 17)));
+            setU16(h, BalancingHeader::ValueCount, u16(d, 12));
+            setF32(h, BalancingHeader::RotationFrequency, float(u8(d, 17)));
             c.data = d.mid(134, qMin<qsizetype>(4 * qsizetype(u16(d, 12)), qMax<qsizetype>(0, d.size() - 134)));
         }
         break;
@@ -278,17 +279,18 @@ void InstrumentFileRecord::buildTwoChannel(const InstrumentFile &f)
 
         TKoeffsRec kb;
         QByteArray &b = kb.bytes();
-        b[248] = char(0x82);
-        b[249] = char(k - 1);
+        using KOff = TKoeffsRec::Offset;
+        b[KOff::FileCalibrationMark] = char(0x82);
+        b[KOff::FileChannel] = char(k - 1);
         b.replace(60, 15, d.mid(103, 15));
-        b[75] = d[119];
-        b[76] = d[120];
+        b[KOff::SensorUnit] = d[119];
+        b[KOff::SensorUnit + 1] = d[120];
         b.replace(77, 4, d.mid(60, 4));
-        b.replace(106, 12, d.mid(126, 12));
-        b.replace(124, 48, d.mid(138, 48));
-        b.replace(172, 48, d.mid(186, 48));
-        b.replace(220, 16, d.mid(234, 16));
-        b.replace(236, 12, d.mid(250, 12));
+        b.replace(KOff::InputFactors, 12, d.mid(126, 12));
+        b.replace(KOff::RangeGains, 48, d.mid(138, 48));
+        b.replace(KOff::IntegratorFactors, 48, d.mid(186, 48));
+        b.replace(KOff::ReferenceValues, 16, d.mid(234, 16));
+        b.replace(KOff::FinalFactors, 12, d.mid(250, 12));
         QByteArray data = b.left(TKoeffsRec::Size);
         if (m_withData) {
             data.resize(TKoeffsRec::Size + 8 * qsizetype(count));

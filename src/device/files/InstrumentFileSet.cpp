@@ -3,6 +3,7 @@
 #include "base/ProgressReporter.h"
 #include "device/files/ByteOrderConverter.h"
 #include "device/files/RouteFile.h"
+#include "meas/AlignmentFormat.h"
 #include "meas/LeBytes.h"
 
 #include <QCoreApplication>
@@ -136,9 +137,9 @@ void convertAlg(InstrumentFile &f)
     c.u32(35);
     c.u32(39);
     c.u32(43);
-    const int kind = LeBytes::u8(d, 34);
+    const int kind = LeBytes::u8(d, AlignmentFormat::Image::Kind);
     auto boreLike = [&] {
-        const int n = LeBytes::u8(d, 49);
+        const int n = LeBytes::u8(d, AlignmentFormat::Image::PointCount);
         for (int i = 0; i < n; ++i) {
             c.u32(57 + 4 * i);
             c.u32(657 + 8 * i);
@@ -190,9 +191,9 @@ void convertAlg(InstrumentFile &f)
             c.u32(19283 + 4 * i);
             c.u32(19443 + 4 * i);
         }
-        c.u32(19607);
-        c.u32(19611);
-        c.u32(19615);
+        c.u32(AlignmentFormat::Image::Tolerance);
+        c.u32(AlignmentFormat::Image::Average);
+        c.u32(AlignmentFormat::Image::StandardDeviation);
         c.u32(26021);
         c.u32Range(26035, 26055);
         break;

@@ -3,6 +3,7 @@
 #include "base/OrvantaError.h"
 #include "base/ProgressReporter.h"
 #include "base/Texts.h"
+#include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "db/tree/TableBatch.h"
 #include "db/tree/TreeContext.h"
@@ -11,7 +12,9 @@
 #include "device/files/Cp866.h"
 #include "device/files/InstrumentFileRecord.h"
 #include "device/files/RouteFileRecord.h"
+#include "meas/AlignmentFormat.h"
 #include "meas/DecodedMeasurement.h"
+#include "meas/LeBytes.h"
 #include "meas/MeasCalculations.h"
 #include "meas/MeasTexts.h"
 #include "meas/MeasurementDecoder.h"
@@ -58,7 +61,7 @@ QString FileMeasurementName(const DecodedMeasurement &m, const QString &baseName
 {
     QString t = withTypeDetails(baseName + QStringLiteral(" - ") + Texts::dataTypeName(m.type), m);
     if (m.type == MeasType::Alignment && m.alignmentProgram == 8) {
-        const bool circular = m.hHas(48, 1) && (m.h8(48) & 0x20);
+        const bool circular = m.hHas(AlignmentFormat::Image::FlatnessFlags, 1) && (m.h8(AlignmentFormat::Image::FlatnessFlags) & 0x20);
         t += QStringLiteral("(%1)").arg(circular ? tr("circular") : tr("rectangular"));
     }
     return t;
@@ -151,7 +154,7 @@ ImageResult ApplyMemoryImage(TreeContext &ctx, const QByteArray &image, const QS
                     const QDateTime date = c.dateTime();
                     QByteArray header = c.header();
                     const bool spectral = c.type == 3 || c.type == 4 || c.type == 6;
-                    header[15] = char(spectral ? 1 : 0);
+                    header[TFirstClusterRec::Offset::FormatFlags] = char(spectral ? 1 : 0);
                     MeasurementRow row;
                     row.type = c.type;
                     row.header = header;
@@ -175,19 +178,18 @@ ImageResult ApplyMemoryImage(TreeContext &ctx, const QByteArray &image, const QS
                     if (data.isEmpty() && c.type > 2 && c.type != 7 && c.type != 8)
                         data = koeffs;
                     if (iv.levelSet) {
-                        header[4] = char(iv.level & 0xFF);
-                        header[5] = char(iv.level >> 8);
+                        LeBytes::setU16(header, TFirstClusterRec::Offset::Level, iv.level);
                     }
                     DbTable &meas = m.tbMeas;
                     meas.append();
-                    meas.setValue(QStringLiteral("Name"), name);
-                    meas.setValue(QStringLiteral("PID"), pointId);
-                    meas.setValue(QStringLiteral("ALARM"), 1);
-                    meas.setValue(QStringLiteral("TYPE"), int(c.type));
-                    meas.setValue(QStringLiteral("CREATION_DATE"), date);
-                    meas.setValue(QStringLiteral("DATA_REMARK"), Cp866::fieldText(c.text()));
-                    meas.setBlob(QStringLiteral("HEADER"), header);
-                    meas.setBlob(QStringLiteral("DATA"), data);
+                    meas.setValue(DbColumns::Measurements::Name, name);
+                    meas.setValue(DbColumns::Measurements::PID, pointId);
+                    meas.setValue(DbColumns::Measurements::ALARM, 1);
+                    meas.setValue(DbColumns::Measurements::TYPE, int(c.type));
+                    meas.setValue(DbColumns::Measurements::CREATION_DATE, date);
+                    meas.setValue(DbColumns::Measurements::DATA_REMARK, Cp866::fieldText(c.text()));
+                    meas.setBlob(DbColumns::Measurements::HEADER, header);
+                    meas.setBlob(DbColumns::Measurements::DATA, data);
                     meas.post();
                     ++result.written;
                 }

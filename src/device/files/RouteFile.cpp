@@ -3,6 +3,7 @@
 #include "device/files/ByteOrderConverter.h"
 #include "device/files/Cp866.h"
 #include "device/files/InstrumentFileSet.h"
+#include "meas/HeaderLayouts.h"
 #include "meas/LeBytes.h"
 
 #include <QFile>
@@ -16,11 +17,11 @@ namespace {
 void convertEntry(QByteArray &e, int kind)
 {
     ByteOrderConverter c(e);
-    c.u16(192);
-    c.u16(194);
+    c.u16(RouteFile::EntryOffset::Kind);
+    c.u16(RouteFile::EntryOffset::Kind + 2);
     if (isFftSetupKind(kind)) {
-        c.u16(196);
-        c.u16(201);
+        c.u16(RouteFile::EntryOffset::FftUpper);
+        c.u16(RouteFile::EntryOffset::FftLines);
         return;
     }
     const int type = kind >= 128 ? (kind & 0x7F) : kind;
@@ -72,6 +73,17 @@ void convertEntry(QByteArray &e, int kind)
     }
 }
 
+using Off = TFirstClusterRec::Offset;
+using EntryOff = RouteFile::EntryOffset;
+
+// A template's header cut or padded to the 74 bytes.
+QByteArray paddedHeader(const RouteTemplate &t)
+{
+    QByteArray h = t.header.left(TFirstClusterRec::Size);
+    h.append(QByteArray(TFirstClusterRec::Size - h.size(), '\0'));
+    return h;
+}
+
 QByteArray textField(const QString &text, int size)
 {
     QByteArray b;
@@ -81,8 +93,11 @@ QByteArray textField(const QString &text, int size)
     return b;
 }
 
-// Header offsets of the channel fields, in the order of entry bytes 203..209.
-constexpr int kChannelFields[7] = {24, 28, 22, 26, 32, 36, 34};
+// Header fields of the channel form, in the order of the entry's FFT channel bytes.
+constexpr int kChannelFields[RouteFile::FftChannelCount] = {
+    ChannelTemplateHeader::Input1,  ChannelTemplateHeader::Input2,   ChannelTemplateHeader::AmpMode1,
+    ChannelTemplateHeader::AmpMode2, ChannelTemplateHeader::Trigger, ChannelTemplateHeader::AveragingType,
+    ChannelTemplateHeader::Averages};
 
 } // namespace
 
@@ -119,19 +134,19 @@ std::optional<RouteFile> ParseRouteFile(const QByteArray &bytes, const QDateTime
         return std::nullopt;
     RouteFile f;
     f.date = date;
-    f.version = int(ByteOrderConverter::be32(bytes, 6));
+    f.version = int(ByteOrderConverter::be32(bytes, RouteFile::HeaderOffset::Version));
     const int entrySize = f.version == 2 ? RouteFile::EntrySizeV2 : RouteFile::EntrySizeV1;
     for (qsizetype off = RouteFile::HeaderSize; off + entrySize <= bytes.size(); off += entrySize) {
         RouteFile::Entry e;
         e.bytes = bytes.mid(off, entrySize);
         e.bytes.append(QByteArray(RouteFile::EntrySizeV2 - e.bytes.size(), '\0'));
-        convertEntry(e.bytes, ByteOrderConverter::be16(e.bytes, 192));
-        e.path = Cp866::fieldText(e.bytes.left(128));
+        convertEntry(e.bytes, ByteOrderConverter::be16(e.bytes, RouteFile::EntryOffset::Kind));
+        e.path = Cp866::fieldText(e.bytes.left(RouteFile::PathSize));
         f.entries.append(e);
     }
     // The check word follows the last entry; a file cut inside an entry keeps the
     // complete ones, and the announced count never makes us read more than is there.
-    const int announced = ByteOrderConverter::be16(bytes, 2);
+    const int announced = ByteOrderConverter::be16(bytes, RouteFile::HeaderOffset::EntryCount);
     if (announced < f.entries.size())
         f.entries.resize(announced);
     return f;
@@ -155,13 +170,13 @@ QByteArray WriteRouteFile(const QVector<QByteArray> &entries, int version)
 {
     const int entrySize = version == 2 ? RouteFile::EntrySizeV2 : RouteFile::EntrySizeV1;
     QByteArray out(RouteFile::HeaderSize, '\0');
-    ByteOrderConverter::setBe16(out, 0, RouteFile::HeaderSize);
-    ByteOrderConverter::setBe16(out, 2, quint16(entries.size()));
-    ByteOrderConverter::setBe32(out, 6, quint32(version));
+    ByteOrderConverter::setBe16(out, RouteFile::HeaderOffset::HeaderSize, RouteFile::HeaderSize);
+    ByteOrderConverter::setBe16(out, RouteFile::HeaderOffset::EntryCount, quint16(entries.size()));
+    ByteOrderConverter::setBe32(out, RouteFile::HeaderOffset::Version, quint32(version));
     for (QByteArray e : entries) {
         e = e.left(RouteFile::EntrySizeV2);
         e.append(QByteArray(RouteFile::EntrySizeV2 - e.size(), '\0'));
-        convertEntry(e, LeBytes::u16(e, 192));
+        convertEntry(e, LeBytes::u16(e, RouteFile::EntryOffset::Kind));
         out.append(e.left(entrySize));
     }
     const quint16 crc = InstrumentFileCrc(out, 0, RouteFile::HeaderSize + qsizetype(RouteFile::EntrySizeV2) * entries.size());
@@ -175,27 +190,27 @@ RouteTemplate RouteEntryToTemplate(const QByteArray &entryIn, int version)
     QByteArray entry = entryIn;
     entry.append(QByteArray(qMax<qsizetype>(0, RouteFile::EntrySizeV2 - entry.size()), '\0'));
     RouteTemplate t;
-    t.pointPath = Cp866::fieldText(entry.left(128));
-    t.description = Cp866::fieldText(entry.mid(128, 64)).left(64);
+    t.pointPath = Cp866::fieldText(entry.left(RouteFile::PathSize));
+    t.description = Cp866::fieldText(entry.mid(EntryOff::Description, RouteFile::DescriptionSize)).left(RouteFile::DescriptionSize);
     if (version == 2)
-        t.name = Cp866::fieldText(entry.mid(270, 63));
-    const int kind = LeBytes::u16(entry, 192);
-    QByteArray h(74, '\0');
+        t.name = Cp866::fieldText(entry.mid(EntryOff::Name, RouteFile::NameSize));
+    const int kind = LeBytes::u16(entry, EntryOff::Kind);
+    QByteArray h(TFirstClusterRec::Size, '\0');
     if (!isFftSetupKind(kind)) {
-        h = entry.mid(196, 74);
+        h = entry.mid(EntryOff::Header, TFirstClusterRec::Size);
         t.type = kind & 0x7F;
     } else {
         t.type = 4;
-        LeBytes::setU16(h, 64, LeBytes::u16(entry, 196));
-        const int hp = int(std::lround(LeBytes::u8(entry, 198) / 10.0));
-        h[1] = char((quint8(h[1]) & 0x7F) | ((hp & 1) << 7));
-        LeBytes::setU16(h, 30, LeBytes::u8(entry, 199));
-        h[2] = char((quint8(h[2]) & ~0x03) | (LeBytes::u8(entry, 200) & 0x03));
-        LeBytes::setU16(h, 20, LeBytes::u16(entry, 201));
-        for (int i = 0; i < 7; ++i)
-            LeBytes::setU16(h, kChannelFields[i], LeBytes::u8(entry, 203 + i));
+        LeBytes::setU16(h, ChannelTemplateHeader::LowPass, LeBytes::u16(entry, EntryOff::FftUpper));
+        const int hp = int(std::lround(LeBytes::u8(entry, EntryOff::FftHighPass) / 10.0));
+        h[Off::ChannelFlags] = char((quint8(h[Off::ChannelFlags]) & 0x7F) | ((hp & 1) << 7));
+        LeBytes::setU16(h, ChannelTemplateHeader::EnvelopeCarrier, LeBytes::u8(entry, EntryOff::FftCarrier));
+        h[Off::SpectrumFlags] = char((quint8(h[Off::SpectrumFlags]) & ~0x03) | (LeBytes::u8(entry, EntryOff::FftWindow) & 0x03));
+        LeBytes::setU16(h, ChannelTemplateHeader::LineCount, LeBytes::u16(entry, EntryOff::FftLines));
+        for (int i = 0; i < RouteFile::FftChannelCount; ++i)
+            LeBytes::setU16(h, kChannelFields[i], LeBytes::u8(entry, EntryOff::FftChannels + i));
     }
-    h[15] = char(quint8(h[15]) | 0x01); // values as doubles
+    h[Off::FormatFlags] = char(quint8(h[Off::FormatFlags]) | 0x01); // values as doubles
     t.header = h;
     return t;
 }
@@ -206,22 +221,21 @@ std::optional<QByteArray> TemplateToRouteEntry(const RouteTemplate &t, const QSt
     if (!types.contains(t.type) || (version == 1 && t.type != 4))
         return std::nullopt;
     QByteArray e(RouteFile::EntrySizeV2, '\0');
-    e.replace(0, 128, textField(t.pointPath, 128));
-    e.replace(128, 64, textField(t.description, 64));
-    QByteArray h = t.header.left(74);
-    h.append(QByteArray(74 - h.size(), '\0'));
+    e.replace(EntryOff::Path, RouteFile::PathSize, textField(t.pointPath, RouteFile::PathSize));
+    e.replace(EntryOff::Description, RouteFile::DescriptionSize, textField(t.description, RouteFile::DescriptionSize));
+    QByteArray h = paddedHeader(t);
     if (t.type == 4) {
-        LeBytes::setU16(e, 192, 1);
-        LeBytes::setU16(e, 196, LeBytes::u16(h, 64));
-        LeBytes::setU8(e, 198, (quint8(h[1]) & 0x80) ? 10 : 2);
-        LeBytes::setU8(e, 199, quint8(LeBytes::u16(h, 30)));
-        LeBytes::setU8(e, 200, quint8(h[2]) & 0x03);
-        LeBytes::setU16(e, 201, LeBytes::u16(h, 20));
-        for (int i = 0; i < 7; ++i)
-            LeBytes::setU8(e, 203 + i, quint8(LeBytes::u16(h, kChannelFields[i])));
+        LeBytes::setU16(e, EntryOff::Kind, 1);
+        LeBytes::setU16(e, EntryOff::FftUpper, LeBytes::u16(h, ChannelTemplateHeader::LowPass));
+        LeBytes::setU8(e, EntryOff::FftHighPass, (quint8(h[Off::ChannelFlags]) & 0x80) ? 10 : 2);
+        LeBytes::setU8(e, EntryOff::FftCarrier, quint8(LeBytes::u16(h, ChannelTemplateHeader::EnvelopeCarrier)));
+        LeBytes::setU8(e, EntryOff::FftWindow, quint8(h[Off::SpectrumFlags]) & 0x03);
+        LeBytes::setU16(e, EntryOff::FftLines, LeBytes::u16(h, ChannelTemplateHeader::LineCount));
+        for (int i = 0; i < RouteFile::FftChannelCount; ++i)
+            LeBytes::setU8(e, EntryOff::FftChannels + i, quint8(LeBytes::u16(h, kChannelFields[i])));
     } else {
-        LeBytes::setU16(e, 192, quint16(t.type | 0x80));
-        e.replace(196, 74, h);
+        LeBytes::setU16(e, EntryOff::Kind, quint16(t.type | 0x80));
+        e.replace(EntryOff::Header, TFirstClusterRec::Size, h);
     }
     if (version == 2) {
         QString name = nodePath;
@@ -230,41 +244,40 @@ std::optional<QByteArray> TemplateToRouteEntry(const RouteTemplate &t, const QSt
         name = name.trimmed();
         if (name.startsWith(QLatin1Char('(')) && name.endsWith(QLatin1Char(')')) && name.size() >= 2)
             name = name.mid(1, name.size() - 2);
-        e.replace(270, 63, textField(name.left(63), 63));
+        e.replace(EntryOff::Name, RouteFile::NameSize, textField(name.left(RouteFile::NameSize), RouteFile::NameSize));
     }
     return e;
 }
 
 QByteArray TemplateToFftFile(const RouteTemplate &t)
 {
-    QByteArray h = t.header.left(74);
-    h.append(QByteArray(74 - h.size(), '\0'));
-    const int upper = LeBytes::u16(h, 64);
-    const int lines = LeBytes::u16(h, 20);
-    const int hp = (quint8(h[1]) & 0x80) ? 10 : 2;
-    const int inputs[2] = {LeBytes::u16(h, 24), LeBytes::u16(h, 28)};
-    const int amps[2] = {LeBytes::u16(h, 22), LeBytes::u16(h, 26)};
+    const QByteArray h = paddedHeader(t);
+    const int upper = LeBytes::u16(h, ChannelTemplateHeader::LowPass);
+    const int lines = LeBytes::u16(h, ChannelTemplateHeader::LineCount);
+    const int hp = (quint8(h[Off::ChannelFlags]) & 0x80) ? 10 : 2;
+    const int inputs[2] = {LeBytes::u16(h, ChannelTemplateHeader::Input1), LeBytes::u16(h, ChannelTemplateHeader::Input2)};
+    const int amps[2] = {LeBytes::u16(h, ChannelTemplateHeader::AmpMode1), LeBytes::u16(h, ChannelTemplateHeader::AmpMode2)};
 
     QByteArray img(34 + 242, '\0'); // normalised image: table + sections 238, 2, 2
     const int l25 = qMax(1, int(std::lround(lines / 25.0)));
     img[93] = char(int(std::lround(std::log2(double(l25)))) + 6);
     img[97] = char(inputs[0]);
     img[98] = char(inputs[1]);
-    img[99] = char(LeBytes::u16(h, 32));
-    img[100] = char(LeBytes::u16(h, 36));
-    img[101] = char(LeBytes::u16(h, 34));
+    img[99] = char(LeBytes::u16(h, ChannelTemplateHeader::Trigger));
+    img[100] = char(LeBytes::u16(h, ChannelTemplateHeader::AveragingType));
+    img[101] = char(LeBytes::u16(h, ChannelTemplateHeader::Averages));
     int used = 0;
     for (int ch = 0; ch < 2; ++ch) {
         if (inputs[ch] > 2)
             continue;
         ++used;
         const int k = inputs[ch] + 1;
-        img[89 + k] = char(quint8(h[2]) & 0x03);
+        img[89 + k] = char(quint8(h[Off::SpectrumFlags]) & 0x03);
         img[93 + k] = 1;
         img[105 + k] = char(amps[ch]);
         img[108 + k] = char(upper & 0xFF);
         img[111 + k] = char(hp);
-        img[114 + k] = char(LeBytes::u16(h, 30));
+        img[114 + k] = char(LeBytes::u16(h, ChannelTemplateHeader::EnvelopeCarrier));
         LeBytes::setU16(img, 62 + 2 * k, quint16(upper));
     }
     LeBytes::setU16(img, 88, quint16(upper));

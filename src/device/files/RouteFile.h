@@ -15,6 +15,32 @@ struct RouteFile {
     static constexpr int EntrySizeV1 = 256;
     static constexpr int EntrySizeV2 = 334;
 
+    // Offsets of the file header (big-endian in the file).
+    struct HeaderOffset {
+        static constexpr int HeaderSize = 0; // u16
+        static constexpr int EntryCount = 2; // u16
+        static constexpr int Version = 6;    // u32
+    };
+    // Offsets inside an entry (host order).
+    struct EntryOffset {
+        static constexpr int Path = 0;          // PathSize bytes, OEM code page
+        static constexpr int Description = 128; // DescriptionSize bytes
+        static constexpr int Kind = 192;        // u16: FFT set-up kind or 0x80 | measurement type
+        static constexpr int Header = 196;      // measurement kinds: the 74 header bytes
+        static constexpr int Name = 270;        // version 2: NameSize bytes, the template's name
+        // FFT set-up kinds instead of the header:
+        static constexpr int FftUpper = 196;    // u16, Hz
+        static constexpr int FftHighPass = 198; // u8: 2 or 10 Hz
+        static constexpr int FftCarrier = 199;  // u8
+        static constexpr int FftWindow = 200;   // u8
+        static constexpr int FftLines = 201;    // u16
+        static constexpr int FftChannels = 203; // FftChannelCount u8 of the channel form
+    };
+    static constexpr int PathSize = 128;
+    static constexpr int DescriptionSize = 64;
+    static constexpr int NameSize = 63;
+    static constexpr int FftChannelCount = 7;
+
     struct Entry {
         QByteArray bytes; // 334 bytes, host order
         QString path;     // point path ("Plant/Shop/Route/Point")
@@ -37,7 +63,7 @@ struct RouteTemplate {
     QByteArray descriptionData() const;
 };
 
-// Whether an entry's kind word (offset 192) stands for an FFT set-up of the spectrum
+// Whether an entry's kind word (EntryOffset::Kind) stands for an FFT set-up of the spectrum
 // analyser rather than a measurement header (kinds 0, 1 and 256).
 inline bool isFftSetupKind(int kind) { return kind < 2 || kind == 256; }
 

@@ -1,0 +1,416 @@
+#include "db/DbTable.h"
+
+#include "base/OrvantaError.h"
+#include "db/DbTableInternal.h"
+#include "db/SqliteError.h"
+
+#include <sqlite3.h>
+
+#include <optional>
+
+using namespace DbTableInternal;
+
+// ---------------------------------------------------------------- editing
+
+void DbTable::append()
+{
+    checkWritable();
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    m_edit = Row();
+    m_edit.values.resize(m_def.fields().size());
+    m_modifiedFields.clear();
+    m_state = State::Insert;
+    if (onNewRecord) {
+        try {
+            onNewRecord(*this);
+        } catch (...) {
+            cancel();
+            throw;
+        }
+    }
+}
+
+void DbTable::edit()
+{
+    checkWritable();
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    const RowRef ref = current();
+    if (!ref.valid())
+        fail(tr("Cannot perform this operation on an empty dataset"));
+    m_edit = fullRow(ref);
+    m_modifiedFields.clear();
+    m_state = State::Edit;
+}
+
+int DbTable::copyFieldsFrom(DbTable &source, bool skipAutoInc, bool skipEmpty)
+{
+    int assigned = 0;
+    // Every field is read: the blobs of the row in one query.
+    if (source.m_state == State::Browse) {
+        const RowRef ref = source.current();
+        if (ref.valid())
+            source.readAllBlobs(ref.key);
+    }
+    const TableDef &from = source.definition();
+    for (int i = 0; i < from.fields().size(); ++i) {
+        const FieldDef &sf = from.field(i);
+        const int ti = resolveField(sf.name);
+        if (ti < 0 || ti >= m_def.fields().size())
+            continue;
+        if (skipAutoInc && m_def.field(ti).type == FieldType::AutoInc)
+            continue;
+        const QVariant v = source.field(i).value();
+        if (skipEmpty && v.isNull())
+            continue;
+        setStoredValue(ti, v);
+        ++assigned;
+    }
+    return assigned;
+}
+
+void DbTable::cancel()
+{
+    checkOpen();
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    m_state = State::Browse;
+    m_modifiedFields.clear();
+    m_edit = Row();
+}
+
+void DbTable::runInWriteTransaction(const std::function<void()> &work, const std::function<void()> &undo)
+{
+    if (m_userTransaction) {
+        // After an error ended the transaction, nothing more may be saved piecemeal under it.
+        if (!m_db.inTransaction())
+            fail(tr("the transaction was rolled back after an error; none of its changes were saved."));
+        if (undo) {
+            // Cheaper than a savepoint around every row: each statement is atomic on its
+            // own, and undo takes back those that succeeded before one failed.
+            try {
+                work();
+            } catch (...) {
+                undoOrAbandon(undo);
+                throw;
+            }
+            dropCache();
+            return;
+        }
+        m_db.prepare(QStringLiteral("SAVEPOINT row_change")).run();
+        try {
+            work();
+            m_db.prepare(QStringLiteral("RELEASE row_change")).run();
+        } catch (...) {
+            undoOrAbandon([this]() { m_db.exec(QStringLiteral("ROLLBACK TO row_change; RELEASE row_change")); });
+            throw;
+        }
+        dropCache();
+        return;
+    }
+    m_db.prepare(QStringLiteral("BEGIN IMMEDIATE")).run();
+    try {
+        work();
+        m_db.prepare(QStringLiteral("COMMIT")).run();
+    } catch (...) {
+        if (m_db.inTransaction()) {
+            try {
+                m_db.exec(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    changed();
+}
+
+void DbTable::undoOrAbandon(const std::function<void()> &undo)
+{
+    // After some errors (disk full, I/O) SQLite has rolled the whole transaction back.
+    if (!m_db.inTransaction())
+        return;
+    try {
+        undo();
+        return;
+    } catch (...) {
+    }
+    // What cannot be taken back must not be committed with the rest: the transaction
+    // goes, and commit() reports it.
+    try {
+        m_db.exec(QStringLiteral("ROLLBACK"));
+    } catch (...) {
+    }
+}
+
+void DbTable::writeBlobs(qint64 key, bool isNew)
+{
+    for (int fi : std::as_const(m_blobFields)) {
+        if (!m_modifiedFields.contains(fi))
+            continue;
+        const QVariant &v = m_edit.values.at(fi);
+        if (v.isNull()) {
+            if (isNew)
+                continue;
+            SqliteStatement st = m_db.prepare(m_blobDeleteSql.value(fi));
+            st.bindInt(1, key);
+            st.run();
+        } else {
+            SqliteStatement st = m_db.prepare(m_blobPutSql.value(fi));
+            st.bindInt(1, key);
+            if (m_def.field(fi).type == FieldType::Memo)
+                st.bindText(2, v.toString());
+            else
+                st.bindBlob(2, v.toByteArray());
+            st.run();
+        }
+    }
+}
+
+void DbTable::post()
+{
+    checkOpen();
+    if (m_state != State::Edit && m_state != State::Insert)
+        fail(tr("Dataset not in edit or insert mode"));
+    checkWritable();
+    if (beforePost)
+        beforePost(*this);
+    for (int i = 0; i < m_def.fields().size(); ++i) {
+        const FieldDef &f = m_def.field(i);
+        if (!f.required || f.type == FieldType::AutoInc)
+            continue;
+        const bool empty = f.isBlob() ? storedValue(i).isNull() : m_edit.values.at(i).isNull();
+        if (empty)
+            fail(tr("Field '%1' must have a value").arg(f.name));
+    }
+    const bool inserting = m_state == State::Insert;
+    const int autoInc = m_def.autoIncField();
+    qint64 key = m_edit.key;
+    try {
+        if (inserting) {
+            // A row that failed part-way is deleted again with the blobs written for it.
+            std::optional<qint64> inserted;
+            runInWriteTransaction(
+                [&]() {
+                    const bool generateKey = autoInc >= 0 && m_edit.values.at(autoInc).isNull();
+                    SqliteStatement st = m_db.prepare(m_insertSql[generateKey ? 1 : 0]);
+                    int i = 1;
+                    for (int fi : std::as_const(m_datFields))
+                        if (!(generateKey && fi == autoInc))
+                            st.bind(i++, m_edit.values.at(fi));
+                    st.run();
+                    key = m_db.lastInsertRowId();
+                    inserted = key;
+                    writeBlobs(key, true);
+                },
+                [&]() {
+                    if (!inserted)
+                        return;
+                    SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn));
+                    st.bindInt(1, *inserted);
+                    st.run();
+                    for (int fi : std::as_const(m_blobFields)) {
+                        SqliteStatement b = m_db.prepare(m_blobDeleteSql.value(fi));
+                        b.bindInt(1, *inserted);
+                        b.run();
+                    }
+                });
+        } else {
+            QStringList sets;
+            QVariantList binds;
+            for (int fi : std::as_const(m_datFields)) {
+                if (!m_modifiedFields.contains(fi))
+                    continue;
+                sets << TableDef::quoted(m_def.field(fi).name) + QStringLiteral(" = ?");
+                binds << m_edit.values.at(fi);
+            }
+            qint64 newKey = key;
+            if (autoInc >= 0 && m_modifiedFields.contains(autoInc)) {
+                if (m_edit.values.at(autoInc).isNull())
+                    fail(tr("Field '%1' must have a value").arg(m_def.field(autoInc).name));
+                newKey = m_edit.values.at(autoInc).toLongLong();
+            }
+            int statements = sets.isEmpty() ? 0 : 1;
+            if (newKey != key)
+                statements += int(m_blobFields.size());
+            for (int fi : std::as_const(m_blobFields))
+                statements += m_modifiedFields.contains(fi) ? 1 : 0;
+            auto work = [&]() {
+                if (!sets.isEmpty()) {
+                    SqliteStatement st = m_db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                                          .arg(m_table, sets.join(QStringLiteral(", ")), m_keyColumn));
+                    bindAll(st, binds);
+                    st.bindInt(int(binds.size()) + 1, key);
+                    st.run();
+                    if (m_db.changes() == 0)
+                        fail(tr("the record was deleted by another program or window."));
+                }
+                if (newKey != key) {
+                    for (int fi : std::as_const(m_blobFields)) {
+                        SqliteStatement st = m_db.prepare(QStringLiteral("UPDATE blb.%1 SET \"RID\" = ? WHERE \"RID\" = ?")
+                                                              .arg(TableDef::quoted(m_def.field(fi).name)));
+                        st.bindInt(1, newKey);
+                        st.bindInt(2, key);
+                        st.run();
+                    }
+                    key = newKey;
+                }
+                writeBlobs(key, false);
+            };
+            // One statement is atomic by itself; more need a savepoint to be undone.
+            if (statements <= 1)
+                runInWriteTransaction(work, []() {});
+            else
+                runInWriteTransaction(work);
+        }
+    } catch (const SqliteError &e) {
+        if (e.code() == SQLITE_CONSTRAINT)
+            throw DatabaseError(tr("Table %1: a record with the same key already exists.").arg(label()), e.subject());
+        throw;
+    }
+    m_edit.key = key;
+    if (autoInc >= 0)
+        m_edit.values[autoInc] = qlonglong(key);
+    for (int fi : std::as_const(m_blobFields))
+        m_edit.values[fi] = QVariant();
+    m_state = State::Browse;
+    m_modifiedFields.clear();
+    m_blobCacheKey = -1;
+    invalidate(Pending::AtKey, &m_edit);
+    m_keyRow = m_edit;
+    m_keyRowValid = true;
+    if (afterPost)
+        afterPost(*this);
+}
+
+void DbTable::remove()
+{
+    checkWritable();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == State::Edit)
+        cancel();
+    const RowRef ref = current();
+    if (!ref.valid())
+        fail(tr("Cannot perform this operation on an empty dataset"));
+    const Row victim = orderRow(ref);
+    if (beforeDelete)
+        beforeDelete(*this);
+    runInWriteTransaction([&]() {
+        SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn));
+        st.bindInt(1, victim.key);
+        st.run();
+        for (int fi : std::as_const(m_blobFields)) {
+            SqliteStatement b = m_db.prepare(m_blobDeleteSql.value(fi));
+            b.bindInt(1, victim.key);
+            b.run();
+        }
+    });
+    m_blobCacheKey = -1;
+    invalidate(Pending::AfterRow, &victim);
+    if (afterDelete)
+        afterDelete(*this);
+}
+
+int DbTable::deleteWhere(const TableFilter &filter)
+{
+    checkWritable();
+    if (m_state != State::Browse)
+        cancel();
+    if (filter.isEmpty())
+        fail(tr("a deletion needs at least one condition."));
+    QStringList parts;
+    QVariantList binds;
+    for (const TableFilter::Condition &c : filter.conditions())
+        appendCondition(c, parts, binds);
+    const QString where = parts.join(QStringLiteral(" AND "));
+    int deleted = 0;
+    runInWriteTransaction([&]() {
+        // The blobs first, while the rows still say which they are.
+        for (int fi : std::as_const(m_blobFields)) {
+            SqliteStatement b = m_db.prepare(QStringLiteral("DELETE FROM blb.%1 WHERE \"RID\" IN (SELECT %2 FROM %3 WHERE %4)")
+                                                 .arg(TableDef::quoted(m_def.field(fi).name), m_keyColumn, m_table, where));
+            bindAll(b, binds);
+            b.run();
+        }
+        SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where));
+        bindAll(st, binds);
+        st.run();
+        deleted = m_db.changes();
+    });
+    if (deleted > 0) {
+        m_blobCacheKey = -1;
+        const RowRef ref = current();
+        if (ref.valid()) {
+            const Row at = orderRow(ref);
+            invalidate(Pending::AtKey, &at);
+        } else {
+            invalidate(Pending::First);
+        }
+    }
+    return deleted;
+}
+
+void DbTable::emptyTable()
+{
+    checkWritable();
+    if (m_state != State::Browse)
+        cancel();
+    runInWriteTransaction([&]() {
+        m_db.exec(QStringLiteral("DELETE FROM %1").arg(m_table));
+        for (int fi : std::as_const(m_blobFields))
+            m_db.exec(QStringLiteral("DELETE FROM blb.%1").arg(TableDef::quoted(m_def.field(fi).name)));
+        if (m_def.autoIncField() >= 0) {
+            SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM main.sqlite_sequence WHERE name = ?"));
+            st.bindText(1, m_def.name());
+            st.run();
+        }
+    });
+    m_blobCacheKey = -1;
+    invalidate(Pending::First);
+}
+
+void DbTable::startTransaction()
+{
+    checkWritable();
+    if (m_userTransaction)
+        fail(tr("a transaction is already active."));
+    m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    m_userTransaction = true;
+    dropCache();
+}
+
+void DbTable::commit()
+{
+    checkOpen();
+    if (!m_userTransaction)
+        fail(tr("no transaction is active."));
+    if (!m_db.inTransaction()) {
+        // An error part-way through a change ended the transaction without saving it.
+        m_userTransaction = false;
+        m_blobCacheKey = -1;
+        changed();
+        invalidate(Pending::First);
+        fail(tr("the transaction was rolled back after an error; none of its changes were saved."));
+    }
+    m_db.exec(QStringLiteral("COMMIT"));
+    m_userTransaction = false;
+    changed();
+}
+
+void DbTable::rollback()
+{
+    checkOpen();
+    if (!m_userTransaction)
+        fail(tr("no transaction is active."));
+    if (m_state != State::Browse)
+        cancel();
+    if (m_db.inTransaction())
+        m_db.exec(QStringLiteral("ROLLBACK"));
+    m_userTransaction = false;
+    m_blobCacheKey = -1;
+    changed();
+    invalidate(Pending::First);
+}
