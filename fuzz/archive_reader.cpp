@@ -42,13 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             declared += a.entry(i).UncompressedSize;
             try {
                 a.testEntry(i);
-            } catch (const FormatError &) {
-            }
+            } catch (const FormatError &) {}
         }
         if (declared < (64u << 20))
             a.extractAll(dest);
-    } catch (const OrvantaError &) {
-    }
+    } catch (const OrvantaError &) {}
     const QStringList left = QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &name : left)
         if (name != QLatin1String("in.z") && name != QLatin1String("dest"))

@@ -50,7 +50,8 @@ std::vector<unsigned char> spectra(size_t bytes, Rng &rng)
         const double f1 = 20 + rng.next() % 200;
         const double f2 = 300 + rng.next() % 900;
         for (int line = 0; line < 1600; ++line) {
-            double a = 400.0 / (1 + std::fabs(line - f1)) + 250.0 / (1 + std::fabs(line - f2)) + 30.0 * std::exp(-line / 400.0);
+            double a = 400.0 / (1 + std::fabs(line - f1)) + 250.0 / (1 + std::fabs(line - f2))
+                       + 30.0 * std::exp(-line / 400.0);
             unsigned value = unsigned(a * 64) + (rng.next() & 0x3f);
             put16(v, value & 0xffff);
         }
@@ -68,12 +69,12 @@ std::vector<unsigned char> rows(size_t bytes, Rng &rng)
     int id = 1;
     while (v.size() < bytes) {
         char row[160];
-        const int n = std::snprintf(row, sizeof row, "%08d|%07d|%s %d/%d|2026-%02d-%02d %02d:%02d:%02d|%d|%.3f|",
-                                    id, id / 7, names[rng.next() % 7], rng.next() % 40, rng.next() % 12,
+        const int n = std::snprintf(row, sizeof row, "%08d|%07d|%s %d/%d|2026-%02d-%02d %02d:%02d:%02d|%d|%.3f|", id,
+                                    id / 7, names[rng.next() % 7], rng.next() % 40, rng.next() % 12,
                                     1 + rng.next() % 12, 1 + rng.next() % 28, rng.next() % 24, rng.next() % 60,
                                     rng.next() % 60, rng.next() % 12, (rng.next() % 100000) / 1000.0);
         v.insert(v.end(), row, row + n);
-        v.resize(v.size() + (64 - n % 64) % 64, 0);  // fixed-size slots, zero-padded
+        v.resize(v.size() + (64 - n % 64) % 64, 0); // fixed-size slots, zero-padded
         ++id;
     }
     v.resize(bytes);
@@ -103,9 +104,10 @@ int main(int argc, char **argv)
     bool ok = writeFile(dir + "/Measurements.BLB", spectra(total * 70 / 100, rng));
     ok = ok && writeFile(dir + "/Measurements.DAT", rows(total * 20 / 100, rng));
     ok = ok && writeFile(dir + "/Pictures.BLB", noise(total * 8 / 100, rng));
-    static const char *tables[] = {"Factory", "Workshop", "Routes", "Location", "Masks", "MaskLinks", "Alarms",
-                                   "ReportsData", "DeletedNodes", "Attributes", "InfoLevel", "InfoLevelTypes",
-                                   "WMBSetup", "ElVozWorkOut", "Config", "PictureLinks"};
+    static const char *tables[] = {"Factory",      "Workshop",     "Routes",    "Location",
+                                   "Masks",        "MaskLinks",    "Alarms",    "ReportsData",
+                                   "DeletedNodes", "Attributes",   "InfoLevel", "InfoLevelTypes",
+                                   "WMBSetup",     "ElVozWorkOut", "Config",    "PictureLinks"};
     const size_t rest = total * 2 / 100;
     for (const char *t : tables) {
         ok = ok && writeFile(dir + "/" + t + ".DAT", rows(rest / 32, rng));

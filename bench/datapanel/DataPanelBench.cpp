@@ -12,9 +12,6 @@
 #include "base/Language.h"
 #include "base/Settings.h"
 #include "db/DbColumns.h"
-#include "views/ui/Chart.h"
-#include "meas/ui/MeasurementTableModel.h"
-#include "views/ui/DataPanel.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
 #include "db/tree/NodeDataReader.h"
@@ -22,6 +19,9 @@
 #include "meas/MeasCalculations.h"
 #include "meas/MeasurementGenerator.h"
 #include "meas/ValueTables.h"
+#include "meas/ui/MeasurementTableModel.h"
+#include "views/ui/Chart.h"
+#include "views/ui/DataPanel.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

@@ -25,8 +25,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -234,9 +234,9 @@ double walkWithEngine(TdmData &m, long *visited, bool project)
     if (project)
         for (int level = 0; level <= 4; ++level)
             m.levelTable(level)->setLoadedFields(
-                level == 0 ? QStringList{DbColumns::ID, DbColumns::NAME}
-                           : QStringList{DbColumns::ID, DbColumns::PID,
-                                         level == 4 ? DbColumns::Measurements::Name : DbColumns::NAME});
+                level == 0 ? QStringList {DbColumns::ID, DbColumns::NAME}
+                           : QStringList {DbColumns::ID, DbColumns::PID,
+                                          level == 4 ? DbColumns::Measurements::Name : DbColumns::NAME});
     std::vector<DbField> ids, names;
     for (int level = 0; level <= 4; ++level) {
         ids.push_back(m.levelTable(level)->fieldByName(DbColumns::ID));
@@ -257,9 +257,10 @@ double walkBare(const QString &folder, long *visited)
     const char *tables[] = {"Factory", "Workshop", "Routes", "Location", "Measurements"};
     for (int level = 0; level < 5; ++level) {
         sqlite3 *db = openBare(folder, QString::fromLatin1(tables[level]), false);
-        const QByteArray sql = level == 0 ? QByteArray("SELECT ID, 0, NAME FROM Factory")
-                               : level == 4 ? QByteArray("SELECT ID, PID, Name FROM Measurements")
-                                            : QStringLiteral("SELECT ID, PID, NAME FROM %1").arg(QLatin1String(tables[level])).toUtf8();
+        const QByteArray sql =
+            level == 0   ? QByteArray("SELECT ID, 0, NAME FROM Factory")
+            : level == 4 ? QByteArray("SELECT ID, PID, Name FROM Measurements")
+                         : QStringLiteral("SELECT ID, PID, NAME FROM %1").arg(QLatin1String(tables[level])).toUtf8();
         sqlite3_stmt *st = nullptr;
         check(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), db);
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -289,7 +290,8 @@ long rangeWalkBare(sqlite3 **dbs, sqlite3_stmt **st, int level, int pid)
     while (sqlite3_step(s) == SQLITE_ROW) {
         for (int c = 0; c < sqlite3_column_count(s); ++c)
             if (sqlite3_column_type(s, c) == SQLITE_TEXT)
-                (void)QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+                (void)QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
+                                        sqlite3_column_bytes(s, c));
         ids.push_back(sqlite3_column_int(s, 0));
         ++visited;
     }
@@ -315,9 +317,12 @@ double walkRangesBare(const QString &folder, long *visited)
         for (const FieldDef &f : def.fields())
             if (!f.isBlob())
                 cols << f.name;
-        const QByteArray sql = level == 0
-            ? QStringLiteral("SELECT %1 FROM Factory ORDER BY ID").arg(cols.join(QStringLiteral(", "))).toUtf8()
-            : QStringLiteral("SELECT %1 FROM %2 WHERE PID = ? ORDER BY PID, ID").arg(cols.join(QStringLiteral(", ")), QLatin1String(tables[level])).toUtf8();
+        const QByteArray sql =
+            level == 0
+                ? QStringLiteral("SELECT %1 FROM Factory ORDER BY ID").arg(cols.join(QStringLiteral(", "))).toUtf8()
+                : QStringLiteral("SELECT %1 FROM %2 WHERE PID = ? ORDER BY PID, ID")
+                      .arg(cols.join(QStringLiteral(", ")), QLatin1String(tables[level]))
+                      .toUtf8();
         check(sqlite3_prepare_v2(dbs[level], sql.constData(), -1, &st[level], nullptr), dbs[level]);
     }
     *visited = rangeWalkBare(dbs, st, 0, 0);

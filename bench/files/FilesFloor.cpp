@@ -42,11 +42,13 @@ int main(int argc, char **argv)
     sqlite3 *db = nullptr;
     if (!check(sqlite3_open(path, &db), db, "open"))
         return 1;
-    if (!check(sqlite3_exec(db,
-                            "CREATE TABLE m (ID INTEGER PRIMARY KEY, PID INTEGER, TYPE INTEGER, ALARM INTEGER, "
-                            "CREATION_DATE TEXT, MODIFICATION_DATE TEXT, Name TEXT, IS_TEMPLATE INTEGER, HEADER BLOB, DATA BLOB)",
-                            nullptr, nullptr, nullptr),
-               db, "create"))
+    if (!check(
+            sqlite3_exec(
+                db,
+                "CREATE TABLE m (ID INTEGER PRIMARY KEY, PID INTEGER, TYPE INTEGER, ALARM INTEGER, "
+                "CREATION_DATE TEXT, MODIFICATION_DATE TEXT, Name TEXT, IS_TEMPLATE INTEGER, HEADER BLOB, DATA BLOB)",
+                nullptr, nullptr, nullptr),
+            db, "create"))
         return 1;
     sqlite3_stmt *st = nullptr;
     if (!check(sqlite3_prepare_v2(db, "INSERT INTO m VALUES (NULL, ?, 4, 1, ?, ?, ?, 0, ?, ?)", -1, &st, nullptr), db,

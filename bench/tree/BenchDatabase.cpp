@@ -68,7 +68,8 @@ int generate(const QString &folder, std::vector<Measurement> *copyRows)
     for (int p = 0; p < kPlants; ++p) {
         const int plant = add(m, 0, 0, QStringLiteral("Plant %1").arg(p));
         for (int w = 0; w < kWorkshopsPerPlant; ++w) {
-            const int route = add(m, 2, add(m, 1, plant, QStringLiteral("Workshop %1").arg(w)), QStringLiteral("Route"));
+            const int route =
+                add(m, 2, add(m, 1, plant, QStringLiteral("Workshop %1").arg(w)), QStringLiteral("Route"));
             for (int l = 0; l < kPointsPerRoute; ++l)
                 addPoint(route, QStringLiteral("Point %1").arg(l), nullptr);
         }

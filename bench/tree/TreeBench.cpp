@@ -89,8 +89,9 @@ double loadBare(const QString &folder, long *visited)
     const char *tables[] = {"Factory", "Workshop", "Routes", "Location", "Measurements"};
     for (int level = 0; level < 5; ++level) {
         sqlite3 *db = openBare(folder, QString::fromLatin1(tables[level]), false);
-        const QByteArray sql = level == 0 ? QByteArray("SELECT ID, 0, NAME FROM Factory")
-                                          : QStringLiteral("SELECT ID, PID, NAME FROM %1").arg(QLatin1String(tables[level])).toUtf8();
+        const QByteArray sql =
+            level == 0 ? QByteArray("SELECT ID, 0, NAME FROM Factory")
+                       : QStringLiteral("SELECT ID, PID, NAME FROM %1").arg(QLatin1String(tables[level])).toUtf8();
         sqlite3_stmt *st = nullptr;
         check(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), db);
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -128,10 +129,12 @@ double appendBare(const QString &folder, int shop, const std::vector<Measurement
     for (sqlite3 *db : {routes, points, meas})
         exec(db, "BEGIN");
     sqlite3_stmt *r = nullptr, *p = nullptr, *row = nullptr, *header = nullptr, *data = nullptr;
-    check(sqlite3_prepare_v2(routes, "INSERT INTO Routes (PID, NAME, CREATION_DATE, MODIFICATION_DATE) VALUES (?, ?, ?, ?)",
-                             -1, &r, nullptr),
+    check(sqlite3_prepare_v2(routes,
+                             "INSERT INTO Routes (PID, NAME, CREATION_DATE, MODIFICATION_DATE) VALUES (?, ?, ?, ?)", -1,
+                             &r, nullptr),
           routes);
-    check(sqlite3_prepare_v2(points, "INSERT INTO Location (PID, NAME, CREATION_DATE, MODIFICATION_DATE) VALUES (?, ?, ?, ?)",
+    check(sqlite3_prepare_v2(points,
+                             "INSERT INTO Location (PID, NAME, CREATION_DATE, MODIFICATION_DATE) VALUES (?, ?, ?, ?)",
                              -1, &p, nullptr),
           points);
     check(sqlite3_prepare_v2(meas,
@@ -196,17 +199,25 @@ double purgeBare(const QString &folder, const std::vector<int> &ids)
         bool blobs;
         QStringList deletes;
     };
-    QStringList measDeletes{QStringLiteral("DELETE FROM main.Measurements WHERE ID IN (SELECT k FROM temp.ids)")};
+    QStringList measDeletes {QStringLiteral("DELETE FROM main.Measurements WHERE ID IN (SELECT k FROM temp.ids)")};
     const TableDef measurements = DbSchema::table(QStringLiteral("Measurements"));
     for (const FieldDef &f : measurements.fields())
         if (f.isBlob())
             measDeletes << QStringLiteral("DELETE FROM blb.%1 WHERE RID IN (SELECT k FROM temp.ids)").arg(f.name);
     const Target targets[] = {
         {"Measurements", true, measDeletes},
-        {"PictureLinks", true, {QStringLiteral("DELETE FROM main.PictureLinks WHERE PTYPE = 4 AND PID IN (SELECT k FROM temp.ids)")}},
-        {"Alarms", false, {QStringLiteral("DELETE FROM main.Alarms WHERE PTYPE = 4 AND PID IN (SELECT k FROM temp.ids)")}},
-        {"ReportsData", true, {QStringLiteral("DELETE FROM main.ReportsData WHERE NODE_TYPE = 4 AND NODE_ID IN (SELECT k FROM temp.ids)")}},
-        {"DeletedNodes", false, {QStringLiteral("DELETE FROM main.DeletedNodes WHERE TYPE = 4 AND ID IN (SELECT k FROM temp.ids)")}},
+        {"PictureLinks",
+         true,
+         {QStringLiteral("DELETE FROM main.PictureLinks WHERE PTYPE = 4 AND PID IN (SELECT k FROM temp.ids)")}},
+        {"Alarms",
+         false,
+         {QStringLiteral("DELETE FROM main.Alarms WHERE PTYPE = 4 AND PID IN (SELECT k FROM temp.ids)")}},
+        {"ReportsData",
+         true,
+         {QStringLiteral("DELETE FROM main.ReportsData WHERE NODE_TYPE = 4 AND NODE_ID IN (SELECT k FROM temp.ids)")}},
+        {"DeletedNodes",
+         false,
+         {QStringLiteral("DELETE FROM main.DeletedNodes WHERE TYPE = 4 AND ID IN (SELECT k FROM temp.ids)")}},
     };
     for (const Target &target : targets) {
         sqlite3 *db = openBare(folder, QString::fromLatin1(target.table), target.blobs);
@@ -264,7 +275,8 @@ int main(int argc, char **argv)
                 TdmData m;
                 openModule(m, generated);
                 TreeReader r(m);
-                copyTarget = r.findByName(1, r.findByName(0, 0, QStringLiteral("Copy plant")).first(), QStringLiteral("Copy target"))
+                copyTarget = r.findByName(1, r.findByName(0, 0, QStringLiteral("Copy plant")).first(),
+                                          QStringLiteral("Copy target"))
                                  .first();
             }
             // (b) and its floor on copies of the generated database.
@@ -276,7 +288,9 @@ int main(int argc, char **argv)
                 TreeContext ctx(m);
                 QElapsedTimer t;
                 t.start();
-                if (!SubtreeCopier(ctx).CopySubtree(NodeRef(2, copyRoute), NodeRef(1, copyTarget), SubtreeCopier::Rename).isValid())
+                if (!SubtreeCopier(ctx)
+                         .CopySubtree(NodeRef(2, copyRoute), NodeRef(1, copyTarget), SubtreeCopier::Rename)
+                         .isValid())
                     return 1;
                 copy.push_back(t.elapsed() / 1000.0);
                 m.CloseTables();
@@ -291,7 +305,9 @@ int main(int argc, char **argv)
                 TreeContext from(source), into(target);
                 QElapsedTimer t;
                 t.start();
-                if (!SubtreeCopier(into).MergeSubtree(from, NodeRef(2, copyRoute), false, NodeRef(1, copyTarget)).isValid())
+                if (!SubtreeCopier(into)
+                         .MergeSubtree(from, NodeRef(2, copyRoute), false, NodeRef(1, copyTarget))
+                         .isValid())
                     return 1;
                 merge.push_back(t.elapsed() / 1000.0);
                 if (!phases.contains(QLatin1Char('b'))) {
@@ -338,16 +354,16 @@ int main(int argc, char **argv)
         std::printf("rows: %ld; measurements copied: %zu; runs: %d (medians)\n", visitedOurs, copyRows.size(), runs);
         if (!load.empty())
             std::printf("(a) load tree      engine %7.3f s   bare SELECT %7.3f s   ratio %.2fx\n", median(load),
-                    median(loadFloor), median(load) / median(loadFloor));
+                        median(loadFloor), median(load) / median(loadFloor));
         if (!copy.empty())
-            std::printf("(b) copy subtree   engine %7.3f s   bare INSERT %7.3f s   ratio %.2fx (target <= 2x)\n", median(copy),
-                    median(appendFloor), median(copy) / median(appendFloor));
+            std::printf("(b) copy subtree   engine %7.3f s   bare INSERT %7.3f s   ratio %.2fx (target <= 2x)\n",
+                        median(copy), median(appendFloor), median(copy) / median(appendFloor));
         if (!merge.empty() && !appendFloor.empty())
-            std::printf("(c) merge subtree  engine %7.3f s   bare INSERT %7.3f s   ratio %.2fx (target <= 2x)\n", median(merge),
-                    median(appendFloor), median(merge) / median(appendFloor));
+            std::printf("(c) merge subtree  engine %7.3f s   bare INSERT %7.3f s   ratio %.2fx (target <= 2x)\n",
+                        median(merge), median(appendFloor), median(merge) / median(appendFloor));
         if (!purge.empty())
-            std::printf("(d) remove deleted engine %7.3f s   bare DELETE %7.3f s   ratio %.2fx (target <= 2x)\n", median(purge),
-                    median(purgeFloor), median(purge) / median(purgeFloor));
+            std::printf("(d) remove deleted engine %7.3f s   bare DELETE %7.3f s   ratio %.2fx (target <= 2x)\n",
+                        median(purge), median(purgeFloor), median(purge) / median(purgeFloor));
     } catch (const OrvantaError &e) {
         std::fprintf(stderr, "bench_tree: %s\n", qPrintable(e.message()));
         return 1;

@@ -7,12 +7,12 @@
 //       for points and for measurements, median and worst of many selections.
 //
 // usage: bench_window [work folder] [runs]
+#include "app/MainWindow.h"
 #include "base/Language.h"
 #include "base/Settings.h"
-#include "db/tree/ui/NodeTreeModel.h"
-#include "app/MainWindow.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeLoader.h"
+#include "db/tree/ui/NodeTreeModel.h"
 
 #include "BenchDatabase.h"
 
@@ -119,7 +119,8 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         changed.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::printf("(a') LoadTree after the files changed: %.1f ms, ratio %.2fx\n", median(changed), median(changed) / median(floor));
+    std::printf("(a') LoadTree after the files changed: %.1f ms, ratio %.2fx\n", median(changed),
+                median(changed) / median(floor));
 
     QTreeView *tree = form.tree(WorkingRole);
     QRandomGenerator rng(7);

@@ -3,36 +3,38 @@
 #include "base/HomeFolder.h"
 #include "base/Language.h"
 #include "base/Log.h"
-#include "meas/RecSizes.h"
-#include "base/Settings.h"
 #include "base/OrvantaError.h"
-#include "base/ui/MessageBox.h"
-#include "db/tree/ui/ModelObserver.h"
-#include "db/tree/ui/NodeTreeModel.h"
-#include "views/ui/DataPanel.h"
-#include "db/tree/ui/ChooseActionDialog.h"
+#include "base/Settings.h"
 #include "base/ui/ErrorReport.h"
+#include "base/ui/MessageBox.h"
 #include "db/RoleDatabaseOpener.h"
 #include "db/TdmData.h"
-#include "device/ReadState.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeLoader.h"
+#include "db/tree/ui/ChooseActionDialog.h"
+#include "db/tree/ui/ModelObserver.h"
+#include "db/tree/ui/NodeTreeModel.h"
+#include "device/ReadState.h"
+#include "meas/RecSizes.h"
+#include "views/ui/DataPanel.h"
 
-#include "db/archive/BackupDatabaseAccess.h"
-#include "db/archive/BackupRunner.h"
 #include "app/MainWindowActions.h"
 #include "app/ui/AboutDialog.h"
 #include "app/ui/SettingsDialog.h"
 #include "app/ui/TipDialog.h"
 #include "base/ui/WaitWindow.h"
+#include "db/archive/BackupDatabaseAccess.h"
+#include "db/archive/BackupRunner.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -46,9 +48,6 @@
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QKeyEvent>
-#include <QMouseEvent>
-
 
 namespace {
 
@@ -97,7 +96,7 @@ public:
 private:
     MainWindow *m_form;
     int m_position = 0;
-    int m_shown = 0;   // the position the bar shows
+    int m_shown = 0; // the position the bar shows
     int m_maximum = 0;
     bool m_cancelled = false;
 };
@@ -253,7 +252,8 @@ bool MainWindow::openFolder(int role, const QString &requested)
             QDir().mkdir(QDir::cleanPath(folder));
         if (!QDir(folder).exists()
             && MessageBox::show(this, UserPrompt::Kind::Error, tr("Choosen folder does not exists! (%1)").arg(folder),
-                                UserPrompt::Ok | UserPrompt::Cancel) != UserPrompt::Ok)
+                                UserPrompt::Ok | UserPrompt::Cancel)
+                   != UserPrompt::Ok)
             return false;
     }
     if (folder != current) {
@@ -341,7 +341,9 @@ void MainWindow::LoadTree(int role, bool rebuild)
     TdmData *module = this->module(role);
     if (!module)
         return;
-    const QString folder = role == WorkingRole ? m_dataFolder : role == AdditionalRole ? m_anotherFolder : HomeFolder::tempFolder();
+    const QString folder = role == WorkingRole      ? m_dataFolder
+                           : role == AdditionalRole ? m_anotherFolder
+                                                    : HomeFolder::tempFolder();
     RoleDatabaseOpener opener(*module, role, folder);
     if (!opener.qualifies()) {
         clearTree(role);
@@ -404,7 +406,9 @@ void MainWindow::LoadTree(int role, bool rebuild)
 void MainWindow::createActions()
 {
     m_actions = new MainWindowActions(this);
-    const auto on = [this](const char *name, auto slot) { connect(m_actions->action(name), &QAction::triggered, this, slot); };
+    const auto on = [this](const char *name, auto slot) {
+        connect(m_actions->action(name), &QAction::triggered, this, slot);
+    };
     // List menu and tree pop-up.
     on("acAdd", &MainWindow::addNode);
     on("acAddTemplate", &MainWindow::addTemplate);
@@ -574,8 +578,8 @@ void MainWindow::createMenus()
 void MainWindow::createToolBars()
 {
     m_treePopup = new QMenu(this);
-    for (const char *n : {"acAdd", "acAddTemplate", "acRename", "acDelete", "acRestore", "acSelect", "acProperties", "acOpen",
-                          "acRefresh", "acFilter"})
+    for (const char *n : {"acAdd", "acAddTemplate", "acRename", "acDelete", "acRestore", "acSelect", "acProperties",
+                          "acOpen", "acRefresh", "acFilter"})
         m_treePopup->addAction(m_actions->action(n));
 
     auto bar = [this](const QString &name) {
@@ -596,7 +600,8 @@ void MainWindow::createToolBars()
     printButton->setObjectName(QStringLiteral("btnPrint"));
     printButton->setPopupMode(QToolButton::InstantPopup);
     auto *printMenu = new QMenu(printButton);
-    for (const char *n : {"acPrintGeneral", "acPrintData", "acPrintFreq", "acPrintFreqShort", "acSummaryReport", "acSpectrumCatalogue"})
+    for (const char *n :
+         {"acPrintGeneral", "acPrintData", "acPrintFreq", "acPrintFreqShort", "acSummaryReport", "acSpectrumCatalogue"})
         printMenu->addAction(m_actions->action(n));
     printButton->setMenu(printMenu);
     printButton->setText(QStringLiteral("Print"));
@@ -642,7 +647,8 @@ void MainWindow::createCentralWidget()
         captionRow->addWidget(m_captions[role], 1);
         if (role != DeviceRole) {
             auto *filter = new QLabel(frame);
-            filter->setObjectName(role == WorkingRole ? QStringLiteral("lblDataFilter") : QStringLiteral("lblAnotherFilter"));
+            filter->setObjectName(role == WorkingRole ? QStringLiteral("lblDataFilter")
+                                                      : QStringLiteral("lblAnotherFilter"));
             // Red: no filter restricts the tree (filters are not part of this build).
             filter->setMinimumWidth(16);
             filter->setAutoFillBackground(true);
@@ -669,10 +675,12 @@ void MainWindow::createCentralWidget()
         m_trees[role]->setContextMenuPolicy(Qt::CustomContextMenu);
         m_trees[role]->viewport()->setProperty("role", role);
         m_captions[role]->setProperty("role", role);
-        for (QObject *o : std::initializer_list<QObject *>{m_trees[role], m_trees[role]->viewport(), m_captions[role], frame})
+        for (QObject *o :
+             std::initializer_list<QObject *> {m_trees[role], m_trees[role]->viewport(), m_captions[role], frame})
             o->installEventFilter(this);
         connect(model, &NodeTreeModel::marksChanged, this, &MainWindow::updateMarkedCount);
-        connect(m_trees[role]->selectionModel(), &QItemSelectionModel::currentChanged, this, &MainWindow::updateCommandStates);
+        connect(m_trees[role]->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                &MainWindow::updateCommandStates);
         connect(m_trees[role]->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 [this, role](const QModelIndex &current) { selectionChanged(role, current); });
         connect(m_trees[role], &QTreeView::doubleClicked, this, &MainWindow::ShowNode);
@@ -760,7 +768,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         auto *de = static_cast<QDropEvent *>(event);
         const bool copy = de->modifiers() & Qt::ControlModifier;
         const QModelIndex at = t->indexAt(de->position().toPoint());
-        if (event->type() == QEvent::Drop ? dropNode(de->mimeData(), role, at, copy) : acceptsDrop(de->mimeData(), role, at)) {
+        if (event->type() == QEvent::Drop ? dropNode(de->mimeData(), role, at, copy)
+                                          : acceptsDrop(de->mimeData(), role, at)) {
             de->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
             de->accept();
         } else {
@@ -1049,10 +1058,17 @@ void MainWindow::UpdateCaption()
 {
     QString where;
     switch (m_role) {
-    case WorkingRole: where = m_dataFolder; break;
-    case AdditionalRole: where = m_anotherFolder; break;
-    case DeviceRole: where = m_captions[DeviceRole]->text(); break;
-    default: break;
+    case WorkingRole:
+        where = m_dataFolder;
+        break;
+    case AdditionalRole:
+        where = m_anotherFolder;
+        break;
+    case DeviceRole:
+        where = m_captions[DeviceRole]->text();
+        break;
+    default:
+        break;
     }
     const TdmData *current = module(m_role);
     const bool readOnly = current && current->readOnly();
@@ -1159,8 +1175,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
     TdmData::PostPendingEdits({m_modules[WorkingRole], m_modules[AdditionalRole], m_modules[DeviceRole]});
     QString error;
     if (!writeBearingSettings(readBearingSettings(), &error))
-        MessageBox::warning(this, tr("Some settings was not saved!\r\nProbably, there is no access to setting files.\r\n"
-                                     "Try to reside it is accessible folders."));
+        MessageBox::warning(this,
+                            tr("Some settings was not saved!\r\nProbably, there is no access to setting files.\r\n"
+                               "Try to reside it is accessible folders."));
     event->accept();
 }
 

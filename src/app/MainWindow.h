@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/ui/SettingsDialog.h"
 #include "base/ProgressReporter.h"
 #include "db/DatabaseRole.h"
-#include "app/ui/SettingsDialog.h"
 
 #include <QHash>
-#include <QPersistentModelIndex>
 #include <QMainWindow>
+#include <QPersistentModelIndex>
 #include <QStringList>
 
 class QAction;
@@ -41,7 +41,7 @@ public:
     // The three database modules (working, additional, device data); the window creates
     // its own when none are given.
     explicit MainWindow(TdmData *working = nullptr, TdmData *another = nullptr, TdmData *device = nullptr,
-                       QWidget *parent = nullptr);
+                        QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Ask "Exit the program?" on close (scripts switch it off).

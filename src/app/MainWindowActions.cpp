@@ -16,7 +16,10 @@ struct ActionDef {
 };
 
 constexpr QKeyCombination kNoKey = QKeyCombination::fromCombined(0);
-constexpr QKeyCombination kKeypadCtrl(Qt::Key key) { return QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, key); }
+constexpr QKeyCombination kKeypadCtrl(Qt::Key key)
+{
+    return QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, key);
+}
 
 #define TEXT(text) QT_TRANSLATE_NOOP("MainWindow", text)
 

@@ -6,24 +6,23 @@
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "base/ui/MessageBox.h"
-#include "db/tree/ui/NodeTreeModel.h"
 #include "db/TdmData.h"
+#include "db/tree/TreeContext.h"
+#include "db/tree/ui/NodeTreeModel.h"
 #include "device/BufferFile.h"
 #include "device/DeviceManager.h"
 #include "device/DeviceWriter.h"
 #include "device/ReadState.h"
-#include "device/files/InstrumentImport.h"
 #include "device/SerialLink.h"
+#include "device/files/InstrumentImport.h"
 #include "device/ui/DeviceChoiceDialog.h"
-#include "db/tree/TreeContext.h"
 
 #include "base/ui/WaitWindow.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QTreeView>
-
 
 void MainWindow::ReadInstrument(bool routesOnly, const QString &knownFolder)
 {
@@ -48,7 +47,8 @@ void MainWindow::ReadInstrument(bool routesOnly, const QString &knownFolder)
         m_deviceBusy = true;
         const auto idle = qScopeGuard([this] { m_deviceBusy = false; });
         if (wait)
-            wait->showWait(tr("Establishing connection..."), 0, WaitWindow::AnimatedPicture | WaitWindow::StopButton | WaitWindow::ProgressBar);
+            wait->showWait(tr("Establishing connection..."), 0,
+                           WaitWindow::AnimatedPicture | WaitWindow::StopButton | WaitWindow::ProgressBar);
         read = DeviceManager::read(*instrument, *m_readState, {});
         if (wait) {
             // Let the bar run to its end before the window closes.
@@ -84,7 +84,8 @@ void MainWindow::ReadInstrument(bool routesOnly, const QString &knownFolder)
     if (result == SerialLink::Success) {
         QString routes;
         if (m_readState->imageValid() && InstrumentImport::FindRoutesWithoutPath(m_readState->image(), &routes))
-            MessageBox::information(this, tr("Data transferring successfully comleted. Found ") + routes + QStringLiteral("\r\n")
+            MessageBox::information(this, tr("Data transferring successfully comleted. Found ") + routes
+                                              + QStringLiteral("\r\n")
                                               + tr("Select workshop and push \"Place data\" button"));
         PlaceReadData(DeviceRole);
     } else if (result == SerialLink::Cancelled) {
@@ -187,7 +188,8 @@ void MainWindow::loadBuffer()
     setMemorySource(m_readState->bufferWord());
     QString routes;
     if (InstrumentImport::FindRoutesWithoutPath(m_readState->image(), &routes))
-        MessageBox::information(this, tr("Data transferring successfully comleted. Found ") + routes + QStringLiteral("\r\n")
+        MessageBox::information(this, tr("Data transferring successfully comleted. Found ") + routes
+                                          + QStringLiteral("\r\n")
                                           + tr("Select workshop and push \"Place data\" button"));
     PlaceReadData(DeviceRole);
 }
@@ -220,4 +222,3 @@ void MainWindow::PlaceReadData(int role)
     if (!result.error.isEmpty() && !result.cancelled)
         MessageBox::error(this, result.error);
 }
-

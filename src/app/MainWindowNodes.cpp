@@ -6,24 +6,22 @@
 // restoring, the clipboard, drag and drop, refreshing.
 
 #include "base/Settings.h"
-#include "db/tree/ui/NodeTreeModel.h"
-#include "views/ui/DataPanel.h"
-#include "db/tree/ui/NameDialog.h"
-#include "db/tree/ui/TemplateTypeDialog.h"
 #include "db/TdmData.h"
-#include "device/ui/DeviceChoiceDialog.h"
 #include "db/tree/RecycleBin.h"
 #include "db/tree/SubtreeCopier.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeNodes.h"
-
+#include "db/tree/ui/NameDialog.h"
+#include "db/tree/ui/NodeTreeModel.h"
+#include "db/tree/ui/TemplateTypeDialog.h"
+#include "device/ui/DeviceChoiceDialog.h"
+#include "views/ui/DataPanel.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTreeView>
-#include <QSignalBlocker>
-
 
 void MainWindow::rangeToggle(int role, const QModelIndex &from, const QModelIndex &to)
 {
@@ -152,13 +150,13 @@ void MainWindow::addNode()
         addTemplate();
         return;
     }
-    static const char *const words[] = {QT_TR_NOOP("of the first level"), QT_TR_NOOP("of the second level"), QT_TR_NOOP("path"),
-                                        QT_TR_NOOP("point")};
+    static const char *const words[] = {QT_TR_NOOP("of the first level"), QT_TR_NOOP("of the second level"),
+                                        QT_TR_NOOP("path"), QT_TR_NOOP("point")};
     const QModelIndex parentIndex = s.parent();
     QString name;
     const bool national = level <= 1 || settings().IntNamesAllowed;
-    if (!NameDialog::ask(this, tr("Enter the name of the %1").arg(tr(words[level])), tr("Name:"), 0, model->childNames(parentIndex),
-                       name, national)
+    if (!NameDialog::ask(this, tr("Enter the name of the %1").arg(tr(words[level])), tr("Name:"), 0,
+                         model->childNames(parentIndex), name, national)
         || name.isEmpty())
         return;
     const NodeRef parent = level == 0 ? NodeRef() : refOf(m_role, parentIndex);
@@ -223,13 +221,13 @@ void MainWindow::renameNode()
     const NodeTreeModel::NodeInfo info = model->info(s);
     if (ref.level == 4 && !info.isTemplate)
         return;
-    static const char *const words[] = {QT_TR_NOOP("of the first level"), QT_TR_NOOP("of the second level"), QT_TR_NOOP("path"),
-                                        QT_TR_NOOP("point"), QT_TR_NOOP("template")};
+    static const char *const words[] = {QT_TR_NOOP("of the first level"), QT_TR_NOOP("of the second level"),
+                                        QT_TR_NOOP("path"), QT_TR_NOOP("point"), QT_TR_NOOP("template")};
     const int limit = ref.level <= 1 ? 20 : ref.level <= 3 ? 14 : 100;
     QString name = info.name;
     const bool national = ref.level <= 1 || settings().IntNamesAllowed;
     if (!NameDialog::ask(this, tr("Enter the name of the %1").arg(tr(words[ref.level])), tr("Name:"), limit,
-                       model->childNames(s.parent()), name, national))
+                         model->childNames(s.parent()), name, national))
         return;
     TreeNodes(*ctx).renameNode(ref, name);
     afterTreeChange();
@@ -381,4 +379,3 @@ void MainWindow::removeDeleted(bool selectedOnly)
     if (RecycleBin(*ctx).RemoveDeletedCommand(selection))
         refreshData();
 }
-

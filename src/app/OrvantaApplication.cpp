@@ -25,4 +25,3 @@ bool OrvantaApplication::notify(QObject *receiver, QEvent *event)
     }
     return false;
 }
-

@@ -1,10 +1,10 @@
+#include "app/MainWindow.h"
+#include "app/OrvantaApplication.h"
+#include "app/ui/SplashWindow.h"
 #include "base/Language.h"
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "base/ui/MessageBox.h"
-#include "app/OrvantaApplication.h"
-#include "app/MainWindow.h"
-#include "app/ui/SplashWindow.h"
 #include "base/ui/WaitWindow.h"
 #include "db/TdmData.h"
 

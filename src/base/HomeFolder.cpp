@@ -31,7 +31,7 @@ QString overrideTranslationFile() { return path() + QStringLiteral("Orvanta.SIL"
 
 QStringList shippedFileFolders()
 {
-    QStringList folders{path()};
+    QStringList folders {path()};
     QString appDir;
     if (QCoreApplication::instance())
         appDir = QCoreApplication::applicationDirPath();

@@ -9,9 +9,9 @@ namespace HomeFolder {
 
 // The home folder with a trailing slash; created on first use.
 QString path();
-QString settingsFile();   // Orvanta.ini
-QString logFile();        // Orvanta.log
-QString tempFolder();     // Temp/ (the device database)
+QString settingsFile();            // Orvanta.ini
+QString logFile();                 // Orvanta.log
+QString tempFolder();              // Temp/ (the device database)
 QString overrideTranslationFile(); // Orvanta.SIL
 
 // Folders searched for a shipped file (template archives, translations): the home

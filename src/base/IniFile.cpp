@@ -1,17 +1,14 @@
 #include "base/IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 #include <QSaveFile>
 #include <QTextStream>
 
 #include <cmath>
 
-IniFile::IniFile(const QString &path)
-{
-    load(path);
-}
+IniFile::IniFile(const QString &path) { load(path); }
 
 bool IniFile::load(const QString &path)
 {
@@ -27,7 +24,7 @@ bool IniFile::load(const QString &path)
 void IniFile::parse(const QString &text)
 {
     m_sections.clear();
-    m_sections.append(Section{});
+    m_sections.append(Section {});
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         QString raw = lines.at(i);
@@ -59,7 +56,8 @@ QString IniFile::text() const
     QString out;
     for (const Section &s : m_sections) {
         if (!s.header.isEmpty() || !s.name.isEmpty())
-            out += (s.header.isEmpty() ? QLatin1Char('[') + s.name + QLatin1Char(']') : s.header) + QStringLiteral("\r\n");
+            out +=
+                (s.header.isEmpty() ? QLatin1Char('[') + s.name + QLatin1Char(']') : s.header) + QStringLiteral("\r\n");
         for (const Line &l : s.lines) {
             if (l.key.isEmpty())
                 out += l.raw;

@@ -47,13 +47,13 @@ public:
 
 private:
     struct Line {
-        QString raw;     // the line as read (kept for lines that are not key=value)
-        QString key;     // empty for section headers, comments and garbage
+        QString raw; // the line as read (kept for lines that are not key=value)
+        QString key; // empty for section headers, comments and garbage
         QString value;
     };
     struct Section {
-        QString name;    // empty for lines before the first section header
-        QString header;  // the header line as read
+        QString name;   // empty for lines before the first section header
+        QString header; // the header line as read
         QVector<Line> lines;
     };
 

@@ -4,7 +4,8 @@ namespace InstrumentKinds {
 
 QString identificationCode(int number)
 {
-    return transportOf(number) == InstrumentTransport::Drive ? QString::fromLatin1(facts(number).identificationCode) : QString();
+    return transportOf(number) == InstrumentTransport::Drive ? QString::fromLatin1(facts(number).identificationCode)
+                                                             : QString();
 }
 
 QList<int> templateTypes(int number)

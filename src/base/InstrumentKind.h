@@ -10,21 +10,21 @@
 // place that knows which number is which instrument. It lives in the base library because
 // the settings, the text catalogue and the tree operations need it as much as the devices.
 enum class InstrumentKind {
-    None,                  // 0, 15 and any number outside 0..15
-    SerialAnalyser,        // 512K over a COM port
-    Krn401,                // laser alignment system
+    None,           // 0, 15 and any number outside 0..15
+    SerialAnalyser, // 512K over a COM port
+    Krn401,         // laser alignment system
     Vibrometer204B,
     Tester33F22,
-    R622DiskA,             // disk-based vibration analyser, disk A
+    R622DiskA, // disk-based vibration analyser, disk A
     R622DiskB,
     Vibrometer204Bi,
-    ZmrLa3,                // laser alignment system (new)
-    R622V2DiskA,           // the disk-based analyser, second version
+    ZmrLa3,      // laser alignment system (new)
+    R622V2DiskA, // the disk-based analyser, second version
     R622V2DiskB,
-    SerialAnalyserSecond,  // second entry of the serial analyser: the same handshake
-    Folder,                // a folder the user chooses
-    ZmrVa20,               // portable vibration analyser
-    Tq411,                 // the same, larger model
+    SerialAnalyserSecond, // second entry of the serial analyser: the same handshake
+    Folder,               // a folder the user chooses
+    ZmrVa20,              // portable vibration analyser
+    Tq411,                // the same, larger model
 };
 
 // How an instrument is reached.
@@ -46,12 +46,12 @@ struct InstrumentFacts {
     const char *identificationCode; // drive instruments: sysinfo.sys identifier or part of the volume label
     int version;                    // drive instruments: 2 writes version-2 route files
     InstrumentNameSource nameSource;
-    InstrumentKind nameBase;        // Derived names
-    const char *fullName;           // Fixed: the name; Derived: the suffix
+    InstrumentKind nameBase; // Derived names
+    const char *fullName;    // Fixed: the name; Derived: the suffix
     const char *shortName;
-    unsigned templateTypes;         // bit n: measurement type n can be a template of this instrument
-    bool fftTemplateFiles;          // written points get template .fft files of this target
-    bool routeFileTemplates;        // templates of this target go into routes.src
+    unsigned templateTypes;  // bit n: measurement type n can be a template of this instrument
+    bool fftTemplateFiles;   // written points get template .fft files of this target
+    bool routeFileTemplates; // templates of this target go into routes.src
 };
 
 namespace InstrumentKinds {

@@ -38,7 +38,8 @@ void Language::loadOverride()
 void Language::create()
 {
     loadOverride();
-    int n = IniFile(HomeFolder::settingsFile()).readInt(QStringLiteral("Settings"), QStringLiteral("ActiveLanguage"), 2);
+    int n =
+        IniFile(HomeFolder::settingsFile()).readInt(QStringLiteral("Settings"), QStringLiteral("ActiveLanguage"), 2);
     setLanguage(n);
 }
 

@@ -22,9 +22,6 @@ void appendTo(const QString &file, const QString &message)
     f.close();
 }
 
-void append(const QString &message)
-{
-    appendTo(HomeFolder::logFile(), message);
-}
+void append(const QString &message) { appendTo(HomeFolder::logFile(), message); }
 
 } // namespace Log

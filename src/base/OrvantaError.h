@@ -10,8 +10,7 @@ class OrvantaError : public std::runtime_error
 public:
     explicit OrvantaError(const QString &message, const QString &subject = QString())
         : std::runtime_error(message.toStdString()), m_message(message), m_subject(subject)
-    {
-    }
+    {}
 
     // The text for the user, complete and ready to show.
     const QString &message() const { return m_message; }

@@ -74,8 +74,8 @@ void readSettingsRecord(const IniFile &ini, SettingsRecord &r)
     r.PaperOrientation = ini.readInt(kSettings, QStringLiteral("PaperOrientation"), 0);
     r.PrintMethod = ini.readInt(kSettings, QStringLiteral("PrintMethod"), 0);
     r.ThreePointAverage = ini.readBool(kSettings, QStringLiteral("ThreePointAverage"), false);
-    r.ComPortDevices = ini.value(kSettings, QStringLiteral("ComPortDevices"))
-                           .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    r.ComPortDevices =
+        ini.value(kSettings, QStringLiteral("ComPortDevices")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (int i = int(r.ComPortDevices.size()); i < 4; ++i)
         r.ComPortDevices << QStringLiteral("/dev/ttyS%1").arg(i);
     r.DriveRoots = ini.value(kSettings, QStringLiteral("DriveRoots")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -158,7 +158,8 @@ static QString tabKey(int level, int type, bool isTemplate)
 
 QString tabPage(int level, int type, bool isTemplate, const QString &activePage)
 {
-    return IniFile(HomeFolder::settingsFile()).value(QStringLiteral("Tabs"), tabKey(level, type, isTemplate), activePage);
+    return IniFile(HomeFolder::settingsFile())
+        .value(QStringLiteral("Tabs"), tabKey(level, type, isTemplate), activePage);
 }
 
 void setTabPage(int level, int type, bool isTemplate, const QString &page)

@@ -22,11 +22,11 @@ struct SettingsRecord {
     bool UseCOMPorts = false;
     bool UseUSBPorts = true;
     bool UseFolders = true;
-    QString DataFolder;       // default: home folder + "Data/"
-    QString AnotherFolder;    // empty: no additional database
-    int ActiveLanguage = 2;   // 1 Russian, 2 English
+    QString DataFolder;     // default: home folder + "Data/"
+    QString AnotherFolder;  // empty: no additional database
+    int ActiveLanguage = 2; // 1 Russian, 2 English
     int EstimationCriterion = 0;
-    QString BackupFolder;     // default: home folder + "Backups/"
+    QString BackupFolder; // default: home folder + "Backups/"
     QString LogoFilename;
     bool USBUploadRelativePathes = false;
     bool USBUploadTemplatesAsRouteFile = false;
@@ -61,11 +61,11 @@ QSet<int> deviceKindMaskFor(bool useComPorts, bool useUsbPorts, bool useFolders)
 
 // [Settings] keys that the program reads and writes itself.
 namespace SettingsKeys {
-int isFirstStart();               // IsFirstStart, default 1
+int isFirstStart(); // IsFirstStart, default 1
 void setIsFirstStart(int value);
-bool showTipAtStartup();          // ShowTipAtStartup, default true
+bool showTipAtStartup(); // ShowTipAtStartup, default true
 void setShowTipAtStartup(bool value);
-int currentTip();                 // CurrentTip, default 1
+int currentTip(); // CurrentTip, default 1
 void setCurrentTip(int value);
 } // namespace SettingsKeys
 

@@ -72,7 +72,9 @@ const Entry kCatalogue[] = {
     {"strIndicatorUnitNameImp", QT_TRANSLATE_NOOP("Catalogue", "pC")},
     {"strErrorsListProtocol", QT_TRANSLATE_NOOP("Catalogue", "General protocol error")},
     {"strErrorsListCRC", QT_TRANSLATE_NOOP("Catalogue", "CRC error ")},
-    {"strErrorsListTimeOut", QT_TRANSLATE_NOOP("Catalogue", "Unable to establish connection - device does not respond. Check the device connection")},
+    {"strErrorsListTimeOut",
+     QT_TRANSLATE_NOOP("Catalogue",
+                       "Unable to establish connection - device does not respond. Check the device connection")},
     {"strErrorsListOutOfMemory", QT_TRANSLATE_NOOP("Catalogue", "Not enough memory to complete this operation")},
     {"strErrorsListNotFound", QT_TRANSLATE_NOOP("Catalogue", "Device not detected")},
     {"strUnitHz", QT_TRANSLATE_NOOP("Catalogue", "Hz")},
@@ -239,10 +241,7 @@ const QHash<QString, const Entry *> &index()
     return idx;
 }
 
-QString byId(const QString &id)
-{
-    return Texts::text(id);
-}
+QString byId(const QString &id) { return Texts::text(id); }
 
 // The texts of the thread's active TextCache, if any.
 thread_local QHash<QString, QString> *t_cached = nullptr;
@@ -301,9 +300,9 @@ QStringList identifiers()
 
 QString dataTypeName(int type)
 {
-    static const char *const ids[] = {"strDataTypeNameNothing", "strDataTypeNameTacho", "strDataTypeNameBear",
-                                      "strDataTypeName1_3", "strDataTypeName400", nullptr,
-                                      "strDataTypeNameSignal", "strDataTypeNameBalance", "strDataTypeNameAFCH",
+    static const char *const ids[] = {"strDataTypeNameNothing",   "strDataTypeNameTacho",     "strDataTypeNameBear",
+                                      "strDataTypeName1_3",       "strDataTypeName400",       nullptr,
+                                      "strDataTypeNameSignal",    "strDataTypeNameBalance",   "strDataTypeNameAFCH",
                                       "strDataTypeNameSlideBear", "strDataTypeNameAlignment", "strDataTypeNameTermo"};
     if (type < 0 || type > 11 || !ids[type])
         return byId(QStringLiteral("strDataTypeNameError"));
@@ -313,10 +312,14 @@ QString dataTypeName(int type)
 QString modeUnit(int parameter)
 {
     switch (parameter) {
-    case 0: return byId(QStringLiteral("strModeUnitA"));
-    case 1: return byId(QStringLiteral("strModeUnitV"));
-    case 2: return byId(QStringLiteral("strModeUnitS_"));
-    default: return QString();
+    case 0:
+        return byId(QStringLiteral("strModeUnitA"));
+    case 1:
+        return byId(QStringLiteral("strModeUnitV"));
+    case 2:
+        return byId(QStringLiteral("strModeUnitS_"));
+    default:
+        return QString();
     }
 }
 
@@ -332,10 +335,7 @@ QString attributeKind(int kind)
     return (kind < 1 || kind > 10) ? QString() : byId(QStringLiteral("strAttribute%1").arg(kind));
 }
 
-QString defectName(int n)
-{
-    return (n < 1 || n > 11) ? QString() : byId(QStringLiteral("StrDefectName%1").arg(n));
-}
+QString defectName(int n) { return (n < 1 || n > 11) ? QString() : byId(QStringLiteral("StrDefectName%1").arg(n)); }
 
 QString maskDefectName(int n)
 {
@@ -350,12 +350,21 @@ QString averageMethodName(int method)
 QString alignmentProgramName(int code)
 {
     switch (code) {
-    case 1: return byId(QStringLiteral("strAlignmentProgram1"));
-    case 2: return byId(QStringLiteral("strAlignmentProgram1")) + QLatin1Char(' ') + byId(QStringLiteral("strAlignmentProgram2"));
-    case 3: return byId(QStringLiteral("strAlignmentProgram3"));
-    case 4: case 5: case 6: case 7: case 8:
+    case 1:
+        return byId(QStringLiteral("strAlignmentProgram1"));
+    case 2:
+        return byId(QStringLiteral("strAlignmentProgram1")) + QLatin1Char(' ')
+               + byId(QStringLiteral("strAlignmentProgram2"));
+    case 3:
+        return byId(QStringLiteral("strAlignmentProgram3"));
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
         return byId(QStringLiteral("strAlignmentProgram%1").arg(code));
-    default: return QString();
+    default:
+        return QString();
     }
 }
 
@@ -364,11 +373,13 @@ QString GetDeviceName(int kind, bool shortName)
     const InstrumentFacts &f = InstrumentKinds::facts(kind);
     switch (f.nameSource) {
     case InstrumentNameSource::Catalogue:
-        return byId((shortName ? QStringLiteral("StrDeviceShortName") : QStringLiteral("StrDeviceName")) + QString::number(kind));
+        return byId((shortName ? QStringLiteral("StrDeviceShortName") : QStringLiteral("StrDeviceName"))
+                    + QString::number(kind));
     case InstrumentNameSource::Fixed:
         return QString::fromLatin1(shortName ? f.shortName : f.fullName);
     case InstrumentNameSource::Derived:
-        return GetDeviceName(InstrumentKinds::numberOf(f.nameBase), shortName) + QString::fromLatin1(shortName ? f.shortName : f.fullName);
+        return GetDeviceName(InstrumentKinds::numberOf(f.nameBase), shortName)
+               + QString::fromLatin1(shortName ? f.shortName : f.fullName);
     case InstrumentNameSource::None:
         break;
     }

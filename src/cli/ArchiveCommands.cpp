@@ -28,7 +28,7 @@ int runCreate(const QStringList &argsIn, CliContext &ctx)
     else if (level == QLatin1String("maximum"))
         a.CompressionLevel = fcMaximum;
     else
-        throw CliUsageError{QStringLiteral("--level must be none, fastest, default or maximum")};
+        throw CliUsageError {QStringLiteral("--level must be none, fastest, default or maximum")};
     a.SavePaths = paths;
     a.RecursePaths = recurse;
     logTo(a, ctx);
@@ -108,15 +108,14 @@ int runExtract(const QStringList &argsIn, CliContext &ctx)
     return CliOk;
 }
 
-const CliRegistration regCreate({QStringLiteral("archive create"),
-                                 QStringLiteral("Create a .z archive (or add files to an existing one)"),
-                                 QStringLiteral("ARCHIVE FILE... [--level none|fastest|default|maximum] [--paths] [--recurse]"),
-                                 runCreate});
+const CliRegistration regCreate(
+    {QStringLiteral("archive create"), QStringLiteral("Create a .z archive (or add files to an existing one)"),
+     QStringLiteral("ARCHIVE FILE... [--level none|fastest|default|maximum] [--paths] [--recurse]"), runCreate});
 const CliRegistration regList({QStringLiteral("archive list"), QStringLiteral("List the entries of a .z archive"),
                                QStringLiteral("ARCHIVE"), runList});
 const CliRegistration regTest({QStringLiteral("archive test"),
-                               QStringLiteral("Check the CRC-32 of every entry of a .z archive"), QStringLiteral("ARCHIVE"),
-                               runTest});
+                               QStringLiteral("Check the CRC-32 of every entry of a .z archive"),
+                               QStringLiteral("ARCHIVE"), runTest});
 const CliRegistration regExtract({QStringLiteral("archive extract"),
                                   QStringLiteral("Extract every entry of a .z archive into a folder"),
                                   QStringLiteral("ARCHIVE DEST [--with-paths]"), runExtract});

@@ -2,10 +2,10 @@
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "cli/CliCommand.h"
+#include "db/TdmData.h"
 #include "db/archive/BackupDatabaseAccess.h"
 #include "db/archive/BackupRunner.h"
 #include "db/archive/RestoreOperation.h"
-#include "db/TdmData.h"
 
 #include <QDir>
 
@@ -91,7 +91,7 @@ int runBackupNow(const QStringList &argsIn, CliContext &ctx)
     const QString folder = CliArgs::takeOption(args, QStringLiteral("--to"));
     CliArgs::expectPositional(args, 0, 0);
     if (folder.isEmpty())
-        throw CliUsageError{QStringLiteral("--to FOLDER is required")};
+        throw CliUsageError {QStringLiteral("--to FOLDER is required")};
     CliDatabases dbs;
     BackupRunner runner(nullptr, &dbs);
     runner.OnErrorLogged = [&ctx](const QString &m) { ctx.err << m << '\n'; };

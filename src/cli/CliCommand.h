@@ -25,9 +25,9 @@ struct CliUsageError {
 // One sub-command of orvanta-cli ("info", "archive list", ...). Each command file
 // registers its commands with a static CliRegistration object.
 struct CliCommand {
-    QString name;     // may contain a blank: "archive list"
-    QString summary;  // one line for --help
-    QString usage;    // arguments, e.g. "<archive> [--password P]"
+    QString name;    // may contain a blank: "archive list"
+    QString summary; // one line for --help
+    QString usage;   // arguments, e.g. "<archive> [--password P]"
     std::function<int(const QStringList &args, CliContext &ctx)> run;
 };
 

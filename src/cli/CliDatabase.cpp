@@ -17,13 +17,15 @@ QString openCliDatabase(TdmData &module, const QString &folderIn)
     if (!QFileInfo::exists(folder) || !module.IsDatabaseComplete(folder, version))
         throw FileError(QStringLiteral("No database in %1").arg(folder), folder);
     if (version != DbSchema::currentVersion())
-        throw DatabaseError(QStringLiteral("The database in %1 is of version %2; upgrade it first (orvanta-cli db upgrade).")
-                                .arg(folder, version),
-                            folder);
+        throw DatabaseError(
+            QStringLiteral("The database in %1 is of version %2; upgrade it first (orvanta-cli db upgrade).")
+                .arg(folder, version),
+            folder);
     module.SetDataFolder(folder);
     if (!module.OpenTablesChecked())
-        throw DatabaseError(QStringLiteral("The database in %1 does not open; check it with orvanta-cli db check.").arg(folder),
-                            folder);
+        throw DatabaseError(
+            QStringLiteral("The database in %1 does not open; check it with orvanta-cli db check.").arg(folder),
+            folder);
     return folder;
 }
 
@@ -37,6 +39,8 @@ NodeRef cliNode(TreeContext &ctx, const QString &text)
     }
     const QVector<NodeRef> found = TreeNodes(ctx).findByPath(text);
     if (found.size() != 1)
-        throw DatabaseError(QStringLiteral("The path \"%1\" names %2 nodes; give a unique path or LEVEL:ID").arg(text).arg(found.size()));
+        throw DatabaseError(QStringLiteral("The path \"%1\" names %2 nodes; give a unique path or LEVEL:ID")
+                                .arg(text)
+                                .arg(found.size()));
     return found.first();
 }

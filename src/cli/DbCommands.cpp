@@ -21,7 +21,8 @@ namespace {
 class FlagPrompt : public UserPrompt
 {
 public:
-    FlagPrompt(CliContext &ctx, std::function<bool(const QString &)> answer) : m_ctx(ctx), m_answer(std::move(answer)) {}
+    FlagPrompt(CliContext &ctx, std::function<bool(const QString &)> answer) : m_ctx(ctx), m_answer(std::move(answer))
+    {}
 
     Button ask(Kind kind, const QString &text, int) override
     {
@@ -72,12 +73,12 @@ QString absoluteFolder(const QString &folder) { return QDir(folder).absolutePath
 int runCreate(const QStringList &argsIn, CliContext &ctx)
 {
     QStringList args = argsIn;
-    const QString lang = CliArgs::takeOption(args, QStringLiteral("--lang"),
-                                             settings().ActiveLanguage == 1 ? QStringLiteral("ru") : QStringLiteral("en"));
+    const QString lang = CliArgs::takeOption(
+        args, QStringLiteral("--lang"), settings().ActiveLanguage == 1 ? QStringLiteral("ru") : QStringLiteral("en"));
     const bool yes = CliArgs::takeFlag(args, QStringLiteral("--yes"));
     CliArgs::expectPositional(args, 1, 1);
     if (lang != QLatin1String("en") && lang != QLatin1String("ru"))
-        throw CliUsageError{QStringLiteral("--lang must be en or ru")};
+        throw CliUsageError {QStringLiteral("--lang must be en or ru")};
     const QString folder = absoluteFolder(args.first());
     bool asked = false;
     FlagPrompt prompt(ctx, [&](const QString &) {
@@ -107,7 +108,8 @@ int runVersion(const QStringList &args, CliContext &ctx)
     }
     const QString version = TdmData::GetDatabaseVersion(folder);
     if (!DbSchema::isKnownVersion(version)) {
-        ctx.out << "Version: " << (version.isEmpty() ? QStringLiteral("(the configuration table cannot be read)") : version)
+        ctx.out << "Version: "
+                << (version.isEmpty() ? QStringLiteral("(the configuration table cannot be read)") : version)
                 << " (unknown)\n";
         return CliFailure;
     }
@@ -238,7 +240,8 @@ int quietly(const std::function<int(const QStringList &, CliContext &)> &run, co
     }
 }
 
-const CliRegistration regCreate({QStringLiteral("db create"), QStringLiteral("Create an empty database from the template"),
+const CliRegistration regCreate({QStringLiteral("db create"),
+                                 QStringLiteral("Create an empty database from the template"),
                                  QStringLiteral("FOLDER [--lang en|ru] [--yes]"),
                                  [](const QStringList &a, CliContext &c) { return quietly(runCreate, a, c); }});
 const CliRegistration regVersion({QStringLiteral("db version"), QStringLiteral("Show the database version of a folder"),

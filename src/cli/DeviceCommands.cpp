@@ -16,7 +16,6 @@
 #include "device/SerialPort.h"
 #include "device/files/InstrumentImport.h"
 
-
 #include <optional>
 
 namespace {
@@ -30,10 +29,10 @@ void portOptions(QStringList &args, int &port, int &baud, bool *portGiven = null
         *portGiven = args.contains(QStringLiteral("--port"));
     port = CliArgs::takeOption(args, QStringLiteral("--port"), QString::number(settings().ComPort)).toInt(&ok);
     if (!ok || port < 1 || port > 4)
-        throw CliUsageError{QStringLiteral("--port takes 1 to 4")};
+        throw CliUsageError {QStringLiteral("--port takes 1 to 4")};
     baud = CliArgs::takeOption(args, QStringLiteral("--baud"), QString::number(settings().BaudRate)).toInt(&ok);
     if (!ok || !SerialPort::isSupportedBaud(baud))
-        throw CliUsageError{QStringLiteral("unsupported --baud")};
+        throw CliUsageError {QStringLiteral("unsupported --baud")};
 }
 
 int runList(const QStringList &argsIn, CliContext &ctx)
@@ -50,7 +49,8 @@ int runList(const QStringList &argsIn, CliContext &ctx)
         const DeviceRecord &r = devices.record(n);
         const InstrumentTransport transport = InstrumentKinds::transportOf(n);
         ctx.out << n << '\t' << Texts::GetDeviceName(n, false) << '\t'
-                << (transport == InstrumentTransport::Folder ? QStringLiteral("(any folder)") : r.path) << '\t' << r.serialText();
+                << (transport == InstrumentTransport::Folder ? QStringLiteral("(any folder)") : r.path) << '\t'
+                << r.serialText();
         if (transport == InstrumentTransport::SerialAnalyser)
             ctx.out << "\tmemory " << r.information.memoryKib() << " KiB, first page " << r.information.firstDataPage();
         else if (r.sizeKib > 0)
@@ -73,8 +73,8 @@ int runAutodetect(const QStringList &args, CliContext &ctx)
         ctx.err << "512K not detected\n";
         return CliFailure;
     }
-    ctx.out << "512K detected successfully: port " << r.port << " (" << SerialLink::devicePath(r.port) << "), " << r.baud
-            << " baud\n";
+    ctx.out << "512K detected successfully: port " << r.port << " (" << SerialLink::devicePath(r.port) << "), "
+            << r.baud << " baud\n";
     return CliOk;
 }
 
@@ -110,9 +110,9 @@ int runRead(const QStringList &argsIn, CliContext &ctx)
     const QString under = CliArgs::takeOption(args, QStringLiteral("--under"));
     CliArgs::expectPositional(args, 0, 0);
     if (out.isEmpty() && into.isEmpty())
-        throw CliUsageError{QStringLiteral("give --out IMAGE and/or --into FOLDER")};
+        throw CliUsageError {QStringLiteral("give --out IMAGE and/or --into FOLDER")};
     if (!under.isEmpty() && into.isEmpty())
-        throw CliUsageError{QStringLiteral("--under needs --into FOLDER")};
+        throw CliUsageError {QStringLiteral("--under needs --into FOLDER")};
 
     // The database and the node are checked before the transfer, not after it.
     TdmData module;
@@ -146,7 +146,8 @@ int runRead(const QStringList &argsIn, CliContext &ctx)
     if (InstrumentImport::FindRoutesWithoutPath(state.image(), &routes)) {
         QString factory, workshop;
         ReadState::placingFallbacks(*tree, target, &factory, &workshop);
-        ctx.err << "Routes without a route path, placed under " << (factory.isEmpty() ? QStringLiteral("(none)") : factory) << '/'
+        ctx.err << "Routes without a route path, placed under "
+                << (factory.isEmpty() ? QStringLiteral("(none)") : factory) << '/'
                 << (workshop.isEmpty() ? QStringLiteral("(none)") : workshop) << ":\n"
                 << routes << Qt::flush;
     }
@@ -212,7 +213,7 @@ int runWrite(const QStringList &argsIn, CliContext &ctx)
     const QString routeFile = CliArgs::takeOption(args, QStringLiteral("--route-file"));
     CliArgs::expectPositional(args, 2, 100000);
     if (portGiven && !drive.isEmpty())
-        throw CliUsageError{QStringLiteral("give either --to DRIVE or --port N")};
+        throw CliUsageError {QStringLiteral("give either --to DRIVE or --port N")};
     int routeAnswer = -1;
     if (routeFile == QLatin1String("update"))
         routeAnswer = DeviceWriter::UpdateAll;
@@ -221,7 +222,7 @@ int runWrite(const QStringList &argsIn, CliContext &ctx)
     else if (routeFile == QLatin1String("skip"))
         routeAnswer = DeviceWriter::SkipAll;
     else if (!routeFile.isEmpty())
-        throw CliUsageError{QStringLiteral("--route-file takes update, overwrite or skip")};
+        throw CliUsageError {QStringLiteral("--route-file takes update, overwrite or skip")};
 
     TdmData module;
     openCliDatabase(module, args.at(0));
@@ -292,7 +293,7 @@ int runInfo(const QStringList &argsIn, CliContext &ctx)
     const QString drive = CliArgs::takeOption(args, QStringLiteral("--drive"));
     CliArgs::expectPositional(args, 0, 0);
     if (portGiven && !drive.isEmpty())
-        throw CliUsageError{QStringLiteral("give either --drive DIR or --port N")};
+        throw CliUsageError {QStringLiteral("give either --drive DIR or --port N")};
     SerialLink link;
     DeviceManager devices(link, port, baud);
     if (portGiven) {
@@ -321,8 +322,8 @@ int runInfo(const QStringList &argsIn, CliContext &ctx)
             continue;
         }
         any = true;
-        ctx.out << p.caption << " (" << Texts::GetDeviceName(p.number, false) << ", " << records.at(p.number).path << "): "
-                << p.serialNumber << '\n';
+        ctx.out << p.caption << " (" << Texts::GetDeviceName(p.number, false) << ", " << records.at(p.number).path
+                << "): " << p.serialNumber << '\n';
         ctx.out << "  Memory size: " << p.memorySize << '\n' << "  Memory free: " << p.memoryFree << '\n';
         if (InstrumentKinds::transportOf(p.number) == InstrumentTransport::SerialAnalyser) {
             if (!p.usedForData.isEmpty())
@@ -339,19 +340,24 @@ int runInfo(const QStringList &argsIn, CliContext &ctx)
     return CliOk;
 }
 
-const CliRegistration list({QStringLiteral("device list"), QStringLiteral("Probe the instruments the settings allow and list those found"),
+const CliRegistration list({QStringLiteral("device list"),
+                            QStringLiteral("Probe the instruments the settings allow and list those found"),
                             QStringLiteral("[--port N] [--baud B]"), runList});
 const CliRegistration autodetect({QStringLiteral("device autodetect"),
-                                  QStringLiteral("Look for the serial analyser on ports 1-4 at every speed"), QString(), runAutodetect});
-const CliRegistration read({QStringLiteral("device read"), QStringLiteral("Read the serial analyser's memory into an image file and/or a database"),
-                            QStringLiteral("[--port N] [--baud B] [--out IMAGE] [--into FOLDER [--under PATH|LEVEL:ID]]"), runRead});
-const CliRegistration writeCommand({QStringLiteral("device write"),
-                             QStringLiteral("Write the given nodes (as if marked) with their templates to an instrument"),
-                             QStringLiteral("FOLDER PATH|LEVEL:ID... [--to DRIVE | --port N [--baud B]] [--yes] "
-                                            "[--route-file update|overwrite|skip]"),
-                             runWrite});
+                                  QStringLiteral("Look for the serial analyser on ports 1-4 at every speed"), QString(),
+                                  runAutodetect});
+const CliRegistration
+    read({QStringLiteral("device read"),
+          QStringLiteral("Read the serial analyser's memory into an image file and/or a database"),
+          QStringLiteral("[--port N] [--baud B] [--out IMAGE] [--into FOLDER [--under PATH|LEVEL:ID]]"), runRead});
+const CliRegistration
+    writeCommand({QStringLiteral("device write"),
+                  QStringLiteral("Write the given nodes (as if marked) with their templates to an instrument"),
+                  QStringLiteral("FOLDER PATH|LEVEL:ID... [--to DRIVE | --port N [--baud B]] [--yes] "
+                                 "[--route-file update|overwrite|skip]"),
+                  runWrite});
 const CliRegistration infoCommand({QStringLiteral("device info"),
-                            QStringLiteral("Show the identity and memory figures of the attached instruments"),
-                            QStringLiteral("[--port N [--baud B] | --drive DIR]"), runInfo});
+                                   QStringLiteral("Show the identity and memory figures of the attached instruments"),
+                                   QStringLiteral("[--port N [--baud B] | --drive DIR]"), runInfo});
 
 } // namespace

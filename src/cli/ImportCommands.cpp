@@ -64,12 +64,18 @@ public:
         std::string line;
         std::getline(std::cin, line);
         const QString a = QString::fromStdString(line).trimmed();
-        if (a == "r") return ChooseAction::Replace;
-        if (a == "R") return ChooseAction::ReplaceAll;
-        if (a == "c") return ChooseAction::Create;
-        if (a == "C") return ChooseAction::CreateAll;
-        if (a == "s") return ChooseAction::Skip;
-        if (a == "S") return ChooseAction::SkipAll;
+        if (a == "r")
+            return ChooseAction::Replace;
+        if (a == "R")
+            return ChooseAction::ReplaceAll;
+        if (a == "c")
+            return ChooseAction::Create;
+        if (a == "C")
+            return ChooseAction::CreateAll;
+        if (a == "s")
+            return ChooseAction::Skip;
+        if (a == "S")
+            return ChooseAction::SkipAll;
         return ChooseAction::Cancel;
     }
     bool m_needed = false;
@@ -88,18 +94,22 @@ public:
 
 struct Database {
     TdmData module;
-    TreeContext context{module};
+    TreeContext context {module};
 
     explicit Database(const QString &folderIn) { openCliDatabase(module, folderIn); }
 };
 
 int conflictAnswer(const QString &flag)
 {
-    if (flag == "ask") return 0;
-    if (flag == "replace") return ChooseAction::ReplaceAll;
-    if (flag == "create") return ChooseAction::CreateAll;
-    if (flag == "skip") return ChooseAction::SkipAll;
-    throw CliUsageError{QStringLiteral("--on-conflict takes ask, replace, create or skip")};
+    if (flag == "ask")
+        return 0;
+    if (flag == "replace")
+        return ChooseAction::ReplaceAll;
+    if (flag == "create")
+        return ChooseAction::CreateAll;
+    if (flag == "skip")
+        return ChooseAction::SkipAll;
+    throw CliUsageError {QStringLiteral("--on-conflict takes ask, replace, create or skip")};
 }
 
 int runImport(const QStringList &argsIn, CliContext &ctx)
@@ -107,7 +117,8 @@ int runImport(const QStringList &argsIn, CliContext &ctx)
     QStringList args = argsIn;
     QString from = CliArgs::takeOption(args, "--from");
     const QString under = CliArgs::takeOption(args, "--under", CliArgs::takeOption(args, "--target"));
-    const QString conflict = CliArgs::takeOption(args, "--on-conflict", CliArgs::takeOption(args, "--on-duplicate", "ask"));
+    const QString conflict =
+        CliArgs::takeOption(args, "--on-conflict", CliArgs::takeOption(args, "--on-duplicate", "ask"));
     const bool routesOnly = CliArgs::takeFlag(args, "--routes-only");
     QString dbFolder;
     if (from.isEmpty()) { // import SOURCE DATABASE
@@ -120,7 +131,7 @@ int runImport(const QStringList &argsIn, CliContext &ctx)
     }
     const int answer = conflictAnswer(conflict);
     if (!QFileInfo(from).isDir())
-        throw CliUsageError{QStringLiteral("%1 is not a folder").arg(from)};
+        throw CliUsageError {QStringLiteral("%1 is not a folder").arg(from)};
 
     Database db(dbFolder);
     CliProgress progress(ctx);
@@ -152,7 +163,8 @@ int runImport(const QStringList &argsIn, CliContext &ctx)
                    .arg(warnings.size())
             << Qt::flush;
     if (chooser.m_needed) {
-        ctx.err << "A measurement exists already and there is no terminal to ask; give --on-conflict replace|create|skip\n";
+        ctx.err
+            << "A measurement exists already and there is no terminal to ask; give --on-conflict replace|create|skip\n";
         return CliFailure;
     }
     if (!r.error.isEmpty()) {
@@ -180,9 +192,9 @@ int runImportBuffer(const QStringList &argsIn, CliContext &ctx, bool positionalI
         dbFolder = args.at(0);
     }
     if (file.isEmpty())
-        throw CliUsageError{QStringLiteral("--file IMAGE is needed")};
+        throw CliUsageError {QStringLiteral("--file IMAGE is needed")};
     if (firmware != "yes" && firmware != "no")
-        throw CliUsageError{QStringLiteral("--new-firmware takes yes or no")};
+        throw CliUsageError {QStringLiteral("--new-firmware takes yes or no")};
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Cannot read %1: %2").arg(file, f.errorString()), file);
@@ -193,9 +205,10 @@ int runImportBuffer(const QStringList &argsIn, CliContext &ctx, bool positionalI
     db.context.progress = &progress;
     QString missing;
     if (InstrumentImport::FindRoutesWithoutPath(image, &missing))
-        ctx.err << "Routes without a route path, placed under " << factory << "/" << workshop << ":\n" << missing << Qt::flush;
-    const auto r = InstrumentImport::ApplyMemoryImage(db.context, image, firmware == "yes" ? "080101000" : "071231000", noise,
-                                                      workshop, factory);
+        ctx.err << "Routes without a route path, placed under " << factory << "/" << workshop << ":\n"
+                << missing << Qt::flush;
+    const auto r = InstrumentImport::ApplyMemoryImage(db.context, image, firmware == "yes" ? "080101000" : "071231000",
+                                                      noise, workshop, factory);
     ctx.out << QStringLiteral("%1 bytes read, %2 placed, %3 skipped\n").arg(image.size()).arg(r.written).arg(r.skipped)
             << Qt::flush;
     if (!r.error.isEmpty()) {
@@ -205,15 +218,17 @@ int runImportBuffer(const QStringList &argsIn, CliContext &ctx, bool positionalI
     return r.cancelled ? CliFailure : CliOk;
 }
 
-const CliRegistration importReg{CliCommand{
-    QStringLiteral("import"), QStringLiteral("Import instrument files from a folder into a database"),
-    QStringLiteral("DATABASE --from DIR | DIR DATABASE  [--under PATH|LEVEL:ID] [--on-conflict ask|replace|create|skip] [--routes-only]"),
-    runImport}};
-const CliRegistration bufferReg{CliCommand{
+const CliRegistration importReg {
+    CliCommand {QStringLiteral("import"), QStringLiteral("Import instrument files from a folder into a database"),
+                QStringLiteral("DATABASE --from DIR | DIR DATABASE  [--under PATH|LEVEL:ID] [--on-conflict "
+                               "ask|replace|create|skip] [--routes-only]"),
+                runImport}};
+const CliRegistration bufferReg {CliCommand {
     QStringLiteral("import-buffer"), QStringLiteral("Import a memory image (buffer file) of the serial analyser"),
-    QStringLiteral("DATABASE --file IMAGE --new-firmware yes|no [--factory NAME] [--workshop NAME] [--noise-reduction]"),
+    QStringLiteral(
+        "DATABASE --file IMAGE --new-firmware yes|no [--factory NAME] [--workshop NAME] [--noise-reduction]"),
     [](const QStringList &a, CliContext &c) { return runImportBuffer(a, c, false); }}};
-const CliRegistration imageReg{CliCommand{
+const CliRegistration imageReg {CliCommand {
     QStringLiteral("import-image"), QStringLiteral("Import a memory image file (same as import-buffer)"),
     QStringLiteral("IMAGE DATABASE [--new-firmware yes|no] [--factory NAME] [--workshop NAME] [--noise-reduction]"),
     [](const QStringList &a, CliContext &c) { return runImportBuffer(a, c, true); }}};

@@ -24,7 +24,8 @@ int runInfo(const QStringList &args, CliContext &ctx)
             << "Log file:           " << HomeFolder::logFile() << '\n'
             << "Data folder:        " << s.DataFolder << (QDir(s.DataFolder).exists() ? "" : " (missing)") << '\n'
             << "Database version:   " << databaseVersionText(s.DataFolder) << '\n'
-            << "Additional folder:  " << (s.AnotherFolder.isEmpty() ? QStringLiteral("(none)") : s.AnotherFolder) << '\n'
+            << "Additional folder:  " << (s.AnotherFolder.isEmpty() ? QStringLiteral("(none)") : s.AnotherFolder)
+            << '\n'
             << "Backup folder:      " << s.BackupFolder << '\n'
             << "Language:           " << (s.ActiveLanguage == 1 ? "Russian (1)" : "English (2)") << '\n';
     for (const char *name : {"OrvantaDataEn.z", "OrvantaDataRu.z"}) {

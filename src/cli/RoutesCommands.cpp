@@ -50,7 +50,8 @@ int runRoutesRead(const QStringList &args, CliContext &ctx)
     const QString path = args.at(0);
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        ctx.err << QStringLiteral("Cannot read %1: %2\n").arg(path, QFileInfo(path).isDir() ? QStringLiteral("it is a folder") : file.errorString());
+        ctx.err << QStringLiteral("Cannot read %1: %2\n")
+                       .arg(path, QFileInfo(path).isDir() ? QStringLiteral("it is a folder") : file.errorString());
         return CliFailure;
     }
     const QByteArray bytes = file.readAll();
@@ -66,7 +67,8 @@ int runRoutesRead(const QStringList &args, CliContext &ctx)
     const int headerLength = ByteOrderConverter::be16(bytes, 0);
     const int announced = ByteOrderConverter::be16(bytes, 2);
     if (headerLength != RouteFile::HeaderSize || (rf.version != 1 && rf.version != 2)) {
-        ctx.err << QStringLiteral("%1 is not a route file: header length %2 (256 expected), entry version %3 (1 or 2 expected)\n")
+        ctx.err << QStringLiteral(
+                       "%1 is not a route file: header length %2 (256 expected), entry version %3 (1 or 2 expected)\n")
                        .arg(path)
                        .arg(headerLength)
                        .arg(rf.version);
@@ -81,36 +83,43 @@ int runRoutesRead(const QStringList &args, CliContext &ctx)
     QStringList problems;
     QString crcText;
     if (bytes.size() < entriesEnd) {
-        problems << QStringLiteral("the file ends inside entry %1 of %2 (%3 bytes, %4 expected); the %5 complete entries are shown")
-                        .arg(rf.entries.size() + 1)
-                        .arg(announced)
-                        .arg(bytes.size())
-                        .arg(entriesEnd + 2)
-                        .arg(rf.entries.size());
+        problems
+            << QStringLiteral(
+                   "the file ends inside entry %1 of %2 (%3 bytes, %4 expected); the %5 complete entries are shown")
+                   .arg(rf.entries.size() + 1)
+                   .arg(announced)
+                   .arg(bytes.size())
+                   .arg(entriesEnd + 2)
+                   .arg(rf.entries.size());
         crcText = QStringLiteral("missing");
     } else if (bytes.size() < entriesEnd + 2) {
         problems << QStringLiteral("the check word after the last entry is missing");
         crcText = QStringLiteral("missing");
     } else {
         const quint16 stored = ByteOrderConverter::be16(bytes, entriesEnd);
-        const quint16 full = InstrumentFileCrc(bytes.left(entriesEnd), 0, RouteFile::HeaderSize + qsizetype(RouteFile::EntrySizeV2) * announced);
+        const quint16 full = InstrumentFileCrc(bytes.left(entriesEnd), 0,
+                                               RouteFile::HeaderSize + qsizetype(RouteFile::EntrySizeV2) * announced);
         const quint16 written = InstrumentFileCrc(bytes, 0, entriesEnd);
         if (stored == full || (rf.version == 1 && stored == written)) {
             crcText = QStringLiteral("ok (%1)").arg(stored, 4, 16, QLatin1Char('0'));
         } else {
-            crcText = QStringLiteral("wrong (stored %1, computed %2)").arg(stored, 4, 16, QLatin1Char('0')).arg(full, 4, 16, QLatin1Char('0'));
+            crcText = QStringLiteral("wrong (stored %1, computed %2)")
+                          .arg(stored, 4, 16, QLatin1Char('0'))
+                          .arg(full, 4, 16, QLatin1Char('0'));
             problems << QStringLiteral("the check word does not match the contents");
         }
         if (bytes.size() > entriesEnd + 2)
             problems << QStringLiteral("%1 bytes follow the check word").arg(bytes.size() - entriesEnd - 2);
     }
 
-    ctx.out << QStringLiteral("%1: version %2, %3 entries, CRC %4\n").arg(path).arg(rf.version).arg(announced).arg(crcText);
+    ctx.out
+        << QStringLiteral("%1: version %2, %3 entries, CRC %4\n").arg(path).arg(rf.version).arg(announced).arg(crcText);
     for (int i = 0; i < rf.entries.size(); ++i) {
         const QByteArray &e = rf.entries.at(i).bytes;
         const RouteTemplate t = RouteEntryToTemplate(e, rf.version);
         const int kind = LeBytes::u16(e, 192);
-        ctx.out << QStringLiteral("%1. %2").arg(i + 1).arg(t.pointPath.isEmpty() ? QStringLiteral("(no path)") : t.pointPath);
+        ctx.out << QStringLiteral("%1. %2").arg(i + 1).arg(t.pointPath.isEmpty() ? QStringLiteral("(no path)")
+                                                                                 : t.pointPath);
         if (!t.name.isEmpty())
             ctx.out << QStringLiteral(" (%1)").arg(t.name);
         ctx.out << '\n';
@@ -127,8 +136,8 @@ int runRoutesRead(const QStringList &args, CliContext &ctx)
     return problems.isEmpty() ? CliOk : CliFailure;
 }
 
-const CliRegistration readReg{CliCommand{QStringLiteral("routes read"),
-                                         QStringLiteral("Show the version, check word and templates of a routes.src"),
-                                         QStringLiteral("FILE"), runRoutesRead}};
+const CliRegistration readReg {CliCommand {QStringLiteral("routes read"),
+                                           QStringLiteral("Show the version, check word and templates of a routes.src"),
+                                           QStringLiteral("FILE"), runRoutesRead}};
 
 } // namespace

@@ -44,7 +44,7 @@ int runShow(const QStringList &argsIn, CliContext &ctx)
     o.thirdOctave = CliArgs::takeFlag(args, QStringLiteral("--third-octave"));
     const QString format = CliArgs::takeOption(args, QStringLiteral("--format"), QStringLiteral("text"));
     if (format != QLatin1String("text") && format != QLatin1String("csv"))
-        throw CliUsageError{QStringLiteral("--format must be text or csv")};
+        throw CliUsageError {QStringLiteral("--format must be text or csv")};
     o.style = format == QLatin1String("csv") ? TableText::Style::Csv : TableText::Style::Text;
     if (values || summary || properties) {
         o.values = values;
@@ -56,7 +56,7 @@ int runShow(const QStringList &argsIn, CliContext &ctx)
     bool idOk = false;
     const qint64 id = idText.toLongLong(&idOk);
     if (!idText.isEmpty() && !idOk)
-        throw CliUsageError{QStringLiteral("--id needs a number")};
+        throw CliUsageError {QStringLiteral("--id needs a number")};
 
     const QString folder = QDir::cleanPath(QFileInfo(args.first()).absoluteFilePath()) + QLatin1Char('/');
     if (TdmData::GetDatabaseVersion(folder) != DbSchema::currentVersion()) {
@@ -72,8 +72,8 @@ int runShow(const QStringList &argsIn, CliContext &ctx)
     db.SetDataFolder(folder);
     db.OpenTables();
     QString error;
-    const bool found = idText.isEmpty() ? locateByPath(db, args.at(1), error)
-                                        : db.tbMeas.locate(QStringLiteral("ID"), id);
+    const bool found =
+        idText.isEmpty() ? locateByPath(db, args.at(1), error) : db.tbMeas.locate(QStringLiteral("ID"), id);
     if (!found) {
         ctx.err << (error.isEmpty() ? QStringLiteral("No measurement with ID %1").arg(id) : error) << '\n';
         return CliFailure;

@@ -33,8 +33,7 @@ class FlagAnswers : public UserPrompt, public FolderChooser
 public:
     FlagAnswers(CliContext &ctx, std::function<bool(const QString &)> yes, const QString &folder = QString())
         : m_ctx(ctx), m_yes(std::move(yes)), m_folder(folder)
-    {
-    }
+    {}
     Button ask(Kind, const QString &text, int buttons) override
     {
         if (buttons & (Yes | No))
@@ -90,7 +89,7 @@ QString absoluteFolder(const QString &folder)
 struct Database {
     TdmData module;
     CountingObserver observer;
-    TreeContext context{module};
+    TreeContext context {module};
 
     explicit Database(const QString &folderIn)
     {
@@ -104,7 +103,8 @@ NodeRef parseRef(const QString &text, const char *option)
 {
     const NodeRef r = NodeRef::fromString(text);
     if (!r.isValid())
-        throw CliUsageError{QStringLiteral("%1 needs LEVEL:ID with a level from 0 to 4, e.g. 3:12").arg(QLatin1String(option))};
+        throw CliUsageError {
+            QStringLiteral("%1 needs LEVEL:ID with a level from 0 to 4, e.g. 3:12").arg(QLatin1String(option))};
     return r;
 }
 
@@ -183,7 +183,7 @@ int runAdd(const QStringList &argsIn, CliContext &ctx)
     QString name = nameOption;
     if (name.isEmpty()) {
         if (!parentRef.isEmpty())
-            throw CliUsageError{QStringLiteral("with --parent give the name with --name")};
+            throw CliUsageError {QStringLiteral("with --parent give the name with --name")};
         const QString path = args.at(1);
         const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
         name = path.mid(slash + 1);
@@ -193,7 +193,7 @@ int runAdd(const QStringList &argsIn, CliContext &ctx)
         parent = resolve(db, QString(), parentRef, "--parent");
     }
     if (name.trimmed().isEmpty())
-        throw CliUsageError{QStringLiteral("the new node needs a name")};
+        throw CliUsageError {QStringLiteral("the new node needs a name")};
     const int level = parent.isValid() ? parent.level + 1 : 0;
     if (level > NodeLevel::Point)
         throw DatabaseError(QStringLiteral("Measurements are not added by hand; they come from the instrument."));
@@ -215,9 +215,10 @@ int runRename(const QStringList &argsIn, CliContext &ctx)
     TreeRow row;
     TreeReader(db.module).read(node, &row);
     if (node.level == NodeLevel::Measurement && !row.isTemplate)
-        throw DatabaseError(QStringLiteral("Measurements keep the name they were measured with; only templates are renamed."));
+        throw DatabaseError(
+            QStringLiteral("Measurements keep the name they were measured with; only templates are renamed."));
     if (name.trimmed().isEmpty())
-        throw CliUsageError{QStringLiteral("the new name is empty")};
+        throw CliUsageError {QStringLiteral("the new name is empty")};
     refuseDuplicate(db, row.parentRef(), node.level, name);
     TreeNodes(db.context).renameNode(node, name);
     ctx.out << "renamed " << describe(db, node) << '\n';
@@ -252,13 +253,13 @@ int runMarks(const QStringList &argsIn, CliContext &ctx, bool restore)
     const bool only = restore && CliArgs::takeFlag(args, QStringLiteral("--only-node"));
     const bool subtree = restore && CliArgs::takeFlag(args, QStringLiteral("--subtree"));
     if (only && subtree)
-        throw CliUsageError{QStringLiteral("--only-node and --subtree exclude each other")};
+        throw CliUsageError {QStringLiteral("--only-node and --subtree exclude each other")};
     CliArgs::expectPositional(args, ids.isEmpty() ? 2 : 1, -1);
     Database db(args.first());
     const QVector<NodeRef> nodes = nodesOf(db, ids, args.mid(1));
     if (restore)
-        RecycleBin(db.context).RestoreNodes(nodes, only ? RecycleBin::RestoreMode::NodesOnly
-                                                        : RecycleBin::RestoreMode::WithSubtrees);
+        RecycleBin(db.context)
+            .RestoreNodes(nodes, only ? RecycleBin::RestoreMode::NodesOnly : RecycleBin::RestoreMode::WithSubtrees);
     else
         RecycleBin(db.context).DeleteNodes(nodes);
     ctx.out << db.observer.summary() << '\n';
@@ -336,9 +337,9 @@ int runCopy(const QStringList &argsIn, CliContext &ctx)
     else if (clash == QLatin1String("rename"))
         mode = SubtreeCopier::Rename;
     else if (clash != QLatin1String("ask"))
-        throw CliUsageError{QStringLiteral("--on-clash takes replace, rename or ask")};
+        throw CliUsageError {QStringLiteral("--on-clash takes replace, rename or ask")};
     if (args.isEmpty())
-        throw CliUsageError{QStringLiteral("missing arguments")};
+        throw CliUsageError {QStringLiteral("missing arguments")};
     Database db(args.first());
     NodeRef source, target;
     sourceAndTarget(db, args, &source, &target);
@@ -357,7 +358,7 @@ int runMove(const QStringList &argsIn, CliContext &ctx)
 {
     QStringList args = argsIn;
     if (args.isEmpty())
-        throw CliUsageError{QStringLiteral("missing arguments")};
+        throw CliUsageError {QStringLiteral("missing arguments")};
     Database db(args.first());
     NodeRef source, target;
     sourceAndTarget(db, args, &source, &target);
@@ -428,7 +429,7 @@ int runNodeMerge(const QStringList &argsIn, CliContext &ctx)
     MergeArgs a(args);
     a.sourceFolder = CliArgs::takeOption(args, QStringLiteral("--from"));
     if (a.sourceFolder.isEmpty())
-        throw CliUsageError{QStringLiteral("--from SRCFOLDER is required")};
+        throw CliUsageError {QStringLiteral("--from SRCFOLDER is required")};
     const int needed = 1 + (a.sourceId.isEmpty() ? 1 : 0);
     CliArgs::expectPositional(args, needed, needed + (a.targetId.isEmpty() ? 1 : 0));
     int next = 0;
@@ -450,7 +451,7 @@ int kindOf(const QString &text)
     for (int kind = 1; kind <= AttributeList::KindCount; ++kind)
         if (AttributeList::kindName(kind).compare(text, Qt::CaseInsensitive) == 0)
             return kind;
-    throw CliUsageError{QStringLiteral("unknown attribute kind \"%1\" (1 to 10 or a kind's name)").arg(text)};
+    throw CliUsageError {QStringLiteral("unknown attribute kind \"%1\" (1 to 10 or a kind's name)").arg(text)};
 }
 
 int runAttr(const QStringList &argsIn, CliContext &ctx)
@@ -471,7 +472,8 @@ int runAttr(const QStringList &argsIn, CliContext &ctx)
     NodeAttributes store(db.module);
     if (!sets.isEmpty() || !removes.isEmpty()) {
         if (node.level == NodeLevel::Measurement)
-            throw DatabaseError(QStringLiteral("Measurements show the attributes of the node above them; set them there."));
+            throw DatabaseError(
+                QStringLiteral("Measurements show the attributes of the node above them; set them there."));
         AttributeList list = store.load(node);
         for (const QString &r : removes) {
             const int kind = kindOf(r);
@@ -482,7 +484,7 @@ int runAttr(const QStringList &argsIn, CliContext &ctx)
         for (const QString &s : sets) {
             const qsizetype eq = s.indexOf(QLatin1Char('='));
             if (eq <= 0)
-                throw CliUsageError{QStringLiteral("--set takes KIND=VALUE")};
+                throw CliUsageError {QStringLiteral("--set takes KIND=VALUE")};
             const int kind = kindOf(s.left(eq));
             if (!list.contains(kind))
                 list.add(kind, list.count());
@@ -507,13 +509,16 @@ const CliRegistration regTree({QStringLiteral("tree"), QStringLiteral("Print the
                                QStringLiteral("FOLDER [--deleted] [--ids]"), runTree});
 const CliRegistration regAdd({QStringLiteral("node add"), QStringLiteral("Add a plant, workshop, route or point"),
                               QStringLiteral("FOLDER PATH | FOLDER [--parent LEVEL:ID] --name NAME"), runAdd});
-const CliRegistration regRename({QStringLiteral("node rename"), QStringLiteral("Rename a node (templates among measurements)"),
+const CliRegistration regRename({QStringLiteral("node rename"),
+                                 QStringLiteral("Rename a node (templates among measurements)"),
                                  nodeUsage + QStringLiteral(" NEWNAME"), runRename});
-const CliRegistration regDelete({QStringLiteral("node delete"), QStringLiteral("Mark nodes deleted with their subtrees"),
+const CliRegistration regDelete({QStringLiteral("node delete"),
+                                 QStringLiteral("Mark nodes deleted with their subtrees"),
                                  QStringLiteral("FOLDER (PATH... | --id LEVEL:ID...)"), runDelete});
 const CliRegistration regRestore({QStringLiteral("node restore"),
                                   QStringLiteral("Restore deleted nodes with their marked ancestors (and subtrees)"),
-                                  QStringLiteral("FOLDER (PATH... | --id LEVEL:ID...) [--only-node | --subtree]"), runRestore});
+                                  QStringLiteral("FOLDER (PATH... | --id LEVEL:ID...) [--only-node | --subtree]"),
+                                  runRestore});
 const CliRegistration regPurge({QStringLiteral("node purge"),
                                 QStringLiteral("Remove deleted nodes for good (below the given nodes, or everywhere)"),
                                 QStringLiteral("FOLDER [PATH... | --id LEVEL:ID...] [--backup] [--backup-folder DIR]"),
@@ -521,17 +526,20 @@ const CliRegistration regPurge({QStringLiteral("node purge"),
 const CliRegistration regRemove({QStringLiteral("db remove-deleted"),
                                  QStringLiteral("Remove every deleted node of a database for good"),
                                  QStringLiteral("FOLDER [--backup] [--backup-folder DIR]"), runRemoveDeleted});
-const CliRegistration regCopy({QStringLiteral("node copy"), QStringLiteral("Copy a subtree under another parent"),
-                               QStringLiteral("FOLDER (SRC | --id LEVEL:ID) (DSTPARENT | --to LEVEL:ID) "
-                                              "[--on-clash replace|rename|ask] [--replace | --numbered] [--yes | --no]"),
-                               runCopy});
+const CliRegistration
+    regCopy({QStringLiteral("node copy"), QStringLiteral("Copy a subtree under another parent"),
+             QStringLiteral("FOLDER (SRC | --id LEVEL:ID) (DSTPARENT | --to LEVEL:ID) "
+                            "[--on-clash replace|rename|ask] [--replace | --numbered] [--yes | --no]"),
+             runCopy});
 const CliRegistration regMove({QStringLiteral("node move"), QStringLiteral("Move a node under another parent"),
                                QStringLiteral("FOLDER (SRC | --id LEVEL:ID) (DSTPARENT | --to LEVEL:ID)"), runMove});
-const CliRegistration regMerge({QStringLiteral("merge"), QStringLiteral("Merge a subtree of one database into another"),
-                                QStringLiteral("SRCFOLDER (SRCPATH | --id LEVEL:ID) DSTFOLDER [DSTPARENT | --to LEVEL:ID] "
-                                               "[--siblings] [--deleted]"),
-                                runMerge});
-const CliRegistration regNodeMerge({QStringLiteral("node merge"), QStringLiteral("Merge a subtree of another database into this one"),
+const CliRegistration
+    regMerge({QStringLiteral("merge"), QStringLiteral("Merge a subtree of one database into another"),
+              QStringLiteral("SRCFOLDER (SRCPATH | --id LEVEL:ID) DSTFOLDER [DSTPARENT | --to LEVEL:ID] "
+                             "[--siblings] [--deleted]"),
+              runMerge});
+const CliRegistration regNodeMerge({QStringLiteral("node merge"),
+                                    QStringLiteral("Merge a subtree of another database into this one"),
                                     QStringLiteral("FOLDER --from SRCFOLDER (SRCPATH | --id LEVEL:ID) "
                                                    "[DSTPARENT | --to LEVEL:ID] [--siblings] [--deleted]"),
                                     runNodeMerge});

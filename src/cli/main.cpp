@@ -14,7 +14,8 @@ void printHelp(QTextStream &out)
     out << "Usage: orvanta-cli [--help] [--version] <command> [arguments]\n\n"
         << "Commands:\n";
     auto commands = cliCommands();
-    std::sort(commands.begin(), commands.end(), [](const CliCommand &a, const CliCommand &b) { return a.name < b.name; });
+    std::sort(commands.begin(), commands.end(),
+              [](const CliCommand &a, const CliCommand &b) { return a.name < b.name; });
     for (const CliCommand &c : commands)
         out << "  " << (c.name + QLatin1Char(' ') + c.usage).trimmed().leftJustified(44) << ' ' << c.summary << '\n';
     out << "\nThe home folder is $ORVANTA_HOME, else ~/.local/share/orvanta/.\n"
@@ -30,7 +31,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    CliContext ctx{out, err};
+    CliContext ctx {out, err};
 
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {

@@ -11,7 +11,7 @@
 #include <QFileInfo>
 
 QVector<DatabaseCheck::TableResult> DatabaseCheck::checkTables(const QString &folder, const QString &version,
-                                                              bool repair, ProgressReporter *progress)
+                                                               bool repair, ProgressReporter *progress)
 {
     const QString dir = HomeFolder::withSlash(folder);
     const QStringList passwords = TablePasswords::sessionPasswords();
@@ -31,8 +31,8 @@ QVector<DatabaseCheck::TableResult> DatabaseCheck::checkTables(const QString &fo
         if (!v.ok && repair && !v.accessDenied) {
             try {
                 const QString password = def.passwordKind() == TableDef::PasswordKind::Config
-                    ? TablePasswords::configPassword()
-                    : TablePasswords::dataPassword();
+                                             ? TablePasswords::configPassword()
+                                             : TablePasswords::dataPassword();
                 const TableFiles::RepairResult rr = TableFiles::repair(dir, def, passwords, password);
                 r.rowsKept = rr.rowsKept;
                 r.rowsLost = rr.rowsLost;
@@ -72,9 +72,8 @@ QVector<DatabaseCheck::Orphans> DatabaseCheck::orphans(const QString &folder)
                                            .arg(TableDef::quoted(levels[level]), TableDef::quoted(levels[level - 1])))
                                  .toInt();
             if (rows > 0)
-                result << Orphans{levels[level], levels[level - 1], rows};
-        } catch (const OrvantaError &) {
-        }
+                result << Orphans {levels[level], levels[level - 1], rows};
+        } catch (const OrvantaError &) {}
     }
     return result;
 }

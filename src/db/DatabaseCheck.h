@@ -21,8 +21,8 @@ public:
         bool repaired = false;
         int rowsKept = 0;
         int rowsLost = 0;
-        QString backupFile;   // the damaged data file kept by the repair
-        QString repairError;  // why the repair failed
+        QString backupFile;  // the damaged data file kept by the repair
+        QString repairError; // why the repair failed
     };
     struct Orphans {
         QString table;

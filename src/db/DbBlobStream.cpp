@@ -11,8 +11,7 @@ DbBlobStream::~DbBlobStream()
     if (isOpen()) {
         try {
             close();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 }
 

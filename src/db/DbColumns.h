@@ -86,107 +86,107 @@ inline const QString Y = QStringLiteral("Y");
 inline const QString ZOOMED = QStringLiteral("ZOOMED");
 
 namespace Factory {
-using DbColumns::ID;
-using DbColumns::NAME;
 using DbColumns::CREATION_DATE;
+using DbColumns::ID;
+using DbColumns::ISFOLDER;
 using DbColumns::MODIFICATION_DATE;
+using DbColumns::NAME;
 using DbColumns::REMARK;
 using DbColumns::UPPERPATH;
-using DbColumns::ISFOLDER;
 } // namespace Factory
 
 namespace Workshop {
-using DbColumns::ID;
-using DbColumns::PID;
-using DbColumns::NAME;
 using DbColumns::CREATION_DATE;
-using DbColumns::MODIFICATION_DATE;
-using DbColumns::REMARK;
+using DbColumns::ID;
 using DbColumns::ISFOLDER;
+using DbColumns::MODIFICATION_DATE;
+using DbColumns::NAME;
+using DbColumns::PID;
+using DbColumns::REMARK;
 } // namespace Workshop
 
 // Routes has the shape of Workshop.
 namespace Routes = Workshop;
 
 namespace Location {
-using DbColumns::ID;
-using DbColumns::PID;
 using DbColumns::ALARM;
-using DbColumns::NAME;
 using DbColumns::CREATION_DATE;
+using DbColumns::ID;
+using DbColumns::ISFOLDER;
 using DbColumns::MODIFICATION_DATE;
+using DbColumns::NAME;
+using DbColumns::PID;
 using DbColumns::REMARK;
 using DbColumns::TACHO;
-using DbColumns::ISFOLDER;
 } // namespace Location
 
 namespace Measurements {
-using DbColumns::ID;
-using DbColumns::PID;
-using DbColumns::TYPE;
 using DbColumns::ALARM;
-using DbColumns::CREATION_DATE;
-using DbColumns::MODIFICATION_DATE;
 using DbColumns::COMPESSED;
-using DbColumns::REMARK;
-using DbColumns::DATA_REMARK;
+using DbColumns::CREATION_DATE;
 using DbColumns::DATA;
-using DbColumns::Name;
-using DbColumns::IS_TEMPLATE;
+using DbColumns::DATA_REMARK;
 using DbColumns::HEADER;
+using DbColumns::ID;
+using DbColumns::IS_TEMPLATE;
+using DbColumns::MODIFICATION_DATE;
+using DbColumns::Name;
+using DbColumns::PID;
+using DbColumns::REMARK;
+using DbColumns::TYPE;
 } // namespace Measurements
 
 namespace Masks {
-using DbColumns::Date;
-using DbColumns::Name;
-using DbColumns::ID;
-using DbColumns::Type;
-using DbColumns::DataType;
-using DbColumns::DataSubType;
-using DbColumns::MinFrq;
-using DbColumns::MaxFrq;
-using DbColumns::LinesCount;
 using DbColumns::Data;
+using DbColumns::DataSubType;
+using DbColumns::DataType;
+using DbColumns::Date;
+using DbColumns::ID;
+using DbColumns::LinesCount;
+using DbColumns::MaxFrq;
+using DbColumns::MinFrq;
+using DbColumns::Name;
+using DbColumns::Type;
 } // namespace Masks
 
 namespace MaskLinks {
-using DbColumns::PID;
 using DbColumns::MID;
+using DbColumns::PID;
 } // namespace MaskLinks
 
 namespace Pictures {
+using DbColumns::DATA;
 using DbColumns::ID;
 using DbColumns::NAME;
 using DbColumns::REMARK;
-using DbColumns::DATA;
 } // namespace Pictures
 
 namespace PictureLinks {
-using DbColumns::SX;
-using DbColumns::SY;
 using DbColumns::EX;
 using DbColumns::EY;
-using DbColumns::ZOOMED;
-using DbColumns::REMARK;
+using DbColumns::ID;
 using DbColumns::PID;
 using DbColumns::PTYPE;
-using DbColumns::ID;
+using DbColumns::REMARK;
+using DbColumns::SX;
+using DbColumns::SY;
+using DbColumns::ZOOMED;
 } // namespace PictureLinks
 
 namespace Alarms {
+using DbColumns::ID;
 using DbColumns::PID;
 using DbColumns::PTYPE;
-using DbColumns::ID;
+using DbColumns::REMARK;
 using DbColumns::X;
 using DbColumns::Y;
-using DbColumns::REMARK;
 } // namespace Alarms
 
 namespace ReportsData {
-using DbColumns::REP_ID;
-using DbColumns::NODE_TYPE;
-using DbColumns::NODE_ID;
 using DbColumns::NODE_DATA;
+using DbColumns::NODE_ID;
+using DbColumns::NODE_TYPE;
+using DbColumns::REP_ID;
 } // namespace ReportsData
 
 namespace DeletedNodes {
@@ -195,77 +195,77 @@ using DbColumns::TYPE;
 } // namespace DeletedNodes
 
 namespace Attributes {
+using DbColumns::DATA;
 using DbColumns::ID;
 using DbColumns::RECTYPE;
 using DbColumns::VERID;
-using DbColumns::DATA;
 } // namespace Attributes
 
 namespace InfoLevel {
-using DbColumns::ID;
-using DbColumns::PID;
-using DbColumns::TYPE;
-using DbColumns::Name;
-using DbColumns::DBM1;
-using DbColumns::DBM2;
+using DbColumns::DATE;
 using DbColumns::DBC1;
 using DbColumns::DBC2;
-using DbColumns::POINTS_TO_ROUND;
-using DbColumns::DATE;
-using DbColumns::DBM3;
 using DbColumns::DBC3;
+using DbColumns::DBM1;
+using DbColumns::DBM2;
+using DbColumns::DBM3;
+using DbColumns::ID;
+using DbColumns::Name;
+using DbColumns::PID;
+using DbColumns::POINTS_TO_ROUND;
+using DbColumns::TYPE;
 } // namespace InfoLevel
 
 namespace InfoLevelTypes {
-using DbColumns::ID;
-using DbColumns::LTYPE;
-using DbColumns::Name;
-using DbColumns::DBM1;
-using DbColumns::DBM2;
-using DbColumns::DBM3;
 using DbColumns::DBC1;
 using DbColumns::DBC2;
 using DbColumns::DBC3;
-using DbColumns::DBMRECOMMEND1;
-using DbColumns::DBMRECOMMEND2;
-using DbColumns::DBMRECOMMEND3;
-using DbColumns::DBMRECOMMEND4;
 using DbColumns::DBCRECOMMEND1;
 using DbColumns::DBCRECOMMEND2;
 using DbColumns::DBCRECOMMEND3;
 using DbColumns::DBCRECOMMEND4;
+using DbColumns::DBM1;
+using DbColumns::DBM2;
+using DbColumns::DBM3;
+using DbColumns::DBMRECOMMEND1;
+using DbColumns::DBMRECOMMEND2;
+using DbColumns::DBMRECOMMEND3;
+using DbColumns::DBMRECOMMEND4;
 using DbColumns::DData;
+using DbColumns::ID;
+using DbColumns::LTYPE;
+using DbColumns::Name;
 } // namespace InfoLevelTypes
 
 namespace WMBSETUP {
-using DbColumns::NAME;
+using DbColumns::BEAR11;
+using DbColumns::BEAR12;
+using DbColumns::BEAR21;
+using DbColumns::BEAR22;
+using DbColumns::BEAR31;
+using DbColumns::BEAR32;
 using DbColumns::ID;
 using DbColumns::N11;
-using DbColumns::BEAR11;
 using DbColumns::N12;
-using DbColumns::BEAR12;
 using DbColumns::N21;
-using DbColumns::BEAR21;
 using DbColumns::N22;
-using DbColumns::BEAR22;
 using DbColumns::N31;
-using DbColumns::BEAR31;
 using DbColumns::N32;
-using DbColumns::BEAR32;
+using DbColumns::NAME;
 } // namespace WMBSETUP
 
 namespace ElVozWorkOut {
-using DbColumns::ID;
 using DbColumns::DATE;
+using DbColumns::ID;
 using DbColumns::WorkOut;
 } // namespace ElVozWorkOut
 
 namespace Config {
-using DbColumns::device_id;
-using DbColumns::db_ver;
 using DbColumns::db_crc;
-using DbColumns::db_type;
 using DbColumns::db_state;
+using DbColumns::db_type;
+using DbColumns::db_ver;
+using DbColumns::device_id;
 } // namespace Config
 
 } // namespace DbColumns

@@ -17,7 +17,7 @@ using namespace DbColumns;
 
 FieldDef f(const QString &name, FT type, int size = 0, bool required = false)
 {
-    return FieldDef{name, type, size, required};
+    return FieldDef {name, type, size, required};
 }
 FieldDef req(const QString &name, FT type, int size = 0) { return f(name, type, size, true); }
 
@@ -34,7 +34,7 @@ IndexDef ix(const char *name, const QStringList &fields, bool caseInsensitive = 
 // Workshop, Routes and Location share their shape.
 TableDef treeTable(const QString &name, bool withAlarmAndTacho)
 {
-    QVector<FieldDef> fields{f(ID, FT::AutoInc), req(PID, FT::Integer)};
+    QVector<FieldDef> fields {f(ID, FT::AutoInc), req(PID, FT::Integer)};
     if (withAlarmAndTacho)
         fields << f(ALARM, FT::SmallInt);
     fields << req(NAME, FT::String, 50) << f(CREATION_DATE, FT::DateTime) << f(MODIFICATION_DATE, FT::DateTime)
@@ -47,11 +47,16 @@ TableDef treeTable(const QString &name, bool withAlarmAndTacho)
 
 TableDef measurementsTable(const QString &version)
 {
-    QVector<FieldDef> fields{f(ID, FT::AutoInc),          req(PID, FT::Integer),
-                             req(TYPE, FT::SmallInt),     f(ALARM, FT::SmallInt),
-                             f(CREATION_DATE, FT::DateTime), f(MODIFICATION_DATE, FT::DateTime),
-                             f(COMPESSED, FT::Boolean),   f(REMARK, FT::Memo),
-                             f(DATA_REMARK, FT::Memo),    f(DATA, FT::Blob)};
+    QVector<FieldDef> fields {f(ID, FT::AutoInc),
+                              req(PID, FT::Integer),
+                              req(TYPE, FT::SmallInt),
+                              f(ALARM, FT::SmallInt),
+                              f(CREATION_DATE, FT::DateTime),
+                              f(MODIFICATION_DATE, FT::DateTime),
+                              f(COMPESSED, FT::Boolean),
+                              f(REMARK, FT::Memo),
+                              f(DATA_REMARK, FT::Memo),
+                              f(DATA, FT::Blob)};
     // Measurement names arrived with version 3.2.
     if (compareVersions(version, QStringLiteral("3.2")) >= 0)
         fields << f(Name, FT::String, 100);
@@ -90,10 +95,10 @@ QVector<TableDef> allTables(const QString &version)
                   {req(PID, FT::Integer), req(PTYPE, FT::SmallInt), f(ID, FT::AutoInc), f(X, FT::Integer),
                    f(Y, FT::Integer), f(REMARK, FT::String, 250)},
                   {ix("", {PID, PTYPE, ID}, true)});
-    t << TableDef(Tables::ReportsData,
-                  {req(REP_ID, FT::String, 15), req(NODE_TYPE, FT::Integer), req(NODE_ID, FT::Integer),
-                   f(NODE_DATA, FT::Blob)},
-                  {ix("", {REP_ID, NODE_TYPE, NODE_ID}, true)});
+    t << TableDef(
+        Tables::ReportsData,
+        {req(REP_ID, FT::String, 15), req(NODE_TYPE, FT::Integer), req(NODE_ID, FT::Integer), f(NODE_DATA, FT::Blob)},
+        {ix("", {REP_ID, NODE_TYPE, NODE_ID}, true)});
     t << TableDef(Tables::DeletedNodes, {req(ID, FT::Integer), req(TYPE, FT::Integer)},
                   {ix("", {ID, TYPE}, false, true)});
     t << TableDef(Tables::Attributes,
@@ -106,16 +111,15 @@ QVector<TableDef> allTables(const QString &version)
                   {ix("", {TYPE, ID})});
     t << TableDef(Tables::InfoLevelTypes,
                   {f(ID, FT::Integer), f(LTYPE, FT::SmallInt), f(Name, FT::String, 50), f(DBM1, FT::Float),
-                   f(DBM2, FT::Float), f(DBM3, FT::Float), f(DBC1, FT::Float), f(DBC2, FT::Float),
-                   f(DBC3, FT::Float), f(DBMRECOMMEND1, FT::Memo), f(DBMRECOMMEND2, FT::Memo),
-                   f(DBMRECOMMEND3, FT::Memo), f(DBMRECOMMEND4, FT::Memo), f(DBCRECOMMEND1, FT::Memo),
-                   f(DBCRECOMMEND2, FT::Memo), f(DBCRECOMMEND3, FT::Memo), f(DBCRECOMMEND4, FT::Memo),
-                   f(DData, FT::Blob)});
+                   f(DBM2, FT::Float), f(DBM3, FT::Float), f(DBC1, FT::Float), f(DBC2, FT::Float), f(DBC3, FT::Float),
+                   f(DBMRECOMMEND1, FT::Memo), f(DBMRECOMMEND2, FT::Memo), f(DBMRECOMMEND3, FT::Memo),
+                   f(DBMRECOMMEND4, FT::Memo), f(DBCRECOMMEND1, FT::Memo), f(DBCRECOMMEND2, FT::Memo),
+                   f(DBCRECOMMEND3, FT::Memo), f(DBCRECOMMEND4, FT::Memo), f(DData, FT::Blob)});
     t << TableDef(Tables::WMBSETUP,
                   {req(NAME, FT::String, 11), f(ID, FT::AutoInc), f(N11, FT::Float), f(BEAR11, FT::Float),
-                   f(N12, FT::Float), f(BEAR12, FT::Float), f(N21, FT::Float), f(BEAR21, FT::Float),
-                   f(N22, FT::Float), f(BEAR22, FT::Float), f(N31, FT::Float), f(BEAR31, FT::Float),
-                   f(N32, FT::Float), f(BEAR32, FT::Float)},
+                   f(N12, FT::Float), f(BEAR12, FT::Float), f(N21, FT::Float), f(BEAR21, FT::Float), f(N22, FT::Float),
+                   f(BEAR22, FT::Float), f(N31, FT::Float), f(BEAR31, FT::Float), f(N32, FT::Float),
+                   f(BEAR32, FT::Float)},
                   {}, QStringLiteral("WMBSetup"));
     t << TableDef(Tables::ElVozWorkOut, {f(ID, FT::Integer), f(DATE, FT::Date), f(WorkOut, FT::Float)});
     TableDef config(Tables::Config,
@@ -141,11 +145,11 @@ bool versionHasTable(const QString &version, const QString &name)
     return true;
 }
 
-const char *const kVersion10Files[] = {
-    "Alarms.DB",      "Factory.db",       "Location.DB",    "MaskLinks.DB",      "Masks.DB",
-    "Measurements.DB", "PictureLinks.DB", "Pictures.DB",    "Routes.DB",         "Workshop.DB",
-    "Factory.MB",     "Location.MB",      "Masks.MB",       "Measurements.MB",   "PictureLinks.MB",
-    "Pictures.MB",    "Routes.MB",        "Workshop.MB",    "InfoLevel.DB"};
+const char *const kVersion10Files[] = {"Alarms.DB", "Factory.db",      "Location.DB",     "MaskLinks.DB",
+                                       "Masks.DB",  "Measurements.DB", "PictureLinks.DB", "Pictures.DB",
+                                       "Routes.DB", "Workshop.DB",     "Factory.MB",      "Location.MB",
+                                       "Masks.MB",  "Measurements.MB", "PictureLinks.MB", "Pictures.MB",
+                                       "Routes.MB", "Workshop.MB",     "InfoLevel.DB"};
 
 } // namespace
 
@@ -153,8 +157,8 @@ QString currentVersion() { return QStringLiteral("3.6"); }
 
 QStringList knownVersions()
 {
-    return {QStringLiteral("1.0"), QStringLiteral("2.0"), QStringLiteral("3.0"), QStringLiteral("3.1"),
-            QStringLiteral("3.2"), QStringLiteral("3.3"), QStringLiteral("3.4"), QStringLiteral("3.5"),
+    return {QStringLiteral("1.0"),  QStringLiteral("2.0"), QStringLiteral("3.0"), QStringLiteral("3.1"),
+            QStringLiteral("3.2"),  QStringLiteral("3.3"), QStringLiteral("3.4"), QStringLiteral("3.5"),
             QStringLiteral("3.51"), QStringLiteral("3.6")};
 }
 
@@ -219,12 +223,12 @@ void createDatabase(const QString &folder, const QString &version)
 {
     const QVector<TableDef> defs = tables(version);
     if (defs.isEmpty())
-        throw DatabaseError(
-            QCoreApplication::translate("TdmData", "Unknown database version (%1)!").arg(version), folder);
+        throw DatabaseError(QCoreApplication::translate("TdmData", "Unknown database version (%1)!").arg(version),
+                            folder);
     for (const TableDef &def : defs)
         TableFiles::create(folder, def,
                            def.passwordKind() == TableDef::PasswordKind::Config ? TablePasswords::configPassword()
-                                                                                  : TablePasswords::dataPassword());
+                                                                                : TablePasswords::dataPassword());
     if (versionHasTable(version, Tables::Config)) {
         DbTable config;
         config.setFolder(folder);

@@ -37,8 +37,7 @@ DbTable::~DbTable()
 {
     try {
         close();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void DbTable::setFolder(const QString &folder)
@@ -70,10 +69,7 @@ void DbTable::setDefinition(const TableDef &def)
         m_fieldLookup.insert(m_calculated.at(i).def.name.toUpper(), int(m_def.fields().size()) + i);
 }
 
-QString DbTable::label() const
-{
-    return QStringLiteral("'%1'").arg(m_tableName.isEmpty() ? m_component : m_tableName);
-}
+QString DbTable::label() const { return QStringLiteral("'%1'").arg(m_tableName.isEmpty() ? m_component : m_tableName); }
 
 void DbTable::fail(const QString &message) const
 {
@@ -127,7 +123,7 @@ void DbTable::open()
         throw DatabaseError(tr("Table %1: the file %2 does not exist.").arg(label(), blb), blb);
 
     m_readOnly = m_requestReadOnly || !TableFiles::isWritable(dat) || (blobs && !TableFiles::isWritable(blb))
-        || !TableFiles::isWritable(QFileInfo(dat).absolutePath());
+                 || !TableFiles::isWritable(QFileInfo(dat).absolutePath());
     try {
         m_db.open(dat, m_readOnly);
         if (blobs)
@@ -166,7 +162,7 @@ void DbTable::open()
         m_fieldLookup.insert(m_calculated.at(i).def.name.toUpper(), int(m_def.fields().size()) + i);
     m_table = QStringLiteral("main.") + TableDef::quoted(m_def.name());
     m_keyColumn = TableDef::quoted(m_def.rowKeyColumn());
-    QStringList cols{m_keyColumn};
+    QStringList cols {m_keyColumn};
     for (int fi : std::as_const(m_datFields))
         cols << TableDef::quoted(m_def.field(fi).name);
     m_fullColumns = cols.join(QStringLiteral(", "));
@@ -178,21 +174,23 @@ void DbTable::open()
             names << TableDef::quoted(m_def.field(fi).name);
             marks << QStringLiteral("?");
         }
-        m_insertSql[generated] = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
-                                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                       .arg(m_table, names.join(QStringLiteral(", ")),
-                                                            marks.join(QStringLiteral(", ")));
+        m_insertSql[generated] =
+            names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(m_table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     }
     m_blobPutSql.clear();
     m_blobDeleteSql.clear();
     for (int fi : std::as_const(m_blobFields)) {
         const QString name = TableDef::quoted(m_def.field(fi).name);
-        m_blobPutSql.insert(fi, QStringLiteral("INSERT OR REPLACE INTO blb.%1 (\"RID\", \"V\") VALUES (?, ?)").arg(name));
+        m_blobPutSql.insert(fi,
+                            QStringLiteral("INSERT OR REPLACE INTO blb.%1 (\"RID\", \"V\") VALUES (?, ?)").arg(name));
         m_blobDeleteSql.insert(fi, QStringLiteral("DELETE FROM blb.%1 WHERE \"RID\" = ?").arg(name));
     }
     QStringList reads;
     for (int fi : std::as_const(m_blobFields))
-        reads << QStringLiteral("(SELECT \"V\" FROM blb.%1 WHERE \"RID\" = ?)").arg(TableDef::quoted(m_def.field(fi).name));
+        reads << QStringLiteral("(SELECT \"V\" FROM blb.%1 WHERE \"RID\" = ?)")
+                     .arg(TableDef::quoted(m_def.field(fi).name));
     m_allBlobsSql = QStringLiteral("SELECT ") + reads.join(QStringLiteral(", "));
     m_generation = generationOf(dat);
     m_state = State::Browse;
@@ -210,8 +208,7 @@ void DbTable::close()
     if (m_userTransaction) {
         try {
             m_db.exec(QStringLiteral("ROLLBACK"));
-        } catch (...) {
-        }
+        } catch (...) {}
         m_userTransaction = false;
     }
     m_slice = Slice();

@@ -120,7 +120,7 @@ public:
     // equal values and makes it current; false (position unchanged) when there is none.
     bool locate(const QStringList &fields, const QVariantList &values, LocateOptions options);
     bool locate(const QStringList &fields, const QVariantList &values) { return locate(fields, values, {}); }
-    bool locate(const QString &field, const QVariant &value) { return locate(QStringList{field}, {value}, {}); }
+    bool locate(const QString &field, const QVariant &value) { return locate(QStringList {field}, {value}, {}); }
     // Aggregates over the rows within range and filter plus extra conditions; null when
     // no row qualifies.
     QVariant minValue(const QString &field, const TableFilter &extra = {});
@@ -177,7 +177,7 @@ public:
     bool inTransaction() const { return m_userTransaction; }
 
     // ---- events (each may throw to stop the operation)
-    std::function<void(DbTable &)> onNewRecord;  // after append() cleared the buffer
+    std::function<void(DbTable &)> onNewRecord; // after append() cleared the buffer
     std::function<void(DbTable &)> beforePost;
     std::function<void(DbTable &)> afterPost;
     std::function<void(DbTable &)> beforeDelete; // the row to delete is current
@@ -293,13 +293,13 @@ private:
     SqliteDb m_db;
     QHash<QString, int> m_fieldLookup; // upper-case name -> index
     QVector<CalcField> m_calculated;
-    QVector<int> m_datFields;          // stored in .DAT
+    QVector<int> m_datFields; // stored in .DAT
     QVector<int> m_blobFields;
 
     // SQL pieces of the open table.
-    QString m_table;        // main."T"
-    QString m_keyColumn;    // the row key, quoted
-    QString m_fullColumns;  // row key and every .DAT field
+    QString m_table;       // main."T"
+    QString m_keyColumn;   // the row key, quoted
+    QString m_fullColumns; // row key and every .DAT field
     QStringList m_requested;
     QVector<int> m_loaded;  // .DAT fields read into blocks, in SELECT order
     QVector<int> m_slot;    // field -> column of a block, -1 when not read
@@ -307,10 +307,10 @@ private:
     QString m_insertSql[2]; // every .DAT field; without the AutoInc field (generated)
     QHash<int, QString> m_blobPutSql;
     QHash<int, QString> m_blobDeleteSql;
-    QString m_allBlobsSql;  // every blob field of one row
+    QString m_allBlobsSql; // every blob field of one row
 
     QString m_indexName;
-    QVector<int> m_orderFields;        // field indexes; the row key follows unless included
+    QVector<int> m_orderFields; // field indexes; the row key follows unless included
     QVector<bool> m_orderNoCase;
     bool m_orderEndsWithKey = false;
     QVariantList m_rangeStart;
@@ -325,7 +325,7 @@ private:
     QString m_viewSql;
     QVariantList m_viewBinds;
     QVariantList m_filterBinds;
-    QString m_firstSql[2];     // the view's first rows, forward and backward
+    QString m_firstSql[2]; // the view's first rows, forward and backward
 
     Slice m_slice;
     int m_pos = 0;
@@ -335,14 +335,14 @@ private:
     bool m_moreBefore = false; // rows precede the slice
     Pending m_pending = Pending::None;
     Row m_pendingRow;
-    Row m_keyRow;          // a row read by key while a reposition is pending
+    Row m_keyRow; // a row read by key while a reposition is pending
     bool m_keyRowValid = false;
-    Row m_lazyRow;         // the current row's fields outside the loaded ones
+    Row m_lazyRow; // the current row's fields outside the loaded ones
     bool m_lazyValid = false;
     int m_countCache = -1;
 
     RangeCache m_cache;
-    int m_rangeReads = 0;  // range reads since the view last changed otherwise
+    int m_rangeReads = 0;                               // range reads since the view last changed otherwise
     std::shared_ptr<std::atomic<quint64>> m_generation; // changes of the file in this process
 
     Row m_edit;

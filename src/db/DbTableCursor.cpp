@@ -184,7 +184,8 @@ DbTable::Row DbTable::orderRow(const RowRef &ref) const
     row.key = ref.key;
     row.values.resize(m_def.fields().size());
     for (int fi : m_orderFields)
-        row.values[fi] = m_slot.at(fi) == kKeySlot ? QVariant(qlonglong(ref.key)) : ref.block->value(ref.index, m_slot.at(fi));
+        row.values[fi] =
+            m_slot.at(fi) == kKeySlot ? QVariant(qlonglong(ref.key)) : ref.block->value(ref.index, m_slot.at(fi));
     return row;
 }
 
@@ -320,7 +321,8 @@ bool DbTable::gotoKey(qint64 key)
         return false;
     QVariantList binds;
     const QString where = whereWith(TableFilter(), binds);
-    SqliteStatement st = m_db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND %3 = ?").arg(m_table, where, m_keyColumn));
+    SqliteStatement st =
+        m_db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND %3 = ?").arg(m_table, where, m_keyColumn));
     bindAll(st, binds);
     st.bindInt(int(binds.size()) + 1, key);
     if (!st.step())
@@ -337,7 +339,7 @@ bool DbTable::locate(const QStringList &fields, const QVariantList &values, Loca
     if (fields.size() != values.size() || fields.isEmpty())
         fail(tr("locate needs one value per field."));
     QVariantList binds;
-    QStringList parts{whereWith(TableFilter(), binds)};
+    QStringList parts {whereWith(TableFilter(), binds)};
     for (int i = 0; i < fields.size(); ++i) {
         TableFilter::Condition c;
         c.field = fields.at(i);
@@ -348,9 +350,9 @@ bool DbTable::locate(const QStringList &fields, const QVariantList &values, Loca
         c.op = options.partialKey && text ? TableFilter::Op::StartsWith : TableFilter::Op::Equal;
         appendCondition(c, parts, binds);
     }
-    SqliteStatement st = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                                          .arg(m_fullColumns, m_table, parts.join(QStringLiteral(" AND ")),
-                                               orderBy(Direction::Forward)));
+    SqliteStatement st = m_db.prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+            .arg(m_fullColumns, m_table, parts.join(QStringLiteral(" AND ")), orderBy(Direction::Forward)));
     bindAll(st, binds);
     if (!st.step())
         return false;

@@ -70,7 +70,8 @@ QDateTime parseDateTime(const QString &text)
     if (text.size() >= 19) {
         bool tok = true;
         const int ms = text.size() >= 23 ? digits(text, 20, 3, &tok) : 0;
-        const QTime parsed(digits(text, 11, 2, &tok), digits(text, 14, 2, &tok), digits(text, 17, 2, &tok), tok ? ms : 0);
+        const QTime parsed(digits(text, 11, 2, &tok), digits(text, 14, 2, &tok), digits(text, 17, 2, &tok),
+                           tok ? ms : 0);
         if (tok && parsed.isValid())
             t = parsed;
     }
@@ -83,10 +84,7 @@ QDateTime parseDateTime(const QString &text)
 
 int DbTable::fieldCount() const { return int(m_def.fields().size() + m_calculated.size()); }
 
-int DbTable::resolveField(const QString &name) const
-{
-    return m_fieldLookup.value(name.toUpper(), -1);
-}
+int DbTable::resolveField(const QString &name) const { return m_fieldLookup.value(name.toUpper(), -1); }
 
 DbField DbTable::fieldByName(const QString &name)
 {
@@ -107,7 +105,7 @@ bool DbTable::hasField(const QString &name) const { return resolveField(name) >=
 
 void DbTable::addCalculatedField(const FieldDef &def, std::function<QVariant(DbTable &)> compute)
 {
-    m_calculated.append(CalcField{def, std::move(compute)});
+    m_calculated.append(CalcField {def, std::move(compute)});
     m_fieldLookup.insert(def.name.toUpper(), int(m_def.fields().size() + m_calculated.size() - 1));
 }
 

@@ -39,16 +39,16 @@ void DbTable::buildProjection()
             continue;
         // The index fields are always read: a walk continues from them.
         const bool wanted = m_requested.isEmpty() || m_orderFields.contains(fi)
-            || std::any_of(m_requested.begin(), m_requested.end(), [&](const QString &n) {
-                   return n.compare(m_def.field(fi).name, Qt::CaseInsensitive) == 0;
-               });
+                            || std::any_of(m_requested.begin(), m_requested.end(), [&](const QString &n) {
+                                   return n.compare(m_def.field(fi).name, Qt::CaseInsensitive) == 0;
+                               });
         if (wanted)
             m_loaded << fi;
     }
     m_slot.fill(-1, m_def.fields().size());
     if (autoInc >= 0)
         m_slot[autoInc] = kKeySlot;
-    QStringList cols{m_keyColumn};
+    QStringList cols {m_keyColumn};
     for (int i = 0; i < m_loaded.size(); ++i) {
         m_slot[m_loaded.at(i)] = i;
         cols << TableDef::quoted(m_def.field(m_loaded.at(i)).name);
@@ -203,8 +203,9 @@ void DbTable::appendCondition(const TableFilter::Condition &c, QStringList &part
     const FieldDef &f = m_def.field(fi);
     QString col = TableDef::quoted(f.name);
     if (f.isBlob())
-        col = QStringLiteral("(SELECT \"V\" FROM blb.%1 WHERE \"RID\" = main.%2.%3)")
-                  .arg(TableDef::quoted(f.name), TableDef::quoted(m_def.name()), TableDef::quoted(m_def.rowKeyColumn()));
+        col =
+            QStringLiteral("(SELECT \"V\" FROM blb.%1 WHERE \"RID\" = main.%2.%3)")
+                .arg(TableDef::quoted(f.name), TableDef::quoted(m_def.name()), TableDef::quoted(m_def.rowKeyColumn()));
     const QVariant v = toStorage(f, c.value, true);
     const bool ci = c.caseInsensitive && f.isText();
     const QString lhs = ci ? QStringLiteral("orv_upper(%1)").arg(col) : col;
@@ -312,8 +313,9 @@ void DbTable::updateView()
                 appendCondition(c, parts, m_filterBinds);
         m_viewSql = parts.isEmpty() ? QStringLiteral("1") : parts.join(QStringLiteral(" AND "));
         for (int d = 0; d < 2; ++d)
-            m_firstSql[d] = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT ?")
-                                .arg(m_blockColumns, m_table, m_viewSql, orderBy(d ? Direction::Backward : Direction::Forward));
+            m_firstSql[d] =
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT ?")
+                    .arg(m_blockColumns, m_table, m_viewSql, orderBy(d ? Direction::Backward : Direction::Forward));
         m_viewRangeShape = shape;
         m_viewTextValid = true;
     }
@@ -352,8 +354,8 @@ QString DbTable::seekWhere(const Row &row, Seek seek, QVariantList &binds) const
         QStringList marks;
         for (int i = 0; i < cols.size(); ++i)
             marks << QStringLiteral("?");
-        return QStringLiteral("(%1) %2 (%3)").arg(cols.join(QStringLiteral(", ")), QLatin1String(op),
-                                                  marks.join(QStringLiteral(", ")));
+        return QStringLiteral("(%1) %2 (%3)")
+            .arg(cols.join(QStringLiteral(", ")), QLatin1String(op), marks.join(QStringLiteral(", ")));
     }
     // Empty values sort first; spell the order out term by term.
     QStringList alternatives;
@@ -376,16 +378,19 @@ QString DbTable::seekWhere(const Row &row, Seek seek, QVariantList &binds) const
         } else {
             const bool last = i + 1 == cols.size();
             if (v.isNull()) {
-                terms << cols.at(i) + (seek == Seek::AtOrAfter && last ? QStringLiteral(" IS NULL")
-                                                                       : QStringLiteral(" IS NOT NULL"));
+                terms << cols.at(i)
+                             + (seek == Seek::AtOrAfter && last ? QStringLiteral(" IS NULL")
+                                                                : QStringLiteral(" IS NOT NULL"));
             } else {
-                terms << cols.at(i) + (seek == Seek::AtOrAfter && last ? QStringLiteral(" >= ?") : QStringLiteral(" > ?"));
+                terms << cols.at(i)
+                             + (seek == Seek::AtOrAfter && last ? QStringLiteral(" >= ?") : QStringLiteral(" > ?"));
                 binds << v;
             }
         }
         alternatives << QStringLiteral("(%1)").arg(terms.join(QStringLiteral(" AND ")));
     }
-    return alternatives.isEmpty() ? QStringLiteral("0") : QStringLiteral("(%1)").arg(alternatives.join(QStringLiteral(" OR ")));
+    return alternatives.isEmpty() ? QStringLiteral("0")
+                                  : QStringLiteral("(%1)").arg(alternatives.join(QStringLiteral(" OR ")));
 }
 
 DbTable::Row DbTable::readFullRow(const SqliteStatement &st) const
@@ -415,7 +420,7 @@ QString DbTable::whereWith(const TableFilter &extra, QVariantList &binds)
 {
     updateView();
     binds = m_viewBinds;
-    QStringList parts{m_viewSql};
+    QStringList parts {m_viewSql};
     for (const TableFilter::Condition &c : extra.conditions())
         appendCondition(c, parts, binds);
     return parts.join(QStringLiteral(" AND "));
@@ -439,8 +444,9 @@ QVariant DbTable::aggregate(const char *function, const QString &field, const Ta
         fail(tr("the field '%1' cannot be aggregated.").arg(field));
     QVariantList binds;
     const QString where = whereWith(extra, binds);
-    SqliteStatement st = m_db.prepare(QStringLiteral("SELECT %1(%2) FROM %3 WHERE %4")
-                                          .arg(QLatin1String(function), TableDef::quoted(m_def.field(fi).name), m_table, where));
+    SqliteStatement st =
+        m_db.prepare(QStringLiteral("SELECT %1(%2) FROM %3 WHERE %4")
+                         .arg(QLatin1String(function), TableDef::quoted(m_def.field(fi).name), m_table, where));
     bindAll(st, binds);
     return st.step() ? fromStorage(m_def.field(fi), st.columnValue(0)) : QVariant();
 }

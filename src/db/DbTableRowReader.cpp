@@ -63,10 +63,7 @@ DbTable::Slice DbTable::fetchFromDatabase(Direction dir, Seek seek, const Row *f
     return s;
 }
 
-void DbTable::dropCache()
-{
-    m_cache.clear();
-}
+void DbTable::dropCache() { m_cache.clear(); }
 
 void DbTable::changed()
 {
@@ -85,7 +82,8 @@ bool DbTable::cacheUsable()
         return false;
     }
     // Changes from other programs show in the file's data version.
-    if (m_cache.dueForCheck() && m_db.scalar(QStringLiteral("PRAGMA main.data_version")).toLongLong() != m_cache.dataVersion()) {
+    if (m_cache.dueForCheck()
+        && m_db.scalar(QStringLiteral("PRAGMA main.data_version")).toLongLong() != m_cache.dataVersion()) {
         dropCache();
         return false;
     }
@@ -140,10 +138,10 @@ void DbTable::buildCache()
         const int row = block->size() - 1;
         for (int i = 0; i < k; ++i) {
             const int slot = order.slots.at(i);
-            sortKeys.push_back(slot == RangeCache::kKey   ? key
-                               : block->isNull(row, slot) ? std::numeric_limits<qint64>::min()
+            sortKeys.push_back(slot == RangeCache::kKey                       ? key
+                               : block->isNull(row, slot)                     ? std::numeric_limits<qint64>::min()
                                : block->kind(slot) == RowBlock::Kind::Integer ? block->intAt(row, slot)
-                                                                               : block->value(row, slot).toLongLong());
+                                                                              : block->value(row, slot).toLongLong());
         }
         sortKeys.push_back(key);
         if (sorted && at > 0)

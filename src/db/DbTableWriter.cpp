@@ -117,8 +117,7 @@ void DbTable::runInWriteTransaction(const std::function<void()> &work, const std
         if (m_db.inTransaction()) {
             try {
                 m_db.exec(QStringLiteral("ROLLBACK"));
-            } catch (...) {
-            }
+            } catch (...) {}
         }
         throw;
     }
@@ -133,14 +132,12 @@ void DbTable::undoOrAbandon(const std::function<void()> &undo)
     try {
         undo();
         return;
-    } catch (...) {
-    }
+    } catch (...) {}
     // What cannot be taken back must not be committed with the rest: the transaction
     // goes, and commit() reports it.
     try {
         m_db.exec(QStringLiteral("ROLLBACK"));
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void DbTable::writeBlobs(qint64 key, bool isNew)
@@ -206,7 +203,8 @@ void DbTable::post()
                 [&]() {
                     if (!inserted)
                         return;
-                    SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn));
+                    SqliteStatement st =
+                        m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn));
                     st.bindInt(1, *inserted);
                     st.run();
                     for (int fi : std::as_const(m_blobFields)) {
@@ -247,8 +245,9 @@ void DbTable::post()
                 }
                 if (newKey != key) {
                     for (int fi : std::as_const(m_blobFields)) {
-                        SqliteStatement st = m_db.prepare(QStringLiteral("UPDATE blb.%1 SET \"RID\" = ? WHERE \"RID\" = ?")
-                                                              .arg(TableDef::quoted(m_def.field(fi).name)));
+                        SqliteStatement st =
+                            m_db.prepare(QStringLiteral("UPDATE blb.%1 SET \"RID\" = ? WHERE \"RID\" = ?")
+                                             .arg(TableDef::quoted(m_def.field(fi).name)));
                         st.bindInt(1, newKey);
                         st.bindInt(2, key);
                         st.run();
@@ -330,8 +329,9 @@ int DbTable::deleteWhere(const TableFilter &filter)
     runInWriteTransaction([&]() {
         // The blobs first, while the rows still say which they are.
         for (int fi : std::as_const(m_blobFields)) {
-            SqliteStatement b = m_db.prepare(QStringLiteral("DELETE FROM blb.%1 WHERE \"RID\" IN (SELECT %2 FROM %3 WHERE %4)")
-                                                 .arg(TableDef::quoted(m_def.field(fi).name), m_keyColumn, m_table, where));
+            SqliteStatement b =
+                m_db.prepare(QStringLiteral("DELETE FROM blb.%1 WHERE \"RID\" IN (SELECT %2 FROM %3 WHERE %4)")
+                                 .arg(TableDef::quoted(m_def.field(fi).name), m_keyColumn, m_table, where));
             bindAll(b, binds);
             b.run();
         }

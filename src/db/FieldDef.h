@@ -13,9 +13,9 @@ enum class FieldType {
     DateTime, // date and time (stored as ISO text, sorts in time order)
     Date,     // date only
     Boolean,
-    String,   // text of at most size characters
-    Memo,     // text of any length (.BLB)
-    Blob,     // bytes (.BLB)
+    String, // text of at most size characters
+    Memo,   // text of any length (.BLB)
+    Blob,   // bytes (.BLB)
 };
 
 // One field of a table definition.
@@ -30,7 +30,7 @@ struct FieldDef {
     bool isInteger() const
     {
         return type == FieldType::AutoInc || type == FieldType::Integer || type == FieldType::SmallInt
-            || type == FieldType::Word;
+               || type == FieldType::Word;
     }
 
     bool operator==(const FieldDef &o) const

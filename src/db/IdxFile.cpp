@@ -47,10 +47,10 @@ void IdxFile::write(const QString &path, const TableDef &def, const QString &pas
     QJsonObject root = def.toJson();
     root.insert(QStringLiteral("engine"), engineVersion());
     const QByteArray salt = TablePasswords::newSalt();
-    root.insert(QStringLiteral("verifier"),
-                QJsonObject{{QStringLiteral("salt"), QString::fromLatin1(salt.toHex())},
-                            {QStringLiteral("hash"),
-                             QString::fromLatin1(TablePasswords::verifier(salt, password).toHex())}});
+    root.insert(
+        QStringLiteral("verifier"),
+        QJsonObject {{QStringLiteral("salt"), QString::fromLatin1(salt.toHex())},
+                     {QStringLiteral("hash"), QString::fromLatin1(TablePasswords::verifier(salt, password).toHex())}});
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0
         || !f.commit())

@@ -152,8 +152,8 @@ int RangeCache::count(const QVariantList &start, const QVariantList &end) const
     return hi - lo;
 }
 
-RangeCache::Slice RangeCache::slice(const QVariantList &start, const QVariantList &end, ScanDirection dir, ScanSeek seek,
-                                    const QVariantList &seekValues, qint64 seekKey, int limit) const
+RangeCache::Slice RangeCache::slice(const QVariantList &start, const QVariantList &end, ScanDirection dir,
+                                    ScanSeek seek, const QVariantList &seekValues, qint64 seekKey, int limit) const
 {
     int lo = 0, hi = 0;
     bounds(start, end, &lo, &hi);

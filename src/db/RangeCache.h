@@ -14,13 +14,13 @@ class RangeCache
 public:
     static constexpr int kKey = -1;
     struct Order {
-        QVector<int> slots;   // columns of the index fields in the block (kKey: the row key)
+        QVector<int> slots; // columns of the index fields in the block (kKey: the row key)
         QVector<bool> noCase;
-        bool keyLast = true;  // the row key decides between equal index values
+        bool keyLast = true; // the row key decides between equal index values
     };
     struct Slice {
         int first = 0;
-        int last = 0;   // one past
+        int last = 0; // one past
         bool more = false;
     };
 

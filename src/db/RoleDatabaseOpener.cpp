@@ -8,7 +8,8 @@
 
 bool RoleDatabaseOpener::qualifies() const
 {
-    return m_role == DeviceRole || (m_module.IsUsableDatabase(m_folder, m_role) && !m_module.NeedsUpgrade(m_folder, m_role));
+    return m_role == DeviceRole
+           || (m_module.IsUsableDatabase(m_folder, m_role) && !m_module.NeedsUpgrade(m_folder, m_role));
 }
 
 void RoleDatabaseOpener::prepare(bool rebuild)

@@ -11,7 +11,9 @@ class RoleDatabaseOpener
 {
 public:
     // role: a DatabaseRole; folder with a trailing '/'.
-    RoleDatabaseOpener(TdmData &module, int role, const QString &folder) : m_module(module), m_role(role), m_folder(folder) {}
+    RoleDatabaseOpener(TdmData &module, int role, const QString &folder)
+        : m_module(module), m_role(role), m_folder(folder)
+    {}
 
     // A working or additional database must be usable and need no upgrade; the device
     // database always qualifies.

@@ -84,7 +84,8 @@ void RowBlock::appendFrom(const SqliteStatement &st)
         const int type = sqlite3_column_type(st.handle(), col);
         const bool null = type == SQLITE_NULL;
         if (c.kind != Kind::Any && !null
-            && !((c.kind == Kind::Integer && type == SQLITE_INTEGER) || (c.kind == Kind::Real && (type == SQLITE_FLOAT || type == SQLITE_INTEGER))
+            && !((c.kind == Kind::Integer && type == SQLITE_INTEGER)
+                 || (c.kind == Kind::Real && (type == SQLITE_FLOAT || type == SQLITE_INTEGER))
                  || (c.kind == Kind::Text && type == SQLITE_TEXT)))
             toAny(c);
         if (c.kind != Kind::Any)

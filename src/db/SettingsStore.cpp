@@ -59,12 +59,14 @@ FolderField checkFolders(const SettingsRecord &record, const DatabaseFolderCheck
 {
     const QString backup = record.BackupFolder.trimmed();
     if (!backup.isEmpty() && !QDir(backup).exists()) {
-        const QString question
-            = text(QT_TRANSLATE_NOOP("SettingsDialog", "The folder %1 you choose does not exists!\r\nDo you want create it?"));
-        if (prompt.ask(UserPrompt::Kind::Confirmation, question.arg(backup), UserPrompt::Yes | UserPrompt::No) != UserPrompt::Yes)
+        const QString question = text(
+            QT_TRANSLATE_NOOP("SettingsDialog", "The folder %1 you choose does not exists!\r\nDo you want create it?"));
+        if (prompt.ask(UserPrompt::Kind::Confirmation, question.arg(backup), UserPrompt::Yes | UserPrompt::No)
+            != UserPrompt::Yes)
             return FolderField::BackupFolder;
         if (!QDir().mkdir(QDir::cleanPath(backup))) {
-            prompt.ask(UserPrompt::Kind::Error, text(QT_TRANSLATE_NOOP("SettingsDialog", "The folder %1 could not be created.")).arg(backup),
+            prompt.ask(UserPrompt::Kind::Error,
+                       text(QT_TRANSLATE_NOOP("SettingsDialog", "The folder %1 could not be created.")).arg(backup),
                        UserPrompt::Ok);
             return FolderField::BackupFolder;
         }
@@ -72,7 +74,8 @@ FolderField checkFolders(const SettingsRecord &record, const DatabaseFolderCheck
     const QString data = record.DataFolder.trimmed();
     const QString another = record.AnotherFolder.trimmed();
     if (sameFolder(data, another)) {
-        prompt.ask(UserPrompt::Kind::Error, text(QT_TRANSLATE_NOOP("SettingsDialog", "Additional data and data folders must differ!")),
+        prompt.ask(UserPrompt::Kind::Error,
+                   text(QT_TRANSLATE_NOOP("SettingsDialog", "Additional data and data folders must differ!")),
                    UserPrompt::Ok);
         return FolderField::AnotherFolder;
     }
@@ -85,7 +88,8 @@ FolderField checkFolders(const SettingsRecord &record, const DatabaseFolderCheck
     for (const Folder &f : folders) {
         if (f.path.isEmpty() || !checks.isUsable || checks.isUsable(f.path, f.role))
             continue;
-        const QString warning = text(QT_TRANSLATE_NOOP("SettingsDialog", "Selected folder does not contain program data"));
+        const QString warning =
+            text(QT_TRANSLATE_NOOP("SettingsDialog", "Selected folder does not contain program data"));
         if (prompt.ask(UserPrompt::Kind::Warning, warning, UserPrompt::Ok | UserPrompt::Cancel) != UserPrompt::Ok)
             return f.field;
     }
@@ -94,7 +98,8 @@ FolderField checkFolders(const SettingsRecord &record, const DatabaseFolderCheck
             continue;
         if (checks.upgrade && checks.upgrade(f.path))
             continue;
-        const QString warning = text(QT_TRANSLATE_NOOP("SettingsDialog", "The database (%1) is not accessible!")).arg(f.path);
+        const QString warning =
+            text(QT_TRANSLATE_NOOP("SettingsDialog", "The database (%1) is not accessible!")).arg(f.path);
         if (prompt.ask(UserPrompt::Kind::Warning, warning, UserPrompt::Ok | UserPrompt::Cancel) != UserPrompt::Ok)
             return f.field;
     }

@@ -51,7 +51,7 @@ void SqliteDb::open(const QString &path, bool readOnly, bool create)
     close();
     m_path = path;
     const int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX
-        | (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
+                      | (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(fileUri(path, readOnly, create).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -63,8 +63,8 @@ void SqliteDb::open(const QString &path, bool readOnly, bool create)
     m_db = db;
     sqlite3_extended_result_codes(m_db, 0);
     sqlite3_busy_handler(m_db, &SqliteDb::busyHandler, this);
-    check(sqlite3_create_function_v2(m_db, "orv_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                     &upperFunction, nullptr, nullptr, nullptr),
+    check(sqlite3_create_function_v2(m_db, "orv_upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &upperFunction,
+                                     nullptr, nullptr, nullptr),
           QStringLiteral("registering functions"));
 }
 
@@ -91,8 +91,9 @@ void SqliteDb::attach(const QString &path, const QString &schema, bool readOnly,
     try {
         st.run();
     } catch (const SqliteError &e) {
-        throw SqliteError(QCoreApplication::translate("SqliteDb", "The file %1 cannot be opened: %2").arg(path, e.message()),
-                          path, e.code());
+        throw SqliteError(
+            QCoreApplication::translate("SqliteDb", "The file %1 cannot be opened: %2").arg(path, e.message()), path,
+            e.code());
     }
 }
 
@@ -148,7 +149,8 @@ SqliteStatement SqliteDb::prepareOnce(const QString &sql)
 {
     sqlite3_stmt *stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    check(sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr), QStringLiteral("preparing a query"));
+    check(sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr),
+          QStringLiteral("preparing a query"));
     return SqliteStatement(this, stmt, true, nullptr);
 }
 
@@ -176,7 +178,8 @@ void SqliteDb::fail(int rc, const QString &what) const
     switch (code) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        msg = QCoreApplication::translate("SqliteDb", "The file %1 is in use by another program; close it there and try again.")
+        msg = QCoreApplication::translate("SqliteDb",
+                                          "The file %1 is in use by another program; close it there and try again.")
                   .arg(m_path);
         break;
     case SQLITE_CORRUPT:
@@ -189,12 +192,14 @@ void SqliteDb::fail(int rc, const QString &what) const
         msg = QCoreApplication::translate("SqliteDb", "The file %1 cannot be written: it is read-only.").arg(m_path);
         break;
     case SQLITE_FULL:
-        msg = QCoreApplication::translate("SqliteDb", "The disk is full while writing %1; free some space and try again.")
-                  .arg(m_path);
+        msg =
+            QCoreApplication::translate("SqliteDb", "The disk is full while writing %1; free some space and try again.")
+                .arg(m_path);
         break;
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
-        msg = QCoreApplication::translate("SqliteDb", "The file %1 cannot be read or written (%2).").arg(m_path, detail);
+        msg =
+            QCoreApplication::translate("SqliteDb", "The file %1 cannot be read or written (%2).").arg(m_path, detail);
         break;
     default:
         msg = QCoreApplication::translate("SqliteDb", "Error in %1 while %2: %3").arg(m_path, what, detail);

@@ -6,10 +6,7 @@
 class SqliteError : public DatabaseError
 {
 public:
-    SqliteError(const QString &message, const QString &file, int code)
-        : DatabaseError(message, file), m_code(code)
-    {
-    }
+    SqliteError(const QString &message, const QString &file, int code) : DatabaseError(message, file), m_code(code) {}
     int code() const { return m_code; }
     bool isBusy() const;
     bool isCorrupt() const;

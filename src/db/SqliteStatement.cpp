@@ -6,8 +6,7 @@
 
 SqliteStatement::SqliteStatement(SqliteDb *db, sqlite3_stmt *stmt, bool owned, bool *leaseFlag)
     : m_db(db), m_stmt(stmt), m_owned(owned), m_lease(leaseFlag)
-{
-}
+{}
 
 SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
     : m_db(other.m_db), m_stmt(other.m_stmt), m_owned(other.m_owned), m_lease(other.m_lease)
@@ -63,9 +62,9 @@ void SqliteStatement::bindDouble(int i, double value)
 void SqliteStatement::bindText(int i, const QString &value)
 {
     const QByteArray utf8 = value.toUtf8();
-    m_db->check(sqlite3_bind_text64(m_stmt, i, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
-                                    SQLITE_UTF8),
-                QStringLiteral("binding a value"));
+    m_db->check(
+        sqlite3_bind_text64(m_stmt, i, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8),
+        QStringLiteral("binding a value"));
 }
 
 void SqliteStatement::bindBlob(int i, const QByteArray &value)
@@ -122,8 +121,7 @@ bool SqliteStatement::step()
 
 void SqliteStatement::run()
 {
-    while (step()) {
-    }
+    while (step()) {}
     sqlite3_reset(m_stmt);
 }
 

@@ -83,10 +83,7 @@ bool TableDef::hasBlobFile() const
     return false;
 }
 
-QString TableDef::rowKeyColumn() const
-{
-    return m_autoInc >= 0 ? m_fields.at(m_autoInc).name : QStringLiteral("_RID");
-}
+QString TableDef::rowKeyColumn() const { return m_autoInc >= 0 ? m_fields.at(m_autoInc).name : QStringLiteral("_RID"); }
 
 QString TableDef::sqliteIndexName(const IndexDef &index)
 {
@@ -96,7 +93,7 @@ QString TableDef::sqliteIndexName(const IndexDef &index)
 bool TableDef::indexIsRowKey(const IndexDef &index) const
 {
     return m_autoInc >= 0 && !index.fields.isEmpty()
-        && index.fields.first().compare(m_fields.at(m_autoInc).name, Qt::CaseInsensitive) == 0;
+           && index.fields.first().compare(m_fields.at(m_autoInc).name, Qt::CaseInsensitive) == 0;
 }
 
 QStringList TableDef::datSchemaSql() const
@@ -168,7 +165,7 @@ QJsonObject TableDef::toJson() const
 {
     QJsonArray fields;
     for (const FieldDef &f : m_fields) {
-        QJsonObject o{{QStringLiteral("name"), f.name}, {QStringLiteral("type"), typeName(f.type)}};
+        QJsonObject o {{QStringLiteral("name"), f.name}, {QStringLiteral("type"), typeName(f.type)}};
         if (f.type == FieldType::String)
             o.insert(QStringLiteral("size"), f.size);
         if (f.required)
@@ -177,19 +174,20 @@ QJsonObject TableDef::toJson() const
     }
     QJsonArray indexes;
     for (const IndexDef &ix : m_indexes) {
-        QJsonObject o{{QStringLiteral("name"), ix.name}, {QStringLiteral("fields"), QJsonArray::fromStringList(ix.fields)}};
+        QJsonObject o {{QStringLiteral("name"), ix.name},
+                       {QStringLiteral("fields"), QJsonArray::fromStringList(ix.fields)}};
         if (ix.caseInsensitive)
             o.insert(QStringLiteral("caseInsensitive"), true);
         if (ix.unique)
             o.insert(QStringLiteral("unique"), true);
         indexes.append(o);
     }
-    QJsonObject root{{QStringLiteral("table"), m_name},
-                     {QStringLiteral("fields"), fields},
-                     {QStringLiteral("indexes"), indexes},
-                     {QStringLiteral("defaultIndex"), m_defaultIndex},
-                     {QStringLiteral("password"), m_passwordKind == PasswordKind::Config ? QStringLiteral("config")
-                                                                                        : QStringLiteral("data")}};
+    QJsonObject root {{QStringLiteral("table"), m_name},
+                      {QStringLiteral("fields"), fields},
+                      {QStringLiteral("indexes"), indexes},
+                      {QStringLiteral("defaultIndex"), m_defaultIndex},
+                      {QStringLiteral("password"),
+                       m_passwordKind == PasswordKind::Config ? QStringLiteral("config") : QStringLiteral("data")}};
     return root;
 }
 
@@ -264,5 +262,5 @@ TableDef TableDef::fromJson(const QJsonObject &root, QString *error)
 bool TableDef::sameStructure(const TableDef &other) const
 {
     return m_name.compare(other.m_name, Qt::CaseInsensitive) == 0 && m_fields == other.m_fields
-        && m_indexes == other.m_indexes;
+           && m_indexes == other.m_indexes;
 }

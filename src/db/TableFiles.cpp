@@ -35,7 +35,8 @@ QString tablePath(const QString &folder, const TableDef &def, const QString &ext
     if (QFileInfo::exists(dir + wanted))
         return dir + wanted;
     for (const QString &e : QDir(dir).entryList(QDir::Files))
-        if (e.compare(wanted, Qt::CaseInsensitive) == 0 || e.compare(def.name() + QLatin1Char('.') + ext, Qt::CaseInsensitive) == 0)
+        if (e.compare(wanted, Qt::CaseInsensitive) == 0
+            || e.compare(def.name() + QLatin1Char('.') + ext, Qt::CaseInsensitive) == 0)
             return dir + e;
     return dir + wanted;
 }
@@ -56,8 +57,9 @@ QStringList integrityProblems(SqliteDb &db, const QString &schema, bool full, co
 {
     QStringList problems;
     try {
-        SqliteStatement st = db.prepareOnce(
-            QStringLiteral("PRAGMA %1.%2").arg(schema, full ? QStringLiteral("integrity_check") : QStringLiteral("quick_check")));
+        SqliteStatement st =
+            db.prepareOnce(QStringLiteral("PRAGMA %1.%2")
+                               .arg(schema, full ? QStringLiteral("integrity_check") : QStringLiteral("quick_check")));
         while (st.step()) {
             const QString line = st.columnText(0);
             if (line != QLatin1String("ok"))
@@ -73,7 +75,8 @@ QStringList schemaOf(SqliteDb &db, const QString &schema)
 {
     QStringList sql;
     SqliteStatement st = db.prepareOnce(
-        QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY rowid")
+        QStringLiteral(
+            "SELECT sql FROM %1.sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY rowid")
             .arg(schema));
     while (st.step())
         sql << st.columnText(0).simplified();
@@ -95,24 +98,25 @@ class Salvager
 public:
     Salvager(SqliteDb &from, const QString &fromTable, const QStringList &columns)
         : m_from(from), m_table(fromTable), m_columns(columns)
-    {
-    }
+    {}
 
     // Calls take(rowid, statement) for every readable row; returns rows that could not be read.
-    template <typename Take>
+    template<typename Take>
     int run(Take take)
     {
         int lost = 0;
         qint64 pos = std::numeric_limits<qint64>::min();
-        const QString cols = m_columns.isEmpty() ? QString() : QStringLiteral(", ") + m_columns.join(QStringLiteral(", "));
+        const QString cols =
+            m_columns.isEmpty() ? QString() : QStringLiteral(", ") + m_columns.join(QStringLiteral(", "));
         for (;;) {
             // Fast path: a chunk of rows in key order.
             bool failed = false;
             qint64 last = pos;
             bool any = false;
             try {
-                SqliteStatement st = m_from.prepare(
-                    QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid >= ? ORDER BY rowid LIMIT 256").arg(cols, m_table));
+                SqliteStatement st =
+                    m_from.prepare(QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid >= ? ORDER BY rowid LIMIT 256")
+                                       .arg(cols, m_table));
                 st.bindInt(1, pos);
                 int n = 0;
                 while (st.step()) {
@@ -223,7 +227,7 @@ QStringList columnsOf(SqliteDb &db, const QString &table)
 bool TableFiles::schemaMatches(SqliteDb &db, const TableDef &def)
 {
     return schemaOf(db, QStringLiteral("main")) == simplified(def.datSchemaSql())
-        && (!def.hasBlobFile() || schemaOf(db, QStringLiteral("blb")) == simplified(def.blobSchemaSql()));
+           && (!def.hasBlobFile() || schemaOf(db, QStringLiteral("blb")) == simplified(def.blobSchemaSql()));
 }
 
 bool TableFiles::clearStaleJournals(SqliteDb &db, const QString &datPath, const QString &blbPath)
@@ -232,7 +236,7 @@ bool TableFiles::clearStaleJournals(SqliteDb &db, const QString &datPath, const 
     // Super-journals are named after the main file of the connection that wrote them.
     const QStringList supers = dat.dir().entryList({dat.fileName() + QStringLiteral("-mj*")}, QDir::Files);
     const bool journals = QFileInfo::exists(datPath + QStringLiteral("-journal"))
-        || (!blbPath.isEmpty() && QFileInfo::exists(blbPath + QStringLiteral("-journal")));
+                          || (!blbPath.isEmpty() && QFileInfo::exists(blbPath + QStringLiteral("-journal")));
     if (supers.isEmpty() && !journals)
         return true;
     // Taking the write lock rolls back every hot journal first; while it is held nobody
@@ -264,7 +268,7 @@ bool TableFiles::isWritable(const QString &path)
 
 QStringList TableFiles::fileNames(const TableDef &def)
 {
-    QStringList names{def.fileBase() + QStringLiteral(".DAT"), def.fileBase() + QStringLiteral(".IDX")};
+    QStringList names {def.fileBase() + QStringLiteral(".DAT"), def.fileBase() + QStringLiteral(".IDX")};
     if (def.hasBlobFile())
         names << def.fileBase() + QStringLiteral(".BLB");
     return names;
@@ -376,11 +380,11 @@ TableFiles::RepairResult TableFiles::repair(const QString &folder, const TableDe
     if (QFileInfo::exists(idx)) {
         try {
             if (!IdxFile::read(idx).accepts(passwords))
-                throw DatabaseError(tr("The table %1 cannot be repaired: its password does not match.").arg(def.name()), idx);
+                throw DatabaseError(tr("The table %1 cannot be repaired: its password does not match.").arg(def.name()),
+                                    idx);
         } catch (const FormatError &) {
             // Damaged: rebuilt below.
-        } catch (const SqliteError &) {
-        }
+        } catch (const SqliteError &) {}
     }
     if (!isWritable(dir) || (QFileInfo::exists(dat) && !isWritable(dat)))
         throw DatabaseError(tr("The table %1 cannot be repaired: its files are read-only.").arg(def.name()), dat);
@@ -394,11 +398,13 @@ TableFiles::RepairResult TableFiles::repair(const QString &folder, const TableDe
             if (def.hasBlobFile())
                 db.attach(blb, QStringLiteral("blb"), false);
             sound = integrityProblems(db, QStringLiteral("main"), true, dat).isEmpty()
-                && (!def.hasBlobFile() || integrityProblems(db, QStringLiteral("blb"), true, blb).isEmpty())
-                && schemaMatches(db, def);
+                    && (!def.hasBlobFile() || integrityProblems(db, QStringLiteral("blb"), true, blb).isEmpty())
+                    && schemaMatches(db, def);
             if (sound) {
                 db.exec(QStringLiteral("REINDEX"));
-                result.rowsKept = int(db.scalar(QStringLiteral("SELECT count(*) FROM main.%1").arg(TableDef::quoted(def.name()))).toLongLong());
+                result.rowsKept =
+                    int(db.scalar(QStringLiteral("SELECT count(*) FROM main.%1").arg(TableDef::quoted(def.name())))
+                            .toLongLong());
             }
         } catch (const OrvantaError &) {
             sound = false;
@@ -446,12 +452,12 @@ TableFiles::RepairResult TableFiles::repair(const QString &folder, const TableDe
                             if (c.compare(f.name, Qt::CaseInsensitive) == 0)
                                 common << TableDef::quoted(f.name);
                 if (!oldCols.isEmpty()) {
-                    QStringList marks{QStringLiteral("?")};
+                    QStringList marks {QStringLiteral("?")};
                     for (int i = 0; i < common.size(); ++i)
                         marks << QStringLiteral("?");
                     const QString insert = QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) VALUES (%3)")
                                                .arg(TableDef::quoted(def.name()),
-                                                    (QStringList{keyCol} + common).join(QStringLiteral(", ")),
+                                                    (QStringList {keyCol} + common).join(QStringLiteral(", ")),
                                                     marks.join(QStringLiteral(", ")));
                     Salvager salvager(old, TableDef::quoted(def.name()), common);
                     result.rowsLost += salvager.run([&](qint64 key, const SqliteStatement &from) {
@@ -495,8 +501,7 @@ TableFiles::RepairResult TableFiles::repair(const QString &folder, const TableDe
                         ins.run();
                     });
                 }
-            } catch (const OrvantaError &) {
-            }
+            } catch (const OrvantaError &) {}
         }
         fresh.exec(QStringLiteral("COMMIT"));
     }
@@ -537,7 +542,8 @@ void TableFiles::optimize(const QString &folder, const TableDef &def, const QStr
     table.setExclusive(true);
     table.open();
     if (table.isReadOnly())
-        throw DatabaseError(tr("The table %1 cannot be optimised: its files are read-only.").arg(def.name()), table.datPath());
+        throw DatabaseError(tr("The table %1 cannot be optimised: its files are read-only.").arg(def.name()),
+                            table.datPath());
     table.connection().exec(QStringLiteral("VACUUM main"));
     if (def.hasBlobFile())
         table.connection().exec(QStringLiteral("VACUUM blb"));

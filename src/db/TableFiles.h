@@ -43,8 +43,8 @@ public:
     struct RepairResult {
         bool salvaged = false; // the rows were copied into fresh files
         int rowsKept = 0;
-        int rowsLost = 0;      // rows found but unreadable or invalid
-        QString backupFile;    // the damaged .DAT kept as <name>.DAT.damaged (when salvaged)
+        int rowsLost = 0;   // rows found but unreadable or invalid
+        QString backupFile; // the damaged .DAT kept as <name>.DAT.damaged (when salvaged)
     };
     // Rebuilds the .IDX and every index from def. When a file fails its integrity check
     // or does not fit def, every readable row (and blob) is copied into fresh files and

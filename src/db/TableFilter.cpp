@@ -2,7 +2,7 @@
 
 TableFilter &TableFilter::where(const QString &field, Op op, const QVariant &value, bool caseInsensitive)
 {
-    m_conditions.append(Condition{field, op, value, caseInsensitive});
+    m_conditions.append(Condition {field, op, value, caseInsensitive});
     return *this;
 }
 

@@ -15,10 +15,10 @@
 #include "db/archive/TZLBArchive.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCryptographicHash>
 #include <QHash>
 #include <QMutex>
 
@@ -127,20 +127,16 @@ TdmData::~TdmData()
 {
     try {
         CloseTables();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
-void TdmData::setUpTable(DbTable &table, const QString &name)
-{
-    table.setDefinition(DbSchema::table(name));
-}
+void TdmData::setUpTable(DbTable &table, const QString &name) { table.setDefinition(DbSchema::table(name)); }
 
 QList<DbTable *> TdmData::tables()
 {
-    return {&tbFactory,       &tbWorkShop,    &tbRoute,     &tbLocation,     &tbMeas,     &tbMasks,
-            &tbMaskLinks,     &tbPictures,    &tbPictureLinks, &tbAlarms,   &tbReportsData, &tbDeletedNodes,
-            &tbAttributes,    &tbInfoLevel,   &tbInfoLevelTypes, &tbWMBSetup, &tbElVozWorkOut, &tbConfig};
+    return {&tbFactory,    &tbWorkShop,  &tbRoute,          &tbLocation, &tbMeas,         &tbMasks,
+            &tbMaskLinks,  &tbPictures,  &tbPictureLinks,   &tbAlarms,   &tbReportsData,  &tbDeletedNodes,
+            &tbAttributes, &tbInfoLevel, &tbInfoLevelTypes, &tbWMBSetup, &tbElVozWorkOut, &tbConfig};
 }
 
 DbTable *TdmData::levelTable(int level)
@@ -175,9 +171,7 @@ void TdmData::installEvents()
 {
     for (int level = 0; level <= 4; ++level) {
         DbTable *t = levelTable(level);
-        t->onNewRecord = [](DbTable &table) {
-            table.setValue(DbColumns::CREATION_DATE, QDateTime::currentDateTime());
-        };
+        t->onNewRecord = [](DbTable &table) { table.setValue(DbColumns::CREATION_DATE, QDateTime::currentDateTime()); };
         t->beforePost = [](DbTable &table) {
             table.setValue(DbColumns::MODIFICATION_DATE, QDateTime::currentDateTime());
         };
@@ -207,7 +201,8 @@ void TdmData::installEvents()
         t.setValue(DbColumns::InfoLevel::DBM1, m_infoDefaults.DBM1);
         t.setValue(DbColumns::InfoLevel::DBM2, m_infoDefaults.DBM2);
         t.setValue(DbColumns::InfoLevel::DBM3, m_infoDefaults.DBM3);
-        t.setValue(DbColumns::InfoLevel::POINTS_TO_ROUND, m_infoDefaults.POINTS_TO_ROUND ? m_infoDefaults.POINTS_TO_ROUND : 1);
+        t.setValue(DbColumns::InfoLevel::POINTS_TO_ROUND,
+                   m_infoDefaults.POINTS_TO_ROUND ? m_infoDefaults.POINTS_TO_ROUND : 1);
     };
     tbInfoLevel.beforePost = [](DbTable &t) { t.setValue(DbColumns::InfoLevel::DATE, QDateTime::currentDateTime()); };
 }
@@ -284,7 +279,8 @@ void TdmData::showError(const QString &text)
 
 bool TdmData::confirm(const QString &text)
 {
-    return m_prompt && m_prompt->ask(UserPrompt::Kind::Confirmation, text, UserPrompt::Yes | UserPrompt::No) == UserPrompt::Yes;
+    return m_prompt
+           && m_prompt->ask(UserPrompt::Kind::Confirmation, text, UserPrompt::Yes | UserPrompt::No) == UserPrompt::Yes;
 }
 
 void TdmData::progressText(const QString &text, int maximum)
@@ -353,8 +349,7 @@ void TdmData::PostPendingEdits(const QList<TdmData *> &modules)
             try {
                 if (t->state() == DbTable::State::Edit || t->state() == DbTable::State::Insert)
                     t->post();
-            } catch (...) {
-            }
+            } catch (...) {}
         }
     }
 }
@@ -368,7 +363,10 @@ QString fileSignature(const QString &folder, const TableDef &def)
     QString signature;
     for (const char *ext : {".DAT", ".BLB", ".IDX"}) {
         const QFileInfo info(QDir(folder).filePath(def.fileBase() + QLatin1String(ext)));
-        signature += QStringLiteral("%1:%2:%3;").arg(info.exists()).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+        signature += QStringLiteral("%1:%2:%3;")
+                         .arg(info.exists())
+                         .arg(info.size())
+                         .arg(info.lastModified().toMSecsSinceEpoch());
     }
     return signature;
 }
@@ -383,7 +381,8 @@ bool TdmData::verifiedBefore(DbTable &table, const TableDef &def, const QStringL
     // The passwords decide whether the table opens at all, so they are part of what was checked.
     const QString signature =
         fileSignature(table.folder(), def)
-        + QString::fromLatin1(QCryptographicHash::hash(passwords.join(QChar(0)).toUtf8(), QCryptographicHash::Sha256).toHex());
+        + QString::fromLatin1(
+            QCryptographicHash::hash(passwords.join(QChar(0)).toUtf8(), QCryptographicHash::Sha256).toHex());
     {
         const QMutexLocker locked(&lock);
         if (sound.value(key) == signature)
@@ -543,7 +542,7 @@ bool TdmData::IsUsableDatabase(const QString &folder, int role)
 bool TdmData::NeedsUpgrade(const QString &folder, int role)
 {
     return IsUsableDatabase(folder, role)
-        && DbSchema::compareVersions(GetDatabaseVersion(folder), DbSchema::currentVersion()) < 0;
+           && DbSchema::compareVersions(GetDatabaseVersion(folder), DbSchema::currentVersion()) < 0;
 }
 
 namespace {
@@ -555,8 +554,7 @@ int readConfigInt(const QString &folder, const QString &field, int def)
         DbTable config;
         if (openConfig(config, folder, true) && config.locate(DbColumns::Config::device_id, QStringLiteral("0")))
             return config.value(field).toInt();
-    } catch (const OrvantaError &) {
-    }
+    } catch (const OrvantaError &) {}
     return def;
 }
 
@@ -581,8 +579,7 @@ void TdmData::WriteConfig(const QString &folder, const QString &version, int crc
         config.setValue(DbColumns::Config::db_type, type);
         config.setValue(DbColumns::Config::db_state, state);
         config.post();
-    } catch (const OrvantaError &) {
-    }
+    } catch (const OrvantaError &) {}
 }
 
 QString TdmData::UniqueSiblingFolder(const QString &folder, const QString &suffix)
@@ -692,8 +689,9 @@ bool TdmData::CreateFromTemplate(const QString &folder, int languageIndex, bool 
         bool complete = DbSchema::isKnownVersion(version);
         for (const QString &f : DbSchema::versionFileList(version))
             complete = complete && QFileInfo::exists(target + f);
-        if (complete && !confirm(tr("This folder already contains data and") + QLatin1Char(' ')
-                                 + tr("it will be deleted. Continue?")))
+        if (complete
+            && !confirm(tr("This folder already contains data and") + QLatin1Char(' ')
+                        + tr("it will be deleted. Continue?")))
             return false;
     }
     const QString name = templateArchiveName(languageIndex);
@@ -744,8 +742,9 @@ void TdmData::copyTableRows(const QString &fromFolder, const QString &name, cons
         to.append();
         to.copyFieldsFrom(from, false, false);
         if (nameMeasurements && (renameAll || to.value(DbColumns::Measurements::Name).toString().isEmpty()))
-            to.setValue(DbColumns::Measurements::Name, measurementNamer(to.value(DbColumns::Measurements::TYPE).toInt(),
-                                                                 to.value(DbColumns::Measurements::CREATION_DATE).toDateTime()));
+            to.setValue(DbColumns::Measurements::Name,
+                        measurementNamer(to.value(DbColumns::Measurements::TYPE).toInt(),
+                                         to.value(DbColumns::Measurements::CREATION_DATE).toDateTime()));
         to.post();
     }
     to.commit();
@@ -821,8 +820,9 @@ bool TdmData::UpgradeDatabase(const QString &folder, int role)
     CopyDatabaseFiles(scratch, staging, tr("Copying upgraded database files..."), DbSchema::currentVersion());
     progressText(tr("Deleting previous instance of database..."), int(files.size()));
     QStringList newFiles = DbSchema::versionFileList(DbSchema::currentVersion());
-    std::stable_partition(newFiles.begin(), newFiles.end(),
-                          [](const QString &f) { return !f.startsWith(QStringLiteral("Config."), Qt::CaseInsensitive); });
+    std::stable_partition(newFiles.begin(), newFiles.end(), [](const QString &f) {
+        return !f.startsWith(QStringLiteral("Config."), Qt::CaseInsensitive);
+    });
     for (const QString &f : newFiles) {
         QFile::remove(dir + f + QStringLiteral("-journal"));
         if (std::rename(QFile::encodeName(staging + f).constData(), QFile::encodeName(dir + f).constData()) != 0)

@@ -46,24 +46,24 @@ public:
     std::function<QString(int type, const QDateTime &created)> measurementNamer;
 
     // ---- the tables, in component order
-    DbTable tbFactory{QStringLiteral("tbFactory")};
-    DbTable tbWorkShop{QStringLiteral("tbWorkShop")};
-    DbTable tbRoute{QStringLiteral("tbRoute")};
-    DbTable tbLocation{QStringLiteral("tbLocation")};
-    DbTable tbMeas{QStringLiteral("tbMeas")};
-    DbTable tbMasks{QStringLiteral("tbMasks")};
-    DbTable tbMaskLinks{QStringLiteral("tbMaskLinks")};
-    DbTable tbPictures{QStringLiteral("tbPictures")};
-    DbTable tbPictureLinks{QStringLiteral("tbPictureLinks")};
-    DbTable tbAlarms{QStringLiteral("tbAlarms")};
-    DbTable tbReportsData{QStringLiteral("tbReportsData")};
-    DbTable tbDeletedNodes{QStringLiteral("tbDeletedNodes")};
-    DbTable tbAttributes{QStringLiteral("tbAttributes")};
-    DbTable tbInfoLevel{QStringLiteral("tbInfoLevel")};
-    DbTable tbInfoLevelTypes{QStringLiteral("tbInfoLevelTypes")};
-    DbTable tbWMBSetup{QStringLiteral("tbWMBSetup")};
-    DbTable tbElVozWorkOut{QStringLiteral("tbElVozWorkOut")};
-    DbTable tbConfig{QStringLiteral("tbConfig")};
+    DbTable tbFactory {QStringLiteral("tbFactory")};
+    DbTable tbWorkShop {QStringLiteral("tbWorkShop")};
+    DbTable tbRoute {QStringLiteral("tbRoute")};
+    DbTable tbLocation {QStringLiteral("tbLocation")};
+    DbTable tbMeas {QStringLiteral("tbMeas")};
+    DbTable tbMasks {QStringLiteral("tbMasks")};
+    DbTable tbMaskLinks {QStringLiteral("tbMaskLinks")};
+    DbTable tbPictures {QStringLiteral("tbPictures")};
+    DbTable tbPictureLinks {QStringLiteral("tbPictureLinks")};
+    DbTable tbAlarms {QStringLiteral("tbAlarms")};
+    DbTable tbReportsData {QStringLiteral("tbReportsData")};
+    DbTable tbDeletedNodes {QStringLiteral("tbDeletedNodes")};
+    DbTable tbAttributes {QStringLiteral("tbAttributes")};
+    DbTable tbInfoLevel {QStringLiteral("tbInfoLevel")};
+    DbTable tbInfoLevelTypes {QStringLiteral("tbInfoLevelTypes")};
+    DbTable tbWMBSetup {QStringLiteral("tbWMBSetup")};
+    DbTable tbElVozWorkOut {QStringLiteral("tbElVozWorkOut")};
+    DbTable tbConfig {QStringLiteral("tbConfig")};
 
     QList<DbTable *> tables();
     // The table of a tree level 0..4 ("tbFactory" ... "tbMeas"); nullptr for other levels.

@@ -16,7 +16,9 @@ DeviceRecord bufferRecord(const QString &file)
 
 } // namespace
 
-BufferFile::BufferFile(const QString &file, bool newFirmware) : Instrument(bufferRecord(file)), m_newFirmware(newFirmware) {}
+BufferFile::BufferFile(const QString &file, bool newFirmware)
+    : Instrument(bufferRecord(file)), m_newFirmware(newFirmware)
+{}
 
 ReadOutcome BufferFile::read(ReadState &state, const ReadRequest &)
 {

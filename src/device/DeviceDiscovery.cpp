@@ -1,9 +1,9 @@
 #include "device/DeviceDiscovery.h"
 
+#include "base/InstrumentKind.h"
 #include "base/ProgressReporter.h"
 #include "base/Texts.h"
 #include "device/DriveProbe.h"
-#include "base/InstrumentKind.h"
 #include "device/SerialLink.h"
 
 namespace DeviceDiscovery {

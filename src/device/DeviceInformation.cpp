@@ -25,12 +25,13 @@ void fillSerial(DeviceInformationPage &page, const DeviceRecord &r)
     page.memorySize = kb(quint64(qMax(0, k)));
     // A block whose data area is empty would divide by zero: no figure rather than "inf".
     const int dataClusters = (k - 32 * p) * 8;
-    page.memoryFree = dataClusters > 0 ? QString::asprintf("%3.1f %%", info.freeClusters() * 100.0 / dataClusters) : QString();
+    page.memoryFree =
+        dataClusters > 0 ? QString::asprintf("%3.1f %%", info.freeClusters() * 100.0 / dataClusters) : QString();
     page.usedForData = info.hasTotalMemory() ? QStringLiteral("%1 Kb").arg(info.memoryKib() - 32 * p - 32) : QString();
     page.battery = QString::asprintf("%3.2f V", info.batteryDeciVolts() / 10.0);
     page.lithiumBattery = QString::asprintf("%3.2f V", info.lithiumDeciVolts() / 10.0);
-    page.time = QString::asprintf("%d/%d/%d %d:%d:%d", info.clock(0), info.clock(1), info.clock(2), info.clock(3), info.clock(4),
-                                  info.clock(5));
+    page.time = QString::asprintf("%d/%d/%d %d:%d:%d", info.clock(0), info.clock(1), info.clock(2), info.clock(3),
+                                  info.clock(4), info.clock(5));
 }
 
 } // namespace
@@ -48,14 +49,23 @@ DeviceInformationFigures DeviceInformation(const QVector<DeviceRecord> &records,
 {
     using K = InstrumentKind;
     static const PageKind kinds[] = {
-        {"512K", {K::SerialAnalyser, K::SerialAnalyserSecond}, QT_TRANSLATE_NOOP("DeviceInformation", "512K not detected"), true},
+        {"512K",
+         {K::SerialAnalyser, K::SerialAnalyserSecond},
+         QT_TRANSLATE_NOOP("DeviceInformation", "512K not detected"),
+         true},
         {"KRN-401", {K::Krn401}, QT_TRANSLATE_NOOP("DeviceInformation", "KRN-401 not detected"), true},
         {"ZMR-LA 3", {K::ZmrLa3}, "ZMR-LA 3 Not Detected", false},
         {"204B", {K::Vibrometer204B}, QT_TRANSLATE_NOOP("DeviceInformation", "204B not detected"), true},
         {"204Bi", {K::Vibrometer204Bi}, QT_TRANSLATE_NOOP("DeviceInformation", "204Bi not detected"), true},
         {"33F22", {K::Tester33F22}, QT_TRANSLATE_NOOP("DeviceInformation", "33F22 not detected"), true},
-        {"R622(A)", {K::R622DiskA, K::R622V2DiskA}, QT_TRANSLATE_NOOP("DeviceInformation", "R622(A) not detected"), true},
-        {"R622(B)", {K::R622DiskB, K::R622V2DiskB}, QT_TRANSLATE_NOOP("DeviceInformation", "R622(B) not detected"), true},
+        {"R622(A)",
+         {K::R622DiskA, K::R622V2DiskA},
+         QT_TRANSLATE_NOOP("DeviceInformation", "R622(A) not detected"),
+         true},
+        {"R622(B)",
+         {K::R622DiskB, K::R622V2DiskB},
+         QT_TRANSLATE_NOOP("DeviceInformation", "R622(B) not detected"),
+         true},
         {QT_TRANSLATE_NOOP("DeviceInformation", "Information"), {}, nullptr, true},
         {"ZMR-VA 20", {K::ZmrVa20}, "ZMR-VA 20 Not Detected", false},
     };

@@ -16,11 +16,11 @@ struct DeviceInformationPage {
     bool found = false;      // false: the "not detected" text covers the fields
     int number = 0;          // the number whose figures are shown
 
-    QString serialNumber;    // "№ " and nine digits
+    QString serialNumber; // "№ " and nine digits
     QString memorySize;
     QString memoryFree;
     // Serial analyser only.
-    QString usedForData;     // not shown by the window
+    QString usedForData; // not shown by the window
     QString battery;
     QString lithiumBattery;
     QString time;

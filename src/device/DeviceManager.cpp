@@ -23,8 +23,7 @@ QVector<DeviceRecord> emptyRecords()
 
 DeviceManager::DeviceManager(SerialLink &link, int comPort, int baudRate)
     : m_link(link), m_comPort(comPort), m_baudRate(baudRate), m_records(emptyRecords())
-{
-}
+{}
 
 const QVector<DeviceRecord> &DeviceManager::scan(const QSet<int> &mask)
 {
@@ -45,7 +44,7 @@ int DeviceManager::scanSerialAnalyser()
 
 DeviceRecord DeviceManager::scanDriveAt(const QString &folder)
 {
-    const QList<DriveProbe::Volume> volumes{DriveProbe::volumeAt(QDir(folder).absolutePath())};
+    const QList<DriveProbe::Volume> volumes {DriveProbe::volumeAt(QDir(folder).absolutePath())};
     for (int n : InstrumentKinds::numbersReachedBy(InstrumentTransport::Drive)) {
         DeviceRecord r;
         if (DriveProbe::FindDriveInstrument(n, r, volumes) == 0) {

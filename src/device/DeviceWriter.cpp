@@ -1,5 +1,6 @@
 #include "device/DeviceWriter.h"
 
+#include "base/InstrumentKind.h"
 #include "base/Log.h"
 #include "base/OrvantaError.h"
 #include "base/ProgressReporter.h"
@@ -10,7 +11,6 @@
 #include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
 #include "device/DeviceManager.h"
-#include "base/InstrumentKind.h"
 #include "device/MemoryImageBuilder.h"
 #include "device/ReadState.h"
 #include "device/SerialLink.h"
@@ -52,9 +52,9 @@ bool isDriveInstrument(int n) { return InstrumentKinds::transportOf(n) == Instru
 // One listed measurement that is a template, read once for the folder and route files.
 struct DeviceWriter::Template {
     NodeRef node;
-    int listIndex = 0;  // position in the selection's measurement list
+    int listIndex = 0; // position in the selection's measurement list
     NodeRef point;
-    int target = 0;     // FormatFlags bits 2-7
+    int target = 0; // FormatFlags bits 2-7
     RouteTemplate data;
     QString descriptor; // "<point path> (<name>)"
 };
@@ -74,20 +74,20 @@ DeviceWriter::Options DeviceWriter::Options::fromSettings()
 DeviceWriter::DeviceWriter(TreeContext &ctx, SerialLink &link, UserPrompt *prompt, ProgressReporter *progress,
                            const Options &options)
     : m_ctx(ctx), m_link(link), m_prompt(prompt), m_progress(progress), m_options(options)
-{
-}
+{}
 
 QString DeviceWriter::dataLossQuestion()
 {
-    return tr("There are data in the device that may not be downloaded!\r\nThe data in device would be lost after selected "
-              "nodes \r\nwould be uploaded into device!\r\nWhen you want continue uploading, you should clear\r\ndevice "
-              "memory considering an instruction.\r\nAre you sure you want continue?\r\n");
+    return tr(
+        "There are data in the device that may not be downloaded!\r\nThe data in device would be lost after selected "
+        "nodes \r\nwould be uploaded into device!\r\nWhen you want continue uploading, you should clear\r\ndevice "
+        "memory considering an instruction.\r\nAre you sure you want continue?\r\n");
 }
 
 QString DeviceWriter::transferQuestion(int port, int baud)
 {
-    return tr("Uploading will proceed through COM%1 port at %2 bit/sec").arg(port).arg(baud) + QLatin1Char('\r') +
-           tr(" Start data transfer?");
+    return tr("Uploading will proceed through COM%1 port at %2 bit/sec").arg(port).arg(baud) + QLatin1Char('\r')
+           + tr(" Start data transfer?");
 }
 
 QString DeviceWriter::driveQuestion(const QString &drivePath)
@@ -97,12 +97,14 @@ QString DeviceWriter::driveQuestion(const QString &drivePath)
 
 QString DeviceWriter::routeFileQuestion(const QString &drivePath, const QString &fileName)
 {
-    return tr("There is route file in device %1 named as %2 already!\r\nWhat do you want to do with it?").arg(drivePath, fileName);
+    return tr("There is route file in device %1 named as %2 already!\r\nWhat do you want to do with it?")
+        .arg(drivePath, fileName);
 }
 
 QStringList DeviceWriter::routeFileActions()
 {
-    return {tr("&Update"), tr("Update &all"), tr("&Overwrite"), tr("O&verwrite all"), tr("&Skip"), tr("S&kip all"), tr("Cancel")};
+    return {tr("&Update"), tr("Update &all"), tr("&Overwrite"), tr("O&verwrite all"),
+            tr("&Skip"),   tr("S&kip all"),   tr("Cancel")};
 }
 
 QString DeviceWriter::deviceChoiceCaption() { return tr("Device choice"); }
@@ -167,7 +169,8 @@ WriteOutcome DeviceWriter::WriteToDevice(const WriteSelection &sel, const Device
         return WriteSerial(sel, target);
     if (isDriveInstrument(target.number))
         return WriteDriveInstrument(sel, target);
-    return message(WriteOutcome::Stopped, UserPrompt::Kind::Information, tr("This function does not supported yet!"), target.number);
+    return message(WriteOutcome::Stopped, UserPrompt::Kind::Information, tr("This function does not supported yet!"),
+                   target.number);
 }
 
 WriteOutcome DeviceWriter::WriteSerial(const WriteSelection &sel, const DeviceRecord &target)
@@ -177,7 +180,9 @@ WriteOutcome DeviceWriter::WriteSerial(const WriteSelection &sel, const DeviceRe
     const int total = (info.totalMemoryKib() - 32 * p) * 1024 / 128;
     // A block without a data area cannot say that the memory is empty: ask as well.
     if (total <= 0 || info.freeClusters() * 100 / total < 100) {
-        if (!m_prompt || m_prompt->ask(UserPrompt::Kind::Confirmation, dataLossQuestion(), UserPrompt::Yes | UserPrompt::No) != UserPrompt::Yes)
+        if (!m_prompt
+            || m_prompt->ask(UserPrompt::Kind::Confirmation, dataLossQuestion(), UserPrompt::Yes | UserPrompt::No)
+                   != UserPrompt::Yes)
             return {};
     }
 
@@ -187,8 +192,10 @@ WriteOutcome DeviceWriter::WriteSerial(const WriteSelection &sel, const DeviceRe
     if (image.status == MemoryImageBuilder::Result::TooManyNodes)
         return message(WriteOutcome::Failed, UserPrompt::Kind::Warning, image.message, target.number);
 
-    if (!m_prompt || m_prompt->ask(UserPrompt::Kind::Confirmation, transferQuestion(m_options.comPort, m_options.baudRate),
-                                   UserPrompt::Yes | UserPrompt::No) != UserPrompt::Yes)
+    if (!m_prompt
+        || m_prompt->ask(UserPrompt::Kind::Confirmation, transferQuestion(m_options.comPort, m_options.baudRate),
+                         UserPrompt::Yes | UserPrompt::No)
+               != UserPrompt::Yes)
         return {};
 
     if (m_progress)
@@ -307,8 +314,8 @@ bool DeviceWriter::writeRouteFile(const QVector<Template> &templates, const Devi
     if (QFileInfo::exists(file)) {
         answer = m_routeFileAnswer;
         if (answer < 0) {
-            answer = m_prompt ? m_prompt->choose(routeFileQuestion(target.path, QStringLiteral("routes.src")), routeFileActions(),
-                                                 CancelWrite)
+            answer = m_prompt ? m_prompt->choose(routeFileQuestion(target.path, QStringLiteral("routes.src")),
+                                                 routeFileActions(), CancelWrite)
                               : CancelWrite;
             if (answer == UpdateAll || answer == OverwriteAll || answer == SkipAll)
                 m_routeFileAnswer = answer;
@@ -353,8 +360,10 @@ WriteOutcome DeviceWriter::WriteDriveInstrument(const WriteSelection &sel, const
     const int effective = !m_options.relativePaths ? 0 : (level == NodeLevel::Measurement ? NodeLevel::Point : level);
     const QVector<NodeRef> &tops = sel.at(effective);
     if (!tops.isEmpty()) {
-        if (!m_prompt || m_prompt->ask(UserPrompt::Kind::Confirmation, driveQuestion(target.path), UserPrompt::Ok | UserPrompt::Cancel) !=
-                             UserPrompt::Ok)
+        if (!m_prompt
+            || m_prompt->ask(UserPrompt::Kind::Confirmation, driveQuestion(target.path),
+                             UserPrompt::Ok | UserPrompt::Cancel)
+                   != UserPrompt::Ok)
             return out;
     }
     try {
@@ -381,7 +390,8 @@ WriteOutcome DeviceWriter::WriteDriveInstrument(const WriteSelection &sel, const
                     fld[5 + 31 * n.level] = char(text.size());
                     fld.replace(6 + 31 * n.level, text.size(), text);
                 }
-                writeFile(QDir(QDir(target.path).filePath(folderName(name))).filePath(QStringLiteral("upperlvl.fld")), fld, out);
+                writeFile(QDir(QDir(target.path).filePath(folderName(name))).filePath(QStringLiteral("upperlvl.fld")),
+                          fld, out);
             }
         }
         if (m_options.templatesAsRouteFile && !writeRouteFile(templates, target, out))

@@ -23,10 +23,10 @@ struct WriteOutcome {
     };
     Status status = Stopped;
     UserPrompt::Kind kind = UserPrompt::Kind::Information; // how to show message
-    QString message;     // empty: nothing to show
-    int device = 0;      // the target instrument number (0: none)
-    int linkResult = 0;  // serial analyser: the transfer's result code
-    QStringList files;   // drive instruments: the files written, in order
+    QString message;                                       // empty: nothing to show
+    int device = 0;                                        // the target instrument number (0: none)
+    int linkResult = 0;                                    // serial analyser: the transfer's result code
+    QStringList files;                                     // drive instruments: the files written, in order
     int foldersCreated = 0;
 };
 

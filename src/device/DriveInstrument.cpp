@@ -20,11 +20,14 @@ QStringList DriveInstrument::collectFiles(const QString &folder, InstrumentFiles
     // One walk over the folder; route files go after the measurement files, as if the
     // folder had been scanned for each mask in turn.
     if (files == InstrumentFiles::MeasurementsThenRoutes)
-        std::stable_partition(list.begin(), list.end(), [](const QString &p) { return !p.endsWith(QLatin1String(".src")); });
+        std::stable_partition(list.begin(), list.end(),
+                              [](const QString &p) { return !p.endsWith(QLatin1String(".src")); });
     if (files == InstrumentFiles::RouteList)
         list.erase(std::remove_if(list.begin(), list.end(),
                                   [](const QString &p) {
-                                      return QFileInfo(p).fileName().compare(QLatin1String("routes.src"), Qt::CaseInsensitive) != 0;
+                                      return QFileInfo(p).fileName().compare(QLatin1String("routes.src"),
+                                                                             Qt::CaseInsensitive)
+                                             != 0;
                                   }),
                    list.end());
     return list;

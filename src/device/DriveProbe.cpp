@@ -1,7 +1,7 @@
 #include "device/DriveProbe.h"
 
-#include "base/Settings.h"
 #include "base/InstrumentKind.h"
+#include "base/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,14 +75,11 @@ QList<Volume> volumes()
     return out;
 }
 
-int FindDriveInstrument(int number, DeviceRecord &record)
-{
-    return FindDriveInstrument(number, record, volumes());
-}
+int FindDriveInstrument(int number, DeviceRecord &record) { return FindDriveInstrument(number, record, volumes()); }
 
 int FindDriveInstrument(int number, DeviceRecord &record, const QList<Volume> &vols)
 {
-    record = DeviceRecord{};
+    record = DeviceRecord {};
     record.number = number;
     const QString code = InstrumentKinds::identificationCode(number);
     if (code.isEmpty())
@@ -106,7 +103,7 @@ int FindDriveInstrument(int number, DeviceRecord &record, const QList<Volume> &v
         record.found = true;
         return 0;
     }
-    record = DeviceRecord{};
+    record = DeviceRecord {};
     record.number = number;
     return -8;
 }

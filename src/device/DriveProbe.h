@@ -20,8 +20,8 @@ SysInfo parseSysInfo(const QByteArray &content);
 
 // One volume to probe.
 struct Volume {
-    QString root;   // mount point
-    QString label;  // file system label
+    QString root;  // mount point
+    QString label; // file system label
     quint64 sizeBytes = 0;
     quint64 freeBytes = 0;
 };

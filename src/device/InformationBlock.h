@@ -16,12 +16,12 @@ public:
     const QByteArray &raw() const { return m_raw; }
     void clear() { m_raw.fill('\0'); }
 
-    int memoryKib() const { return word(0); }          // memory to read, KiB
+    int memoryKib() const { return word(0); } // memory to read, KiB
     int freeClusters() const { return word(2); }
     int batteryDeciVolts() const { return word(4); }
     int lithiumDeciVolts() const { return word(6); }
     int clock(int i) const { return quint8(m_raw.at(8 + i)); } // six numbers, in order
-    int firstDataPage() const { return word(14); }     // pages 1..p-1 are not transferred
+    int firstDataPage() const { return word(14); }             // pages 1..p-1 are not transferred
     quint32 serialNumber() const { return dword(16); }
     bool hasTotalMemory() const { return word(30) != 0; }
     int totalMemoryKib() const { return word(22); }

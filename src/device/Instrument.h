@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/DeviceRecord.h"
 #include "base/InstrumentKind.h"
+#include "device/DeviceRecord.h"
 
 #include <QStringList>
 
@@ -32,7 +32,7 @@ struct ReadOutcome {
     int result = 0;            // SerialLink result code: Success (also for drives and folders), Cancelled or a failure
     bool nothingFound = false; // a drive or folder without the files asked for: nothing was read
     int filesFound = 0;
-    QStringList warnings;      // files left out, with the reason
+    QStringList warnings; // files left out, with the reason
 };
 
 // One way of reaching an instrument (PulseView's device): the record discovery filled and

@@ -32,7 +32,9 @@ QByteArray oemField(const QString &text, int size, char pad)
 class ImageWriter
 {
 public:
-    ImageWriter(QByteArray &image, int firstDataPage) : m_image(image), m_next(qsizetype(firstDataPage) * TCluster::PageSize) {}
+    ImageWriter(QByteArray &image, int firstDataPage)
+        : m_image(image), m_next(qsizetype(firstDataPage) * TCluster::PageSize)
+    {}
 
     void nodeEntry(quint8 parent, quint8 route, const QString &name)
     {
@@ -84,16 +86,23 @@ private:
 int baudCode(int baud)
 {
     switch (baud) {
-    case 9600: return 0;
-    case 19200: return 1;
-    case 38400: return 2;
-    case 57600: return 3;
-    case 115200: return 4;
-    default: return 5;
+    case 9600:
+        return 0;
+    case 19200:
+        return 1;
+    case 38400:
+        return 2;
+    case 57600:
+        return 3;
+    case 115200:
+        return 4;
+    default:
+        return 5;
     }
 }
 
-Result BuildMemoryImage(TreeContext &ctx, const WriteSelection &sel, int firstDataPage, int baudRate, const QDate &today)
+Result BuildMemoryImage(TreeContext &ctx, const WriteSelection &sel, int firstDataPage, int baudRate,
+                        const QDate &today)
 {
     Result r;
     const int p = qMax(1, firstDataPage);
@@ -115,8 +124,9 @@ Result BuildMemoryImage(TreeContext &ctx, const WriteSelection &sel, int firstDa
         return r;
     if (r.workshops + r.routes + r.points > MaxNodes) {
         r.status = Result::TooManyNodes;
-        r.message = QCoreApplication::translate("MemoryImageBuilder",
-                                                "Too many selected nodes - more than %1.\r\nUploading into device is not available!")
+        r.message = QCoreApplication::translate(
+                        "MemoryImageBuilder",
+                        "Too many selected nodes - more than %1.\r\nUploading into device is not available!")
                         .arg(MaxNodes + 1);
         return r;
     }
@@ -155,7 +165,8 @@ Result BuildMemoryImage(TreeContext &ctx, const WriteSelection &sel, int firstDa
                             continue;
                         const QByteArray header = meas->blob(QStringLiteral("HEADER")).left(TFirstClusterRec::Size);
                         std::memcpy(c + 12, header.constData(), size_t(header.size()));
-                        const QByteArray text = oemField(meas->value(QStringLiteral("DATA_REMARK")).toString(), 40, '\0');
+                        const QByteArray text =
+                            oemField(meas->value(QStringLiteral("DATA_REMARK")).toString(), 40, '\0');
                         std::memcpy(c + 86, text.constData(), 40);
                         ImageWriter::seal(c);
                     }

@@ -15,9 +15,12 @@
 QString ReadState::bufferWord() const
 {
     switch (m_state) {
-    case FromDevice: return QStringLiteral("device");
-    case FromFile: return QStringLiteral("file");
-    default: return QStringLiteral("empty");
+    case FromDevice:
+        return QStringLiteral("device");
+    case FromFile:
+        return QStringLiteral("file");
+    default:
+        return QStringLiteral("empty");
     }
 }
 
@@ -86,7 +89,9 @@ void ReadState::saveBuffer(const QString &file) const
 {
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly) || f.write(m_image) != m_image.size() || !f.commit())
-        throw FileError(QCoreApplication::translate("ReadState", "Cannot write the buffer file %1: %2").arg(file, f.errorString()), file);
+        throw FileError(
+            QCoreApplication::translate("ReadState", "Cannot write the buffer file %1: %2").arg(file, f.errorString()),
+            file);
 }
 
 void ReadState::loadBuffer(const QString &file, bool newFirmware)
@@ -94,10 +99,14 @@ void ReadState::loadBuffer(const QString &file, bool newFirmware)
     m_imageValid = false;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        throw FileError(QCoreApplication::translate("ReadState", "Cannot read the buffer file %1: %2").arg(file, f.errorString()), file);
+        throw FileError(
+            QCoreApplication::translate("ReadState", "Cannot read the buffer file %1: %2").arg(file, f.errorString()),
+            file);
     m_image = f.readAll();
     if (f.error() != QFile::NoError)
-        throw FileError(QCoreApplication::translate("ReadState", "Cannot read the buffer file %1: %2").arg(file, f.errorString()), file);
+        throw FileError(
+            QCoreApplication::translate("ReadState", "Cannot read the buffer file %1: %2").arg(file, f.errorString()),
+            file);
     m_serial = newFirmware ? QStringLiteral("080131999") : QStringLiteral("071231999");
     m_imageValid = true;
     m_state = FromFile;

@@ -4,8 +4,7 @@
 
 SerialAnalyser::SerialAnalyser(SerialLink &link, int port, int baud, const DeviceRecord &record)
     : Instrument(record), m_link(link), m_port(port), m_baud(baud)
-{
-}
+{}
 
 ReadOutcome SerialAnalyser::read(ReadState &state, const ReadRequest &)
 {

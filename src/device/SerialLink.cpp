@@ -31,7 +31,9 @@ struct BusyGuard {
 
 } // namespace
 
-SerialLink::SerialLink(ProgressReporter *progress, std::function<void()> pump) : m_progress(progress), m_pump(std::move(pump)) {}
+SerialLink::SerialLink(ProgressReporter *progress, std::function<void()> pump)
+    : m_progress(progress), m_pump(std::move(pump))
+{}
 
 void SerialLink::cancel(int port)
 {
@@ -52,14 +54,22 @@ QString SerialLink::devicePath(int port)
 QString SerialLink::resultText(int result)
 {
     switch (result) {
-    case ProtocolError: return Texts::text(QStringLiteral("strErrorsListProtocol"));
-    case CrcError: return Texts::text(QStringLiteral("strErrorsListCRC"));
-    case TimeOut: return Texts::text(QStringLiteral("strErrorsListTimeOut"));
-    case OutOfMemory: return Texts::text(QStringLiteral("strErrorsListOutOfMemory"));
-    case NotDetected: return Texts::text(QStringLiteral("strErrorsListNotFound"));
-    case Cancelled: return QCoreApplication::translate("SerialLink", "Cancelled by the user");
-    case PortBusy: return QCoreApplication::translate("SerialLink", "The serial port is busy or not valid");
-    default: return QString();
+    case ProtocolError:
+        return Texts::text(QStringLiteral("strErrorsListProtocol"));
+    case CrcError:
+        return Texts::text(QStringLiteral("strErrorsListCRC"));
+    case TimeOut:
+        return Texts::text(QStringLiteral("strErrorsListTimeOut"));
+    case OutOfMemory:
+        return Texts::text(QStringLiteral("strErrorsListOutOfMemory"));
+    case NotDetected:
+        return Texts::text(QStringLiteral("strErrorsListNotFound"));
+    case Cancelled:
+        return QCoreApplication::translate("SerialLink", "Cancelled by the user");
+    case PortBusy:
+        return QCoreApplication::translate("SerialLink", "The serial port is busy or not valid");
+    default:
+        return QString();
     }
 }
 

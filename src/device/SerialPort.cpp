@@ -15,15 +15,24 @@ namespace {
 speed_t speedFor(int baud)
 {
     switch (baud) {
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    default: return B0;
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    default:
+        return B0;
     }
 }
 
@@ -52,9 +61,10 @@ bool SerialPort::open(const QString &device, int baud)
         m_error = QStringLiteral("Cannot open %1: %2").arg(device, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    termios tio{};
+    termios tio {};
     if (tcgetattr(m_fd, &tio) != 0) {
-        m_error = QStringLiteral("%1 is not a serial port: %2").arg(device, QString::fromLocal8Bit(std::strerror(errno)));
+        m_error =
+            QStringLiteral("%1 is not a serial port: %2").arg(device, QString::fromLocal8Bit(std::strerror(errno)));
         close();
         return false;
     }
@@ -102,7 +112,7 @@ bool SerialPort::write(const QByteArray &data)
         }
         if (timer.elapsed() > 5000)
             return false;
-        pollfd p{m_fd, POLLOUT, 0};
+        pollfd p {m_fd, POLLOUT, 0};
         ::poll(&p, 1, kSliceMs);
         if (m_pump)
             m_pump();
@@ -133,7 +143,7 @@ void SerialPort::fill(int timeoutMs)
 {
     if (m_fd < 0 || m_lost)
         return;
-    pollfd p{m_fd, POLLIN, 0};
+    pollfd p {m_fd, POLLIN, 0};
     if (::poll(&p, 1, timeoutMs) <= 0)
         return;
     if (p.revents & POLLIN) {

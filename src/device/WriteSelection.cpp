@@ -24,7 +24,7 @@ WriteSelection WriteSelection::fromMarks(TreeContext &ctx, const QVector<NodeRef
         return out;
     };
     std::function<void(const NodeRef &, int, QVector<NodeRef> &)> descendantsAt = [&](const NodeRef &n, int level,
-                                                                                       QVector<NodeRef> &out) {
+                                                                                      QVector<NodeRef> &out) {
         for (const NodeRef &c : children(n)) {
             if (c.level == level)
                 out << c;

@@ -12,8 +12,8 @@ struct TreeContext;
 // the marked nodes, or the selected node when nothing is marked, expanded into one list
 // per level with every marked node, its ancestors and its descendants, none twice.
 struct WriteSelection {
-    int level = NodeLevel::None;            // the level of the first marked node
-    QVector<NodeRef> marked;                // the marked nodes, all of `level`
+    int level = NodeLevel::None; // the level of the first marked node
+    QVector<NodeRef> marked;     // the marked nodes, all of `level`
     std::array<QVector<NodeRef>, NodeLevel::Count> byLevel;
 
     bool isEmpty() const { return marked.isEmpty(); }

@@ -23,15 +23,28 @@ QString AlignmentUnitText(int units, int kind)
     const char *id = nullptr;
     if (units == 0) {
         switch (kind) {
-        case 3: id = "strUnitMM100"; break;
-        case 4: id = "strUnitMMM"; break;
-        default: id = "strUnitMM"; break;
+        case 3:
+            id = "strUnitMM100";
+            break;
+        case 4:
+            id = "strUnitMMM";
+            break;
+        default:
+            id = "strUnitMM";
+            break;
         }
     } else if (units == 2) {
         switch (kind) {
-        case 2: id = "strUnitMils"; break;
-        case 3: case 4: id = "strUnitMilsInch"; break;
-        default: id = "strUnitInch"; break;
+        case 2:
+            id = "strUnitMils";
+            break;
+        case 3:
+        case 4:
+            id = "strUnitMilsInch";
+            break;
+        default:
+            id = "strUnitInch";
+            break;
         }
     }
     return id ? Texts::text(QString::fromLatin1(id)) : QString();
@@ -62,11 +75,17 @@ float BoreLine::vertical(const QByteArray &image, int i) { return LeBytes::f32(i
 int bytesNeeded(const QByteArray &image, int program)
 {
     switch (program) {
-    case 1: case 3: return 143;
-    case 2: return 199;
-    case 5: return 151;
-    case 6: return 61;
-    case 4: case 7: {
+    case 1:
+    case 3:
+        return 143;
+    case 2:
+        return 199;
+    case 5:
+        return 151;
+    case 6:
+        return 61;
+    case 4:
+    case 7: {
         const BoreLine b = BoreLine::read(image);
         int need = std::max({1864, 653 + 8 * b.points + 4, 53 + 4 * b.points + 4});
         if (b.spliceData)

@@ -15,28 +15,28 @@ QString AlignmentUnitText(int units, int kind);
 
 // Byte offsets of the alignment image shared by its readers and writers.
 namespace Image {
-constexpr int Kind = 34;              // u8: program kind (0, 1, 5, 32 ... 35)
-constexpr int UnitFlags = 47;         // kinds 32-34: bit 0 inch
-constexpr int FlatnessFlags = 48;     // flatness: bit 5 circular
-constexpr int PointCount = 49;        // bore line: n
-constexpr int ProgramFlags = 84;      // kinds 0, 1, 5: bit 0 second program, bit 1 inch
-constexpr int Reference1 = 1862;      // bore line: reference point indexes from 0
+constexpr int Kind = 34;          // u8: program kind (0, 1, 5, 32 ... 35)
+constexpr int UnitFlags = 47;     // kinds 32-34: bit 0 inch
+constexpr int FlatnessFlags = 48; // flatness: bit 5 circular
+constexpr int PointCount = 49;    // bore line: n
+constexpr int ProgramFlags = 84;  // kinds 0, 1, 5: bit 0 second program, bit 1 inch
+constexpr int Reference1 = 1862;  // bore line: reference point indexes from 0
 constexpr int Reference2 = 1863;
-constexpr int Tolerance = 19607;      // flatness: f32 tolerance, average, standard deviation
+constexpr int Tolerance = 19607; // flatness: f32 tolerance, average, standard deviation
 constexpr int Average = 19611;
 constexpr int StandardDeviation = 19615;
 } // namespace Image
 
 // Bore centreline and straightness images (programs 4 and 7).
 struct BoreLine {
-    int points = 0;              // n (byte 49)
-    int reference1 = 0;          // point index from 0 (byte 1862)
-    int reference2 = 0;          // byte 1863
-    bool spliceData = false;     // straightness image with splice numbers
-    int spliceCount = 0;         // largest splice number
+    int points = 0;          // n (byte 49)
+    int reference1 = 0;      // point index from 0 (byte 1862)
+    int reference2 = 0;      // byte 1863
+    bool spliceData = false; // straightness image with splice numbers
+    int spliceCount = 0;     // largest splice number
     bool splicesPresent = false;
     static BoreLine read(const QByteArray &image);
-    static float interval(const QByteArray &image, int i);   // after point i (1..n)
+    static float interval(const QByteArray &image, int i); // after point i (1..n)
     static float horizontal(const QByteArray &image, int i);
     static float vertical(const QByteArray &image, int i);
 };

@@ -10,7 +10,10 @@ namespace {
 const QString kSection = QStringLiteral("Coefficients");
 
 QString key(const char *name, int n) { return QString::fromLatin1(name) + QString::number(n); }
-QString valueKey(const char *name, int u, int k) { return QString::fromLatin1(name) + QString::number(u) + QString::number(k); }
+QString valueKey(const char *name, int u, int k)
+{
+    return QString::fromLatin1(name) + QString::number(u) + QString::number(k);
+}
 
 void readList(const IniFile &ini, const char *counts, const char *current, const char *values, int u,
               CoefficientTables::List &list)
@@ -128,7 +131,10 @@ bool CoefficientTables::writeMissingDefaults(IniFile &ini)
 }
 
 double CoefficientTables::zeroLevel(int u) const { return (u >= 0 && u < 3) ? zeroLevels[u].currentValue() : 0.0; }
-double CoefficientTables::decibelFactor(int u) const { return (u >= 0 && u < 3) ? decibelFactors[u].currentValue() : 0.0; }
+double CoefficientTables::decibelFactor(int u) const
+{
+    return (u >= 0 && u < 3) ? decibelFactors[u].currentValue() : 0.0;
+}
 
 double CoefficientTables::toDecibel(int u, double x) const
 {
@@ -164,10 +170,7 @@ double CoefficientTables::correctionCoefficient(double x) const
     return c2;
 }
 
-double CoefficientTables::lowFrequencyLimit(int highPassCode) const
-{
-    return lowFreqLevel[highPassCode ? 1 : 0];
-}
+double CoefficientTables::lowFrequencyLimit(int highPassCode) const { return lowFreqLevel[highPassCode ? 1 : 0]; }
 
 const CoefficientTables &currentCoefficients() { return processTables(); }
 

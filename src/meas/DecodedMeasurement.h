@@ -35,15 +35,15 @@ bool isKnown(int type);
 // could be read; these bits tell the windows and reports why values are missing.
 namespace MeasIssue {
 enum Bit : quint32 {
-    DataShort = 1u << 0,             // DATA shorter than the header announces
-    ZeroSamplePeriod = 1u << 1,      // SamplePeriod 0: no spacing can be derived
-    ZeroSensitivity = 1u << 2,       // sensor sensitivity 0: values left at 0
-    ZeroGain = 1u << 3,              // amplifier gain or calibration factor 0: values left at 0
-    UnknownType = 1u << 4,           // type code not listed
-    BalancingBeyondData = 1u << 5,   // balancing counts point beyond DATA
-    AlignmentImageShort = 1u << 6,   // alignment image shorter than its program needs
-    BadLineCount = 1u << 7,          // line-count code outside 0..4
-    MaxFrequencyUnknown = 1u << 8,   // spectrum without a usable maximum frequency
+    DataShort = 1u << 0,           // DATA shorter than the header announces
+    ZeroSamplePeriod = 1u << 1,    // SamplePeriod 0: no spacing can be derived
+    ZeroSensitivity = 1u << 2,     // sensor sensitivity 0: values left at 0
+    ZeroGain = 1u << 3,            // amplifier gain or calibration factor 0: values left at 0
+    UnknownType = 1u << 4,         // type code not listed
+    BalancingBeyondData = 1u << 5, // balancing counts point beyond DATA
+    AlignmentImageShort = 1u << 6, // alignment image shorter than its program needs
+    BadLineCount = 1u << 7,        // line-count code outside 0..4
+    MaxFrequencyUnknown = 1u << 8, // spectrum without a usable maximum frequency
 };
 // One sentence per set bit, in the active language.
 QStringList texts(quint32 issues);
@@ -66,7 +66,7 @@ struct DecodedMeasurement {
     // Decoding may clear StateFlags bit 0 in both.
     QByteArray header;
     TFirstClusterRec head;
-    TKoeffsRec koeffs;         // types 3, 4, 6
+    TKoeffsRec koeffs; // types 3, 4, 6
     // The stored values: DATA after the calibration block (types 3, 4, 6), else DATA. DATA is
     // shared rather than copied, so the values are the valuesLength bytes from valuesOffset of
     // `values`; read them through valueData()/valueSize() or valueBytes().
@@ -86,8 +86,8 @@ struct DecodedMeasurement {
     QString templateText() const;
 
     // Derived quantities (types 3, 4, 6 and 8).
-    int quantity = 0;             // 0 A, 1 V, 2 S
-    int integratorState = 0;      // 0 linear, 1 first, 2 second integration, 3 envelope
+    int quantity = 0;        // 0 A, 1 V, 2 S
+    int integratorState = 0; // 0 linear, 1 first, 2 second integration, 3 envelope
     bool averagingOn = false;
     bool averagingExponential = false;
     bool averagingTimeDomain = false;
@@ -98,12 +98,12 @@ struct DecodedMeasurement {
     bool amplifierManual = false;
     bool tracking = false;
     bool phaseFlag = false;
-    int minFrequency = 0;         // Hz
-    int maxFrequency = 0;         // Hz; 0 when unknown
-    int lineCount = 0;            // types 3 and 4: FFT lines; type 6: samples; type 8: points
-    int count = 0;                // number of stored values (type 3: 34 bands)
-    int envelopeCarrier = 0;      // 2 ... 32 (kHz), 0 for an unlisted code
-    double sensitivity = 0;       // sensor sensitivity
+    int minFrequency = 0;          // Hz
+    int maxFrequency = 0;          // Hz; 0 when unknown
+    int lineCount = 0;             // types 3 and 4: FFT lines; type 6: samples; type 8: points
+    int count = 0;                 // number of stored values (type 3: 34 bands)
+    int envelopeCarrier = 0;       // 2 ... 32 (kHz), 0 for an unlisted code
+    double sensitivity = 0;        // sensor sensitivity
     double apfcStartFrequency = 0; // type 8, Hz
     double apfcEndFrequency = 0;   // type 8, Hz
     bool valuesAsDoubles() const { return head.valuesAsDoubles(); }
@@ -116,10 +116,10 @@ struct DecodedMeasurement {
 
     // Calculated values.
     bool calculated = false;
-    QVector<double> x;            // Hz, seconds for type 6
-    QVector<double> bands;        // type 3 band values
-    QVector<double> y[3];         // acceleration, velocity, displacement (type 8: amplitude, -, phase)
-    double rms[3] = {0, 0, 0};    // overall RMS per quantity
+    QVector<double> x;         // Hz, seconds for type 6
+    QVector<double> bands;     // type 3 band values
+    QVector<double> y[3];      // acceleration, velocity, displacement (type 8: amplitude, -, phase)
+    double rms[3] = {0, 0, 0}; // overall RMS per quantity
     double minimum[3] = {0, 0, 0};
     double maximum[3] = {0, 0, 0};
     double xMin = 0, xMax = 0;

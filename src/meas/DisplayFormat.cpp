@@ -60,7 +60,10 @@ void roundedDigits(double a, int frac, std::string &intDigits, std::string &frac
     intDigits = nz == std::string::npos ? std::string() : intDigits.substr(nz);
 }
 
-bool isPlaceholder(QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.') || c == QLatin1Char(','); }
+bool isPlaceholder(QChar c)
+{
+    return c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.') || c == QLatin1Char(',');
+}
 
 } // namespace
 
@@ -117,8 +120,8 @@ QString formatFloat(double value, const QString &patternIn)
     roundedDigits(std::fabs(value), maxFrac, intDigits, fracDigits);
     while (int(fracDigits.size()) > minFrac && !fracDigits.empty() && fracDigits.back() == '0')
         fracDigits.pop_back();
-    const bool nonZero = intDigits.find_first_not_of('0') != std::string::npos
-                         || fracDigits.find_first_not_of('0') != std::string::npos;
+    const bool nonZero =
+        intDigits.find_first_not_of('0') != std::string::npos || fracDigits.find_first_not_of('0') != std::string::npos;
     while (int(intDigits.size()) < minInt)
         intDigits.insert(intDigits.begin(), '0');
     QString intText = QString::fromStdString(intDigits);
@@ -268,7 +271,8 @@ QString sprintf(const QString &format, const QVariantList &args)
                 piece = piece.rightJustified(prec, QLatin1Char('0'));
             if (v < 0)
                 piece.prepend(QLatin1Char('-'));
-        } else if (type == QLatin1Char('f') || type == QLatin1Char('n') || type == QLatin1Char('e') || type == QLatin1Char('g')) {
+        } else if (type == QLatin1Char('f') || type == QLatin1Char('n') || type == QLatin1Char('e')
+                   || type == QLatin1Char('g')) {
             const double v = arg.toDouble();
             char buf[512];
             const int p = prec < 0 ? 2 : qMin(prec, 100);

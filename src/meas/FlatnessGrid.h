@@ -14,7 +14,7 @@ public:
 
     bool circular() const { return m_flags & 0x20; }
     bool irregular() const { return m_flags & 0x10; }
-    int readingsMode() const { return m_flags & 0x03; }    // 1 three reference points, 2 best fit
+    int readingsMode() const { return m_flags & 0x03; }      // 1 three reference points, 2 best fit
     int offsetMode() const { return (m_flags >> 2) & 0x03; } // 1 all+, 2 all-
     int columns() const { return m_nx; }
     int rows() const { return m_ny; }

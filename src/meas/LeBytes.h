@@ -35,10 +35,7 @@ inline quint16 u16(const QByteArray &b, qsizetype off, bool *ok = nullptr)
     return quint16(p[0] | (p[1] << 8));
 }
 
-inline qint16 i16(const QByteArray &b, qsizetype off, bool *ok = nullptr)
-{
-    return qint16(u16(b, off, ok));
-}
+inline qint16 i16(const QByteArray &b, qsizetype off, bool *ok = nullptr) { return qint16(u16(b, off, ok)); }
 
 inline quint32 u32(const QByteArray &b, qsizetype off, bool *ok = nullptr)
 {

@@ -17,15 +17,14 @@
 #include <limits>
 #include <vector>
 
-const double ThirdOctaveBandCentres[34] = {4,    5,    6.3,  8,    10,   12.5, 16,   20,   25,   31.5, 40,   50,
-                                           63,   80,   100,  125,  160,  200,  250,  315,  400,  500,  630,  800,
+const double ThirdOctaveBandCentres[34] = {4,    5,    6.3,  8,    10,   12.5, 16,   20,   25,   31.5, 40,  50,
+                                           63,   80,   100,  125,  160,  200,  250,  315,  400,  500,  630, 800,
                                            1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000};
 
 // The nominal series (IEC 61260); 315 Hz, not 320.
-const double ThirdOctaveConversionCentres[39] = {1.6,  2,    2.5,  3.15, 4,    5,    6.3,  8,    10,   12.5,
-                                                 16,   20,   25,   31.5, 40,   50,   63,   80,   100,  125,
-                                                 160,  200,  250,  315,  400,  500,  630,  800,  1000, 1250,
-                                                 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000};
+const double ThirdOctaveConversionCentres[39] = {
+    1.6, 2,   2.5, 3.15, 4,   5,   6.3, 8,   10,   12.5, 16,   20,   25,   31.5, 40,   50,   63,   80,   100,  125,
+    160, 200, 250, 315,  400, 500, 630, 800, 1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000};
 
 namespace {
 
@@ -161,7 +160,7 @@ struct Lane {
 // Line i of a spectrum whose stored values are of integrator state State (0 acceleration,
 // 1 velocity, 2 displacement). With omega = 2 pi i delta, 1/omega = (1 / (2 pi delta)) *
 // (1 / i); line 0 (0 Hz) has no integral, so what would divide by 0 stays 0.
-template <int State>
+template<int State>
 inline void integrateLine(int i, double v, double omegaStep, double k, const double *recip, double &a, double &vel,
                           double &d)
 {
@@ -185,7 +184,7 @@ inline void integrateLine(int i, double v, double omegaStep, double k, const dou
 
 // One pass over the lines first..end-1: X, the three quantities and their levels (even and
 // odd lines summed apart so that neighbouring lines are worked on side by side).
-template <int State>
+template<int State>
 Lane integrateLines(const char *raw, int first, int end, double delta, double w, double *X, double *A, double *V,
                     double *D)
 {
@@ -249,7 +248,8 @@ Lane integrateLines(const char *raw, int first, int end, double delta, double w,
     for (; i + 1 < end; i += 2) {
         double a0, v0, d0, a1, v1, d1;
         integrateLine<State>(i, LeBytes::f64Unchecked(raw + qsizetype(i) * 8) * w, omegaStep, k, recip, a0, v0, d0);
-        integrateLine<State>(i + 1, LeBytes::f64Unchecked(raw + qsizetype(i + 1) * 8) * w, omegaStep, k, recip, a1, v1, d1);
+        integrateLine<State>(i + 1, LeBytes::f64Unchecked(raw + qsizetype(i + 1) * 8) * w, omegaStep, k, recip, a1, v1,
+                             d1);
         X[i] = i * delta;
         X[i + 1] = (i + 1) * delta;
         A[i] = a0;
@@ -480,12 +480,18 @@ int NoiseProtectedBand(int maxFrequency, int minFrequency)
 {
     const bool low = minFrequency == 2;
     switch (maxFrequency) {
-    case 40: return low ? 30 : 125;
-    case 100: return low ? 16 : 50;
-    case 200: return low ? 8 : 25;
-    case 400: return low ? 4 : 15;
-    case 1000: return low ? 4 : 7;
-    default: return 4;
+    case 40:
+        return low ? 30 : 125;
+    case 100:
+        return low ? 16 : 50;
+    case 200:
+        return low ? 8 : 25;
+    case 400:
+        return low ? 4 : 15;
+    case 1000:
+        return low ? 4 : 7;
+    default:
+        return 4;
     }
 }
 
@@ -593,11 +599,20 @@ void CalculateValues(DecodedMeasurement &m, bool thirdOctave)
         return;
     resetResults(m);
     switch (m.type) {
-    case MeasType::ThirdOctave: calculateThirdOctave(m); break;
-    case MeasType::Fft: calculateFft(m, thirdOctave); break;
-    case MeasType::Signal: calculateSignal(m); break;
-    case MeasType::Apfc: calculateApfc(m); break;
-    default: break;
+    case MeasType::ThirdOctave:
+        calculateThirdOctave(m);
+        break;
+    case MeasType::Fft:
+        calculateFft(m, thirdOctave);
+        break;
+    case MeasType::Signal:
+        calculateSignal(m);
+        break;
+    case MeasType::Apfc:
+        calculateApfc(m);
+        break;
+    default:
+        break;
     }
     m.calculated = true;
 }

@@ -24,10 +24,10 @@ int NoiseProtectedBand(int maxFrequency, int minFrequency);
 
 // Result of converting the analyser's raw cluster data.
 struct ImportedValues {
-    QByteArray data;      // DATA as stored (types 3, 4, 6: calibration block first)
-    quint16 level = 0;    // new Level (header offset 4)
+    QByteArray data;   // DATA as stored (types 3, 4, 6: calibration block first)
+    quint16 level = 0; // new Level (header offset 4)
     bool levelSet = false;
-    quint32 issues = 0;   // MeasIssue bits
+    quint32 issues = 0; // MeasIssue bits
 };
 // Converts the raw data (concatenated 122-byte cluster parts) of a decoded first cluster
 // into stored values; `serial` is the instrument's nine-digit serial text.

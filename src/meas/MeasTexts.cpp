@@ -12,10 +12,14 @@ QString t(const char *id) { return Texts::text(QString::fromLatin1(id)); }
 QString window(int code)
 {
     switch (code) {
-    case 0: return t("strWindowNameRec");
-    case 1: return t("strWindowNameHam");
-    case 2: return t("strWindowNameBH");
-    default: return QString();
+    case 0:
+        return t("strWindowNameRec");
+    case 1:
+        return t("strWindowNameHam");
+    case 2:
+        return t("strWindowNameBH");
+    default:
+        return QString();
     }
 }
 
@@ -44,32 +48,46 @@ QString amplifierTuning(bool manual) { return t(manual ? "strTuneTypeNameInt" : 
 QString startMode(int code)
 {
     switch (code) {
-    case 0: return t("strStartModeNameFree");
-    case 1: return t("strStartModeNameFront");
-    case 2: return t("strStartModeNameCut");
-    default: return QString();
+    case 0:
+        return t("strStartModeNameFree");
+    case 1:
+        return t("strStartModeNameFront");
+    case 2:
+        return t("strStartModeNameCut");
+    default:
+        return QString();
     }
 }
 
 QString integratorState(int code)
 {
     switch (code) {
-    case 0: return t("strIntStateLine");
-    case 1: return t("strIntStateOne");
-    case 2: return t("strIntStateTwo");
-    case 3: return t("strIntStateEnv");
-    default: return QString();
+    case 0:
+        return t("strIntStateLine");
+    case 1:
+        return t("strIntStateOne");
+    case 2:
+        return t("strIntStateTwo");
+    case 3:
+        return t("strIntStateEnv");
+    default:
+        return QString();
     }
 }
 
 QString stepLength(int code)
 {
     switch (code) {
-    case 0: return t("strStepLenNameLine");
-    case 4: return t("strStepLenName1_3");
-    case 8: return t("strStepLenName1_6");
-    case 12: return t("strStepLenName1_12");
-    default: return QString();
+    case 0:
+        return t("strStepLenNameLine");
+    case 4:
+        return t("strStepLenName1_3");
+    case 8:
+        return t("strStepLenName1_6");
+    case 12:
+        return t("strStepLenName1_12");
+    default:
+        return QString();
     }
 }
 

@@ -24,10 +24,12 @@ QStringList texts(quint32 issues)
         {DataShort, QT_TRANSLATE_NOOP("Measurement", "The stored values are shorter than the header announces.")},
         {ZeroSamplePeriod, QT_TRANSLATE_NOOP("Measurement", "The sampling period is 0.")},
         {ZeroSensitivity, QT_TRANSLATE_NOOP("Measurement", "The sensor sensitivity is 0; values are shown as 0.")},
-        {ZeroGain, QT_TRANSLATE_NOOP("Measurement", "The amplifier gain or a calibration factor is 0; values are shown as 0.")},
+        {ZeroGain,
+         QT_TRANSLATE_NOOP("Measurement", "The amplifier gain or a calibration factor is 0; values are shown as 0.")},
         {UnknownType, QT_TRANSLATE_NOOP("Measurement", "The measurement type is unknown.")},
         {BalancingBeyondData, QT_TRANSLATE_NOOP("Measurement", "The balancing counts point beyond the stored values.")},
-        {AlignmentImageShort, QT_TRANSLATE_NOOP("Measurement", "The alignment image is shorter than its program needs.")},
+        {AlignmentImageShort,
+         QT_TRANSLATE_NOOP("Measurement", "The alignment image is shorter than its program needs.")},
         {BadLineCount, QT_TRANSLATE_NOOP("Measurement", "The line count code is not valid.")},
         {MaxFrequencyUnknown, QT_TRANSLATE_NOOP("Measurement", "The maximum frequency is unknown.")},
     };
@@ -83,23 +85,35 @@ bool usesSpectrumHeader(int type)
 int alignmentProgram(const QByteArray &image)
 {
     switch (LeBytes::u8(image, AlignmentFormat::Image::Kind)) {
-    case 0: return (LeBytes::u8(image, AlignmentFormat::Image::ProgramFlags) & 0x01) ? 2 : 1;
-    case 5: return 3;
-    case 32: return 4;
-    case 1: return 5;
-    case 33: return 6;
-    case 34: return 7;
-    case 35: return 8;
-    default: return 0;
+    case 0:
+        return (LeBytes::u8(image, AlignmentFormat::Image::ProgramFlags) & 0x01) ? 2 : 1;
+    case 5:
+        return 3;
+    case 32:
+        return 4;
+    case 1:
+        return 5;
+    case 33:
+        return 6;
+    case 34:
+        return 7;
+    case 35:
+        return 8;
+    default:
+        return 0;
     }
 }
 
 int alignmentUnits(const QByteArray &image)
 {
     switch (LeBytes::u8(image, AlignmentFormat::Image::Kind)) {
-    case 0: case 1: case 5:
+    case 0:
+    case 1:
+    case 5:
         return (LeBytes::u8(image, AlignmentFormat::Image::ProgramFlags) & 0x02) ? 2 : 0;
-    case 32: case 33: case 34:
+    case 32:
+    case 33:
+    case 34:
         return (LeBytes::u8(image, AlignmentFormat::Image::UnitFlags) & 0x01) ? 2 : 0;
     default:
         return 0;
@@ -263,7 +277,8 @@ DecodedMeasurement decode(const MeasurementRow &row, const CoefficientTables &ta
     }
     case MeasType::Balance: {
         const quint16 w0 = LeBytes::u16(m.header, BalancingHeader::ValueCount);
-        const qsizetype n = w0 == BalancingHeader::NewLayoutMark ? 1830 : qsizetype(w0) * (m.head.explicitCount() ? 8 : 2);
+        const qsizetype n =
+            w0 == BalancingHeader::NewLayoutMark ? 1830 : qsizetype(w0) * (m.head.explicitCount() ? 8 : 2);
         m.setValueBytes(row.data.left(n));
         if (m.valueSize() < balancingBytesNeeded(m))
             m.issues |= MeasIssue::BalancingBeyondData;

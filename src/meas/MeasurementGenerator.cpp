@@ -130,13 +130,15 @@ MeasurementRow spectrum(const MeasurementGenerator::Params &p)
     QByteArray h = spectrumHeader(p, 4);
     const int n = p.lines;
     const double delta = double(p.maxFrequency) / qMax(1, Rounding::toInt(n / 100.0) * 100);
-    const double ol = p.overallLevel >= 0 ? p.overallLevel : overall(p, qMin(n, Rounding::toInt(n / 100.0) * 100), delta);
+    const double ol =
+        p.overallLevel >= 0 ? p.overallLevel : overall(p, qMin(n, Rounding::toInt(n / 100.0) * 100), delta);
     LeBytes::setF32(h, Off::OverallLevel, float(ol));
     r.header = h;
     r.data = p.fileRecord ? TKoeffsRec().bytes() : analyserKoeffs().bytes();
     if (p.legacy) {
         for (int i = 0; i < n; ++i)
-            LeBytes::appendU16(r.data, quint16(qBound(0.0, Rounding::halfEven(MeasurementGenerator::storedValue(p, i)), 65535.0)));
+            LeBytes::appendU16(
+                r.data, quint16(qBound(0.0, Rounding::halfEven(MeasurementGenerator::storedValue(p, i)), 65535.0)));
         return r;
     }
     for (int i = 0; i < n; ++i)
@@ -192,8 +194,8 @@ MeasurementRow signal(const MeasurementGenerator::Params &p)
     r.header = h;
     r.data = q.legacy ? analyserKoeffs().bytes() : TKoeffsRec().bytes();
     for (int j = 0; j < n; ++j) {
-        const double v = q.signalAmplitude * std::sin(kTwoPi * q.signalFrequency * j * dt)
-                         + q.noiseFloor * (noise(q.seed, j) - 0.5);
+        const double v =
+            q.signalAmplitude * std::sin(kTwoPi * q.signalFrequency * j * dt) + q.noiseFloor * (noise(q.seed, j) - 0.5);
         if (q.legacy)
             LeBytes::appendU16(r.data, quint16(qBound(0.0, 32736.0 + Rounding::halfEven(v * 1000), 65535.0)));
         else
@@ -402,14 +404,33 @@ MeasurementRow MeasurementGenerator::generate(const Params &p)
 {
     MeasurementRow r;
     switch (p.type) {
-    case 3: r = thirdOctave(p); break;
-    case 4: r = spectrum(p); break;
-    case 6: r = signal(p); break;
-    case 7: r = balancing(p); break;
-    case 8: r = apfc(p); break;
-    case 10: r = alignment(p); break;
-    case 1: case 2: case 9: case 11: r.header = simpleHeader(p); break;
-    default: r.header = QByteArray(TFirstClusterRec::Size, '\0'); break;
+    case 3:
+        r = thirdOctave(p);
+        break;
+    case 4:
+        r = spectrum(p);
+        break;
+    case 6:
+        r = signal(p);
+        break;
+    case 7:
+        r = balancing(p);
+        break;
+    case 8:
+        r = apfc(p);
+        break;
+    case 10:
+        r = alignment(p);
+        break;
+    case 1:
+    case 2:
+    case 9:
+    case 11:
+        r.header = simpleHeader(p);
+        break;
+    default:
+        r.header = QByteArray(TFirstClusterRec::Size, '\0');
+        break;
     }
     r.type = p.type;
     r.isTemplate = p.isTemplate;

@@ -20,25 +20,25 @@ public:
         QDateTime date = QDateTime(QDate(2024, 3, 15), QTime(10, 30, 0));
 
         // Spectra (3, 4) and waveforms (6).
-        int lines = 400;             // FFT lines; waveform samples
-        int quantity = 1;            // 0 A, 1 V, 2 S
-        int integratorState = 0;     // what the stored values are: 0/3 A, 1 V, 2 S
+        int lines = 400;         // FFT lines; waveform samples
+        int quantity = 1;        // 0 A, 1 V, 2 S
+        int integratorState = 0; // what the stored values are: 0/3 A, 1 V, 2 S
         int window = 1;
-        int maxFrequency = 1000;     // Hz
+        int maxFrequency = 1000; // Hz
         int firstLine = 1;
-        bool fileRecord = true;      // FormatFlags bit 1 (count explicit) as file records
-        bool legacy = false;         // raw words instead of doubles (types 3, 4, 6)
-        bool phase = false;          // type 4: phase recorded
-        bool phaseArray = true;      // type 4: phase array (else the ten header markers)
+        bool fileRecord = true; // FormatFlags bit 1 (count explicit) as file records
+        bool legacy = false;    // raw words instead of doubles (types 3, 4, 6)
+        bool phase = false;     // type 4: phase recorded
+        bool phaseArray = true; // type 4: phase array (else the ten header markers)
         double sensitivity = 10.0;
-        quint16 level = 0;           // Level field
-        double noiseFloor = 0.0;     // small deterministic values on every line
-        QVector<QPair<int, double>> peaks;   // (line or band index, stored value)
-        QVector<QPair<int, double>> phases;  // (line, degrees)
-        double overallLevel = -1;    // < 0: computed from the values for the record's quantity
-        double signalFrequency = 50; // type 6: Hz
-        double signalAmplitude = 1;  // type 6
-        int samplePeriod = 0;        // us; 0: derived from maxFrequency
+        quint16 level = 0;                  // Level field
+        double noiseFloor = 0.0;            // small deterministic values on every line
+        QVector<QPair<int, double>> peaks;  // (line or band index, stored value)
+        QVector<QPair<int, double>> phases; // (line, degrees)
+        double overallLevel = -1;           // < 0: computed from the values for the record's quantity
+        double signalFrequency = 50;        // type 6: Hz
+        double signalAmplitude = 1;         // type 6
+        int samplePeriod = 0;               // us; 0: derived from maxFrequency
         int envelopeCarrierCode = 0;
         bool averaging = false;
         bool triggerInternal = false;
@@ -54,16 +54,16 @@ public:
         // Alignment (10): program 1..8, units 0 metric / 2 inch.
         int program = 1;
         int units = 0;
-        int boreSplices = 0;         // straightness: number of splices
+        int boreSplices = 0; // straightness: number of splices
         int flatColumns = 4, flatRows = 3;
         bool flatCircular = false;
         bool flatIrregular = false;
 
         // Single-value types.
-        double rpm = 1480;           // 1: rotational speed (rpm)
+        double rpm = 1480; // 1: rotational speed (rpm)
         int pulsesPerTurn = 1;
         int shaftDiameter = 60, bearingSpeed = 1500, dBi = 10, dBm = 25, dBc = 18; // 2
-        double temperature = 20;     // 11: degC
+        double temperature = 20;                                                   // 11: degC
         unsigned seed = 1;
     };
 

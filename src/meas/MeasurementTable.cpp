@@ -45,39 +45,65 @@ MeasurementTable MeasurementTable::gridData()
 {
     // The English titles, listed here so that the translation tools find them.
     static const char *const titles[] = {
-        QT_TRANSLATE_NOOP("GridData", "Date"), QT_TRANSLATE_NOOP("GridData", "RPM"),
-        QT_TRANSLATE_NOOP("GridData", "Period, msec"), QT_TRANSLATE_NOOP("GridData", "Frequency, Hz"),
-        QT_TRANSLATE_NOOP("GridData", "Pulses per turn"), QT_TRANSLATE_NOOP("GridData", "Dmm"),
-        QT_TRANSLATE_NOOP("GridData", "dBi"), QT_TRANSLATE_NOOP("GridData", "dBm"), QT_TRANSLATE_NOOP("GridData", "dBc"),
-        QT_TRANSLATE_NOOP("GridData", "Pr/sens"), QT_TRANSLATE_NOOP("GridData", "F(Hz)"),
-        QT_TRANSLATE_NOOP("GridData", "RMS"), QT_TRANSLATE_NOOP("GridData", "A(M/S^2)"),
-        QT_TRANSLATE_NOOP("GridData", "V(mm/S)"), QT_TRANSLATE_NOOP("GridData", "S(uM)"),
-        QT_TRANSLATE_NOOP("GridData", "Frequency (Hz)"), QT_TRANSLATE_NOOP("GridData", "Frequency (rpm)"),
-        QT_TRANSLATE_NOOP("GridData", "Amplitude"), QT_TRANSLATE_NOOP("GridData", "Phase"),
-        QT_TRANSLATE_NOOP("GridData", "Plane"), QT_TRANSLATE_NOOP("GridData", "Point"),
-        QT_TRANSLATE_NOOP("GridData", "0_Run|Amp."), QT_TRANSLATE_NOOP("GridData", "0_Run|Deg"),
-        QT_TRANSLATE_NOOP("GridData", "Trial_Run|Amp."), QT_TRANSLATE_NOOP("GridData", "Trial_Run|Deg"),
-        QT_TRANSLATE_NOOP("GridData", "Initial Wght Info|Wght"), QT_TRANSLATE_NOOP("GridData", "Initial Wght Info|Deg"),
-        QT_TRANSLATE_NOOP("GridData", "Compens. Value|Amp."), QT_TRANSLATE_NOOP("GridData", "Compens. Value|Deg"),
+        QT_TRANSLATE_NOOP("GridData", "Date"),
+        QT_TRANSLATE_NOOP("GridData", "RPM"),
+        QT_TRANSLATE_NOOP("GridData", "Period, msec"),
+        QT_TRANSLATE_NOOP("GridData", "Frequency, Hz"),
+        QT_TRANSLATE_NOOP("GridData", "Pulses per turn"),
+        QT_TRANSLATE_NOOP("GridData", "Dmm"),
+        QT_TRANSLATE_NOOP("GridData", "dBi"),
+        QT_TRANSLATE_NOOP("GridData", "dBm"),
+        QT_TRANSLATE_NOOP("GridData", "dBc"),
+        QT_TRANSLATE_NOOP("GridData", "Pr/sens"),
+        QT_TRANSLATE_NOOP("GridData", "F(Hz)"),
+        QT_TRANSLATE_NOOP("GridData", "RMS"),
+        QT_TRANSLATE_NOOP("GridData", "A(M/S^2)"),
+        QT_TRANSLATE_NOOP("GridData", "V(mm/S)"),
+        QT_TRANSLATE_NOOP("GridData", "S(uM)"),
+        QT_TRANSLATE_NOOP("GridData", "Frequency (Hz)"),
+        QT_TRANSLATE_NOOP("GridData", "Frequency (rpm)"),
+        QT_TRANSLATE_NOOP("GridData", "Amplitude"),
+        QT_TRANSLATE_NOOP("GridData", "Phase"),
+        QT_TRANSLATE_NOOP("GridData", "Plane"),
+        QT_TRANSLATE_NOOP("GridData", "Point"),
+        QT_TRANSLATE_NOOP("GridData", "0_Run|Amp."),
+        QT_TRANSLATE_NOOP("GridData", "0_Run|Deg"),
+        QT_TRANSLATE_NOOP("GridData", "Trial_Run|Amp."),
+        QT_TRANSLATE_NOOP("GridData", "Trial_Run|Deg"),
+        QT_TRANSLATE_NOOP("GridData", "Initial Wght Info|Wght"),
+        QT_TRANSLATE_NOOP("GridData", "Initial Wght Info|Deg"),
+        QT_TRANSLATE_NOOP("GridData", "Compens. Value|Amp."),
+        QT_TRANSLATE_NOOP("GridData", "Compens. Value|Deg"),
         QT_TRANSLATE_NOOP("GridData", "Influence Coefficients|Amp."),
         QT_TRANSLATE_NOOP("GridData", "Influence Coefficients|Deg"),
         QT_TRANSLATE_NOOP("GridData", "Theoretical residue imbalance|Amp."),
         QT_TRANSLATE_NOOP("GridData", "Theoretical residue imbalance|Deg"),
         QT_TRANSLATE_NOOP("GridData", "Correction Wghts Info|Wght"),
-        QT_TRANSLATE_NOOP("GridData", "Correction Wghts Info|Deg"), QT_TRANSLATE_NOOP("GridData", "Run_Final|Amp."),
+        QT_TRANSLATE_NOOP("GridData", "Correction Wghts Info|Deg"),
+        QT_TRANSLATE_NOOP("GridData", "Run_Final|Amp."),
         QT_TRANSLATE_NOOP("GridData", "Run_Final|Deg"),
         QT_TRANSLATE_NOOP("GridDataCoefficientsP", "Influence Coefficients|Amp."),
         QT_TRANSLATE_NOOP("GridDataCoefficientsP", "Influence Coefficients|Deg"),
-        QT_TRANSLATE_NOOP("GridData", "Frequency|rotation"), QT_TRANSLATE_NOOP("GridData", "Frequency|carrier"),
-        QT_TRANSLATE_NOOP("GridData", "Threshold|Задира"), QT_TRANSLATE_NOOP("GridData", "Threshold|Износа"),
-        QT_TRANSLATE_NOOP("GridData", "Threshold|Индик.изн."), QT_TRANSLATE_NOOP("GridData", "Threshold|Схватывания"),
-        QT_TRANSLATE_NOOP("GridData", "Threshold|Индик. схв"), QT_TRANSLATE_NOOP("GridData", "Result|Задир-эксцесс"),
-        QT_TRANSLATE_NOOP("GridData", "Result|Износ"), QT_TRANSLATE_NOOP("GridData", "Result|Схватывание"),
-        QT_TRANSLATE_NOOP("GridData", "Parameter"), QT_TRANSLATE_NOOP("GridData", "Value"),
-        QT_TRANSLATE_NOOP("GridData", "Unit"), QT_TRANSLATE_NOOP("GridData", "Num"),
-        QT_TRANSLATE_NOOP("GridData", "Fixed ref."), QT_TRANSLATE_NOOP("GridData", "Dist"),
-        QT_TRANSLATE_NOOP("GridData", "Ver"), QT_TRANSLATE_NOOP("GridData", "Hor"),
-        QT_TRANSLATE_NOOP("GridData", "t °C"), QT_TRANSLATE_NOOP("GridData", "t °F"),
+        QT_TRANSLATE_NOOP("GridData", "Frequency|rotation"),
+        QT_TRANSLATE_NOOP("GridData", "Frequency|carrier"),
+        QT_TRANSLATE_NOOP("GridData", "Threshold|Задира"),
+        QT_TRANSLATE_NOOP("GridData", "Threshold|Износа"),
+        QT_TRANSLATE_NOOP("GridData", "Threshold|Индик.изн."),
+        QT_TRANSLATE_NOOP("GridData", "Threshold|Схватывания"),
+        QT_TRANSLATE_NOOP("GridData", "Threshold|Индик. схв"),
+        QT_TRANSLATE_NOOP("GridData", "Result|Задир-эксцесс"),
+        QT_TRANSLATE_NOOP("GridData", "Result|Износ"),
+        QT_TRANSLATE_NOOP("GridData", "Result|Схватывание"),
+        QT_TRANSLATE_NOOP("GridData", "Parameter"),
+        QT_TRANSLATE_NOOP("GridData", "Value"),
+        QT_TRANSLATE_NOOP("GridData", "Unit"),
+        QT_TRANSLATE_NOOP("GridData", "Num"),
+        QT_TRANSLATE_NOOP("GridData", "Fixed ref."),
+        QT_TRANSLATE_NOOP("GridData", "Dist"),
+        QT_TRANSLATE_NOOP("GridData", "Ver"),
+        QT_TRANSLATE_NOOP("GridData", "Hor"),
+        QT_TRANSLATE_NOOP("GridData", "t °C"),
+        QT_TRANSLATE_NOOP("GridData", "t °F"),
     };
     Q_UNUSED(titles);
 
@@ -133,8 +159,8 @@ MeasurementTable MeasurementTable::gridData()
     add(f("slbTearThrshInd", FT::Float, "Threshold|Индик.изн.", kValue));
     add(f("slbGripThrsh", FT::Float, "Threshold|Схватывания", kValue));
     add(f("slbGripThrshInd", FT::Float, "Threshold|Индик. схв", kValue));
-    for (const auto &r : {std::pair{"slbFin_Excess", "Result|Задир-эксцесс"}, std::pair{"slbTear", "Result|Износ"},
-                          std::pair{"slbGrip", "Result|Схватывание"}}) {
+    for (const auto &r : {std::pair {"slbFin_Excess", "Result|Задир-эксцесс"}, std::pair {"slbTear", "Result|Износ"},
+                          std::pair {"slbGrip", "Result|Схватывание"}}) {
         Field s = str(r.first, 12, r.second);
         s.rightAligned = true;
         add(s);
@@ -161,18 +187,30 @@ MeasurementTable MeasurementTable::gridData()
 MeasurementTable MeasurementTable::summaryData()
 {
     static const char *const titles[] = {
-        QT_TRANSLATE_NOOP("SummaryData", "RMS(A)"), QT_TRANSLATE_NOOP("SummaryData", "RMS(V)"),
-        QT_TRANSLATE_NOOP("SummaryData", "RMS(S)"), QT_TRANSLATE_NOOP("SummaryData", "^(ampl)"),
-        QT_TRANSLATE_NOOP("SummaryData", "‡ (p-p)"), QT_TRANSLATE_NOOP("SummaryData", "MAX Ampl"),
-        QT_TRANSLATE_NOOP("SummaryData", "MIN Ampl"), QT_TRANSLATE_NOOP("SummaryData", "Mode"),
-        QT_TRANSLATE_NOOP("SummaryData", "Points"), QT_TRANSLATE_NOOP("SummaryData", "Planes"),
-        QT_TRANSLATE_NOOP("SummaryData", "Unkn. Infl. Coefs."), QT_TRANSLATE_NOOP("SummaryData", "Optimiz."),
-        QT_TRANSLATE_NOOP("SummaryData", "Tachosensor angle"), QT_TRANSLATE_NOOP("SummaryData", "Rotating frequency"),
-        QT_TRANSLATE_NOOP("SummaryData", "-"), QT_TRANSLATE_NOOP("SummaryData", "Fixed ref."),
-        QT_TRANSLATE_NOOP("SummaryData", "Dist"), QT_TRANSLATE_NOOP("SummaryData", "Y data"),
-        QT_TRANSLATE_NOOP("SummaryData", "X data"), QT_TRANSLATE_NOOP("SummaryData", "Parameter"),
-        QT_TRANSLATE_NOOP("SummaryData", "Value"), QT_TRANSLATE_NOOP("SummaryData", "Unit"),
-        QT_TRANSLATE_NOOP("SummaryData", "Pos. adjust.-Foot 1"), QT_TRANSLATE_NOOP("SummaryData", "Pos. adjust.-Foot 2"),
+        QT_TRANSLATE_NOOP("SummaryData", "RMS(A)"),
+        QT_TRANSLATE_NOOP("SummaryData", "RMS(V)"),
+        QT_TRANSLATE_NOOP("SummaryData", "RMS(S)"),
+        QT_TRANSLATE_NOOP("SummaryData", "^(ampl)"),
+        QT_TRANSLATE_NOOP("SummaryData", "‡ (p-p)"),
+        QT_TRANSLATE_NOOP("SummaryData", "MAX Ampl"),
+        QT_TRANSLATE_NOOP("SummaryData", "MIN Ampl"),
+        QT_TRANSLATE_NOOP("SummaryData", "Mode"),
+        QT_TRANSLATE_NOOP("SummaryData", "Points"),
+        QT_TRANSLATE_NOOP("SummaryData", "Planes"),
+        QT_TRANSLATE_NOOP("SummaryData", "Unkn. Infl. Coefs."),
+        QT_TRANSLATE_NOOP("SummaryData", "Optimiz."),
+        QT_TRANSLATE_NOOP("SummaryData", "Tachosensor angle"),
+        QT_TRANSLATE_NOOP("SummaryData", "Rotating frequency"),
+        QT_TRANSLATE_NOOP("SummaryData", "-"),
+        QT_TRANSLATE_NOOP("SummaryData", "Fixed ref."),
+        QT_TRANSLATE_NOOP("SummaryData", "Dist"),
+        QT_TRANSLATE_NOOP("SummaryData", "Y data"),
+        QT_TRANSLATE_NOOP("SummaryData", "X data"),
+        QT_TRANSLATE_NOOP("SummaryData", "Parameter"),
+        QT_TRANSLATE_NOOP("SummaryData", "Value"),
+        QT_TRANSLATE_NOOP("SummaryData", "Unit"),
+        QT_TRANSLATE_NOOP("SummaryData", "Pos. adjust.-Foot 1"),
+        QT_TRANSLATE_NOOP("SummaryData", "Pos. adjust.-Foot 2"),
     };
     Q_UNUSED(titles);
 
@@ -299,7 +337,8 @@ QString MeasurementTable::displayText(int row, int field) const
     const Field &fld = m_fields[field];
     switch (fld.type) {
     case FieldType::DateTime:
-        return DisplayFormat::formatDateTime(v.toDateTime(), fld.displayFormat.isEmpty() ? QStringLiteral("dd.mm.yyyy hh:nn:ss") : fld.displayFormat);
+        return DisplayFormat::formatDateTime(
+            v.toDateTime(), fld.displayFormat.isEmpty() ? QStringLiteral("dd.mm.yyyy hh:nn:ss") : fld.displayFormat);
     case FieldType::Float:
         return fld.displayFormat.isEmpty() ? DisplayFormat::floatToText(v.toDouble())
                                            : DisplayFormat::formatFloat(v.toDouble(), fld.displayFormat);

@@ -21,11 +21,11 @@ public:
     struct Field {
         QString name;
         FieldType type = FieldType::Float;
-        int size = 0;              // strings: characters
-        QString labelSource;       // English; empty for fields without a title
+        int size = 0;        // strings: characters
+        QString labelSource; // English; empty for fields without a title
         const char *labelContext = "GridData";
-        QString displayFormat;     // "0.###", "##0°", "dd.mm.yy hh:nn:ss" ...
-        int width = 0;             // starting width in characters (0: free)
+        QString displayFormat; // "0.###", "##0°", "dd.mm.yy hh:nn:ss" ...
+        int width = 0;         // starting width in characters (0: free)
         bool rightAligned = false;
         bool visible = true;
         // The label in the active language ("Group|Column" titles keep their bar).

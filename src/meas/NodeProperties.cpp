@@ -32,7 +32,8 @@ QVector<NodePropertyRow> NodeProperties(const NodePropertiesInput &in)
 {
     Rows out;
     if (!in.hasNode) {
-        out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "No data")), tr_(QT_TRANSLATE_NOOP("NodeProperties", "Node not open")));
+        out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "No data")),
+                tr_(QT_TRANSLATE_NOOP("NodeProperties", "Node not open")));
         return out.rows;
     }
     out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Name")), in.name);
@@ -42,61 +43,86 @@ QVector<NodePropertyRow> NodeProperties(const NodePropertiesInput &in)
         out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Template")), MeasTexts::yesNo(m.isTemplate));
         const int t = m.type;
         if (!m.isTemplate && (t == 3 || t == 4 || t == 6 || t == 7 || t == 8)) {
-            out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Units")), MeasTexts::vibrationUnit(t == 7 ? (m.h8(TFirstClusterRec::Offset::ChannelFlags) & 0x03) : m.quantity));
+            out.add(
+                tr_(QT_TRANSLATE_NOOP("NodeProperties", "Units")),
+                MeasTexts::vibrationUnit(t == 7 ? (m.h8(TFirstClusterRec::Offset::ChannelFlags) & 0x03) : m.quantity));
             if (t == 8) {
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Start delay")), QStringLiteral("%1 ").arg(m.h16(ApfcHeader::Delay)) + tr_(QT_TRANSLATE_NOOP("NodeProperties", "ms")));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Start delay")),
+                        QStringLiteral("%1 ").arg(m.h16(ApfcHeader::Delay))
+                            + tr_(QT_TRANSLATE_NOOP("NodeProperties", "ms")));
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Sensor sensitivity")), sensitivityText(m));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Initial frequency")), num(m.apfcStartFrequency, "######0.####"));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Finite frequency")), num(m.apfcEndFrequency, "######0.####"));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Point count")), QString::number(int(m.h8(ApfcHeader::LastPoint)) + 1));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Step length")), MeasTexts::stepLength(m.h8(ApfcHeader::StepCode)));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Impulses of tachosensor/rot.")), QString::number(m.h16(ApfcHeader::TachoPulses)));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Harmonic number")), QString::number(m.h16(ApfcHeader::Harmonic)));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Meas. mode 1")), MeasTexts::runMode(m.h8(ApfcHeader::RunFlags) & 0x01));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Meas. mode 2")), MeasTexts::repeatMode(m.h8(ApfcHeader::RunFlags) & 0x02));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Initial frequency")),
+                        num(m.apfcStartFrequency, "######0.####"));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Finite frequency")),
+                        num(m.apfcEndFrequency, "######0.####"));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Point count")),
+                        QString::number(int(m.h8(ApfcHeader::LastPoint)) + 1));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Step length")),
+                        MeasTexts::stepLength(m.h8(ApfcHeader::StepCode)));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Impulses of tachosensor/rot.")),
+                        QString::number(m.h16(ApfcHeader::TachoPulses)));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Harmonic number")),
+                        QString::number(m.h16(ApfcHeader::Harmonic)));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Meas. mode 1")),
+                        MeasTexts::runMode(m.h8(ApfcHeader::RunFlags) & 0x01));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Meas. mode 2")),
+                        MeasTexts::repeatMode(m.h8(ApfcHeader::RunFlags) & 0x02));
             }
             if (t == 3 || t == 4 || t == 6) {
                 const TFirstClusterRec &h = m.head;
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Amplifier mode")), MeasTexts::integratorState(m.integratorState));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Amplifier mode")),
+                        MeasTexts::integratorState(m.integratorState));
                 if (m.integratorState == 3)
-                    out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Envelope carrier")), num(m.envelopeCarrier, "#0.##"));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Averages")), MeasTexts::averages(m.averagingOn, h.Averages));
+                    out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Envelope carrier")),
+                            num(m.envelopeCarrier, "#0.##"));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Averages")),
+                        MeasTexts::averages(m.averagingOn, h.Averages));
                 if (m.averagingOn) {
-                    out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Averaging")), MeasTexts::averagingKind(m.averagingExponential));
-                    out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Averaging type")), MeasTexts::averagingDomain(m.averagingTimeDomain));
+                    out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Averaging")),
+                            MeasTexts::averagingKind(m.averagingExponential));
+                    out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Averaging type")),
+                            MeasTexts::averagingDomain(m.averagingTimeDomain));
                 }
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Amplifier")), MeasTexts::amplifierTuning(m.amplifierManual));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Amplifier")),
+                        MeasTexts::amplifierTuning(m.amplifierManual));
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Sensor sensitivity")), sensitivityText(m));
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Amplifier coeff.")), QString::number(h.AmpCode >> 1));
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Start mode")), MeasTexts::startMode(m.startMode));
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Trigger")), MeasTexts::trigger(m.triggerInternal));
                 if (m.triggerInternal)
-                    out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Trigger threshold")), QString::number(h.TriggerLevel));
+                    out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Trigger threshold")),
+                            QString::number(h.TriggerLevel));
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Window type")), MeasTexts::window(m.window));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Range")), QStringLiteral("%1 - %2 ").arg(m.minFrequency).arg(m.maxFrequency)
-                                         + Texts::text(QStringLiteral("strUnitHz")));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Range")),
+                        QStringLiteral("%1 - %2 ").arg(m.minFrequency).arg(m.maxFrequency)
+                            + Texts::text(QStringLiteral("strUnitHz")));
                 if (t == 6)
                     out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Point count")), QString::number(m.count));
                 else
-                    out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Lines FFT")), QString::number(Rounding::toInt(m.lineCount / 100.0) * 100));
+                    out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Lines FFT")),
+                            QString::number(Rounding::toInt(m.lineCount / 100.0) * 100));
             }
             if (t == 3 || t == 4) {
                 const int u = m.quantity;
                 const double level = (u >= 0 && u <= 2) ? m.rms[u] : 0.0;
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Overall level")), num(level, "#0.####") + QLatin1Char(' ') + MeasTexts::vibrationUnit(u));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Overall level")),
+                        num(level, "#0.####") + QLatin1Char(' ') + MeasTexts::vibrationUnit(u));
                 static const char *const letters[3] = {"A", "V", "S"};
                 for (int q = 0; q < 3; ++q)
                     if (!in.envelopeMask[q].isEmpty())
-                        out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Envelope mask [%s]")).replace(QStringLiteral("%s"), QString::fromLatin1(letters[q])),
+                        out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Envelope mask [%s]"))
+                                    .replace(QStringLiteral("%s"), QString::fromLatin1(letters[q])),
                                 in.envelopeMask[q]);
                 if (!in.linearMask.isEmpty())
                     out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Linear mask")), in.linearMask);
             }
             if (t == 6) {
                 const TFirstClusterRec &h = m.head;
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Sampling period")), QStringLiteral("%1 ").arg(h.SamplePeriod) + tr_(QT_TRANSLATE_NOOP("NodeProperties", "mcs")));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Sampling length")),
-                        QString::number(h.explicitCount() ? Rounding::toInt(h.ValueCount / 2048.0) : int(h.ValueCount)));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Sampling period")),
+                        QStringLiteral("%1 ").arg(h.SamplePeriod) + tr_(QT_TRANSLATE_NOOP("NodeProperties", "mcs")));
+                out.add(
+                    tr_(QT_TRANSLATE_NOOP("NodeProperties", "Sampling length")),
+                    QString::number(h.explicitCount() ? Rounding::toInt(h.ValueCount / 2048.0) : int(h.ValueCount)));
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Min Ampl")), num(m.waveMin, "#0.#####"));
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Max Ampl")), num(m.waveMax, "#0.#####"));
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Width")), num(m.wavePeakToPeak, "#0.#####"));
@@ -107,19 +133,28 @@ QVector<NodePropertyRow> NodeProperties(const NodePropertiesInput &in)
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Synchro*K")), num(m.head.SynchroK, "#####0.#####"));
             }
             if (t == 7) {
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Lines FFT")), QString::number(m.h8(BalancingHeader::PointCount)));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Planes quantity")), QString::number(m.h8(BalancingHeader::PlaneCount)));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Unknown coeffs")), QString::number(m.h8(BalancingHeader::UnknownCoeffs)));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Optimizations")), QString::number(m.h8(BalancingHeader::Optimisations)));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Tachosensor angle")), QString::number(m.hi16(BalancingHeader::TachoAngle)));
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Roration frequency")), num(m.hf32(BalancingHeader::RotationFrequency), "#0.#####"));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Lines FFT")),
+                        QString::number(m.h8(BalancingHeader::PointCount)));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Planes quantity")),
+                        QString::number(m.h8(BalancingHeader::PlaneCount)));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Unknown coeffs")),
+                        QString::number(m.h8(BalancingHeader::UnknownCoeffs)));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Optimizations")),
+                        QString::number(m.h8(BalancingHeader::Optimisations)));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Tachosensor angle")),
+                        QString::number(m.hi16(BalancingHeader::TachoAngle)));
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Roration frequency")),
+                        num(m.hf32(BalancingHeader::RotationFrequency), "#0.#####"));
             }
         }
         if (t == 10) {
-            out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Units")), AlignmentFormat::AlignmentUnitText(m.alignmentUnits, 1));
-            out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Program")), Texts::alignmentProgramName(m.alignmentProgram));
+            out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Units")),
+                    AlignmentFormat::AlignmentUnitText(m.alignmentUnits, 1));
+            out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Program")),
+                    Texts::alignmentProgramName(m.alignmentProgram));
         }
     }
-    out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Measure date")), DisplayFormat::formatDateTime(in.creationDate, QStringLiteral("dd.mm.yyyy hh:nn:ss")));
+    out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Measure date")),
+            DisplayFormat::formatDateTime(in.creationDate, QStringLiteral("dd.mm.yyyy hh:nn:ss")));
     return out.rows;
 }

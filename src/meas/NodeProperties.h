@@ -14,15 +14,15 @@ struct NodePropertyRow {
 };
 
 struct NodePropertiesInput {
-    bool hasNode = false;            // a descriptor with a tree node
-    int level = 0;                   // 0..4
+    bool hasNode = false; // a descriptor with a tree node
+    int level = 0;        // 0..4
     QString name;
     QDateTime creationDate;
     const DecodedMeasurement *measurement = nullptr; // level 4 (decoded, and calculated for values)
     // Names of the point's masks that match the measurement (Part of the masks page);
     // empty when there is none.
-    QString envelopeMask[3];         // kind 1 for A, V, S
-    QString linearMask;              // kind 2
+    QString envelopeMask[3]; // kind 1 for A, V, S
+    QString linearMask;      // kind 2
 };
 
 QVector<NodePropertyRow> NodeProperties(const NodePropertiesInput &input);

@@ -12,8 +12,8 @@ struct RecordSize {
     int size;
 };
 constexpr RecordSize kSizes[] = {
-    {"Size of TDataPage:", 32768},     {"Size of TCluster:", 128},      {"Size of TFirstDataPage:", 32768},
-    {"Size of TNodes:", 3824},         {"Size of TFirstClusterRec:", 74}, {"Size of TKoeffsRec:", 256},
+    {"Size of TDataPage:", 32768}, {"Size of TCluster:", 128},        {"Size of TFirstDataPage:", 32768},
+    {"Size of TNodes:", 3824},     {"Size of TFirstClusterRec:", 74}, {"Size of TKoeffsRec:", 256},
 };
 
 } // namespace

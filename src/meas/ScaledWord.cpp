@@ -5,10 +5,7 @@
 
 #include <cmath>
 
-double ScaledWord::decode(quint16 mantissa, quint8 exponent)
-{
-    return std::ldexp(double(mantissa), -int(exponent));
-}
+double ScaledWord::decode(quint16 mantissa, quint8 exponent) { return std::ldexp(double(mantissa), -int(exponent)); }
 
 double ScaledWord::value() const { return decode(mantissa, exponent); }
 

@@ -11,7 +11,7 @@
 struct TCluster {
     static constexpr int Size = 128;
     static constexpr int ClustersPerPage = 256;
-    static constexpr int PageSize = 32768;            // TDataPage, TFirstDataPage
+    static constexpr int PageSize = 32768;             // TDataPage, TFirstDataPage
     static constexpr int FirstPageKoeffsOffset = 3840; // TKoeffsRec inside TFirstDataPage
     static constexpr int DataPartOffset = 6;           // later clusters: measurement data
     static constexpr int DataPartSize = 122;
@@ -19,13 +19,13 @@ struct TCluster {
     struct Offset {
         static constexpr int PointNo = 0;
         static constexpr int RouteNo = 1;
-        static constexpr int Sequence = 2;      // u16
+        static constexpr int Sequence = 2; // u16
         static constexpr int MeasurementNo = 4;
         static constexpr int Type = 5;
-        static constexpr int Year = 6;          // then month, day, hour, minute, second
-        static constexpr int Header = 12;       // first cluster: TFirstClusterRec
-        static constexpr int Text = 86;         // first cluster: TextSize bytes, OEM code page
-        static constexpr int Crc = 126;         // u16 of the clusters this program writes
+        static constexpr int Year = 6;    // then month, day, hour, minute, second
+        static constexpr int Header = 12; // first cluster: TFirstClusterRec
+        static constexpr int Text = 86;   // first cluster: TextSize bytes, OEM code page
+        static constexpr int Crc = 126;   // u16 of the clusters this program writes
     };
     static constexpr int TextSize = 40;
     static constexpr quint8 EmptyType = 0;

@@ -78,8 +78,11 @@ int TFirstClusterRec::lowPassFrequency() const
 WindowConstants WindowConstants::forWindow(int window)
 {
     switch (window) {
-    case 1: return {0.0095849, 1.0};
-    case 2: return {0.0115497, 1.2052917};
-    default: return {0.00586176, 0.61235};
+    case 1:
+        return {0.0095849, 1.0};
+    case 2:
+        return {0.0115497, 1.2052917};
+    default:
+        return {0.00586176, 0.61235};
     }
 }

@@ -27,7 +27,7 @@ struct TFirstClusterRec {
         static constexpr int FirstLine = 16;
         static constexpr int AmpCode = 18;
         static constexpr int ValueCount = 20;
-        static constexpr int PhaseMarkers = 22;   // PhaseMarkerCount entries: i16 phase, u16 twiceLine
+        static constexpr int PhaseMarkers = 22; // PhaseMarkerCount entries: i16 phase, u16 twiceLine
         static constexpr int PhaseMarkerSize = 4;
         static constexpr int TriggerLevel = 62;
         static constexpr int MaxFrequency = 64;
@@ -37,8 +37,8 @@ struct TFirstClusterRec {
     static constexpr int PhaseMarkerCount = 10;
 
     struct PhaseMarker {
-        qint16 phase = 0;        // degrees
-        quint16 twiceLine = 0;   // twice the marker's line index
+        qint16 phase = 0;      // degrees
+        quint16 twiceLine = 0; // twice the marker's line index
     };
 
     quint8 ModeFlags = 0;
@@ -55,7 +55,7 @@ struct TFirstClusterRec {
     quint16 FirstLine = 0;
     quint16 AmpCode = 0;
     quint16 ValueCount = 0;
-    std::array<PhaseMarker, PhaseMarkerCount> PhaseMarkers{};
+    std::array<PhaseMarker, PhaseMarkerCount> PhaseMarkers {};
     qint16 TriggerLevel = 0;
     quint16 MaxFrequency = 0;
     float SynchroK = 0;
@@ -72,18 +72,18 @@ struct TFirstClusterRec {
     bool isThirdOctaveFlag() const { return ModeFlags & 0x01; }
     bool averagingOn() const { return ModeFlags & 0x02; }
     int lowPassCode() const { return (ModeFlags >> 2) & 0x07; }
-    int lowPassFrequency() const; // 10000 ... 40 Hz
+    int lowPassFrequency() const;                             // 10000 ... 40 Hz
     int startMode() const { return (ModeFlags >> 5) & 0x03; } // 0 free, 1 front, 2 cut
     bool triggerInternal() const { return ModeFlags & 0x80; }
     // ChannelFlags
-    int quantity() const { return ChannelFlags & 0x03; }        // 0 A, 1 V, 2 S
+    int quantity() const { return ChannelFlags & 0x03; } // 0 A, 1 V, 2 S
     int integratorState() const { return (ChannelFlags >> 2) & 0x03; }
     bool isWaveformFlag() const { return ChannelFlags & 0x10; }
     bool averagingExponential() const { return ChannelFlags & 0x20; }
     int sensorType() const { return (ChannelFlags >> 6) & 0x01; } // 0 shock-pulse probe, 1 accelerometer
     int highPassCode() const { return (ChannelFlags >> 7) & 0x01; }
     // SpectrumFlags
-    int window() const { return SpectrumFlags & 0x03; }         // 0 rect, 1 Hanning, 2 Blackman-Harris
+    int window() const { return SpectrumFlags & 0x03; } // 0 rect, 1 Hanning, 2 Blackman-Harris
     int envelopeCarrierCode() const { return ((SpectrumFlags >> 2) & 0x03) | ((SpectrumFlags >> 5) & 0x04); }
     int lineCountCode() const { return (SpectrumFlags >> 4) & 0x07; }
     // StateFlags
@@ -107,7 +107,10 @@ struct TFirstClusterRec {
     {
         SpectrumFlags = quint8((SpectrumFlags & ~0x8C) | ((c & 0x03) << 2) | ((c & 0x04) << 5));
     }
-    void setStateBit(int bit, bool on) { StateFlags = quint8(on ? (StateFlags | (1 << bit)) : (StateFlags & ~(1 << bit))); }
+    void setStateBit(int bit, bool on)
+    {
+        StateFlags = quint8(on ? (StateFlags | (1 << bit)) : (StateFlags & ~(1 << bit)));
+    }
 };
 
 // Window constants c and d of a window code (0 rectangular, 1 Hanning, 2 Blackman-Harris;

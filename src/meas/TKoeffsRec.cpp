@@ -12,10 +12,7 @@ TKoeffsRec::TKoeffsRec(const QByteArray &bytes) : m_bytes(bytes.left(Size))
         m_bytes.append(QByteArray(Size - m_bytes.size(), '\0'));
 }
 
-quint16 TKoeffsRec::word(int n) const
-{
-    return (n < 0 || n >= Size / 2) ? 0 : LeBytes::u16(m_bytes, 2 * n);
-}
+quint16 TKoeffsRec::word(int n) const { return (n < 0 || n >= Size / 2) ? 0 : LeBytes::u16(m_bytes, 2 * n); }
 
 double TKoeffsRec::scaled(int a, int b) const
 {
@@ -34,7 +31,8 @@ void TKoeffsRec::setF32(int offset, float v) { LeBytes::setF32(m_bytes, offset, 
 void TKoeffsRec::putDefaultTables()
 {
     static const float ranges[4] = {0.5f, 5.f, 50.f, 500.f};
-    static const float integrators[3][4] = {{1.f, 0.09f, 0.009f, 1.f}, {1.f, 0.09f, 0.009f, 1.f}, {0.15f, 0.09f, 0.009f, 0.15f}};
+    static const float integrators[3][4] = {
+        {1.f, 0.09f, 0.009f, 1.f}, {1.f, 0.09f, 0.009f, 1.f}, {0.15f, 0.09f, 0.009f, 0.15f}};
     static const float inputs[3] = {100.f, 100.f, 10.f};
     static const float references[4] = {0.0003136f, 0.00005f, 0.0001f, 0.00005f};
     static const float finals[3] = {1.f, 1.f, 2.32f};

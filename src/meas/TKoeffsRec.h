@@ -13,12 +13,12 @@ public:
 
     // Byte offsets of the file calibration inside the block (little-endian f32 tables).
     struct Offset {
-        static constexpr int SensorUnit = 75;          // bit 7: sensor given in mV/g
-        static constexpr int InputFactors = 106;       // P[k0], 3 values
-        static constexpr int RangeGains = 124;         // R[k0][r], 3 x 4 values
-        static constexpr int IntegratorFactors = 172;  // F[k0][m], 3 x 4 values
-        static constexpr int ReferenceValues = 220;    // 4 values
-        static constexpr int FinalFactors = 236;       // Q[i], 3 values
+        static constexpr int SensorUnit = 75;           // bit 7: sensor given in mV/g
+        static constexpr int InputFactors = 106;        // P[k0], 3 values
+        static constexpr int RangeGains = 124;          // R[k0][r], 3 x 4 values
+        static constexpr int IntegratorFactors = 172;   // F[k0][m], 3 x 4 values
+        static constexpr int ReferenceValues = 220;     // 4 values
+        static constexpr int FinalFactors = 236;        // Q[i], 3 values
         static constexpr int FileCalibrationMark = 248; // both bits 0x82: a file calibration
         static constexpr int FileChannel = 249;         // channel index of the file record
     };
@@ -31,7 +31,7 @@ public:
     const QByteArray &bytes() const { return m_bytes; }
     QByteArray &bytes() { return m_bytes; }
 
-    quint16 word(int n) const;              // K[n], 0 outside 0..127
+    quint16 word(int n) const; // K[n], 0 outside 0..127
     // K(a, b) = K[a] / 2^K[b]; an exponent word above 255 gives 0.
     double scaled(int a, int b) const;
     quint8 byte(int offset) const;
@@ -53,11 +53,14 @@ public:
     bool sensorInMilliVoltPerG() const { return hasFileCalibration() && (byte(Offset::SensorUnit) & 0x80); }
 
     // Two-channel calibration tables (k0 = input 0..2).
-    float rangeGain(int k0, int r) const { return f32(Offset::RangeGains + InputStride * k0 + 4 * r); }         // R[k0][r]
-    float integratorFactor(int k0, int m) const { return f32(Offset::IntegratorFactors + InputStride * k0 + 4 * m); }  // F[k0][m]
-    float inputFactor(int k0) const { return f32(Offset::InputFactors + 4 * k0); }                       // P[k0]
+    float rangeGain(int k0, int r) const { return f32(Offset::RangeGains + InputStride * k0 + 4 * r); } // R[k0][r]
+    float integratorFactor(int k0, int m) const
+    {
+        return f32(Offset::IntegratorFactors + InputStride * k0 + 4 * m);
+    }                                                                              // F[k0][m]
+    float inputFactor(int k0) const { return f32(Offset::InputFactors + 4 * k0); } // P[k0]
     float referenceValue(int i) const { return f32(Offset::ReferenceValues + 4 * i); }
-    float finalFactor(int i) const { return f32(Offset::FinalFactors + 4 * i); }                         // Q[i]
+    float finalFactor(int i) const { return f32(Offset::FinalFactors + 4 * i); } // Q[i]
     // Writes the default tables (ranges, integrators, inputs, references, final factors).
     void putDefaultTables();
 

@@ -16,10 +16,10 @@ public:
     static constexpr int NameSize = 14;
 
     struct Entry {
-        int number = 0;      // 1..239
-        quint8 parent = 0;   // byte 0
-        quint8 route = 0;    // byte 1: non-zero when the entry is used
-        QByteArray name;     // 14 bytes, OEM code page, space-padded
+        int number = 0;    // 1..239
+        quint8 parent = 0; // byte 0
+        quint8 route = 0;  // byte 1: non-zero when the entry is used
+        QByteArray name;   // 14 bytes, OEM code page, space-padded
         bool isUsed() const { return route != 0; }
         bool isRoute() const { return isUsed() && parent == 0; }
         bool isPoint() const { return isUsed() && parent != 0; }

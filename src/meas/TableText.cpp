@@ -16,10 +16,12 @@ QString header(const MeasurementTable::Field &f)
 
 bool numeric(const MeasurementTable::Field &f)
 {
-    return f.type == MeasurementTable::FieldType::Float || f.type == MeasurementTable::FieldType::Integer || f.rightAligned;
+    return f.type == MeasurementTable::FieldType::Float || f.type == MeasurementTable::FieldType::Integer
+           || f.rightAligned;
 }
 
-QString renderGrid(const QStringList &headers, const QVector<QStringList> &rows, const QVector<bool> &right, Style style)
+QString renderGrid(const QStringList &headers, const QVector<QStringList> &rows, const QVector<bool> &right,
+                   Style style)
 {
     QString out;
     if (style == Style::Csv) {

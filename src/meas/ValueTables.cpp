@@ -57,7 +57,7 @@ void fillThirdOctave(MeasurementTable &t, const DecodedMeasurement &m, const Db 
 
 void fillFft(MeasurementTable &t, const DecodedMeasurement &m, const Db &db)
 {
-    const Cols c{t};
+    const Cols c {t};
     const int cF = c("F"), cA = c("A"), cV = c("V"), cS = c("S"), cP = c("Fazes");
     const int n = Rounding::toInt(m.count / 100.0) * 100;
     const int last = int(qMin<qsizetype>(n, m.x.size()));
@@ -108,7 +108,7 @@ void fillSignal(MeasurementTable &t, const DecodedMeasurement &m)
 
 void fillApfc(MeasurementTable &t, const DecodedMeasurement &m, const Db &db)
 {
-    const Cols c{t};
+    const Cols c {t};
     const int cP = c("Fazes"), cA = c("Ampl"), cF = c("Frequency"), cM = c("FrequencyMin");
     for (int i = 0; i < m.x.size(); ++i) {
         const int r = t.appendRow();
@@ -197,8 +197,8 @@ void fillBalancing(MeasurementTable &t, const DecodedMeasurement &m)
             }
     }
     show(t, {"PointNo", "PlaneNo", "TrWeightValue", "TrWeightAngle", "ADValue", "ADAngle", "AP1Value", "AP1Angle",
-             "AOCValue", "AOCAngle", "AOValue", "AOAngle", "QRValue", "QRAngle", "AP0Value", "AP0Angle",
-             "RestVibValue", "RestVibAngle"});
+             "AOCValue", "AOCAngle", "AOValue", "AOAngle", "QRValue", "QRAngle", "AP0Value", "AP0Angle", "RestVibValue",
+             "RestVibAngle"});
 }
 
 void fillSingleRow(MeasurementTable &t, const DecodedMeasurement &m)
@@ -340,7 +340,8 @@ void fillAlignmentFixed(AlignmentRows &a, int p)
     }
     if (p == 2) {
         a.text(cat("strAlignmentParameterSoftFoots"));
-        const char *const feet[4] = {"strAlignmentFoot1", "strAlignmentFoot2", "strAlignmentFoot3", "strAlignmentFoot4"};
+        const char *const feet[4] = {"strAlignmentFoot1", "strAlignmentFoot2", "strAlignmentFoot3",
+                                     "strAlignmentFoot4"};
         for (int k = 0; k < 4; ++k)
             a.value(cat(feet[k]), 183 + 4 * k, 2, true);
     }
@@ -358,21 +359,26 @@ void fillAlignmentBore(AlignmentRows &a)
             fixed1 = total;
         if (L == b.reference2 + 1)
             fixed2 = total;
-        if (L < b.points && (b.spliceCount == 0 || AlignmentFormat::BoreLine::vertical(m.header, L) != FlatnessGrid::NoReading)) {
+        if (L < b.points
+            && (b.spliceCount == 0 || AlignmentFormat::BoreLine::vertical(m.header, L) != FlatnessGrid::NoReading)) {
             total += AlignmentFormat::BoreLine::interval(m.header, L);
             ++intervals;
         }
     }
-    const auto f3 = [units](double v) { return DisplayFormat::sprintf(QStringLiteral("%10.3f"), {AlignmentRound(units, 2, false, v)}); };
+    const auto f3 = [units](double v) {
+        return DisplayFormat::sprintf(QStringLiteral("%10.3f"), {AlignmentRound(units, 2, false, v)});
+    };
     a.text(tr_(QT_TRANSLATE_NOOP("AlignmentTable", "Total length")), f3(total));
-    a.text(tr_(QT_TRANSLATE_NOOP("AlignmentTable", "Number of intervals")), DisplayFormat::sprintf(QStringLiteral("%10d"), {intervals}));
+    a.text(tr_(QT_TRANSLATE_NOOP("AlignmentTable", "Number of intervals")),
+           DisplayFormat::sprintf(QStringLiteral("%10d"), {intervals}));
     if (b.reference1 + 1 >= 1 && b.reference1 + 1 <= b.points)
         a.text(tr_(QT_TRANSLATE_NOOP("AlignmentTable", "Fixed position 1")), f3(fixed1));
     if (b.reference2 + 1 >= 1 && b.reference2 + 1 <= b.points)
         a.text(tr_(QT_TRANSLATE_NOOP("AlignmentTable", "Fixed position 2")), f3(fixed2));
     a.editable(cat("strAlignmentParameterTolerance"), m.alignmentTolerance, AlignmentFormat::DataPointerBase + 1);
     if (b.spliceData)
-        a.text(tr_(QT_TRANSLATE_NOOP("AlignmentTable", "Splices")), DisplayFormat::sprintf(QStringLiteral("%10d"), {b.spliceCount}));
+        a.text(tr_(QT_TRANSLATE_NOOP("AlignmentTable", "Splices")),
+               DisplayFormat::sprintf(QStringLiteral("%10d"), {b.spliceCount}));
 }
 
 void fillAlignmentFlatness(AlignmentRows &a)
@@ -383,9 +389,9 @@ void fillAlignmentFlatness(AlignmentRows &a)
            cat(g.circular() ? "strAilgnmentFlatnessShapeCirc" : "strAilgnmentFlatnessShapeRect"));
     if (!g.circular()) {
         const QString grid = cat(g.irregular() ? "strAlignmentGridIrRegular" : "strAlignmentGridRegular");
-        a.text(cat("strAlignmentParameterAcrossX"),
-               DisplayFormat::sprintf(cat("strAlignmentParameterAcrossFormatX"), {g.columnPosition(g.columns()), g.columns()})
-                   + QLatin1Char(' ') + grid);
+        a.text(cat("strAlignmentParameterAcrossX"), DisplayFormat::sprintf(cat("strAlignmentParameterAcrossFormatX"),
+                                                                           {g.columnPosition(g.columns()), g.columns()})
+                                                        + QLatin1Char(' ') + grid);
         a.text(cat("strAlignmentParameterAcrossY"),
                DisplayFormat::sprintf(cat("strAlignmentParameterAcrossFormatY"), {g.rowPosition(g.rows()), g.rows()})
                    + QLatin1Char(' ') + grid);
@@ -400,24 +406,36 @@ void fillAlignmentFlatness(AlignmentRows &a)
         readings += pts.join(QLatin1Char(','));
         break;
     }
-    case 2: readings = cat("strAlignmentReadingsBestFit"); break;
-    default: readings = cat("strAlignmentReadingsAbsolute"); break;
+    case 2:
+        readings = cat("strAlignmentReadingsBestFit");
+        break;
+    default:
+        readings = cat("strAlignmentReadingsAbsolute");
+        break;
     }
     a.text(cat("strAlignmentParameterReadings"), readings);
     a.text(cat("strAlignmentParameterOffset"),
-           cat(g.offsetMode() == 1 ? "strAlignmentOffsetAllP" : (g.offsetMode() == 2 ? "strAlignmentOffsetAllM" : "strAlignmentOffsetPM")));
+           cat(g.offsetMode() == 1 ? "strAlignmentOffsetAllP"
+                                   : (g.offsetMode() == 2 ? "strAlignmentOffsetAllM" : "strAlignmentOffsetPM")));
     const FlatnessGrid::Extremes e = g.extremes();
-    a.text(tr_(QT_TRANSLATE_NOOP("AlignmentTable", "Max.")), DisplayFormat::sprintf(QStringLiteral("%10.3f(%d;%d)"), {e.largest, e.largestRow, e.largestColumn}));
-    a.text(tr_(QT_TRANSLATE_NOOP("AlignmentTable", "Min.")), DisplayFormat::sprintf(QStringLiteral("%10.3f(%d;%d)"), {e.smallest, e.smallestRow, e.smallestColumn}));
-    a.text(cat("strAlignmentParameterPeakPeak"), DisplayFormat::sprintf(QStringLiteral("%10.3f"), {std::fabs(e.largest - e.smallest)}));
-    a.editable(cat("strAlignmentParameterTolerance"), m.hf32(AlignmentFormat::Image::Tolerance), AlignmentFormat::Image::Tolerance + 1);
-    a.text(cat("strAlignmentParameterAvg"), DisplayFormat::sprintf(QStringLiteral("%10.3f"), {double(m.hf32(AlignmentFormat::Image::Average))}));
-    a.text(cat("strAlignmentParameterStandartDeviation"), DisplayFormat::sprintf(QStringLiteral("%10.3f"), {double(m.hf32(AlignmentFormat::Image::StandardDeviation))}));
+    a.text(tr_(QT_TRANSLATE_NOOP("AlignmentTable", "Max.")),
+           DisplayFormat::sprintf(QStringLiteral("%10.3f(%d;%d)"), {e.largest, e.largestRow, e.largestColumn}));
+    a.text(tr_(QT_TRANSLATE_NOOP("AlignmentTable", "Min.")),
+           DisplayFormat::sprintf(QStringLiteral("%10.3f(%d;%d)"), {e.smallest, e.smallestRow, e.smallestColumn}));
+    a.text(cat("strAlignmentParameterPeakPeak"),
+           DisplayFormat::sprintf(QStringLiteral("%10.3f"), {std::fabs(e.largest - e.smallest)}));
+    a.editable(cat("strAlignmentParameterTolerance"), m.hf32(AlignmentFormat::Image::Tolerance),
+               AlignmentFormat::Image::Tolerance + 1);
+    a.text(cat("strAlignmentParameterAvg"),
+           DisplayFormat::sprintf(QStringLiteral("%10.3f"), {double(m.hf32(AlignmentFormat::Image::Average))}));
+    a.text(
+        cat("strAlignmentParameterStandartDeviation"),
+        DisplayFormat::sprintf(QStringLiteral("%10.3f"), {double(m.hf32(AlignmentFormat::Image::StandardDeviation))}));
 }
 
 void fillAlignment(MeasurementTable &t, const DecodedMeasurement &m)
 {
-    AlignmentRows a{t, m};
+    AlignmentRows a {t, m};
     const int p = m.alignmentProgram;
     if (p == 4 || p == 7)
         fillAlignmentBore(a);
@@ -529,16 +547,19 @@ void summaryFlatness(MeasurementTable &t, const DecodedMeasurement &m)
         if (j == 0) {
             t.setValue(r, QStringLiteral("AlYPos"), QCoreApplication::translate("AlignmentTable", "Position"));
             for (int k = 1; k <= nx; ++k)
-                t.setValue(r, cols[k], DisplayFormat::sprintf(QStringLiteral("%10.1f"), {g.columnPosition(k)})
-                                           + (g.circular() ? degree : QString()));
+                t.setValue(r, cols[k],
+                           DisplayFormat::sprintf(QStringLiteral("%10.1f"), {g.columnPosition(k)})
+                               + (g.circular() ? degree : QString()));
             continue;
         }
         t.setValue(r, QStringLiteral("AlNum"), g.circular() ? QStringLiteral("D%1").arg(rr) : QString::number(rr));
         t.setValue(r, QStringLiteral("AlYPos"), DisplayFormat::sprintf(QStringLiteral("%10.1f"), {g.rowPosition(rr)}));
         for (int k = 1; k <= nx; ++k) {
             const float v = g.reading(k, rr);
-            t.setValue(r, cols[k], v == FlatnessGrid::NoReading ? QString()
-                                                                : DisplayFormat::sprintf(QStringLiteral("%10.3f"), {double(v)}).trimmed());
+            t.setValue(r, cols[k],
+                       v == FlatnessGrid::NoReading
+                           ? QString()
+                           : DisplayFormat::sprintf(QStringLiteral("%10.3f"), {double(v)}).trimmed());
         }
     }
     for (int k = 1; k <= nx; ++k)
@@ -550,26 +571,41 @@ void summaryFlatness(MeasurementTable &t, const DecodedMeasurement &m)
 void FillValueTable(MeasurementTable &table, const DecodedMeasurement &m, bool decibel, const CoefficientTables &tables)
 {
     table.hideAllButFirst();
-    const Db db{decibel, tables};
+    const Db db {decibel, tables};
     switch (m.type) {
-    case MeasType::ThirdOctave: fillThirdOctave(table, m, db); break;
-    case MeasType::Fft: fillFft(table, m, db); break;
-    case MeasType::Signal: fillSignal(table, m); break;
-    case MeasType::Balance: fillBalancing(table, m); break;
-    case MeasType::Apfc: fillApfc(table, m, db); break;
-    case MeasType::Alignment: fillAlignment(table, m); break;
+    case MeasType::ThirdOctave:
+        fillThirdOctave(table, m, db);
+        break;
+    case MeasType::Fft:
+        fillFft(table, m, db);
+        break;
+    case MeasType::Signal:
+        fillSignal(table, m);
+        break;
+    case MeasType::Balance:
+        fillBalancing(table, m);
+        break;
+    case MeasType::Apfc:
+        fillApfc(table, m, db);
+        break;
+    case MeasType::Alignment:
+        fillAlignment(table, m);
+        break;
     case MeasType::Tacho:
     case MeasType::Bearing:
     case MeasType::SlideBearing:
-    case MeasType::Termo: fillSingleRow(table, m); break;
-    default: break;
+    case MeasType::Termo:
+        fillSingleRow(table, m);
+        break;
+    default:
+        break;
     }
 }
 
 void FillSummaryTable(MeasurementTable &t, const DecodedMeasurement &m, bool decibel, const CoefficientTables &tables)
 {
     t.hideAllButFirst();
-    const Db db{decibel, tables};
+    const Db db {decibel, tables};
     switch (m.type) {
     case MeasType::ThirdOctave: {
         const int r = t.appendRow();

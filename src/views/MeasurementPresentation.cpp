@@ -25,12 +25,14 @@ bool conversionTooCoarse(const DecodedMeasurement &m) { return m.thirdOctave && 
 
 bool listsSiblings(int type)
 {
-    return type == MeasType::Tacho || type == MeasType::Bearing || type == MeasType::SlideBearing || type == MeasType::Termo;
+    return type == MeasType::Tacho || type == MeasType::Bearing || type == MeasType::SlideBearing
+           || type == MeasType::Termo;
 }
 
 bool showsSummary(int type, int program)
 {
-    return type == MeasType::ThirdOctave || type == MeasType::Fft || type == MeasType::Signal || type == MeasType::Balance
+    return type == MeasType::ThirdOctave || type == MeasType::Fft || type == MeasType::Signal
+           || type == MeasType::Balance
            || (type == MeasType::Alignment && (program == 4 || program == 5 || program == 7 || program == 8));
 }
 

@@ -24,15 +24,15 @@ struct Options {
 
 struct Content {
     MeasurementTable values;
-    MeasurementTable summary;    // always filled; shown only when summaryShown
+    MeasurementTable summary; // always filled; shown only when summaryShown
     bool summaryShown = false;
     bool valuesEditable = false; // alignment values can be typed in
     int type = 0;
-    int alignmentProgram = 0;    // alignment records: the program that took them, else 0
+    int alignmentProgram = 0;     // alignment records: the program that took them, else 0
     bool dataRemarkShown = false; // balancing records show their data remark under the summary
     QString dataRemark;
     int siblingsListed = 0;
-    QString siblingError;        // why the later measurements could not all be listed
+    QString siblingError; // why the later measurements could not all be listed
 };
 
 // Calculates the values of a decoded record (templates are left alone); with
@@ -58,18 +58,18 @@ Content present(const DecodedMeasurement &m, const Options &options, TreeContext
 
 // What the summary's size depends on, in pixels.
 struct SummaryGeometry {
-    int rowHeight = 0;      // one grid row
-    int pageHeight = 0;     // the data page
-    int gridTop = 0;        // top of the value grid within the page
-    int splitHeight = 0;    // the splitter holding value grid and summary
-    int summaryWidth = 0;   // the summary grid
+    int rowHeight = 0;    // one grid row
+    int pageHeight = 0;   // the data page
+    int gridTop = 0;      // top of the value grid within the page
+    int splitHeight = 0;  // the splitter holding value grid and summary
+    int summaryWidth = 0; // the summary grid
     int summaryColumns = 0;
     int valueRows = 0;
 };
 struct SummaryLayout {
-    int height = 0;              // of the summary
-    int total = 0;               // of the splitter (values get total - height)
-    QVector<int> columnWidths;   // set only for alignment program 8, else empty
+    int height = 0;            // of the summary
+    int total = 0;             // of the splitter (values get total - height)
+    QVector<int> columnWidths; // set only for alignment program 8, else empty
 };
 // The summary's size for a type: a fixed height for most types, what the value rows leave
 // of the page for alignment programs 4, 5, 7, 8, at least 44; a height the user gave the

@@ -30,9 +30,11 @@ MeasurementShowResult ShowMeasurement(const MeasurementRow &row, const Measureme
     if (!m.isTemplate && (o.values || o.summary)) {
         const MeasurementPresentation::Content c = MeasurementPresentation::present(m, po);
         if (o.values)
-            sections.append({QCoreApplication::translate("MeasurementShow", "Values"), TableText::render(c.values, o.style)});
+            sections.append(
+                {QCoreApplication::translate("MeasurementShow", "Values"), TableText::render(c.values, o.style)});
         if (o.summary && c.summaryShown)
-            sections.append({QCoreApplication::translate("MeasurementShow", "Summary"), TableText::render(c.summary, o.style)});
+            sections.append(
+                {QCoreApplication::translate("MeasurementShow", "Summary"), TableText::render(c.summary, o.style)});
     }
     if (o.properties) {
         NodePropertiesInput in;

@@ -9,30 +9,40 @@ namespace PreviewSeries {
 int mainSeriesOf(int type)
 {
     switch (type) {
-    case MeasType::ThirdOctave: return ThirdOctave;
-    case MeasType::Fft: return Fft;
-    case MeasType::Signal: return TimeFunction;
-    case MeasType::Apfc: return ApfcAmplitude;
-    default: return -1;
+    case MeasType::ThirdOctave:
+        return ThirdOctave;
+    case MeasType::Fft:
+        return Fft;
+    case MeasType::Signal:
+        return TimeFunction;
+    case MeasType::Apfc:
+        return ApfcAmplitude;
+    default:
+        return -1;
     }
 }
 
 Kind kindOf(int index)
 {
     switch (index) {
-    case ThirdOctave: return Kind::Bar;
+    case ThirdOctave:
+        return Kind::Bar;
     case Fft:
     case ApfcAmplitude:
     case ApfcPhase:
     case Mask:
-    case MaskPreview: return Kind::Stairs;
+    case MaskPreview:
+        return Kind::Stairs;
     case Cursor:
     case PhaseMarkers:
     case LinearMask:
-    case LinearMaskPreview: return Kind::Arrow;
+    case LinearMaskPreview:
+        return Kind::Arrow;
     case Harmonics:
-    case UserMarks: return Kind::Point;
-    default: return Kind::Line;
+    case UserMarks:
+        return Kind::Point;
+    default:
+        return Kind::Line;
     }
 }
 
@@ -41,9 +51,12 @@ double windowFactor(const DecodedMeasurement &m)
     if (m.type != MeasType::ThirdOctave && m.type != MeasType::Fft && m.type != MeasType::Signal)
         return 1.0;
     switch (m.h8(2) & 0x03) {
-    case 1: return 0.816497;
-    case 2: return 0.737;
-    default: return 1.0;
+    case 1:
+        return 0.816497;
+    case 2:
+        return 0.737;
+    default:
+        return 1.0;
     }
 }
 

@@ -20,8 +20,8 @@ enum Index {
     ApfcPhase = 4,     // stairs
     Cursor = 5,
     Harmonics = 6,
-    PhaseMarkers = 7,  // vertical lines
-    Mask = 8,          // stairs
+    PhaseMarkers = 7, // vertical lines
+    Mask = 8,         // stairs
     MaskPreview = 9,
     LinearMask = 10,
     LinearMaskPreview = 11,
@@ -34,8 +34,8 @@ enum class Kind { Bar, Stairs, Line, Arrow, Point };
 
 struct Series {
     Kind kind = Kind::Line;
-    QString title;          // the catalogue's series name (empty for 13)
-    bool active = false;    // shown
+    QString title;       // the catalogue's series name (empty for 13)
+    bool active = false; // shown
     QVector<double> x, y;
 };
 
@@ -46,7 +46,7 @@ struct Chart {
     QString leftAxisTitle;   // unit of the parameter, or the dB unit
     QString bottomAxisTitle; // "t" for time functions, "f" otherwise
     bool logX = false;
-    int mainSeries = -1;     // 0, 1, 2 or 3 by type; -1 when the type is not drawn
+    int mainSeries = -1; // 0, 1, 2 or 3 by type; -1 when the type is not drawn
     Series series[Count];
     // Phase markers: x positions of vertical lines across the left axis.
     QVector<double> phaseMarkerX;
@@ -62,10 +62,10 @@ double windowFactor(const DecodedMeasurement &m);
 bool apfcLogFrequency(const DecodedMeasurement &m);
 
 struct Options {
-    int parameter = 0;        // 0 A, 1 V, 2 S: the level array of an FFT
-    bool decibel = false;     // levels converted to dB with the coefficient tables
-    bool threePoint = false;  // FFT: each line the root of the sum of squares of it and its neighbours
-    QString descriptorText;   // chart footer
+    int parameter = 0;                         // 0 A, 1 V, 2 S: the level array of an FFT
+    bool decibel = false;                      // levels converted to dB with the coefficient tables
+    bool threePoint = false;                   // FFT: each line the root of the sum of squares of it and its neighbours
+    QString descriptorText;                    // chart footer
     const CoefficientTables *tables = nullptr; // null: the current tables
     // The point's spectrum mask for this measurement and parameter: (frequency, level)
     // in the parameter's linear unit. Points outside the measurement's range are left out.

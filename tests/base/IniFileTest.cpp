@@ -20,8 +20,11 @@ TEST(IniFile, TypedReadsFallBackOnBadValues)
 {
     IniFile ini;
     ini.parse(QStringLiteral("[S]\nb=7\nz=0\nbad=abc\nf=1,5\nnan=nan\n"));
-    struct Case { const char *key; bool def; bool expected; } cases[] = {
-        {"b", false, true}, {"z", true, false}, {"bad", true, true}, {"missing", false, false}};
+    struct Case {
+        const char *key;
+        bool def;
+        bool expected;
+    } cases[] = {{"b", false, true}, {"z", true, false}, {"bad", true, true}, {"missing", false, false}};
     for (const Case &c : cases)
         EXPECT_EQ(ini.readBool(QStringLiteral("S"), QString::fromLatin1(c.key), c.def), c.expected) << c.key;
     EXPECT_EQ(ini.readInt(QStringLiteral("S"), QStringLiteral("bad"), 42), 42);

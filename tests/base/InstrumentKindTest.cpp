@@ -1,6 +1,6 @@
+#include "base/InstrumentKind.h"
 #include "base/Settings.h"
 #include "base/Texts.h"
-#include "base/InstrumentKind.h"
 
 #include <gtest/gtest.h>
 
@@ -62,18 +62,18 @@ TEST(InstrumentKind, EveryStoredNumberKeepsItsKindAndFacts)
 TEST(InstrumentKind, TransportsTemplatesAndProbedNumbers)
 {
     using InstrumentKinds::numbersReachedBy;
-    EXPECT_EQ(numbersReachedBy(T::SerialAnalyser), (QList<int>{1, 11}));
-    EXPECT_EQ(numbersReachedBy(T::Drive), (QList<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14}));
-    EXPECT_EQ(numbersReachedBy(T::Folder), (QList<int>{12}));
+    EXPECT_EQ(numbersReachedBy(T::SerialAnalyser), (QList<int> {1, 11}));
+    EXPECT_EQ(numbersReachedBy(T::Drive), (QList<int> {2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14}));
+    EXPECT_EQ(numbersReachedBy(T::Folder), (QList<int> {12}));
     EXPECT_TRUE(numbersReachedBy(T::None).isEmpty());
     // The settings probe exactly the numbers of the transports they allow.
-    EXPECT_EQ(deviceKindMaskFor(true, false, false), (QSet<int>{1, 11}));
-    EXPECT_EQ(deviceKindMaskFor(false, false, true), (QSet<int>{12}));
+    EXPECT_EQ(deviceKindMaskFor(true, false, false), (QSet<int> {1, 11}));
+    EXPECT_EQ(deviceKindMaskFor(false, false, true), (QSet<int> {12}));
 
-    EXPECT_EQ(InstrumentKinds::numbersWithTemplates(), (QList<int>{1, 5, 13}));
-    EXPECT_EQ(InstrumentKinds::templateTypes(1), (QList<int>{1, 2, 3, 4, 6, 7, 8, 9, 11}));
-    EXPECT_EQ(InstrumentKinds::templateTypes(5), (QList<int>{4}));
-    EXPECT_EQ(InstrumentKinds::templateTypes(13), (QList<int>{4}));
+    EXPECT_EQ(InstrumentKinds::numbersWithTemplates(), (QList<int> {1, 5, 13}));
+    EXPECT_EQ(InstrumentKinds::templateTypes(1), (QList<int> {1, 2, 3, 4, 6, 7, 8, 9, 11}));
+    EXPECT_EQ(InstrumentKinds::templateTypes(5), (QList<int> {4}));
+    EXPECT_EQ(InstrumentKinds::templateTypes(13), (QList<int> {4}));
     EXPECT_TRUE(InstrumentKinds::templateTypes(11).isEmpty());
     EXPECT_TRUE(InstrumentKinds::templateTypes(99).isEmpty());
 
@@ -85,6 +85,6 @@ TEST(InstrumentKind, TransportsTemplatesAndProbedNumbers)
         if (InstrumentKinds::facts(n).routeFileTemplates)
             routes << n;
     }
-    EXPECT_EQ(fft, (QList<int>{5, 6, 9, 10, 13}));
-    EXPECT_EQ(routes, (QList<int>{1, 5, 6, 9, 10, 11, 13}));
+    EXPECT_EQ(fft, (QList<int> {5, 6, 9, 10, 13}));
+    EXPECT_EQ(routes, (QList<int> {1, 5, 6, 9, 10, 11, 13}));
 }

@@ -11,8 +11,9 @@ TEST(Log, LineFormatAndAppend)
     Log::append(QStringLiteral("Orvanta started."));
     Log::append(QStringLiteral("Disk full"));
     const QString text = QString::fromUtf8(home.read(QStringLiteral("Orvanta.log")));
-    const QRegularExpression line(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d - Orvanta started\\.\r\n"
-                                                 "\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d - Disk full\r\n$"));
+    const QRegularExpression line(
+        QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d - Orvanta started\\.\r\n"
+                       "\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d - Disk full\r\n$"));
     EXPECT_TRUE(line.match(text).hasMatch()) << text.toStdString();
 }
 

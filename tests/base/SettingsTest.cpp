@@ -24,7 +24,9 @@ TEST(Settings, LanguageOutOfRangeIsCorrectedInFile)
     home.write(QStringLiteral("Orvanta.ini"), "[Settings]\r\nActiveLanguage=7\r\nthis is garbage\r\n=\r\n");
     LoadSettings();
     EXPECT_EQ(settings().ActiveLanguage, 2);
-    EXPECT_EQ(IniFile(home.file(QStringLiteral("Orvanta.ini"))).readInt(QStringLiteral("Settings"), QStringLiteral("ActiveLanguage"), 0), 2);
+    EXPECT_EQ(IniFile(home.file(QStringLiteral("Orvanta.ini")))
+                  .readInt(QStringLiteral("Settings"), QStringLiteral("ActiveLanguage"), 0),
+              2);
 }
 
 TEST(Settings, SaveWritesWholeSectionAndRoundTrips)
@@ -38,7 +40,7 @@ TEST(Settings, SaveWritesWholeSectionAndRoundTrips)
     const IniFile ini(home.file(QStringLiteral("Orvanta.ini")));
     EXPECT_EQ(ini.keys(QStringLiteral("Settings")).size(), 24);
     EXPECT_FALSE(ini.contains(QStringLiteral("Settings"), QStringLiteral("IsFirstStart")));
-    settings() = SettingsRecord{};
+    settings() = SettingsRecord {};
     LoadSettings();
     EXPECT_TRUE(settings().ShowDeleted);
     EXPECT_EQ(settings().AnotherFolder, QStringLiteral("/data/other folder"));
@@ -47,7 +49,10 @@ TEST(Settings, SaveWritesWholeSectionAndRoundTrips)
 
 TEST(Settings, DeviceKindMask)
 {
-    struct Case { bool com, usb, folders; QSet<int> expected; } cases[] = {
+    struct Case {
+        bool com, usb, folders;
+        QSet<int> expected;
+    } cases[] = {
         {false, false, false, {}},
         {true, false, false, {1, 11}},
         {false, true, false, {2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14}},
@@ -84,5 +89,7 @@ TEST(Settings, OwnSectionsKeepOtherSections)
     o.InDecibels = true;
     writeReportOptions(QStringLiteral("frmRep"), o);
     EXPECT_TRUE(readReportOptions(QStringLiteral("frmRep")).InDecibels);
-    EXPECT_EQ(IniFile(home.file(QStringLiteral("Orvanta.ini"))).readInt(QStringLiteral("Settings"), QStringLiteral("ComPort"), 0), 3);
+    EXPECT_EQ(IniFile(home.file(QStringLiteral("Orvanta.ini")))
+                  .readInt(QStringLiteral("Settings"), QStringLiteral("ComPort"), 0),
+              3);
 }

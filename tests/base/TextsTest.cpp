@@ -10,9 +10,11 @@
 TEST(Texts, DataTypeNames)
 {
     Language::instance().setLanguage(2);
-    struct Case { int type; const char *name; } cases[] = {
-        {0, "Data"}, {1, "Tachometer"}, {4, "FFT"}, {5, "Error record"}, {11, "Termometer"},
-        {12, "Error record"}, {-1, "Error record"}};
+    struct Case {
+        int type;
+        const char *name;
+    } cases[] = {{0, "Data"},        {1, "Tachometer"},    {4, "FFT"},          {5, "Error record"},
+                 {11, "Termometer"}, {12, "Error record"}, {-1, "Error record"}};
     for (const Case &c : cases)
         EXPECT_EQ(Texts::dataTypeName(c.type), QString::fromUtf8(c.name)) << c.type;
 }
@@ -39,7 +41,8 @@ TEST(Texts, EveryCatalogueTextHasRussianTranslation)
         const QString en = Texts::english(id);
         // Texts that are the same in both languages (units, model names, symbols).
         const bool modelName = en.contains(QRegularExpression(QStringLiteral("^[0-9][0-9A-Za-z]*$")));
-        if (modelName || en.contains(QRegularExpression(QStringLiteral("^[-+%0-9A-Z()/. *^_]*$"))) || en.startsWith(QLatin1Char('%')))
+        if (modelName || en.contains(QRegularExpression(QStringLiteral("^[-+%0-9A-Z()/. *^_]*$")))
+            || en.startsWith(QLatin1Char('%')))
             continue;
         if (Texts::text(id) == en)
             untranslated << id;

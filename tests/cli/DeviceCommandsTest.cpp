@@ -26,14 +26,19 @@ TEST(DeviceCommands, ListAndReadAgainstTheSimulator)
     SimulatorFixture sim({QStringLiteral("--serve"), home.file(QStringLiteral("mem.bin")), QStringLiteral("--serial"),
                           QStringLiteral("80215042")});
     ASSERT_FALSE(sim.device().isEmpty());
-    home.write(QStringLiteral("Orvanta.ini"), QStringLiteral("[Settings]\r\nUseCOMPorts=1\r\nUseUSBPorts=0\r\nUseFolders=0\r\n"
-                                                             "ComPortDevices=%1\r\n").arg(sim.device()).toUtf8());
-    ProgramRun r = runProgram(QStringLiteral("orvanta-cli"), {QStringLiteral("device"), QStringLiteral("list")}, home.path());
+    home.write(QStringLiteral("Orvanta.ini"),
+               QStringLiteral("[Settings]\r\nUseCOMPorts=1\r\nUseUSBPorts=0\r\nUseFolders=0\r\n"
+                              "ComPortDevices=%1\r\n")
+                   .arg(sim.device())
+                   .toUtf8());
+    ProgramRun r =
+        runProgram(QStringLiteral("orvanta-cli"), {QStringLiteral("device"), QStringLiteral("list")}, home.path());
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("1\tQuavermat 512K\t"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("080215042"))) << r.out.toStdString();
     r = runProgram(QStringLiteral("orvanta-cli"),
-                   {QStringLiteral("device"), QStringLiteral("read"), QStringLiteral("--out"), home.file(QStringLiteral("image.buf"))},
+                   {QStringLiteral("device"), QStringLiteral("read"), QStringLiteral("--out"),
+                    home.file(QStringLiteral("image.buf"))},
                    home.path());
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(home.read(QStringLiteral("image.buf")), memory);
@@ -46,10 +51,13 @@ TEST(DeviceCommands, SilentInstrumentFailsWithTheReason)
     TempHome home;
     SimulatorFixture sim({QStringLiteral("--silent")});
     home.write(QStringLiteral("Orvanta.ini"),
-               QStringLiteral("[Settings]\r\nUseCOMPorts=1\r\nUseUSBPorts=0\r\nUseFolders=0\r\nComPortDevices=%1\r\n").arg(sim.device()).toUtf8());
-    const ProgramRun r = runProgram(QStringLiteral("orvanta-cli"),
-                                    {QStringLiteral("device"), QStringLiteral("read"), QStringLiteral("--out"), home.file(QStringLiteral("x"))},
-                                    home.path());
+               QStringLiteral("[Settings]\r\nUseCOMPorts=1\r\nUseUSBPorts=0\r\nUseFolders=0\r\nComPortDevices=%1\r\n")
+                   .arg(sim.device())
+                   .toUtf8());
+    const ProgramRun r = runProgram(
+        QStringLiteral("orvanta-cli"),
+        {QStringLiteral("device"), QStringLiteral("read"), QStringLiteral("--out"), home.file(QStringLiteral("x"))},
+        home.path());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("General protocol error"))) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("x"))));
@@ -104,7 +112,9 @@ TEST(DeviceCommands, WriteOfAMarkedRouteReachesTheSimulator)
     const QString received = home.file(QStringLiteral("received.bin"));
     SimulatorFixture sim({QStringLiteral("--receive"), received, QStringLiteral("--first-page"), QStringLiteral("1"),
                           QStringLiteral("--memory-kib"), QStringLiteral("128")});
-    writeIni(home, QStringLiteral("UseCOMPorts=1\r\nUseUSBPorts=0\r\nUseFolders=0\r\nBaudRate=57600\r\nComPortDevices=%1\r\n").arg(sim.device()));
+    writeIni(home,
+             QStringLiteral("UseCOMPorts=1\r\nUseUSBPorts=0\r\nUseFolders=0\r\nBaudRate=57600\r\nComPortDevices=%1\r\n")
+                 .arg(sim.device()));
     ProgramRun r = cli(home, {"device", "write", db, "Plant/Shop/Route", "--port", "1"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Data transferring cumpleted successfully"))) << r.out.toStdString();
@@ -128,8 +138,11 @@ TEST(DeviceCommands, WriteOfAMarkedRouteReachesTheSimulator)
     EXPECT_EQ(TCluster::fromImage(image, 32768 + 128).type, 0);
 
     // Data on the instrument: refused unless --yes.
-    SimulatorFixture full({QStringLiteral("--free"), QStringLiteral("0"), QStringLiteral("--memory-kib"), QStringLiteral("128")});
-    writeIni(home, QStringLiteral("UseCOMPorts=1\r\nUseUSBPorts=0\r\nUseFolders=0\r\nComPortDevices=%1\r\n").arg(full.device()));
+    SimulatorFixture full(
+        {QStringLiteral("--free"), QStringLiteral("0"), QStringLiteral("--memory-kib"), QStringLiteral("128")});
+    writeIni(
+        home,
+        QStringLiteral("UseCOMPorts=1\r\nUseUSBPorts=0\r\nUseFolders=0\r\nComPortDevices=%1\r\n").arg(full.device()));
     r = cli(home, {"device", "write", db, "Plant/Shop/Route", "--port", "1"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("--yes"))) << r.err.toStdString();
@@ -148,15 +161,19 @@ TEST(DeviceCommands, WriteAndInfoOfADriveInstrument)
     ProgramRun r = cli(home, {"device", "write", db, "Plant/Shop/Route/P1"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(QFileInfo(drive + QStringLiteral("/Plant/Shop/Other/P3")).isDir());
-    EXPECT_EQ(QDir(drive + QStringLiteral("/Plant/Shop/Route/P1")).entryList({QStringLiteral("*.fft")}, QDir::Files).size(), 1);
+    EXPECT_EQ(
+        QDir(drive + QStringLiteral("/Plant/Shop/Route/P1")).entryList({QStringLiteral("*.fft")}, QDir::Files).size(),
+        1);
     EXPECT_TRUE(r.out.contains(QStringLiteral("7 folders created, 1 files written"))) << r.out.toStdString();
     const QString log = QString::fromUtf8(home.read(QStringLiteral("Orvanta.log")));
-    EXPECT_TRUE(log.contains(QStringLiteral(" - WriteData:Found Quavermat ZMR-VA 20 at %1\r\n").arg(drive))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(" - WriteData:Found Quavermat ZMR-VA 20 at %1\r\n").arg(drive)))
+        << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral(" - WriteData: Uploading finished\r\n")));
 
     r = cli(home, {"device", "info", "--drive", drive});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("ZMR-VA 20 (")) && r.out.contains(QStringLiteral("№ 000012345"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("ZMR-VA 20 (")) && r.out.contains(QStringLiteral("№ 000012345")))
+        << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("512K: 512K not detected"))) << r.out.toStdString();
 
     // A folder that is no instrument, and paths that name nothing.
@@ -175,8 +192,9 @@ TEST(DeviceCommands, NothingAttachedIsReported)
     TempHome home;
     const QString db = writeDatabase(home);
     SimulatorFixture sim({QStringLiteral("--silent")});
-    writeIni(home, QStringLiteral("UseCOMPorts=1\r\nUseUSBPorts=1\r\nUseFolders=1\r\nComPortDevices=%1\r\nDriveRoots=%2\r\n")
-                       .arg(sim.device(), home.file(QStringLiteral("empty"))));
+    writeIni(home,
+             QStringLiteral("UseCOMPorts=1\r\nUseUSBPorts=1\r\nUseFolders=1\r\nComPortDevices=%1\r\nDriveRoots=%2\r\n")
+                 .arg(sim.device(), home.file(QStringLiteral("empty"))));
     ProgramRun r = cli(home, {"device", "write", db, "Plant"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Any device is not detected!"))) << r.err.toStdString();
@@ -192,8 +210,9 @@ TEST(DeviceCommands, NothingAttachedIsReported)
 TEST(DeviceCommands, InfoOfTheSerialAnalyser)
 {
     TempHome home;
-    SimulatorFixture sim({QStringLiteral("--memory-kib"), QStringLiteral("512"), QStringLiteral("--first-page"), QStringLiteral("2"),
-                          QStringLiteral("--free"), QStringLiteral("896"), QStringLiteral("--serial"), QStringLiteral("80215042")});
+    SimulatorFixture sim({QStringLiteral("--memory-kib"), QStringLiteral("512"), QStringLiteral("--first-page"),
+                          QStringLiteral("2"), QStringLiteral("--free"), QStringLiteral("896"),
+                          QStringLiteral("--serial"), QStringLiteral("80215042")});
     writeIni(home, QStringLiteral("UseCOMPorts=1\r\nComPortDevices=%1\r\n").arg(sim.device()));
     const ProgramRun r = cli(home, {"device", "info", "--port", "1"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -215,7 +234,7 @@ QByteArray twoRouteImage()
     const int b = img.route(QStringLiteral("Mit Pfad"));
     const int pb = img.point(b, QStringLiteral("PY"));
     img.routePath(b, QStringLiteral("Werk"), QStringLiteral("Halle"));
-    for (const auto &[point, route] : {std::pair{pa, a}, std::pair{pb, b}}) {
+    for (const auto &[point, route] : {std::pair {pa, a}, std::pair {pb, b}}) {
         MemoryImageFixture::Measurement m;
         m.point = point;
         m.route = route;
@@ -236,7 +255,8 @@ TEST(DeviceCommands, ReadPlacesTheImageUnderTheGivenNode)
     home.write(QStringLiteral("mem.bin"), twoRouteImage());
     SimulatorFixture sim({QStringLiteral("--serve"), home.file(QStringLiteral("mem.bin")), QStringLiteral("--serial"),
                           QStringLiteral("80215042")});
-    writeIni(home, QStringLiteral("UseCOMPorts=1\r\nUseUSBPorts=0\r\nUseFolders=0\r\nBaudRate=115200\r\nComPortDevices=%1\r\n")
+    writeIni(home, QStringLiteral(
+                       "UseCOMPorts=1\r\nUseUSBPorts=0\r\nUseFolders=0\r\nBaudRate=115200\r\nComPortDevices=%1\r\n")
                        .arg(sim.device()));
 
     // Bad node or missing --into: refused before the instrument is asked anything.
@@ -254,13 +274,15 @@ TEST(DeviceCommands, ReadPlacesTheImageUnderTheGivenNode)
     EXPECT_TRUE(r.err.contains(QStringLiteral("placed under Plant/Shop:\n\"Ohne Pfad\"\n"))) << r.err.toStdString();
     const QString log = QString::fromUtf8(home.read(QStringLiteral("Orvanta.log")));
     EXPECT_TRUE(log.contains(QStringLiteral(" - Read device successful\r\n"))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral(" - Applying buffer to %1\r\n").arg(QDir::cleanPath(db) + QLatin1Char('/'))))
+    EXPECT_TRUE(
+        log.contains(QStringLiteral(" - Applying buffer to %1\r\n").arg(QDir::cleanPath(db) + QLatin1Char('/'))))
         << log.toStdString();
 
     r = cli(home, {"tree", db});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     // The route without a path joins the given node's plant and workshop; the other keeps its own.
-    EXPECT_TRUE(r.out.contains(QStringLiteral("    Other\n      P3\n    Ohne Pfad\n      PX\n        2024/05/06 07:08:09")))
+    EXPECT_TRUE(
+        r.out.contains(QStringLiteral("    Other\n      P3\n    Ohne Pfad\n      PX\n        2024/05/06 07:08:09")))
         << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Werk\n  Halle\n    Mit Pfad\n      PY\n"))) << r.out.toStdString();
     EXPECT_EQ(r.out.count(QStringLiteral("Ohne Pfad")), 1) << r.out.toStdString();
@@ -283,8 +305,8 @@ TEST(DeviceCommands, ReadKeepsPageZeroAndThePagesFromTheFirstDataPage)
         QByteArray expected;
     } cases[] = {{1, memory}, {3, memory.left(32768) + memory.mid(3 * 32768)}};
     for (const auto &c : cases) {
-        SimulatorFixture sim({QStringLiteral("--serve"), home.file(QStringLiteral("mem.bin")), QStringLiteral("--first-page"),
-                              QString::number(c.firstPage)});
+        SimulatorFixture sim({QStringLiteral("--serve"), home.file(QStringLiteral("mem.bin")),
+                              QStringLiteral("--first-page"), QString::number(c.firstPage)});
         writeIni(home, QStringLiteral("UseCOMPorts=1\r\nBaudRate=115200\r\nComPortDevices=%1\r\n").arg(sim.device()));
         const ProgramRun r = cli(home, {"device", "read", "--out", home.file(QStringLiteral("image.buf"))});
         ASSERT_EQ(r.exitCode, 0) << c.firstPage << r.err.toStdString();

@@ -11,7 +11,10 @@ using namespace InstrumentFixtures;
 
 namespace {
 
-ProgramRun cli(const TempHome &home, const QStringList &args) { return runProgram(QStringLiteral("orvanta-cli"), args, home.path()); }
+ProgramRun cli(const TempHome &home, const QStringList &args)
+{
+    return runProgram(QStringLiteral("orvanta-cli"), args, home.path());
+}
 
 } // namespace
 
@@ -29,8 +32,8 @@ TEST(ImportCommands, EveryLayoutImportsOnceWithItsNames)
     ASSERT_TRUE(writeFile(from + QStringLiteral("/PLANT/SHOP/ROUTE/Small/empty.tac"), QByteArray(), &error));
     ASSERT_EQ(cli(home, {QStringLiteral("db"), QStringLiteral("create"), db, QStringLiteral("--yes")}).exitCode, 0);
 
-    ProgramRun r = cli(home, {QStringLiteral("import"), db, QStringLiteral("--from"), from, QStringLiteral("--on-conflict"),
-                              QStringLiteral("skip")});
+    ProgramRun r = cli(home, {QStringLiteral("import"), db, QStringLiteral("--from"), from,
+                              QStringLiteral("--on-conflict"), QStringLiteral("skip")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("%1 files found, %2 placed, 0 skipped, 0 replaced, 1 unreadable")
                                    .arg(summary.files + 1)
@@ -69,7 +72,8 @@ TEST(ImportCommands, EveryLayoutImportsOnceWithItsNames)
     r = cli(home, {QStringLiteral("import"), db, QStringLiteral("--from"), from, QStringLiteral("--on-conflict"),
                    QStringLiteral("skip")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral(" 0 placed, %1 skipped").arg(summary.measurements + 3))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral(" 0 placed, %1 skipped").arg(summary.measurements + 3)))
+        << r.out.toStdString();
 }
 
 TEST(ImportCommands, MemoryImageTwiceAddsNothingAndNamesRoutesWithoutPath)
@@ -81,8 +85,8 @@ TEST(ImportCommands, MemoryImageTwiceAddsNothingAndNamesRoutesWithoutPath)
     const int b = img.route(QStringLiteral("Без пути"));
     const int pb = img.point(b, QStringLiteral("P"));
     img.routePath(a, QStringLiteral("Завод"), QStringLiteral("Цех"));
-    for (const auto &[point, route] : {std::pair{pa, a}, std::pair{pb, b}}) {
-        MemoryImageFixture::Measurement m{point, route, 4};
+    for (const auto &[point, route] : {std::pair {pa, a}, std::pair {pb, b}}) {
+        MemoryImageFixture::Measurement m {point, route, 4};
         m.time = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9));
         m.header = MemoryImageFixture::spectrumHeader(400, 1000);
         m.data = MemoryImageFixture::spectrumRaw(400);
@@ -91,8 +95,9 @@ TEST(ImportCommands, MemoryImageTwiceAddsNothingAndNamesRoutesWithoutPath)
     home.write(QStringLiteral("image.buf"), img.bytes());
     const QString db = home.file(QStringLiteral("db"));
     ASSERT_EQ(cli(home, {QStringLiteral("db"), QStringLiteral("create"), db, QStringLiteral("--yes")}).exitCode, 0);
-    const QStringList args{QStringLiteral("import-buffer"), db, QStringLiteral("--file"), home.file(QStringLiteral("image.buf")),
-                           QStringLiteral("--new-firmware"), QStringLiteral("yes")};
+    const QStringList args {QStringLiteral("import-buffer"),  db,
+                            QStringLiteral("--file"),         home.file(QStringLiteral("image.buf")),
+                            QStringLiteral("--new-firmware"), QStringLiteral("yes")};
     ProgramRun r = cli(home, args);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("2 placed, 0 skipped"))) << r.out.toStdString();
@@ -101,7 +106,8 @@ TEST(ImportCommands, MemoryImageTwiceAddsNothingAndNamesRoutesWithoutPath)
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("0 placed, 2 skipped"))) << r.out.toStdString();
     r = cli(home, {QStringLiteral("tree"), db});
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Завод\n  Цех\n    Маршрут А\n      Точка\n        2024/05/06 07:08:09 - FFT Lin (400)\n")))
+    EXPECT_TRUE(r.out.contains(
+        QStringLiteral("Завод\n  Цех\n    Маршрут А\n      Точка\n        2024/05/06 07:08:09 - FFT Lin (400)\n")))
         << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Plant\n  Workshop\n    Без пути\n      P\n"))) << r.out.toStdString();
 }

@@ -1,6 +1,6 @@
 #include "base/IniFile.h"
-#include "meas/RecSizes.h"
 #include "cli/ProgramRun.h"
+#include "meas/RecSizes.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -17,7 +17,8 @@ TEST(Startup, QuitAfterStartLeavesLogRecSizesAndSettings)
                                         home.file(QStringLiteral("work")));
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     }
-    const QStringList lines = QString::fromUtf8(home.read(QStringLiteral("Orvanta.log"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(home.read(QStringLiteral("Orvanta.log"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 4);
     EXPECT_TRUE(lines.at(lines.size() - 2).endsWith(QStringLiteral(" - Orvanta started.")));
     EXPECT_TRUE(lines.last().endsWith(QStringLiteral(" - Orvanta stopped.")));
@@ -26,13 +27,15 @@ TEST(Startup, QuitAfterStartLeavesLogRecSizesAndSettings)
     EXPECT_EQ(rec.readAll(), recSizesText());
     const IniFile ini(home.file(QStringLiteral("Orvanta.ini")));
     EXPECT_EQ(ini.readInt(QStringLiteral("Settings"), QStringLiteral("IsFirstStart"), -1), 0);
-    EXPECT_EQ(ini.value(QStringLiteral("Settings"), QStringLiteral("DataFolder")), home.path() + QStringLiteral("Data/"));
+    EXPECT_EQ(ini.value(QStringLiteral("Settings"), QStringLiteral("DataFolder")),
+              home.path() + QStringLiteral("Data/"));
 }
 
 TEST(Startup, FirstStartCreatesDatabaseLaterStartsReportMissingFolder)
 {
     TempHome home;
-    ProgramRun r = runProgram(QStringLiteral("orvanta"), {QStringLiteral("--quit-after-start")}, home.path(), home.path());
+    ProgramRun r =
+        runProgram(QStringLiteral("orvanta"), {QStringLiteral("--quit-after-start")}, home.path(), home.path());
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("Data/Measurements.DAT"))));
     EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("Temp/Measurements.DAT"))));
@@ -41,7 +44,8 @@ TEST(Startup, FirstStartCreatesDatabaseLaterStartsReportMissingFolder)
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_FALSE(QDir(home.file(QStringLiteral("Data"))).exists()) << "only the first start creates the folder";
     const QString log = QString::fromUtf8(home.read(QStringLiteral("Orvanta.log")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Choosen folder does not exists! (%1)").arg(home.file(QStringLiteral("Data/")))));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Choosen folder does not exists! (%1)").arg(home.file(QStringLiteral("Data/")))));
 }
 
 TEST(Startup, UnwritableWorkingDirectoryStillStarts)
@@ -59,7 +63,11 @@ TEST(Startup, UnwritableWorkingDirectoryStillStarts)
 TEST(Cli, InfoVersionAndUsageErrors)
 {
     TempHome home;
-    struct Case { QStringList args; int exit; const char *needle; } cases[] = {
+    struct Case {
+        QStringList args;
+        int exit;
+        const char *needle;
+    } cases[] = {
         {{QStringLiteral("info")}, 0, "Settings file:"},
         {{QStringLiteral("--version")}, 0, "orvanta-cli"},
         {{QStringLiteral("--help")}, 0, "Commands:"},
@@ -78,13 +86,14 @@ TEST(Startup, DueBackupPlansRunAtStart)
 {
     TempHome home;
     home.write(QStringLiteral("Data/Factory.DAT"), QByteArray(5000, 'x'));
-    home.write(QStringLiteral("Orvanta.ini"), "[Backup]\r\nPlanCount=1\r\nMethod1=0\r\nFolders1_0=1\r\nNumberOfFiles1=2\r\n");
+    home.write(QStringLiteral("Orvanta.ini"),
+               "[Backup]\r\nPlanCount=1\r\nMethod1=0\r\nFolders1_0=1\r\nNumberOfFiles1=2\r\n");
     for (int run = 0; run < 3; ++run) {
         // Archive names carry the time to the second.
         if (run > 0)
             QThread::msleep(1100);
-        const ProgramRun r = runProgram(QStringLiteral("orvanta"), {QStringLiteral("--quit-after-start")}, home.path(),
-                                        home.path());
+        const ProgramRun r =
+            runProgram(QStringLiteral("orvanta"), {QStringLiteral("--quit-after-start")}, home.path(), home.path());
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     }
     const QStringList archives = QDir(home.file(QStringLiteral("Backups"))).entryList({QStringLiteral("Data_*.z")});

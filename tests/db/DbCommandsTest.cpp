@@ -4,9 +4,9 @@
 #include "db/TdmData.h"
 #include "support/TempHome.h"
 
+#include "support/ProgramRun.h"
 #include <QCoreApplication>
 #include <QFile>
-#include "support/ProgramRun.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,7 +16,8 @@ class DbCommandsTest : public ::testing::Test
 protected:
     ProgramRun cli(const QStringList &args)
     {
-        return runProgramAt(QCoreApplication::applicationDirPath() + QStringLiteral("/../src/orvanta-cli"), args, home.path());
+        return runProgramAt(QCoreApplication::applicationDirPath() + QStringLiteral("/../src/orvanta-cli"), args,
+                            home.path());
     }
 
     QStringList files(const QString &folder)

@@ -43,7 +43,7 @@ protected:
 
     QTemporaryDir dir;
     QString folder;
-    DbTable items{QStringLiteral("tbItems")};
+    DbTable items {QStringLiteral("tbItems")};
 };
 
 TEST_F(DbTableTest, AppendPostAndWalkInKeyOrder)
@@ -51,7 +51,7 @@ TEST_F(DbTableTest, AppendPostAndWalkInKeyOrder)
     add(1, QStringLiteral("a"));
     add(2, QStringLiteral("b"));
     add(1, QStringLiteral("c"));
-    EXPECT_EQ(walkNames(), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(walkNames(), (QStringList {"a", "b", "c"}));
     EXPECT_EQ(items.recordCount(), 3);
     items.last();
     EXPECT_EQ(items.value("NAME").toString(), "c");
@@ -162,7 +162,7 @@ TEST_F(DbTableTest, DeleteMovesToTheNextRowAndRemovesBlobs)
     EXPECT_FALSE(items.eof());
     items.remove();
     EXPECT_TRUE(items.eof()); // the last row went: the cursor is at the end
-    EXPECT_EQ(walkNames(), QStringList{"a"});
+    EXPECT_EQ(walkNames(), QStringList {"a"});
     EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM blb.DATA").toInt(), 1);
     // Deleting every row from the first one on.
     add(1, "d");
@@ -181,7 +181,7 @@ TEST_F(DbTableTest, DeleteWhereRemovesRowsAndTheirBlobs)
     items.next(); // standing on "b"
     EXPECT_EQ(items.deleteWhere(TableFilter().equal("NAME", "a' OR '1'='1")), 0);
     EXPECT_EQ(items.deleteWhere(TableFilter().equal("PID", 1)), 2);
-    EXPECT_EQ(walkNames(), QStringList{"c"});
+    EXPECT_EQ(walkNames(), QStringList {"c"});
     EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM blb.DATA").toInt(), 1);
     EXPECT_EQ(items.blob("DATA"), QByteArray("z"));
     EXPECT_THROW(items.deleteWhere(TableFilter()), DatabaseError);
@@ -196,15 +196,15 @@ TEST_F(DbTableTest, RangeRestrictsToParentInIndexOrder)
     add(3, "c1");
     items.setIndexName("PID_ID");
     items.setRange({2});
-    EXPECT_EQ(walkNames(), (QStringList{"b1", "b2"}));
+    EXPECT_EQ(walkNames(), (QStringList {"b1", "b2"}));
     EXPECT_EQ(items.recordCount(), 2);
     items.setRange({1}, {2});
-    EXPECT_EQ(walkNames(), (QStringList{"a1", "a2", "b1", "b2"}));
+    EXPECT_EQ(walkNames(), (QStringList {"a1", "a2", "b1", "b2"}));
     items.setRange({9});
     EXPECT_TRUE(items.isEmpty());
     EXPECT_TRUE(items.eof());
     items.cancelRange();
-    EXPECT_EQ(walkNames(), (QStringList{"a1", "a2", "b1", "b2", "c1"}));
+    EXPECT_EQ(walkNames(), (QStringList {"a1", "a2", "b1", "b2", "c1"}));
     EXPECT_THROW(items.setIndexName("NO_SUCH"), DatabaseError);
 }
 
@@ -214,7 +214,8 @@ TEST_F(DbTableTest, WalksAcrossChunksBothWaysWithEmptyKeys)
     // continues past rows whose key holds nulls.
     items.startTransaction();
     for (int i = 0; i < 1500; ++i)
-        add(1, QString::number(i), i % 2 ? QVariant(QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(i % 7)) : QVariant());
+        add(1, QString::number(i),
+            i % 2 ? QVariant(QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(i % 7)) : QVariant());
     items.commit();
     items.setIndexName("PID_STAMP");
     items.setRange({1});
@@ -277,9 +278,9 @@ TEST_F(DbTableTest, FilterOperatorsAndCaseInsensitiveLocate)
     add(3, QStringLiteral("Насос"));
     items.setFilter(TableFilter().where("PID", TableFilter::Op::LessEqual, 2));
     items.setFiltered(true);
-    EXPECT_EQ(walkNames(), (QStringList{"Pump", "pump2"}));
+    EXPECT_EQ(walkNames(), (QStringList {"Pump", "pump2"}));
     items.setFilter(TableFilter().where("NAME", TableFilter::Op::StartsWith, "pump", true));
-    EXPECT_EQ(walkNames(), (QStringList{"Pump", "pump2"}));
+    EXPECT_EQ(walkNames(), (QStringList {"Pump", "pump2"}));
     items.setFiltered(false);
     EXPECT_TRUE(items.locate({"NAME"}, {QStringLiteral("НАСОС")}, {true, false}));
     EXPECT_EQ(items.value("PID").toInt(), 3);
@@ -309,7 +310,7 @@ TEST_F(DbTableTest, EventsRunAndCanStopTheOperation)
     items.cancel();
     items.first();
     items.remove();
-    EXPECT_EQ(log, (QStringList{"new", "post", "new", "post", "delete a"}));
+    EXPECT_EQ(log, (QStringList {"new", "post", "new", "post", "delete a"}));
     EXPECT_TRUE(items.isEmpty());
 }
 
@@ -319,7 +320,7 @@ TEST_F(DbTableTest, RollbackDiscardsAndCommitKeeps)
     items.startTransaction();
     add(1, "gone", QVariant(), QByteArray("blob"));
     items.rollback();
-    EXPECT_EQ(walkNames(), QStringList{"kept"});
+    EXPECT_EQ(walkNames(), QStringList {"kept"});
     EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM blb.DATA").toInt(), 0);
 }
 
@@ -352,8 +353,9 @@ TEST_F(DbTableTest, DateTimesAreStoredAsFixedTextAndReadBack)
 // rows stay.
 TEST_F(DbTableTest, FailedPostLeavesNoPartOfItsRow)
 {
-    items.connection().exec(QStringLiteral("CREATE TEMP TRIGGER refuse_blob BEFORE INSERT ON blb.DATA "
-                                           "WHEN NEW.V = CAST('refuse' AS BLOB) BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    items.connection().exec(
+        QStringLiteral("CREATE TEMP TRIGGER refuse_blob BEFORE INSERT ON blb.DATA "
+                       "WHEN NEW.V = CAST('refuse' AS BLOB) BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     auto count = [&](const char *sql) { return items.connection().scalar(QString::fromLatin1(sql)).toInt(); };
     for (const bool inTransaction : {false, true}) {
         SCOPED_TRACE(inTransaction ? "in a transaction" : "on its own");
@@ -384,7 +386,7 @@ TEST_F(DbTableTest, FailedPostLeavesNoPartOfItsRow)
         add(2, QStringLiteral("after"), QVariant(), QByteArray("fine"));
         if (inTransaction)
             items.commit();
-        EXPECT_EQ(walkNames(), (QStringList{"kept", "sibling", "after"}));
+        EXPECT_EQ(walkNames(), (QStringList {"kept", "sibling", "after"}));
         ASSERT_TRUE(items.locate("NAME", QStringLiteral("kept")));
         EXPECT_EQ(items.blob("DATA"), QByteArray("old"));
         EXPECT_TRUE(items.value("NOTE").isNull());
@@ -443,7 +445,7 @@ TEST_F(DbTableTest, OnlyTheTableFilesStayInTheFolder)
     items.first();
     items.remove();
     items.close();
-    EXPECT_EQ(folderFiles(folder), (QStringList{"Items.BLB", "Items.DAT", "Items.IDX"}));
+    EXPECT_EQ(folderFiles(folder), (QStringList {"Items.BLB", "Items.DAT", "Items.IDX"}));
 }
 
 // ---- opening checks

@@ -20,7 +20,10 @@ namespace {
 QByteArray header(int i) { return QByteArray::number(i).leftJustified(74, '#'); }
 
 // Version v of row i: the remark, the alarm and the data all carry v.
-QByteArray data(int i, int v) { return QStringLiteral("%1:%2;").arg(i).arg(v).toLatin1().repeated(300).left(2500 + i % 700); }
+QByteArray data(int i, int v)
+{
+    return QStringLiteral("%1:%2;").arg(i).arg(v).toLatin1().repeated(300).left(2500 + i % 700);
+}
 QString remark(int i, int v) { return QStringLiteral("r%1:%2").arg(i).arg(v); }
 
 void appendRow(TdmData &m, int point, int i)

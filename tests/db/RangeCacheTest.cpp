@@ -60,7 +60,7 @@ protected:
 
 TEST_F(WalkTest, EveryParentGivesItsRowsInIndexOrder)
 {
-    for (const auto &[index, order] : {std::pair{"PID_ID", "PID, ID"}, {"PID_STAMP", "PID, STAMP, ID"}}) {
+    for (const auto &[index, order] : {std::pair {"PID_ID", "PID, ID"}, {"PID_STAMP", "PID, STAMP, ID"}}) {
         t.setIndexName(index);
         for (int round = 0; round < 2; ++round)
             for (int pid = 0; pid < kParents; ++pid) {
@@ -185,9 +185,10 @@ TEST(WalkTextKeys, CaseInsensitiveIndexOrderMatchesSqlite)
 {
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
-    const TableDef def(QStringLiteral("Reports"),
-                       {{QStringLiteral("REP_ID"), FieldType::String, 15, true}, {QStringLiteral("NODE"), FieldType::Integer}},
-                       {{QString(), {QStringLiteral("REP_ID"), QStringLiteral("NODE")}, true}});
+    const TableDef def(
+        QStringLiteral("Reports"),
+        {{QStringLiteral("REP_ID"), FieldType::String, 15, true}, {QStringLiteral("NODE"), FieldType::Integer}},
+        {{QString(), {QStringLiteral("REP_ID"), QStringLiteral("NODE")}, true}});
     DbTable t;
     createAndOpen(t, folder, def);
     const QStringList ids = {"b", "A", "a", "B", "c", "_x", "Zed", "zed"};

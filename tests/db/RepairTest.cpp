@@ -196,7 +196,7 @@ TEST(PackTest, PacksEveryTableAndSkipsOnesThatFail)
     holder.setPasswords(testPasswords());
     holder.setExclusive(true);
     holder.open();
-    EXPECT_EQ(module.PackTables(), QStringList{"Pictures"});
+    EXPECT_EQ(module.PackTables(), QStringList {"Pictures"});
     for (DbTable *t : module.tables())
         EXPECT_FALSE(t->isOpen());
     holder.close();

@@ -31,20 +31,86 @@ TEST(SettingsStore, FolderChecksAskAndNameTheFieldToCorrect)
     };
     const QString notData = QStringLiteral("Selected folder does not contain program data");
     const Case cases[] = {
-        {"all fine", existing, QStringLiteral("/d/a"), QStringLiteral("/d/b"), true, false, {}, FolderField::None, {}, false},
-        {"missing backup, No", missing, {}, {}, true, false, {UserPrompt::No}, FolderField::BackupFolder,
-         {QStringLiteral("The folder %1 you choose does not exists!\r\nDo you want create it?").arg(missing)}, false},
-        {"missing backup, Yes", missing, {}, {}, true, false, {UserPrompt::Yes}, FolderField::None,
-         {QStringLiteral("The folder %1 you choose does not exists!\r\nDo you want create it?").arg(missing)}, true},
-        {"same folders whatever the case", existing, QStringLiteral("/data/Plant"), QStringLiteral("/DATA/plant/"), true, false,
-         {}, FolderField::AnotherFolder, {QStringLiteral("Additional data and data folders must differ!")}, false},
-        {"blank folders never match", existing, QStringLiteral(" "), QString(), true, false, {}, FolderField::None, {}, false},
-        {"no database, Cancel", existing, QStringLiteral("/d/a"), QString(), false, false, {UserPrompt::Cancel},
-         FolderField::DataFolder, {notData}, false},
-        {"no database twice, Ok then Cancel", existing, QStringLiteral("/d/a"), QStringLiteral("/d/b"), false, false,
-         {UserPrompt::Ok, UserPrompt::Cancel}, FolderField::AnotherFolder, {notData, notData}, false},
-        {"upgrade fails, Ok", existing, QStringLiteral("/d/a"), QString(), true, true, {UserPrompt::Ok}, FolderField::None,
-         {QStringLiteral("The database (/d/a) is not accessible!")}, false},
+        {"all fine",
+         existing,
+         QStringLiteral("/d/a"),
+         QStringLiteral("/d/b"),
+         true,
+         false,
+         {},
+         FolderField::None,
+         {},
+         false},
+        {"missing backup, No",
+         missing,
+         {},
+         {},
+         true,
+         false,
+         {UserPrompt::No},
+         FolderField::BackupFolder,
+         {QStringLiteral("The folder %1 you choose does not exists!\r\nDo you want create it?").arg(missing)},
+         false},
+        {"missing backup, Yes",
+         missing,
+         {},
+         {},
+         true,
+         false,
+         {UserPrompt::Yes},
+         FolderField::None,
+         {QStringLiteral("The folder %1 you choose does not exists!\r\nDo you want create it?").arg(missing)},
+         true},
+        {"same folders whatever the case",
+         existing,
+         QStringLiteral("/data/Plant"),
+         QStringLiteral("/DATA/plant/"),
+         true,
+         false,
+         {},
+         FolderField::AnotherFolder,
+         {QStringLiteral("Additional data and data folders must differ!")},
+         false},
+        {"blank folders never match",
+         existing,
+         QStringLiteral(" "),
+         QString(),
+         true,
+         false,
+         {},
+         FolderField::None,
+         {},
+         false},
+        {"no database, Cancel",
+         existing,
+         QStringLiteral("/d/a"),
+         QString(),
+         false,
+         false,
+         {UserPrompt::Cancel},
+         FolderField::DataFolder,
+         {notData},
+         false},
+        {"no database twice, Ok then Cancel",
+         existing,
+         QStringLiteral("/d/a"),
+         QStringLiteral("/d/b"),
+         false,
+         false,
+         {UserPrompt::Ok, UserPrompt::Cancel},
+         FolderField::AnotherFolder,
+         {notData, notData},
+         false},
+        {"upgrade fails, Ok",
+         existing,
+         QStringLiteral("/d/a"),
+         QString(),
+         true,
+         true,
+         {UserPrompt::Ok},
+         FolderField::None,
+         {QStringLiteral("The database (/d/a) is not accessible!")},
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -75,8 +141,8 @@ TEST(SettingsStore, StoreWritesRecordTablesAndPlansAndLoadReadsThemBack)
     edited.coefficients.zeroLevels[1].current = 2;
     // The curve comes back sorted by its limit.
     SettingsStore::setCorrectionCurve(edited.coefficients, {{30, 3}, {10, 1}, {20, 2}});
-    EXPECT_EQ(edited.coefficients.ccLimits, (QVector<double>{10, 20, 30}));
-    EXPECT_EQ(edited.coefficients.ccCoefficients, (QVector<double>{1, 2, 3}));
+    EXPECT_EQ(edited.coefficients.ccLimits, (QVector<double> {10, 20, 30}));
+    EXPECT_EQ(edited.coefficients.ccCoefficients, (QVector<double> {1, 2, 3}));
     BackupPlan plan;
     plan.Method = BackupPlan::EveryWeek;
     plan.NumberOfFiles = 3;
@@ -92,7 +158,7 @@ TEST(SettingsStore, StoreWritesRecordTablesAndPlansAndLoadReadsThemBack)
     const EditableSettings back = SettingsStore::load();
     EXPECT_EQ(back.record.BaudRate, 57600);
     EXPECT_TRUE(back.record.ShowDeleted);
-    EXPECT_EQ(back.coefficients.ccLimits, (QVector<double>{10, 20, 30}));
+    EXPECT_EQ(back.coefficients.ccLimits, (QVector<double> {10, 20, 30}));
     EXPECT_EQ(back.coefficients.zeroLevels[1].current, 2);
     ASSERT_EQ(back.plans.size(), 1);
     EXPECT_EQ(back.plans[0].Method, int(BackupPlan::EveryWeek));

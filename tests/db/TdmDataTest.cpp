@@ -63,7 +63,7 @@ protected:
     TempHome home;
     QString data;
     ScriptedPrompt prompt;
-    TdmData module{QStringLiteral("Session_1"), QStringLiteral("ORVNT_DATA")};
+    TdmData module {QStringLiteral("Session_1"), QStringLiteral("ORVNT_DATA")};
 };
 
 TEST_F(ModuleTest, OpensEveryTableWithItsIndex)
@@ -143,7 +143,7 @@ TEST_F(ModuleTest, DeletingAPlantRemovesItsWholeSubtree)
     const int other = add(0, 0, "Other");
     const int otherShop = add(1, other, "Other shop");
     attach(otherShop, 1);
-    for (auto [id, level] : {std::pair{plant, 0}, {shop, 1}, {route, 2}, {point, 3}, {meas, 4}})
+    for (auto [id, level] : {std::pair {plant, 0}, {shop, 1}, {route, 2}, {point, 3}, {meas, 4}})
         attach(id, level);
     module.tbMaskLinks.append();
     module.tbMaskLinks.setValue("PID", point);
@@ -238,8 +238,8 @@ TEST_F(ModuleTest, RepairQuestionOnOpening)
 
     prompt.answers = {UserPrompt::Ok, UserPrompt::No};
     EXPECT_FALSE(module.OpenTablesChecked());
-    EXPECT_EQ(prompt.texts, (QStringList{"Error while opening table 'Factory'!\r\n",
-                                         "Do you want to repair it and to try open again?"}));
+    EXPECT_EQ(prompt.texts, (QStringList {"Error while opening table 'Factory'!\r\n",
+                                          "Do you want to repair it and to try open again?"}));
     EXPECT_FALSE(module.tbFactory.isOpen());
 
     prompt.texts.clear();

@@ -23,15 +23,15 @@ QStringList sorted(QStringList l)
 }
 
 const QStringList kFiles36 = {
-    "Alarms.DAT",         "Alarms.IDX",         "ElVozWorkOut.DAT",   "ElVozWorkOut.IDX",   "Factory.BLB",
-    "Factory.DAT",        "Factory.IDX",        "InfoLevel.DAT",      "InfoLevel.IDX",      "InfoLevelTypes.BLB",
-    "InfoLevelTypes.DAT", "InfoLevelTypes.IDX", "Location.BLB",       "Location.DAT",       "Location.IDX",
-    "MaskLinks.DAT",      "MaskLinks.IDX",      "Masks.BLB",          "Masks.DAT",          "Masks.IDX",
-    "Measurements.BLB",   "Measurements.DAT",   "Measurements.IDX",   "PictureLinks.BLB",   "PictureLinks.DAT",
-    "PictureLinks.IDX",   "Pictures.BLB",       "Pictures.DAT",       "Pictures.IDX",       "Routes.BLB",
-    "Routes.DAT",         "Routes.IDX",         "WMBSetup.DAT",       "WMBSetup.IDX",       "Workshop.BLB",
-    "Workshop.DAT",       "Workshop.IDX",       "Config.DAT",         "Config.IDX",         "ReportsData.BLB",
-    "ReportsData.DAT",    "ReportsData.IDX",    "DeletedNodes.DAT",   "DeletedNodes.IDX",   "Attributes.BLB",
+    "Alarms.DAT",         "Alarms.IDX",         "ElVozWorkOut.DAT", "ElVozWorkOut.IDX", "Factory.BLB",
+    "Factory.DAT",        "Factory.IDX",        "InfoLevel.DAT",    "InfoLevel.IDX",    "InfoLevelTypes.BLB",
+    "InfoLevelTypes.DAT", "InfoLevelTypes.IDX", "Location.BLB",     "Location.DAT",     "Location.IDX",
+    "MaskLinks.DAT",      "MaskLinks.IDX",      "Masks.BLB",        "Masks.DAT",        "Masks.IDX",
+    "Measurements.BLB",   "Measurements.DAT",   "Measurements.IDX", "PictureLinks.BLB", "PictureLinks.DAT",
+    "PictureLinks.IDX",   "Pictures.BLB",       "Pictures.DAT",     "Pictures.IDX",     "Routes.BLB",
+    "Routes.DAT",         "Routes.IDX",         "WMBSetup.DAT",     "WMBSetup.IDX",     "Workshop.BLB",
+    "Workshop.DAT",       "Workshop.IDX",       "Config.DAT",       "Config.IDX",       "ReportsData.BLB",
+    "ReportsData.DAT",    "ReportsData.IDX",    "DeletedNodes.DAT", "DeletedNodes.IDX", "Attributes.BLB",
     "Attributes.DAT",     "Attributes.IDX"};
 
 class VersionsTest : public ::testing::Test
@@ -73,7 +73,7 @@ protected:
         open(l, "Location");
         open(m, "Measurements");
         int pid = 0;
-        for (auto [t, name] : {std::pair{&f, "Plant"}, {&w, "Shop"}, {&r, "Route"}, {&l, "Point"}}) {
+        for (auto [t, name] : {std::pair {&f, "Plant"}, {&w, "Shop"}, {&r, "Route"}, {&l, "Point"}}) {
             t->append();
             if (pid)
                 t->setValue("PID", pid);
@@ -354,7 +354,7 @@ TEST_F(VersionsTest, UpgradeFrom34NamesOnlyUnnamedMeasurements)
     QStringList names;
     for (module.tbMeas.first(); !module.tbMeas.eof(); module.tbMeas.next())
         names << module.tbMeas.value("Name").toString();
-    EXPECT_EQ(names, (QStringList{"Mine", Texts::dataTypeName(2)}));
+    EXPECT_EQ(names, (QStringList {"Mine", Texts::dataTypeName(2)}));
 }
 
 TEST_F(VersionsTest, UpgradeFrom20CreatesTheNewTablesEmpty)

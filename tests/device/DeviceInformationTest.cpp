@@ -21,7 +21,7 @@ DeviceRecord analyser(bool totalValid, int freeClusters)
     DeviceRecord r;
     r.number = 1;
     InformationBlock &b = r.information;
-    b.setWord(0, 480);   // KiB to read
+    b.setWord(0, 480); // KiB to read
     b.setWord(2, quint16(freeClusters));
     b.setWord(4, 72);
     b.setWord(6, 31);
@@ -30,9 +30,9 @@ DeviceRecord analyser(bool totalValid, int freeClusters)
     for (int i = 0; i < 6; ++i)
         raw[8 + i] = clock[i];
     b = InformationBlock(raw);
-    b.setWord(14, 2);    // p
+    b.setWord(14, 2); // p
     b.setDword(16, 42);
-    b.setWord(22, 512);  // total KiB
+    b.setWord(22, 512); // total KiB
     b.setWord(30, totalValid ? 1 : 0);
     r.serialNumber = 42;
     r.found = true;
@@ -46,9 +46,10 @@ TEST(DeviceInformation, NothingFoundShowsEveryNotDetectedText)
     const DeviceInformationFigures f = DeviceInformation(QVector<DeviceRecord>(16), 0, 0, 0);
     ASSERT_EQ(f.pages.size(), 10);
     EXPECT_EQ(f.pages.at(f.activePage).caption, QStringLiteral("ZMR-VA 20"));
-    const QStringList expected{"512K not detected",    "KRN-401 not detected", "ZMR-LA 3 Not Detected", "204B not detected",
-                               "204Bi not detected",   "33F22 not detected",   "R622(A) not detected",  "R622(B) not detected",
-                               QString(),              "ZMR-VA 20 Not Detected"};
+    const QStringList expected {"512K not detected",     "KRN-401 not detected", "ZMR-LA 3 Not Detected",
+                                "204B not detected",     "204Bi not detected",   "33F22 not detected",
+                                "R622(A) not detected",  "R622(B) not detected", QString(),
+                                "ZMR-VA 20 Not Detected"};
     for (int i = 0; i < f.pages.size(); ++i) {
         EXPECT_FALSE(f.pages.at(i).found) << i;
         EXPECT_EQ(f.pages.at(i).notDetectedText, expected.at(i)) << i;
@@ -59,8 +60,8 @@ TEST(DeviceInformation, NothingFoundShowsEveryNotDetectedText)
 TEST(DeviceInformation, DrivePagesAndTheHighestFoundNumberIsActive)
 {
     QVector<DeviceRecord> records(16);
-    records[5] = drive(5, 7, 1000, 900);      // R622(A), first version
-    records[9] = DeviceRecord{};              // its second version not found: the page stays filled
+    records[5] = drive(5, 7, 1000, 900); // R622(A), first version
+    records[9] = DeviceRecord {};        // its second version not found: the page stays filled
     records[13] = drive(13, 210101007, 4096, 1024);
     const DeviceInformationFigures f = DeviceInformation(records, 2, 5, 3);
     const DeviceInformationPage *a = f.page(QStringLiteral("R622(A)"));
@@ -77,14 +78,18 @@ TEST(DeviceInformation, DrivePagesAndTheHighestFoundNumberIsActive)
     EXPECT_EQ(f.records, 3);
     EXPECT_EQ(f.totalSize, QStringLiteral("384 bytes"));
 
-    records[5] = DeviceRecord{};
+    records[5] = DeviceRecord {};
     records[9] = drive(9, 8, 2000, 10);
     EXPECT_EQ(DeviceInformation(records, 0, 0, 0).page(QStringLiteral("R622(A)"))->number, 9);
 }
 
 TEST(DeviceInformation, SerialAnalyserFigures)
 {
-    struct Case { bool totalValid; int free; const char *size, *freeText, *used; } cases[] = {
+    struct Case {
+        bool totalValid;
+        int free;
+        const char *size, *freeText, *used;
+    } cases[] = {
         // K = 512 (word 22), data clusters (512 - 64) * 8 = 3584.
         {true, 3584, "512 Kb", "100.0 %", "384 Kb"},
         {true, 896, "512 Kb", "25.0 %", "384 Kb"},

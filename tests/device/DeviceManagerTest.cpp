@@ -1,5 +1,6 @@
 #include "InstrumentFixtures.h"
 
+#include "SimulatorFixture.h"
 #include "base/Settings.h"
 #include "device/BufferFile.h"
 #include "device/DeviceManager.h"
@@ -8,7 +9,6 @@
 #include "device/ReadState.h"
 #include "device/SerialLink.h"
 #include "support/TempHome.h"
-#include "SimulatorFixture.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -120,7 +120,7 @@ TEST(DeviceManager, AFolderWithoutTheFilesAskedForReadsNothing)
 TEST(DeviceManager, ScanMakesAnInstrumentPerTransportAndReadsTheAnalyser)
 {
     TempHome home;
-    settings() = SettingsRecord{};
+    settings() = SettingsRecord {};
     settings().DriveRoots = {home.file(QStringLiteral("no-drive"))};
     QByteArray memory(64 * 1024, '\0');
     for (int i = 0; i < memory.size(); ++i)
@@ -132,7 +132,7 @@ TEST(DeviceManager, ScanMakesAnInstrumentPerTransportAndReadsTheAnalyser)
     link.setPauseScale(0.01);
     DeviceManager devices(link, 1, 9600);
     devices.scan(deviceKindMaskFor(true, true, true));
-    ASSERT_EQ(devices.foundNumbers(), (QList<int>{1, 11, 12}));
+    ASSERT_EQ(devices.foundNumbers(), (QList<int> {1, 11, 12}));
 
     // The second entry of the analyser does not read; the folder entry reads the folder chosen.
     EXPECT_EQ(devices.instrument(11), nullptr);
@@ -155,7 +155,7 @@ TEST(DeviceManager, ScanMakesAnInstrumentPerTransportAndReadsTheAnalyser)
     // The command line's --port: one handshake fills both entries.
     DeviceManager direct(link, 1, 9600);
     EXPECT_EQ(direct.scanSerialAnalyser(), SerialLink::Success);
-    EXPECT_EQ(direct.foundNumbers(), (QList<int>{1, 11}));
+    EXPECT_EQ(direct.foundNumbers(), (QList<int> {1, 11}));
     EXPECT_EQ(direct.record(11).serialNumber, 80215042u);
     EXPECT_EQ(direct.record(11).number, 11);
 }
@@ -187,6 +187,6 @@ TEST(DeviceManager, ADriveIsFoundByItsSysInfoAtTheFolderGiven)
     EXPECT_EQ(InstrumentKinds::kindOf(r.number), InstrumentKind::R622V2DiskA);
     EXPECT_EQ(r.version, 2);
     EXPECT_EQ(r.serialNumber, 42u);
-    EXPECT_EQ(devices.foundNumbers(), QList<int>{r.number});
+    EXPECT_EQ(devices.foundNumbers(), QList<int> {r.number});
     EXPECT_FALSE(devices.scanDriveAt(home.file(QStringLiteral("nothing"))).found);
 }

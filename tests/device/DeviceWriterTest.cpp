@@ -83,7 +83,8 @@ QByteArray readAll(const QString &path)
 QStringList logLines(const TempHome &home)
 {
     QStringList out;
-    for (const QString &l : QString::fromUtf8(home.read(QStringLiteral("Orvanta.log"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+    for (const QString &l :
+         QString::fromUtf8(home.read(QStringLiteral("Orvanta.log"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
         out << l.section(QStringLiteral(" - "), 1);
     return out;
 }
@@ -109,7 +110,7 @@ protected:
     void SetUp() override
     {
         TreeFixture::SetUp();
-        settings() = SettingsRecord{};
+        settings() = SettingsRecord {};
         plant = add(0, 0, QStringLiteral("Plant"));
         shop = add(plant, QStringLiteral("Shop"));
         route = add(shop, QStringLiteral("Route"));
@@ -194,7 +195,7 @@ TEST_F(DeviceWriterTest, SerialWriteSendsTheImageWithLogLinesAndQuestions)
                           QStringLiteral("--memory-kib"), QStringLiteral("256")});
     ASSERT_FALSE(sim.device().isEmpty());
     WritePromptScript answers;
-    answers.choices = {0};           // 1 and 11 both answer: take the first
+    answers.choices = {0};               // 1 and 11 both answer: take the first
     answers.answers = {UserPrompt::Yes}; // start the transfer
     ActAfter progress(0, nullptr);
     SerialLink link(&progress);
@@ -206,16 +207,17 @@ TEST_F(DeviceWriterTest, SerialWriteSendsTheImageWithLogLinesAndQuestions)
     const WriteOutcome out = writer.WriteData({t1, t3});
     EXPECT_EQ(out.status, WriteOutcome::Written) << out.message.toStdString();
     EXPECT_EQ(out.message, QStringLiteral("Data transferring cumpleted successfully"));
-    EXPECT_EQ(answers.captions, QStringList{QStringLiteral("Device choice")});
-    EXPECT_EQ(answers.texts, QStringList{DeviceWriter::transferQuestion(1, 9600)});
-    EXPECT_EQ(answers.texts.value(0), QStringLiteral("Uploading will proceed through COM1 port at 9600 bit/sec\r Start data transfer?"));
+    EXPECT_EQ(answers.captions, QStringList {QStringLiteral("Device choice")});
+    EXPECT_EQ(answers.texts, QStringList {DeviceWriter::transferQuestion(1, 9600)});
+    EXPECT_EQ(answers.texts.value(0),
+              QStringLiteral("Uploading will proceed through COM1 port at 9600 bit/sec\r Start data transfer?"));
     ASSERT_FALSE(progress.texts.isEmpty());
     EXPECT_EQ(progress.texts.first(), QStringLiteral("Establishing connection..."));
     EXPECT_EQ(progress.texts.last(), QStringLiteral("Sent 69632 of 69632 bytes."));
 
     // The simulator holds the image built for page 2: nodes, clusters and CRCs as built.
-    const MemoryImageBuilder::Result expected =
-        MemoryImageBuilder::BuildMemoryImage(ctx, WriteSelection::fromMarks(ctx, {t1, t3}), 2, 9600, QDate::currentDate());
+    const MemoryImageBuilder::Result expected = MemoryImageBuilder::BuildMemoryImage(
+        ctx, WriteSelection::fromMarks(ctx, {t1, t3}), 2, 9600, QDate::currentDate());
     const QByteArray image = readAll(received);
     ASSERT_EQ(image.size(), 69632);
     EXPECT_TRUE(image == expected.image);
@@ -247,13 +249,14 @@ TEST_F(DeviceWriterTest, SerialWriteStopsWhereTheUserOrTheInstrumentSaysSo)
         const WriteOutcome out = DeviceWriter(ctx, link, &answers, nullptr, o).WriteData({route});
         EXPECT_EQ(out.status, WriteOutcome::Stopped);
         EXPECT_TRUE(out.message.isEmpty());
-        EXPECT_EQ(answers.texts, QStringList{DeviceWriter::dataLossQuestion()});
+        EXPECT_EQ(answers.texts, QStringList {DeviceWriter::dataLossQuestion()});
         sim.stop();
         EXPECT_FALSE(QFile::exists(received));
     }
     {
         // Cancelled between blocks: no end of transfer, the instrument keeps its memory.
-        SimulatorFixture sim({QStringLiteral("--receive"), received, QStringLiteral("--memory-kib"), QStringLiteral("128")});
+        SimulatorFixture sim(
+            {QStringLiteral("--receive"), received, QStringLiteral("--memory-kib"), QStringLiteral("128")});
         WritePromptScript answers;
         answers.answers = {UserPrompt::Yes};
         CancelAfterBytes progress(4096);
@@ -278,7 +281,7 @@ TEST_F(DeviceWriterTest, SerialWriteStopsWhereTheUserOrTheInstrumentSaysSo)
         EXPECT_EQ(out.status, WriteOutcome::Failed);
         EXPECT_EQ(out.message, QStringLiteral("Any device is not detected!"));
         EXPECT_EQ(logLines(home).mid(logLines(home).size() - 2),
-                  (QStringList{QStringLiteral("WriteData:check devices"), QStringLiteral("WriteData:No device")}));
+                  (QStringList {QStringLiteral("WriteData:check devices"), QStringLiteral("WriteData:No device")}));
     }
 }
 
@@ -294,14 +297,15 @@ TEST_F(DeviceWriterTest, KilledInstrumentEndsTransfersWithAnErrorWithoutHanging)
         QElapsedTimer t;
         t.start();
         ReadState state;
-        const int r = state.readSerial(link, 1, 9600, DeviceRecord{});
+        const int r = state.readSerial(link, 1, 9600, DeviceRecord {});
         EXPECT_EQ(r, SerialLink::TimeOut);
         EXPECT_LT(t.elapsed(), 5000);
         EXPECT_FALSE(SerialLink::isBusy(1));
         // Nothing of the broken read is kept for placing.
         EXPECT_FALSE(state.imageValid());
         EXPECT_TRUE(state.image().isEmpty());
-        EXPECT_EQ(logLines(home).last(), QStringLiteral("Read device unsuccessful (") + SerialLink::resultText(r) + QLatin1Char(')'));
+        EXPECT_EQ(logLines(home).last(),
+                  QStringLiteral("Read device unsuccessful (") + SerialLink::resultText(r) + QLatin1Char(')'));
     }
     {
         SimulatorFixture sim({QStringLiteral("--receive"), home.file(QStringLiteral("received.bin"))});
@@ -329,10 +333,11 @@ TEST_F(DeviceWriterTest, DriveWriteOfOnePointCreatesTheWholePlantAndItsTemplates
     const WriteOutcome out = writer.WriteData({p1});
     EXPECT_EQ(out.status, WriteOutcome::Written) << out.message.toStdString();
     EXPECT_EQ(out.device, 13);
-    EXPECT_EQ(answers.texts, QStringList{QStringLiteral("Uploading will proceed into device connected as drive %1.").arg(drive)});
-    EXPECT_EQ(listing(drive), (QStringList{"Plant", "Plant/Shop", "Plant/Shop/Route", "Plant/Shop/Route 2", "Plant/Shop/Route 2/P3",
-                                           "Plant/Shop/Route/P1", "Plant/Shop/Route/P1/<time>_0.fft", "Plant/Shop/Route/P2",
-                                           "sysinfo.sys"}));
+    EXPECT_EQ(answers.texts,
+              QStringList {QStringLiteral("Uploading will proceed into device connected as drive %1.").arg(drive)});
+    EXPECT_EQ(listing(drive), (QStringList {"Plant", "Plant/Shop", "Plant/Shop/Route", "Plant/Shop/Route 2",
+                                            "Plant/Shop/Route 2/P3", "Plant/Shop/Route/P1",
+                                            "Plant/Shop/Route/P1/<time>_0.fft", "Plant/Shop/Route/P2", "sysinfo.sys"}));
     EXPECT_EQ(out.foldersCreated, 7);
     const QStringList log = logLines(home);
     EXPECT_TRUE(log.contains(QStringLiteral("WriteData: Uploading started")));
@@ -350,9 +355,16 @@ TEST_F(DeviceWriterTest, DriveWriteReadsBackAsTheSameTree)
     const WriteOutcome out = DeviceWriter(ctx, link, &answers, nullptr, options(false, false)).WriteData({plant});
     ASSERT_EQ(out.status, WriteOutcome::Written) << out.message.toStdString();
     EXPECT_EQ(out.files.size(), 3);
-    const QStringList want{"Plant", "Plant/Shop", "Plant/Shop/Route", "Plant/Shop/Route/P1", "Plant/Shop/Route/P1 (template)",
-                           "Plant/Shop/Route/P2", "Plant/Shop/Route/P2 (template)", "Plant/Shop/Route 2",
-                           "Plant/Shop/Route 2/P3", "Plant/Shop/Route 2/P3 (template)"};
+    const QStringList want {"Plant",
+                            "Plant/Shop",
+                            "Plant/Shop/Route",
+                            "Plant/Shop/Route/P1",
+                            "Plant/Shop/Route/P1 (template)",
+                            "Plant/Shop/Route/P2",
+                            "Plant/Shop/Route/P2 (template)",
+                            "Plant/Shop/Route 2",
+                            "Plant/Shop/Route 2/P3",
+                            "Plant/Shop/Route 2/P3 (template)"};
     QStringList got = readBack(InstrumentFileSet::MeasurementMask);
     got.sort();
     QStringList sortedWant = want;
@@ -366,10 +378,11 @@ TEST_F(DeviceWriterTest, RelativePathsPutTheRouteAtTheRootWithItsFolderDescripti
     WritePromptScript answers;
     answers.answers = {UserPrompt::Ok};
     SerialLink link;
-    const WriteOutcome out = DeviceWriter(ctx, link, &answers, nullptr, options(true, false)).WriteToDevice(
-        WriteSelection::fromMarks(ctx, {route}), target);
+    const WriteOutcome out = DeviceWriter(ctx, link, &answers, nullptr, options(true, false))
+                                 .WriteToDevice(WriteSelection::fromMarks(ctx, {route}), target);
     ASSERT_EQ(out.status, WriteOutcome::Written) << out.message.toStdString();
-    EXPECT_EQ(listing(drive), (QStringList{"Route", "Route/P1", "Route/P1/<time>_0.fft", "Route/P2", "Route/upperlvl.fld", "sysinfo.sys"}));
+    EXPECT_EQ(listing(drive), (QStringList {"Route", "Route/P1", "Route/P1/<time>_0.fft", "Route/P2",
+                                            "Route/upperlvl.fld", "sysinfo.sys"}));
     const QByteArray fld = readAll(drive + QStringLiteral("/Route/upperlvl.fld"));
     ASSERT_EQ(fld.size(), 129);
     EXPECT_EQ(fld.left(5), QByteArray("\x00\x01\x00\x7c\x01", 5));
@@ -378,7 +391,8 @@ TEST_F(DeviceWriterTest, RelativePathsPutTheRouteAtTheRootWithItsFolderDescripti
     EXPECT_EQ(fld.mid(67, 6), QByteArray("\x05Route", 6));
     EXPECT_EQ(fld.mid(98, 31), QByteArray(31, '\0'));
     QStringList got = readBack(InstrumentFileSet::MeasurementMask);
-    EXPECT_EQ(got, (QStringList{"Plant", "Plant/Shop", "Plant/Shop/Route", "Plant/Shop/Route/P1", "Plant/Shop/Route/P1 (template)"}));
+    EXPECT_EQ(got, (QStringList {"Plant", "Plant/Shop", "Plant/Shop/Route", "Plant/Shop/Route/P1",
+                                 "Plant/Shop/Route/P1 (template)"}));
 }
 
 TEST_F(DeviceWriterTest, RouteFilePlacementVersionAndTheDialogsAnswers)
@@ -392,7 +406,8 @@ TEST_F(DeviceWriterTest, RouteFilePlacementVersionAndTheDialogsAnswers)
     answers.answers = {UserPrompt::Ok, UserPrompt::Ok, UserPrompt::Ok, UserPrompt::Ok, UserPrompt::Ok, UserPrompt::Ok};
     DeviceWriter::Options o = options(false, true);
     auto write = [&](const QVector<NodeRef> &marks) {
-        return DeviceWriter(ctx, link, &answers, nullptr, o).WriteToDevice(WriteSelection::fromMarks(ctx, marks), target);
+        return DeviceWriter(ctx, link, &answers, nullptr, o)
+            .WriteToDevice(WriteSelection::fromMarks(ctx, marks), target);
     };
     // One factory: routes.src goes into its folder; no template files beside it.
     WriteOutcome out = write({plant});
@@ -404,7 +419,7 @@ TEST_F(DeviceWriterTest, RouteFilePlacementVersionAndTheDialogsAnswers)
     QStringList paths;
     for (const RouteFile::Entry &e : rf->entries)
         paths << e.path;
-    EXPECT_EQ(paths, (QStringList{"Plant/Shop/Route/P1", "Plant/Shop/Route/P2", "Plant/Shop/Route 2/P3"}));
+    EXPECT_EQ(paths, (QStringList {"Plant/Shop/Route/P1", "Plant/Shop/Route/P2", "Plant/Shop/Route 2/P3"}));
     EXPECT_EQ(readAll(inPlant).size(), 256 + 3 * 334 + 2);
     EXPECT_FALSE(listing(drive).join(QLatin1Char(' ')).contains(QLatin1String(".fft")));
 
@@ -420,7 +435,8 @@ TEST_F(DeviceWriterTest, RouteFilePlacementVersionAndTheDialogsAnswers)
     EXPECT_EQ(write({p1}).status, WriteOutcome::Written);
     EXPECT_EQ(readAll(inPlant), before);
     EXPECT_EQ(answers.captions.last(), DeviceWriter::routeFileQuestion(drive, QStringLiteral("routes.src")));
-    EXPECT_EQ(answers.lastActions, (QStringList{"&Update", "Update &all", "&Overwrite", "O&verwrite all", "&Skip", "S&kip all", "Cancel"}));
+    EXPECT_EQ(answers.lastActions,
+              (QStringList {"&Update", "Update &all", "&Overwrite", "O&verwrite all", "&Skip", "S&kip all", "Cancel"}));
 
     answers.choices = {DeviceWriter::Update};
     EXPECT_EQ(write({p1}).status, WriteOutcome::Written);
@@ -428,13 +444,13 @@ TEST_F(DeviceWriterTest, RouteFilePlacementVersionAndTheDialogsAnswers)
     rf = ReadRouteFile(inPlant);
     for (const RouteFile::Entry &e : rf->entries)
         paths << e.path;
-    EXPECT_EQ(paths, (QStringList{"Plant/Shop/Route/P2", "Plant/Shop/Route 2/P3", "Plant/Shop/Route/P1"}));
+    EXPECT_EQ(paths, (QStringList {"Plant/Shop/Route/P2", "Plant/Shop/Route 2/P3", "Plant/Shop/Route/P1"}));
 
     const int linesBefore = int(logLines(home).size());
     answers.choices = {DeviceWriter::CancelWrite};
     out = write({p1});
     EXPECT_EQ(out.status, WriteOutcome::Stopped);
-    EXPECT_EQ(logLines(home).mid(linesBefore), QStringList{QStringLiteral("WriteData: Uploading started")});
+    EXPECT_EQ(logLines(home).mid(linesBefore), QStringList {QStringLiteral("WriteData: Uploading started")});
 
     answers.choices = {DeviceWriter::Overwrite};
     EXPECT_EQ(write({p1}).status, WriteOutcome::Written);
@@ -462,8 +478,8 @@ TEST_F(DeviceWriterTest, RouteFileUpdateKeepsEveryFftSetupKindOfOtherPoints)
     WritePromptScript answers;
     answers.answers = {UserPrompt::Ok, UserPrompt::Ok, UserPrompt::Ok};
     answers.choices = {DeviceWriter::Update};
-    const WriteOutcome out =
-        DeviceWriter(ctx, link, &answers, nullptr, options(false, true)).WriteToDevice(WriteSelection::fromMarks(ctx, {p1}), target);
+    const WriteOutcome out = DeviceWriter(ctx, link, &answers, nullptr, options(false, true))
+                                 .WriteToDevice(WriteSelection::fromMarks(ctx, {p1}), target);
     ASSERT_EQ(out.status, WriteOutcome::Written) << out.message.toStdString();
     const std::optional<RouteFile> rf = ReadRouteFile(drive + QStringLiteral("/Plant/routes.src"));
     ASSERT_TRUE(rf.has_value());
@@ -472,7 +488,7 @@ TEST_F(DeviceWriterTest, RouteFileUpdateKeepsEveryFftSetupKindOfOtherPoints)
     for (const RouteFile::Entry &e : rf->entries)
         if (e.path.startsWith(QLatin1String("Elsewhere")))
             kept << e.path;
-    EXPECT_EQ(kept, (QStringList{"Elsewhere/Shop/Route/P0", "Elsewhere/Shop/Route/P1", "Elsewhere/Shop/Route/P256"}));
+    EXPECT_EQ(kept, (QStringList {"Elsewhere/Shop/Route/P0", "Elsewhere/Shop/Route/P1", "Elsewhere/Shop/Route/P256"}));
 }
 
 TEST_F(DeviceWriterTest, NodeNamesNeverLeaveTheDrive)
@@ -486,8 +502,8 @@ TEST_F(DeviceWriterTest, NodeNamesNeverLeaveTheDrive)
     WritePromptScript answers;
     answers.answers = {UserPrompt::Ok};
     SerialLink link;
-    const WriteOutcome out = DeviceWriter(ctx, link, &answers, nullptr, options(false, false)).WriteToDevice(
-        WriteSelection::fromMarks(ctx, {evil}), target);
+    const WriteOutcome out = DeviceWriter(ctx, link, &answers, nullptr, options(false, false))
+                                 .WriteToDevice(WriteSelection::fromMarks(ctx, {evil}), target);
     ASSERT_EQ(out.status, WriteOutcome::Written);
-    EXPECT_EQ(listing(drive), (QStringList{"___", "___/_tmp", "___/_tmp/R", "___/_tmp/R/P", "sysinfo.sys"}));
+    EXPECT_EQ(listing(drive), (QStringList {"___", "___/_tmp", "___/_tmp/R", "___/_tmp/R/P", "sysinfo.sys"}));
 }

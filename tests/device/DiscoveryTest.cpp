@@ -1,16 +1,17 @@
+#include "SimulatorFixture.h"
 #include "base/ProgressReporter.h"
 #include "base/Settings.h"
 #include "device/DeviceDiscovery.h"
 #include "device/DriveProbe.h"
 #include "device/SerialLink.h"
 #include "support/TempHome.h"
-#include "SimulatorFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-DriveProbe::Volume volume(const TempHome &home, const QString &name, const QString &label, const QByteArray &sysinfo = QByteArray())
+DriveProbe::Volume volume(const TempHome &home, const QString &name, const QString &label,
+                          const QByteArray &sysinfo = QByteArray())
 {
     if (!sysinfo.isNull())
         home.write(name + QStringLiteral("/sysinfo.sys"), sysinfo);
@@ -52,7 +53,7 @@ TEST(DriveProbe, FindsByIdentifierOrLabelFirstVolumeWins)
     TempHome home;
     const QList<DriveProbe::Volume> vols = {
         volume(home, QStringLiteral("a"), QStringLiteral("BACKUP")),
-        volume(home, QStringLiteral("b"), QStringLiteral("krn-401 disk")),       // label match for 2
+        volume(home, QStringLiteral("b"), QStringLiteral("krn-401 disk")), // label match for 2
         volume(home, QStringLiteral("c"), QString(), binarySysInfo("512K204B", 42, true)),
         volume(home, QStringLiteral("d"), QString(), binarySysInfo("512K204B", 43, true)),
     };
@@ -76,12 +77,12 @@ TEST(DriveProbe, FindsByIdentifierOrLabelFirstVolumeWins)
 TEST(DeviceDiscovery, SerialAnalyserAppearsTwiceAndMaskDecides)
 {
     TempHome home;
-    settings() = SettingsRecord{};
+    settings() = SettingsRecord {};
     settings().DriveRoots = {home.file(QStringLiteral("nothing-here"))};
     SimulatorFixture sim({});
     SerialLink link;
     QVector<DeviceRecord> records = DeviceDiscovery::probe(deviceKindMaskFor(true, true, true), link, 1, 9600);
-    EXPECT_EQ(DeviceDiscovery::foundNumbers(records), (QList<int>{1, 11, 12}));
+    EXPECT_EQ(DeviceDiscovery::foundNumbers(records), (QList<int> {1, 11, 12}));
     EXPECT_EQ(records[11].serialNumber, 210315001u);
     records = DeviceDiscovery::probe(deviceKindMaskFor(false, true, false), link, 1, 9600);
     EXPECT_TRUE(DeviceDiscovery::foundNumbers(records).isEmpty());

@@ -49,14 +49,14 @@ TEST_F(MemoryImageBuilderTest, SelectionListsAncestorsDescendantsAndRedirectsMar
     // A point marked after a route stands for its route; the route brings its subtree.
     const WriteSelection sel = WriteSelection::fromMarks(ctx, {routeB, p1, NodeRef(3, 9999)});
     EXPECT_EQ(sel.level, NodeLevel::Route);
-    EXPECT_EQ(sel.marked, (QVector<NodeRef>{routeB, routeA}));
-    EXPECT_EQ(sel.at(0), QVector<NodeRef>{plant});
-    EXPECT_EQ(sel.at(1), QVector<NodeRef>{shop});
-    EXPECT_EQ(sel.at(3), (QVector<NodeRef>{p3, p1, p2}));
-    EXPECT_EQ(sel.at(4), (QVector<NodeRef>{t4, t1, m2, t3}));
+    EXPECT_EQ(sel.marked, (QVector<NodeRef> {routeB, routeA}));
+    EXPECT_EQ(sel.at(0), QVector<NodeRef> {plant});
+    EXPECT_EQ(sel.at(1), QVector<NodeRef> {shop});
+    EXPECT_EQ(sel.at(3), (QVector<NodeRef> {p3, p1, p2}));
+    EXPECT_EQ(sel.at(4), (QVector<NodeRef> {t4, t1, m2, t3}));
     // A workshop marked after points stands for its points.
     const WriteSelection down = WriteSelection::fromMarks(ctx, {p3, shop});
-    EXPECT_EQ(down.marked, (QVector<NodeRef>{p3, p1, p2}));
+    EXPECT_EQ(down.marked, (QVector<NodeRef> {p3, p1, p2}));
     EXPECT_TRUE(WriteSelection::fromMarks(ctx, {}).isEmpty());
 }
 
@@ -71,9 +71,17 @@ TEST_F(MemoryImageBuilderTest, MarkedMeasurementsBecomeNodesAndClusters)
     EXPECT_EQ(quint8(r.image[MemoryImageBuilder::BaudCodeOffset]), 1);
 
     const TNodes nodes(r.image);
-    struct Entry { int parent; int route; QString name; } entries[] = {
-        {0, 1, QStringLiteral("Маршрут А с длинным именем")}, {1, 1, QStringLiteral("Насос 1")}, {2, 1, QStringLiteral("P2")},
-        {0, 2, QStringLiteral("Route B")}, {3, 2, QStringLiteral("P3")}, {0, 0, QString()},
+    struct Entry {
+        int parent;
+        int route;
+        QString name;
+    } entries[] = {
+        {0, 1, QStringLiteral("Маршрут А с длинным именем")},
+        {1, 1, QStringLiteral("Насос 1")},
+        {2, 1, QStringLiteral("P2")},
+        {0, 2, QStringLiteral("Route B")},
+        {3, 2, QStringLiteral("P3")},
+        {0, 0, QString()},
     };
     for (int i = 0; i < 6; ++i) {
         const TNodes::Entry &e = nodes.entry(i + 1);
@@ -82,9 +90,16 @@ TEST_F(MemoryImageBuilderTest, MarkedMeasurementsBecomeNodesAndClusters)
         EXPECT_EQ(e.name, entries[i].route ? oem(entries[i].name, 14, ' ') : QByteArray(14, '\0')) << i;
     }
 
-    struct Cluster { int point; int route; int number; int type; QDate date; } clusters[] = {
-        {1, 1, 1, 4, QDate(2024, 5, 6)}, {2, 1, 2, 4, QDate(1999, 12, 31)}, {2, 1, 3, 170, today},
-        {3, 2, 4, 4, QDate(2030, 1, 1)}, {3, 2, 5, 170, today}, {0, 0, 0, 0, QDate()},
+    struct Cluster {
+        int point;
+        int route;
+        int number;
+        int type;
+        QDate date;
+    } clusters[] = {
+        {1, 1, 1, 4, QDate(2024, 5, 6)}, {2, 1, 2, 4, QDate(1999, 12, 31)},
+        {2, 1, 3, 170, today},           {3, 2, 4, 4, QDate(2030, 1, 1)},
+        {3, 2, 5, 170, today},           {0, 0, 0, 0, QDate()},
     };
     for (int i = 0; i < 6; ++i) {
         const TCluster c = TCluster::fromImage(r.image, 32768 + 128 * i);
@@ -132,7 +147,8 @@ TEST_F(MemoryImageBuilderTest, NodeLimitAndEmptySelections)
 {
     // A plant alone has no workshop: nothing to write, no message.
     const NodeRef lone = add(0, 0, QStringLiteral("Lone"));
-    MemoryImageBuilder::Result r = MemoryImageBuilder::BuildMemoryImage(ctx, WriteSelection::fromMarks(ctx, {lone}), 1, 9600);
+    MemoryImageBuilder::Result r =
+        MemoryImageBuilder::BuildMemoryImage(ctx, WriteSelection::fromMarks(ctx, {lone}), 1, 9600);
     EXPECT_EQ(r.status, MemoryImageBuilder::Result::Empty);
     EXPECT_TRUE(r.message.isEmpty());
 
@@ -147,5 +163,6 @@ TEST_F(MemoryImageBuilderTest, NodeLimitAndEmptySelections)
     add(route, QStringLiteral("one too many"));
     r = MemoryImageBuilder::BuildMemoryImage(ctx, WriteSelection::fromMarks(ctx, {w}), 1, 115200);
     EXPECT_EQ(r.status, MemoryImageBuilder::Result::TooManyNodes);
-    EXPECT_EQ(r.message, QStringLiteral("Too many selected nodes - more than 239.\r\nUploading into device is not available!"));
+    EXPECT_EQ(r.message,
+              QStringLiteral("Too many selected nodes - more than 239.\r\nUploading into device is not available!"));
 }

@@ -1,8 +1,8 @@
+#include "SimulatorFixture.h"
 #include "base/OrvantaError.h"
 #include "device/ReadState.h"
 #include "device/SerialLink.h"
 #include "support/TempHome.h"
-#include "SimulatorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -37,21 +37,22 @@ TEST(ReadState, SerialReadLogsAndKeepsTheImage)
         SerialLink link;
         link.setPauseScale(0.01);
         ReadState state;
-        EXPECT_NE(state.readSerial(link, 1, 9600, DeviceRecord{}), 0);
+        EXPECT_NE(state.readSerial(link, 1, 9600, DeviceRecord {}), 0);
         EXPECT_FALSE(state.imageValid());
         EXPECT_EQ(state.bufferState(), ReadState::Empty);
     }
     const QString log = QString::fromUtf8(home.read(QStringLiteral("Orvanta.log")));
     EXPECT_TRUE(log.contains(QStringLiteral(" - Read device started\r\n")));
     EXPECT_TRUE(log.contains(QStringLiteral(" - Read device successful\r\n")));
-    EXPECT_TRUE(log.contains(QStringLiteral(" - Read device unsuccessful (General protocol error)\r\n"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(" - Read device unsuccessful (General protocol error)\r\n")))
+        << log.toStdString();
 }
 
 TEST(ReadState, LogLinesByResult)
 {
     EXPECT_EQ(ReadState::logLine(-5), QStringLiteral("Read device interrupted by user"));
-    EXPECT_EQ(ReadState::logLine(-3),
-              QStringLiteral("Read device unsuccessful (Unable to establish connection - device does not respond. Check the device connection)"));
+    EXPECT_EQ(ReadState::logLine(-3), QStringLiteral("Read device unsuccessful (Unable to establish connection - "
+                                                     "device does not respond. Check the device connection)"));
     EXPECT_EQ(ReadState::logLine(-7), QStringLiteral("Read device unsuccessful ()"));
     TempHome home;
     ReadState state;

@@ -1,7 +1,7 @@
+#include "SimulatorFixture.h"
 #include "base/ProgressReporter.h"
 #include "device/SerialLink.h"
 #include "support/TempHome.h"
-#include "SimulatorFixture.h"
 
 #include <QFile>
 
@@ -72,7 +72,12 @@ TEST(SerialLink, HandshakeReadsInformationBlock)
 
 TEST(SerialLink, HandshakeFailures)
 {
-    struct Case { QStringList simArgs; int port; int baud; int expected; } cases[] = {
+    struct Case {
+        QStringList simArgs;
+        int port;
+        int baud;
+        int expected;
+    } cases[] = {
         {{QStringLiteral("--baud"), QStringLiteral("19200")}, 1, 9600, SerialLink::ProtocolError},
         {{QStringLiteral("--silent")}, 1, 9600, SerialLink::ProtocolError},
         {{}, 5, 9600, SerialLink::PortBusy},
@@ -96,7 +101,10 @@ TEST(SerialLink, ReadMemorySkipsPagesBeforeFirstDataPage)
     TempHome home;
     const QByteArray memory = makeMemory(192); // six pages
     const QString file = writeFile(home, QStringLiteral("mem.bin"), memory);
-    struct Case { int p; QByteArray expected; } cases[] = {
+    struct Case {
+        int p;
+        QByteArray expected;
+    } cases[] = {
         {1, memory},
         {3, memory.left(32768) + memory.mid(3 * 32768)},
     };

@@ -57,8 +57,9 @@ TEST(Coefficients, DecibelExamplesHold)
 TEST(Coefficients, DefaultsAreWrittenOnlyForMissingGroups)
 {
     TempHome home;
-    home.write(QStringLiteral("Orvanta.ini"), "[Coefficients]\r\nDCCounts1=2\r\nDCCurrent1=2\r\nDCValues01=20\r\nDCValues02=40\r\n"
-                                              "DCCounts2=0\r\nDCCounts3=0\r\nLowFreqLevel2=12\r\n");
+    home.write(QStringLiteral("Orvanta.ini"),
+               "[Coefficients]\r\nDCCounts1=2\r\nDCCurrent1=2\r\nDCValues01=20\r\nDCValues02=40\r\n"
+               "DCCounts2=0\r\nDCCounts3=0\r\nLowFreqLevel2=12\r\n");
     ASSERT_TRUE(EnsureDefaultCoefficients());
     const IniFile ini(home.file(QStringLiteral("Orvanta.ini")));
     EXPECT_EQ(ini.value(QStringLiteral("Coefficients"), QStringLiteral("ZLValues01")).toDouble(), 0.0003136);

@@ -49,17 +49,18 @@ struct HeaderField {
     std::function<quint32(const TFirstClusterRec &)> get;
 };
 
-template <typename T>
+template<typename T>
 HeaderField field(const char *name, int offset, Width width, T TFirstClusterRec::*member)
 {
     return {name, offset, width, [member](TFirstClusterRec &r, quint32 v) { r.*member = T(v); },
-            [member](const TFirstClusterRec &r) { return quint32(quint16(r.*member)) & (sizeof(T) == 1 ? 0xFFu : 0xFFFFu); }};
+            [member](const TFirstClusterRec &r) {
+                return quint32(quint16(r.*member)) & (sizeof(T) == 1 ? 0xFFu : 0xFFFFu);
+            }};
 }
 
 HeaderField floatField(const char *name, int offset, float TFirstClusterRec::*member)
 {
-    return {name, offset, Width::F32,
-            [member](TFirstClusterRec &r, quint32 v) { std::memcpy(&(r.*member), &v, 4); },
+    return {name, offset, Width::F32, [member](TFirstClusterRec &r, quint32 v) { std::memcpy(&(r.*member), &v, 4); },
             [member](const TFirstClusterRec &r) { return floatBits(r.*member); }};
 }
 
@@ -103,10 +104,13 @@ std::vector<HeaderField> headerFields()
 quint32 probe(size_t i, Width w)
 {
     switch (w) {
-    case Width::U8: return 0x11u * quint32(i % 15 + 1);
+    case Width::U8:
+        return 0x11u * quint32(i % 15 + 1);
     case Width::U16:
-    case Width::I16: return 0x8000u | (0x0101u * quint32(i + 1));
-    case Width::F32: return floatBits(1.5f + float(i));
+    case Width::I16:
+        return 0x8000u | (0x0101u * quint32(i + 1));
+    case Width::F32:
+        return floatBits(1.5f + float(i));
     }
     return 0;
 }

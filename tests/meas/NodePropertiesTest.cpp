@@ -1,9 +1,9 @@
 #include "MeasTestUtil.h"
 
+#include "base/Language.h"
 #include "meas/LeBytes.h"
 #include "meas/MeasurementTable.h"
 #include "meas/NodeProperties.h"
-#include "base/Language.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -69,11 +69,28 @@ TEST(NodeProperties, FftRowsAndConditions)
     p.triggerInternal = true;
     const DecodedMeasurement m = calculated(p);
     const auto rows = props(m, QStringLiteral("Mask A"));
-    EXPECT_EQ(params(rows), QStringList({"Name", "Template", "Units", "Amplifier mode", "Averages", "Averaging",
-                                         "Averaging type", "Amplifier", "Sensor sensitivity", "Amplifier coeff.",
-                                         "Start mode", "Trigger", "Trigger threshold", "Window type", "Range",
-                                         "Lines FFT", "Overall level", "Envelope mask [A]", "Tracking analysis", "Phase",
-                                         "Synchro*K", "Measure date"}));
+    EXPECT_EQ(params(rows), QStringList({"Name",
+                                         "Template",
+                                         "Units",
+                                         "Amplifier mode",
+                                         "Averages",
+                                         "Averaging",
+                                         "Averaging type",
+                                         "Amplifier",
+                                         "Sensor sensitivity",
+                                         "Amplifier coeff.",
+                                         "Start mode",
+                                         "Trigger",
+                                         "Trigger threshold",
+                                         "Window type",
+                                         "Range",
+                                         "Lines FFT",
+                                         "Overall level",
+                                         "Envelope mask [A]",
+                                         "Tracking analysis",
+                                         "Phase",
+                                         "Synchro*K",
+                                         "Measure date"}));
     EXPECT_EQ(valueOf(rows, QStringLiteral("Units")), QStringLiteral("MM/S"));
     EXPECT_EQ(valueOf(rows, QStringLiteral("Averages")), QStringLiteral("Avg.: 8"));
     EXPECT_EQ(valueOf(rows, QStringLiteral("Sensor sensitivity")), QStringLiteral("10 pc*s^2/m"));
@@ -94,7 +111,8 @@ TEST(NodeProperties, FftRowsAndConditions)
     MeasurementRow row = MeasurementGenerator::generate(p);
     row.data[248] = char(0x82);
     row.data[75] = char(0x80);
-    EXPECT_TRUE(valueOf(props(decodedRow(row)), QStringLiteral("Sensor sensitivity")).endsWith(QStringLiteral(" mV/g")));
+    EXPECT_TRUE(
+        valueOf(props(decodedRow(row)), QStringLiteral("Sensor sensitivity")).endsWith(QStringLiteral(" mV/g")));
 }
 
 TEST(NodeProperties, OtherTypes)

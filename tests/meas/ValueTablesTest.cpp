@@ -69,7 +69,8 @@ TEST(ValueTable, FftValuesInDecibels)
     const DecodedMeasurement m = calculated(p);
     const MeasurementTable t = values(m, true);
     EXPECT_NEAR(t.value(19, QStringLiteral("V")).toDouble(), 20 * std::log10(1.0 / 0.00005), 1e-9);
-    EXPECT_NEAR(t.value(19, QStringLiteral("A")).toDouble(), CoefficientTables::defaults().toDecibel(0, m.y[0][20]), 1e-9);
+    EXPECT_NEAR(t.value(19, QStringLiteral("A")).toDouble(), CoefficientTables::defaults().toDecibel(0, m.y[0][20]),
+                1e-9);
 }
 
 TEST(ValueTable, PhasesFromTheArrayAndFromTheHeaderMarkers)
@@ -99,7 +100,8 @@ TEST(SummaryTable, FftSummaryAndItsDiff)
     const DecodedMeasurement m = calculated(p);
     const MeasurementTable s = summary(m);
     ASSERT_EQ(s.rowCount(), 1);
-    EXPECT_DOUBLE_EQ(s.value(0, QStringLiteral("Diff")).toDouble(), 2.828428 * s.value(0, QStringLiteral("rms A")).toDouble());
+    EXPECT_DOUBLE_EQ(s.value(0, QStringLiteral("Diff")).toDouble(),
+                     2.828428 * s.value(0, QStringLiteral("rms A")).toDouble());
     EXPECT_NEAR(s.value(0, QStringLiteral("Amplituda")).toDouble(), 3.0 * std::sqrt(2.0), 1e-6);
     EXPECT_EQ(visibleNames(s), QStringList({"rms A", "rms V", "rms S", "Amplituda", "Diff"}));
     EXPECT_EQ(s.displayText(0, QStringLiteral("rms A")), QStringLiteral("3.0"));
@@ -137,7 +139,8 @@ TEST(ValueTable, ThirdOctaveWaveformAndApfc)
     a.apfcPoints = 5;
     const MeasurementTable at = values(calculated(a));
     ASSERT_EQ(at.rowCount(), 5);
-    EXPECT_NEAR(at.value(4, QStringLiteral("FrequencyMin")).toDouble(), at.value(4, QStringLiteral("Frequency")).toDouble() * 60, 1e-9);
+    EXPECT_NEAR(at.value(4, QStringLiteral("FrequencyMin")).toDouble(),
+                at.value(4, QStringLiteral("Frequency")).toDouble() * 60, 1e-9);
     EXPECT_EQ(at.value(0, QStringLiteral("Fazes")).toInt(), -180);
     EXPECT_EQ(visibleNames(at), QStringList({"Date", "Frequency", "FrequencyMin", "Ampl", "Fazes"}));
 }
@@ -187,7 +190,8 @@ TEST(ValueTable, OldBalancingLayout)
     // Row of plane 1, point 2.
     EXPECT_FLOAT_EQ(t.value(1, QStringLiteral("ADValue")).toFloat(), pair(P * P + P + 2 * N + 2).first);
     EXPECT_FLOAT_EQ(t.value(1, QStringLiteral("AP0Angle")).toFloat(), pair(P * P + P * N + P + 2 * N + 2).second);
-    EXPECT_FLOAT_EQ(t.value(1, QStringLiteral("RestVibValue")).toFloat(), pair(P * P + 2 * P * N + 2 * P + 3 * N + 2).first);
+    EXPECT_FLOAT_EQ(t.value(1, QStringLiteral("RestVibValue")).toFloat(),
+                    pair(P * P + 2 * P * N + 2 * P + 3 * N + 2).first);
     EXPECT_FLOAT_EQ(t.value(1, QStringLiteral("TrWeightValue")).toFloat(), pair(2).first);
     // Plane 2 rows carry no plane-1 blocks.
     for (int r = 3; r < 6; ++r) {
@@ -247,10 +251,11 @@ TEST(Alignment, RoundingAndUnits)
     const struct {
         int units, kind;
         const char *text;
-    } cases[] = {{0, 1, "mm"}, {0, 2, "mm"}, {0, 3, "1/100 mm"}, {0, 4, "mm/m"}, {0, 9, "mm"},
-                 {2, 1, "inch"}, {2, 2, "mils"}, {2, 3, "mils/inch"}, {2, 4, "mils/inch"}, {2, 7, "inch"}, {1, 1, ""}};
+    } cases[] = {{0, 1, "mm"},   {0, 2, "mm"},        {0, 3, "1/100 mm"},  {0, 4, "mm/m"}, {0, 9, "mm"}, {2, 1, "inch"},
+                 {2, 2, "mils"}, {2, 3, "mils/inch"}, {2, 4, "mils/inch"}, {2, 7, "inch"}, {1, 1, ""}};
     for (const auto &c : cases)
-        EXPECT_EQ(AlignmentFormat::AlignmentUnitText(c.units, c.kind), QString::fromLatin1(c.text)) << c.units << c.kind;
+        EXPECT_EQ(AlignmentFormat::AlignmentUnitText(c.units, c.kind), QString::fromLatin1(c.text))
+            << c.units << c.kind;
 }
 
 TEST(Alignment, FixedProgramsListTheirRowsInOrder)
@@ -259,11 +264,15 @@ TEST(Alignment, FixedProgramsListTheirRowsInOrder)
         int program;
         QStringList texts;
     } cases[] = {
-        {1, {"S-M", "S-center", "S-front feet", "S-rear feet", "Horizontal offset:", "Horizontal angular:",
-             "Vertical offset:", "Vertical angular:"}},
-        {2, {"S-M", "S-center", "S-front feet", "S-rear feet", "Soft foots Result", "F1 (left front foot)",
-             "F2 (right front foot)", "F3 (left rear foot)", "F4 (right rear foot)"}},
-        {3, {"S-M", "S-center", "S-flange", "S-bolts", "S-diameter", "3-9 offset:", "3-9 angular:", "6-12 offset:", "6-12 angular:"}},
+        {1,
+         {"S-M", "S-center", "S-front feet", "S-rear feet",
+          "Horizontal offset:", "Horizontal angular:", "Vertical offset:", "Vertical angular:"}},
+        {2,
+         {"S-M", "S-center", "S-front feet", "S-rear feet", "Soft foots Result", "F1 (left front foot)",
+          "F2 (right front foot)", "F3 (left rear foot)", "F4 (right rear foot)"}},
+        {3,
+         {"S-M", "S-center", "S-flange", "S-bolts", "S-diameter",
+          "3-9 offset:", "3-9 angular:", "6-12 offset:", "6-12 angular:"}},
         {5, {"S-M", "F1-F2"}},
         {6, {"M1-M2 position", "Horizont", "Vertical"}},
     };
@@ -339,7 +348,9 @@ TEST(Alignment, BoreCentrelineIntervalsAndSummary)
     // Editing the tolerance writes the record's DATA.
     DecodedMeasurement e = m;
     ASSERT_TRUE(SetAlignmentValue(e, t.value(tol, QStringLiteral("FieldPointer")).toInt(), 0.25f));
-    EXPECT_FLOAT_EQ(MeasurementDecoder::encode(e).data.size() == 4 ? LeBytes::f32(MeasurementDecoder::encode(e).data, 0) : -1, 0.25f);
+    EXPECT_FLOAT_EQ(MeasurementDecoder::encode(e).data.size() == 4 ? LeBytes::f32(MeasurementDecoder::encode(e).data, 0)
+                                                                   : -1,
+                    0.25f);
     EXPECT_FALSE(SetAlignmentValue(e, 0, 1.0f));
 }
 
@@ -383,8 +394,9 @@ TEST(Alignment, FlatnessGridAndExtremes)
     QStringList texts;
     for (int r = 0; r < t.rowCount(); ++r)
         texts << t.value(r, QStringLiteral("AlText")).toString();
-    EXPECT_EQ(texts, QStringList({"Plane shape", "X: Distance & no. of Columns", "Y: Distance & no. of Rows", "Readings",
-                                  "Offset", "Max.", "Min.", "Pk-Pk", "Tolerance", "Avg. value", "Standard deviation"}));
+    EXPECT_EQ(texts,
+              QStringList({"Plane shape", "X: Distance & no. of Columns", "Y: Distance & no. of Rows", "Readings",
+                           "Offset", "Max.", "Min.", "Pk-Pk", "Tolerance", "Avg. value", "Standard deviation"}));
     EXPECT_EQ(t.value(1, QStringLiteral("AlStrValue")).toString(), QStringLiteral("1200.00 (4 columns) Regular grid"));
     EXPECT_EQ(t.value(3, QStringLiteral("AlStrValue")).toString(), QStringLiteral("3 ref. points (1;2),(3;1),(2;3)"));
     EXPECT_EQ(t.value(5, QStringLiteral("AlStrValue")).toString(), QStringLiteral("     5.000(3;4)"));

@@ -41,7 +41,8 @@ inline void answerNextMessageBox(QObject *context, const QString &buttonText, QS
 
 // Runs fn for every visible dialog of type T each time poll fires (every 20 ms) until the
 // test stops poll.
-template <typename T, typename Fn> void onDialog(QTimer &poll, QObject *context, Fn fn)
+template<typename T, typename Fn>
+void onDialog(QTimer &poll, QObject *context, Fn fn)
 {
     QObject::connect(&poll, &QTimer::timeout, context, [fn] {
         for (QWidget *w : QApplication::topLevelWidgets())

@@ -53,8 +53,8 @@ TEST_F(MeasurementPresentationTest, ListingTypesAppendTheLaterMeasurementsOfThei
         int siblings;
     };
     const Case cases[] = {
-        {MeasType::Tacho, false, 1},        {MeasType::Tacho, true, 2},   {MeasType::Bearing, false, 1},
-        {MeasType::SlideBearing, true, 2},  {MeasType::Termo, false, 1},  {MeasType::Fft, true, 0},
+        {MeasType::Tacho, false, 1},       {MeasType::Tacho, true, 2},  {MeasType::Bearing, false, 1},
+        {MeasType::SlideBearing, true, 2}, {MeasType::Termo, false, 1}, {MeasType::Fft, true, 0},
         {MeasType::Signal, false, 0},
     };
     int n = 0;
@@ -104,11 +104,11 @@ TEST(MeasurementPresentation, SummaryRemarkAndEditingFollowTypeAndAlignmentProgr
         bool summary;
     };
     const Case cases[] = {
-        {MeasType::Tacho, 1, false},     {MeasType::Bearing, 1, false},  {MeasType::ThirdOctave, 1, true},
-        {MeasType::Fft, 1, true},        {MeasType::Signal, 1, true},    {MeasType::Balance, 1, true},
+        {MeasType::Tacho, 1, false},     {MeasType::Bearing, 1, false},      {MeasType::ThirdOctave, 1, true},
+        {MeasType::Fft, 1, true},        {MeasType::Signal, 1, true},        {MeasType::Balance, 1, true},
         {MeasType::Apfc, 1, false},      {MeasType::SlideBearing, 1, false}, {MeasType::Termo, 1, false},
-        {MeasType::Alignment, 1, false}, {MeasType::Alignment, 2, false}, {MeasType::Alignment, 3, false},
-        {MeasType::Alignment, 4, true},  {MeasType::Alignment, 5, true},  {MeasType::Alignment, 6, false},
+        {MeasType::Alignment, 1, false}, {MeasType::Alignment, 2, false},    {MeasType::Alignment, 3, false},
+        {MeasType::Alignment, 4, true},  {MeasType::Alignment, 5, true},     {MeasType::Alignment, 6, false},
         {MeasType::Alignment, 7, true},  {MeasType::Alignment, 8, true},
     };
     for (const Case &c : cases) {
@@ -160,17 +160,16 @@ TEST(MeasurementPresentation, SummarySizeForTypeProgramAndTheHeightTheUserGave)
         int total;
     };
     const Case cases[] = {
-        {MeasType::Fft, 0, 10, 0, 44, 450},
-        {MeasType::Balance, 0, 10, 0, 61, 450},
-        {MeasType::Fft, 0, 10, 200, 200, 450},
-        {MeasType::Fft, 0, 10, 30, 44, 450},            // never below 44
-        {MeasType::Alignment, 4, 10, 0, 240, 450},      // 600 - 100 - 13 * 20
-        {MeasType::Alignment, 7, 30, 0, 44, 450},       // the rows leave less than 44
-        {MeasType::Alignment, 5, 10, 0, 434, 474},      // 600 - 100 - 66; the splitter grows
+        {MeasType::Fft, 0, 10, 0, 44, 450},          {MeasType::Balance, 0, 10, 0, 61, 450},
+        {MeasType::Fft, 0, 10, 200, 200, 450},       {MeasType::Fft, 0, 10, 30, 44, 450}, // never below 44
+        {MeasType::Alignment, 4, 10, 0, 240, 450},                                        // 600 - 100 - 13 * 20
+        {MeasType::Alignment, 7, 30, 0, 44, 450},                                         // the rows leave less than 44
+        {MeasType::Alignment, 5, 10, 0, 434, 474}, // 600 - 100 - 66; the splitter grows
         {MeasType::Alignment, 8, 10, 300, 300, 450},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(QStringLiteral("type %1 program %2 saved %3").arg(c.type).arg(c.program).arg(c.saved).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("type %1 program %2 saved %3").arg(c.type).arg(c.program).arg(c.saved).toStdString());
         IniFile ini(HomeFolder::settingsFile());
         ini.removeSection(QStringLiteral("SummaryHeight"));
         ASSERT_TRUE(ini.save());
@@ -181,6 +180,6 @@ TEST(MeasurementPresentation, SummarySizeForTypeProgramAndTheHeightTheUserGave)
         EXPECT_EQ(l.height, c.height);
         EXPECT_EQ(l.total, c.total);
         // Program 8 narrows the first two columns and shares the rest: (400 - 115) / 5.
-        EXPECT_EQ(l.columnWidths, c.program == 8 ? (QVector<int>{30, 60, 57, 57, 57, 57, 57}) : QVector<int>());
+        EXPECT_EQ(l.columnWidths, c.program == 8 ? (QVector<int> {30, 60, 57, 57, 57, 57, 57}) : QVector<int>());
     }
 }

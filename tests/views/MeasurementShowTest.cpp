@@ -41,4 +41,3 @@ TEST(MeasurementShow, CsvOfAnFftAndItsThirdOctave)
     bad.data.chop(100);
     EXPECT_FALSE(ShowMeasurement(bad, o).notes.isEmpty());
 }
-

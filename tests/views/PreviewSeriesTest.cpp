@@ -97,7 +97,10 @@ TEST(PreviewSeries, DecibelsMaskRangeAndApfcPhaseScale)
     const DecodedMeasurement m = calculated(p);
     PreviewSeries::Options o = options(2);
     o.decibel = true;
-    o.mask = {{double(m.minFrequency) - 1, 1.0}, {100, 2.0}, {double(m.maxFrequency), 3.0}, {double(m.maxFrequency) + 1, 4.0}};
+    o.mask = {{double(m.minFrequency) - 1, 1.0},
+              {100, 2.0},
+              {double(m.maxFrequency), 3.0},
+              {double(m.maxFrequency) + 1, 4.0}};
     const PreviewSeries::Chart c = PreviewSeries::build(m, o);
     EXPECT_DOUBLE_EQ(c.series[1].y[3], tables.toDecibel(2, m.y[2][3]));
     // Mask points outside the spectrum's range are left out; levels converted too.
@@ -130,10 +133,10 @@ TEST(FftLevelFilter, KeepsLinesWithinThresholdOfTheHighest)
     const double top = tables.toDecibel(1, 100.0);
     const double step = top - tables.toDecibel(1, 10.0);
     ASSERT_GT(step, 0);
-    EXPECT_EQ(FftLevelFilter::rows(t, 1, 0, tables).size(), 6);           // off
-    EXPECT_EQ(FftLevelFilter::rows(t, 5, 10, tables).size(), 6);           // no quantity
-    EXPECT_EQ(FftLevelFilter::rows(t, 1, step - 0.01, tables), (QVector<int>{2, 4}));
-    EXPECT_EQ(FftLevelFilter::rows(t, 1, step, tables), (QVector<int>{1, 2, 4}));
+    EXPECT_EQ(FftLevelFilter::rows(t, 1, 0, tables).size(), 6);  // off
+    EXPECT_EQ(FftLevelFilter::rows(t, 5, 10, tables).size(), 6); // no quantity
+    EXPECT_EQ(FftLevelFilter::rows(t, 1, step - 0.01, tables), (QVector<int> {2, 4}));
+    EXPECT_EQ(FftLevelFilter::rows(t, 1, step, tables), (QVector<int> {1, 2, 4}));
 }
 
 } // namespace

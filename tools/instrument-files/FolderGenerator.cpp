@@ -35,11 +35,11 @@ const int kAlignmentKinds[] = {0, 0, 1, 5, 32, 33, 34, 35};
 
 bool parseMix(const QString &text, FolderMix *mix, QString *error)
 {
-    FolderMix m{0, 0, 0, 0, 0, 0, 0, 0};
-    const QMap<QString, int *> fields{{QStringLiteral("fft800"), &m.fft800}, {QStringLiteral("two"), &m.twoChannel},
-                                      {QStringLiteral("complex"), &m.complex}, {QStringLiteral("tac"), &m.tacho},
-                                      {QStringLiteral("irt"), &m.termo},       {QStringLiteral("b77"), &m.bearing},
-                                      {QStringLiteral("bal"), &m.balance},     {QStringLiteral("alg"), &m.alignment}};
+    FolderMix m {0, 0, 0, 0, 0, 0, 0, 0};
+    const QMap<QString, int *> fields {{QStringLiteral("fft800"), &m.fft800},   {QStringLiteral("two"), &m.twoChannel},
+                                       {QStringLiteral("complex"), &m.complex}, {QStringLiteral("tac"), &m.tacho},
+                                       {QStringLiteral("irt"), &m.termo},       {QStringLiteral("b77"), &m.bearing},
+                                       {QStringLiteral("bal"), &m.balance},     {QStringLiteral("alg"), &m.alignment}};
     int total = 0;
     for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList kv = part.split(QLatin1Char('='));
@@ -65,7 +65,7 @@ bool parseMix(const QString &text, FolderMix *mix, QString *error)
 
 bool writeInstrumentFolder(const QString &dir, const FolderParams &p, FolderSummary *summary, QString *error)
 {
-    Writer out{dir, summary, error};
+    Writer out {dir, summary, error};
     std::mt19937 rng(p.seed);
     auto pick = [&](int n) { return int(rng() % quint32(qMax(1, n))); };
     const FolderMix &m = p.mix;
@@ -94,7 +94,8 @@ bool writeInstrumentFolder(const QString &dir, const FolderParams &p, FolderSumm
                                      .arg(plantDir)
                                      .arg(shop % perPlant + 1, 2, 10, QLatin1Char('0'))
                                      .arg(route % perShop + 1, 2, 10, QLatin1Char('0'));
-        const QString pointDir = QStringLiteral("%1/POINT%2").arg(routeDir).arg(point % perRoute + 1, 3, 10, QLatin1Char('0'));
+        const QString pointDir =
+            QStringLiteral("%1/POINT%2").arg(routeDir).arg(point % perRoute + 1, 3, 10, QLatin1Char('0'));
         if (plantDir != lastPlant) {
             lastPlant = plantDir;
             if (p.folderDescriptions
@@ -146,7 +147,8 @@ bool writeInstrumentFolder(const QString &dir, const FolderParams &p, FolderSumm
                 t.sizeExponent = 10; // 400 lines
             }
             t.channel2 = pick(5) != 0;
-            ok = out.put(base + QStringLiteral(".fft"), twoChannel(t), QStringLiteral("two-channel"), t.channel2 ? 2 : 1);
+            ok = out.put(base + QStringLiteral(".fft"), twoChannel(t), QStringLiteral("two-channel"),
+                         t.channel2 ? 2 : 1);
             break;
         }
         case 2:
@@ -156,7 +158,8 @@ bool writeInstrumentFolder(const QString &dir, const FolderParams &p, FolderSumm
             ok = out.put(base + QStringLiteral(".tac"), tac(float(600 + pick(2400))), QStringLiteral("tac"), 1);
             break;
         case 4:
-            ok = out.put(base + QStringLiteral(".irt"), irt(20.0f + float(pick(600)) / 10.0f), QStringLiteral("irt"), 1);
+            ok =
+                out.put(base + QStringLiteral(".irt"), irt(20.0f + float(pick(600)) / 10.0f), QStringLiteral("irt"), 1);
             break;
         case 5: {
             Bearing b;
@@ -185,16 +188,18 @@ bool writeInstrumentFolder(const QString &dir, const FolderParams &p, FolderSumm
         if (!ok)
             return false;
     }
-    if (!templates.isEmpty() && !out.put(QStringLiteral("routes.src"), routesSrc(templates, 2), QStringLiteral("routes"), 0))
+    if (!templates.isEmpty()
+        && !out.put(QStringLiteral("routes.src"), routesSrc(templates, 2), QStringLiteral("routes"), 0))
         return false;
     return true;
 }
 
 bool writeEveryLayout(const QString &dir, FolderSummary *summary, QString *error)
 {
-    Writer out{dir, summary, error};
+    Writer out {dir, summary, error};
     const QString at = QStringLiteral("PLANT/SHOP/ROUTE/");
-    bool ok = out.put(QStringLiteral("PLANT/upperlvl.fld"), fld(255, {QStringLiteral("Завод")}), QStringLiteral("fld"), 0);
+    bool ok =
+        out.put(QStringLiteral("PLANT/upperlvl.fld"), fld(255, {QStringLiteral("Завод")}), QStringLiteral("fld"), 0);
     ok = ok && out.put(at + QStringLiteral("Small/tacho.tac"), tac(1480), QStringLiteral("tac"), 1);
     ok = ok && out.put(at + QStringLiteral("Small/termo.irt"), irt(36.6f), QStringLiteral("irt"), 1);
     ok = ok && out.put(at + QStringLiteral("Small/bearing.b77"), b77(), QStringLiteral("b77"), 1);
@@ -203,7 +208,8 @@ bool writeEveryLayout(const QString &dir, FolderSummary *summary, QString *error
     TwoChannel two;
     ok = ok && out.put(at + QStringLiteral("Spectra/two.fft"), twoChannel(two), QStringLiteral("two-channel"), 2);
     two.channel2 = false;
-    ok = ok && out.put(at + QStringLiteral("Spectra/one of two.fft"), twoChannel(two), QStringLiteral("two-channel"), 1);
+    ok =
+        ok && out.put(at + QStringLiteral("Spectra/one of two.fft"), twoChannel(two), QStringLiteral("two-channel"), 1);
     TwoChannel wave;
     wave.form = {0, 0, 0};
     wave.sizeExponent = 9;
@@ -218,7 +224,8 @@ bool writeEveryLayout(const QString &dir, FolderSummary *summary, QString *error
     cut.form = {0, 0, 0};
     cut.sizeExponent = 10;
     cut.truncateTo = 248 + 2 * 300;
-    ok = ok && out.put(at + QStringLiteral("Waveforms/truncated.fft"), twoChannel(cut), QStringLiteral("two-channel"), 2);
+    ok = ok
+         && out.put(at + QStringLiteral("Waveforms/truncated.fft"), twoChannel(cut), QStringLiteral("two-channel"), 2);
     Balance b;
     ok = ok && out.put(at + QStringLiteral("Balancing/old.bal"), bal(b), QStringLiteral("bal"), 1);
     b.newLayout = true;
@@ -229,17 +236,18 @@ bool writeEveryLayout(const QString &dir, FolderSummary *summary, QString *error
         const char *name;
         int kind;
         bool variant;
-    } programs[] = {{"horizontal", 0, false}, {"softfoot", 0, true},     {"cardan", 1, false},
-                    {"vertical", 5, false},   {"bore", 32, false},       {"spindle", 33, false},
-                    {"straight", 34, false},  {"straight7", 34, true},   {"flat-rect", 35, false},
-                    {"flat-circ", 35, true}};
+    } programs[] = {{"horizontal", 0, false}, {"softfoot", 0, true},  {"cardan", 1, false},    {"vertical", 5, false},
+                    {"bore", 32, false},      {"spindle", 33, false}, {"straight", 34, false}, {"straight7", 34, true},
+                    {"flat-rect", 35, false}, {"flat-circ", 35, true}};
     for (const auto &pr : programs) {
         Alignment a;
         a.kind = pr.kind;
         a.softFoot = pr.kind == 0 && pr.variant;
         a.straightnessTail = pr.kind == 34 && pr.variant;
         a.circular = pr.kind == 35 && pr.variant;
-        ok = ok && out.put(at + QStringLiteral("Alignment/%1.alg").arg(QLatin1String(pr.name)), alg(a), QStringLiteral("alg"), 1);
+        ok = ok
+             && out.put(at + QStringLiteral("Alignment/%1.alg").arg(QLatin1String(pr.name)), alg(a),
+                        QStringLiteral("alg"), 1);
     }
     RouteEntry fft;
     fft.path = QStringLiteral("Завод/SHOP/ROUTE/Templates");
@@ -255,7 +263,9 @@ bool writeEveryLayout(const QString &dir, FolderSummary *summary, QString *error
     setLe16(bearing.header, 2, 1480);
     ok = ok && out.put(QStringLiteral("routes.src"), routesSrc({fft, bearing}, 2), QStringLiteral("routes"), 0);
     ok = ok && out.put(QStringLiteral("PLANT/v1/routes.src"), routesSrc({fft}, 1), QStringLiteral("routes"), 0);
-    ok = ok && out.put(at + QStringLiteral("Templates/0101_120000_0.fft"), templateFft(FftSetup()), QStringLiteral("template"), 1);
+    ok = ok
+         && out.put(at + QStringLiteral("Templates/0101_120000_0.fft"), templateFft(FftSetup()),
+                    QStringLiteral("template"), 1);
     return ok;
 }
 

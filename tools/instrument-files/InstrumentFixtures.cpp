@@ -346,7 +346,7 @@ void boreFields(QVector<Field> &f, int count)
 
 QVector<Field> alignmentFields(const Alignment &p)
 {
-    QVector<Field> f{{35, 4}, {39, 4}, {43, 4}};
+    QVector<Field> f {{35, 4}, {39, 4}, {43, 4}};
     switch (p.kind) {
     case 0:
     case 1:
@@ -492,8 +492,12 @@ QVector<Field> headerFields(int type)
             f.append({o, width});
     };
     switch (type) {
-    case 1: f = {{196, 2}, {198, 2}, {202, 2}}; break;
-    case 2: run(196, 206, 2); break;
+    case 1:
+        f = {{196, 2}, {198, 2}, {202, 2}};
+        break;
+    case 2:
+        run(196, 206, 2);
+        break;
     case 3:
     case 4:
     case 6:
@@ -502,14 +506,21 @@ QVector<Field> headerFields(int type)
         run(218, 256, 2);
         f += {{258, 2}, {260, 2}, {262, 4}, {266, 4}};
         break;
-    case 7: f = {{196, 2}, {204, 2}, {206, 4}}; break;
-    case 8: f = {{200, 2}, {202, 2}, {206, 4}, {210, 4}, {216, 2}, {218, 2}}; break;
+    case 7:
+        f = {{196, 2}, {204, 2}, {206, 4}};
+        break;
+    case 8:
+        f = {{200, 2}, {202, 2}, {206, 4}, {210, 4}, {216, 2}, {218, 2}};
+        break;
     case 9:
         run(198, 226, 4);
         f += {{230, 2}, {232, 2}};
         break;
-    case 11: f = {{196, 2}}; break;
-    default: break;
+    case 11:
+        f = {{196, 2}};
+        break;
+    default:
+        break;
     }
     return f;
 }

@@ -69,11 +69,11 @@ QByteArray b77(const Bearing &p = {});
 // is amplitude0 + i * 0.01 from line leadingZeros on, zero before.
 struct Spectrum800 {
     int lines = 800;
-    float upper = 1000;       // Hz
-    int highPass = 10;        // 2 or 10
+    float upper = 1000; // Hz
+    int highPass = 10;  // 2 or 10
     float sensitivity = 10;
     float overall = 1.5f;
-    int integrator = 0;       // byte 36
+    int integrator = 0; // byte 36
     int leadingZeros = 1;
     float amplitude0 = 0.01f;
 };
@@ -88,36 +88,36 @@ struct ComplexSpectrum {
     float sensitivity = 50;
     float overall = 2.5f;
     int integrator = 1;
-    int leadingZeros = 3;     // i16 values at 2212.. that are zero
+    int leadingZeros = 3; // i16 values at 2212.. that are zero
     // (re, im) of the first lines; later lines repeat them.
-    QVector<QPair<int, int>> parts{{100, 100}, {0, 50}, {0, -50}, {70, 0}, {0, 0}, {-30, 40}};
+    QVector<QPair<int, int>> parts {{100, 100}, {0, 50}, {0, -50}, {70, 0}, {0, 0}, {-30, 40}};
 };
 QByteArray fftComplex(const ComplexSpectrum &p = {});
 
 // Two-channel spectrum/waveform file. Per physical input k = 1..3 the arrays are indexed
 // k - 1. form: 0 waveform of 16-bit samples, 16 of 32-bit samples, else spectrum.
 struct TwoChannel {
-    int sizeExponent = 8;     // byte 93: spectrum 25*2^(e-6) lines, waveform 2^e samples
-    std::array<int, 3> form{1, 1, 1};
-    int input1 = 0;           // byte 97 (0-based)
-    int input2 = 1;           // byte 98
-    bool channel2 = true;     // false: section 3 of 2 bytes (absent)
+    int sizeExponent = 8; // byte 93: spectrum 25*2^(e-6) lines, waveform 2^e samples
+    std::array<int, 3> form {1, 1, 1};
+    int input1 = 0;             // byte 97 (0-based)
+    int input2 = 1;             // byte 98
+    bool channel2 = true;       // false: section 3 of 2 bytes (absent)
     bool wideBySection = false; // waveform of form 0 whose section says 4 bytes a sample
-    float step = 1.0f;        // Hz between lines, or ms between samples
-    int trigger = 1;          // byte 99 bit 0
-    int averaging = 3;        // byte 100
-    int averagesExponent = 2; // byte 101
-    std::array<int, 3> window{1, 1, 0};
-    std::array<int, 3> amplifier{1, 3, 0};
-    std::array<int, 3> highPass{10, 2, 2};
-    std::array<int, 3> envelope{0, 5, 2};
-    std::array<float, 3> sensitivity{4.0f, 5.0f, 6.0f};
-    std::array<float, 3> overall{2.5f, 3.5f, 4.5f};
-    std::array<float, 3> level{7.0f, 8.0f, 9.0f};
+    float step = 1.0f;          // Hz between lines, or ms between samples
+    int trigger = 1;            // byte 99 bit 0
+    int averaging = 3;          // byte 100
+    int averagesExponent = 2;   // byte 101
+    std::array<int, 3> window {1, 1, 0};
+    std::array<int, 3> amplifier {1, 3, 0};
+    std::array<int, 3> highPass {10, 2, 2};
+    std::array<int, 3> envelope {0, 5, 2};
+    std::array<float, 3> sensitivity {4.0f, 5.0f, 6.0f};
+    std::array<float, 3> overall {2.5f, 3.5f, 4.5f};
+    std::array<float, 3> level {7.0f, 8.0f, 9.0f};
     int versionMajor = 11, versionMinor = 3; // bytes 270, 271
-    int flag = 0;             // container flag F
-    int leadingZeros = 0;     // spectrum values of each channel that are 0
-    int truncateTo = 0;       // > 0: the file is cut to this many bytes
+    int flag = 0;                            // container flag F
+    int leadingZeros = 0;                    // spectrum values of each channel that are 0
+    int truncateTo = 0;                      // > 0: the file is cut to this many bytes
 };
 // Value i of channel c (1 or 2) as the writer puts it: spectra and 32-bit waveforms
 // c + 0.5 i, 16-bit waveforms 100 c + i.
@@ -129,15 +129,15 @@ int twoChannelCount(const TwoChannel &p);
 // ---- .BAL
 
 struct Balance {
-    bool newLayout = false;   // word 0 = 2 and the format mark at 130
-    int size = 0;             // 0: 534 (old) or 1830 (new)
-    bool mark = true;         // new layout: write the format mark
+    bool newLayout = false; // word 0 = 2 and the format mark at 130
+    int size = 0;           // 0: 534 (old) or 1830 (new)
+    bool mark = true;       // new layout: write the format mark
     int points = 3, planes = 2, unknowns = 1;
-    int speedByte = 25;       // byte 17 (old layout: the rotational frequency)
-    int mode = 1;             // byte 18
+    int speedByte = 25; // byte 17 (old layout: the rotational frequency)
+    int mode = 1;       // byte 18
     int tachoAngle = 90;
     float frequency = 24.5f;
-    int values = 4;           // old layout: 32-bit values at 134
+    int values = 4; // old layout: 32-bit values at 134
 };
 QByteArray bal(const Balance &p = {});
 
@@ -150,10 +150,10 @@ struct Alignment {
     int kind = 0;
     bool softFoot = false;
     bool inch = false;
-    int count = 4;            // kinds 32/34: byte 49, the number of positions
+    int count = 4;                 // kinds 32/34: byte 49, the number of positions
     bool straightnessTail = false; // kind 34: 7 sections, section 7 of 429 bytes, fields at 3667..
-    bool circular = false;    // kind 35: byte 48 bit 5
-    QVector<int> sections = {}; // empty: one section of the kind's natural length
+    bool circular = false;         // kind 35: byte 48 bit 5
+    QVector<int> sections = {};    // empty: one section of the kind's natural length
 };
 // Value of the 32-bit field at offset; 16-bit fields hold their offset.
 quint32 alignmentValue(int offset);
@@ -175,12 +175,12 @@ struct FftSetup {
 // One routes.src entry: an FFT set-up (kind 1), or another template type with its 74-byte
 // header given in host (little-endian) order.
 struct RouteEntry {
-    QString path;             // "Plant/Shop/Route/Point"
+    QString path; // "Plant/Shop/Route/Point"
     QString description;
-    QString name;             // version 2 only
-    int type = 4;             // 4: FFT set-up, else type | 0x80 with header
+    QString name; // version 2 only
+    int type = 4; // 4: FFT set-up, else type | 0x80 with header
     FftSetup fft;
-    QByteArray header;        // 74 bytes, host order
+    QByteArray header; // 74 bytes, host order
 };
 QByteArray routesSrc(const QVector<RouteEntry> &entries, int version = 2);
 

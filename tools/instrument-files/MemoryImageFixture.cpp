@@ -4,9 +4,9 @@
 
 namespace InstrumentFixtures {
 
-MemoryImageFixture::MemoryImageFixture(int firstPage) : m_image(qMax(1, firstPage) * PageSize, '\0'), m_firstPage(qMax(1, firstPage))
-{
-}
+MemoryImageFixture::MemoryImageFixture(int firstPage)
+    : m_image(qMax(1, firstPage) * PageSize, '\0'), m_firstPage(qMax(1, firstPage))
+{}
 
 void MemoryImageFixture::rawNode(int number, int byte0, int byte1, const QByteArray &name)
 {
@@ -61,7 +61,8 @@ void MemoryImageFixture::routePath(int route, const QString &factory, const QStr
     m_image[at + ClusterAt::Stamp + 1] = char(today.month());
     m_image[at + ClusterAt::Stamp + 2] = char(today.day());
     m_image[at + ClusterAt::Header + 20] = 1; // the route-path mark in the header
-    m_image.replace(at + ClusterAt::Text, TextSize, oem(factory.leftJustified(20, ' ', true) + workshop.leftJustified(20, ' ', true)));
+    m_image.replace(at + ClusterAt::Text, TextSize,
+                    oem(factory.leftJustified(20, ' ', true) + workshop.leftJustified(20, ' ', true)));
     setLe16(m_image, at + ClusterAt::Crc, clusterCrc(m_image, at + ClusterAt::Stamp, CrcSpan));
 }
 
@@ -76,8 +77,8 @@ int MemoryImageFixture::measurement(const Measurement &m)
     m_image[first + ClusterAt::Type] = char(m.type);
     const QDate d = m.time.date();
     const QTime t = m.time.time();
-    const quint8 stamp[6] = {quint8(d.year() % 100), quint8(d.month()), quint8(d.day()),
-                             quint8(t.hour()), quint8(t.minute()), quint8(t.second())};
+    const quint8 stamp[6] = {quint8(d.year() % 100), quint8(d.month()),  quint8(d.day()),
+                             quint8(t.hour()),       quint8(t.minute()), quint8(t.second())};
     for (int i = 0; i < 6; ++i)
         m_image[first + ClusterAt::Stamp + i] = char(stamp[i]);
     m_image.replace(first + ClusterAt::Header, HeaderSize, m.header.left(HeaderSize).leftJustified(HeaderSize, '\0'));
@@ -90,7 +91,8 @@ int MemoryImageFixture::measurement(const Measurement &m)
         setLe16(m_image, at + ClusterAt::Sequence, part + 2);
         m_image[at + ClusterAt::Measurement] = char(number);
         m_image[at + ClusterAt::Type] = char(m.type);
-        m_image.replace(at + ClusterAt::Data, DataSize, m.data.mid(part * DataSize, DataSize).leftJustified(DataSize, '\0'));
+        m_image.replace(at + ClusterAt::Data, DataSize,
+                        m.data.mid(part * DataSize, DataSize).leftJustified(DataSize, '\0'));
     }
     return first;
 }
@@ -110,11 +112,11 @@ QByteArray MemoryImageFixture::bytes() const
 QByteArray MemoryImageFixture::spectrumHeader(int lines, int upper)
 {
     QByteArray h(74, '\0');
-    h[2] = 1;                // Hanning
-    setLe16(h, 8, 4);        // averages
-    setLe16(h, 12, 32768);   // sensitivity 1.0 as a scaled word
+    h[2] = 1;              // Hanning
+    setLe16(h, 8, 4);      // averages
+    setLe16(h, 12, 32768); // sensitivity 1.0 as a scaled word
     h[14] = 15;
-    setLe16(h, 16, 1);       // first line
+    setLe16(h, 16, 1); // first line
     setLe16(h, 20, lines);
     setLe16(h, 64, upper);
     return h;

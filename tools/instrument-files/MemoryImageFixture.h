@@ -23,14 +23,14 @@ public:
     struct ClusterAt {
         static constexpr int Point = 0;
         static constexpr int Route = 1;
-        static constexpr int Sequence = 2;    // u16
+        static constexpr int Sequence = 2; // u16
         static constexpr int Measurement = 4;
         static constexpr int Type = 5;
-        static constexpr int Stamp = 6;       // year, month, day, hour, minute, second
-        static constexpr int Header = 12;     // 74 bytes
-        static constexpr int Text = 86;       // 40 bytes
-        static constexpr int Crc = 126;       // over Stamp .. Crc
-        static constexpr int Data = 6;        // later clusters: DataSize bytes
+        static constexpr int Stamp = 6;   // year, month, day, hour, minute, second
+        static constexpr int Header = 12; // 74 bytes
+        static constexpr int Text = 86;   // 40 bytes
+        static constexpr int Crc = 126;   // over Stamp .. Crc
+        static constexpr int Data = 6;    // later clusters: DataSize bytes
     };
     static constexpr int HeaderSize = 74;
     static constexpr int TextSize = 40;
@@ -54,11 +54,11 @@ public:
         int point = 0;
         int route = 0;
         int type = 4;
-        int number = 0;          // 0: the next measurement number
-        QDateTime time = {};     // a time of day of 00:00:00 makes the measurement invalid
-        QByteArray header = {};  // 74 bytes, host order
-        QString text = {};       // remark, at most 40 characters
-        QByteArray data = {};    // raw data, cut into 122-byte parts (sequence 2, 3, ...)
+        int number = 0;         // 0: the next measurement number
+        QDateTime time = {};    // a time of day of 00:00:00 makes the measurement invalid
+        QByteArray header = {}; // 74 bytes, host order
+        QString text = {};      // remark, at most 40 characters
+        QByteArray data = {};   // raw data, cut into 122-byte parts (sequence 2, 3, ...)
     };
     // Writes the first cluster and the data clusters; returns the offset of the first.
     int measurement(const Measurement &m);

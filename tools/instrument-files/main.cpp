@@ -28,7 +28,8 @@ using namespace InstrumentFixtures;
 namespace {
 
 const char kUsage[] =
-    "usage: instrument-files folder OUTDIR [--count N] [--seed S] [--mix KIND=W,...] [--files-per-point N] [--no-fld] [--routes]\n"
+    "usage: instrument-files folder OUTDIR [--count N] [--seed S] [--mix KIND=W,...] [--files-per-point N] [--no-fld] "
+    "[--routes]\n"
     "       instrument-files layouts OUTDIR\n"
     "       instrument-files image FILE [--routes N] [--points N] [--measurements N] [--without-path N] [--seed S]\n"
     "       instrument-files routes FILE [--version 1|2] [--entries N] [--truncate BYTES]\n"
@@ -143,7 +144,7 @@ bool writeCorpus(const QString &dir, int *count, QString *error)
     bearing.path = QStringLiteral("P/S/R/T");
     bearing.type = 2;
     bearing.header = QByteArray(74, '\x05');
-    const QVector<RouteEntry> two{RouteEntry(), bearing};
+    const QVector<RouteEntry> two {RouteEntry(), bearing};
     const struct {
         const char *name;
         int selector;
@@ -173,7 +174,8 @@ bool writeCorpus(const QString &dir, int *count, QString *error)
         {"routes-cut", 7, routesSrc(two, 2).left(256 + 334 + 100)},
     };
     for (const auto &in : inputs) {
-        if (!writeFile(dir + QStringLiteral("/gen-") + QLatin1String(in.name), QByteArray(1, char(in.selector)) + in.bytes, error))
+        if (!writeFile(dir + QStringLiteral("/gen-") + QLatin1String(in.name),
+                       QByteArray(1, char(in.selector)) + in.bytes, error))
             return false;
         ++*count;
     }
@@ -185,7 +187,7 @@ bool writeCorpus(const QString &dir, int *count, QString *error)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    Args a{app.arguments().mid(1), QString()};
+    Args a {app.arguments().mid(1), QString()};
     if (a.rest.size() < 2 || a.flag(QStringLiteral("--help"))) {
         std::fputs(kUsage, a.rest.size() < 2 ? stderr : stdout);
         return a.rest.size() < 2 ? 2 : 0;
@@ -204,7 +206,8 @@ int main(int argc, char **argv)
         if (!mix.isEmpty() && !parseMix(mix, &p.mix, &error))
             a.error = error;
         if (!a.error.isEmpty() || !a.rest.isEmpty())
-            return fail(a.error.isEmpty() ? QStringLiteral("unknown arguments: ") + a.rest.join(QLatin1Char(' ')) : a.error);
+            return fail(a.error.isEmpty() ? QStringLiteral("unknown arguments: ") + a.rest.join(QLatin1Char(' '))
+                                          : a.error);
         FolderSummary s;
         if (!writeInstrumentFolder(target, p, &s, &error))
             return fail(error);
@@ -229,7 +232,8 @@ int main(int argc, char **argv)
         if (a.error.isEmpty() && routes * (points + 1) > 239)
             a.error = QStringLiteral("at most 239 routes and points together fit the node table");
         if (!a.error.isEmpty() || !a.rest.isEmpty())
-            return fail(a.error.isEmpty() ? QStringLiteral("unknown arguments: ") + a.rest.join(QLatin1Char(' ')) : a.error);
+            return fail(a.error.isEmpty() ? QStringLiteral("unknown arguments: ") + a.rest.join(QLatin1Char(' '))
+                                          : a.error);
         const QByteArray image = memoryImage(routes, points, measurements, without, seed);
         if (!writeFile(target, image, &error))
             return fail(error);
@@ -242,7 +246,8 @@ int main(int argc, char **argv)
         const int entries = a.number(QStringLiteral("--entries"), 3, 0, 65535);
         const int truncate = a.number(QStringLiteral("--truncate"), 0, 0, 0x7FFFFFFF);
         if (!a.error.isEmpty() || !a.rest.isEmpty())
-            return fail(a.error.isEmpty() ? QStringLiteral("unknown arguments: ") + a.rest.join(QLatin1Char(' ')) : a.error);
+            return fail(a.error.isEmpty() ? QStringLiteral("unknown arguments: ") + a.rest.join(QLatin1Char(' '))
+                                          : a.error);
         QVector<RouteEntry> list;
         for (int i = 0; i < entries; ++i) {
             RouteEntry e;

@@ -48,12 +48,18 @@ qint64 nowUs()
 int baudOf(speed_t s)
 {
     switch (s) {
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    default: return 0;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    case B115200:
+        return 115200;
+    default:
+        return 0;
     }
 }
 
@@ -72,7 +78,7 @@ InstrumentSimulator::InstrumentSimulator(int fd, Options options) : m_fd(fd), m_
 
 int InstrumentSimulator::lineBaud() const
 {
-    termios tio{};
+    termios tio {};
     if (tcgetattr(m_fd, &tio) != 0)
         return 0;
     return baudOf(cfgetispeed(&tio));
@@ -96,7 +102,7 @@ bool InstrumentSimulator::readExact(char *buffer, int count, int timeoutMs)
 {
     int done = 0;
     while (done < count) {
-        pollfd p{m_fd, POLLIN, 0};
+        pollfd p {m_fd, POLLIN, 0};
         const int r = ::poll(&p, 1, timeoutMs);
         if (r <= 0)
             return false;
@@ -263,7 +269,7 @@ int InstrumentSimulator::run(const volatile bool *stop)
     while (!stop || !*stop) {
         const int b = readByte(200);
         if (b < 0) {
-            pollfd p{m_fd, POLLIN, 0};
+            pollfd p {m_fd, POLLIN, 0};
             if (::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP)) {
                 // The other side closed; wait for the next connection.
                 ::usleep(20000);

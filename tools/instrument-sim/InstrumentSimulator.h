@@ -10,21 +10,21 @@ class InstrumentSimulator
 {
 public:
     struct Options {
-        quint32 serial = 210315001;   // nine digits, the first six the firmware date
-        int firstPage = 1;            // p: pages 1..p-1 are not transferred
-        int memoryKib = -1;           // -1: the served image's size
-        int battery = 72;             // tenths of a volt
+        quint32 serial = 210315001; // nine digits, the first six the firmware date
+        int firstPage = 1;          // p: pages 1..p-1 are not transferred
+        int memoryKib = -1;         // -1: the served image's size
+        int battery = 72;           // tenths of a volt
         int lithium = 31;
-        int baud = 0;                 // 0: any speed; else stay silent at other speeds
-        QString serveFile;            // memory image served to block reads
-        QString receiveFile;          // written blocks are saved here at end of transfer
-        bool silent = false;          // never answer
-        int slowMs = 0;               // delay before every reply
-        bool pace = false;            // send at the line rate of the port's speed (10 bits a byte)
-        int freeClusters = -1;        // -1: every data cluster free
-        QMap<int, int> crcErrors;     // read block -> number of bad CRCs to send (-1: always)
-        QMap<int, int> naks;          // write block -> number of NAKs to answer (-1: always)
-        QMap<int, int> drops;         // read block -> number of replies with bytes missing
+        int baud = 0;             // 0: any speed; else stay silent at other speeds
+        QString serveFile;        // memory image served to block reads
+        QString receiveFile;      // written blocks are saved here at end of transfer
+        bool silent = false;      // never answer
+        int slowMs = 0;           // delay before every reply
+        bool pace = false;        // send at the line rate of the port's speed (10 bits a byte)
+        int freeClusters = -1;    // -1: every data cluster free
+        QMap<int, int> crcErrors; // read block -> number of bad CRCs to send (-1: always)
+        QMap<int, int> naks;      // write block -> number of NAKs to answer (-1: always)
+        QMap<int, int> drops;     // read block -> number of replies with bytes missing
         bool verbose = false;
     };
 
@@ -47,7 +47,7 @@ private:
     int m_fd;
     Options m_opt;
     QByteArray m_image;
-    QByteArray m_received;        // blocks of the write in progress
+    QByteArray m_received; // blocks of the write in progress
     bool m_lastWasBel = false;
-    qint64 m_lineFreeAtUs = 0;    // pacing: when the last byte sent has left the line
+    qint64 m_lineFreeAtUs = 0; // pacing: when the last byte sent has left the line
 };

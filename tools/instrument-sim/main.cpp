@@ -18,25 +18,24 @@ void onSignal(int) { g_stop = true; }
 
 void usage()
 {
-    std::fprintf(stderr,
-                 "Usage: instrument-sim [options]\n"
-                 "Creates a pseudo-terminal, prints the device path to connect to on the first line of\n"
-                 "standard output and answers the analyser's serial protocol on it.\n\n"
-                 "  --attach PATH         serve on an existing terminal device instead\n"
-                 "  --serial N            serial number (default 210315001)\n"
-                 "  --first-page P        first data page (default 1)\n"
-                 "  --memory-kib K        memory to read in KiB (default: size of --serve)\n"
-                 "  --serve FILE          memory image served to block reads\n"
-                 "  --receive FILE        a written image is saved here at its end of transfer\n"
-                 "  --baud B              answer only at this speed\n"
-                 "  --silent              never answer\n"
-                 "  --slow-ms MS          delay every reply\n"
-                 "  --pace                send at the line rate of the port's speed\n"
-                 "  --free N              free clusters reported (default: the whole data area)\n"
-                 "  --crc-error B[:N]     send a bad CRC for read block B (N times; default always)\n"
-                 "  --nak B[:N]           answer NAK to writes of block B\n"
-                 "  --drop B[:N]          lose bytes of read block B\n"
-                 "  --verbose             log commands to standard error\n");
+    std::fprintf(stderr, "Usage: instrument-sim [options]\n"
+                         "Creates a pseudo-terminal, prints the device path to connect to on the first line of\n"
+                         "standard output and answers the analyser's serial protocol on it.\n\n"
+                         "  --attach PATH         serve on an existing terminal device instead\n"
+                         "  --serial N            serial number (default 210315001)\n"
+                         "  --first-page P        first data page (default 1)\n"
+                         "  --memory-kib K        memory to read in KiB (default: size of --serve)\n"
+                         "  --serve FILE          memory image served to block reads\n"
+                         "  --receive FILE        a written image is saved here at its end of transfer\n"
+                         "  --baud B              answer only at this speed\n"
+                         "  --silent              never answer\n"
+                         "  --slow-ms MS          delay every reply\n"
+                         "  --pace                send at the line rate of the port's speed\n"
+                         "  --free N              free clusters reported (default: the whole data area)\n"
+                         "  --crc-error B[:N]     send a bad CRC for read block B (N times; default always)\n"
+                         "  --nak B[:N]           answer NAK to writes of block B\n"
+                         "  --drop B[:N]          lose bytes of read block B\n"
+                         "  --verbose             log commands to standard error\n");
 }
 
 void addFault(QMap<int, int> &faults, const QString &spec)
@@ -62,23 +61,43 @@ int main(int argc, char **argv)
             }
             return args.at(++i);
         };
-        if (a == QStringLiteral("--attach")) attach = value();
-        else if (a == QStringLiteral("--serial")) opt.serial = value().toUInt();
-        else if (a == QStringLiteral("--first-page")) opt.firstPage = value().toInt();
-        else if (a == QStringLiteral("--memory-kib")) opt.memoryKib = value().toInt();
-        else if (a == QStringLiteral("--serve")) opt.serveFile = value();
-        else if (a == QStringLiteral("--receive")) opt.receiveFile = value();
-        else if (a == QStringLiteral("--baud")) opt.baud = value().toInt();
-        else if (a == QStringLiteral("--silent")) opt.silent = true;
-        else if (a == QStringLiteral("--slow-ms")) opt.slowMs = value().toInt();
-        else if (a == QStringLiteral("--pace")) opt.pace = true;
-        else if (a == QStringLiteral("--free")) opt.freeClusters = value().toInt();
-        else if (a == QStringLiteral("--crc-error")) addFault(opt.crcErrors, value());
-        else if (a == QStringLiteral("--nak")) addFault(opt.naks, value());
-        else if (a == QStringLiteral("--drop")) addFault(opt.drops, value());
-        else if (a == QStringLiteral("--verbose")) opt.verbose = true;
-        else if (a == QStringLiteral("--help")) { usage(); return 0; }
-        else { usage(); return 2; }
+        if (a == QStringLiteral("--attach"))
+            attach = value();
+        else if (a == QStringLiteral("--serial"))
+            opt.serial = value().toUInt();
+        else if (a == QStringLiteral("--first-page"))
+            opt.firstPage = value().toInt();
+        else if (a == QStringLiteral("--memory-kib"))
+            opt.memoryKib = value().toInt();
+        else if (a == QStringLiteral("--serve"))
+            opt.serveFile = value();
+        else if (a == QStringLiteral("--receive"))
+            opt.receiveFile = value();
+        else if (a == QStringLiteral("--baud"))
+            opt.baud = value().toInt();
+        else if (a == QStringLiteral("--silent"))
+            opt.silent = true;
+        else if (a == QStringLiteral("--slow-ms"))
+            opt.slowMs = value().toInt();
+        else if (a == QStringLiteral("--pace"))
+            opt.pace = true;
+        else if (a == QStringLiteral("--free"))
+            opt.freeClusters = value().toInt();
+        else if (a == QStringLiteral("--crc-error"))
+            addFault(opt.crcErrors, value());
+        else if (a == QStringLiteral("--nak"))
+            addFault(opt.naks, value());
+        else if (a == QStringLiteral("--drop"))
+            addFault(opt.drops, value());
+        else if (a == QStringLiteral("--verbose"))
+            opt.verbose = true;
+        else if (a == QStringLiteral("--help")) {
+            usage();
+            return 0;
+        } else {
+            usage();
+            return 2;
+        }
     }
 
     int fd = -1;
@@ -92,7 +111,7 @@ int main(int argc, char **argv)
         // between the program's connections.
         const char *slave = ptsname(fd);
         const int keep = ::open(slave, O_RDWR | O_NOCTTY);
-        termios tio{};
+        termios tio {};
         if (keep >= 0 && tcgetattr(keep, &tio) == 0) {
             cfmakeraw(&tio);
             tcsetattr(keep, TCSANOW, &tio);

@@ -59,25 +59,45 @@ MeasurementGenerator::Params parse(QStringList args, bool &ok)
             }
             return args.takeFirst();
         };
-        if (a == QLatin1String("--type")) p.type = next().toInt();
-        else if (a == QLatin1String("--lines")) p.lines = next().toInt();
-        else if (a == QLatin1String("--quantity")) p.quantity = next().toInt();
-        else if (a == QLatin1String("--integrator")) p.integratorState = next().toInt();
-        else if (a == QLatin1String("--window")) p.window = next().toInt();
-        else if (a == QLatin1String("--max-frequency")) p.maxFrequency = next().toInt();
-        else if (a == QLatin1String("--first-line")) p.firstLine = next().toInt();
-        else if (a == QLatin1String("--analyser")) p.fileRecord = false;
-        else if (a == QLatin1String("--legacy")) p.legacy = true;
-        else if (a == QLatin1String("--phase")) p.phase = true;
-        else if (a == QLatin1String("--phase-markers")) { p.phase = true; p.phaseArray = false; }
-        else if (a == QLatin1String("--noise")) p.noiseFloor = next().toDouble();
-        else if (a == QLatin1String("--planes")) p.planes = next().toInt();
-        else if (a == QLatin1String("--points")) p.points = next().toInt();
-        else if (a == QLatin1String("--new-balancing")) p.newBalancingLayout = true;
-        else if (a == QLatin1String("--program")) p.program = next().toInt();
-        else if (a == QLatin1String("--inch")) p.units = 2;
-        else if (a == QLatin1String("--template")) p.isTemplate = true;
-        else if (a == QLatin1String("--name")) p.name = next();
+        if (a == QLatin1String("--type"))
+            p.type = next().toInt();
+        else if (a == QLatin1String("--lines"))
+            p.lines = next().toInt();
+        else if (a == QLatin1String("--quantity"))
+            p.quantity = next().toInt();
+        else if (a == QLatin1String("--integrator"))
+            p.integratorState = next().toInt();
+        else if (a == QLatin1String("--window"))
+            p.window = next().toInt();
+        else if (a == QLatin1String("--max-frequency"))
+            p.maxFrequency = next().toInt();
+        else if (a == QLatin1String("--first-line"))
+            p.firstLine = next().toInt();
+        else if (a == QLatin1String("--analyser"))
+            p.fileRecord = false;
+        else if (a == QLatin1String("--legacy"))
+            p.legacy = true;
+        else if (a == QLatin1String("--phase"))
+            p.phase = true;
+        else if (a == QLatin1String("--phase-markers")) {
+            p.phase = true;
+            p.phaseArray = false;
+        } else if (a == QLatin1String("--noise"))
+            p.noiseFloor = next().toDouble();
+        else if (a == QLatin1String("--planes"))
+            p.planes = next().toInt();
+        else if (a == QLatin1String("--points"))
+            p.points = next().toInt();
+        else if (a == QLatin1String("--new-balancing"))
+            p.newBalancingLayout = true;
+        else if (a == QLatin1String("--program"))
+            p.program = next().toInt();
+        else if (a == QLatin1String("--inch"))
+            p.units = 2;
+        else if (a == QLatin1String("--template"))
+            p.isTemplate = true;
+        else if (a == QLatin1String("--name"))
+            p.name = next();
         else if (a == QLatin1String("--peak")) {
             const QStringList lv = next().split(QLatin1Char(':'));
             if (lv.size() != 2)
@@ -136,7 +156,8 @@ int main(int argc, char **argv)
                                     .arg(r.name, r.creationDate.toString(Qt::ISODate))
                                     .arg(r.isTemplate ? 1 : 0)
                                     .toUtf8();
-        return writeFile(dir + QStringLiteral("/header.bin"), r.header) && writeFile(dir + QStringLiteral("/data.bin"), r.data)
+        return writeFile(dir + QStringLiteral("/header.bin"), r.header)
+                       && writeFile(dir + QStringLiteral("/data.bin"), r.data)
                        && writeFile(dir + QStringLiteral("/row.txt"), info)
                    ? 0
                    : 1;
@@ -144,8 +165,10 @@ int main(int argc, char **argv)
     const QVector<MeasurementRow> rows = MeasurementGenerator::catalogue();
     if (cmd == QLatin1String("catalogue")) {
         for (int i = 0; i < rows.size(); ++i) {
-            const QString base = QStringLiteral("%1/%2-type%3").arg(dir).arg(i, 2, 10, QLatin1Char('0')).arg(rows[i].type);
-            if (!writeFile(base + QStringLiteral(".header"), rows[i].header) || !writeFile(base + QStringLiteral(".data"), rows[i].data))
+            const QString base =
+                QStringLiteral("%1/%2-type%3").arg(dir).arg(i, 2, 10, QLatin1Char('0')).arg(rows[i].type);
+            if (!writeFile(base + QStringLiteral(".header"), rows[i].header)
+                || !writeFile(base + QStringLiteral(".data"), rows[i].data))
                 return 1;
         }
         return 0;
@@ -158,12 +181,14 @@ int main(int argc, char **argv)
             if (small.type == 10 && small.header.size() > 4096 && n % 2 == 0)
                 small.header = small.header.left(4096);
             const quint8 flags = quint8((n % 4) << 1);
-            if (!writeFile(QStringLiteral("%1/gen-%2").arg(dir).arg(n++, 2, 10, QLatin1Char('0')), fuzzInput(small, flags)))
+            if (!writeFile(QStringLiteral("%1/gen-%2").arg(dir).arg(n++, 2, 10, QLatin1Char('0')),
+                           fuzzInput(small, flags)))
                 return 1;
             // A short variant of every row: DATA cut in half.
             MeasurementRow cut = small;
             cut.data = cut.data.left(cut.data.size() / 2);
-            if (!writeFile(QStringLiteral("%1/gen-%2").arg(dir).arg(n++, 2, 10, QLatin1Char('0')), fuzzInput(cut, flags)))
+            if (!writeFile(QStringLiteral("%1/gen-%2").arg(dir).arg(n++, 2, 10, QLatin1Char('0')),
+                           fuzzInput(cut, flags)))
                 return 1;
         }
         return 0;

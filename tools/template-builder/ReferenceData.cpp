@@ -59,8 +59,8 @@ struct Defect {
     const char *textRu[4];
 };
 
-const Line kTwoShaft{"2 x shaft", "2 x частота вала", "2*[Fvr]", 3};
-const Line kTwoOuter{"2 x outer race", "2 x наружное кольцо", "2*[Fout]", 3};
+const Line kTwoShaft {"2 x shaft", "2 x частота вала", "2*[Fvr]", 3};
+const Line kTwoOuter {"2 x outer race", "2 x наружное кольцо", "2*[Fout]", 3};
 
 const Defect kDefects[] = {
     {"Uneven radial preload (outer ring at shaft speed)",
@@ -207,7 +207,7 @@ QVector<LevelType> bearingTypes(Language language)
     int id = 1;
     int ltype = 0;
     for (const BearingKind &b : kBearings) {
-        LevelType t{};
+        LevelType t {};
         t.id = id++;
         t.ltype = ltype++;
         t.name = s(ru ? b.ru : b.en);
@@ -233,7 +233,7 @@ QVector<LevelType> defectTypes(Language language)
     int id = int(std::size(kBearings)) + 1;
     int ltype = -1;
     for (const Defect &d : kDefects) {
-        LevelType t{};
+        LevelType t {};
         t.id = id++;
         t.ltype = ltype--;
         t.name = s(ru ? d.ru : d.en);
@@ -244,7 +244,7 @@ QVector<LevelType> defectTypes(Language language)
         for (int i = 0; i < 4; ++i)
             t.dbmText[i] = s(ru ? d.textRu[i] : d.textEn[i]);
         for (const Line &l : d.lines)
-            t.lines << FormulaLine{s(ru ? l.ru : l.en), QString::fromLatin1(l.formula), l.harmonics};
+            t.lines << FormulaLine {s(ru ? l.ru : l.en), QString::fromLatin1(l.formula), l.harmonics};
         rows << t;
     }
     return rows;

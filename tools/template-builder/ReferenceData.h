@@ -20,10 +20,10 @@ struct LevelType {
     int ltype;
     QString name;
     double dbm[3];
-    double dbc[3];         // bearing types only
+    double dbc[3]; // bearing types only
     bool hasDbc;
-    QString dbmText[4];    // below DBM1, DBM1..DBM2, DBM2..DBM3, above DBM3
-    QString dbcText[4];    // bearing types only
+    QString dbmText[4];         // below DBM1, DBM1..DBM2, DBM2..DBM3, above DBM3
+    QString dbcText[4];         // bearing types only
     QVector<FormulaLine> lines; // defect types only
 };
 

@@ -22,11 +22,15 @@ public:
     MailLabel(const QString &text, QWidget *parent) : QLabel(text, parent) { setCursor(Qt::PointingHandCursor); }
 
 protected:
-    void enterEvent(QEnterEvent *) override { setStyleSheet(QStringLiteral("color: navy; text-decoration: underline;")); }
+    void enterEvent(QEnterEvent *) override
+    {
+        setStyleSheet(QStringLiteral("color: navy; text-decoration: underline;"));
+    }
     void leaveEvent(QEvent *) override { setStyleSheet(QString()); }
     void mousePressEvent(QMouseEvent *) override
     {
-        QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:%1?subject=ZMR-LA GUI").arg(QLatin1String(kSupportMail))));
+        QDesktopServices::openUrl(
+            QUrl(QStringLiteral("mailto:%1?subject=ZMR-LA GUI").arg(QLatin1String(kSupportMail))));
     }
 };
 
@@ -52,7 +56,8 @@ QString AboutDialog::versionLine()
 QStringList AboutDialog::systemInformation()
 {
     QStringList lines;
-    lines << QStringLiteral(" %1 %2 Build : %3").arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(), QSysInfo::kernelVersion());
+    lines << QStringLiteral(" %1 %2 Build : %3")
+                 .arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(), QSysInfo::kernelVersion());
     lines << QStringLiteral(" %1 %2").arg(QThread::idealThreadCount()).arg(QSysInfo::currentCpuArchitecture());
     const qint64 total = meminfo("MemTotal"), available = meminfo("MemAvailable");
     lines << QStringLiteral("Phys.: %1 kb Free: %2 kb").arg(total).arg(available);
@@ -76,7 +81,8 @@ AboutDialog::AboutDialog(const QString &databaseInfo, QWidget *parent) : QDialog
     layout->addWidget(new MailLabel(QStringLiteral("Talvir"), this));
     layout->addWidget(new QLabel(versionLine(), this));
     layout->addWidget(new QLabel(tr("Built %1").arg(QLatin1String(kBuildDate)), this));
-    layout->addWidget(new QLabel(tr("Copyright (c) %1 Talvir. All rights reserved.").arg(QStringLiteral("2019")), this));
+    layout->addWidget(
+        new QLabel(tr("Copyright (c) %1 Talvir. All rights reserved.").arg(QStringLiteral("2019")), this));
     layout->addWidget(new QLabel(tr("Talvir, Industrial Diagnostics"), this));
     layout->addWidget(new MailLabel(tr("Support: %1").arg(QLatin1String(kSupportMail)), this));
     if (!databaseInfo.isEmpty()) {

@@ -47,7 +47,8 @@ const BoxDef kGeneralBoxes[] = {
     {"OpenMeasByClick", QT_TRANSLATE_NOOP("SettingsDialog", "Open measurement by one click")},
     {"ShowDeleted", QT_TRANSLATE_NOOP("SettingsDialog", "Show marked to delete")},
     {"USBUploadRelativePathes", QT_TRANSLATE_NOOP("SettingsDialog", "upload relative pathes into USB-devices")},
-    {"USBUploadTemplatesAsRouteFile", QT_TRANSLATE_NOOP("SettingsDialog", "upload templates as route-file into USB-devices")},
+    {"USBUploadTemplatesAsRouteFile",
+     QT_TRANSLATE_NOOP("SettingsDialog", "upload templates as route-file into USB-devices")},
     {"ThreePointAverage", QT_TRANSLATE_NOOP("SettingsDialog", "Three-point average for FFT spectrums")},
 };
 
@@ -104,7 +105,8 @@ QWidget *SettingsDialog::createGeneralPage()
     logoRow->addWidget(m_logo, 1);
     auto *browse = new QPushButton(QStringLiteral("..."), page);
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString f = QFileDialog::getOpenFileName(this, tr("Logo"), m_logo->text(), tr("Pictures (*.bmp *.emf *.wmf *.ico *.png *.jpg)"));
+        const QString f = QFileDialog::getOpenFileName(this, tr("Logo"), m_logo->text(),
+                                                       tr("Pictures (*.bmp *.emf *.wmf *.ico *.png *.jpg)"));
         if (!f.isEmpty())
             m_logo->setText(f);
     });
@@ -159,7 +161,8 @@ QWidget *SettingsDialog::createCommunicationPage()
         m_boxes.insert(QString::fromLatin1(b.key), box);
         layout->addWidget(box);
     }
-    connect(m_boxes.value(QStringLiteral("UseCOMPorts")), &QCheckBox::toggled, this, &SettingsDialog::updateCommunicationControls);
+    connect(m_boxes.value(QStringLiteral("UseCOMPorts")), &QCheckBox::toggled, this,
+            &SettingsDialog::updateCommunicationControls);
     layout->addStretch();
     return page;
 }
@@ -277,7 +280,8 @@ QWidget *SettingsDialog::createListGrid(QTableWidget *&grid, QComboBox *&unit, c
     });
     connect(choose, &QPushButton::clicked, this, [this, g] { chooseActiveRow(g); });
     connect(grid, &QTableWidget::currentCellChanged, this, [g, choose](int row) {
-        choose->setEnabled(row >= 0 && g->item(row, ColActive) && g->item(row, ColActive)->text() != QStringLiteral("*"));
+        choose->setEnabled(row >= 0 && g->item(row, ColActive)
+                           && g->item(row, ColActive)->text() != QStringLiteral("*"));
     });
     return page;
 }
@@ -435,7 +439,7 @@ QWidget *SettingsDialog::createBackupPage()
     });
     connect(addPlan, &QPushButton::clicked, this, [this] {
         editorToPlan(m_planIndex);
-        m_plans.append(BackupPlan{});
+        m_plans.append(BackupPlan {});
         m_planList->addItem(planLine(m_plans.last()));
         m_planList->setCurrentRow(int(m_plans.size()) - 1);
     });
@@ -459,8 +463,10 @@ QString SettingsDialog::planLine(const BackupPlan &plan)
     if (plan.Folders[AdditionalRole])
         roles += tr("for additional measurements") + QLatin1Char(';');
     return QStringLiteral("%1;%2;%3;%4;%5")
-        .arg(BackupPlans::methodName(plan.Method), roles, tr("Copy number") + QLatin1Char(':') + QString::number(plan.NumberOfFiles),
-             plan.Overwrite ? tr("overwrite last copy") : QString(), plan.AtDifferentFolder ? plan.DifferentFolder : QString());
+        .arg(BackupPlans::methodName(plan.Method), roles,
+             tr("Copy number") + QLatin1Char(':') + QString::number(plan.NumberOfFiles),
+             plan.Overwrite ? tr("overwrite last copy") : QString(),
+             plan.AtDifferentFolder ? plan.DifferentFolder : QString());
 }
 
 void SettingsDialog::editorToPlan(int index)
@@ -482,8 +488,9 @@ void SettingsDialog::planToEditor(int index)
 {
     m_planIndex = index;
     const bool valid = index >= 0 && index < m_plans.size();
-    const BackupPlan p = valid ? m_plans.at(index) : BackupPlan{};
-    for (QWidget *w : std::initializer_list<QWidget *>{m_planMethod, m_planDifferent, m_planMain, m_planAnother, m_planCopies, m_planOverwrite})
+    const BackupPlan p = valid ? m_plans.at(index) : BackupPlan {};
+    for (QWidget *w : std::initializer_list<QWidget *> {m_planMethod, m_planDifferent, m_planMain, m_planAnother,
+                                                        m_planCopies, m_planOverwrite})
         w->setEnabled(valid);
     m_planMethod->setCurrentIndex(qMax(0, m_planMethod->findData(p.Method)));
     m_planDifferent->setChecked(p.AtDifferentFolder);
@@ -517,7 +524,8 @@ QWidget *SettingsDialog::createCalculationsPage()
 {
     auto *page = new QWidget(this);
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(tr("Defect extent estimation criterion at the \"FFT spectrum characteristic frequencies\" report"), page));
+    layout->addWidget(new QLabel(
+        tr("Defect extent estimation criterion at the \"FFT spectrum characteristic frequencies\" report"), page));
     m_criterion = new QComboBox(page);
     m_criterion->addItems({tr("modulation depth"), tr("offset")});
     layout->addWidget(m_criterion);
@@ -643,10 +651,17 @@ bool SettingsDialog::validate()
 {
     DialogPrompt prompt(this);
     switch (SettingsStore::checkFolders(record(), m_checks, prompt)) {
-    case SettingsStore::FolderField::None: return true;
-    case SettingsStore::FolderField::BackupFolder: focusField(BackupPage, m_backupFolder); break;
-    case SettingsStore::FolderField::DataFolder: focusField(DatabasePage, m_dataFolder); break;
-    case SettingsStore::FolderField::AnotherFolder: focusField(DatabasePage, m_anotherFolder); break;
+    case SettingsStore::FolderField::None:
+        return true;
+    case SettingsStore::FolderField::BackupFolder:
+        focusField(BackupPage, m_backupFolder);
+        break;
+    case SettingsStore::FolderField::DataFolder:
+        focusField(DatabasePage, m_dataFolder);
+        break;
+    case SettingsStore::FolderField::AnotherFolder:
+        focusField(DatabasePage, m_anotherFolder);
+        break;
     }
     return false;
 }
@@ -697,7 +712,8 @@ void SettingsDialog::autodetect()
     }
 }
 
-bool SettingsDialog::ShowSettingsDialog(QWidget *parent, int page, const DatabaseFolderChecks &checks, bool *showDeletedChanged)
+bool SettingsDialog::ShowSettingsDialog(QWidget *parent, int page, const DatabaseFolderChecks &checks,
+                                        bool *showDeletedChanged)
 {
     const EditableSettings stored = SettingsStore::load();
     SettingsDialog dialog(checks, parent);

@@ -25,13 +25,21 @@ class SettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    enum Page { GeneralPage = 0, CommunicationPage = 1, DatabasePage = 2, CoefficientsPage = 3, BackupPage = 4, CalculationsPage = 5 };
+    enum Page {
+        GeneralPage = 0,
+        CommunicationPage = 1,
+        DatabasePage = 2,
+        CoefficientsPage = 3,
+        BackupPage = 4,
+        CalculationsPage = 5
+    };
 
     explicit SettingsDialog(const DatabaseFolderChecks &checks = {}, QWidget *parent = nullptr);
 
     // Opens the dialog on a page; on Save stores everything. Returns true when saved and
     // reports whether ShowDeleted changed.
-    static bool ShowSettingsDialog(QWidget *parent, int page, const DatabaseFolderChecks &checks, bool *showDeletedChanged);
+    static bool ShowSettingsDialog(QWidget *parent, int page, const DatabaseFolderChecks &checks,
+                                   bool *showDeletedChanged);
 
     void setRecord(const SettingsRecord &record);
     SettingsRecord record() const;

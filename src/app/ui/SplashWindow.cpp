@@ -48,24 +48,24 @@ void SplashWindow::paintEvent(QPaintEvent *)
     p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     const double x0 = 170, base = 120, h = 34, xh = 22;
-    p.drawEllipse(QRectF(x0, base - h, 28, h));                                  // O
+    p.drawEllipse(QRectF(x0, base - h, 28, h)); // O
     double x = x0 + 36;
-    p.drawLine(QPointF(x, base), QPointF(x, base - xh));                         // r
+    p.drawLine(QPointF(x, base), QPointF(x, base - xh)); // r
     p.drawArc(QRectF(x, base - xh, 16, 14), 90 * 16, 90 * 16);
     x += 20;
-    p.drawPolyline(QPolygonF{{x, base - xh}, {x + 8, base}, {x + 16, base - xh}}); // v
+    p.drawPolyline(QPolygonF {{x, base - xh}, {x + 8, base}, {x + 16, base - xh}}); // v
     x += 22;
-    p.drawEllipse(QRectF(x, base - xh, 16, xh));                                 // a
+    p.drawEllipse(QRectF(x, base - xh, 16, xh)); // a
     p.drawLine(QPointF(x + 16, base - xh), QPointF(x + 16, base));
     x += 24;
-    p.drawLine(QPointF(x, base), QPointF(x, base - xh));                         // n
+    p.drawLine(QPointF(x, base), QPointF(x, base - xh)); // n
     p.drawArc(QRectF(x, base - xh, 16, 20), 0, 180 * 16);
     p.drawLine(QPointF(x + 16, base - xh + 10), QPointF(x + 16, base));
     x += 24;
-    p.drawLine(QPointF(x + 5, base - h + 4), QPointF(x + 5, base));              // t
+    p.drawLine(QPointF(x + 5, base - h + 4), QPointF(x + 5, base)); // t
     p.drawLine(QPointF(x, base - xh), QPointF(x + 12, base - xh));
     x += 18;
-    p.drawEllipse(QRectF(x, base - xh, 16, xh));                                 // a
+    p.drawEllipse(QRectF(x, base - xh, 16, xh)); // a
     p.drawLine(QPointF(x + 16, base - xh), QPointF(x + 16, base));
     p.setPen(QPen(QColor(235, 180, 60), 3));
     p.drawLine(QPointF(x0, base + 14), QPointF(x + 16, base + 14));

@@ -4,7 +4,8 @@
 #include <QTimer>
 #include <QtMath>
 
-AnimationBand::AnimationBand(bool smallPicture, QWidget *parent) : QWidget(parent), m_small(smallPicture), m_timer(new QTimer(this))
+AnimationBand::AnimationBand(bool smallPicture, QWidget *parent)
+    : QWidget(parent), m_small(smallPicture), m_timer(new QTimer(this))
 {
     if (m_small)
         setFixedSize(32, 32);

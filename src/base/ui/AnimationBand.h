@@ -10,7 +10,17 @@ class AnimationBand : public QWidget
 {
     Q_OBJECT
 public:
-    enum Kind { None = 0, SearchFolder, SearchFile, SearchComputer, CopyFiles, CopyFile, RecycleFile, EmptyRecycle, DeleteFile };
+    enum Kind {
+        None = 0,
+        SearchFolder,
+        SearchFile,
+        SearchComputer,
+        CopyFiles,
+        CopyFile,
+        RecycleFile,
+        EmptyRecycle,
+        DeleteFile
+    };
 
     explicit AnimationBand(bool smallPicture, QWidget *parent = nullptr);
     void setKind(int kind);

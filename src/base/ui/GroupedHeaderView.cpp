@@ -12,7 +12,8 @@ GroupedHeaderView::GroupedHeaderView(QWidget *parent) : QHeaderView(Qt::Horizont
 
 QString GroupedHeaderView::group(int logicalIndex) const
 {
-    return model() ? model()->headerData(logicalIndex, orientation(), MeasurementTableModel::GroupRole).toString() : QString();
+    return model() ? model()->headerData(logicalIndex, orientation(), MeasurementTableModel::GroupRole).toString()
+                   : QString();
 }
 
 QString GroupedHeaderView::title(int logicalIndex) const
@@ -67,13 +68,15 @@ void GroupedHeaderView::paintSection(QPainter *painter, const QRect &rect, int l
     const int half = rect.height() / 2;
     const QPair<int, int> span = groupSpan(logicalIndex);
     const int left = sectionViewportPosition(this->logicalIndex(span.first));
-    const int right = sectionViewportPosition(this->logicalIndex(span.second)) + sectionSize(this->logicalIndex(span.second));
+    const int right =
+        sectionViewportPosition(this->logicalIndex(span.second)) + sectionSize(this->logicalIndex(span.second));
     // The group heading spans its columns; each column paints the part above it.
     painter->save();
     painter->setClipRect(QRect(rect.left(), rect.top(), rect.width(), half));
     paintPart(painter, QRect(left, rect.top(), right - left, half), logicalIndex, g);
     painter->restore();
-    paintPart(painter, QRect(rect.left(), rect.top() + half, rect.width(), rect.height() - half), logicalIndex, title(logicalIndex));
+    paintPart(painter, QRect(rect.left(), rect.top() + half, rect.width(), rect.height() - half), logicalIndex,
+              title(logicalIndex));
 }
 
 QSize GroupedHeaderView::sectionSizeFromContents(int logicalIndex) const

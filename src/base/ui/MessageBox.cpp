@@ -2,8 +2,8 @@
 
 #include "base/Log.h"
 #include "base/Texts.h"
-#include "device/ui/RouteFileActionDialog.h"
 #include "device/DeviceWriter.h"
+#include "device/ui/RouteFileActionDialog.h"
 
 #include <QInputDialog>
 #include <QMessageBox>
@@ -22,7 +22,8 @@ UserPrompt::Button show(QWidget *parent, UserPrompt::Kind kind, const QString &t
 {
     if (!g_interactive) {
         Log::append(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
-        for (UserPrompt::Button b : {UserPrompt::Cancel, UserPrompt::No, UserPrompt::Abort, UserPrompt::NoToAll, UserPrompt::Ok, UserPrompt::Yes})
+        for (UserPrompt::Button b : {UserPrompt::Cancel, UserPrompt::No, UserPrompt::Abort, UserPrompt::NoToAll,
+                                     UserPrompt::Ok, UserPrompt::Yes})
             if (buttons & b)
                 return b;
         return UserPrompt::Ok;
@@ -94,7 +95,8 @@ int DialogPrompt::choose(const QString &caption, const QStringList &actions, int
 {
     // Scripted runs have nobody to answer: the question goes to the log and is cancelled.
     if (!MessageBox::isInteractive()) {
-        Log::append(QString(caption).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) + QStringLiteral(" - cancelled (no user to answer)"));
+        Log::append(QString(caption).replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+                    + QStringLiteral(" - cancelled (no user to answer)"));
         return -1;
     }
     // The write command's question about a route file on the instrument has its own window;

@@ -16,8 +16,14 @@ UserPrompt::Button show(QWidget *parent, UserPrompt::Kind kind, const QString &t
 void setInteractive(bool interactive);
 bool isInteractive();
 inline void error(QWidget *parent, const QString &text) { show(parent, UserPrompt::Kind::Error, text, UserPrompt::Ok); }
-inline void warning(QWidget *parent, const QString &text) { show(parent, UserPrompt::Kind::Warning, text, UserPrompt::Ok); }
-inline void information(QWidget *parent, const QString &text) { show(parent, UserPrompt::Kind::Information, text, UserPrompt::Ok); }
+inline void warning(QWidget *parent, const QString &text)
+{
+    show(parent, UserPrompt::Kind::Warning, text, UserPrompt::Ok);
+}
+inline void information(QWidget *parent, const QString &text)
+{
+    show(parent, UserPrompt::Kind::Information, text, UserPrompt::Ok);
+}
 inline bool confirm(QWidget *parent, const QString &text)
 {
     return show(parent, UserPrompt::Kind::Confirmation, text, UserPrompt::Yes | UserPrompt::No) == UserPrompt::Yes;

@@ -19,8 +19,10 @@ MultiChoiceDialog::MultiChoiceDialog(const QStringList &items, const QString &pr
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
     auto *buttons = new QDialogButtonBox(this);
-    connect(buttons->addButton(tr("Select all"), QDialogButtonBox::ActionRole), &QPushButton::clicked, this, &MultiChoiceDialog::selectAll);
-    connect(buttons->addButton(tr("Unselect all"), QDialogButtonBox::ActionRole), &QPushButton::clicked, this, &MultiChoiceDialog::unselectAll);
+    connect(buttons->addButton(tr("Select all"), QDialogButtonBox::ActionRole), &QPushButton::clicked, this,
+            &MultiChoiceDialog::selectAll);
+    connect(buttons->addButton(tr("Unselect all"), QDialogButtonBox::ActionRole), &QPushButton::clicked, this,
+            &MultiChoiceDialog::unselectAll);
     connect(buttons->addButton(tr("Invert selection"), QDialogButtonBox::ActionRole), &QPushButton::clicked, this,
             &MultiChoiceDialog::invertSelection);
     buttons->addButton(tr("Choose"), QDialogButtonBox::AcceptRole)->setDefault(true);

@@ -24,7 +24,8 @@ ToolWindow::ToolWindow(const QString &className, QWidget *parent) : QMainWindow(
     addToolBar(m_main);
     registerToolBar(m_main);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) { m_panelMenu->popup(mapToGlobal(pos)); });
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { m_panelMenu->popup(mapToGlobal(pos)); });
 }
 
 ToolWindow::~ToolWindow()
@@ -56,6 +57,7 @@ void ToolWindow::restoreToolBars()
     QSettings s(QStringLiteral("Talvir"), QStringLiteral("Orvanta"));
     restoreGeometry(s.value(QStringLiteral("Settings/") + m_className + QStringLiteral("/geometry")).toByteArray());
     restoreState(s.value(QStringLiteral("Settings/") + m_className + QStringLiteral("/toolbars")).toByteArray());
-    const bool status = s.value(QStringLiteral("Settings/") + m_className + QStringLiteral("/statusbar"), true).toBool();
+    const bool status =
+        s.value(QStringLiteral("Settings/") + m_className + QStringLiteral("/statusbar"), true).toBool();
     m_panelMenu->actions().first()->setChecked(status);
 }

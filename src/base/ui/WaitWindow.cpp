@@ -132,10 +132,7 @@ void WaitWindow::hideWait()
     hide();
 }
 
-void WaitWindow::processEvents()
-{
-    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
-}
+void WaitWindow::processEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers); }
 
 void WaitWindow::setText(const QString &text)
 {

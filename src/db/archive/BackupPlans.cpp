@@ -11,10 +11,7 @@ const QString kSection = QStringLiteral("Backup");
 // StartAt as written; read also accepts ISO text and the day count of the old date type.
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss");
 
-QString key(const char *name, int n)
-{
-    return QLatin1String(name) + QString::number(n);
-}
+QString key(const char *name, int n) { return QLatin1String(name) + QString::number(n); }
 
 QDateTime parseDateTime(const QString &text)
 {
@@ -28,7 +25,8 @@ QDateTime parseDateTime(const QString &text)
         bool ok = false;
         const double days = t.toDouble(&ok);
         if (ok && days != 0)
-            d = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(qint64(days * 86400000.0 + (days >= 0 ? 0.5 : -0.5)));
+            d = QDateTime(QDate(1899, 12, 30), QTime(0, 0))
+                    .addMSecs(qint64(days * 86400000.0 + (days >= 0 ? 0.5 : -0.5)));
     }
     return d;
 }
@@ -64,7 +62,8 @@ void write(IniFile &ini, const QVector<BackupPlan> &plans)
     for (int n = 1; n <= plans.size(); ++n) {
         const BackupPlan &p = plans.at(n - 1);
         ini.writeInt(kSection, key("Method", n), p.Method);
-        ini.setValue(kSection, key("StartAt", n), p.StartAt.isValid() ? p.StartAt.toString(kDateFormat) : QStringLiteral("0"));
+        ini.setValue(kSection, key("StartAt", n),
+                     p.StartAt.isValid() ? p.StartAt.toString(kDateFormat) : QStringLiteral("0"));
         ini.writeInt(kSection, key("Period", n), p.Period);
         ini.writeBool(kSection, key("AtDifferentFolder", n), p.AtDifferentFolder);
         ini.setValue(kSection, key("DifferentFolder", n), p.DifferentFolder.left(BackupPlan::kFolderLength));
@@ -75,10 +74,7 @@ void write(IniFile &ini, const QVector<BackupPlan> &plans)
     }
 }
 
-QVector<BackupPlan> load()
-{
-    return read(IniFile(HomeFolder::settingsFile()));
-}
+QVector<BackupPlan> load() { return read(IniFile(HomeFolder::settingsFile())); }
 
 bool save(const QVector<BackupPlan> &plans, QString *error)
 {
@@ -90,11 +86,16 @@ bool save(const QVector<BackupPlan> &plans, QString *error)
 QString methodName(int method)
 {
     switch (method) {
-    case BackupPlan::EveryStart: return QCoreApplication::translate("BackupPlans", "every start");
-    case BackupPlan::EveryDay: return QCoreApplication::translate("BackupPlans", "every day");
-    case BackupPlan::EveryWeek: return QCoreApplication::translate("BackupPlans", "every week");
-    case BackupPlan::EveryMonth: return QCoreApplication::translate("BackupPlans", "every month");
-    default: return QString();
+    case BackupPlan::EveryStart:
+        return QCoreApplication::translate("BackupPlans", "every start");
+    case BackupPlan::EveryDay:
+        return QCoreApplication::translate("BackupPlans", "every day");
+    case BackupPlan::EveryWeek:
+        return QCoreApplication::translate("BackupPlans", "every week");
+    case BackupPlan::EveryMonth:
+        return QCoreApplication::translate("BackupPlans", "every month");
+    default:
+        return QString();
     }
 }
 

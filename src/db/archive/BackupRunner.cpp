@@ -15,8 +15,7 @@
 
 BackupRunner::BackupRunner(ProgressReporter *progress, BackupDatabaseAccess *databases)
     : m_progress(progress), m_databases(databases)
-{
-}
+{}
 
 void BackupRunner::logError(const QString &message) const
 {
@@ -61,8 +60,7 @@ void BackupRunner::runPlan(const BackupPlan &plan, const QVector<BackupDatabase>
     }
 }
 
-void BackupRunner::runManual(const QString &folder, const QVector<BackupDatabase> &checked,
-                             const QString &commonFolder)
+void BackupRunner::runManual(const QString &folder, const QVector<BackupDatabase> &checked, const QString &commonFolder)
 {
     BackupPlan plan;
     plan.Method = BackupPlan::Manual;

@@ -8,10 +8,7 @@ namespace {
 const QString kStampFormat = QStringLiteral("yyyyMMddhhmmss");
 const QLatin1String kExtension(".z");
 
-QDateTime parseStamp(const QString &stamp)
-{
-    return QDateTime::fromString(stamp, kStampFormat);
-}
+QDateTime parseStamp(const QString &stamp) { return QDateTime::fromString(stamp, kStampFormat); }
 
 } // namespace
 
@@ -23,10 +20,7 @@ QString methodLetter(int method)
     return method >= 0 && method < 5 ? QString::fromLatin1(letters[method]) : QString();
 }
 
-QString databaseName(const QString &folder)
-{
-    return QFileInfo(QDir::cleanPath(folder)).fileName();
-}
+QString databaseName(const QString &folder) { return QFileInfo(QDir::cleanPath(folder)).fileName(); }
 
 QString archiveName(const QString &databaseFolder, int method, const QDateTime &at)
 {
@@ -64,10 +58,14 @@ bool samePeriod(int method, const QString &stampA, const QString &stampB)
     if (method >= 1 && method <= 3 && (!a.isValid() || !b.isValid()))
         return false;
     switch (method) {
-    case 1: return a.date() == b.date();
-    case 2: return weekId(a.date()) == weekId(b.date());
-    case 3: return a.date().year() == b.date().year() && a.date().month() == b.date().month();
-    default: return !stampA.isEmpty() && stampA == stampB;
+    case 1:
+        return a.date() == b.date();
+    case 2:
+        return weekId(a.date()) == weekId(b.date());
+    case 3:
+        return a.date().year() == b.date().year() && a.date().month() == b.date().month();
+    default:
+        return !stampA.isEmpty() && stampA == stampB;
     }
 }
 

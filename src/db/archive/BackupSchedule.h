@@ -29,8 +29,8 @@ bool samePeriod(int method, const QString &stampA, const QString &stampB);
 // What a run does with the plan's existing archives (sorted oldest first).
 struct Decision {
     bool makeNew = false;
-    QString replaced;       // the same-period archive deleted for the new one ("" for none)
-    QStringList toDelete;   // the oldest archives beyond the number to keep
+    QString replaced;     // the same-period archive deleted for the new one ("" for none)
+    QStringList toDelete; // the oldest archives beyond the number to keep
 };
 Decision decide(const QStringList &existing, const QString &newName, int method, int copies, bool overwrite);
 

@@ -83,7 +83,7 @@ void ParallelDeflate::submit(const std::shared_ptr<Job> &job)
 
 void ParallelDeflate::worker()
 {
-    z_stream zs{};
+    z_stream zs {};
     // Raw deflate: the caller writes the zlib header and the Adler-32 itself.
     const int initRc = deflateInit2(&zs, m_level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
     for (;;) {
@@ -163,11 +163,12 @@ ParallelDeflate::Result ParallelDeflate::compress(QIODevice &in, const QString &
                 return std::all_of(jobs.begin(), jobs.end(), [](const std::shared_ptr<Job> &j) { return j->done; });
             });
         }
-    } guard{this, inflight};
+    } guard {this, inflight};
 
     auto writeOut = [&](const char *data, qint64 size) {
         if (out.write(data, size) != size)
-            throw FileError(QCoreApplication::translate("TZLBArchive", "Unable to write file (%1)").arg(outName), outName);
+            throw FileError(QCoreApplication::translate("TZLBArchive", "Unable to write file (%1)").arg(outName),
+                            outName);
         r.outputCrc = quint32(crc32(r.outputCrc, reinterpret_cast<const Bytef *>(data), uInt(size)));
         r.outputSize += size;
     };
@@ -177,7 +178,7 @@ ParallelDeflate::Result ParallelDeflate::compress(QIODevice &in, const QString &
     writeOut(reinterpret_cast<const char *>(header), 2);
 
     quint32 adler = 1;
-    QByteArray tail;   // the last 32 KB of input so far: the next piece's dictionary
+    QByteArray tail; // the last 32 KB of input so far: the next piece's dictionary
     bool eof = false;
     const size_t maxInflight = m_threads.size() * 2;
     for (;;) {
@@ -185,7 +186,8 @@ ParallelDeflate::Result ParallelDeflate::compress(QIODevice &in, const QString &
             QByteArray piece(kPieceSize, Qt::Uninitialized);
             const qint64 n = readFull(in, piece.data(), piece.size());
             if (n < 0)
-                throw FileError(QCoreApplication::translate("TZLBArchive", "Unable to read file (%1)").arg(inName), inName);
+                throw FileError(QCoreApplication::translate("TZLBArchive", "Unable to read file (%1)").arg(inName),
+                                inName);
             if (n < piece.size())
                 eof = true;
             if (n == 0)
@@ -208,7 +210,10 @@ ParallelDeflate::Result ParallelDeflate::compress(QIODevice &in, const QString &
         }
         inflight.pop_front();
         if (front->zlibError != Z_OK)
-            throw FileError(QCoreApplication::translate("TZLBArchive", "Compression of %1 failed (zlib error %2)").arg(inName).arg(front->zlibError), inName);
+            throw FileError(QCoreApplication::translate("TZLBArchive", "Compression of %1 failed (zlib error %2)")
+                                .arg(inName)
+                                .arg(front->zlibError),
+                            inName);
         writeOut(front->output.constData(), front->output.size());
         front->output = QByteArray();
         r.inputCrc = quint32(crc32_combine(r.inputCrc, front->crc, z_off_t(front->inputSize)));

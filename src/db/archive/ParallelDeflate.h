@@ -22,10 +22,10 @@ class ParallelDeflate
 public:
     struct Result {
         qint64 inputSize = 0;
-        qint64 outputSize = 0;  // bytes written to the output
-        quint32 inputCrc = 0;   // CRC-32 of the input
-        quint32 outputCrc = 0;  // CRC-32 of the bytes written
-        bool gaveUp = false;    // output reached the limit; what was written is garbage
+        qint64 outputSize = 0; // bytes written to the output
+        quint32 inputCrc = 0;  // CRC-32 of the input
+        quint32 outputCrc = 0; // CRC-32 of the bytes written
+        bool gaveUp = false;   // output reached the limit; what was written is garbage
     };
 
     // zlibLevel: 0..9 or Z_DEFAULT_COMPRESSION. threads: workers (at least 1).
@@ -51,8 +51,8 @@ private:
     int m_level;
     std::vector<std::thread> m_threads;
     std::mutex m_mutex;
-    std::condition_variable m_wake;   // workers wait for jobs
-    std::condition_variable m_done;   // the caller waits for results
+    std::condition_variable m_wake; // workers wait for jobs
+    std::condition_variable m_done; // the caller waits for results
     std::deque<std::shared_ptr<Job>> m_queue;
     bool m_stop = false;
 };

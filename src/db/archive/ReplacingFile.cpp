@@ -19,8 +19,8 @@ bool ReplacingFile::open()
 {
     const QString folder = QFileInfo(m_target).absolutePath();
     for (int attempt = 0; attempt < 16; ++attempt) {
-        m_file.setFileName(folder + QStringLiteral("/.zlb") +
-                           QString::number(QRandomGenerator::global()->generate64(), 36));
+        m_file.setFileName(folder + QStringLiteral("/.zlb")
+                           + QString::number(QRandomGenerator::global()->generate64(), 36));
         // NewOnly: never reuse an existing name; the umask decides the permissions.
         if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (QFileInfo::exists(m_target))
@@ -40,7 +40,8 @@ bool ReplacingFile::commit()
     const bool flushed = m_file.flush();
     m_file.close();
     if (!flushed || m_file.error() != QFileDevice::NoError
-        || std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_target).constData()) != 0) {
+        || std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_target).constData())
+               != 0) {
         QFile::remove(m_file.fileName());
         return false;
     }

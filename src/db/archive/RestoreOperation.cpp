@@ -24,8 +24,7 @@ bool sameFolder(const QString &a, const QString &b)
 
 RestoreOperation::RestoreOperation(UserPrompt &prompt, ProgressReporter *progress, BackupDatabaseAccess *databases)
     : m_prompt(prompt), m_progress(progress), m_databases(databases)
-{
-}
+{}
 
 bool RestoreOperation::run(const RestoreRequest &request)
 {
@@ -52,11 +51,12 @@ bool RestoreOperation::run(const RestoreRequest &request)
         return false;
     }
     if (m_databases && m_databases->isCompleteDatabase(m_target)) {
-        const UserPrompt::Button b = m_prompt.ask(
-            UserPrompt::Kind::Warning,
-            QCoreApplication::translate("RestoreOperation", "There are data in folder %1 already!\r\nIt will be deleted!")
-                .arg(m_target),
-            UserPrompt::Ok | UserPrompt::Cancel);
+        const UserPrompt::Button b =
+            m_prompt.ask(UserPrompt::Kind::Warning,
+                         QCoreApplication::translate("RestoreOperation",
+                                                     "There are data in folder %1 already!\r\nIt will be deleted!")
+                             .arg(m_target),
+                         UserPrompt::Ok | UserPrompt::Cancel);
         if (b != UserPrompt::Ok)
             return false;
     }

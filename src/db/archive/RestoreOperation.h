@@ -17,7 +17,8 @@ class UserPrompt;
 class RestoreOperation
 {
 public:
-    RestoreOperation(UserPrompt &prompt, ProgressReporter *progress = nullptr, BackupDatabaseAccess *databases = nullptr);
+    RestoreOperation(UserPrompt &prompt, ProgressReporter *progress = nullptr,
+                     BackupDatabaseAccess *databases = nullptr);
 
     // True when restored; false when a question stopped it or a file or folder is missing.
     // Archive errors throw (FileError, FormatError); nothing is written for a damaged archive.

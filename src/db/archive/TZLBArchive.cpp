@@ -27,20 +27,14 @@ constexpr quint32 kMaxU32 = 0xFFFFFFFFu;
 // A directory beyond this many entries is taken for damage rather than allocated.
 constexpr quint64 kMaxEntries = 1u << 20;
 
-QString corrupt(int index)
-{
-    return QCoreApplication::translate("TZLBArchive", "File (%1) is corrupt").arg(index);
-}
+QString corrupt(int index) { return QCoreApplication::translate("TZLBArchive", "File (%1) is corrupt").arg(index); }
 
 QString corruptedArchive()
 {
     return QCoreApplication::translate("TZLBArchive", "The archive file appears to be corrupted");
 }
 
-QString listUnreadable()
-{
-    return QCoreApplication::translate("TZLBArchive", "Unable to read archive file list");
-}
+QString listUnreadable() { return QCoreApplication::translate("TZLBArchive", "Unable to read archive file list"); }
 
 QString cannotOpen(const QString &file)
 {
@@ -65,7 +59,7 @@ void writeAll(QIODevice &out, const char *data, qint64 size, const QString &name
 
 // Frees an inflate stream however the extraction ends.
 struct InflateStream {
-    z_stream zs{};
+    z_stream zs {};
     bool ready = false;
     InflateStream() { ready = inflateInit(&zs) == Z_OK; }
     ~InflateStream()
@@ -97,8 +91,7 @@ bool safeName(const QString &name)
 void appendFolderFiles(const QString &folder, QStringList *out)
 {
     QDir dir(folder);
-    const QFileInfoList files =
-        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo &fi : files)
         out->append(fi.absoluteFilePath());
     // Linked folders are not followed: they may lead back up the tree.
@@ -112,29 +105,35 @@ void appendFolderFiles(const QString &folder, QStringList *out)
 
 TZLBArchive::TZLBArchive() = default;
 
-TZLBArchive::~TZLBArchive()
-{
-    m_file.reset();
-}
+TZLBArchive::~TZLBArchive() { m_file.reset(); }
 
 QString TZLBArchive::levelName(int level)
 {
     switch (level) {
-    case fcNone: return QStringLiteral("none");
-    case fcFastest: return QStringLiteral("fastest");
-    case fcDefault: return QStringLiteral("default");
-    case fcMaximum: return QStringLiteral("maximum");
-    default: return QString::number(level);
+    case fcNone:
+        return QStringLiteral("none");
+    case fcFastest:
+        return QStringLiteral("fastest");
+    case fcDefault:
+        return QStringLiteral("default");
+    case fcMaximum:
+        return QStringLiteral("maximum");
+    default:
+        return QString::number(level);
     }
 }
 
 int TZLBArchive::zlibLevel(TFileCompressionLevel level)
 {
     switch (level) {
-    case fcNone: return Z_NO_COMPRESSION;
-    case fcFastest: return Z_BEST_SPEED;
-    case fcMaximum: return Z_BEST_COMPRESSION;
-    case fcDefault: break;
+    case fcNone:
+        return Z_NO_COMPRESSION;
+    case fcFastest:
+        return Z_BEST_SPEED;
+    case fcMaximum:
+        return Z_BEST_COMPRESSION;
+    case fcDefault:
+        break;
     }
     return Z_DEFAULT_COMPRESSION;
 }
@@ -431,9 +430,9 @@ void TZLBArchive::addFiles(const QStringList &files)
         }
         const qint64 size = in.size();
         if (size > qint64(kMaxU32) || end > qint64(kMaxU32))
-            throw FileError(QCoreApplication::translate("TZLBArchive", "The archive cannot hold more than 4 GB (%1)")
-                                .arg(file),
-                            file);
+            throw FileError(
+                QCoreApplication::translate("TZLBArchive", "The archive cannot hold more than 4 GB (%1)").arg(file),
+                file);
 
         const QString text = QCoreApplication::translate("TZLBArchive", "Updating %1").arg(e.FileName);
         int lastPercent = -1;
@@ -464,7 +463,8 @@ void TZLBArchive::addFiles(const QStringList &files)
                 blockCrc = r.outputCrc;
                 if (r.inputSize > qint64(kMaxU32))
                     throw FileError(
-                        QCoreApplication::translate("TZLBArchive", "The archive cannot hold more than 4 GB (%1)").arg(file),
+                        QCoreApplication::translate("TZLBArchive", "The archive cannot hold more than 4 GB (%1)")
+                            .arg(file),
                         file);
             } else if (!scratch.seek(end) || !in.seek(0)) {
                 throw FileError(cannotWrite(scratchName), scratchName);
@@ -476,7 +476,8 @@ void TZLBArchive::addFiles(const QStringList &files)
             const qint64 copied = copyInto(in, file, -1, &crc, onBytes);
             if (copied > qint64(kMaxU32))
                 throw FileError(
-                    QCoreApplication::translate("TZLBArchive", "The archive cannot hold more than 4 GB (%1)").arg(file), file);
+                    QCoreApplication::translate("TZLBArchive", "The archive cannot hold more than 4 GB (%1)").arg(file),
+                    file);
             if (scratch.size() > end + copied && !scratch.resize(end + copied))
                 throw FileError(cannotWrite(scratchName), scratchName);
             e.Stored = true;
@@ -489,7 +490,8 @@ void TZLBArchive::addFiles(const QStringList &files)
         end += e.StoredSize;
         if (end > qint64(kMaxU32))
             throw FileError(
-                QCoreApplication::translate("TZLBArchive", "The archive cannot hold more than 4 GB (%1)").arg(file), file);
+                QCoreApplication::translate("TZLBArchive", "The archive cannot hold more than 4 GB (%1)").arg(file),
+                file);
         entries.append(e);
     }
     deflater.reset();
@@ -523,9 +525,9 @@ void TZLBArchive::addFiles(const QStringList &files)
     if (!scratch.flush() || ::fsync(scratch.handle()) != 0)
         throw FileError(cannotWrite(scratchName), scratchName);
     const QFileDevice::Permissions perms =
-        QFileInfo::exists(m_fileName) ? QFile::permissions(m_fileName)
-                                      : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                            | QFileDevice::ReadOther;
+        QFileInfo::exists(m_fileName)
+            ? QFile::permissions(m_fileName)
+            : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     scratch.setPermissions(perms);
     progress(registryText, 100);
 
@@ -552,7 +554,8 @@ void TZLBArchive::addFiles(const QStringList &files)
 void TZLBArchive::checkBlock(int index) const
 {
     const ArchiveDirEntry &e = m_entries.at(index);
-    if (quint64(e.Offset) + e.StoredSize > m_trailer.DirectoryOffset || (e.Stored && e.StoredSize != e.UncompressedSize))
+    if (quint64(e.Offset) + e.StoredSize > m_trailer.DirectoryOffset
+        || (e.Stored && e.StoredSize != e.UncompressedSize))
         throw FormatError(corrupt(index), m_fileName);
 }
 
@@ -561,12 +564,13 @@ TZLBArchive::Target TZLBArchive::targetOf(int index, const QString &destination)
     const ArchiveDirEntry &e = m_entries.at(index);
     QStringList parts;
     if (!safeName(e.FileName) || (ExtractWithPath && !safeFolderParts(e.FilePath, &parts)))
-        throw FormatError(QCoreApplication::translate("TZLBArchive",
-                                                      "The archive entry %1 would be written outside the destination folder")
+        throw FormatError(QCoreApplication::translate(
+                              "TZLBArchive", "The archive entry %1 would be written outside the destination folder")
                               .arg(e.FilePath + e.FileName),
                           m_fileName);
     Target t;
-    t.folder = QDir::cleanPath(parts.isEmpty() ? destination : destination + QLatin1Char('/') + parts.join(QLatin1Char('/')));
+    t.folder =
+        QDir::cleanPath(parts.isEmpty() ? destination : destination + QLatin1Char('/') + parts.join(QLatin1Char('/')));
     t.file = t.folder + QLatin1Char('/') + e.FileName;
     return t;
 }
@@ -661,8 +665,8 @@ void TZLBArchive::extractOne(int index, const Target &target)
     ReplacingFile out(target.file);
     if (!out.open())
         throw FileError(cannotOpen(target.file), target.file);
-    const quint32 crc = inflateEntry(index, &out.device(),
-                                     QCoreApplication::translate("TZLBArchive", "Extracting %1").arg(e.FileName));
+    const quint32 crc =
+        inflateEntry(index, &out.device(), QCoreApplication::translate("TZLBArchive", "Extracting %1").arg(e.FileName));
     if (CheckCRC && crc != e.CRC32)
         throw FormatError(corrupt(index), m_fileName);
     if (!out.commit())

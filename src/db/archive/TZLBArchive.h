@@ -37,11 +37,11 @@ public:
     TZLBArchive &operator=(const TZLBArchive &) = delete;
 
     // Options (set before the operation they affect).
-    TFileCompressionLevel CompressionLevel = fcDefault;  // for files added
-    bool ExtractWithPath = false;  // extract into destination + the entry's stored folder
-    bool CheckCRC = false;         // verify each extracted file's CRC-32
-    bool SavePaths = false;        // store each added file's folder in its entry
-    bool RecursePaths = false;     // folders given to addFiles() add everything below them
+    TFileCompressionLevel CompressionLevel = fcDefault; // for files added
+    bool ExtractWithPath = false;                       // extract into destination + the entry's stored folder
+    bool CheckCRC = false;                              // verify each extracted file's CRC-32
+    bool SavePaths = false;                             // store each added file's folder in its entry
+    bool RecursePaths = false;                          // folders given to addFiles() add everything below them
 
     // Events; any may be left empty.
     // An existing file is about to be replaced by extraction; set replace to false to keep it.
@@ -122,7 +122,7 @@ private:
     bool m_newlyCreated = false;
     ArchiveTrailer m_trailer;
     QVector<ArchiveDirEntry> m_entries;
-    std::unique_ptr<QFile> m_file;   // the open archive, read only
+    std::unique_ptr<QFile> m_file; // the open archive, read only
     ProgressReporter *m_progress = nullptr;
     int m_threads = 0;
 };

@@ -10,15 +10,9 @@ namespace ZLBLayout {
 
 namespace {
 
-void put32(char *p, quint32 v)
-{
-    qToLittleEndian<quint32>(v, p);
-}
+void put32(char *p, quint32 v) { qToLittleEndian<quint32>(v, p); }
 
-quint32 get32(const char *p)
-{
-    return qFromLittleEndian<quint32>(p);
-}
+quint32 get32(const char *p) { return qFromLittleEndian<quint32>(p); }
 
 } // namespace
 

@@ -11,7 +11,7 @@ namespace ZLBLayout {
 
 constexpr int kDirEntrySize = 532;
 constexpr int kTrailerSize = 36;
-constexpr int kTextFieldSize = 256;   // length byte + up to 255 single-byte characters
+constexpr int kTextFieldSize = 256; // length byte + up to 255 single-byte characters
 
 // Encodes an entry into out[0..531]. Returns false when the name or path has a
 // character outside the code page or is longer than 255 bytes.

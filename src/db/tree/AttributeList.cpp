@@ -39,10 +39,7 @@ QString AttributeList::value(int kind) const
     return QString();
 }
 
-QString AttributeList::kindName(int kind)
-{
-    return Texts::attributeKind(kind).left(MaxKindNameLength);
-}
+QString AttributeList::kindName(int kind) { return Texts::attributeKind(kind).left(MaxKindNameLength); }
 
 QVector<int> AttributeList::missingKinds() const
 {
@@ -57,19 +54,13 @@ bool AttributeList::put(int kind, int position)
 {
     if (kind < 1 || kind > KindCount || contains(kind))
         return false;
-    m_entries.insert(qBound(0, position, count()), AttributeEntry{kind, QString()});
+    m_entries.insert(qBound(0, position, count()), AttributeEntry {kind, QString()});
     return true;
 }
 
-bool AttributeList::add(int kind, int row)
-{
-    return put(kind, row <= 0 ? 0 : row);
-}
+bool AttributeList::add(int kind, int row) { return put(kind, row <= 0 ? 0 : row); }
 
-bool AttributeList::insert(int kind, int row)
-{
-    return put(kind, row <= 0 ? 0 : row - 1);
-}
+bool AttributeList::insert(int kind, int row) { return put(kind, row <= 0 ? 0 : row - 1); }
 
 bool AttributeList::remove(int row)
 {
@@ -112,7 +103,7 @@ AttributeList AttributeList::fromBytes(const QByteArray &data)
         const char *entry = data.constData() + 2 + EntrySize * i;
         const int kind = qFromLittleEndian<quint16>(entry);
         const int length = qMin(int(quint8(entry[2])), MaxValueLength);
-        list.m_entries.append(AttributeEntry{kind, Cp1251::toUnicode(entry + 3, length)});
+        list.m_entries.append(AttributeEntry {kind, Cp1251::toUnicode(entry + 3, length)});
     }
     return list;
 }

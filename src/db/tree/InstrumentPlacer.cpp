@@ -29,8 +29,7 @@ class TemplateEntry : public InstrumentRecord
 public:
     TemplateEntry(std::shared_ptr<const InstrumentRecord> t, const QString &fileName)
         : m_t(std::move(t)), m_fileName(fileName)
-    {
-    }
+    {}
     QString fileName() const override { return m_fileName; }
     int kind() const override { return m_t->kind(); }
     QStringList pointPath() const override { return m_t->pointPath(); }
@@ -51,7 +50,8 @@ private:
 // Folder components of a file path ("A/B/C.FFT" -> A, B).
 QStringList folders(const QString &fileName)
 {
-    QStringList parts = QString(fileName).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QStringList parts =
+        QString(fileName).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (!parts.isEmpty())
         parts.removeLast();
     return parts;
@@ -113,7 +113,8 @@ private:
 
 } // namespace
 
-InstrumentPlacer::Result InstrumentPlacer::PlaceInstrumentRecords(const InstrumentRecordList &records, const NodeRef &target)
+InstrumentPlacer::Result InstrumentPlacer::PlaceInstrumentRecords(const InstrumentRecordList &records,
+                                                                  const NodeRef &target)
 {
     Result result;
     Texts::TextCache texts;
@@ -154,7 +155,8 @@ InstrumentPlacer::Result InstrumentPlacer::PlaceInstrumentRecords(const Instrume
             const TableDef &def = m.levelTable(level)->definition();
             fieldLength[level] = def.field(def.fieldIndex(TreeNodes::nameField(level))).size;
         }
-        const int measNameLength = m.tbMeas.definition().field(m.tbMeas.definition().fieldIndex(DbColumns::Measurements::Name)).size;
+        const int measNameLength =
+            m.tbMeas.definition().field(m.tbMeas.definition().fieldIndex(DbColumns::Measurements::Name)).size;
 
         TableBatch batch({&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas, &m.tbDeletedNodes},
                          m_ctx.observer);
@@ -242,7 +244,7 @@ InstrumentPlacer::Result InstrumentPlacer::PlaceInstrumentRecords(const Instrume
                 parent = cache.node(level, parent, name);
             }
             const NodeRef pointRef(NodeLevel::Point, parent);
-            const QString pathText = QStringList{names[0], names[1], names[2], names[3]}.join(QLatin1Char('\\'));
+            const QString pathText = QStringList {names[0], names[1], names[2], names[3]}.join(QLatin1Char('\\'));
 
             for (int channel = 0; channel < r->channelCount(); ++channel) {
                 const int type = r->type(channel);
@@ -265,9 +267,9 @@ InstrumentPlacer::Result InstrumentPlacer::PlaceInstrumentRecords(const Instrume
                     if (!action) {
                         const int answer =
                             m_ctx.chooser ? m_ctx.chooser->chooseAction(
-                                                tr("Choose action"),
-                                                tr("In point %1 the measurement %2 is already exists.\r\nWhat you want to do?")
-                                                    .arg(pathText, name))
+                                tr("Choose action"),
+                                tr("In point %1 the measurement %2 is already exists.\r\nWhat you want to do?")
+                                    .arg(pathText, name))
                                           : int(ChooseAction::Skip);
                         if (answer != ChooseAction::Replace && answer != ChooseAction::ReplaceAll
                             && answer != ChooseAction::Create && answer != ChooseAction::CreateAll

@@ -61,15 +61,31 @@ public:
     // holds one channel only.
     virtual bool isChannelRecord() const { return false; }
     // TYPE of the measurement of channel (0-based).
-    virtual int type(int channel) const { Q_UNUSED(channel); return 0; }
+    virtual int type(int channel) const
+    {
+        Q_UNUSED(channel);
+        return 0;
+    }
     virtual bool isTemplate() const { return false; }
     // The measurement's name without the channel letter (the standard name of its file
     // and type); templates: their stored name, which may be empty (placing then names
     // them after the file and type).
-    virtual QString name(int channel) const { Q_UNUSED(channel); return QString(); }
+    virtual QString name(int channel) const
+    {
+        Q_UNUSED(channel);
+        return QString();
+    }
     // HEADER (74 bytes; alignment: the image) and DATA of channel.
-    virtual QByteArray header(int channel) const { Q_UNUSED(channel); return {}; }
-    virtual QByteArray data(int channel) const { Q_UNUSED(channel); return {}; }
+    virtual QByteArray header(int channel) const
+    {
+        Q_UNUSED(channel);
+        return {};
+    }
+    virtual QByteArray data(int channel) const
+    {
+        Q_UNUSED(channel);
+        return {};
+    }
 };
 
 using InstrumentRecordList = QVector<std::shared_ptr<const InstrumentRecord>>;

@@ -46,7 +46,7 @@ QVector<RemarkEntry> NodeRemarks::decode(const QString &text)
     if (pieces.size() % 2 == 1) {
         const QString &last = pieces.last();
         const QDate d = parseDate(last);
-        entries.append(d.isValid() ? RemarkEntry{d, QString()} : RemarkEntry{QDate(), last});
+        entries.append(d.isValid() ? RemarkEntry {d, QString()} : RemarkEntry {QDate(), last});
     }
     return entries;
 }

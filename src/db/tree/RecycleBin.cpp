@@ -48,10 +48,7 @@ struct Skeleton {
 
 } // namespace
 
-bool RecycleBin::IsMarkedDeleted(const NodeRef &node)
-{
-    return TreeReader(m_ctx.module).isMarkedDeleted(node);
-}
+bool RecycleBin::IsMarkedDeleted(const NodeRef &node) { return TreeReader(m_ctx.module).isMarkedDeleted(node); }
 
 void RecycleBin::addMark(const NodeRef &node)
 {
@@ -150,9 +147,9 @@ bool RecycleBin::RestoreNodes(const QVector<NodeRef> &nodes, RestoreMode mode)
         for (const NodeRef &n : nodes)
             anyMarked = anyMarked || IsMarkedDeleted(n);
         if (anyMarked) {
-            const UserPrompt::Button b = ask(m_ctx, UserPrompt::Kind::Confirmation,
-                                             tr("Do you want to restore with underlying nodes?"),
-                                             UserPrompt::Yes | UserPrompt::No | UserPrompt::Cancel);
+            const UserPrompt::Button b =
+                ask(m_ctx, UserPrompt::Kind::Confirmation, tr("Do you want to restore with underlying nodes?"),
+                    UserPrompt::Yes | UserPrompt::No | UserPrompt::Cancel);
             if (b == UserPrompt::Cancel)
                 return false;
             subtrees = b == UserPrompt::Yes;
@@ -194,8 +191,8 @@ bool RecycleBin::RemoveDeletedBelow(int id, int level)
     walk(id, level);
     if (victims.isEmpty())
         return false;
-    TableBatch batch({&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas, &m.tbPictureLinks,
-                      &m.tbAlarms, &m.tbInfoLevel, &m.tbReportsData, &m.tbDeletedNodes},
+    TableBatch batch({&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas, &m.tbPictureLinks, &m.tbAlarms,
+                      &m.tbInfoLevel, &m.tbReportsData, &m.tbDeletedNodes},
                      m_ctx.observer);
     for (const NodeRef &victim : std::as_const(victims))
         purge(victim);

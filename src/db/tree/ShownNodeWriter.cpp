@@ -20,7 +20,8 @@ void ShownNodeWriter::pointShown(int pointId)
     try {
         ShownNodeRows::EnsurePointLevelSettings(m_ctx.module, pointId);
     } catch (const OrvantaError &e) {
-        Log::append(QStringLiteral("The level settings of point %1 could not be added: %2").arg(pointId).arg(e.message()));
+        Log::append(
+            QStringLiteral("The level settings of point %1 could not be added: %2").arg(pointId).arg(e.message()));
     }
 }
 
@@ -50,8 +51,8 @@ float ShownNodeWriter::alignmentValueOf(const QString &text)
     return ok ? float(value) : 0.0f;
 }
 
-ShownNodeWriter::AlignmentEdit ShownNodeWriter::editAlignmentValue(TNodeData &data, const MeasurementTable &table, int row,
-                                                                   const QString &text, bool databaseCurrent)
+ShownNodeWriter::AlignmentEdit ShownNodeWriter::editAlignmentValue(TNodeData &data, const MeasurementTable &table,
+                                                                   int row, const QString &text, bool databaseCurrent)
 {
     AlignmentEdit edit;
     DecodedMeasurement *m = data.measurement.get();
@@ -65,8 +66,10 @@ ShownNodeWriter::AlignmentEdit ShownNodeWriter::editAlignmentValue(TNodeData &da
     const QString format = table.value(row, QStringLiteral("Format")).toString();
     edit.cellText = DisplayFormat::sprintf(format, {double(value)});
     try {
-        if (!databaseCurrent || !ShownNodeRows::WriteAlignmentImage(m_ctx.module, data.node, m->header, m->valueBytes()))
-            edit.error = QCoreApplication::translate("DataPanel", "The measurement %1 could not be changed").arg(data.descriptorText());
+        if (!databaseCurrent
+            || !ShownNodeRows::WriteAlignmentImage(m_ctx.module, data.node, m->header, m->valueBytes()))
+            edit.error = QCoreApplication::translate("DataPanel", "The measurement %1 could not be changed")
+                             .arg(data.descriptorText());
     } catch (const OrvantaError &e) {
         edit.error = e.message();
     }

@@ -91,10 +91,10 @@ NodeRef SubtreeCopier::copyNode(TreeReader &reader, const NodeRef &source, const
     if (mode == Ask) {
         if (!reader.findByName(source.level, targetParent.id, name).isEmpty()) {
             const bool yes = m_ctx.prompt
-                && m_ctx.prompt->ask(UserPrompt::Kind::Confirmation,
-                                     tr("There is a node with a same name! Doyou want to replace it?"),
-                                     UserPrompt::Yes | UserPrompt::No)
-                    == UserPrompt::Yes;
+                             && m_ctx.prompt->ask(UserPrompt::Kind::Confirmation,
+                                                  tr("There is a node with a same name! Doyou want to replace it?"),
+                                                  UserPrompt::Yes | UserPrompt::No)
+                                    == UserPrompt::Yes;
             mode = yes ? Replace : Rename;
         } else {
             mode = Rename;
@@ -140,8 +140,7 @@ NodeRef SubtreeCopier::copyNode(TreeReader &reader, const NodeRef &source, const
     // A picture link or mask link that cannot be copied does not stop the copy.
     try {
         copyPictureLink(source, copy);
-    } catch (const OrvantaError &) {
-    }
+    } catch (const OrvantaError &) {}
     if (source.level == NodeLevel::Measurement && !row.value(DbColumns::Measurements::IS_TEMPLATE).toBool()) {
         const int type = row.value(DbColumns::Measurements::TYPE).toInt();
         TreeRow sourcePoint;
@@ -153,8 +152,7 @@ NodeRef SubtreeCopier::copyNode(TreeReader &reader, const NodeRef &source, const
                 meas.header = row.value(DbColumns::Measurements::HEADER).toByteArray();
                 meas.data = row.value(DbColumns::Measurements::DATA).toByteArray();
                 linkMasks(MaskLookup::MasksUsed(m, sourcePoint.id, MeasurementDecoder::decode(meas)), targetParent);
-            } catch (const OrvantaError &) {
-            }
+            } catch (const OrvantaError &) {}
         }
     }
 

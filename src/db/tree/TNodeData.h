@@ -17,8 +17,8 @@ struct TNodeData {
     NodeRef node;
 
     QString Name;
-    QString path;        // names of levels 0..3 down to the node (a measurement: its point), "/", <= 255
-    QString parentPath;  // the parent node's path
+    QString path;       // names of levels 0..3 down to the node (a measurement: its point), "/", <= 255
+    QString parentPath; // the parent node's path
     QDateTime creationDate;
 
     // The node's Alarms row (PID = ID, PTYPE = level): the marker on the plant picture.
@@ -31,11 +31,11 @@ struct TNodeData {
     int alarmState = 0;
 
     // Measurements only.
-    int measurementType = 0;   // TYPE
-    QString typeName;          // the type's name in the catalogue
-    bool isTemplate = false;   // IS_TEMPLATE
-    QByteArray header;         // the HEADER blob (74 bytes; type 10: the alignment image)
-    QByteArray templateData;   // templates: the first 65 bytes of DATA
+    int measurementType = 0; // TYPE
+    QString typeName;        // the type's name in the catalogue
+    bool isTemplate = false; // IS_TEMPLATE
+    QByteArray header;       // the HEADER blob (74 bytes; type 10: the alignment image)
+    QByteArray templateData; // templates: the first 65 bytes of DATA
     // The decoded record (HEADER and DATA), when the reader was asked to decode.
     std::shared_ptr<DecodedMeasurement> measurement;
 

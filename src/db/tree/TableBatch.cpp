@@ -17,8 +17,7 @@ TableBatch::TableBatch(std::initializer_list<DbTable *> tables, TreeObserver *ob
         for (DbTable *t : std::as_const(m_started)) {
             try {
                 t->rollback();
-            } catch (...) {
-            }
+            } catch (...) {}
         }
         throw;
     }
@@ -33,16 +32,12 @@ TableBatch::~TableBatch()
         try {
             if (t->state() == DbTable::State::Edit || t->state() == DbTable::State::Insert)
                 t->cancel();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     finish(false);
 }
 
-void TableBatch::commit()
-{
-    finish(true);
-}
+void TableBatch::commit() { finish(true); }
 
 bool TableBatch::finish(bool throwing)
 {
@@ -55,8 +50,7 @@ bool TableBatch::finish(bool throwing)
                 try {
                     if (m_started.at(j)->inTransaction())
                         m_started.at(j)->rollback();
-                } catch (...) {
-                }
+                } catch (...) {}
             }
             if (m_observer)
                 m_observer->treeReloadNeeded();

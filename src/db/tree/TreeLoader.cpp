@@ -45,7 +45,7 @@ struct Walk {
             if (!scope->accepts(row))
                 continue;
             const int index = tree->size();
-            tree->nodes.append(LoadedTree::Node{row, parent, 0});
+            tree->nodes.append(LoadedTree::Node {row, parent, 0});
             if (level < NodeLevel::Measurement) {
                 const auto it = levels[level + 1].byParent.constFind(row.id);
                 if (it != levels[level + 1].byParent.constEnd())

@@ -76,10 +76,7 @@ QString TreeNodes::name(const NodeRef &node)
     return TreeReader(m_ctx.module).read(node, &row) ? row.name : QString();
 }
 
-QString TreeNodes::joinPath(const QStringList &names)
-{
-    return names.join(QLatin1Char('/')).left(MaxPathLength);
-}
+QString TreeNodes::joinPath(const QStringList &names) { return names.join(QLatin1Char('/')).left(MaxPathLength); }
 
 QString TreeNodes::path(const NodeRef &node)
 {
@@ -239,11 +236,13 @@ QVector<NodeRef> TreeNodes::findByPath(const QString &path)
     // path of four names is tried; a point whose own name looks like a descriptor is found
     // above.
     if (path.endsWith(QLatin1Char(')'))) {
-        for (qsizetype open = path.indexOf(QStringLiteral(" (")); open > 0; open = path.indexOf(QStringLiteral(" ("), open + 1)) {
+        for (qsizetype open = path.indexOf(QStringLiteral(" (")); open > 0;
+             open = path.indexOf(QStringLiteral(" ("), open + 1)) {
             const QString pointPath = path.left(open);
             if (pointPath.count(QLatin1Char('/')) != NodeLevel::Point)
                 continue;
-            for (const NodeRef &n : findByNames(pointPath.split(QLatin1Char('/')) << path.mid(open + 2, path.size() - open - 3)))
+            for (const NodeRef &n :
+                 findByNames(pointPath.split(QLatin1Char('/')) << path.mid(open + 2, path.size() - open - 3)))
                 if (!found.contains(n))
                     found.append(n);
         }
@@ -256,7 +255,7 @@ QVector<NodeRef> TreeNodes::findByNames(const QStringList &names)
     if (names.isEmpty() || names.size() > NodeLevel::Count || names.contains(QString()))
         return {};
     TreeReader reader(m_ctx.module);
-    QVector<NodeRef> current{NodeRef()};
+    QVector<NodeRef> current {NodeRef()};
     for (int level = 0; level < names.size() && !current.isEmpty(); ++level) {
         QVector<NodeRef> next;
         for (const NodeRef &parent : std::as_const(current))

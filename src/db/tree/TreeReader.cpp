@@ -148,8 +148,8 @@ QVector<TreeRow> TreeReader::children(const NodeRef &parent)
         return rows;
     DbTable &t = levelTable(level);
     SqliteStatement st = level == NodeLevel::Factory
-        ? prepare(t, 5, "SELECT $C FROM $T ORDER BY \"ID\"", columns(level))
-        : prepare(t, 6, "SELECT $C FROM $T WHERE \"PID\" = ? ORDER BY \"ID\"", columns(level));
+                             ? prepare(t, 5, "SELECT $C FROM $T ORDER BY \"ID\"", columns(level))
+                             : prepare(t, 6, "SELECT $C FROM $T WHERE \"PID\" = ? ORDER BY \"ID\"", columns(level));
     if (level != NodeLevel::Factory)
         st.bindInt(1, parent.id);
     while (st.step()) {
@@ -167,8 +167,9 @@ QVector<int> TreeReader::findByName(int level, int parentId, const QString &name
 {
     DbTable &t = levelTable(level);
     const bool plant = level == NodeLevel::Factory;
-    SqliteStatement st = plant ? prepare(t, 7, "SELECT \"ID\" FROM $T WHERE \"NAME\" = ? ORDER BY \"ID\"")
-                               : prepare(t, 8, "SELECT \"ID\" FROM $T WHERE \"PID\" = ? AND \"NAME\" = ? ORDER BY \"ID\"");
+    SqliteStatement st =
+        plant ? prepare(t, 7, "SELECT \"ID\" FROM $T WHERE \"NAME\" = ? ORDER BY \"ID\"")
+              : prepare(t, 8, "SELECT \"ID\" FROM $T WHERE \"PID\" = ? AND \"NAME\" = ? ORDER BY \"ID\"");
     int i = 1;
     if (!plant)
         st.bindInt(i++, parentId);
@@ -227,8 +228,7 @@ bool TreeReader::isMarkedDeleted(const NodeRef &node)
 QSet<NodeRef> TreeReader::deletedNodes()
 {
     DbTable &bin = m_module.tbDeletedNodes;
-    SqliteStatement st =
-        bin.connection().prepare(QStringLiteral("SELECT \"ID\", \"TYPE\" FROM %1").arg(sqlTable(bin)));
+    SqliteStatement st = bin.connection().prepare(QStringLiteral("SELECT \"ID\", \"TYPE\" FROM %1").arg(sqlTable(bin)));
     QSet<NodeRef> set;
     while (st.step())
         set.insert(NodeRef(int(st.columnInt(1)), int(st.columnInt(0))));

@@ -64,7 +64,8 @@ private:
     DbTable &levelTable(int level);
     static QString columns(int level);
     static void fill(TreeRow &row, int level, const SqliteStatement &st);
-    static SqliteStatement prepare(DbTable &table, int which, const char *pattern, const QString &columnsText = QString());
+    static SqliteStatement prepare(DbTable &table, int which, const char *pattern,
+                                   const QString &columnsText = QString());
     void markState(TreeRow &row);
 
     TdmData &m_module;

@@ -9,7 +9,7 @@
 struct TreeRow {
     int level = NodeLevel::None;
     int id = 0;
-    int pid = 0;             // parent's ID (0 for plants)
+    int pid = 0; // parent's ID (0 for plants)
     QString name;
     int type = 0;            // measurements: TYPE
     bool isTemplate = false; // measurements: IS_TEMPLATE

@@ -41,8 +41,8 @@ public:
     {
         if (off < 0 || off + 4 > b.size())
             return 0;
-        return (quint32(quint8(b[off])) << 24) | (quint32(quint8(b[off + 1])) << 16) | (quint32(quint8(b[off + 2])) << 8)
-               | quint32(quint8(b[off + 3]));
+        return (quint32(quint8(b[off])) << 24) | (quint32(quint8(b[off + 1])) << 16)
+               | (quint32(quint8(b[off + 2])) << 8) | quint32(quint8(b[off + 3]));
     }
     static void setBe16(QByteArray &b, qsizetype off, quint16 v)
     {

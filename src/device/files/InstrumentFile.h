@@ -16,7 +16,7 @@ struct InstrumentFile {
     enum Kind { None = 0, Tacho = 1, Bearing = 2, Fft = 4, Balance = 7, Alignment = 10, Termo = 11, Folder = 20 };
 
     int kind = None;
-    QDateTime fileDate;  // modification time, or the time of loading when unknown
+    QDateTime fileDate; // modification time, or the time of loading when unknown
     qsizetype fileSize = 0;
     // max(file size, minimum of the kind) + 32 bytes, zero-filled beyond the content.
     QByteArray data;
@@ -28,8 +28,8 @@ struct InstrumentFile {
 
 // One entry of a loaded file list: a measurement/folder file or a parsed routes.src.
 struct InstrumentFileEntry {
-    QString path;          // full path
-    QString relativePath;  // path below the scanned root, "/" separated
+    QString path;         // full path
+    QString relativePath; // path below the scanned root, "/" separated
     std::shared_ptr<const InstrumentFile> file;
     std::shared_ptr<const RouteFile> routes;
 };

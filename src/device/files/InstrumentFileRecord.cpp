@@ -63,8 +63,7 @@ QString nameOf(int type, const QByteArray &header, const QByteArray &data, const
 
 InstrumentFileRecord::InstrumentFileRecord(const QString &relativePath, const InstrumentFile &file)
     : InstrumentFileRecord(relativePath, std::make_shared<const InstrumentFile>(file))
-{
-}
+{}
 
 InstrumentFileRecord::InstrumentFileRecord(const QString &relativePath, std::shared_ptr<const InstrumentFile> file)
     : m_fileName(relativePath), m_kind(file->kind), m_time(file->fileDate), m_file(std::move(file))
@@ -249,7 +248,8 @@ void InstrumentFileRecord::buildTwoChannel(const InstrumentFile &f)
         const int avg = u8(d, 100);
         r.ModeFlags = quint8((avg != 0 ? 0x02 : 0) | ((u8(d, 99) & 1) ? 0x80 : 0));
         const int m = u8(d, 105 + k) & 0x03;
-        r.ChannelFlags = quint8((m << 2) | (m == 3 ? 0 : m) | (avg % 2 == 0 ? 0x20 : 0) | (u8(d, 111 + k) == 10 ? 0x80 : 0));
+        r.ChannelFlags =
+            quint8((m << 2) | (m == 3 ? 0 : m) | (avg % 2 == 0 ? 0x20 : 0) | (u8(d, 111 + k) == 10 ? 0x80 : 0));
         r.SpectrumFlags = quint8(u8(d, 89 + k) & 1);
         if (spectrum) {
             const int env = u8(d, 114 + k);

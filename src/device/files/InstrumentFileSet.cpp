@@ -205,8 +205,8 @@ void convertAlg(InstrumentFile &f)
 void convertBal(InstrumentFile &f, qsizetype fileSize)
 {
     QByteArray &d = f.data;
-    const bool isNew = fileSize > 1103 && ByteOrderConverter::be16(d, 0) == 2
-                       && ByteOrderConverter::be32(d, 130) == BalFormatMark;
+    const bool isNew =
+        fileSize > 1103 && ByteOrderConverter::be16(d, 0) == 2 && ByteOrderConverter::be32(d, 130) == BalFormatMark;
     ByteOrderConverter c(d);
     if (!isNew) {
         const int n = ByteOrderConverter::be16(d, 0);
@@ -232,10 +232,10 @@ void convertBal(InstrumentFile &f, qsizetype fileSize)
     c.u32(130);
     c.u16(134);
     c.u16(144);
-    const int ranges[][2] = {{146, 206}, {210, 270}, {274, 334}, {338, 398}, {402, 430}, {434, 494}, {498, 510},
-                             {514, 526}, {530, 574}, {578, 590}, {594, 606}, {610, 622}, {626, 686}, {690, 718},
-                             {722, 734}, {738, 750}, {754, 766}, {770, 926}, {930, 1086}, {1110, 1186},
-                             {1190, 1266}, {1270, 1306}, {1310, 1310}};
+    const int ranges[][2] = {{146, 206},  {210, 270},   {274, 334},   {338, 398},   {402, 430},  {434, 494},
+                             {498, 510},  {514, 526},   {530, 574},   {578, 590},   {594, 606},  {610, 622},
+                             {626, 686},  {690, 718},   {722, 734},   {738, 750},   {754, 766},  {770, 926},
+                             {930, 1086}, {1110, 1186}, {1190, 1266}, {1270, 1306}, {1310, 1310}};
     for (const auto &r : ranges)
         c.u32Range(r[0], r[1]);
 }

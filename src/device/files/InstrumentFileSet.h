@@ -41,8 +41,8 @@ int ScanInstrumentFolder(const QString &folder, const QString &mask, QStringList
 // Reads and converts the listed files; "routes.src" entries are parsed as route files.
 // root: the scanned folder (relative paths are taken below it). Unreadable and empty files
 // are left out with a warning.
-QVector<InstrumentFileEntry> LoadInstrumentFiles(const QString &root, const QStringList &list, QStringList *warnings = nullptr,
-                                                 ProgressReporter *progress = nullptr);
+QVector<InstrumentFileEntry> LoadInstrumentFiles(const QString &root, const QStringList &list,
+                                                 QStringList *warnings = nullptr, ProgressReporter *progress = nullptr);
 
 // Brings a stored .FFT / .ALG image (host order) to the normalised table form; returns
 // the image (possibly rebuilt) and its length.

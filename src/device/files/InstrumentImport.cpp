@@ -52,16 +52,16 @@ QVector<TCluster> clustersOf(const QByteArray &image)
 
 QString MemoryMeasurementName(const DecodedMeasurement &m, const QDateTime &date)
 {
-    return withTypeDetails(date.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")) + QStringLiteral(" - ")
-                               + Texts::dataTypeName(m.type),
-                           m);
+    return withTypeDetails(
+        date.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")) + QStringLiteral(" - ") + Texts::dataTypeName(m.type), m);
 }
 
 QString FileMeasurementName(const DecodedMeasurement &m, const QString &baseName)
 {
     QString t = withTypeDetails(baseName + QStringLiteral(" - ") + Texts::dataTypeName(m.type), m);
     if (m.type == MeasType::Alignment && m.alignmentProgram == 8) {
-        const bool circular = m.hHas(AlignmentFormat::Image::FlatnessFlags, 1) && (m.h8(AlignmentFormat::Image::FlatnessFlags) & 0x20);
+        const bool circular =
+            m.hHas(AlignmentFormat::Image::FlatnessFlags, 1) && (m.h8(AlignmentFormat::Image::FlatnessFlags) & 0x20);
         t += QStringLiteral("(%1)").arg(circular ? tr("circular") : tr("rectangular"));
     }
     return t;
@@ -99,7 +99,8 @@ ImageResult ApplyMemoryImage(TreeContext &ctx, const QByteArray &image, const QS
     TreeReader reader(m);
     const TNodes table(image);
     const QVector<TCluster> clusters = clustersOf(image);
-    const QByteArray koeffs = image.mid(TCluster::FirstPageKoeffsOffset, TKoeffsRec::Size).leftJustified(TKoeffsRec::Size, '\0', true);
+    const QByteArray koeffs =
+        image.mid(TCluster::FirstPageKoeffsOffset, TKoeffsRec::Size).leftJustified(TKoeffsRec::Size, '\0', true);
     // Later clusters by (point, route, measurement), in sequence order.
     QMap<quint32, QMap<int, int>> parts;
     for (int i = 0; i < clusters.size(); ++i) {
@@ -167,7 +168,8 @@ ImageResult ApplyMemoryImage(TreeContext &ctx, const QByteArray &image, const QS
                         continue;
                     }
                     QByteArray raw;
-                    const auto it = parts.constFind((quint32(c.pointNo) << 16) | (quint32(c.routeNo) << 8) | c.measurementNo);
+                    const auto it =
+                        parts.constFind((quint32(c.pointNo) << 16) | (quint32(c.routeNo) << 8) | c.measurementNo);
                     if (it != parts.constEnd()) {
                         int expect = 2;
                         for (auto s = it->constBegin(); s != it->constEnd() && s.key() == expect; ++s, ++expect)
@@ -214,7 +216,8 @@ InstrumentRecordList RecordsOfFiles(const QVector<InstrumentFileEntry> &files)
     return out;
 }
 
-InstrumentPlacer::Result ApplyInstrumentFiles(TreeContext &ctx, const QVector<InstrumentFileEntry> &files, const NodeRef &target)
+InstrumentPlacer::Result ApplyInstrumentFiles(TreeContext &ctx, const QVector<InstrumentFileEntry> &files,
+                                              const NodeRef &target)
 {
     // Thousands of files are named with the same few catalogue texts (type, integrator).
     Texts::TextCache texts;

@@ -19,9 +19,9 @@ namespace InstrumentImport {
 
 struct ImageResult {
     int written = 0;
-    int skipped = 0;   // clusters whose measurement exists under the point already
+    int skipped = 0;        // clusters whose measurement exists under the point already
     bool cancelled = false; // the progress reporter asked to stop; rows posted before stay
-    QString error;     // what ended the conversion; rows posted before stay
+    QString error;          // what ended the conversion; rows posted before stay
 };
 
 // Writes the measurements of a memory image (buffer file) under plants, workshops,

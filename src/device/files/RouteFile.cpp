@@ -95,7 +95,7 @@ QByteArray textField(const QString &text, int size)
 
 // Header fields of the channel form, in the order of the entry's FFT channel bytes.
 constexpr int kChannelFields[RouteFile::FftChannelCount] = {
-    ChannelTemplateHeader::Input1,  ChannelTemplateHeader::Input2,   ChannelTemplateHeader::AmpMode1,
+    ChannelTemplateHeader::Input1,   ChannelTemplateHeader::Input2,  ChannelTemplateHeader::AmpMode1,
     ChannelTemplateHeader::AmpMode2, ChannelTemplateHeader::Trigger, ChannelTemplateHeader::AveragingType,
     ChannelTemplateHeader::Averages};
 
@@ -179,7 +179,8 @@ QByteArray WriteRouteFile(const QVector<QByteArray> &entries, int version)
         convertEntry(e, LeBytes::u16(e, RouteFile::EntryOffset::Kind));
         out.append(e.left(entrySize));
     }
-    const quint16 crc = InstrumentFileCrc(out, 0, RouteFile::HeaderSize + qsizetype(RouteFile::EntrySizeV2) * entries.size());
+    const quint16 crc =
+        InstrumentFileCrc(out, 0, RouteFile::HeaderSize + qsizetype(RouteFile::EntrySizeV2) * entries.size());
     out.append(QByteArray(2, '\0'));
     ByteOrderConverter::setBe16(out, out.size() - 2, crc);
     return out;
@@ -191,7 +192,8 @@ RouteTemplate RouteEntryToTemplate(const QByteArray &entryIn, int version)
     entry.append(QByteArray(qMax<qsizetype>(0, RouteFile::EntrySizeV2 - entry.size()), '\0'));
     RouteTemplate t;
     t.pointPath = Cp866::fieldText(entry.left(RouteFile::PathSize));
-    t.description = Cp866::fieldText(entry.mid(EntryOff::Description, RouteFile::DescriptionSize)).left(RouteFile::DescriptionSize);
+    t.description =
+        Cp866::fieldText(entry.mid(EntryOff::Description, RouteFile::DescriptionSize)).left(RouteFile::DescriptionSize);
     if (version == 2)
         t.name = Cp866::fieldText(entry.mid(EntryOff::Name, RouteFile::NameSize));
     const int kind = LeBytes::u16(entry, EntryOff::Kind);
@@ -205,7 +207,8 @@ RouteTemplate RouteEntryToTemplate(const QByteArray &entryIn, int version)
         const int hp = int(std::lround(LeBytes::u8(entry, EntryOff::FftHighPass) / 10.0));
         h[Off::ChannelFlags] = char((quint8(h[Off::ChannelFlags]) & 0x7F) | ((hp & 1) << 7));
         LeBytes::setU16(h, ChannelTemplateHeader::EnvelopeCarrier, LeBytes::u8(entry, EntryOff::FftCarrier));
-        h[Off::SpectrumFlags] = char((quint8(h[Off::SpectrumFlags]) & ~0x03) | (LeBytes::u8(entry, EntryOff::FftWindow) & 0x03));
+        h[Off::SpectrumFlags] =
+            char((quint8(h[Off::SpectrumFlags]) & ~0x03) | (LeBytes::u8(entry, EntryOff::FftWindow) & 0x03));
         LeBytes::setU16(h, ChannelTemplateHeader::LineCount, LeBytes::u16(entry, EntryOff::FftLines));
         for (int i = 0; i < RouteFile::FftChannelCount; ++i)
             LeBytes::setU16(h, kChannelFields[i], LeBytes::u8(entry, EntryOff::FftChannels + i));
@@ -217,7 +220,7 @@ RouteTemplate RouteEntryToTemplate(const QByteArray &entryIn, int version)
 
 std::optional<QByteArray> TemplateToRouteEntry(const RouteTemplate &t, const QString &nodePath, int version)
 {
-    static const QList<int> types{1, 2, 3, 4, 6, 7, 8, 9, 11};
+    static const QList<int> types {1, 2, 3, 4, 6, 7, 8, 9, 11};
     if (!types.contains(t.type) || (version == 1 && t.type != 4))
         return std::nullopt;
     QByteArray e(RouteFile::EntrySizeV2, '\0');
@@ -255,8 +258,10 @@ QByteArray TemplateToFftFile(const RouteTemplate &t)
     const int upper = LeBytes::u16(h, ChannelTemplateHeader::LowPass);
     const int lines = LeBytes::u16(h, ChannelTemplateHeader::LineCount);
     const int hp = (quint8(h[Off::ChannelFlags]) & 0x80) ? 10 : 2;
-    const int inputs[2] = {LeBytes::u16(h, ChannelTemplateHeader::Input1), LeBytes::u16(h, ChannelTemplateHeader::Input2)};
-    const int amps[2] = {LeBytes::u16(h, ChannelTemplateHeader::AmpMode1), LeBytes::u16(h, ChannelTemplateHeader::AmpMode2)};
+    const int inputs[2] = {LeBytes::u16(h, ChannelTemplateHeader::Input1),
+                           LeBytes::u16(h, ChannelTemplateHeader::Input2)};
+    const int amps[2] = {LeBytes::u16(h, ChannelTemplateHeader::AmpMode1),
+                         LeBytes::u16(h, ChannelTemplateHeader::AmpMode2)};
 
     QByteArray img(34 + 242, '\0'); // normalised image: table + sections 238, 2, 2
     const int l25 = qMax(1, int(std::lround(lines / 25.0)));

@@ -58,7 +58,7 @@ struct RouteTemplate {
     QString description; // at most 64 characters
     QString name;        // version 2: the template's own name; may be empty
     int type = 4;
-    QByteArray header;   // 74 bytes
+    QByteArray header; // 74 bytes
     // DATA of the template row: length byte + up to 64 characters.
     QByteArray descriptionData() const;
 };

@@ -8,8 +8,7 @@ class TemplateRecord : public InstrumentRecord
 public:
     TemplateRecord(const QString &fileName, const RouteTemplate &t, const QDateTime &date)
         : m_fileName(fileName), m_t(t), m_date(date)
-    {
-    }
+    {}
     QString fileName() const override { return m_fileName; }
     int kind() const override { return m_t.type; }
     QStringList pointPath() const override
@@ -37,5 +36,6 @@ private:
 RouteFileRecord::RouteFileRecord(const QString &relativePath, const RouteFile &file) : m_fileName(relativePath)
 {
     for (const RouteFile::Entry &e : file.entries)
-        m_templates.append(std::make_shared<TemplateRecord>(relativePath, RouteEntryToTemplate(e.bytes, file.version), file.date));
+        m_templates.append(
+            std::make_shared<TemplateRecord>(relativePath, RouteEntryToTemplate(e.bytes, file.version), file.date));
 }

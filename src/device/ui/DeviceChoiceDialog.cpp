@@ -1,7 +1,7 @@
 #include "device/ui/DeviceChoiceDialog.h"
 
-#include "base/Texts.h"
 #include "base/InstrumentKind.h"
+#include "base/Texts.h"
 
 #include <QCursor>
 #include <QDialogButtonBox>
@@ -36,7 +36,9 @@ DeviceChoiceDialog::DeviceChoiceDialog(const QList<int> &found, bool autoSelect,
 
 QStringList DeviceChoiceDialog::recentFolders()
 {
-    return QSettings(QStringLiteral("Talvir"), QStringLiteral("Orvanta")).value(QStringLiteral("DeviceFolders/Recent")).toStringList();
+    return QSettings(QStringLiteral("Talvir"), QStringLiteral("Orvanta"))
+        .value(QStringLiteral("DeviceFolders/Recent"))
+        .toStringList();
 }
 
 void DeviceChoiceDialog::rememberFolder(const QString &folder)
@@ -46,7 +48,8 @@ void DeviceChoiceDialog::rememberFolder(const QString &folder)
     recent.prepend(folder);
     while (recent.size() > 10)
         recent.removeLast();
-    QSettings(QStringLiteral("Talvir"), QStringLiteral("Orvanta")).setValue(QStringLiteral("DeviceFolders/Recent"), recent);
+    QSettings(QStringLiteral("Talvir"), QStringLiteral("Orvanta"))
+        .setValue(QStringLiteral("DeviceFolders/Recent"), recent);
 }
 
 bool DeviceChoiceDialog::askFolder()

@@ -10,11 +10,13 @@
 namespace {
 
 // Object names of the buttons, for tests and style sheets, by position.
-const char *const kButtonNames[] = {"btnUpdate", "btnUpdateAll", "btnOverwrite", "btnOverwriteAll", "btnSkip", "btnSkipAll"};
+const char *const kButtonNames[] = {"btnUpdate",       "btnUpdateAll", "btnOverwrite",
+                                    "btnOverwriteAll", "btnSkip",      "btnSkipAll"};
 
 } // namespace
 
-RouteFileActionDialog::RouteFileActionDialog(const QString &text, const QStringList &actions, QWidget *parent) : QDialog(parent)
+RouteFileActionDialog::RouteFileActionDialog(const QString &text, const QStringList &actions, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmRouteFileAction"));
     setWindowTitle(tr("Routes file action"));
@@ -35,7 +37,8 @@ RouteFileActionDialog::RouteFileActionDialog(const QString &text, const QStringL
             grid->addWidget(button, (i + 1) / 2, 0, 1, 2);
             continue;
         }
-        button->setObjectName(i < int(std::size(kButtonNames)) ? QString::fromLatin1(kButtonNames[i]) : QStringLiteral("btnAction%1").arg(i));
+        button->setObjectName(i < int(std::size(kButtonNames)) ? QString::fromLatin1(kButtonNames[i])
+                                                               : QStringLiteral("btnAction%1").arg(i));
         connect(button, &QPushButton::clicked, this, [this, i] {
             m_result = i;
             accept();

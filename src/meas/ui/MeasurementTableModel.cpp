@@ -41,7 +41,10 @@ int MeasurementTableModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : (m_filtered ? int(m_shown.size()) : m_table.rowCount());
 }
-int MeasurementTableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
+int MeasurementTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
 
 QVariant MeasurementTableModel::data(const QModelIndex &index, int role) const
 {
@@ -54,9 +57,10 @@ QVariant MeasurementTableModel::data(const QModelIndex &index, int role) const
         return m_table.displayText(row, m_columns.at(index.column()));
     if (role == Qt::TextAlignmentRole) {
         const MeasurementTable::Field &f = m_table.field(m_columns.at(index.column()));
-        const bool number = f.type == MeasurementTable::FieldType::Float || f.type == MeasurementTable::FieldType::Integer;
+        const bool number =
+            f.type == MeasurementTable::FieldType::Float || f.type == MeasurementTable::FieldType::Integer;
         return QVariant::fromValue(Qt::Alignment((number || f.rightAligned) ? Qt::AlignRight | Qt::AlignVCenter
-                                                                             : Qt::AlignLeft | Qt::AlignVCenter));
+                                                                            : Qt::AlignLeft | Qt::AlignVCenter));
     }
     return QVariant();
 }

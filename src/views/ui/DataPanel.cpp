@@ -5,15 +5,9 @@
 #include "base/Settings.h"
 #include "base/Texts.h"
 #include "base/ui/AnimationBand.h"
-#include "db/tree/ui/AttributeGrid.h"
-#include "views/ui/FftFilterBar.h"
-#include "base/ui/GroupedHeaderView.h"
-#include "meas/ui/MeasurementTableModel.h"
-#include "base/ui/MessageBox.h"
-#include "db/tree/ui/NodePropertiesFrame.h"
 #include "base/ui/ErrorReport.h"
-#include "views/ui/PreviewChart.h"
-#include "db/tree/ui/RemarksGrid.h"
+#include "base/ui/GroupedHeaderView.h"
+#include "base/ui/MessageBox.h"
 #include "base/ui/WaitWindow.h"
 #include "db/TdmData.h"
 #include "db/tree/MaskAlarm.h"
@@ -25,9 +19,15 @@
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
+#include "db/tree/ui/AttributeGrid.h"
+#include "db/tree/ui/NodePropertiesFrame.h"
+#include "db/tree/ui/RemarksGrid.h"
+#include "meas/ui/MeasurementTableModel.h"
 #include "views/FftLevelFilter.h"
 #include "views/MeasurementPresentation.h"
 #include "views/PreviewSeries.h"
+#include "views/ui/FftFilterBar.h"
+#include "views/ui/PreviewChart.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -40,12 +40,12 @@
 namespace {
 
 const char *const kPageTexts[] = {
-    QT_TRANSLATE_NOOP("MainWindow", "Picture"),    QT_TRANSLATE_NOOP("MainWindow", "Data"),
-    QT_TRANSLATE_NOOP("MainWindow", "Spectrum"),   QT_TRANSLATE_NOOP("MainWindow", "Parameters"),
-    QT_TRANSLATE_NOOP("MainWindow", "Properties"), QT_TRANSLATE_NOOP("MainWindow", "Mask"),
+    QT_TRANSLATE_NOOP("MainWindow", "Picture"),       QT_TRANSLATE_NOOP("MainWindow", "Data"),
+    QT_TRANSLATE_NOOP("MainWindow", "Spectrum"),      QT_TRANSLATE_NOOP("MainWindow", "Parameters"),
+    QT_TRANSLATE_NOOP("MainWindow", "Properties"),    QT_TRANSLATE_NOOP("MainWindow", "Mask"),
     QT_TRANSLATE_NOOP("MainWindow", "Node resourse"), QT_TRANSLATE_NOOP("MainWindow", "Attributes"),
 };
-const char *const kPageNames[] = {"tsPicture", "tsData", "tsSpectr", "tsParameters",
+const char *const kPageNames[] = {"tsPicture",    "tsData", "tsSpectr",   "tsParameters",
                                   "tsProperties", "tsMask", "tsResource", "tsAttributes"};
 
 QString noData() { return QCoreApplication::translate("MainWindow", "No data"); }
@@ -78,7 +78,8 @@ QString remarksText(const QVector<RemarkEntry> &entries)
 {
     QStringList lines;
     for (const RemarkEntry &e : entries)
-        lines << (e.date.isValid() ? e.date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') : QString()) + e.text.trimmed();
+        lines << (e.date.isValid() ? e.date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') : QString())
+                     + e.text.trimmed();
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -159,7 +160,8 @@ void DataPanel::createDataPage(QWidget *page)
     m_valueGrid->setHorizontalHeader(new GroupedHeaderView(m_valueGrid));
     m_valueModel = new MeasurementTableModel(m_valueGrid);
     m_valueGrid->setModel(m_valueModel);
-    m_valueGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    m_valueGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                 | QAbstractItemView::AnyKeyPressed);
     connect(m_valueModel, &MeasurementTableModel::valueEdited, this, &DataPanel::alignmentValueEdited);
     m_summaryBox = new QWidget(m_dataSplit);
     auto *sv = new QVBoxLayout(m_summaryBox);
@@ -341,9 +343,10 @@ void DataPanel::showNode(TreeContext &ctx, int role, const NodeRef &ref, const Q
         setPageVisible(DataPage, !m_shownTemplate);
         setPageVisible(SpectrumPage, m_drawn && !m_shownTemplate && isChartType(m_shownType));
         setPageVisible(ParametersPage, m_shownTemplate);
-        const bool dataFirst = m_shownType == MeasType::Tacho || m_shownType == MeasType::Bearing || m_shownType == MeasType::Balance
-                               || m_shownType == MeasType::SlideBearing || m_shownType == MeasType::Alignment
-                               || m_shownType == MeasType::Termo || !m_pages->isTabVisible(SpectrumPage);
+        const bool dataFirst = m_shownType == MeasType::Tacho || m_shownType == MeasType::Bearing
+                               || m_shownType == MeasType::Balance || m_shownType == MeasType::SlideBearing
+                               || m_shownType == MeasType::Alignment || m_shownType == MeasType::Termo
+                               || !m_pages->isTabVisible(SpectrumPage);
         activatePage(m_shownTemplate ? ParametersPage : (dataFirst ? DataPage : SpectrumPage));
     }
     if (!m_shownTemplate) {
@@ -369,7 +372,8 @@ void DataPanel::decodeAndDraw()
     setStatus(tr("Calculating data") + QStringLiteral(" [") + typeName + QStringLiteral("]..."));
     MeasurementPresentation::calculate(*m, options);
     if (options.thirdOctave && MeasurementPresentation::conversionTooCoarse(*m))
-        MessageBox::warning(this, tr("Frequency resolution too low for 1/3 octave analysis. 3200 lines / 1000Hz are recommended"));
+        MessageBox::warning(
+            this, tr("Frequency resolution too low for 1/3 octave analysis. 3200 lines / 1000Hz are recommended"));
     setStatus(tr("Visualizing data") + QStringLiteral(" [") + typeName + QStringLiteral("]..."));
     m_dataTypeLabel->setText(noData());
     const DecodedMeasurement &shown = *shownRecord();
@@ -381,7 +385,8 @@ void DataPanel::decodeAndDraw()
         try {
             const int point = pointOfShown();
             o.mask = MaskAlarm::LoadSpectrumMask(
-                m_ctx->module, MaskLookup::FindMask(m_ctx->module, point, shown, MaskLookup::SpectrumMask, shown.quantity));
+                m_ctx->module,
+                MaskLookup::FindMask(m_ctx->module, point, shown, MaskLookup::SpectrumMask, shown.quantity));
         } catch (const OrvantaError &e) {
             Log::append(e.message());
         }
@@ -434,8 +439,8 @@ void DataPanel::fillValueTable()
     m_valueGrid->hide();
     m_summaryBox->hide();
 
-    const MeasurementPresentation::Content content
-        = MeasurementPresentation::present(*m_data.measurement, presentationOptions(), m_ctx, m_shown);
+    const MeasurementPresentation::Content content =
+        MeasurementPresentation::present(*m_data.measurement, presentationOptions(), m_ctx, m_shown);
     if (!content.siblingError.isEmpty())
         ErrorReport::show(content.siblingError);
     m_valueModel->setEditable(content.valuesEditable);
@@ -485,15 +490,16 @@ void DataPanel::applyFilter()
         m_valueModel->showAllRows();
         return;
     }
-    m_valueModel->setShownRows(FftLevelFilter::rows(m_valueModel->table(), m_filter->quantity(), m_filter->threshold()));
+    m_valueModel->setShownRows(
+        FftLevelFilter::rows(m_valueModel->table(), m_filter->quantity(), m_filter->threshold()));
 }
 
 void DataPanel::alignmentValueEdited(int tableRow, const QString &text)
 {
     if (!m_ctx)
         return;
-    const ShownNodeWriter::AlignmentEdit edit
-        = ShownNodeWriter(*m_ctx).editAlignmentValue(m_data, m_valueModel->table(), tableRow, text, sameDatabase());
+    const ShownNodeWriter::AlignmentEdit edit =
+        ShownNodeWriter(*m_ctx).editAlignmentValue(m_data, m_valueModel->table(), tableRow, text, sameDatabase());
     if (!edit.applied)
         return;
     m_valueModel->setCell(tableRow, QStringLiteral("AlStrValue"), edit.cellText);
@@ -529,8 +535,10 @@ void DataPanel::showProperties()
         try {
             const int point = pointOfShown();
             for (int p = 0; p < 3; ++p)
-                in.envelopeMask[p] = maskName(m_ctx->module, MaskLookup::FindMask(m_ctx->module, point, *m, MaskLookup::SpectrumMask, p));
-            in.linearMask = maskName(m_ctx->module, MaskLookup::FindMask(m_ctx->module, point, *m, MaskLookup::LinearMask, 0));
+                in.envelopeMask[p] = maskName(
+                    m_ctx->module, MaskLookup::FindMask(m_ctx->module, point, *m, MaskLookup::SpectrumMask, p));
+            in.linearMask =
+                maskName(m_ctx->module, MaskLookup::FindMask(m_ctx->module, point, *m, MaskLookup::LinearMask, 0));
         } catch (const OrvantaError &e) {
             Log::append(e.message());
         }

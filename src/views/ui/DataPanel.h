@@ -31,7 +31,16 @@ class DataPanel : public QWidget
 {
     Q_OBJECT
 public:
-    enum Page { PicturePage, DataPage, SpectrumPage, ParametersPage, PropertiesPage, MaskPage, ResourcePage, AttributesPage };
+    enum Page {
+        PicturePage,
+        DataPage,
+        SpectrumPage,
+        ParametersPage,
+        PropertiesPage,
+        MaskPage,
+        ResourcePage,
+        AttributesPage
+    };
 
     explicit DataPanel(QWidget *parent = nullptr);
 
@@ -110,7 +119,7 @@ private:
     AttributeGrid *m_attributes = nullptr;
 
     TreeContext *m_ctx = nullptr;
-    QString m_folder;       // the database the shown node belongs to
+    QString m_folder; // the database the shown node belongs to
     int m_shownRole = -1;
     NodeRef m_shown;
     int m_shownType = 0;

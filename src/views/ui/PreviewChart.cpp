@@ -10,15 +10,24 @@ namespace {
 QColor seriesColour(int index)
 {
     switch (index) {
-    case PreviewSeries::ThirdOctave: return Qt::green;
-    case PreviewSeries::Fft: return Qt::red;
-    case PreviewSeries::TimeFunction: return QColor(0, 0, 192);
-    case PreviewSeries::ApfcAmplitude: return QColor(0, 0, 192);
-    case PreviewSeries::ApfcPhase: return QColor(255, 0, 255);
-    case PreviewSeries::PhaseMarkers: return QColor(0, 255, 0);
-    case PreviewSeries::Mask: return QColor(0, 0, 128);
-    case PreviewSeries::MiddleLine: return Qt::yellow;
-    default: return Qt::black;
+    case PreviewSeries::ThirdOctave:
+        return Qt::green;
+    case PreviewSeries::Fft:
+        return Qt::red;
+    case PreviewSeries::TimeFunction:
+        return QColor(0, 0, 192);
+    case PreviewSeries::ApfcAmplitude:
+        return QColor(0, 0, 192);
+    case PreviewSeries::ApfcPhase:
+        return QColor(255, 0, 255);
+    case PreviewSeries::PhaseMarkers:
+        return QColor(0, 255, 0);
+    case PreviewSeries::Mask:
+        return QColor(0, 0, 128);
+    case PreviewSeries::MiddleLine:
+        return Qt::yellow;
+    default:
+        return Qt::black;
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "views/ui/Chart.h"
 #include "views/PreviewSeries.h"
+#include "views/ui/Chart.h"
 
 class QAction;
 class QMenu;

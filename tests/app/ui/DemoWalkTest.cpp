@@ -1,7 +1,7 @@
+#include "app/MainWindow.h"
 #include "base/Language.h"
 #include "base/Settings.h"
 #include "db/tree/ui/NodeTreeModel.h"
-#include "app/MainWindow.h"
 #include "support/TempHome.h"
 #include "support/UiTest.h"
 
@@ -93,7 +93,8 @@ private Q_SLOTS:
             // A measurement that is not a template has values on its Data page.
             if (model->level(node) == NodeLevel::Measurement && !model->info(node).isTemplate) {
                 auto *grid = form.findChild<QTableView *>(QStringLiteral("gridData"));
-                QVERIFY2(grid->model()->rowCount() > 0, qPrintable(model->path(node) + QStringLiteral(" ") + model->data(node).toString()));
+                QVERIFY2(grid->model()->rowCount() > 0,
+                         qPrintable(model->path(node) + QStringLiteral(" ") + model->data(node).toString()));
             }
         }
         poll.stop();

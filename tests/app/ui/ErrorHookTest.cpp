@@ -1,5 +1,5 @@
-#include "base/OrvantaError.h"
 #include "app/OrvantaApplication.h"
+#include "base/OrvantaError.h"
 #include "base/ui/ErrorReport.h"
 #include "support/TempHome.h"
 

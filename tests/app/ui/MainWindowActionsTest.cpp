@@ -22,7 +22,8 @@ private Q_SLOTS:
             const QString key = a->shortcut().toString();
             if (key.isEmpty())
                 continue;
-            QVERIFY2(!byKey.contains(key), qPrintable(key + QLatin1Char(' ') + byKey.value(key) + QLatin1Char(' ') + a->objectName()));
+            QVERIFY2(!byKey.contains(key),
+                     qPrintable(key + QLatin1Char(' ') + byKey.value(key) + QLatin1Char(' ') + a->objectName()));
             byKey.insert(key, a->objectName());
         }
         QCOMPARE(actions.action("acExpandAll")->shortcut(),

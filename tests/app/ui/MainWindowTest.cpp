@@ -1,31 +1,31 @@
+#include "InstrumentFixtures.h"
+#include "app/MainWindow.h"
 #include "base/IniFile.h"
 #include "base/Language.h"
 #include "base/Log.h"
 #include "base/Settings.h"
-#include "app/MainWindow.h"
-#include "db/tree/ui/NodeTreeModel.h"
-#include "db/tree/ui/NameDialog.h"
 #include "base/ui/WaitWindow.h"
+#include "db/tree/ui/NameDialog.h"
+#include "db/tree/ui/NodeTreeModel.h"
 #include "device/ReadState.h"
 #include "device/SimulatorFixture.h"
-#include "InstrumentFixtures.h"
 #include "device/ui/DeviceChoiceDialog.h"
 #include "support/TempHome.h"
 #include "support/UiTest.h"
 
+#include "views/ui/Chart.h"
 #include <QAction>
 #include <QLabel>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTabWidget>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
-#include "views/ui/Chart.h"
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
@@ -72,10 +72,14 @@ private Q_SLOTS:
         QCOMPARE(form.menuBar()->actions().first()->text(), QStringLiteral("Список"));
         QCOMPARE(form.captionPanel(WorkingRole)->text(), QStringLiteral("Измерения"));
         QVERIFY(form.action(QStringLiteral("acLangRussian"))->isChecked());
-        QCOMPARE(IniFile(m_home->file(QStringLiteral("Orvanta.ini"))).readInt(QStringLiteral("Settings"), QStringLiteral("ActiveLanguage"), 0), 1);
+        QCOMPARE(IniFile(m_home->file(QStringLiteral("Orvanta.ini")))
+                     .readInt(QStringLiteral("Settings"), QStringLiteral("ActiveLanguage"), 0),
+                 1);
         form.action(QStringLiteral("acLangEnglish"))->trigger();
         QCOMPARE(form.menuBar()->actions().first()->text(), englishList);
-        QCOMPARE(IniFile(m_home->file(QStringLiteral("Orvanta.ini"))).readInt(QStringLiteral("Settings"), QStringLiteral("ActiveLanguage"), 0), 2);
+        QCOMPARE(IniFile(m_home->file(QStringLiteral("Orvanta.ini")))
+                     .readInt(QStringLiteral("Settings"), QStringLiteral("ActiveLanguage"), 0),
+                 2);
     }
 
     void closeAsksAndNoKeepsWindowOpen()
@@ -154,7 +158,8 @@ private Q_SLOTS:
         QCOMPARE(tree->currentIndex(), model->find(1, 3));
         // Shift+click toggles the range from the anchor.
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualRect(w1).center());
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ShiftModifier, tree->visualRect(model->find(1, 3)).center());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          tree->visualRect(model->find(1, 3)).center());
         QVERIFY(!model->isMarked(w1));
         QVERIFY(model->isMarked(model->find(1, 3)));
         form.action(QStringLiteral("acUnselectAll"))->trigger();
@@ -173,7 +178,8 @@ private Q_SLOTS:
         const int h2 = form.tree(AdditionalRole)->parentWidget()->height();
         const int h3 = form.tree(DeviceRole)->parentWidget()->height();
         // a = m = 1: each frame gets a third.
-        QVERIFY2(qAbs(h0 - h2) <= 12 && qAbs(h2 - h3) <= 12, qPrintable(QStringLiteral("%1 %2 %3").arg(h0).arg(h2).arg(h3)));
+        QVERIFY2(qAbs(h0 - h2) <= 12 && qAbs(h2 - h3) <= 12,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(h0).arg(h2).arg(h3)));
         form.action(QStringLiteral("acShowAnother"))->setChecked(false);
         form.action(QStringLiteral("acLayoutT"))->setChecked(false);
         QVERIFY(form.tree(AdditionalRole)->parentWidget()->height() <= 12);
@@ -228,7 +234,8 @@ private Q_SLOTS:
         QString seen;
         UiTest::answerNextMessageBox(this, QStringLiteral("&No"), &seen);
         form.action(QStringLiteral("acPaste"))->trigger();
-        QVERIFY2(seen.startsWith(QStringLiteral("There is a node with a same name!")), qPrintable(seen + QLatin1Char('|') + model->childNames(model->index(0, 0)).join(QLatin1Char(','))));
+        QVERIFY2(seen.startsWith(QStringLiteral("There is a node with a same name!")),
+                 qPrintable(seen + QLatin1Char('|') + model->childNames(model->index(0, 0)).join(QLatin1Char(','))));
         QVERIFY(model->childNames(model->index(0, 0)).contains(workshopName + QStringLiteral("1")));
 
         // Delete marks the new plant deleted; without ShowDeleted it leaves the tree and
@@ -274,7 +281,8 @@ private Q_SLOTS:
         // A plant clears the values.
         form.tree(WorkingRole)->setCurrentIndex(model->index(0, 0));
         QCOMPARE(grid->model()->rowCount(), 0);
-        QCOMPARE(IniFile(m_home->file(QStringLiteral("Orvanta.ini"))).value(QStringLiteral("Tabs"), QStringLiteral("Node4_4_0")),
+        QCOMPARE(IniFile(m_home->file(QStringLiteral("Orvanta.ini")))
+                     .value(QStringLiteral("Tabs"), QStringLiteral("Node4_4_0")),
                  QStringLiteral("tsSpectr"));
         form.dataPanel()->setCurrentIndex(0);
         form.tree(WorkingRole)->setCurrentIndex(fft);
@@ -315,8 +323,10 @@ private Q_SLOTS:
     void readingAFolderPlacesItsFilesIntoTheDeviceTree()
     {
         const QString folder = m_home->file(QStringLiteral("instrument"));
-        InstrumentFixtures::writeFile(folder + QStringLiteral("/Plant/Shop/Route/Point/a.tac"), InstrumentFixtures::tac(1480.0f));
-        InstrumentFixtures::writeFile(folder + QStringLiteral("/Plant/Shop/Route/Point/b.b77"), InstrumentFixtures::b77({30, 20, 50, 1500, 10}));
+        InstrumentFixtures::writeFile(folder + QStringLiteral("/Plant/Shop/Route/Point/a.tac"),
+                                      InstrumentFixtures::tac(1480.0f));
+        InstrumentFixtures::writeFile(folder + QStringLiteral("/Plant/Shop/Route/Point/b.b77"),
+                                      InstrumentFixtures::b77({30, 20, 50, 1500, 10}));
         MainWindow form;
         settings().UseCOMPorts = false;
         settings().UseUSBPorts = false;
@@ -335,7 +345,8 @@ private Q_SLOTS:
         QVERIFY(form.readState().filesValid());
         NodeTreeModel *device = form.treeModel(DeviceRole);
         QVERIFY2(device->nodeCount() >= 6, qPrintable(QString::number(device->nodeCount())));
-        QVERIFY(QString::fromUtf8(m_home->read(QStringLiteral("Orvanta.log"))).contains(QStringLiteral("Applying files to ")));
+        QVERIFY(QString::fromUtf8(m_home->read(QStringLiteral("Orvanta.log")))
+                    .contains(QStringLiteral("Applying files to ")));
     }
 
 private:

@@ -1,6 +1,6 @@
+#include "app/ui/SettingsDialog.h"
 #include "base/IniFile.h"
 #include "base/Settings.h"
-#include "app/ui/SettingsDialog.h"
 #include "db/archive/BackupPlan.h"
 #include "support/TempHome.h"
 
@@ -155,7 +155,8 @@ private Q_SLOTS:
         weekly.DifferentFolder = QStringLiteral("/mnt/usb");
         QCOMPARE(SettingsDialog::planLine(daily), QStringLiteral("every day;for main measurements;;Copy number:3;;"));
         QCOMPARE(SettingsDialog::planLine(weekly),
-                 QStringLiteral("every week;for main measurements;for additional measurements;;Copy number:5;overwrite last copy;/mnt/usb"));
+                 QStringLiteral("every week;for main measurements;for additional measurements;;Copy number:5;overwrite "
+                                "last copy;/mnt/usb"));
         SettingsDialog dialog;
         dialog.setPlans({daily, weekly});
         QCOMPARE(dialog.planList()->count(), 2);

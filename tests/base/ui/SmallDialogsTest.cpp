@@ -1,10 +1,10 @@
+#include "app/ui/TipDialog.h"
 #include "base/IniFile.h"
 #include "base/Settings.h"
 #include "base/ui/InputBox.h"
 #include "base/ui/MultiChoiceDialog.h"
 #include "db/tree/ui/NameDialog.h"
 #include "db/tree/ui/TemplateTypeDialog.h"
-#include "app/ui/TipDialog.h"
 #include "support/TempHome.h"
 
 #include <QCheckBox>
@@ -21,10 +21,13 @@ class SmallDialogsTest : public QObject
 private Q_SLOTS:
     void nameDialogRefusesExactDuplicatesOnly()
     {
-        struct Case { const char *name; bool accepted; } cases[] = {{"Pump 1", false}, {"pump 1", true}, {"Pump 2", true}};
+        struct Case {
+            const char *name;
+            bool accepted;
+        } cases[] = {{"Pump 1", false}, {"pump 1", true}, {"Pump 2", true}};
         for (const Case &c : cases) {
             NameDialog dialog(QString(), QStringLiteral("Name:"), 0, {QStringLiteral("Pump 1"), QStringLiteral("Fan")},
-                            QString(), true);
+                              QString(), true);
             dialog.edit()->setText(QString::fromUtf8(c.name));
             // The refusal shows an error box; close it as a user would.
             QTimer::singleShot(50, [] {
@@ -57,7 +60,7 @@ private Q_SLOTS:
 
     void templateTypesPerKind()
     {
-        QCOMPARE(TemplateTypeDialog::templateTypes(1), (QList<int>{1, 2, 3, 4, 6, 7, 8, 9, 11}));
+        QCOMPARE(TemplateTypeDialog::templateTypes(1), (QList<int> {1, 2, 3, 4, 6, 7, 8, 9, 11}));
         // One type: returned without showing anything.
         QCOMPARE(TemplateTypeDialog::choose(nullptr, 5), 4);
         QCOMPARE(TemplateTypeDialog::choose(nullptr, 13), 4);
@@ -66,7 +69,8 @@ private Q_SLOTS:
 
     void multiChoiceResultInListOrder()
     {
-        MultiChoiceDialog dialog({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, QStringLiteral("c;a;"));
+        MultiChoiceDialog dialog({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+                                 QStringLiteral("c;a;"));
         QCOMPARE(dialog.result(), QStringLiteral("a;c;"));
         dialog.invertSelection();
         QCOMPARE(dialog.result(), QStringLiteral("b;"));

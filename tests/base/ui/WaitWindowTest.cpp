@@ -12,7 +12,11 @@ private Q_SLOTS:
     void modesDecideElementsAndHeight()
     {
         WaitWindow wait;
-        struct Case { int mode; bool stop; int height; } cases[] = {
+        struct Case {
+            int mode;
+            bool stop;
+            int height;
+        } cases[] = {
             {WaitWindow::StopButton | WaitWindow::ProgressBar, true, 31 + 4 + 10},
             {WaitWindow::AnimationBandFlag | WaitWindow::ProgressBar, false, 31 + 4 + 60 + 10},
             {WaitWindow::AnimationBandFlag, false, 31 + 4 + 60},

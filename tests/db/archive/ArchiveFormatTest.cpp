@@ -8,8 +8,7 @@
 namespace {
 
 class ArchiveFormatTest : public ArchiveFixture
-{
-};
+{};
 
 TEST_F(ArchiveFormatTest, WrittenArchiveReadsBackWithReferenceReader)
 {
@@ -20,7 +19,8 @@ TEST_F(ArchiveFormatTest, WrittenArchiveReadsBackWithReferenceReader)
     const Case cases[] = {{fcNone, 1}, {fcFastest, 2}, {fcDefault, 1}, {fcMaximum, 2}, {fcMaximum, 3}};
     // Sizes around the compressor's piece size matter: pieces are joined into one stream.
     const QByteArray big = text(60000);
-    const QByteArray files[] = {text(10), noise(5000), QByteArray(), big, big.left(512 * 1024), big.left(512 * 1024 + 1)};
+    const QByteArray files[] = {text(10), noise(5000),          QByteArray(),
+                                big,      big.left(512 * 1024), big.left(512 * 1024 + 1)};
     for (const Case &c : cases) {
         const QString name = path(QStringLiteral("out%1_%2.z").arg(c.level).arg(c.threads));
         QStringList list;
@@ -52,7 +52,7 @@ TEST_F(ArchiveFormatTest, WrittenArchiveReadsBackWithReferenceReader)
 
 TEST_F(ArchiveFormatTest, ReferenceArchiveExtractsWithClass)
 {
-    const QByteArray russian = QByteArray("\xC4\xE0\xED\xED\xFB\xE5.txt");  // "Данные.txt" in CP1251
+    const QByteArray russian = QByteArray("\xC4\xE0\xED\xED\xFB\xE5.txt"); // "Данные.txt" in CP1251
     const QVector<ReferenceArchive::Entry> entries = [&] {
         QVector<ReferenceArchive::Entry> v(3);
         v[0].name = "Factory.DAT";

@@ -66,8 +66,8 @@ TEST_F(ArchiveIntegrityTest, TruncatedOrAlteredArchiveWritesNothing)
     flipped[100] = char(flipped[100] ^ 0x01);
     QByteArray trailerFlip = good;
     trailerFlip[trailerFlip.size() - 36] = char(trailerFlip[trailerFlip.size() - 36] ^ 0x40);
-    const QByteArray cases[] = {good.left(good.size() - 1), good.mid(1), flipped, trailerFlip, good.left(35),
-                                QByteArray()};
+    const QByteArray cases[] = {
+        good.left(good.size() - 1), good.mid(1), flipped, trailerFlip, good.left(35), QByteArray()};
     for (const QByteArray &bytes : cases) {
         EXPECT_EQ(extract(bytes), QStringLiteral("The archive file appears to be corrupted"));
         EXPECT_TRUE(writtenFiles().isEmpty()) << writtenFiles().join(QLatin1Char(' ')).toStdString();
@@ -80,7 +80,7 @@ TEST_F(ArchiveIntegrityTest, DamagedEntriesAreReportedByIndex)
 {
     struct Case {
         const char *what;
-        std::function<void(QByteArray &)> damage;  // on a plain-directory archive, CRC fixed after
+        std::function<void(QByteArray &)> damage; // on a plain-directory archive, CRC fixed after
         QString error;
         int filesWritten;
     };
@@ -147,7 +147,7 @@ TEST_F(ArchiveIntegrityTest, EntriesLeavingTheDestinationAreRefused)
         QByteArray name;
         QByteArray path;
         bool withPath;
-        const char *landsAt;  // relative to dest; nullptr: refused
+        const char *landsAt; // relative to dest; nullptr: refused
     };
     const Case cases[] = {
         {"../evil.txt", "", false, nullptr},
@@ -183,8 +183,8 @@ TEST_F(ArchiveIntegrityTest, EntriesLeavingTheDestinationAreRefused)
             EXPECT_EQ(read(path(QStringLiteral("dest/")) + QLatin1String(c.landsAt)), QByteArray("payload"))
                 << qPrintable(label);
         } else {
-            EXPECT_EQ(error, QStringLiteral("The archive entry %1 would be written outside the destination folder")
-                                 .arg(label))
+            EXPECT_EQ(error,
+                      QStringLiteral("The archive entry %1 would be written outside the destination folder").arg(label))
                 << qPrintable(label);
             // Checked before writing: not even the harmless first entry is there.
             EXPECT_TRUE(writtenFiles().isEmpty()) << qPrintable(label);

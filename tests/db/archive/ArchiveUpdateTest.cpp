@@ -48,7 +48,7 @@ TEST_F(ArchiveUpdateTest, AddingToAnExistingArchiveKeepsItsEntries)
     TZLBArchive a;
     a.create(name);
     EXPECT_TRUE(a.isNew());
-    EXPECT_FALSE(QFile::exists(name));  // the file appears with the first files
+    EXPECT_FALSE(QFile::exists(name)); // the file appears with the first files
     a.addFiles({write(QStringLiteral("one.DAT"), text(500)), write(QStringLiteral("two.DAT"), noise(64))});
     EXPECT_FALSE(a.isNew());
 
@@ -62,8 +62,9 @@ TEST_F(ArchiveUpdateTest, AddingToAnExistingArchiveKeepsItsEntries)
     const QString missing = path(QStringLiteral("missing.DAT"));
     b.addFiles({write(QStringLiteral("three.DAT"), text(800, 5)), path(QStringLiteral("one.DAT")), missing});
     EXPECT_EQ(opened, 2);
-    EXPECT_EQ(logged, QStringList({QStringLiteral("%1 already exists in the archive").arg(path(QStringLiteral("one.DAT"))),
-                                   QStringLiteral("Unable to open file (%1)").arg(missing)}));
+    EXPECT_EQ(logged,
+              QStringList({QStringLiteral("%1 already exists in the archive").arg(path(QStringLiteral("one.DAT"))),
+                           QStringLiteral("Unable to open file (%1)").arg(missing)}));
     ASSERT_EQ(b.count(), 4);
 
     const ReferenceArchive::Archive ref = reference(name);
@@ -73,7 +74,7 @@ TEST_F(ArchiveUpdateTest, AddingToAnExistingArchiveKeepsItsEntries)
     EXPECT_EQ(ref.entries[1].content, noise(64));
     EXPECT_EQ(ref.entries[2].content, text(800, 5));
     EXPECT_EQ(ref.entries[2].level, int(fcFastest));
-    EXPECT_EQ(ref.entries[3].name, QByteArray("one.DAT"));  // added once more all the same
+    EXPECT_EQ(ref.entries[3].name, QByteArray("one.DAT")); // added once more all the same
     EXPECT_EQ(scratchFiles(), QStringList());
 }
 
@@ -92,14 +93,18 @@ TEST_F(ArchiveUpdateTest, FailedUpdateLeavesTheOldArchive)
     struct Case {
         const char *what;
         QStringList files;
-        int stopAfter;  // 0: never
+        int stopAfter; // 0: never
         QString error;
     };
     const Case cases[] = {
         {"cancelled while compressing", {big}, 3, QStringLiteral("Operation cancelled")},
-        {"cancelled while storing", {write(QStringLiteral("noise.bin"), noise(3 << 20))}, 3,
+        {"cancelled while storing",
+         {write(QStringLiteral("noise.bin"), noise(3 << 20))},
+         3,
          QStringLiteral("Operation cancelled")},
-        {"name outside the code page", {big, foreign}, 0,
+        {"name outside the code page",
+         {big, foreign},
+         0,
          QStringLiteral("The name %1 cannot be stored in the archive").arg(foreign)},
     };
     for (const Case &c : cases) {

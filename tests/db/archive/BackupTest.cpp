@@ -24,18 +24,13 @@ TEST(BackupSchedule, WeekNumbers)
         int week;
     };
     const Case cases[] = {
-        {QDate(2024, 1, 1), 202401},   // a Monday: the first week has seven days
-        {QDate(2024, 1, 7), 202401},
-        {QDate(2024, 1, 8), 202402},
-        {QDate(2023, 1, 1), 202301},   // a Sunday: a first week of one day
-        {QDate(2023, 1, 2), 202302},
-        {QDate(2022, 1, 1), 202201},   // a Saturday
-        {QDate(2022, 1, 2), 202201},
-        {QDate(2022, 1, 3), 202202},
-        {QDate(2022, 12, 26), 202253},
-        {QDate(2022, 12, 31), 202253},
-        {QDate(2026, 12, 12), 202650},
-        {QDate(2026, 12, 14), 202651},
+        {QDate(2024, 1, 1), 202401}, // a Monday: the first week has seven days
+        {QDate(2024, 1, 7), 202401},   {QDate(2024, 1, 8), 202402},
+        {QDate(2023, 1, 1), 202301},                                // a Sunday: a first week of one day
+        {QDate(2023, 1, 2), 202302},   {QDate(2022, 1, 1), 202201}, // a Saturday
+        {QDate(2022, 1, 2), 202201},   {QDate(2022, 1, 3), 202202},
+        {QDate(2022, 12, 26), 202253}, {QDate(2022, 12, 31), 202253},
+        {QDate(2026, 12, 12), 202650}, {QDate(2026, 12, 14), 202651},
     };
     for (const Case &c : cases)
         EXPECT_EQ(BackupSchedule::weekId(c.date), c.week) << c.date.toString(Qt::ISODate).toStdString();
@@ -44,14 +39,18 @@ TEST(BackupSchedule, WeekNumbers)
 TEST(BackupSchedule, NamesAndPeriods)
 {
     const QDateTime t(QDate(2026, 3, 9), QTime(14, 5, 7));
-    EXPECT_EQ(BackupSchedule::archiveName(QStringLiteral("/srv/orvanta/Data/"), 1, t), QStringLiteral("Data_d_20260309140507.z"));
+    EXPECT_EQ(BackupSchedule::archiveName(QStringLiteral("/srv/orvanta/Data/"), 1, t),
+              QStringLiteral("Data_d_20260309140507.z"));
     const char *letters = "sdwmn";
     for (int m = 0; m < 5; ++m)
         EXPECT_EQ(BackupSchedule::methodLetter(m), QString(QLatin1Char(letters[m])));
     EXPECT_TRUE(BackupSchedule::isPlanArchive(QStringLiteral("Data_d_20260309140507.z"), QStringLiteral("/x/Data"), 1));
-    EXPECT_FALSE(BackupSchedule::isPlanArchive(QStringLiteral("Data_w_20260309140507.z"), QStringLiteral("/x/Data"), 1));
-    EXPECT_FALSE(BackupSchedule::isPlanArchive(QStringLiteral("Data2_d_20260309140507.z"), QStringLiteral("/x/Data"), 1));
-    EXPECT_FALSE(BackupSchedule::isPlanArchive(QStringLiteral("Data_d_20260309140507.zip"), QStringLiteral("/x/Data"), 1));
+    EXPECT_FALSE(
+        BackupSchedule::isPlanArchive(QStringLiteral("Data_w_20260309140507.z"), QStringLiteral("/x/Data"), 1));
+    EXPECT_FALSE(
+        BackupSchedule::isPlanArchive(QStringLiteral("Data2_d_20260309140507.z"), QStringLiteral("/x/Data"), 1));
+    EXPECT_FALSE(
+        BackupSchedule::isPlanArchive(QStringLiteral("Data_d_20260309140507.zip"), QStringLiteral("/x/Data"), 1));
 
     struct Case {
         int method;
@@ -60,17 +59,13 @@ TEST(BackupSchedule, NamesAndPeriods)
         bool same;
     };
     const Case cases[] = {
-        {1, "20260309000000", "20260309235959", true},
-        {1, "20260309235959", "20260310000000", false},
-        {2, "20260309000000", "20260315235959", true},   // Monday to Sunday
-        {2, "20260308120000", "20260309120000", false},  // Sunday, Monday
-        {2, "20251231120000", "20260101120000", false},  // a week never spans two years
-        {3, "20260301000000", "20260331235959", true},
-        {3, "20250301000000", "20260301000000", false},
-        {0, "20260309140507", "20260309140507", true},
-        {0, "20260309140507", "20260309140508", false},
-        {4, "20260309140507", "20260309140508", false},
-        {1, "garbage-stamp!", "20260309140507", false},
+        {1, "20260309000000", "20260309235959", true},  {1, "20260309235959", "20260310000000", false},
+        {2, "20260309000000", "20260315235959", true},  // Monday to Sunday
+        {2, "20260308120000", "20260309120000", false}, // Sunday, Monday
+        {2, "20251231120000", "20260101120000", false}, // a week never spans two years
+        {3, "20260301000000", "20260331235959", true},  {3, "20250301000000", "20260301000000", false},
+        {0, "20260309140507", "20260309140507", true},  {0, "20260309140507", "20260309140508", false},
+        {4, "20260309140507", "20260309140508", false}, {1, "garbage-stamp!", "20260309140507", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(BackupSchedule::samePeriod(c.method, QLatin1String(c.a), QLatin1String(c.b)), c.same)
@@ -161,7 +156,7 @@ public:
 class BackupRunTest : public ArchiveFixture
 {
 protected:
-    QDateTime now{QDate(2026, 3, 9), QTime(10, 0, 0)};
+    QDateTime now {QDate(2026, 3, 9), QTime(10, 0, 0)};
 
     QString makeDatabase(const QString &name)
     {
@@ -203,9 +198,11 @@ TEST_F(BackupRunTest, DailyPlanRunThreeTimesOnOneDay)
             seen << archives(backups);
         }
         if (overwrite)
-            EXPECT_EQ(seen, QStringList({"Data_d_20260309091500.z", "Data_d_20260309101500.z", "Data_d_20260309111500.z"}));
+            EXPECT_EQ(seen,
+                      QStringList({"Data_d_20260309091500.z", "Data_d_20260309101500.z", "Data_d_20260309111500.z"}));
         else
-            EXPECT_EQ(seen, QStringList({"Data_d_20260309091500.z", "Data_d_20260309091500.z", "Data_d_20260309091500.z"}));
+            EXPECT_EQ(seen,
+                      QStringList({"Data_d_20260309091500.z", "Data_d_20260309091500.z", "Data_d_20260309091500.z"}));
     }
 }
 
@@ -218,7 +215,7 @@ TEST_F(BackupRunTest, SixArchivesWithFiveCopies)
         old << write(QStringLiteral("backups/Data_s_2026030") + QString::number(i) + QStringLiteral("120000.z"), "old");
     write(QStringLiteral("backups/Other_s_20260301120000.z"), "another database");
     write(QStringLiteral("backups/Data_d_20260301120000.z"), "another plan");
-    BackupPlan plan;  // every start, five copies
+    BackupPlan plan; // every start, five copies
     plan.Folders[0] = true;
     BackupRunner r = runner();
     r.runPlans({plan}, {{0, db}}, backups);
@@ -335,7 +332,7 @@ TEST_F(RestoreTest, QuestionsAndTargets)
     struct Case {
         const char *what;
         RestoreRequest request;
-        bool complete;             // the target holds a database
+        bool complete; // the target holds a database
         UserPrompt::Button answer;
         bool restored;
         QStringList asked;
@@ -343,19 +340,42 @@ TEST_F(RestoreTest, QuestionsAndTargets)
     const QString fresh = path(QStringLiteral("fresh"));
     const QString work = write(QStringLiteral("work/unrelated.txt"), "stays"), workDir = path(QStringLiteral("work"));
     const Case cases[] = {
-        {"missing archive", {QStringLiteral("\"%1\"").arg(path(QStringLiteral("none.z"))), workDir, 0, false, {}}, false,
-         UserPrompt::Ok, false, {QStringLiteral("File %1 does not exist!").arg(path(QStringLiteral("none.z")))}},
-        {"missing target", {archive, path(QStringLiteral("nowhere")), 0, false, {}}, false, UserPrompt::Ok, false,
+        {"missing archive",
+         {QStringLiteral("\"%1\"").arg(path(QStringLiteral("none.z"))), workDir, 0, false, {}},
+         false,
+         UserPrompt::Ok,
+         false,
+         {QStringLiteral("File %1 does not exist!").arg(path(QStringLiteral("none.z")))}},
+        {"missing target",
+         {archive, path(QStringLiteral("nowhere")), 0, false, {}},
+         false,
+         UserPrompt::Ok,
+         false,
          {QStringLiteral("Folder %1 does not exist!").arg(path(QStringLiteral("nowhere")))}},
-        {"empty folder asks nothing", {QStringLiteral("\"%1\"").arg(archive), workDir, 0, false, {}}, false,
-         UserPrompt::Ok, true, {}},
-        {"database there, cancelled", {archive, workDir, 0, false, {}}, true, UserPrompt::Cancel, false,
+        {"empty folder asks nothing",
+         {QStringLiteral("\"%1\"").arg(archive), workDir, 0, false, {}},
+         false,
+         UserPrompt::Ok,
+         true,
+         {}},
+        {"database there, cancelled",
+         {archive, workDir, 0, false, {}},
+         true,
+         UserPrompt::Cancel,
+         false,
          {QStringLiteral("There are data in folder %1 already!\r\nIt will be deleted!").arg(workDir)}},
-        {"database there, confirmed", {archive, workDir, 0, false, {}}, true, UserPrompt::Ok, true,
+        {"database there, confirmed",
+         {archive, workDir, 0, false, {}},
+         true,
+         UserPrompt::Ok,
+         true,
          {QStringLiteral("There are data in folder %1 already!\r\nIt will be deleted!").arg(workDir)}},
         {"new folder is created", {archive, QString(), -1, true, fresh}, false, UserPrompt::Ok, true, {}},
         {"new folder that cannot be made stops",
-         {archive, workDir, 0, true, path(QStringLiteral("work/unrelated.txt/x"))}, false, UserPrompt::Ok, false,
+         {archive, workDir, 0, true, path(QStringLiteral("work/unrelated.txt/x"))},
+         false,
+         UserPrompt::Ok,
+         false,
          {QStringLiteral("Folder %1 does not exist!").arg(path(QStringLiteral("work/unrelated.txt/x")))}},
     };
     for (const Case &c : cases) {
@@ -380,7 +400,7 @@ TEST_F(RestoreTest, QuestionsAndTargets)
             EXPECT_EQ(read(workDir + QStringLiteral("/Factory.DAT")), QByteArray("old table")) << c.what;
         }
         EXPECT_EQ(read(work), QByteArray("stays")) << c.what;
-        EXPECT_EQ(dbs.closed, c.restored && !c.request.createNew ? QList<int>{0} : QList<int>{}) << c.what;
+        EXPECT_EQ(dbs.closed, c.restored && !c.request.createNew ? QList<int> {0} : QList<int> {}) << c.what;
     }
 }
 
@@ -393,7 +413,7 @@ TEST_F(RestoreTest, NewFolderForTheWorkingDatabaseUpdatesTheSettings)
     settings().DataFolder = HomeFolder::withSlash(db);
     ScriptedPrompt prompt;
     RestoreOperation op(prompt);
-    RestoreRequest request{archive, db, 0, true, path(QStringLiteral("Restored"))};
+    RestoreRequest request {archive, db, 0, true, path(QStringLiteral("Restored"))};
     ASSERT_TRUE(op.run(request));
     EXPECT_EQ(settings().DataFolder, path(QStringLiteral("Restored/")));
     LoadSettings();

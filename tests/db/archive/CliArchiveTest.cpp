@@ -2,15 +2,14 @@
 #include "ArchiveFixture.h"
 #include "ReferenceArchive.h"
 
-#include <QCoreApplication>
 #include "support/ProgramRun.h"
+#include <QCoreApplication>
 
 namespace {
 
 class CliArchiveTest : public ArchiveFixture
 {
 protected:
-
     void SetUp() override
     {
         // The tool is built beside the tests (build/src/orvanta-cli).
@@ -33,8 +32,8 @@ TEST_F(CliArchiveTest, CreatedArchiveReadsWithReferenceReader)
     const QString b = write(QStringLiteral("in/sub/Pictures.BLB"), noise(4000));
     const QString archive = path(QStringLiteral("made.z"));
     const ProgramRun r = cli({QStringLiteral("archive"), QStringLiteral("create"), archive, path(QStringLiteral("in")),
-                       QStringLiteral("--recurse"), QStringLiteral("--level"), QStringLiteral("maximum"),
-                       QStringLiteral("--paths")});
+                              QStringLiteral("--recurse"), QStringLiteral("--level"), QStringLiteral("maximum"),
+                              QStringLiteral("--paths")});
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
     ReferenceArchive::Archive ref;
     QString why;

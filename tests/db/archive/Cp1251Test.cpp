@@ -25,9 +25,10 @@ TEST(Cp1251, CharactersOutsideThePageAreRefused)
     QByteArray out;
     EXPECT_FALSE(Cp1251::fromUnicode(QString::fromUtf8("数据"), &out));
     EXPECT_FALSE(Cp1251::fromUnicode(QString(QChar(0xFFFD)), &out));
-    EXPECT_FALSE(Cp1251::fromUnicode(QString::fromUtf8("é"), &out));  // Latin-1, not in this page
+    EXPECT_FALSE(Cp1251::fromUnicode(QString::fromUtf8("é"), &out)); // Latin-1, not in this page
     EXPECT_TRUE(Cp1251::fromUnicode(QString::fromUtf8("Данные №1"), &out));
-    EXPECT_EQ(out, QByteArray("\xC4\xE0\xED\xED\xFB\xE5 \xB9" "1"));
+    EXPECT_EQ(out, QByteArray("\xC4\xE0\xED\xED\xFB\xE5 \xB9"
+                              "1"));
 }
 
 } // namespace

@@ -34,10 +34,7 @@ QByteArray textField(const QByteArray &s)
     return f;
 }
 
-int zlevel(int code)
-{
-    return code == 0 ? 0 : code == 1 ? 1 : code == 3 ? 9 : -1;
-}
+int zlevel(int code) { return code == 0 ? 0 : code == 1 ? 1 : code == 3 ? 9 : -1; }
 
 } // namespace
 
@@ -137,8 +134,8 @@ QByteArray write(const QVector<Entry> &entries, int level, bool compressDirector
     for (const Entry &in : entries) {
         QByteArray packed(qsizetype(compressBound(uLong(in.content.size()))), '\0');
         uLongf len = uLongf(packed.size());
-        compress2(reinterpret_cast<Bytef *>(packed.data()), &len, reinterpret_cast<const Bytef *>(in.content.constData()),
-                  uLong(in.content.size()), zlevel(level));
+        compress2(reinterpret_cast<Bytef *>(packed.data()), &len,
+                  reinterpret_cast<const Bytef *>(in.content.constData()), uLong(in.content.size()), zlevel(level));
         packed.resize(qsizetype(len));
         const bool stored = packed.size() >= in.content.size();
         const QByteArray block = stored ? in.content : packed;

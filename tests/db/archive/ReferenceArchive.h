@@ -10,9 +10,9 @@
 namespace ReferenceArchive {
 
 struct Entry {
-    QByteArray name;        // raw single-byte name
-    QByteArray path;        // raw single-byte folder ("" for none)
-    QByteArray content;     // uncompressed content
+    QByteArray name;    // raw single-byte name
+    QByteArray path;    // raw single-byte folder ("" for none)
+    QByteArray content; // uncompressed content
     quint32 uncompressedSize = 0;
     quint32 storedSize = 0;
     quint32 offset = 0;

@@ -23,7 +23,7 @@ TEST(AttributeListTest, AddAndInsertPositions)
         int row;
         QList<int> expected;
     } const cases[] = {
-        {true, 1, {1, 9, 2, 3}}, {true, 3, {1, 2, 3, 9}}, {false, 1, {9, 1, 2, 3}},
+        {true, 1, {1, 9, 2, 3}},  {true, 3, {1, 2, 3, 9}}, {false, 1, {9, 1, 2, 3}},
         {false, 3, {1, 2, 9, 3}}, {true, 0, {9, 1, 2, 3}},
     };
     for (const Case &c : cases) {
@@ -38,7 +38,7 @@ TEST(AttributeListTest, AddAndInsertPositions)
     }
     AttributeList empty;
     EXPECT_TRUE(empty.insert(4, 0));
-    EXPECT_EQ(kinds(empty), QList<int>{4});
+    EXPECT_EQ(kinds(empty), QList<int> {4});
     EXPECT_TRUE(empty.remove(1));
     EXPECT_FALSE(empty.remove(1));
     EXPECT_FALSE(empty.setValue(1, "x"));
@@ -57,7 +57,8 @@ TEST(AttributeListTest, StoredLayoutWithCyrillicTextAndCutValues)
     EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData()), 2);
     EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 2), 3);
     EXPECT_EQ(quint8(bytes.at(4)), 6);
-    EXPECT_EQ(bytes.mid(5, 6), QByteArray("\xD6\xE5\xF5 \xB9" "5"));
+    EXPECT_EQ(bytes.mid(5, 6), QByteArray("\xD6\xE5\xF5 \xB9"
+                                          "5"));
     EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 255), 10);
     EXPECT_EQ(quint8(bytes.at(257)), 250);
     EXPECT_EQ(AttributeList::fromBytes(bytes), l);
@@ -87,7 +88,7 @@ TEST(AttributeListTest, TheAddMenuOffersTheKindsNotInTheList)
 class NodeAttributesTest : public TreeFixture
 {
 protected:
-    NodeAttributes attrs{module};
+    NodeAttributes attrs {module};
     AttributeList list(int kind, const QString &value)
     {
         AttributeList l;

@@ -41,13 +41,12 @@ constexpr int MeasurementsPerPoint = 25;
 }
 
 class CopyKillTest : public TreeFixture
-{
-};
+{};
 
 TEST_F(CopyKillTest, AKilledCopyLeavesTheOldTreeOrAPartOfTheCopy)
 {
     chain("");
-    QStringList sourcePoints{"Point"};
+    QStringList sourcePoints {"Point"};
     for (int p = 1; p < Points; ++p) {
         sourcePoints << QStringLiteral("Point %1").arg(p);
         add(NodeRef(2, 1), sourcePoints.last());
@@ -72,8 +71,7 @@ TEST_F(CopyKillTest, AKilledCopyLeavesTheOldTreeOrAPartOfTheCopy)
         ::close(fds[1]);
         const int copies = int(QRandomGenerator::global()->bounded(2));
         char c;
-        for (int seen = 0; seen < copies && ::read(fds[0], &c, 1) == 1; ++seen) {
-        }
+        for (int seen = 0; seen < copies && ::read(fds[0], &c, 1) == 1; ++seen) {}
         ::usleep(QRandomGenerator::global()->bounded(250000));
         ::kill(child, SIGKILL);
         int status = 0;
@@ -113,7 +111,8 @@ TEST_F(CopyKillTest, AKilledCopyLeavesTheOldTreeOrAPartOfTheCopy)
                 EXPECT_TRUE(reader.exists(r.parentRef())) << level << " " << r.id;
         m.CloseTables();
         for (const TableDef &def : DbSchema::tables(DbSchema::currentVersion()))
-            EXPECT_TRUE(TableFiles::verify(folder, def, TablePasswords::sessionPasswords(), true).ok) << qPrintable(def.name());
+            EXPECT_TRUE(TableFiles::verify(folder, def, TablePasswords::sessionPasswords(), true).ok)
+                << qPrintable(def.name());
     }
 }
 

@@ -7,7 +7,8 @@
 #include "meas/MeasurementGenerator.h"
 
 // A generated measurement row ("M", with the given ALARM) under point.
-inline NodeRef addGeneratedMeasurement(TdmData &m, const NodeRef &point, const MeasurementGenerator::Params &p, int alarm = 1)
+inline NodeRef addGeneratedMeasurement(TdmData &m, const NodeRef &point, const MeasurementGenerator::Params &p,
+                                       int alarm = 1)
 {
     const MeasurementRow row = MeasurementGenerator::generate(p);
     DbTable &t = m.tbMeas;

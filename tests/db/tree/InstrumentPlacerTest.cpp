@@ -17,7 +17,7 @@ public:
     QStringList point;
     bool route = false;
     InstrumentRecordList templates;
-    QDateTime time{QDate(2024, 3, 4), QTime(5, 6, 7)};
+    QDateTime time {QDate(2024, 3, 4), QTime(5, 6, 7)};
     int channels = 1;
     bool channelRecord = false;
     int typeCode = 2;
@@ -68,7 +68,7 @@ protected:
         QStringList l;
         TreeReader r(module);
         for (const TreeRow &m : r.allRows(4)) {
-            QStringList names{m.name};
+            QStringList names {m.name};
             NodeRef n = m.parentRef();
             TreeRow row;
             while (r.read(n, &row)) {
@@ -87,7 +87,7 @@ TEST_F(PlaceTest, FoldersNameTheLevelsAndRowsGetTheRecordContents)
     const InstrumentPlacer::Result r = place({record("F/S/R/P/1.B77")});
     EXPECT_TRUE(r.error.isEmpty()) << qPrintable(r.error);
     ASSERT_EQ(r.written.size(), 1);
-    EXPECT_EQ(measurements(), QStringList{"F/S/R/P (B77)"});
+    EXPECT_EQ(measurements(), QStringList {"F/S/R/P (B77)"});
     DbTable &m = module.tbMeas;
     ASSERT_TRUE(m.locate("ID", r.written[0].id));
     EXPECT_EQ(m.value("ALARM").toInt(), 1);
@@ -106,7 +106,7 @@ TEST_F(PlaceTest, TwoRecordsOfOneNameInOneRunMakeTwoMeasurements)
 {
     const InstrumentPlacer::Result r = place({record("F/S/R/P/1.B77"), record("F/S/R/P/2.B77")});
     EXPECT_EQ(r.written.size(), 2);
-    EXPECT_EQ(measurements(), (QStringList{"F/S/R/P (B77)", "F/S/R/P (B77)"}));
+    EXPECT_EQ(measurements(), (QStringList {"F/S/R/P (B77)", "F/S/R/P (B77)"}));
     EXPECT_TRUE(chooser.texts.isEmpty());
 }
 
@@ -137,7 +137,8 @@ TEST_F(PlaceTest, ChooseActionAnswersAndTheirAllForms)
         EXPECT_EQ(r.cancelled, c.cancelled);
     }
     EXPECT_EQ(chooser.captions.first(), "Choose action");
-    EXPECT_EQ(chooser.texts.first(), "In point F\\S\\R\\P the measurement B77 is already exists.\r\nWhat you want to do?");
+    EXPECT_EQ(chooser.texts.first(),
+              "In point F\\S\\R\\P the measurement B77 is already exists.\r\nWhat you want to do?");
 }
 
 TEST_F(PlaceTest, ReplacingARecycledMeasurementBringsItBack)
@@ -146,7 +147,7 @@ TEST_F(PlaceTest, ReplacingARecycledMeasurementBringsItBack)
     RecycleBin(ctx).DeleteNodes({NodeRef(0, 1)});
     chooser.answers = {ChooseAction::Replace};
     const InstrumentPlacer::Result r = place({record("F/S/R/P/1")});
-    EXPECT_EQ(r.written, QVector<NodeRef>{m});
+    EXPECT_EQ(r.written, QVector<NodeRef> {m});
     for (int level = 0; level < 5; ++level)
         EXPECT_FALSE(marked(NodeRef(level, 1))) << level;
 }
@@ -155,22 +156,23 @@ TEST_F(PlaceTest, FolderDescriptionsDefaultsAndAutomaticNames)
 {
     auto fld = record("DEV/upperlvl.fld");
     fld->kindCode = InstrumentRecord::Folder;
-    fld->levels = QStringList{"Plant from FLD"};
+    fld->levels = QStringList {"Plant from FLD"};
     auto deeper = record("DEV/SUB/upperlvl.fld");
     deeper->kindCode = InstrumentRecord::Folder;
-    deeper->levels = QStringList{"Deep plant", "Deep shop"};
+    deeper->levels = QStringList {"Deep plant", "Deep shop"};
     auto similar = record("DEV/SUBX/upperlvl.fld"); // a folder name that merely starts alike
     similar->kindCode = InstrumentRecord::Folder;
-    similar->levels = QStringList{"Wrong"};
+    similar->levels = QStringList {"Wrong"};
     place({fld, deeper, similar, record("DEV/SUB/R/P/1.B77"), record("DEV/X/R/P/2.B77")});
-    EXPECT_EQ(measurements(), (QStringList{"Deep plant/Deep shop/R/P (B77)", "Plant from FLD/X/R/P (B77)"}));
+    EXPECT_EQ(measurements(), (QStringList {"Deep plant/Deep shop/R/P (B77)", "Plant from FLD/X/R/P (B77)"}));
 
     // A file at the top: the target's ancestors give the upper names, the rest are
     // automatic names, made once per run.
     const NodeRef route(2, 1);
     place({record("1.B77", "a"), record("2.B77", "b")}, NodeRef(3, 1));
     const QStringList all = measurements();
-    EXPECT_EQ(all.mid(2), (QStringList{"Deep plant/Deep shop/R/Untitled point1 (a)", "Deep plant/Deep shop/R/Untitled point1 (b)"}));
+    EXPECT_EQ(all.mid(2), (QStringList {"Deep plant/Deep shop/R/Untitled point1 (a)",
+                                        "Deep plant/Deep shop/R/Untitled point1 (b)"}));
     Q_UNUSED(route);
 }
 
@@ -185,7 +187,7 @@ TEST_F(PlaceTest, ChannelRecordsRouteTemplatesAndLongNames)
     auto named = std::make_shared<FakeRecord>();
     named->templ = true;
     named->measName = "Stored name";
-    named->point = QStringList{"TP", "TS", "TR", "TPoint"};
+    named->point = QStringList {"TP", "TS", "TR", "TPoint"};
     auto unnamed = std::make_shared<FakeRecord>(*named);
     unnamed->measName.clear();
     unnamed->typeCode = 4;
@@ -194,11 +196,12 @@ TEST_F(PlaceTest, ChannelRecordsRouteTemplatesAndLongNames)
     routes->route = true;
     routes->templates = {named, unnamed};
     const QString longName = QString(60, 'L');
-    place({fft, single, routes, record(QString("%1/S/R/P/x.B77").arg(longName)), record(QString("%1/S/R/P/y.B77").arg(longName))});
-    EXPECT_EQ(measurements(),
-              (QStringList{"F/S/R/P (A - FFT A)", "F/S/R/P (A - FFT B)", "F/S/R/P (B - FFT A)", "TP/TS/TR/TPoint (Stored name)",
-                           "TP/TS/TR/TPoint (Template_30001-" + Texts::dataTypeName(4) + ")",
-                           QString(50, 'L') + "/S/R/P (B77)", QString(50, 'L') + "/S/R/P (B77)"}));
+    place({fft, single, routes, record(QString("%1/S/R/P/x.B77").arg(longName)),
+           record(QString("%1/S/R/P/y.B77").arg(longName))});
+    EXPECT_EQ(measurements(), (QStringList {"F/S/R/P (A - FFT A)", "F/S/R/P (A - FFT B)", "F/S/R/P (B - FFT A)",
+                                            "TP/TS/TR/TPoint (Stored name)",
+                                            "TP/TS/TR/TPoint (Template_30001-" + Texts::dataTypeName(4) + ")",
+                                            QString(50, 'L') + "/S/R/P (B77)", QString(50, 'L') + "/S/R/P (B77)"}));
     EXPECT_EQ(rows(0), 3); // the long plant name was found again, not doubled
     module.tbMeas.locate("Name", "A - FFT B");
     EXPECT_EQ(module.tbMeas.value("TYPE").toInt(), 6);
@@ -239,13 +242,13 @@ TEST_F(PlaceTest, NodesAndNamesFoundInARunAreExactAndPerParent)
     EXPECT_EQ(r.written.size(), 7);
     EXPECT_EQ(chooser.texts.size(), 3); // files 1, 3 and 5
     EXPECT_TRUE(chooser.texts.value(2).contains("f\\S\\R\\P the measurement lower"));
-    EXPECT_EQ(measurements(), (QStringList{"F/S/R/P (B77)", "f/S/R/P (lower)", "F/S/R/P (B77)", "F/S/R/P (b77)",
-                                           "F/S/R/P (B77)", "F/T/R/P (B77)", "f/S/R/P (lower)", "F/S/R/P (b77)",
-                                           "F/S/R/Q (B77)"}));
+    EXPECT_EQ(measurements(),
+              (QStringList {"F/S/R/P (B77)", "f/S/R/P (lower)", "F/S/R/P (B77)", "F/S/R/P (b77)", "F/S/R/P (B77)",
+                            "F/T/R/P (B77)", "f/S/R/P (lower)", "F/S/R/P (b77)", "F/S/R/Q (B77)"}));
     for (int level = 0; level < 4; ++level)
         EXPECT_FALSE(marked(NodeRef(level, 1))) << level;
     EXPECT_TRUE(marked(NodeRef(4, 1))); // the old measurement itself was not replaced
-    EXPECT_EQ((QVector<int>{rows(0), rows(1), rows(2), rows(3)}), (QVector<int>{2, 3, 3, 4}));
+    EXPECT_EQ((QVector<int> {rows(0), rows(1), rows(2), rows(3)}), (QVector<int> {2, 3, 3, 4}));
     // The unmarking was reported once per node, the new rows as added.
     EXPECT_EQ(observer.log.filter("unmarked").size(), 4);
     EXPECT_TRUE(observer.log.contains("added 4:4 under 3:1 'b77'")) << qPrintable(observer.log.join('\n'));
@@ -269,7 +272,7 @@ TEST_F(PlaceTest, ProgressStepsPerRecordAndStopKeepsWhatWasPlaced)
 {
     auto fld = record("F/upperlvl.fld");
     fld->kindCode = InstrumentRecord::Folder;
-    fld->levels = QStringList{"Plant"};
+    fld->levels = QStringList {"Plant"};
     struct Case {
         int stopAfter;
         int position;
@@ -294,7 +297,8 @@ TEST_F(PlaceTest, ProgressStepsPerRecordAndStopKeepsWhatWasPlaced)
         // Placed rows are committed, not left in an open transaction.
         EXPECT_FALSE(module.tbMeas.inTransaction());
         const QVector<NodeRef> point = TreeNodes(ctx).findByPath("Plant/S/R/P" + QString::number(c.stopAfter));
-        EXPECT_EQ(point.isEmpty() ? -1 : childNames(point.first()).size(), c.stopAfter == 0 ? -1 : c.written) << c.stopAfter;
+        EXPECT_EQ(point.isEmpty() ? -1 : childNames(point.first()).size(), c.stopAfter == 0 ? -1 : c.written)
+            << c.stopAfter;
     }
 }
 

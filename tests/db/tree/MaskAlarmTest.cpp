@@ -31,17 +31,17 @@ protected:
 
 TEST(MaskAlarmRule, ExcessOverTheCommonLinesGivesTheState)
 {
-    const QVector<QPointF> mask{{1, 1.0}, {2, 2.0}, {3, 0.0}, {4, 1.0}};
+    const QVector<QPointF> mask {{1, 1.0}, {2, 2.0}, {3, 0.0}, {4, 1.0}};
     struct Case {
         QVector<double> levels;
         double excess;
         int state;
     };
     const Case cases[] = {
-        {{1.0, 2.0, 5.0, 1.0}, 0, 1},          // equal everywhere; level 0 sets no limit
-        {{1.05, 1.0}, 5, 2},                   // 5 % at one line
-        {{1.0, 2.21}, 10.5, 3},                // 10.5 %
-        {{1.0, 2.0, 0.0, 1.0, 99.0}, 0, 1},    // lines beyond the mask are not compared
+        {{1.0, 2.0, 5.0, 1.0}, 0, 1},       // equal everywhere; level 0 sets no limit
+        {{1.05, 1.0}, 5, 2},                // 5 % at one line
+        {{1.0, 2.21}, 10.5, 3},             // 10.5 %
+        {{1.0, 2.0, 0.0, 1.0, 99.0}, 0, 1}, // lines beyond the mask are not compared
         {{1.0, 2.0, 0.0, 1.101}, 10.1, 3},
     };
     for (const Case &c : cases) {

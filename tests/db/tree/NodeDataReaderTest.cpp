@@ -38,7 +38,7 @@ protected:
         module.tbMeas.locate("ID", m.id);
         return module.tbMeas.value("ALARM").toInt();
     }
-    NodeDataReader reader{ctx};
+    NodeDataReader reader {ctx};
     NodeRef point;
 };
 
@@ -98,8 +98,9 @@ TEST_F(DescriptorTest, TheBearingRuleWritesOnlyAChangedState)
         EXPECT_EQ(d.alarmState, c.expected) << c.dbi << " " << c.dbm << " " << c.dbc;
         EXPECT_EQ(storedAlarm(m), c.expected);
         const bool changed = c.stored != c.expected;
-        EXPECT_EQ(observer.take(), changed ? QStringList{QStringLiteral("state %1 %2").arg(m.toString()).arg(c.expected)}
-                                           : QStringList());
+        EXPECT_EQ(observer.take(), changed
+                                       ? QStringList {QStringLiteral("state %1 %2").arg(m.toString()).arg(c.expected)}
+                                       : QStringList());
         module.tbMeas.locate("ID", m.id);
         EXPECT_EQ(module.tbMeas.value("MODIFICATION_DATE").toDateTime() != modified, changed);
     }

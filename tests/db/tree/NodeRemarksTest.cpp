@@ -17,9 +17,9 @@ QString nuls(const char *text)
 
 TEST(NodeRemarksText, EncodesDateNulTextNulPerEntry)
 {
-    const QVector<RemarkEntry> list{{QDate(2024, 3, 5), QStringLiteral("Bearing noisy")},
-                                    {QDate(2023, 12, 31), QString()},
-                                    {QDate(), QStringLiteral("no date")}};
+    const QVector<RemarkEntry> list {{QDate(2024, 3, 5), QStringLiteral("Bearing noisy")},
+                                     {QDate(2023, 12, 31), QString()},
+                                     {QDate(), QStringLiteral("no date")}};
     EXPECT_EQ(NodeRemarks::encode(list), nuls("20240305|Bearing noisy|20231231| |00000000|no date|"));
     EXPECT_EQ(NodeRemarks::encode({}), QString());
 }
@@ -57,7 +57,7 @@ TEST(NodeRemarksText, DecodesPairsAndRepairsWhatItCan)
 
 TEST(NodeRemarksText, NulInsideATextCannotSplitIt)
 {
-    const QVector<RemarkEntry> list{{QDate(2024, 1, 2), QStringLiteral("a") + Nul + QStringLiteral("b")}};
+    const QVector<RemarkEntry> list {{QDate(2024, 1, 2), QStringLiteral("a") + Nul + QStringLiteral("b")}};
     const QVector<RemarkEntry> back = NodeRemarks::decode(NodeRemarks::encode(list));
     ASSERT_EQ(back.size(), 1);
     EXPECT_EQ(back[0].text, "a b");
@@ -79,8 +79,8 @@ TEST_F(NodeRemarksStore, EveryLevelRoundTripsThroughTheDatabase)
     NodeRef plant;
     const NodeRef point = chain("R", &plant);
     const NodeRef meas = add(point, "M1");
-    const QVector<RemarkEntry> list{{QDate(2024, 3, 5), QStringLiteral("Замена подшипника")},
-                                    {QDate(2024, 3, 6), QString()}};
+    const QVector<RemarkEntry> list {{QDate(2024, 3, 5), QStringLiteral("Замена подшипника")},
+                                     {QDate(2024, 3, 6), QString()}};
     NodeRemarks remarks(module);
     for (const NodeRef &n : {plant, point, meas}) {
         ASSERT_TRUE(remarks.store(n, list));

@@ -7,7 +7,7 @@ namespace {
 class RecycleBinTest : public TreeFixture
 {
 protected:
-    RecycleBin bin{ctx};
+    RecycleBin bin {ctx};
 };
 
 TEST_F(RecycleBinTest, PurgingAPlantRemovesEveryRowBelowItAndWhatIsAttached)
@@ -19,7 +19,7 @@ TEST_F(RecycleBinTest, PurgingAPlantRemovesEveryRowBelowItAndWhatIsAttached)
     NodeRef other;
     const NodeRef otherPoint = chain("B", &other);
     const NodeRef keep = add(otherPoint, "Keep");
-    QVector<NodeRef> below{plant, NodeRef(1, 1), NodeRef(2, 1), point, m1, m2};
+    QVector<NodeRef> below {plant, NodeRef(1, 1), NodeRef(2, 1), point, m1, m2};
     for (const NodeRef &n : below)
         attach(module, n);
     attach(module, keep);
@@ -51,7 +51,7 @@ TEST_F(RecycleBinTest, PurgingAPlantRemovesEveryRowBelowItAndWhatIsAttached)
     // Attributes and mask links of a removed point stay where they are.
     EXPECT_EQ(rows(module.tbAttributes), 1);
     EXPECT_EQ(rows(module.tbMaskLinks), 1);
-    EXPECT_EQ(observer.take(), QStringList{"removed 0:1"});
+    EXPECT_EQ(observer.take(), QStringList {"removed 0:1"});
 }
 
 TEST_F(RecycleBinTest, MarkingAPointMarksItsMeasurementsAndUnmarkingLeavesThemMarked)
@@ -64,12 +64,12 @@ TEST_F(RecycleBinTest, MarkingAPointMarksItsMeasurementsAndUnmarkingLeavesThemMa
     EXPECT_TRUE(marked(m1));
     EXPECT_TRUE(marked(m2));
     // Children first, so that a view never shows a marked node with unmarked children.
-    EXPECT_EQ(observer.take(), (QStringList{"marked 4:1", "marked 4:2", "marked 3:1"}));
+    EXPECT_EQ(observer.take(), (QStringList {"marked 4:1", "marked 4:2", "marked 3:1"}));
     bin.SetDeletedMark(point, false);
     EXPECT_FALSE(marked(point));
     EXPECT_TRUE(marked(m1));
     EXPECT_TRUE(marked(m2));
-    EXPECT_EQ(observer.take(), QStringList{"unmarked 3:1"});
+    EXPECT_EQ(observer.take(), QStringList {"unmarked 3:1"});
     // Unmarking a node that is not marked does nothing.
     bin.SetDeletedMark(point, false);
     EXPECT_TRUE(observer.take().isEmpty());
@@ -86,7 +86,7 @@ TEST_F(RecycleBinTest, MarkingSkipsTheSubtreeOfAChildThatIsMarkedAlready)
     bin.SetDeletedMark(route, true);
     EXPECT_TRUE(marked(route));
     EXPECT_FALSE(marked(m1)); // below a child that was marked already
-    EXPECT_EQ(observer.take(), QStringList{"marked 2:1"});
+    EXPECT_EQ(observer.take(), QStringList {"marked 2:1"});
 }
 
 TEST_F(RecycleBinTest, RestoringAMeasurementRestoresItsMarkedAncestorsOnly)
@@ -104,7 +104,7 @@ TEST_F(RecycleBinTest, RestoringAMeasurementRestoresItsMarkedAncestorsOnly)
     EXPECT_FALSE(marked(m1));
     EXPECT_TRUE(marked(m2));
     EXPECT_TRUE(marked(point2));
-    EXPECT_EQ(observer.take(), (QStringList{"unmarked 2:1", "unmarked 3:1", "unmarked 4:1"}));
+    EXPECT_EQ(observer.take(), (QStringList {"unmarked 2:1", "unmarked 3:1", "unmarked 4:1"}));
 }
 
 TEST_F(RecycleBinTest, RestoreCommandAsksAboutUnderlyingNodes)
@@ -125,7 +125,7 @@ TEST_F(RecycleBinTest, RestoreCommandAsksAboutUnderlyingNodes)
         prompt.texts.clear();
         prompt.answers = {c.answer};
         EXPECT_EQ(bin.RestoreNodes({point}), c.done);
-        EXPECT_EQ(prompt.texts, QStringList{"Do you want to restore with underlying nodes?"});
+        EXPECT_EQ(prompt.texts, QStringList {"Do you want to restore with underlying nodes?"});
         EXPECT_EQ(marked(point), c.pointMarked) << c.answer;
         EXPECT_EQ(marked(m1), c.measurementMarked) << c.answer;
         bin.RestoreNodes({point}, RecycleBin::RestoreMode::WithSubtrees);
@@ -165,7 +165,7 @@ TEST_F(RecycleBinTest, DeleteCommandMarksOnlyWhatIsNotMarkedAndNeverPurges)
     bin.DeleteNodes({m1, point});
     EXPECT_TRUE(exists(m1));
     EXPECT_TRUE(marked(point));
-    EXPECT_EQ(observer.take(), QStringList{"marked 3:1"});
+    EXPECT_EQ(observer.take(), QStringList {"marked 3:1"});
 }
 
 TEST_F(RecycleBinTest, RemoveDeletedBelowPurgesTheTopmostMarkedRowsReachedThroughLiveOnes)
@@ -187,7 +187,7 @@ TEST_F(RecycleBinTest, RemoveDeletedBelowPurgesTheTopmostMarkedRowsReachedThroug
     EXPECT_FALSE(exists(point2));
     EXPECT_FALSE(exists(under)); // goes with its marked point
     EXPECT_EQ(rows(module.tbDeletedNodes), 0);
-    EXPECT_EQ(observer.take(), (QStringList{"removed 4:2", "removed 3:2"}));
+    EXPECT_EQ(observer.take(), (QStringList {"removed 4:2", "removed 3:2"}));
 
     // A marked entry itself is purged and reported as such.
     bin.SetDeletedMark(live, true);
@@ -223,9 +223,9 @@ TEST_F(RecycleBinTest, RemoveDeletedCommandAsksTwiceAndBacksUpIntoASiblingFolder
     EXPECT_FALSE(bin.RemoveDeletedCommand({}));
     EXPECT_TRUE(exists(m1));
     const QString backup = home.path() + "Data.dbk/";
-    EXPECT_EQ(chooser.proposed_, QStringList{backup});
+    EXPECT_EQ(chooser.proposed_, QStringList {backup});
     EXPECT_FALSE(QDir(backup).exists());
-    EXPECT_EQ(observer.take(), QStringList{"reload"});
+    EXPECT_EQ(observer.take(), QStringList {"reload"});
 
     // Another folder chosen: the backup goes there and the proposed one is not left.
     chooser.answer = home.path() + "Elsewhere/";

@@ -53,7 +53,8 @@ TEST_F(ShownNodeWriterTest, MaskAlarmIsWrittenForSpectraOnly)
     };
     int n = 0;
     for (const Case &c : cases) {
-        SCOPED_TRACE(QStringLiteral("type %1 template %2 mask %3").arg(c.type).arg(c.isTemplate).arg(c.withMask).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("type %1 template %2 mask %3").arg(c.type).arg(c.isTemplate).arg(c.withMask).toStdString());
         const NodeRef point = chain(QString::number(++n));
         MeasurementGenerator::Params p;
         p.type = c.type;
@@ -69,7 +70,7 @@ TEST_F(ShownNodeWriterTest, MaskAlarmIsWrittenForSpectraOnly)
         EXPECT_EQ(field(m, "ALARM").toInt(), c.state);
         EXPECT_EQ(data.alarmState, c.state);
         EXPECT_EQ(observer.take(),
-                  c.state ? QStringList{QStringLiteral("state %1 %2").arg(m.toString()).arg(c.state)} : QStringList());
+                  c.state ? QStringList {QStringLiteral("state %1 %2").arg(m.toString()).arg(c.state)} : QStringList());
     }
 }
 
@@ -100,8 +101,8 @@ TEST(ShownNodeWriterValue, TypedTextsAndTheValuesStored)
         float value;
     };
     const Case cases[] = {
-        {QLocale::English, "2.5", 2.5f},  {QLocale::English, " -0.25 ", -0.25f}, {QLocale::English, "1e3", 1000.0f},
-        {QLocale::English, "abc", 0.0f},  {QLocale::English, "", 0.0f},          {QLocale::German, "2,5", 2.5f},
+        {QLocale::English, "2.5", 2.5f}, {QLocale::English, " -0.25 ", -0.25f}, {QLocale::English, "1e3", 1000.0f},
+        {QLocale::English, "abc", 0.0f}, {QLocale::English, "", 0.0f},          {QLocale::German, "2,5", 2.5f},
         {QLocale::German, "2.5", 2.5f},
     };
     const QLocale before;
@@ -148,8 +149,8 @@ TEST_F(ShownNodeWriterTest, AlignmentEditsReachTheRowOnlyWhenTheDatabaseIsCurren
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        const ShownNodeWriter::AlignmentEdit edit
-            = ShownNodeWriter(ctx).editAlignmentValue(data, table, c.row, QString::fromLatin1(c.text), c.databaseCurrent);
+        const ShownNodeWriter::AlignmentEdit edit =
+            ShownNodeWriter(ctx).editAlignmentValue(data, table, c.row, QString::fromLatin1(c.text), c.databaseCurrent);
         EXPECT_EQ(edit.applied, c.applied);
         EXPECT_EQ(!edit.error.isEmpty(), c.error) << edit.error.toStdString();
         EXPECT_EQ(stored(), c.inRow);

@@ -24,7 +24,7 @@ protected:
         module.tbPictures.post();
     }
 
-    SubtreeCopier copier{ctx};
+    SubtreeCopier copier {ctx};
     NodeRef point, route;
 };
 
@@ -37,8 +37,8 @@ TEST_F(CopyTest, AnsweringNoGivesTheNextFreeNumber)
     prompt.answers = {UserPrompt::No};
     const NodeRef copy = copier.CopySubtree(source, route, SubtreeCopier::Ask);
     EXPECT_EQ(nameOf(copy), "Pump2");
-    EXPECT_EQ(prompt.texts, QStringList{"There is a node with a same name! Doyou want to replace it?"});
-    EXPECT_EQ(childNames(copy), QStringList{"M1"});
+    EXPECT_EQ(prompt.texts, QStringList {"There is a node with a same name! Doyou want to replace it?"});
+    EXPECT_EQ(childNames(copy), QStringList {"M1"});
     // No clash: no question, the name stays.
     const NodeRef route2 = add(NodeRef(1, 1), "Route 2");
     prompt.texts.clear();
@@ -62,11 +62,11 @@ TEST_F(CopyTest, ReplacingPicksTheFirstOfTwoRowsOfTheSameName)
     const NodeRef copy = copier.CopySubtree(source, route, SubtreeCopier::Replace);
     EXPECT_EQ(copy, first);
     EXPECT_EQ(rows(3), 4);
-    EXPECT_EQ(childNames(first), QStringList{"M1"});
+    EXPECT_EQ(childNames(first), QStringList {"M1"});
     EXPECT_TRUE(childNames(second).isEmpty());
     module.tbLocation.locate("ID", first.id);
     EXPECT_EQ(module.tbLocation.value("REMARK").toString(), "from the source");
-    EXPECT_EQ(observer.take(), (QStringList{"updated 3:2 'Pump'", "added 4:2 under 3:2 'M1'"}));
+    EXPECT_EQ(observer.take(), (QStringList {"updated 3:2 'Pump'", "added 4:2 under 3:2 'M1'"}));
 }
 
 TEST_F(CopyTest, OneAnswerHoldsForTheWholeSubtree)
@@ -80,7 +80,7 @@ TEST_F(CopyTest, OneAnswerHoldsForTheWholeSubtree)
     prompt.answers = {UserPrompt::Yes};
     EXPECT_EQ(copier.CopySubtree(source, route, SubtreeCopier::Ask), existing);
     EXPECT_EQ(prompt.texts.size(), 1);
-    EXPECT_EQ(childNames(existing), (QStringList{"M1", "M2"})); // M1 replaced, not doubled
+    EXPECT_EQ(childNames(existing), (QStringList {"M1", "M2"})); // M1 replaced, not doubled
 }
 
 TEST_F(CopyTest, ACopyCarriesFieldsBlobsPictureLinkAndTemplateFlag)
@@ -148,7 +148,7 @@ TEST_F(CopyTest, ACopiedSpectrumLinksItsNewPointToTheMasksItUsed)
     };
     const int fits = mask(1, 4, 1, d.minFrequency, d.maxFrequency, d.lineCount);
     mask(1, 4, 1, d.minFrequency, d.maxFrequency + 1, d.lineCount); // other range
-    mask(1, 3, 0, d.minFrequency, d.maxFrequency, 34);                // other data type
+    mask(1, 3, 0, d.minFrequency, d.maxFrequency, 34);              // other data type
     const int linear = mask(2, 0, 0, 0, 0, 10);
     const NodeRef target = add(route, "Target");
 
@@ -159,7 +159,7 @@ TEST_F(CopyTest, ACopiedSpectrumLinksItsNewPointToTheMasksItUsed)
     QList<int> linked;
     for (module.tbMaskLinks.first(); !module.tbMaskLinks.eof(); module.tbMaskLinks.next())
         linked << module.tbMaskLinks.value("MID").toInt();
-    EXPECT_EQ(linked, (QList<int>{fits, linear}));
+    EXPECT_EQ(linked, (QList<int> {fits, linear}));
 }
 
 TEST_F(CopyTest, PreconditionsAndTheScopeOfChildren)
@@ -172,12 +172,12 @@ TEST_F(CopyTest, PreconditionsAndTheScopeOfChildren)
     RecycleBin(ctx).DeleteNodes({m2});
     const NodeRef route2 = add(NodeRef(1, 1), "Route 2");
     const NodeRef hidden = copier.CopySubtree(point, route2, SubtreeCopier::Ask);
-    EXPECT_EQ(childNames(hidden), QStringList{"M1"});
+    EXPECT_EQ(childNames(hidden), QStringList {"M1"});
     ctx.scope.showDeleted = true;
     ctx.scope.filter = [](int level, const TreeRow &r) { return level < 4 || r.name != "M1"; };
     const NodeRef shown = copier.CopySubtree(point, route2, SubtreeCopier::Rename);
     EXPECT_EQ(nameOf(shown), "APoint1");
-    EXPECT_EQ(childNames(shown), QStringList{"M2"});
+    EXPECT_EQ(childNames(shown), QStringList {"M2"});
     EXPECT_FALSE(marked(TreeReader(module).children(shown).first().ref())); // copies start unmarked
 }
 
@@ -196,12 +196,12 @@ TEST_F(CopyTest, MovingChangesTheParentOnly)
     const NodeRef route2 = add(NodeRef(1, 1), "Route 2");
     add(route2, "APoint");
     observer.take();
-    EXPECT_FALSE(copier.MoveNode(point, route));  // its own parent
-    EXPECT_FALSE(copier.MoveNode(m1, route2));    // two levels up
-    EXPECT_TRUE(copier.MoveNode(point, route2));  // duplicate names are allowed
+    EXPECT_FALSE(copier.MoveNode(point, route)); // its own parent
+    EXPECT_FALSE(copier.MoveNode(m1, route2));   // two levels up
+    EXPECT_TRUE(copier.MoveNode(point, route2)); // duplicate names are allowed
     EXPECT_EQ(TreeReader(module).parentOf(point), route2);
-    EXPECT_EQ(childNames(point), QStringList{"M1"});
-    EXPECT_EQ(observer.take(), QStringList{"moved 3:1 from 2:1 to 2:2"});
+    EXPECT_EQ(childNames(point), QStringList {"M1"});
+    EXPECT_EQ(observer.take(), QStringList {"moved 3:1 from 2:1 to 2:2"});
 }
 
 class MergeTest : public CopyTest
@@ -214,9 +214,9 @@ protected:
         target.observer = &targetObserver;
     }
     TdmData other;
-    TreeContext target{other};
+    TreeContext target {other};
     RecordingObserver targetObserver;
-    SubtreeCopier into{target};
+    SubtreeCopier into {target};
 };
 
 TEST_F(MergeTest, MergingWritesOverNamesakesAndAppendsTheRest)
@@ -241,8 +241,8 @@ TEST_F(MergeTest, MergingWritesOverNamesakesAndAppendsTheRest)
     other.tbMeas.locate("ID", kept.id);
     EXPECT_EQ(other.tbMeas.blob("DATA"), QByteArray("M1").repeated(40));
     EXPECT_EQ(targetObserver.take(),
-              (QStringList{"updated 0:1 'APlant'", "updated 1:1 'AShop'", "updated 2:1 'ARoute'",
-                           "updated 3:1 'APoint'", "updated 4:1 'M1'", "added 4:3 under 3:1 'M2'"}));
+              (QStringList {"updated 0:1 'APlant'", "updated 1:1 'AShop'", "updated 2:1 'ARoute'",
+                            "updated 3:1 'APoint'", "updated 4:1 'M1'", "added 4:3 under 3:1 'M2'"}));
     // Picture links, alarm markers and report data stay behind.
     EXPECT_EQ(rows(other.tbPictureLinks) + rows(other.tbAlarms) + rows(other.tbReportsData), 0);
 }
@@ -267,7 +267,7 @@ TEST_F(MergeTest, ALiveSourceBringsItsTargetBackButAMarkedOneDoesNot)
     QStringList states;
     for (const TreeRow &r : t.children(point2))
         states << r.name + (r.deleted ? " marked" : "");
-    EXPECT_EQ(states, (QStringList{"Live", "Dead marked", "Third"}));
+    EXPECT_EQ(states, (QStringList {"Live", "Dead marked", "Third"}));
     Q_UNUSED(live);
     // Onto its own parent in its own database: nothing.
     EXPECT_FALSE(SubtreeCopier(ctx).MergeSubtree(ctx, point, false, route).isValid());

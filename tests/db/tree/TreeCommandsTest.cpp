@@ -1,16 +1,15 @@
 // The tree commands of orvanta-cli, run as a user runs them, against real folders.
-#include "db/DbSchema.h"
 #include "TreeFixture.h"
+#include "db/DbSchema.h"
 #include "support/TempHome.h"
 
+#include "support/ProgramRun.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include "support/ProgramRun.h"
 #include <gtest/gtest.h>
 
 namespace {
-
 
 class TreeCommandsTest : public ::testing::Test
 {
@@ -34,12 +33,13 @@ protected:
         for (const auto &[args, code, text] : steps) {
             const ProgramRun r = run(args);
             EXPECT_EQ(r.exitCode, code) << qPrintable(args.join(' ')) << "\n" << qPrintable(r.out + r.err);
-            EXPECT_TRUE((r.out + r.err).contains(text)) << qPrintable(args.join(' ')) << "\n" << qPrintable(r.out + r.err);
+            EXPECT_TRUE((r.out + r.err).contains(text)) << qPrintable(args.join(' ')) << "\n"
+                                                        << qPrintable(r.out + r.err);
         }
     }
     QString tree(const QString &folder, const QStringList &flags = {})
     {
-        const ProgramRun r = run(QStringList{"tree", folder} + flags);
+        const ProgramRun r = run(QStringList {"tree", folder} + flags);
         EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
         return r.out;
     }
@@ -61,7 +61,9 @@ TEST_F(TreeCommandsTest, BuildingCopyingAndRenamingNodes)
         {{"node", "add", d, "--parent", "9", "--name", "x"}, 2, "LEVEL:ID"},
         {{"node", "copy", d, "Plant/Shop/Route/Pump", "Plant/Shop/Route"}, 0, "copied to 3:2 Plant/Shop/Route/Pump1"},
         {{"node", "copy", d, "--id", "3:1", "--to", "2:1", "--on-clash", "rename"}, 0, "Pump2"},
-        {{"node", "copy", d, "--id", "3:1", "--to", "2:1", "--yes"}, 0, "copied to 3:1 Plant/Shop/Route/Pump (1 updated)"},
+        {{"node", "copy", d, "--id", "3:1", "--to", "2:1", "--yes"},
+         0,
+         "copied to 3:1 Plant/Shop/Route/Pump (1 updated)"},
         {{"node", "copy", d, "--id", "3:1", "--to", "2:1", "--on-clash", "sometimes"}, 2, "--on-clash"},
         {{"node", "copy", d, "--id", "3:1", "--to", "1:1"}, 1, "cannot be copied"},
         {{"node", "rename", d, "--id", "3:2", "Pump"}, 1, "Duplicate names"},
@@ -70,12 +72,14 @@ TEST_F(TreeCommandsTest, BuildingCopyingAndRenamingNodes)
         {{"node", "move", d, "Plant/Shop/Route/Motor", "Plant/Shop/Route 2"}, 0, "moved 3:2 Plant/Shop/Route 2/Motor"},
         {{"node", "move", d, "--id", "3:2", "--to", "2:2"}, 1, "cannot be moved"},
     });
-    EXPECT_EQ(tree(d, {"--ids"}), "Plant  (0:1)\n  Shop  (1:1)\n    Route  (2:1)\n      Pump  (3:1)\n      Pump2  (3:3)\n"
-                                  "    Route 2  (2:2)\n      Motor  (3:2)\n");
+    EXPECT_EQ(tree(d, {"--ids"}),
+              "Plant  (0:1)\n  Shop  (1:1)\n    Route  (2:1)\n      Pump  (3:1)\n      Pump2  (3:3)\n"
+              "    Route 2  (2:2)\n      Motor  (3:2)\n");
     // Two nodes of one path (moving allows it): the command names them and asks for an ID.
-    script({{{"node", "add", d, "Plant/Shop/Route 2/Pump2"}, 0, "added 3:4"},
-            {{"node", "move", d, "--id", "3:4", "--to", "2:1"}, 0, "moved"},
-            {{"node", "rename", d, "Plant/Shop/Route/Pump2", "X"}, 1, "names 2 nodes (3:3, 3:4); address one with --id"}});
+    script(
+        {{{"node", "add", d, "Plant/Shop/Route 2/Pump2"}, 0, "added 3:4"},
+         {{"node", "move", d, "--id", "3:4", "--to", "2:1"}, 0, "moved"},
+         {{"node", "rename", d, "Plant/Shop/Route/Pump2", "X"}, 1, "names 2 nodes (3:3, 3:4); address one with --id"}});
 }
 
 TEST_F(TreeCommandsTest, RecycleBinMergeAndAttributes)
@@ -112,7 +116,7 @@ TEST_F(TreeCommandsTest, RecycleBinMergeAndAttributes)
 // analyser's memory); a point whose name looks like a descriptor does not hide it.
 TEST_F(TreeCommandsTest, ShowFindsMeasurementsWhoseNamesHoldParenthesesAndSlashes)
 {
-    const QStringList names{"complex - FFT Int1 (400)", "2024/03/05 10:20:30 - Bearing", "x"};
+    const QStringList names {"complex - FFT Int1 (400)", "2024/03/05 10:20:30 - Bearing", "x"};
     {
         TdmData m;
         m.SetDataFolder(d + "/");

@@ -123,7 +123,10 @@ protected:
     {
         return addTreeRow(m, level, pid, name, type, isTemplate);
     }
-    NodeRef add(const NodeRef &parent, const QString &name, int type = 4) { return add(parent.level + 1, parent.id, name, type); }
+    NodeRef add(const NodeRef &parent, const QString &name, int type = 4)
+    {
+        return add(parent.level + 1, parent.id, name, type);
+    }
 
     // Plant/Workshop/Route/Point chain named after prefix; returns the point.
     NodeRef chain(const QString &prefix, NodeRef *plant = nullptr)
@@ -180,7 +183,7 @@ protected:
     TdmData module;
     RecordingObserver observer;
     ScriptedPrompt prompt;
-    TreeContext ctx{module};
+    TreeContext ctx {module};
 };
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }

@@ -25,7 +25,8 @@ QStringList outline(const LoadedTree &t)
     QStringList lines;
     for (const LoadedTree::Node &n : t.nodes)
         lines << QString(n.row.level * 2, ' ') + n.row.name + (n.row.deleted ? " *" : "")
-                + (n.row.isTemplate ? " T" : "") + (n.row.stateImage() ? QStringLiteral(" s%1").arg(n.row.stateImage()) : "");
+                     + (n.row.isTemplate ? " T" : "")
+                     + (n.row.stateImage() ? QStringLiteral(" s%1").arg(n.row.stateImage()) : "");
     return lines;
 }
 
@@ -57,18 +58,18 @@ TEST_F(LoaderTest, TheTreeFollowsParentsInIdOrderAndHidesDeletedRows)
     CountingProgress progress;
     const LoadedTree hidden = TreeLoader(module).load(scope, &progress);
     EXPECT_EQ(outline(hidden),
-              (QStringList{"APlant", "  AShop", "    ARoute", "      APoint", "        T T s1", "        M s1", "B"}));
+              (QStringList {"APlant", "  AShop", "    ARoute", "      APoint", "        T T s1", "        M s1", "B"}));
     EXPECT_EQ(progress.maximum, 11);
     EXPECT_EQ(progress.steps, 8); // the marked workshop is visited, not its subtree
-    EXPECT_EQ(hidden.children(-1), (QVector<int>{0, 6}));
-    EXPECT_EQ(hidden.children(3), (QVector<int>{4, 5}));
+    EXPECT_EQ(hidden.children(-1), (QVector<int> {0, 6}));
+    EXPECT_EQ(hidden.children(3), (QVector<int> {4, 5}));
     EXPECT_EQ(hidden.nodes[5].parent, 3);
     EXPECT_EQ(hidden.indexOf(b), 6);
     EXPECT_EQ(hidden.indexOf(NodeRef(1, 2)), -1);
 
     scope.showDeleted = true;
     const LoadedTree shown = TreeLoader(module).load(scope);
-    EXPECT_EQ(outline(shown).mid(6), (QStringList{"B", "  BShop *", "    BRoute *", "      BPoint * s8"}));
+    EXPECT_EQ(outline(shown).mid(6), (QStringList {"B", "  BShop *", "    BRoute *", "      BPoint * s8"}));
 }
 
 TEST_F(LoaderTest, AFilterDropsARowWithItsSubtree)
@@ -81,7 +82,7 @@ TEST_F(LoaderTest, AFilterDropsARowWithItsSubtree)
         return !(level == 2 && row.name == "ARoute") && !(level == 4 && row.isTemplate);
     };
     const LoadedTree t = TreeLoader(module).load(scope);
-    EXPECT_EQ(outline(t), (QStringList{"APlant", "  AShop", "B", "  BShop *", "    BRoute *", "      BPoint * s8"}));
+    EXPECT_EQ(outline(t), (QStringList {"APlant", "  AShop", "B", "  BShop *", "    BRoute *", "      BPoint * s8"}));
     EXPECT_FALSE(asked.contains("3:APoint"));
 }
 

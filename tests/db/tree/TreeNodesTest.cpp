@@ -8,7 +8,7 @@ namespace {
 class NamesTest : public TreeFixture
 {
 protected:
-    TreeNodes nodes{ctx};
+    TreeNodes nodes {ctx};
 };
 
 TEST_F(NamesTest, AutomaticNamesAreUniqueOverTheWholeTable)
@@ -17,8 +17,8 @@ TEST_F(NamesTest, AutomaticNamesAreUniqueOverTheWholeTable)
     const NodeRef r2 = add(NodeRef(1, 1), "R2");
     add(r1, "Untitled point1");
     add(r1, "Untitled point3");
-    add(r2, "Untitled point 2");  // not the same name
-    add(r2, "Untitled point02");  // nor this one
+    add(r2, "Untitled point 2"); // not the same name
+    add(r2, "Untitled point02"); // nor this one
     EXPECT_EQ(nodes.autoName(3), "Untitled point2");
     // Under a route that has no points the name still avoids the other route's.
     const int made = nodes.FindOrCreateNode(3, r2.id, QString());
@@ -59,16 +59,16 @@ TEST_F(NamesTest, FindingNodesByPath)
     const NodeRef point = chain("A");
     const NodeRef m = add(point, "M1");
     const NodeRef twin = add(NodeRef(2, 1), "APoint");
-    EXPECT_EQ(nodes.findByPath("APlant/AShop/ARoute/APoint/M1"), QVector<NodeRef>{m});
-    EXPECT_EQ(nodes.findByPath("APlant/AShop/ARoute/APoint (M1)"), QVector<NodeRef>{m});
-    EXPECT_EQ(nodes.findByPath("APlant/AShop/ARoute/APoint"), (QVector<NodeRef>{point, twin}));
+    EXPECT_EQ(nodes.findByPath("APlant/AShop/ARoute/APoint/M1"), QVector<NodeRef> {m});
+    EXPECT_EQ(nodes.findByPath("APlant/AShop/ARoute/APoint (M1)"), QVector<NodeRef> {m});
+    EXPECT_EQ(nodes.findByPath("APlant/AShop/ARoute/APoint"), (QVector<NodeRef> {point, twin}));
     EXPECT_TRUE(nodes.findByPath("APlant/Nope").isEmpty());
     EXPECT_TRUE(nodes.findByPath("").isEmpty());
     EXPECT_TRUE(nodes.findByPath("APlant//ARoute").isEmpty());
-    EXPECT_EQ(nodes.findByPath("APlant"), QVector<NodeRef>{NodeRef(0, 1)});
+    EXPECT_EQ(nodes.findByPath("APlant"), QVector<NodeRef> {NodeRef(0, 1)});
     // A point whose own name looks like a descriptor: both readings are offered.
     const NodeRef odd = add(NodeRef(2, 1), "APoint (M1)");
-    EXPECT_EQ(nodes.findByPath("APlant/AShop/ARoute/APoint (M1)"), (QVector<NodeRef>{odd, m}));
+    EXPECT_EQ(nodes.findByPath("APlant/AShop/ARoute/APoint (M1)"), (QVector<NodeRef> {odd, m}));
     // Names holding parentheses or slashes themselves.
     const NodeRef fft = add(point, "complex - FFT Int1 (400)");
     const NodeRef dated = add(point, "2024/03/05 10:20:30 - FFT Int1 (400)");
@@ -98,10 +98,10 @@ TEST_F(NamesTest, FindOrCreateReusesUnmarksOrAppends)
     observer.take();
     EXPECT_EQ(nodes.FindOrCreateNode(1, plant.id, "Shop"), 1); // the first, even though marked
     EXPECT_FALSE(marked(NodeRef(1, 1)));
-    EXPECT_EQ(observer.take(), QStringList{"unmarked 1:1"});
+    EXPECT_EQ(observer.take(), QStringList {"unmarked 1:1"});
     EXPECT_EQ(nodes.FindOrCreateNode(1, plant.id, "shop"), second.id + 1); // case counts
     EXPECT_EQ(nodes.FindOrCreateNode(0, 0, "Plant"), plant.id);
-    EXPECT_EQ(observer.take(), QStringList{"added 1:3 under 0:1 'shop'"});
+    EXPECT_EQ(observer.take(), QStringList {"added 1:3 under 0:1 'shop'"});
 }
 
 TEST_F(NamesTest, AddAndRenameReportTheirRows)
@@ -112,7 +112,8 @@ TEST_F(NamesTest, AddAndRenameReportTheirRows)
     EXPECT_EQ(nameOf(shop), "S2");
     EXPECT_TRUE(nodes.siblingNameExists(plant, 1, "S2"));
     EXPECT_FALSE(nodes.siblingNameExists(plant, 1, "S"));
-    EXPECT_EQ(observer.take(), (QStringList{"added 0:1 under -1:0 'P'", "added 1:1 under 0:1 'S'", "updated 1:1 'S2'"}));
+    EXPECT_EQ(observer.take(),
+              (QStringList {"added 0:1 under -1:0 'P'", "added 1:1 under 0:1 'S'", "updated 1:1 'S2'"}));
     EXPECT_THROW(nodes.addNode(NodeRef(2, 9), "x"), DatabaseError);
     EXPECT_THROW(nodes.renameNode(NodeRef(2, 9), "x"), DatabaseError);
 }

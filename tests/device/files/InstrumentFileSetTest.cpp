@@ -157,7 +157,8 @@ TEST(InstrumentFileSet, BalancingLayoutIsToldByLengthAndMark)
         EXPECT_EQ(LeBytes::u32(full.data, off), 0x42000000u + off) << off;
 
     // Another mark: the old layout, whose four values at 134 are then read as such.
-    const InstrumentFile o = IFS::ConvertInstrumentFile(7, bal({.newLayout = true, .size = 1104, .mark = false}), kDate);
+    const InstrumentFile o =
+        IFS::ConvertInstrumentFile(7, bal({.newLayout = true, .size = 1104, .mark = false}), kDate);
     EXPECT_EQ(o.layout, 0);
     const InstrumentFileRecord ro("o.bal", o);
     EXPECT_EQ(LeBytes::u16(ro.header(0), 0), 4);
@@ -211,8 +212,8 @@ TEST(InstrumentFileSet, FolderDescriptionNamesLevels)
 {
     const InstrumentFileRecord r = record("A/upperlvl.fld", fld(1, {"Завод", "Цех", "Маршрут", ""}));
     EXPECT_EQ(r.channelCount(), 0);
-    EXPECT_EQ(r.levelNames(), (QStringList{"Завод", "Цех", "Маршрут"}));
-    EXPECT_EQ(record("u.fld", fld(255, {"Plant"})).levelNames(), QStringList{"Plant"});
+    EXPECT_EQ(r.levelNames(), (QStringList {"Завод", "Цех", "Маршрут"}));
+    EXPECT_EQ(record("u.fld", fld(255, {"Plant"})).levelNames(), QStringList {"Plant"});
 }
 
 TEST(InstrumentFileSet, GarbageOfEveryKindNeverCrashes)
@@ -357,7 +358,7 @@ TEST(InstrumentFileSet, AlignmentProgramsConvertTheirOwnFields)
         }
     }
     // The straightness tail is converted only with 7 sections of which the 7th has 429 bytes.
-    Alignment single{.kind = 34, .count = 3, .straightnessTail = true};
+    Alignment single {.kind = 34, .count = 3, .straightnessTail = true};
     single.sections = {alignmentLength(single) - 36};
     const InstrumentFile f = IFS::ConvertInstrumentFile(10, alg(single), kDate);
     EXPECT_EQ(LeBytes::u32(f.data, 3671), qFromBigEndian<quint32>(alignmentValue(3671)));
@@ -396,7 +397,7 @@ TEST(InstrumentFileSet, TruncatedFilesAndLyingSectionTables)
             }
         }
     // Section tables: lengths far beyond the file, no sections, more than fit the table.
-    for (const QVector<int> &sections : {QVector<int>{60000, 60000, 60000}, QVector<int>{}, QVector<int>(40, 1000)}) {
+    for (const QVector<int> &sections : {QVector<int> {60000, 60000, 60000}, QVector<int> {}, QVector<int>(40, 1000)}) {
         const QByteArray fft = container(QByteArray(400, '\x11'), sections);
         const InstrumentFile f = IFS::ConvertInstrumentFile(4, fft, kDate);
         EXPECT_EQ(InstrumentFileRecord("x.fft", f).channelCount() > 0, true);
@@ -421,7 +422,7 @@ TEST(InstrumentFileSet, FixtureTemplateFileMatchesTheWrittenOne)
     t.header[1] = char(0x80);
     t.header[2] = char(s.window);
     LeBytes::setU16(t.header, 30, quint16(s.carrier));
-    const int fields[7][2] = {{24, s.input1}, {28, s.input2}, {22, s.amp1}, {26, s.amp2},
+    const int fields[7][2] = {{24, s.input1},  {28, s.input2},    {22, s.amp1},    {26, s.amp2},
                               {32, s.trigger}, {36, s.averaging}, {34, s.averages}};
     for (const auto &fv : fields)
         LeBytes::setU16(t.header, fv[0], quint16(fv[1]));

@@ -1,5 +1,5 @@
-#include "InstrumentFixtures.h"
 #include "FolderGenerator.h"
+#include "InstrumentFixtures.h"
 #include "MemoryImageFixture.h"
 #include "db/tree/TreeFixture.h"
 
@@ -45,19 +45,19 @@ protected:
         const int routeB = w.route(QStringLiteral("Route B"));
         const int pointB = w.point(routeB, QStringLiteral("Pt"));
         w.routePath(routeA, QStringLiteral("Завод"), QStringLiteral("Цех 5"));
-        MemoryImageFixture::Measurement termo{point1, routeA, 11};
+        MemoryImageFixture::Measurement termo {point1, routeA, 11};
         termo.time = QDateTime(QDate(2024, 3, 15), QTime(10, 30));
         termo.header = QByteArray(74, '\0');
         LeBytes::setU16(termo.header, 0, 3000);
         LeBytes::setU8(termo.header, 2, 4);
         termo.text = QStringLiteral("замечание");
         w.measurement(termo);
-        MemoryImageFixture::Measurement fft{point1, routeA, 4};
+        MemoryImageFixture::Measurement fft {point1, routeA, 4};
         fft.time = QDateTime(QDate(2024, 3, 15), QTime(11, 30));
         fft.header = MemoryImageFixture::spectrumHeader(100, 400);
         fft.data = MemoryImageFixture::spectrumRaw(100);
         w.measurement(fft);
-        MemoryImageFixture::Measurement bearing{pointB, routeB, 2};
+        MemoryImageFixture::Measurement bearing {pointB, routeB, 2};
         bearing.time = QDateTime(QDate(2024, 3, 15), QTime(12, 30));
         bearing.header = QByteArray(74, '\0');
         w.measurement(bearing);
@@ -79,7 +79,8 @@ TEST_F(InstrumentImportTest, MemoryImageTwiceAddsNothing)
     EXPECT_EQ(first.written, 3);
     const QStringList rows = measurements();
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_TRUE(rows.at(0).startsWith(QStringLiteral("Plant/Shop/Route B/Pt (2024/03/15 12:30:00 - "))) << rows.at(0).toStdString();
+    EXPECT_TRUE(rows.at(0).startsWith(QStringLiteral("Plant/Shop/Route B/Pt (2024/03/15 12:30:00 - ")))
+        << rows.at(0).toStdString();
     EXPECT_TRUE(rows.at(1).startsWith(QStringLiteral("Завод/Цех 5/Маршрут А/Точка 1 (2024/03/15 10:30:00 - ")));
     EXPECT_TRUE(rows.at(2).contains(QStringLiteral("FFT Lin (400)"))) << rows.at(2).toStdString();
 
@@ -126,8 +127,9 @@ TEST_F(InstrumentImportTest, FolderImportNamesPlacesAndSkipsTheSecondTime)
     EXPECT_TRUE(first.error.isEmpty()) << first.error.toStdString();
     const QStringList rows = measurements();
     EXPECT_EQ(first.written.size(), rows.size());
-    const QStringList want{"Plant/Shop/Route/Point (bad - ", "Plant/Shop/Route/Point (m1 - ", "Plant/Shop/Route/Point (t - ",
-                           "Plant/Shop/Route/Templ (Spec)", "Завод Н/Цех 2/Route 7/P 1 (b - "};
+    const QStringList want {"Plant/Shop/Route/Point (bad - ", "Plant/Shop/Route/Point (m1 - ",
+                            "Plant/Shop/Route/Point (t - ", "Plant/Shop/Route/Templ (Spec)",
+                            "Завод Н/Цех 2/Route 7/P 1 (b - "};
     ASSERT_EQ(rows.size(), want.size()) << rows.join('|').toStdString();
     for (int i = 0; i < want.size(); ++i)
         EXPECT_TRUE(rows.at(i).startsWith(want.at(i))) << rows.at(i).toStdString();
@@ -162,7 +164,7 @@ QByteArray imageOfMeasurements(int routes, int perRoute)
         const int route = w.route(QStringLiteral("R%1").arg(r));
         const int point = w.point(route, QStringLiteral("P"));
         for (int i = 0; i < perRoute; ++i, ++n) {
-            MemoryImageFixture::Measurement m{point, route, 1};
+            MemoryImageFixture::Measurement m {point, route, 1};
             m.time = QDateTime(QDate(2024, 1, 1), QTime(8, 0)).addSecs(n);
             m.header = QByteArray(74, '\0');
             w.measurement(m);
@@ -209,9 +211,9 @@ TEST_F(InstrumentImportTest, MemoryImageEdgeCases)
     const int point = w.point(route, QStringLiteral("P"));
     w.rawNode(3, 0, 2, QByteArray("\x01\x02\xff\x00Q", 5)); // a route named with control bytes
     w.rawNode(4, 7, 2, QByteArray(14, '\0'));               // its point, an empty name
-    w.rawNode(239, 200, 255, "edge");                        // point of a route that has no entry
+    w.rawNode(239, 200, 255, "edge");                       // point of a route that has no entry
     // A spectrum whose third data cluster is missing: only the second one is used.
-    MemoryImageFixture::Measurement fft{point, route, 4};
+    MemoryImageFixture::Measurement fft {point, route, 4};
     fft.time = QDateTime(QDate(2024, 2, 2), QTime(9, 0));
     fft.header = MemoryImageFixture::spectrumHeader(400, 1000);
     fft.data = MemoryImageFixture::spectrumRaw(400);
@@ -220,7 +222,7 @@ TEST_F(InstrumentImportTest, MemoryImageEdgeCases)
     w.raw()[third + 2] = char(0xFF); // sequence 0xFF03: far out of range
     w.raw()[third + 3] = char(0xFF);
     // Invalid first clusters: midnight, measurement number 0, sequence 2 only.
-    MemoryImageFixture::Measurement midnight{point, route, 1};
+    MemoryImageFixture::Measurement midnight {point, route, 1};
     midnight.time = QDateTime(QDate(2024, 2, 2), QTime(0, 0));
     midnight.header = QByteArray(74, '\0');
     w.measurement(midnight);
@@ -228,11 +230,11 @@ TEST_F(InstrumentImportTest, MemoryImageEdgeCases)
     unnumbered.time = QDateTime(QDate(2024, 2, 2), QTime(9, 5));
     unnumbered.number = 256; // written as byte 0
     w.measurement(unnumbered);
-    MemoryImageFixture::Measurement odd{7, 2, 11};
+    MemoryImageFixture::Measurement odd {7, 2, 11};
     odd.time = QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59));
     odd.header = QByteArray(74, '\0');
     w.measurement(odd);
-    MemoryImageFixture::Measurement lost{200, 255, 1};
+    MemoryImageFixture::Measurement lost {200, 255, 1};
     lost.time = odd.time;
     lost.header = QByteArray(74, '\0');
     w.measurement(lost);
@@ -244,7 +246,8 @@ TEST_F(InstrumentImportTest, MemoryImageEdgeCases)
     ASSERT_EQ(rows.size(), 2) << rows.join('|').toStdString();
     EXPECT_TRUE(rows.at(0).startsWith(QStringLiteral("F/W/\u0001\u0002/"))) << rows.at(0).toStdString();
     EXPECT_TRUE(rows.at(0).contains(QStringLiteral("(1999/12/31 23:59:59 - "))) << rows.at(0).toStdString();
-    EXPECT_TRUE(rows.at(1).startsWith(QStringLiteral("F/W/R/P (2024/02/02 09:00:00 - FFT"))) << rows.at(1).toStdString();
+    EXPECT_TRUE(rows.at(1).startsWith(QStringLiteral("F/W/R/P (2024/02/02 09:00:00 - FFT")))
+        << rows.at(1).toStdString();
 }
 
 // A generated drive folder of every kind (seeded, as the benchmark uses it) imports every
@@ -266,7 +269,8 @@ TEST_F(InstrumentImportTest, GeneratedFolderImportsEveryMeasurement)
     const int routes = (p.count + p.filesPerPoint * p.pointsPerRoute - 1) / (p.filesPerPoint * p.pointsPerRoute);
 
     QStringList list;
-    InstrumentFileSet::ScanInstrumentFolder(dir.path(), InstrumentFileSet::MeasurementMask + InstrumentFileSet::RouteMask, list);
+    InstrumentFileSet::ScanInstrumentFolder(dir.path(),
+                                            InstrumentFileSet::MeasurementMask + InstrumentFileSet::RouteMask, list);
     EXPECT_EQ(list.size(), summary.files);
     QStringList warnings;
     const auto files = InstrumentFileSet::LoadInstrumentFiles(dir.path(), list, &warnings);

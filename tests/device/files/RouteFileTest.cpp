@@ -1,9 +1,9 @@
 #include "InstrumentFixtures.h"
 
 #include "device/files/ByteOrderConverter.h"
-#include "device/files/RouteFile.h"
-#include "device/files/InstrumentFileSet.h"
 #include "device/files/InstrumentFileRecord.h"
+#include "device/files/InstrumentFileSet.h"
+#include "device/files/RouteFile.h"
 #include "meas/LeBytes.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +19,12 @@ RouteTemplate fftTemplate(const QString &point, int upper, int lines)
     t.header = QByteArray(74, '\0');
     LeBytes::setU16(t.header, 64, quint16(upper));
     LeBytes::setU16(t.header, 20, quint16(lines));
-    t.header[1] = char(0x80);           // high-pass 10 Hz
-    t.header[2] = 1;                    // Hanning
-    LeBytes::setU16(t.header, 30, 2);   // envelope carrier index
-    LeBytes::setU16(t.header, 24, 0);   // channel 1 input 0
-    LeBytes::setU16(t.header, 28, 1);   // channel 2 input 1
-    LeBytes::setU16(t.header, 22, 1);   // amplifier modes
+    t.header[1] = char(0x80);         // high-pass 10 Hz
+    t.header[2] = 1;                  // Hanning
+    LeBytes::setU16(t.header, 30, 2); // envelope carrier index
+    LeBytes::setU16(t.header, 24, 0); // channel 1 input 0
+    LeBytes::setU16(t.header, 28, 1); // channel 2 input 1
+    LeBytes::setU16(t.header, 22, 1); // amplifier modes
     LeBytes::setU16(t.header, 26, 3);
     LeBytes::setU16(t.header, 32, 1);
     LeBytes::setU16(t.header, 36, 2);
@@ -42,7 +42,8 @@ TEST(RouteFile, CrcOfKnownBytes)
     EXPECT_EQ(InstrumentFileCrc(QByteArray(1, char(2)), 0, 1), quint16((0xA001 << 1) ^ 0xA001));
     EXPECT_NE(InstrumentFileCrc(QByteArray("abc"), 0, 3), InstrumentFileCrc(QByteArray("abd"), 0, 3));
     // Bytes beyond the buffer count as zero.
-    EXPECT_EQ(InstrumentFileCrc(QByteArray("ab"), 0, 10), InstrumentFileCrc(QByteArray("ab", 2) + QByteArray(8, '\0'), 0, 10));
+    EXPECT_EQ(InstrumentFileCrc(QByteArray("ab"), 0, 10),
+              InstrumentFileCrc(QByteArray("ab", 2) + QByteArray(8, '\0'), 0, 10));
 }
 
 TEST(RouteFile, Version2WithThreeTemplatesRoundTrips)

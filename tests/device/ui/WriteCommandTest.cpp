@@ -1,16 +1,16 @@
+#include "app/MainWindow.h"
 #include "base/Language.h"
 #include "base/Settings.h"
 #include "base/ui/MessageBox.h"
-#include "db/tree/ui/NodeTreeModel.h"
-#include "app/MainWindow.h"
-#include "device/ui/RouteFileActionDialog.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeNodes.h"
+#include "db/tree/ui/NodeTreeModel.h"
 #include "device/SerialLink.h"
 #include "device/SimulatorFixture.h"
 #include "device/TemplateRow.h"
 #include "device/files/RouteFile.h"
+#include "device/ui/RouteFileActionDialog.h"
 #include "meas/TCluster.h"
 #include "meas/TNodes.h"
 #include "support/TempHome.h"
@@ -76,8 +76,8 @@ private:
         QVERIFY(m.OpenTablesChecked());
         TreeContext ctx(m);
         auto point = [&ctx](const char *name) {
-            const QVector<NodeRef> found =
-                TreeNodes(ctx).findByPath(QStringLiteral("Demo plant/Pump house/Daily route/") + QString::fromLatin1(name));
+            const QVector<NodeRef> found = TreeNodes(ctx).findByPath(
+                QStringLiteral("Demo plant/Pump house/Daily route/") + QString::fromLatin1(name));
             return found.size() == 1 ? found.first() : NodeRef();
         };
         const NodeRef readings = point("Pump 1 readings"), rotor = point("Fan rotor");
@@ -97,7 +97,9 @@ private:
     // Only the serial port of the simulator, at 115200 baud.
     static QString serialSettings(const SimulatorFixture &sim)
     {
-        return QStringLiteral("UseCOMPorts=1\r\nUseUSBPorts=0\r\nUseFolders=0\r\nBaudRate=115200\r\nComPortDevices=%1\r\n").arg(sim.device());
+        return QStringLiteral(
+                   "UseCOMPorts=1\r\nUseUSBPorts=0\r\nUseFolders=0\r\nBaudRate=115200\r\nComPortDevices=%1\r\n")
+            .arg(sim.device());
     }
 
     // Marks and selects the demo's route in the working tree.
@@ -139,7 +141,8 @@ private:
     // A drive instrument (ZMR-VA 20, serial 12345) in the folder "stick" of the home folder.
     QString makeDrive() const
     {
-        m_home->write(QStringLiteral("stick/sysinfo.sys"), QByteArray("TqLite  \x00\x00\x30\x39", 12).leftJustified(32, '\0'));
+        m_home->write(QStringLiteral("stick/sysinfo.sys"),
+                      QByteArray("TqLite  \x00\x00\x30\x39", 12).leftJustified(32, '\0'));
         return m_home->file(QStringLiteral("stick"));
     }
 
@@ -175,7 +178,8 @@ private Q_SLOTS:
     void routeGoesToADriveInstrumentWithFoldersAndTemplates()
     {
         const QString drive = makeDrive();
-        writeIni(QStringLiteral("UseCOMPorts=0\r\nUseUSBPorts=1\r\nUseFolders=1\r\nUSBUploadRelativePathes=1\r\nDriveRoots=%1\r\n")
+        writeIni(QStringLiteral(
+                     "UseCOMPorts=0\r\nUseUSBPorts=1\r\nUseFolders=1\r\nUSBUploadRelativePathes=1\r\nDriveRoots=%1\r\n")
                      .arg(drive));
         MainWindow form;
         form.show();
@@ -192,16 +196,21 @@ private Q_SLOTS:
         QVERIFY(fld.open(QIODevice::ReadOnly));
         const QByteArray levels = fld.readAll();
         QCOMPARE(quint8(levels.at(4)), quint8(1)); // a route was selected
-        QCOMPARE(levels.mid(5, 11), QByteArray("\x0a" "Demo plant"));
-        QCOMPARE(levels.mid(36, 11), QByteArray("\x0a" "Pump house"));
-        QCOMPARE(levels.mid(67, 12), QByteArray("\x0b" "Daily route"));
+        QCOMPARE(levels.mid(5, 11), QByteArray("\x0a"
+                                               "Demo plant"));
+        QCOMPARE(levels.mid(36, 11), QByteArray("\x0a"
+                                                "Pump house"));
+        QCOMPARE(levels.mid(67, 12), QByteArray("\x0b"
+                                                "Daily route"));
         // Spectrum set-ups of the drive instruments become template files in their point's
         // folder; the set-up for the serial analyser does not.
         QCOMPARE(fftFiles(routeFolder + QStringLiteral("/Pump 1 readings")), 1);
         QCOMPARE(fftFiles(routeFolder + QStringLiteral("/Fan rotor")), 1);
         QCOMPARE(fftFiles(routeFolder + QStringLiteral("/Motor-pump shaft line")), 0);
-        expectLogLines({QStringLiteral("WriteData:check devices"), QStringLiteral("WriteData:Found Quavermat ZMR-VA 20 at %1").arg(drive),
-                        QStringLiteral("WriteData: Uploading started"), QStringLiteral("WriteData: Uploading finished")});
+        expectLogLines({QStringLiteral("WriteData:check devices"),
+                        QStringLiteral("WriteData:Found Quavermat ZMR-VA 20 at %1").arg(drive),
+                        QStringLiteral("WriteData: Uploading started"),
+                        QStringLiteral("WriteData: Uploading finished")});
     }
 
     void routeFileOnTheInstrumentIsAskedAbout()
@@ -211,7 +220,8 @@ private Q_SLOTS:
         const QByteArray old("an older route file");
         m_home->write(QStringLiteral("stick/Demo plant/routes.src"), old);
         const QString routes = drive + QStringLiteral("/Demo plant/routes.src");
-        writeIni(QStringLiteral("UseCOMPorts=0\r\nUseUSBPorts=1\r\nUseFolders=0\r\nUSBUploadTemplatesAsRouteFile=1\r\nDriveRoots=%1\r\n")
+        writeIni(QStringLiteral("UseCOMPorts=0\r\nUseUSBPorts=1\r\nUseFolders=0\r\nUSBUploadTemplatesAsRouteFile="
+                                "1\r\nDriveRoots=%1\r\n")
                      .arg(drive));
         MainWindow form;
         form.show();
@@ -233,12 +243,15 @@ private Q_SLOTS:
         UiTest::onDialog<QInputDialog>(lists, this, [](QInputDialog *d) { d->reject(); });
         write(form);
         poll.stop();
-        QCOMPARE(titles, QStringList{QStringLiteral("Routes file action")});
-        QCOMPARE(messages.value(0), QStringLiteral("There is route file in device %1 named as routes.src already!\nWhat do you want to do with it?")
-                                        .arg(drive));
-        QCOMPARE(buttons, (QStringList{QStringLiteral("&Update"), QStringLiteral("Update &all"), QStringLiteral("&Overwrite"),
-                                       QStringLiteral("O&verwrite all"), QStringLiteral("&Skip"), QStringLiteral("S&kip all"),
-                                       QStringLiteral("Cancel")}));
+        QCOMPARE(titles, QStringList {QStringLiteral("Routes file action")});
+        QCOMPARE(messages.value(0),
+                 QStringLiteral(
+                     "There is route file in device %1 named as routes.src already!\nWhat do you want to do with it?")
+                     .arg(drive));
+        QCOMPARE(buttons,
+                 (QStringList {QStringLiteral("&Update"), QStringLiteral("Update &all"), QStringLiteral("&Overwrite"),
+                               QStringLiteral("O&verwrite all"), QStringLiteral("&Skip"), QStringLiteral("S&kip all"),
+                               QStringLiteral("Cancel")}));
         QCOMPARE(m_home->read(QStringLiteral("stick/Demo plant/routes.src")), old);
         QVERIFY(!log().contains(QStringLiteral("WriteData: Uploading finished")));
 
@@ -257,8 +270,10 @@ private Q_SLOTS:
         QStringList paths;
         for (const RouteFile::Entry &e : file->entries)
             paths << e.path;
-        QVERIFY2(paths.contains(QStringLiteral("Demo plant/Pump house/Daily route/Pump 1 readings")), qPrintable(paths.join('|')));
-        QVERIFY2(paths.contains(QStringLiteral("Demo plant/Pump house/Daily route/Fan rotor")), qPrintable(paths.join('|')));
+        QVERIFY2(paths.contains(QStringLiteral("Demo plant/Pump house/Daily route/Pump 1 readings")),
+                 qPrintable(paths.join('|')));
+        QVERIFY2(paths.contains(QStringLiteral("Demo plant/Pump house/Daily route/Fan rotor")),
+                 qPrintable(paths.join('|')));
         QVERIFY(log().contains(QStringLiteral(" - WriteData: Uploading finished\r\n")));
         // No template files when the set-ups go into the route file.
         QCOMPARE(fftFiles(drive + QStringLiteral("/Demo plant/Pump house/Daily route/Pump 1 readings")), 0);
@@ -267,8 +282,9 @@ private Q_SLOTS:
     void routeGoesToTheSerialAnalyser()
     {
         const QString received = m_home->file(QStringLiteral("received.bin"));
-        SimulatorFixture sim({QStringLiteral("--receive"), received, QStringLiteral("--first-page"), QStringLiteral("1"),
-                              QStringLiteral("--memory-kib"), QStringLiteral("128"), QStringLiteral("--serial"), QStringLiteral("80215042")});
+        SimulatorFixture sim({QStringLiteral("--receive"), received, QStringLiteral("--first-page"),
+                              QStringLiteral("1"), QStringLiteral("--memory-kib"), QStringLiteral("128"),
+                              QStringLiteral("--serial"), QStringLiteral("80215042")});
         QVERIFY(!sim.device().isEmpty());
         writeIni(serialSettings(sim));
         MainWindow form;
@@ -279,7 +295,7 @@ private Q_SLOTS:
         chooseAnalyser(choice, this, &offered);
         write(form);
 
-        QCOMPARE(offered, (QStringList{QStringLiteral("Quavermat 512K"), QStringLiteral("Quavermat 512K-2")}));
+        QCOMPARE(offered, (QStringList {QStringLiteral("Quavermat 512K"), QStringLiteral("Quavermat 512K-2")}));
         QVERIFY(boxes.saw(QStringLiteral("Uploading will proceed through COM1 port at 115200 bit/sec")));
         QVERIFY(boxes.saw(QStringLiteral("Data transferring cumpleted successfully")));
         QVERIFY(!boxes.saw(QStringLiteral("There are data in the device"))); // the simulator's memory is free
@@ -298,9 +314,11 @@ private Q_SLOTS:
         const TCluster path = TCluster::fromImage(image, 32768);
         QVERIFY(path.isRoutePath());
         QCOMPARE(path.pointNo, 4);
-        QCOMPARE(path.text(), QByteArray("Demo plant").leftJustified(20, ' ') + QByteArray("Pump house").leftJustified(20, ' '));
+        QCOMPARE(path.text(),
+                 QByteArray("Demo plant").leftJustified(20, ' ') + QByteArray("Pump house").leftJustified(20, ' '));
         QCOMPARE(LeBytes::u16(path.raw, 126), SerialLink::crc16(path.raw.mid(6, 120)));
-        expectLogLines({QStringLiteral("WriteData:check devices"), QStringLiteral("WriteData:Found Quavermat 512K at %1").arg(sim.device()),
+        expectLogLines({QStringLiteral("WriteData:check devices"),
+                        QStringLiteral("WriteData:Found Quavermat 512K at %1").arg(sim.device()),
                         QStringLiteral("WriteData:Found Quavermat 512K-2 at %1").arg(sim.device()),
                         QStringLiteral("WriteData:Chosen Quavermat 512K at %1").arg(sim.device())});
         form.updateCommandStates();
@@ -330,7 +348,8 @@ private Q_SLOTS:
     void scriptedRunCancelsTheDeviceChoiceInsteadOfWaiting()
     {
         const QString received = m_home->file(QStringLiteral("received.bin"));
-        SimulatorFixture sim({QStringLiteral("--receive"), received, QStringLiteral("--memory-kib"), QStringLiteral("128")});
+        SimulatorFixture sim(
+            {QStringLiteral("--receive"), received, QStringLiteral("--memory-kib"), QStringLiteral("128")});
         writeIni(serialSettings(sim));
         MainWindow form;
         form.show();
@@ -338,7 +357,8 @@ private Q_SLOTS:
         write(form);
         MessageBox::setInteractive(true);
         expectLogLines({QStringLiteral("WriteData:Found Quavermat 512K-2 at %1").arg(sim.device()),
-                        QStringLiteral("Device choice - cancelled (no user to answer)"), QStringLiteral("WriteData:No device chosen")});
+                        QStringLiteral("Device choice - cancelled (no user to answer)"),
+                        QStringLiteral("WriteData:No device chosen")});
         sim.stop();
         QVERIFY(m_home->read(QStringLiteral("received.bin")).isEmpty());
     }

@@ -1,37 +1,37 @@
+#include "app/MainWindow.h"
+#include "app/ui/SettingsDialog.h"
 #include "base/IniFile.h"
 #include "base/Language.h"
 #include "base/Settings.h"
-#include "db/tree/ui/AttributeGrid.h"
-#include "views/ui/FftFilterBar.h"
 #include "base/ui/GroupedHeaderView.h"
-#include "meas/ui/MeasurementTableModel.h"
-#include "db/tree/ui/NodePropertiesFrame.h"
-#include "db/tree/ui/NodeTreeModel.h"
-#include "views/ui/PreviewChart.h"
-#include "db/tree/ui/RemarksGrid.h"
-#include "views/ui/DataPanel.h"
-#include "app/MainWindow.h"
 #include "base/ui/MemoDialog.h"
-#include "app/ui/SettingsDialog.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
 #include "db/tree/NodeAttributes.h"
 #include "db/tree/NodeRemarks.h"
 #include "db/tree/TreeContext.h"
+#include "db/tree/ui/AttributeGrid.h"
+#include "db/tree/ui/NodePropertiesFrame.h"
+#include "db/tree/ui/NodeTreeModel.h"
+#include "db/tree/ui/RemarksGrid.h"
 #include "meas/LeBytes.h"
 #include "meas/MeasurementGenerator.h"
+#include "meas/ui/MeasurementTableModel.h"
 #include "support/TempHome.h"
 #include "support/UiTest.h"
+#include "views/ui/DataPanel.h"
+#include "views/ui/FftFilterBar.h"
+#include "views/ui/PreviewChart.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QCheckBox>
 #include <QSpinBox>
-#include <QComboBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -93,7 +93,7 @@ struct TestDb {
     }
     QString folder;
     TdmData module;
-    TreeContext ctx{module};
+    TreeContext ctx {module};
     NodeRef plant, point;
 };
 
@@ -143,8 +143,7 @@ private Q_SLOTS:
         const NodeRef t = db.measurement(p);
         DataPanel panel;
         panel.showNode(db.ctx, 0, t, QStringLiteral("Plant/Shop/Route/Point"));
-        QCOMPARE(visibleTabs(panel.pages()),
-                 (QStringList{"tsPicture", "tsParameters", "tsProperties", "tsMask"}));
+        QCOMPARE(visibleTabs(panel.pages()), (QStringList {"tsPicture", "tsParameters", "tsProperties", "tsMask"}));
         QCOMPARE(panel.pages()->currentWidget()->objectName(), QStringLiteral("tsParameters"));
         QVERIFY(panel.statusLog().isEmpty());
         QVERIFY(!panel.shownData().measurement->calculated);
@@ -169,10 +168,10 @@ private Q_SLOTS:
         connect(&panel, &DataPanel::statusTextChanged, this, [&seen](const QString &s) { seen << s; });
         panel.showNode(db.ctx, 0, f, QString());
         QCOMPARE(visibleTabs(panel.pages()),
-                 (QStringList{"tsPicture", "tsData", "tsSpectr", "tsProperties", "tsMask"}));
+                 (QStringList {"tsPicture", "tsData", "tsSpectr", "tsProperties", "tsMask"}));
         QCOMPARE(panel.pages()->currentWidget()->objectName(), QStringLiteral("tsSpectr"));
-        QCOMPARE(panel.statusLog(), (QStringList{"Calculating data [FFT]...", "Visualizing data [FFT]...",
-                                                 "Masks calculating [FFT)..."}));
+        QCOMPARE(panel.statusLog(), (QStringList {"Calculating data [FFT]...", "Visualizing data [FFT]...",
+                                                  "Masks calculating [FFT)..."}));
         QCOMPARE(seen.last(), QString()); // the status line is reset at the end
         QVERIFY(!panel.filterBar()->isHidden());
         auto *stairs = qobject_cast<QCPGraph *>(panel.previewChart()->seriesPlottable(PreviewSeries::Fft));
@@ -195,14 +194,14 @@ private Q_SLOTS:
 
         // A tachometer opens on Data, has no spectrum and no summary.
         panel.showNode(db.ctx, 0, t, QString());
-        QCOMPARE(visibleTabs(panel.pages()), (QStringList{"tsPicture", "tsData", "tsProperties", "tsMask"}));
+        QCOMPARE(visibleTabs(panel.pages()), (QStringList {"tsPicture", "tsData", "tsProperties", "tsMask"}));
         QCOMPARE(panel.pages()->currentWidget()->objectName(), QStringLiteral("tsData"));
         QVERIFY(panel.valueTableFilled());
         QVERIFY(!panel.summaryGrid()->isVisibleTo(&panel));
 
         // A plant: attributes, no data pages.
         panel.showNode(db.ctx, 0, db.plant, QString());
-        QCOMPARE(visibleTabs(panel.pages()), (QStringList{"tsPicture", "tsProperties", "tsAttributes"}));
+        QCOMPARE(visibleTabs(panel.pages()), (QStringList {"tsPicture", "tsProperties", "tsAttributes"}));
         QVERIFY(panel.previewChart()->isEmpty());
     }
 
@@ -274,7 +273,7 @@ private Q_SLOTS:
         panel.showNode(db.ctx, 0, db.point, QString());
         RemarksGrid *grid = panel.remarksGrid();
         QVERIFY(!grid->isReadOnly());
-        grid->insertRemark();      // empty text
+        grid->insertRemark(); // empty text
         grid->insertRemark();
         answerMemo(this, QStringLiteral("line one\nline two"));
         grid->changeMemo();
@@ -355,7 +354,7 @@ private Q_SLOTS:
         QVector<int> rpm;
         for (int r = 0; r < t.rowCount(); ++r)
             rpm << qRound(t.value(r, QStringLiteral("TachoMin")).toDouble());
-        QCOMPARE(rpm, (QVector<int>{2000, 3000, 4000}));
+        QCOMPARE(rpm, (QVector<int> {2000, 3000, 4000}));
     }
 
     void attributesGridAddsInsertsCutsAndDeletes()
@@ -470,10 +469,12 @@ private Q_SLOTS:
         const MeasurementTableModel *model = panel.valueModel();
         int amp = -1;
         for (int c = 0; c < model->columnCount(); ++c)
-            if (model->headerData(c, Qt::Horizontal, MeasurementTableModel::GroupRole).toString() == QStringLiteral("0_Run"))
+            if (model->headerData(c, Qt::Horizontal, MeasurementTableModel::GroupRole).toString()
+                == QStringLiteral("0_Run"))
                 amp = amp < 0 ? c : amp;
         QVERIFY(amp >= 0);
-        QCOMPARE(model->headerData(amp, Qt::Horizontal, MeasurementTableModel::TitleRole).toString(), QStringLiteral("Amp."));
+        QCOMPARE(model->headerData(amp, Qt::Horizontal, MeasurementTableModel::TitleRole).toString(),
+                 QStringLiteral("Amp."));
         const QPair<int, int> span = header->groupSpan(amp);
         QCOMPARE(span.second - span.first, 1); // "Amp." and "Deg" under one "0_Run"
         QVERIFY(header->sizeHint().height() >= 2 * header->fontMetrics().height());

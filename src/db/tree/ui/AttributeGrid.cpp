@@ -29,9 +29,12 @@ public:
             return {};
         const AttributeEntry &e = list.at(index.row());
         switch (index.column()) {
-        case 0: return e.kind;
-        case 1: return AttributeList::kindName(e.kind);
-        default: return e.value;
+        case 0:
+            return e.kind;
+        case 1:
+            return AttributeList::kindName(e.kind);
+        default:
+            return e.value;
         }
     }
     bool setData(const QModelIndex &index, const QVariant &value, int role) override
@@ -57,9 +60,12 @@ public:
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
             return QAbstractTableModel::headerData(section, orientation, role);
         switch (section) {
-        case 0: return QStringLiteral("AttrID");
-        case 1: return Texts::text(QStringLiteral("strAttrNameTitle"));
-        default: return Texts::text(QStringLiteral("strAttrValueTitle"));
+        case 0:
+            return QStringLiteral("AttrID");
+        case 1:
+            return Texts::text(QStringLiteral("strAttrNameTitle"));
+        default:
+            return Texts::text(QStringLiteral("strAttrValueTitle"));
         }
     }
     void setList(const AttributeList &l)
@@ -97,7 +103,8 @@ AttributeGrid::AttributeGrid(QWidget *parent) : QTableView(parent), m_model(new 
     setItemDelegateForColumn(2, new ValueDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
     horizontalHeader()->setStretchLastSection(true);
     setColumnWidth(1, fontMetrics().horizontalAdvance(QLatin1Char('W')) * 14);
     m_model->onEdited = [this](const AttributeList &l, int row) { changed(l, row + 1); };
@@ -143,7 +150,8 @@ void AttributeGrid::updateMenus()
         menu->clear();
         const bool add = menu == m_addMenu;
         for (int kind : kinds)
-            menu->addAction(AttributeList::kindName(kind), this, [this, kind, add] { add ? addKind(kind) : insertKind(kind); })
+            menu->addAction(AttributeList::kindName(kind), this,
+                            [this, kind, add] { add ? addKind(kind) : insertKind(kind); })
                 ->setData(kind);
         menu->setEnabled(m_model->editable && !kinds.isEmpty());
     }

@@ -13,8 +13,7 @@ class ModelObserver : public TreeObserver
 public:
     ModelObserver(NodeTreeModel *model, std::function<bool()> showDeleted, std::function<void()> reload)
         : m_model(model), m_showDeleted(std::move(showDeleted)), m_reload(std::move(reload))
-    {
-    }
+    {}
 
     void nodeAdded(const NodeRef &parent, const TreeRow &row) override;
     void nodeUpdated(const TreeRow &row) override;

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 NameDialog::NameDialog(const QString &title, const QString &prompt, int maxLength, const QStringList &siblingNames,
-                   const QString &name, bool nationalAllowed, QWidget *parent)
+                       const QString &name, bool nationalAllowed, QWidget *parent)
     : QDialog(parent), m_siblings(siblingNames), m_national(nationalAllowed)
 {
     setObjectName(QStringLiteral("frmName"));
@@ -59,7 +59,7 @@ void NameDialog::save()
 }
 
 bool NameDialog::ask(QWidget *parent, const QString &title, const QString &prompt, int maxLength,
-                   const QStringList &siblingNames, QString &name, bool nationalAllowed)
+                     const QStringList &siblingNames, QString &name, bool nationalAllowed)
 {
     NameDialog dialog(title, prompt, maxLength, siblingNames, name, nationalAllowed, parent);
     if (dialog.exec() != QDialog::Accepted)

@@ -15,7 +15,7 @@ public:
     // maxLength 0 means no limit; siblingNames are the texts of every node under the
     // reference node's parent, the node itself included.
     NameDialog(const QString &title, const QString &prompt, int maxLength, const QStringList &siblingNames,
-             const QString &name, bool nationalAllowed, QWidget *parent = nullptr);
+               const QString &name, bool nationalAllowed, QWidget *parent = nullptr);
 
     QString name() const;
     QLineEdit *edit() const { return m_edit; }

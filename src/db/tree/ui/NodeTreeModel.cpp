@@ -220,7 +220,10 @@ QModelIndex NodeTreeModel::find(int level, qint64 id) const { return indexOf(m_b
 NodeTreeModel::NodeInfo NodeTreeModel::info(const QModelIndex &index) const { return item(index)->info; }
 int NodeTreeModel::level(const QModelIndex &index) const { return index.isValid() ? item(index)->info.level : -1; }
 qint64 NodeTreeModel::id(const QModelIndex &index) const { return index.isValid() ? item(index)->info.id : 0; }
-bool NodeTreeModel::isPlaceholder(const QModelIndex &index) const { return index.isValid() && item(index)->info.placeholder; }
+bool NodeTreeModel::isPlaceholder(const QModelIndex &index) const
+{
+    return index.isValid() && item(index)->info.placeholder;
+}
 
 QString NodeTreeModel::path(const QModelIndex &index) const
 {
@@ -293,7 +296,10 @@ bool NodeTreeModel::isMarkedItem(const Item *it, bool any) const
     return !any;
 }
 
-bool NodeTreeModel::isMarked(const QModelIndex &index, bool any) const { return index.isValid() && isMarkedItem(item(index), any); }
+bool NodeTreeModel::isMarked(const QModelIndex &index, bool any) const
+{
+    return index.isValid() && isMarkedItem(item(index), any);
+}
 
 void NodeTreeModel::setOverlay(Item *it, int overlay)
 {
@@ -397,7 +403,8 @@ QVector<QList<QModelIndex>> NodeTreeModel::NodesByLevel(const QModelIndex &selec
     QVector<QList<QModelIndex>> lists(5);
     QSet<const Item *> seen;
     auto add = [&](const Item *it) {
-        if (!it || it == m_root.get() || it->info.placeholder || it->info.level < 0 || it->info.level > 4 || seen.contains(it))
+        if (!it || it == m_root.get() || it->info.placeholder || it->info.level < 0 || it->info.level > 4
+            || seen.contains(it))
             return;
         seen.insert(it);
         lists[it->info.level] << indexOf(it);
@@ -497,9 +504,11 @@ QVariant NodeTreeModel::data(const QModelIndex &index, int role) const
     const Item *it = item(index);
     const NodeInfo &n = it->info;
     switch (role) {
-    case Qt::DisplayRole: return n.name;
+    case Qt::DisplayRole:
+        return n.name;
     case Qt::DecorationRole:
-        return levelIcon(n.level, n.deleted && it->overlay < 0, it->overlay, n.level >= 3 ? (n.hasMasks ? 8 : n.alarm) : 0);
+        return levelIcon(n.level, n.deleted && it->overlay < 0, it->overlay,
+                         n.level >= 3 ? (n.hasMasks ? 8 : n.alarm) : 0);
     case Qt::FontRole:
         if (n.isTemplate) {
             QFont f;
@@ -507,15 +516,24 @@ QVariant NodeTreeModel::data(const QModelIndex &index, int role) const
             return f;
         }
         return QVariant();
-    case Qt::ToolTipRole: return path(index);
-    case LevelRole: return n.level;
-    case IdRole: return n.id;
-    case PlaceholderRole: return n.placeholder;
-    case DeletedRole: return n.deleted;
-    case TemplateRole: return n.isTemplate;
-    case AlarmRole: return n.level >= 3 ? (n.hasMasks ? 8 : n.alarm) : 0;
-    case OverlayRole: return it->overlay;
-    default: return QVariant();
+    case Qt::ToolTipRole:
+        return path(index);
+    case LevelRole:
+        return n.level;
+    case IdRole:
+        return n.id;
+    case PlaceholderRole:
+        return n.placeholder;
+    case DeletedRole:
+        return n.deleted;
+    case TemplateRole:
+        return n.isTemplate;
+    case AlarmRole:
+        return n.level >= 3 ? (n.hasMasks ? 8 : n.alarm) : 0;
+    case OverlayRole:
+        return it->overlay;
+    default:
+        return QVariant();
     }
 }
 
@@ -538,18 +556,30 @@ QIcon NodeTreeModel::levelIcon(int level, bool deleted, int overlay, int state)
         p.drawEllipse(QRectF(1, 4, 8, 8));
     }
     p.translate(12, 0);
-    const QColor colors[] = {QColor(70, 90, 160), QColor(60, 140, 160), QColor(80, 150, 80), QColor(200, 120, 40), QColor(120, 120, 120)};
+    const QColor colors[] = {QColor(70, 90, 160), QColor(60, 140, 160), QColor(80, 150, 80), QColor(200, 120, 40),
+                             QColor(120, 120, 120)};
     QColor c = colors[qBound(0, level, 4)];
     if (deleted)
         c = QColor(190, 190, 190);
     p.setPen(QPen(c.darker(140), 1));
     p.setBrush(c);
     switch (level) {
-    case 0: p.drawRect(2, 5, 12, 9); p.drawRect(4, 2, 3, 3); break;      // plant
-    case 1: p.drawRect(2, 6, 12, 8); break;                             // workshop
-    case 2: p.drawPolygon(QPolygon{{2, 13}, {8, 3}, {14, 13}}); break;  // route
-    case 3: p.drawEllipse(3, 3, 10, 10); break;                         // point
-    default: p.drawRect(4, 2, 8, 12); break;                            // measurement
+    case 0:
+        p.drawRect(2, 5, 12, 9);
+        p.drawRect(4, 2, 3, 3);
+        break; // plant
+    case 1:
+        p.drawRect(2, 6, 12, 8);
+        break; // workshop
+    case 2:
+        p.drawPolygon(QPolygon {{2, 13}, {8, 3}, {14, 13}});
+        break; // route
+    case 3:
+        p.drawEllipse(3, 3, 10, 10);
+        break; // point
+    default:
+        p.drawRect(4, 2, 8, 12);
+        break; // measurement
     }
     if (deleted) {
         p.setPen(QPen(QColor(180, 30, 30), 2));

@@ -22,14 +22,22 @@ class NodeTreeModel : public QAbstractItemModel
 public:
     static constexpr const char *PlaceholderText = "----------";
     enum Overlay { NotMarked = -1, Marked = 0, PartlyMarked = 1, MarkedDeleted = 2, PartlyMarkedDeleted = 3 };
-    enum Roles { LevelRole = Qt::UserRole + 1, IdRole, PlaceholderRole, DeletedRole, TemplateRole, AlarmRole, OverlayRole };
+    enum Roles {
+        LevelRole = Qt::UserRole + 1,
+        IdRole,
+        PlaceholderRole,
+        DeletedRole,
+        TemplateRole,
+        AlarmRole,
+        OverlayRole
+    };
 
     // One node as the loader delivers it.
     struct NodeInfo {
         int level = 0;
         qint64 id = 0;
         QString name;
-        int type = 0;          // measurement type
+        int type = 0; // measurement type
         bool isTemplate = false;
         int alarm = 0;         // 0 none, 1 normal, 2 warning, 3 alarm
         bool hasMasks = false; // a point with linked masks shows state image 8

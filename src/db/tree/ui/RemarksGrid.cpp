@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "base/ui/MessageBox.h"
 #include "base/ui/MemoDialog.h"
+#include "base/ui/MessageBox.h"
 
 #include <QAbstractTableModel>
 #include <QContextMenuEvent>

@@ -1,7 +1,7 @@
 #include "db/tree/ui/TemplateTypeDialog.h"
 
-#include "base/Texts.h"
 #include "base/InstrumentKind.h"
+#include "base/Texts.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -10,7 +10,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TemplateTypeDialog::TemplateTypeDialog(const QList<int> &types, QWidget *parent) : QDialog(parent), m_group(new QButtonGroup(this))
+TemplateTypeDialog::TemplateTypeDialog(const QList<int> &types, QWidget *parent)
+    : QDialog(parent), m_group(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("frmTemplateType"));
     setWindowTitle(tr("Template type"));

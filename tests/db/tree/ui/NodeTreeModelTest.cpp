@@ -56,18 +56,18 @@ private Q_SLOTS:
     {
         NodeTreeModel m;
         build(m);
-        m.mark(m.find(3, 1));                 // marking level 3
+        m.mark(m.find(3, 1)); // marking level 3
         QCOMPARE(m.markingLevel(), 3);
-        m.mark(m.find(4, 3));                 // deeper: marks its point pt2
+        m.mark(m.find(4, 3)); // deeper: marks its point pt2
         QCOMPARE(m.markedNodes().size(), 2);
         QCOMPARE(m.overlay(m.find(3, 2)), int(NodeTreeModel::MarkedDeleted));
         QCOMPARE(m.overlay(m.find(2, 1)), int(NodeTreeModel::PartlyMarked));
-        QVERIFY(m.isMarked(m.find(2, 1)));     // all its points are marked
-        QVERIFY(m.isMarked(m.find(4, 1)));     // its point is marked
+        QVERIFY(m.isMarked(m.find(2, 1))); // all its points are marked
+        QVERIFY(m.isMarked(m.find(4, 1))); // its point is marked
         m.unmark(m.find(3, 2));
         QVERIFY(!m.isMarked(m.find(2, 1)));
         QVERIFY(m.isMarked(m.find(2, 1), true));
-        m.toggleMark(m.find(2, 1));            // above: marks every point below
+        m.toggleMark(m.find(2, 1)); // above: marks every point below
         QCOMPARE(m.markedNodes().size(), 2);
         m.unmarkAll();
         QVERIFY(m.markedNodes().isEmpty());

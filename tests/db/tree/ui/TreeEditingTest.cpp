@@ -1,17 +1,17 @@
+#include "app/MainWindow.h"
 #include "base/Language.h"
 #include "base/Settings.h"
-#include "db/tree/ui/NodeTreeModel.h"
-#include "views/ui/DataPanel.h"
-#include "app/MainWindow.h"
-#include "db/tree/ui/ChooseActionDialog.h"
-#include "db/tree/ui/NameDialog.h"
-#include "db/tree/ui/TemplateTypeDialog.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeNodes.h"
+#include "db/tree/ui/ChooseActionDialog.h"
+#include "db/tree/ui/NameDialog.h"
+#include "db/tree/ui/NodeTreeModel.h"
+#include "db/tree/ui/TemplateTypeDialog.h"
 #include "device/ui/DeviceChoiceDialog.h"
 #include "support/TempHome.h"
 #include "support/UiTest.h"
+#include "views/ui/DataPanel.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -103,7 +103,7 @@ private Q_SLOTS:
         form.refreshData();
         const QModelIndex copied = working->index(0, 0);
         QCOMPARE(working->data(copied).toString(), QStringLiteral("Compressor station"));
-        QCOMPARE(working->childNames(copied), QStringList{QStringLiteral("Hall 1")});
+        QCOMPARE(working->childNames(copied), QStringList {QStringLiteral("Hall 1")});
         QCOMPARE(form.currentRole(), int(WorkingRole));
         // The device tree keeps its node.
         QVERIFY(deviceModel->find(NodeLevel::Factory, plant.id).isValid());
@@ -128,7 +128,8 @@ private Q_SLOTS:
         TreeContext *ctx = form.treeContext(WorkingRole);
         // Two workshops under the first plant; move the first route from one to the other.
         const QModelIndex plant = model->index(0, 0);
-        const NodeRef target = TreeNodes(*ctx).addNode(NodeRef(NodeLevel::Factory, int(model->id(plant))), QStringLiteral("Spare hall"));
+        const NodeRef target =
+            TreeNodes(*ctx).addNode(NodeRef(NodeLevel::Factory, int(model->id(plant))), QStringLiteral("Spare hall"));
         const QModelIndex route = firstOfLevel(model, NodeLevel::Route);
         const QString routeName = model->data(route).toString();
         const qint64 oldShop = model->id(route.parent());
@@ -137,7 +138,7 @@ private Q_SLOTS:
         QVERIFY(form.dropNode(data.get(), WorkingRole, model->find(NodeLevel::Workshop, target.id), false));
         form.refreshData();
         const QModelIndex newShop = model->find(NodeLevel::Workshop, target.id);
-        QCOMPARE(model->childNames(newShop), QStringList{routeName});
+        QCOMPARE(model->childNames(newShop), QStringList {routeName});
         QCOMPARE(model->rowCount(model->find(NodeLevel::Workshop, oldShop)), qMax(1, routesBefore - 1));
 
         // Ctrl+drop copies it back: both workshops have it now.
@@ -146,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(form.dropNode(again.get(), WorkingRole, model->find(NodeLevel::Workshop, oldShop), true));
         form.refreshData();
         QVERIFY(model->childNames(model->find(NodeLevel::Workshop, oldShop)).contains(routeName));
-        QCOMPARE(model->childNames(model->find(NodeLevel::Workshop, target.id)), QStringList{routeName});
+        QCOMPARE(model->childNames(model->find(NodeLevel::Workshop, target.id)), QStringList {routeName});
     }
 
     void addTemplateMakesABoldNodeNamedWithTheZeroDate()
@@ -178,7 +179,7 @@ private Q_SLOTS:
         form.action(QStringLiteral("acAddTemplate"))->trigger();
         chooser.stop();
         type.stop();
-        QCOMPARE(offered, (QList<int>{1, 5, 13}));
+        QCOMPARE(offered, (QList<int> {1, 5, 13}));
         QCOMPARE(model->rowCount(point), before + 1);
         const QModelIndex added = tree->currentIndex();
         QCOMPARE(model->data(added).toString(), QStringLiteral("1899/12/30 00:00:00 - FFT"));
@@ -299,7 +300,7 @@ private Q_SLOTS:
         next = QStringLiteral("New point");
         form.action(QStringLiteral("acAdd"))->trigger();
         poll.stop();
-        QCOMPARE(model->childNames(route), QStringList{next});
+        QCOMPARE(model->childNames(route), QStringList {next});
         QCOMPARE(model->rowCount(model->index(0, 0, route)), 0);
     }
 
@@ -396,7 +397,8 @@ private Q_SLOTS:
         tree->setCurrentIndex(model->index(0, 0, plant));
         tree->collapseAll();
         const QRect rect = tree->visualRect(plant);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.left() - tree->indentation() / 2, rect.center().y()));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(rect.left() - tree->indentation() / 2, rect.center().y()));
         QTRY_COMPARE(tree->currentIndex(), plant);
     }
 
@@ -424,13 +426,12 @@ private Q_SLOTS:
         const struct {
             const char *button;
             int result;
-        } cases[] = {{"btnReplace", 1}, {"btnReplaceAll", 2}, {"btnCreate", 3}, {"btnCreateAll", 4},
+        } cases[] = {{"btnReplace", 1}, {"btnReplaceAll", 2}, {"btnCreate", 3},  {"btnCreateAll", 4},
                      {"btnSkip", 5},    {"btnSkipAll", 6},    {"btnCancel", 100}};
         for (const auto &c : cases) {
             ChooseActionDialog dialog(QStringLiteral("Point 1: measurement exists"));
-            QTimer::singleShot(0, &dialog, [&dialog, &c] {
-                dialog.findChild<QPushButton *>(QString::fromLatin1(c.button))->click();
-            });
+            QTimer::singleShot(
+                0, &dialog, [&dialog, &c] { dialog.findChild<QPushButton *>(QString::fromLatin1(c.button))->click(); });
             dialog.exec();
             QCOMPARE(dialog.result(), c.result);
         }
