@@ -866,7 +866,9 @@ QVector<NodeRef> MainWindow::batchNodes() const
     const int level = model->BatchLevel(s);
     if (level < 0)
         return out;
-    for (const QModelIndex &i : model->NodesByLevel(s).at(level))
+    // Keep the levels alive: a range-for over .at() of a temporary reads freed memory.
+    const auto byLevel = model->NodesByLevel(s);
+    for (const QModelIndex &i : byLevel.at(level))
         out << refOf(m_role, i);
     return out;
 }
