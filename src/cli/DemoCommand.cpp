@@ -4,6 +4,7 @@
 #include "base/OrvantaError.h"
 #include "base/UserPrompt.h"
 #include "cli/CliCommand.h"
+#include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "meas/MeasurementGenerator.h"
 
@@ -26,23 +27,23 @@ qint64 addNode(DbTable &table, qint64 parent, bool hasParent, const QString &nam
 {
     table.append();
     if (hasParent)
-        table.setValue(QStringLiteral("PID"), parent);
-    table.setValue(QStringLiteral("NAME"), name);
+        table.setValue(DbColumns::Workshop::PID, parent);
+    table.setValue(DbColumns::Workshop::NAME, name);
     table.post();
-    return table.value(QStringLiteral("ID")).toLongLong();
+    return table.value(DbColumns::Workshop::ID).toLongLong();
 }
 
 void addMeasurement(DbTable &t, qint64 point, const MeasurementRow &row)
 {
     t.append();
-    t.setValue(QStringLiteral("PID"), point);
-    t.setValue(QStringLiteral("Name"), row.name);
-    t.setValue(QStringLiteral("TYPE"), row.type);
-    t.setValue(QStringLiteral("ALARM"), 1);
-    t.setValue(QStringLiteral("IS_TEMPLATE"), row.isTemplate);
-    t.setValue(QStringLiteral("CREATION_DATE"), row.creationDate);
-    t.setBlob(QStringLiteral("HEADER"), row.header);
-    t.setBlob(QStringLiteral("DATA"), row.data);
+    t.setValue(DbColumns::Measurements::PID, point);
+    t.setValue(DbColumns::Measurements::Name, row.name);
+    t.setValue(DbColumns::Measurements::TYPE, row.type);
+    t.setValue(DbColumns::Measurements::ALARM, 1);
+    t.setValue(DbColumns::Measurements::IS_TEMPLATE, row.isTemplate);
+    t.setValue(DbColumns::Measurements::CREATION_DATE, row.creationDate);
+    t.setBlob(DbColumns::Measurements::HEADER, row.header);
+    t.setBlob(DbColumns::Measurements::DATA, row.data);
     t.post();
 }
 

@@ -22,26 +22,29 @@ QString fftSetupText(const QByteArray &e)
     static const char *const triggers[] = {"free", "internal", "external"};
     static const char *const averaging[] = {"off", "linear time", "exponential time", "linear frequency",
                                             "exponential frequency"};
-    const int window = LeBytes::u8(e, 200), trigger = LeBytes::u8(e, 207), avg = LeBytes::u8(e, 208);
-    const int carrier = LeBytes::u8(e, 199);
+    using Off = RouteFile::EntryOffset;
+    const int window = LeBytes::u8(e, Off::FftWindow), trigger = LeBytes::u8(e, Off::FftTrigger);
+    const int avg = LeBytes::u8(e, Off::FftAveragingType);
+    const int carrier = LeBytes::u8(e, Off::FftCarrier);
     QString channels;
     for (int c = 0; c < 2; ++c) {
-        const int input = LeBytes::u8(e, 203 + c);
+        const int input = LeBytes::u8(e, Off::FftInput1 + c);
         channels += QStringLiteral(", channel %1 %2").arg(c + 1).arg(inputText(input));
         if (input <= 2)
-            channels += QStringLiteral(" (%1)").arg(MeasTexts::integratorState(LeBytes::u8(e, 205 + c) & 3));
+            channels +=
+                QStringLiteral(" (%1)").arg(MeasTexts::integratorState(LeBytes::u8(e, Off::FftAmpMode1 + c) & 3));
     }
     return QStringLiteral("FFT set-up: %1 Hz, %2 lines, high-pass %3 Hz, %4 window, envelope carrier %5%6, trigger %7, "
                           "averaging %8, %9 averages")
-        .arg(LeBytes::u16(e, 196))
-        .arg(LeBytes::u16(e, 201))
-        .arg(LeBytes::u8(e, 198))
+        .arg(LeBytes::u16(e, Off::FftUpper))
+        .arg(LeBytes::u16(e, Off::FftLines))
+        .arg(LeBytes::u8(e, Off::FftHighPass))
         .arg(window < 2 ? QLatin1String(windows[window]) : QStringLiteral("code %1").arg(window))
         .arg(carrier <= 4 ? QStringLiteral("%1 kHz").arg(2 << carrier) : QStringLiteral("code %1").arg(carrier))
         .arg(channels)
         .arg(trigger < 3 ? QLatin1String(triggers[trigger]) : QStringLiteral("code %1").arg(trigger))
         .arg(avg < 5 ? QLatin1String(averaging[avg]) : QStringLiteral("code %1").arg(avg))
-        .arg(LeBytes::u8(e, 209));
+        .arg(LeBytes::u8(e, Off::FftAverages));
 }
 
 int runRoutesRead(const QStringList &args, CliContext &ctx)
@@ -117,7 +120,7 @@ int runRoutesRead(const QStringList &args, CliContext &ctx)
     for (int i = 0; i < rf.entries.size(); ++i) {
         const QByteArray &e = rf.entries.at(i).bytes;
         const RouteTemplate t = RouteEntryToTemplate(e, rf.version);
-        const int kind = LeBytes::u16(e, 192);
+        const int kind = LeBytes::u16(e, RouteFile::EntryOffset::Kind);
         ctx.out << QStringLiteral("%1. %2").arg(i + 1).arg(t.pointPath.isEmpty() ? QStringLiteral("(no path)")
                                                                                  : t.pointPath);
         if (!t.name.isEmpty())

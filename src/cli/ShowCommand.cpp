@@ -5,6 +5,7 @@
 #include "base/OrvantaError.h"
 #include "base/Settings.h"
 #include "cli/CliCommand.h"
+#include "db/DbColumns.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeContext.h"
@@ -73,21 +74,21 @@ int runShow(const QStringList &argsIn, CliContext &ctx)
     db.OpenTables();
     QString error;
     const bool found =
-        idText.isEmpty() ? locateByPath(db, args.at(1), error) : db.tbMeas.locate(QStringLiteral("ID"), id);
+        idText.isEmpty() ? locateByPath(db, args.at(1), error) : db.tbMeas.locate(DbColumns::Measurements::ID, id);
     if (!found) {
         ctx.err << (error.isEmpty() ? QStringLiteral("No measurement with ID %1").arg(id) : error) << '\n';
         return CliFailure;
     }
     MeasurementRow row;
     DbTable &m = db.tbMeas;
-    row.id = m.value(QStringLiteral("ID")).toLongLong();
-    row.name = m.value(QStringLiteral("Name")).toString();
-    row.type = m.value(QStringLiteral("TYPE")).toInt();
-    row.isTemplate = m.value(QStringLiteral("IS_TEMPLATE")).toBool();
-    row.creationDate = m.value(QStringLiteral("CREATION_DATE")).toDateTime();
-    row.dataRemark = m.value(QStringLiteral("DATA_REMARK")).toString();
-    row.header = m.blob(QStringLiteral("HEADER"));
-    row.data = m.blob(QStringLiteral("DATA"));
+    row.id = m.value(DbColumns::Measurements::ID).toLongLong();
+    row.name = m.value(DbColumns::Measurements::Name).toString();
+    row.type = m.value(DbColumns::Measurements::TYPE).toInt();
+    row.isTemplate = m.value(DbColumns::Measurements::IS_TEMPLATE).toBool();
+    row.creationDate = m.value(DbColumns::Measurements::CREATION_DATE).toDateTime();
+    row.dataRemark = m.value(DbColumns::Measurements::DATA_REMARK).toString();
+    row.header = m.blob(DbColumns::Measurements::HEADER);
+    row.data = m.blob(DbColumns::Measurements::DATA);
     const MeasurementShowResult r = ShowMeasurement(row, o);
     ctx.out << r.text;
     for (const QString &note : r.notes)

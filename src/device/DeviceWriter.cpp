@@ -6,6 +6,7 @@
 #include "base/ProgressReporter.h"
 #include "base/Settings.h"
 #include "base/Texts.h"
+#include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeNodes.h"
@@ -234,13 +235,13 @@ QVector<DeviceWriter::Template> DeviceWriter::readTemplates(const WriteSelection
         t.node = row.ref();
         t.listIndex = i;
         t.point = row.parentRef();
-        t.data.header = meas->blob(QStringLiteral("HEADER")).left(TFirstClusterRec::Size);
+        t.data.header = meas->blob(DbColumns::Measurements::HEADER).left(TFirstClusterRec::Size);
         t.data.header.append(QByteArray(TFirstClusterRec::Size - t.data.header.size(), '\0'));
         t.target = TFirstClusterRec::fromBytes(t.data.header).targetInstrument();
         t.data.type = row.type;
         t.data.name = row.name;
         t.data.pointPath = names.path(t.point);
-        const QByteArray d = meas->blobPrefix(QStringLiteral("DATA"), 65);
+        const QByteArray d = meas->blobPrefix(DbColumns::Measurements::DATA, 65);
         if (!d.isEmpty())
             t.data.description = Cp866::toUnicode(d.mid(1, quint8(d[0]))).trimmed();
         t.descriptor = t.data.pointPath + QStringLiteral(" (") + row.name + QLatin1Char(')');
@@ -334,7 +335,7 @@ bool DeviceWriter::writeRouteFile(const QVector<Template> &templates, const Devi
                 if (points.contains(e.path))
                     continue;
                 // A version-1 file holds spectrum set-ups only.
-                if (version == 1 && !isFftSetupKind(LeBytes::u16(e.bytes, 192)))
+                if (version == 1 && !isFftSetupKind(LeBytes::u16(e.bytes, RouteFile::EntryOffset::Kind)))
                     continue;
                 kept << e.bytes;
             }

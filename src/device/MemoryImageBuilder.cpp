@@ -1,5 +1,6 @@
 #include "device/MemoryImageBuilder.h"
 
+#include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeNodes.h"
@@ -44,7 +45,7 @@ public:
         e[0] = char(parent);
         e[1] = char(route);
         const QByteArray n = oemField(name, NameLength, ' ');
-        std::memcpy(e + 2, n.constData(), NameLength);
+        std::memcpy(e + TNodes::NameOffset, n.constData(), NameLength);
     }
 
     // A cluster with the common fields filled; the caller adds header and text, then seals.
@@ -54,25 +55,26 @@ public:
             return nullptr; // no room left
         char *c = m_image.data() + m_next;
         m_next += TCluster::Size;
-        c[0] = char(point);
-        c[1] = char(route);
-        c[2] = 1; // sequence 1, little-endian
-        c[3] = 0;
-        c[4] = char(measurement);
-        c[5] = char(type);
+        using Off = TCluster::Offset;
+        c[Off::PointNo] = char(point);
+        c[Off::RouteNo] = char(route);
+        c[Off::Sequence] = 1; // sequence 1, little-endian
+        c[Off::Sequence + 1] = 0;
+        c[Off::MeasurementNo] = char(measurement);
+        c[Off::Type] = char(type);
         if (date.isValid()) {
-            c[6] = char(date.year() % 100);
-            c[7] = char(date.month());
-            c[8] = char(date.day());
+            c[Off::Year] = char(date.year() % 100);
+            c[Off::Year + 1] = char(date.month());
+            c[Off::Year + 2] = char(date.day());
         }
         return c;
     }
 
     static void seal(char *c)
     {
-        const quint16 crc = SerialLink::crc16(QByteArray::fromRawData(c + 6, 120));
-        c[126] = char(crc & 0xFF);
-        c[127] = char(crc >> 8);
+        const quint16 crc = SerialLink::crc16(QByteArray::fromRawData(c + TCluster::CrcFrom, TCluster::CrcLength));
+        c[TCluster::Offset::Crc] = char(crc & 0xFF);
+        c[TCluster::Offset::Crc + 1] = char(crc >> 8);
     }
 
 private:
@@ -160,23 +162,25 @@ Result BuildMemoryImage(TreeContext &ctx, const WriteSelection &sel, int firstDa
                         if (!meas || !TreeNodes::gotoRow(*meas, m.id))
                             continue;
                         char *c = out.cluster(pointNo, routeNo, measurementNo, quint8(m.type),
-                                              meas->value(QStringLiteral("CREATION_DATE")).toDateTime().date());
+                                              meas->value(DbColumns::Measurements::CREATION_DATE).toDateTime().date());
                         if (!c)
                             continue;
-                        const QByteArray header = meas->blob(QStringLiteral("HEADER")).left(TFirstClusterRec::Size);
-                        std::memcpy(c + 12, header.constData(), size_t(header.size()));
-                        const QByteArray text =
-                            oemField(meas->value(QStringLiteral("DATA_REMARK")).toString(), 40, '\0');
-                        std::memcpy(c + 86, text.constData(), 40);
+                        const QByteArray header =
+                            meas->blob(DbColumns::Measurements::HEADER).left(TFirstClusterRec::Size);
+                        std::memcpy(c + TCluster::Offset::Header, header.constData(), size_t(header.size()));
+                        const QByteArray text = oemField(meas->value(DbColumns::Measurements::DATA_REMARK).toString(),
+                                                         TCluster::TextSize, '\0');
+                        std::memcpy(c + TCluster::Offset::Text, text.constData(), TCluster::TextSize);
                         ImageWriter::seal(c);
                     }
                 }
                 // The route-path cluster names the route's factory and workshop.
                 ++measurementNo;
                 if (char *c = out.cluster(pointNo, routeNo, measurementNo, TCluster::RoutePathType, today)) {
-                    c[12 + 20] = 1;
-                    const QByteArray names = oemField(factory.name, 20, ' ') + oemField(workshop.name, 20, ' ');
-                    std::memcpy(c + 86, names.constData(), 40);
+                    c[TCluster::Offset::RoutePathMark] = 1;
+                    const QByteArray names = oemField(factory.name, TCluster::RoutePathNameSize, ' ')
+                                             + oemField(workshop.name, TCluster::RoutePathNameSize, ' ');
+                    std::memcpy(c + TCluster::Offset::Text, names.constData(), TCluster::TextSize);
                     ImageWriter::seal(c);
                 }
             }

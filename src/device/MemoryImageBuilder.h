@@ -1,5 +1,7 @@
 #pragma once
 
+#include "meas/TNodes.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -15,7 +17,7 @@ namespace MemoryImageBuilder {
 // Workshops, routes and points together may not exceed this many.
 constexpr int MaxNodes = 238;
 constexpr int BaudCodeOffset = 3839;
-constexpr int NameLength = 14;
+constexpr int NameLength = TNodes::NameSize;
 
 struct Result {
     enum Status {

@@ -22,12 +22,18 @@ struct TCluster {
         static constexpr int Sequence = 2; // u16
         static constexpr int MeasurementNo = 4;
         static constexpr int Type = 5;
-        static constexpr int Year = 6;    // then month, day, hour, minute, second
-        static constexpr int Header = 12; // first cluster: TFirstClusterRec
-        static constexpr int Text = 86;   // first cluster: TextSize bytes, OEM code page
-        static constexpr int Crc = 126;   // u16 of the clusters this program writes
+        static constexpr int Year = 6;           // then month, day, hour, minute, second
+        static constexpr int Header = 12;        // first cluster: TFirstClusterRec
+        static constexpr int Text = 86;          // first cluster: TextSize bytes, OEM code page
+        static constexpr int Crc = 126;          // u16 of the clusters this program writes
+        static constexpr int RoutePathMark = 32; // route-path cluster: 1 (header byte 20)
     };
     static constexpr int TextSize = 40;
+    // A route-path cluster's text: the factory name, then the workshop name, each this long.
+    static constexpr int RoutePathNameSize = 20;
+    // The clusters' check word covers the bytes from Year up to Crc.
+    static constexpr int CrcFrom = Offset::Year;
+    static constexpr int CrcLength = Offset::Crc - Offset::Year;
     static constexpr quint8 EmptyType = 0;
     static constexpr quint8 RoutePathType = 170;
 

@@ -1,6 +1,8 @@
 #include "views/PreviewSeries.h"
 
 #include "base/Texts.h"
+#include "meas/HeaderLayouts.h"
+#include "meas/TFirstClusterRec.h"
 
 #include <cmath>
 
@@ -50,7 +52,7 @@ double windowFactor(const DecodedMeasurement &m)
 {
     if (m.type != MeasType::ThirdOctave && m.type != MeasType::Fft && m.type != MeasType::Signal)
         return 1.0;
-    switch (m.h8(2) & 0x03) {
+    switch (m.h8(TFirstClusterRec::Offset::SpectrumFlags) & 0x03) {
     case 1:
         return 0.816497;
     case 2:
@@ -60,7 +62,10 @@ double windowFactor(const DecodedMeasurement &m)
     }
 }
 
-bool apfcLogFrequency(const DecodedMeasurement &m) { return m.type == MeasType::Apfc && m.h8(19) != 0; }
+bool apfcLogFrequency(const DecodedMeasurement &m)
+{
+    return m.type == MeasType::Apfc && m.h8(ApfcHeader::StepCode) != 0;
+}
 
 Chart build(const DecodedMeasurement &m, const Options &o)
 {

@@ -34,7 +34,12 @@ struct RouteFile {
         static constexpr int FftCarrier = 199;  // u8
         static constexpr int FftWindow = 200;   // u8
         static constexpr int FftLines = 201;    // u16
-        static constexpr int FftChannels = 203; // FftChannelCount u8 of the channel form
+        static constexpr int FftChannels = 203; // FftChannelCount u8 of the channel form:
+        static constexpr int FftInput1 = 203;   //   input of channels 1 and 2
+        static constexpr int FftAmpMode1 = 205; //   amplifier mode of channels 1 and 2
+        static constexpr int FftTrigger = 207;
+        static constexpr int FftAveragingType = 208;
+        static constexpr int FftAverages = 209;
     };
     static constexpr int PathSize = 128;
     static constexpr int DescriptionSize = 64;

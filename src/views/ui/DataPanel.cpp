@@ -9,6 +9,7 @@
 #include "base/ui/GroupedHeaderView.h"
 #include "base/ui/MessageBox.h"
 #include "base/ui/WaitWindow.h"
+#include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "db/tree/MaskAlarm.h"
 #include "db/tree/MaskLookup.h"
@@ -71,7 +72,7 @@ QString maskName(TdmData &module, int id)
     if (!id || !t.isOpen())
         return {};
     TreeNodes::showAllRows(t);
-    return t.locate(QStringLiteral("ID"), id) ? t.value(QStringLiteral("Name")).toString() : QString();
+    return t.locate(DbColumns::Masks::ID, id) ? t.value(DbColumns::Masks::Name).toString() : QString();
 }
 
 QString remarksText(const QVector<RemarkEntry> &entries)
