@@ -1,0 +1,23 @@
+# Core code (every source outside src/app, src/cli and the ui/ folders) may use QtCore and
+# QtSerialPort only: fails when it includes a header of QtGui, QtWidgets or QtPrintSupport.
+# Usage: cmake -DSOURCE_DIR=<project> -DQT_INCLUDE_DIR=<qt6 include root> -P CheckCoreIncludes.cmake
+file(GLOB_RECURSE sources ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
+list(FILTER sources EXCLUDE REGEX "/ui/|/src/app/|/src/cli/")
+set(bad "")
+foreach(f ${sources})
+  file(STRINGS ${f} includes REGEX "^#include <Q[A-Za-z/]*>")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^#include <(.*)>.*$" "\\1" header "${line}")
+    string(REGEX REPLACE "^.*/" "" name "${header}")
+    foreach(module QtGui QtWidgets QtPrintSupport)
+      if(header MATCHES "^${module}" OR EXISTS ${QT_INCLUDE_DIR}/${module}/${name})
+        file(RELATIVE_PATH rel ${SOURCE_DIR} ${f})
+        list(APPEND bad "${rel}: <${header}> (${module})")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(bad)
+  string(REPLACE ";" "\n  " text "${bad}")
+  message(FATAL_ERROR "core code includes GUI headers:\n  ${text}")
+endif()
