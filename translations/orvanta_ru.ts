@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU" sourcelanguage="en">
 <context>
+    <name>AboutDialog</name>
+    <message>
+        <source>Version %1 Build %2 DB Version %3</source>
+        <translation>Версия %1 Сборка %2 Версия БД %3</translation>
+    </message>
+    <message>
+        <source>About ZMR-LA Tool</source>
+        <translation>О программе ZMR-LA</translation>
+    </message>
+    <message>
+        <source>Built %1</source>
+        <translation>Собрано %1</translation>
+    </message>
+    <message>
+        <source>Copyright (c) %1 Talvir. All rights reserved.</source>
+        <translation>Copyright (c) %1 Talvir. Все права защищены.</translation>
+    </message>
+    <message>
+        <source>Talvir, Industrial Diagnostics</source>
+        <translation>Talvir, промышленная диагностика</translation>
+    </message>
+    <message>
+        <source>Support: %1</source>
+        <translation>Поддержка: %1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>AlignmentTable</name>
     <message>
         <source>Min</source>
@@ -887,6 +918,72 @@ No</source>
     </message>
 </context>
 <context>
+    <name>ChooseActionDialog</name>
+    <message>
+        <source>Choose action</source>
+        <translation>Выберите действие</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Заменить</translation>
+    </message>
+    <message>
+        <source>Replace all</source>
+        <translation>Заменить все</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Создать</translation>
+    </message>
+    <message>
+        <source>Create all</source>
+        <translation>Создать все</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Пропустить</translation>
+    </message>
+    <message>
+        <source>Skip all</source>
+        <translation>Пропустить все</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>DataPanel</name>
+    <message>
+        <source>The remarks of %1 could not be stored: %2</source>
+        <translation>Примечания узла %1 не удалось сохранить: %2</translation>
+    </message>
+    <message>
+        <source>Calculating data</source>
+        <translation>Расчёт данных</translation>
+    </message>
+    <message>
+        <source>Frequency resolution too low for 1/3 octave analysis. 3200 lines / 1000Hz are recommended</source>
+        <translation>Слишком низкое частотное разрешение для 1/3-октавного анализа. Рекомендуется 3200 линий / 1000 Гц</translation>
+    </message>
+    <message>
+        <source>Visualizing data</source>
+        <translation>Отображение данных</translation>
+    </message>
+    <message>
+        <source>Masks calculating</source>
+        <translation>Расчёт масок</translation>
+    </message>
+    <message>
+        <source>Filling data tables</source>
+        <translation>Заполнение таблиц данных</translation>
+    </message>
+    <message>
+        <source>The measurement %1 could not be changed</source>
+        <translation>Измерение %1 не удалось изменить</translation>
+    </message>
+</context>
+<context>
     <name>DbTable</name>
     <message>
         <source>The table must be closed to change its folder.</source>
@@ -1031,6 +1128,25 @@ No</source>
     <message>
         <source>the transaction was rolled back after an error; none of its changes were saved.</source>
         <translation>Транзакция отменена после ошибки; ни одно из её изменений не сохранено.</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceChoiceDialog</name>
+    <message>
+        <source>Device choice</source>
+        <translation>Выбор прибора</translation>
+    </message>
+    <message>
+        <source>Recently choosen</source>
+        <translation>Недавно выбранные</translation>
+    </message>
+    <message>
+        <source>Choose folder...</source>
+        <translation>Выбрать папку...</translation>
+    </message>
+    <message>
+        <source>Select the directory for loading</source>
+        <translation>Выберите папку для загрузки</translation>
     </message>
 </context>
 <context>
@@ -1486,585 +1602,6 @@ What do you want to do with it?</source>
 What you want to do?</source>
         <translation>В точке %1 уже есть измерение %2.<byte value="xd" />
 Что сделать?</translation>
-    </message>
-</context>
-<context>
-    <name>Measurement</name>
-    <message>
-        <source>The stored values are shorter than the header announces.</source>
-        <translation>Сохраненных значений меньше, чем указано в заголовке.</translation>
-    </message>
-    <message>
-        <source>The sampling period is 0.</source>
-        <translation>Период дискретизации равен 0.</translation>
-    </message>
-    <message>
-        <source>The sensor sensitivity is 0; values are shown as 0.</source>
-        <translation>Чувствительность датчика равна 0; значения показаны как 0.</translation>
-    </message>
-    <message>
-        <source>The amplifier gain or a calibration factor is 0; values are shown as 0.</source>
-        <translation>Коэффициент усиления или калибровочный коэффициент равен 0; значения показаны как 0.</translation>
-    </message>
-    <message>
-        <source>The measurement type is unknown.</source>
-        <translation>Неизвестный тип измерения.</translation>
-    </message>
-    <message>
-        <source>The balancing counts point beyond the stored values.</source>
-        <translation>Число точек или плоскостей балансировки превышает сохраненные данные.</translation>
-    </message>
-    <message>
-        <source>The alignment image is shorter than its program needs.</source>
-        <translation>Данные центровки короче, чем требуется для программы.</translation>
-    </message>
-    <message>
-        <source>The line count code is not valid.</source>
-        <translation>Недопустимый код числа линий.</translation>
-    </message>
-    <message>
-        <source>The maximum frequency is unknown.</source>
-        <translation>Верхняя частота неизвестна.</translation>
-    </message>
-    <message>
-        <source>Frequency resolution too low for 1/3 octave analysis. 3200 lines / 1000Hz are recommended</source>
-        <translation>Слишком низкое частотное разрешение для 1/3-октавного анализа. Рекомендуется 3200 линий / 1000 Гц</translation>
-    </message>
-</context>
-<context>
-    <name>MeasurementShow</name>
-    <message>
-        <source>Values</source>
-        <translation>Значения</translation>
-    </message>
-    <message>
-        <source>Summary</source>
-        <translation>Итоги</translation>
-    </message>
-    <message>
-        <source>Properties</source>
-        <translation>Свойства</translation>
-    </message>
-</context>
-<context>
-    <name>MemoryImageBuilder</name>
-    <message>
-        <source>Too many selected nodes - more than %1.<byte value="xd" />
-Uploading into device is not available!</source>
-        <translation>Выбрано слишком много узлов - более %1.<byte value="xd" />
-Запись в прибор невозможна!</translation>
-    </message>
-</context>
-<context>
-    <name>NodeProperties</name>
-    <message>
-        <source>Parameter</source>
-        <translation>Параметр</translation>
-    </message>
-    <message>
-        <source>Value</source>
-        <translation>Значение</translation>
-    </message>
-    <message>
-        <source>No data</source>
-        <translation>Нет данных</translation>
-    </message>
-    <message>
-        <source>Node not open</source>
-        <translation>Узел не открыт</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>Имя</translation>
-    </message>
-    <message>
-        <source>Template</source>
-        <translation>Шаблон</translation>
-    </message>
-    <message>
-        <source>Units</source>
-        <translation>Единицы</translation>
-    </message>
-    <message>
-        <source>Start delay</source>
-        <translation>Задержка запуска</translation>
-    </message>
-    <message>
-        <source>ms</source>
-        <translation>мс</translation>
-    </message>
-    <message>
-        <source>Sensor sensitivity</source>
-        <translation>Чувствительность датчика</translation>
-    </message>
-    <message>
-        <source>Initial frequency</source>
-        <translation>Начальная частота</translation>
-    </message>
-    <message>
-        <source>Finite frequency</source>
-        <translation>Конечная частота</translation>
-    </message>
-    <message>
-        <source>Point count</source>
-        <translation>Число точек</translation>
-    </message>
-    <message>
-        <source>Step length</source>
-        <translation>Шаг</translation>
-    </message>
-    <message>
-        <source>Impulses of tachosensor/rot.</source>
-        <translation>Импульсов таходатчика/об.</translation>
-    </message>
-    <message>
-        <source>Harmonic number</source>
-        <translation>Номер гармоники</translation>
-    </message>
-    <message>
-        <source>Meas. mode 1</source>
-        <translation>Режим измерения 1</translation>
-    </message>
-    <message>
-        <source>Meas. mode 2</source>
-        <translation>Режим измерения 2</translation>
-    </message>
-    <message>
-        <source>Amplifier mode</source>
-        <translation>Режим усилителя</translation>
-    </message>
-    <message>
-        <source>Envelope carrier</source>
-        <translation>Несущая огибающей</translation>
-    </message>
-    <message>
-        <source>Averages</source>
-        <translation>Усреднения</translation>
-    </message>
-    <message>
-        <source>Averaging</source>
-        <translation>Усреднение</translation>
-    </message>
-    <message>
-        <source>Averaging type</source>
-        <translation>Тип усреднения</translation>
-    </message>
-    <message>
-        <source>Amplifier</source>
-        <translation>Усилитель</translation>
-    </message>
-    <message>
-        <source>Amplifier coeff.</source>
-        <translation>Коэф. усиления</translation>
-    </message>
-    <message>
-        <source>Start mode</source>
-        <translation>Режим запуска</translation>
-    </message>
-    <message>
-        <source>Trigger</source>
-        <translation>Синхронизация</translation>
-    </message>
-    <message>
-        <source>Trigger threshold</source>
-        <translation>Порог синхронизации</translation>
-    </message>
-    <message>
-        <source>Window type</source>
-        <translation>Тип окна</translation>
-    </message>
-    <message>
-        <source>Range</source>
-        <translation>Диапазон</translation>
-    </message>
-    <message>
-        <source>Lines FFT</source>
-        <translation>Линий БПФ</translation>
-    </message>
-    <message>
-        <source>Overall level</source>
-        <translation>Общий уровень</translation>
-    </message>
-    <message>
-        <source>Envelope mask [%s]</source>
-        <translation>Маска огибающей [%s]</translation>
-    </message>
-    <message>
-        <source>Linear mask</source>
-        <translation>Линейная маска</translation>
-    </message>
-    <message>
-        <source>Sampling period</source>
-        <translation>Период дискретизации</translation>
-    </message>
-    <message>
-        <source>mcs</source>
-        <translation>мкс</translation>
-    </message>
-    <message>
-        <source>Sampling length</source>
-        <translation>Длина выборки</translation>
-    </message>
-    <message>
-        <source>Min Ampl</source>
-        <translation>Мин. ампл.</translation>
-    </message>
-    <message>
-        <source>Max Ampl</source>
-        <translation>Макс. ампл.</translation>
-    </message>
-    <message>
-        <source>Width</source>
-        <translation>Размах</translation>
-    </message>
-    <message>
-        <source>Tracking analysis</source>
-        <translation>Следящий анализ</translation>
-    </message>
-    <message>
-        <source>Phase</source>
-        <translation>Фаза</translation>
-    </message>
-    <message>
-        <source>Synchro*K</source>
-        <translation>Синхро*K</translation>
-    </message>
-    <message>
-        <source>Planes quantity</source>
-        <translation>Число плоскостей</translation>
-    </message>
-    <message>
-        <source>Unknown coeffs</source>
-        <translation>Неизв. коэффициенты</translation>
-    </message>
-    <message>
-        <source>Optimizations</source>
-        <translation>Оптимизации</translation>
-    </message>
-    <message>
-        <source>Tachosensor angle</source>
-        <translation>Угол таходатчика</translation>
-    </message>
-    <message>
-        <source>Roration frequency</source>
-        <translation>Частота вращения</translation>
-    </message>
-    <message>
-        <source>Program</source>
-        <translation>Программа</translation>
-    </message>
-    <message>
-        <source>Measure date</source>
-        <translation>Дата измерения</translation>
-    </message>
-</context>
-<context>
-    <name>NodePropertiesFrame</name>
-    <message>
-        <source>Parameter</source>
-        <translation>Параметр</translation>
-    </message>
-    <message>
-        <source>Value</source>
-        <translation>Значение</translation>
-    </message>
-</context>
-<context>
-    <name>PreviewChart</name>
-    <message>
-        <source>Zoom in</source>
-        <translation>Увеличить</translation>
-    </message>
-    <message>
-        <source>Zoom out</source>
-        <translation>Уменьшить</translation>
-    </message>
-    <message>
-        <source>Zoom 100%</source>
-        <translation>Масштаб 100%</translation>
-    </message>
-    <message>
-        <source>Open graph</source>
-        <translation>Открыть график</translation>
-    </message>
-</context>
-<context>
-    <name>ReadState</name>
-    <message>
-        <source>Cannot write the buffer file %1: %2</source>
-        <translation>Не удается записать файл буфера %1: %2</translation>
-    </message>
-    <message>
-        <source>Cannot read the buffer file %1: %2</source>
-        <translation>Не удается прочитать файл буфера %1: %2</translation>
-    </message>
-</context>
-<context>
-    <name>RecycleBin</name>
-    <message>
-        <source>Do you want to restore with underlying nodes?</source>
-        <translation>Восстановить вместе с подчиненными узлами?</translation>
-    </message>
-    <message>
-        <source>Error while opening table '%1'!</source>
-        <translation>Ошибка при открытии таблицы '%1'!</translation>
-    </message>
-    <message>
-        <source>You would not cancel this operation!<byte value="xd" />
-Are you sure you want remove finally the deleted nodes?</source>
-        <translation>Эту операцию нельзя будет отменить!<byte value="xd" />
-Вы уверены, что хотите окончательно удалить помеченные узлы?</translation>
-    </message>
-    <message>
-        <source>Do you want to make backup before removing deleted nodes?</source>
-        <translation>Сделать резервную копию перед удалением помеченных узлов?</translation>
-    </message>
-    <message>
-        <source>Folder for the database backup</source>
-        <translation>Папка для резервной копии базы данных</translation>
-    </message>
-    <message>
-        <source>Making database backup...</source>
-        <translation>Создание резервной копии базы данных...</translation>
-    </message>
-    <message>
-        <source>Removing deleted nodes...</source>
-        <translation>Удаление помеченных узлов...</translation>
-    </message>
-</context>
-<context>
-    <name>RemarksGrid</name>
-    <message>
-        <source>Date</source>
-        <translation>Дата</translation>
-    </message>
-    <message>
-        <source>Remark</source>
-        <translation>Примечание</translation>
-    </message>
-    <message>
-        <source>Insert</source>
-        <translation>Вставить</translation>
-    </message>
-    <message>
-        <source>Change a memo</source>
-        <translation>Изменить примечание</translation>
-    </message>
-    <message>
-        <source>Delete</source>
-        <translation>Удалить</translation>
-    </message>
-    <message>
-        <source>Are you sure you want to delete current memo?</source>
-        <translation>Вы уверены, что хотите удалить текущее примечание?</translation>
-    </message>
-</context>
-<context>
-    <name>RestoreOperation</name>
-    <message>
-        <source>File %1 does not exist!</source>
-        <translation>Файл %1 не существует!</translation>
-    </message>
-    <message>
-        <source>Folder %1 does not exist!</source>
-        <translation>Папка %1 не существует!</translation>
-    </message>
-    <message>
-        <source>There are data in folder %1 already!<byte value="xd" />
-It will be deleted!</source>
-        <translation>В папке %1 уже есть данные!<byte value="xd" />
-Они будут удалены!</translation>
-    </message>
-    <message>
-        <source>Restoring ...</source>
-        <translation>Восстановление ...</translation>
-    </message>
-</context>
-<context>
-    <name>SerialLink</name>
-    <message>
-        <source>Cancelled by the user</source>
-        <translation>Прервано пользователем</translation>
-    </message>
-    <message>
-        <source>The serial port is busy or not valid</source>
-        <translation>Последовательный порт занят или недоступен</translation>
-    </message>
-    <message>
-        <source>Recieved %1 of %2 bytes.</source>
-        <translation>Получено %1 из %2 байт.</translation>
-    </message>
-    <message>
-        <source>Sent %1 of %2 bytes.</source>
-        <translation>Передано %1 из %2 байт.</translation>
-    </message>
-</context>
-<context>
-    <name>SqliteDb</name>
-    <message>
-        <source>The file %1 cannot be opened: %2</source>
-        <translation>Файл %1 не удаётся открыть: %2</translation>
-    </message>
-    <message>
-        <source>The file %1 is in use by another program; close it there and try again.</source>
-        <translation>Файл %1 используется другой программой; закройте его там и повторите попытку.</translation>
-    </message>
-    <message>
-        <source>The file %1 is damaged (%2); check and repair the database.</source>
-        <translation>Файл %1 повреждён (%2); проверьте и восстановите базу данных.</translation>
-    </message>
-    <message>
-        <source>The file %1 cannot be written: it is read-only.</source>
-        <translation>Файл %1 не удаётся записать: он доступен только для чтения.</translation>
-    </message>
-    <message>
-        <source>The disk is full while writing %1; free some space and try again.</source>
-        <translation>Диск заполнен при записи %1; освободите место и повторите попытку.</translation>
-    </message>
-    <message>
-        <source>The file %1 cannot be read or written (%2).</source>
-        <translation>Файл %1 не удаётся прочитать или записать (%2).</translation>
-    </message>
-    <message>
-        <source>Error in %1 while %2: %3</source>
-        <translation>Ошибка в %1 при операции %2: %3</translation>
-    </message>
-</context>
-<context>
-    <name>SubtreeCopier</name>
-    <message>
-        <source>There is a node with a same name! Doyou want to replace it?</source>
-        <translation>Узел с таким именем уже существует! Заменить его?</translation>
-    </message>
-</context>
-<context>
-    <name>SummaryData</name>
-    <message>
-        <source>RMS(A)</source>
-        <translation>СКЗ(A)</translation>
-    </message>
-    <message>
-        <source>RMS(V)</source>
-        <translation>СКЗ(V)</translation>
-    </message>
-    <message>
-        <source>RMS(S)</source>
-        <translation>СКЗ(S)</translation>
-    </message>
-    <message>
-        <source>^(ampl)</source>
-        <translation>^(амп.)</translation>
-    </message>
-    <message>
-        <source>‡ (p-p)</source>
-        <translation>‡ (размах)</translation>
-    </message>
-    <message>
-        <source>MAX Ampl</source>
-        <translation>Макс. ампл.</translation>
-    </message>
-    <message>
-        <source>MIN Ampl</source>
-        <translation>Мин. ампл.</translation>
-    </message>
-    <message>
-        <source>Mode</source>
-        <translation>Режим</translation>
-    </message>
-    <message>
-        <source>Points</source>
-        <translation>Точек</translation>
-    </message>
-    <message>
-        <source>Planes</source>
-        <translation>Плоскостей</translation>
-    </message>
-    <message>
-        <source>Unkn. Infl. Coefs.</source>
-        <translation>Неизв. коэф. влияния</translation>
-    </message>
-    <message>
-        <source>Optimiz.</source>
-        <translation>Оптимиз.</translation>
-    </message>
-    <message>
-        <source>Tachosensor angle</source>
-        <translation>Угол таходатчика</translation>
-    </message>
-    <message>
-        <source>Rotating frequency</source>
-        <translation>Частота вращения</translation>
-    </message>
-    <message>
-        <source>-</source>
-        <translation>-</translation>
-    </message>
-    <message>
-        <source>Fixed ref.</source>
-        <translation>Опорн. точка</translation>
-    </message>
-    <message>
-        <source>Dist</source>
-        <translation>Расст.</translation>
-    </message>
-    <message>
-        <source>Y data</source>
-        <translation>Данные Y</translation>
-    </message>
-    <message>
-        <source>X data</source>
-        <translation>Данные X</translation>
-    </message>
-    <message>
-        <source>Parameter</source>
-        <translation>Параметр</translation>
-    </message>
-    <message>
-        <source>Value</source>
-        <translation>Значение</translation>
-    </message>
-    <message>
-        <source>Unit</source>
-        <translation>Ед. изм.</translation>
-    </message>
-    <message>
-        <source>Pos. adjust.-Foot 1</source>
-        <translation>Коррекция, опора 1</translation>
-    </message>
-    <message>
-        <source>Pos. adjust.-Foot 2</source>
-        <translation>Коррекция, опора 2</translation>
-    </message>
-</context>
-<context>
-    <name>DataPanel</name>
-    <message>
-        <source>The remarks of %1 could not be stored: %2</source>
-        <translation>Примечания узла %1 не удалось сохранить: %2</translation>
-    </message>
-    <message>
-        <source>Calculating data</source>
-        <translation>Расчёт данных</translation>
-    </message>
-    <message>
-        <source>Frequency resolution too low for 1/3 octave analysis. 3200 lines / 1000Hz are recommended</source>
-        <translation>Слишком низкое частотное разрешение для 1/3-октавного анализа. Рекомендуется 3200 линий / 1000 Гц</translation>
-    </message>
-    <message>
-        <source>Visualizing data</source>
-        <translation>Отображение данных</translation>
-    </message>
-    <message>
-        <source>Masks calculating</source>
-        <translation>Расчёт масок</translation>
-    </message>
-    <message>
-        <source>Filling data tables</source>
-        <translation>Заполнение таблиц данных</translation>
-    </message>
-    <message>
-        <source>The measurement %1 could not be changed</source>
-        <translation>Измерение %1 не удалось изменить</translation>
     </message>
 </context>
 <context>
@@ -2535,352 +2072,61 @@ Try to reside it is accessible folders.</source>
     </message>
 </context>
 <context>
-    <name>ToolWindow</name>
+    <name>Measurement</name>
     <message>
-        <source>Status line</source>
-        <translation>Строка состояния</translation>
+        <source>The stored values are shorter than the header announces.</source>
+        <translation>Сохраненных значений меньше, чем указано в заголовке.</translation>
     </message>
     <message>
-        <source>Main</source>
-        <translation>Основная</translation>
+        <source>The sampling period is 0.</source>
+        <translation>Период дискретизации равен 0.</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
-    </message>
-</context>
-<context>
-    <name>TZLBArchive</name>
-    <message>
-        <source>File (%1) is corrupt</source>
-        <translation>Файл (%1) поврежден</translation>
+        <source>The sensor sensitivity is 0; values are shown as 0.</source>
+        <translation>Чувствительность датчика равна 0; значения показаны как 0.</translation>
     </message>
     <message>
-        <source>The archive file appears to be corrupted</source>
-        <translation>Файл архива, по-видимому, поврежден</translation>
+        <source>The amplifier gain or a calibration factor is 0; values are shown as 0.</source>
+        <translation>Коэффициент усиления или калибровочный коэффициент равен 0; значения показаны как 0.</translation>
     </message>
     <message>
-        <source>Unable to read archive file list</source>
-        <translation>Не удается прочитать список файлов архива</translation>
+        <source>The measurement type is unknown.</source>
+        <translation>Неизвестный тип измерения.</translation>
     </message>
     <message>
-        <source>Unable to open file (%1)</source>
-        <translation>Не удается открыть файл (%1)</translation>
+        <source>The balancing counts point beyond the stored values.</source>
+        <translation>Число точек или плоскостей балансировки превышает сохраненные данные.</translation>
     </message>
     <message>
-        <source>Unable to write file (%1)</source>
-        <translation>Не удается записать файл (%1)</translation>
+        <source>The alignment image is shorter than its program needs.</source>
+        <translation>Данные центровки короче, чем требуется для программы.</translation>
     </message>
     <message>
-        <source>No archive is currently open</source>
-        <translation>Нет открытого архива</translation>
+        <source>The line count code is not valid.</source>
+        <translation>Недопустимый код числа линий.</translation>
     </message>
     <message>
-        <source>Archive file not found</source>
-        <translation>Файл архива не найден</translation>
+        <source>The maximum frequency is unknown.</source>
+        <translation>Верхняя частота неизвестна.</translation>
     </message>
     <message>
-        <source>Extracting archive registry</source>
-        <translation>Извлечение списка файлов архива</translation>
-    </message>
-    <message>
-        <source>File already exists</source>
-        <translation>Файл уже существует</translation>
-    </message>
-    <message>
-        <source>Index out of bounds</source>
-        <translation>Индекс вне допустимого диапазона</translation>
-    </message>
-    <message>
-        <source>Unable to read file (%1)</source>
-        <translation>Не удается прочитать файл (%1)</translation>
-    </message>
-    <message>
-        <source>The name %1 cannot be stored in the archive</source>
-        <translation>Имя %1 не может быть сохранено в архиве</translation>
-    </message>
-    <message>
-        <source>%1 already exists in the archive</source>
-        <translation>%1 уже есть в архиве</translation>
-    </message>
-    <message>
-        <source>The archive cannot hold more than 4 GB (%1)</source>
-        <translation>Архив не может быть больше 4 ГБ (%1)</translation>
-    </message>
-    <message>
-        <source>Updating %1</source>
-        <translation>Обновление %1</translation>
-    </message>
-    <message>
-        <source>Writing archive registry</source>
-        <translation>Запись списка файлов архива</translation>
-    </message>
-    <message>
-        <source>The archive entry %1 would be written outside the destination folder</source>
-        <translation>Элемент архива %1 был бы записан вне папки назначения</translation>
-    </message>
-    <message>
-        <source>Unable to create destination path</source>
-        <translation>Не удается создать папку назначения</translation>
-    </message>
-    <message>
-        <source>Extracting %1</source>
-        <translation>Извлечение %1</translation>
-    </message>
-    <message>
-        <source>Testing %1</source>
-        <translation>Проверка %1</translation>
-    </message>
-    <message>
-        <source>Compression of %1 failed (zlib error %2)</source>
-        <translation>Ошибка сжатия %1 (ошибка zlib %2)</translation>
+        <source>Frequency resolution too low for 1/3 octave analysis. 3200 lines / 1000Hz are recommended</source>
+        <translation>Слишком низкое частотное разрешение для 1/3-октавного анализа. Рекомендуется 3200 линий / 1000 Гц</translation>
     </message>
 </context>
 <context>
-    <name>TableFiles</name>
+    <name>MeasurementShow</name>
     <message>
-        <source>The definition of table %1 is not valid.</source>
-        <translation>Описание таблицы %1 недопустимо.</translation>
+        <source>Values</source>
+        <translation>Значения</translation>
     </message>
     <message>
-        <source>%1: the table password does not match.</source>
-        <translation>%1: пароль таблицы не подходит.</translation>
+        <source>Summary</source>
+        <translation>Итоги</translation>
     </message>
     <message>
-        <source>%1: the stored definition differs from the program's.</source>
-        <translation>%1: сохранённое описание отличается от описания программы.</translation>
-    </message>
-    <message>
-        <source>The file %1 does not exist.</source>
-        <translation>Файл %1 не существует.</translation>
-    </message>
-    <message>
-        <source>%1: the tables or indexes differ from the definition.</source>
-        <translation>%1: таблицы или индексы отличаются от описания.</translation>
-    </message>
-    <message>
-        <source>The table %1 cannot be repaired: its password does not match.</source>
-        <translation>Таблицу %1 невозможно восстановить: её пароль не подходит.</translation>
-    </message>
-    <message>
-        <source>The table %1 cannot be repaired: its files are read-only.</source>
-        <translation>Таблицу %1 невозможно восстановить: её файлы доступны только для чтения.</translation>
-    </message>
-    <message>
-        <source>The file %1 cannot be copied.</source>
-        <translation>Файл %1 не удаётся скопировать.</translation>
-    </message>
-    <message>
-        <source>The file %1 cannot be replaced.</source>
-        <translation>Файл %1 не удаётся заменить.</translation>
-    </message>
-    <message>
-        <source>The table %1 cannot be optimised: its files are read-only.</source>
-        <translation>Таблицу %1 невозможно упаковать: её файлы доступны только для чтения.</translation>
-    </message>
-    <message>
-        <source>The file %1 cannot be deleted.</source>
-        <translation>Файл %1 не удаётся удалить.</translation>
-    </message>
-</context>
-<context>
-    <name>TdmData</name>
-    <message>
-        <source>Unknown database version (%1)!</source>
-        <translation>Неизвестная версия базы данных (%1)!</translation>
-    </message>
-    <message>
-        <source>(Noname)</source>
-        <translation>(Без имени)</translation>
-    </message>
-    <message>
-        <source>[Unnamed picture]</source>
-        <translation>[Рисунок без имени]</translation>
-    </message>
-    <message>
-        <source>Error while opening table '%1'!<byte value="xd" />
-%2</source>
-        <translation>Ошибка при открытии таблицы '%1'!<byte value="xd" />
-%2</translation>
-    </message>
-    <message>
-        <source>Do you want to repair it and to try open again?</source>
-        <translation>Восстановить её и попробовать открыть снова?</translation>
-    </message>
-    <message>
-        <source>Freeing deleted records...</source>
-        <translation>Освобождение удалённых записей...</translation>
-    </message>
-    <message>
-        <source>Unable to create folder [%1]</source>
-        <translation>Не удаётся создать папку [%1]</translation>
-    </message>
-    <message>
-        <source>The file %1 cannot be copied to %2.</source>
-        <translation>Файл %1 не удаётся скопировать в %2.</translation>
-    </message>
-    <message>
-        <source>The file %1 cannot be written.</source>
-        <translation>Файл %1 не удаётся записать.</translation>
-    </message>
-    <message>
-        <source>Folder of the new database</source>
-        <translation>Папка новой базы данных</translation>
-    </message>
-    <message>
-        <source>This folder already contains data and</source>
-        <translation>В этой папке уже есть данные, и</translation>
-    </message>
-    <message>
-        <source>it will be deleted. Continue?</source>
-        <translation>они будут удалены. Продолжить?</translation>
-    </message>
-    <message>
-        <source>Error opening required program component: [%1]</source>
-        <translation>Ошибка открытия необходимого компонента программы: [%1]</translation>
-    </message>
-    <message>
-        <source>Error encountered while opening table (%1)!</source>
-        <translation>Ошибка при открытии таблицы (%1)!</translation>
-    </message>
-    <message>
-        <source>The database %1 is readonly.<byte value="xd" />
-The process would be interrupted.</source>
-        <translation>База данных %1 доступна только для чтения.<byte value="xd" />
-Процесс будет прерван.</translation>
-    </message>
-    <message>
-        <source>The database in folder %1 is of version 1.0. Its tables are in a format this program cannot read; upgrade it with the program it was made with, then open it here.</source>
-        <translation>База данных в папке %1 имеет версию 1.0. Её таблицы записаны в формате, который эта программа не читает; обновите её программой, в которой она создана, и затем откройте здесь.</translation>
-    </message>
-    <message>
-        <source>There is a database in folder %1 of version %2 or less!<byte value="xd" />
-The database would not be accessible after upgrade in programs <byte value="xd" />
-with a database of version less then %3.<byte value="xd" />
-Are you sure to upgrade it?</source>
-        <translation>В папке %1 находится база данных версии %2 или ниже!<byte value="xd" />
-После обновления база данных будет недоступна в программах <byte value="xd" />
-с базой данных версии ниже %3.<byte value="xd" />
-Вы уверены, что хотите её обновить?</translation>
-    </message>
-    <message>
-        <source>Do you want to backup the database before it will be uprgrading?</source>
-        <translation>Сделать резервную копию базы данных перед обновлением?</translation>
-    </message>
-    <message>
-        <source>Folder of the database backup</source>
-        <translation>Папка резервной копии базы данных</translation>
-    </message>
-    <message>
-        <source>The folder does not exists!<byte value="xd" />
-Do you want to create it?</source>
-        <translation>Папка не существует!<byte value="xd" />
-Создать её?</translation>
-    </message>
-    <message>
-        <source>Making database backup...</source>
-        <translation>Создание резервной копии базы данных...</translation>
-    </message>
-    <message>
-        <source>Transfering the data...</source>
-        <translation>Перенос данных...</translation>
-    </message>
-    <message>
-        <source>Deleting temporary files...</source>
-        <translation>Удаление временных файлов...</translation>
-    </message>
-    <message>
-        <source>Copying upgraded database files...</source>
-        <translation>Копирование файлов обновлённой базы данных...</translation>
-    </message>
-    <message>
-        <source>Deleting previous instance of database...</source>
-        <translation>Удаление прежней версии базы данных...</translation>
-    </message>
-</context>
-<context>
-    <name>AboutDialog</name>
-    <message>
-        <source>Version %1 Build %2 DB Version %3</source>
-        <translation>Версия %1 Сборка %2 Версия БД %3</translation>
-    </message>
-    <message>
-        <source>About ZMR-LA Tool</source>
-        <translation>О программе ZMR-LA</translation>
-    </message>
-    <message>
-        <source>Built %1</source>
-        <translation>Собрано %1</translation>
-    </message>
-    <message>
-        <source>Copyright (c) %1 Talvir. All rights reserved.</source>
-        <translation>Copyright (c) %1 Talvir. Все права защищены.</translation>
-    </message>
-    <message>
-        <source>Talvir, Industrial Diagnostics</source>
-        <translation>Talvir, промышленная диагностика</translation>
-    </message>
-    <message>
-        <source>Support: %1</source>
-        <translation>Поддержка: %1</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-</context>
-<context>
-    <name>ChooseActionDialog</name>
-    <message>
-        <source>Choose action</source>
-        <translation>Выберите действие</translation>
-    </message>
-    <message>
-        <source>Replace</source>
-        <translation>Заменить</translation>
-    </message>
-    <message>
-        <source>Replace all</source>
-        <translation>Заменить все</translation>
-    </message>
-    <message>
-        <source>Create</source>
-        <translation>Создать</translation>
-    </message>
-    <message>
-        <source>Create all</source>
-        <translation>Создать все</translation>
-    </message>
-    <message>
-        <source>Skip</source>
-        <translation>Пропустить</translation>
-    </message>
-    <message>
-        <source>Skip all</source>
-        <translation>Пропустить все</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
-    </message>
-</context>
-<context>
-    <name>DeviceChoiceDialog</name>
-    <message>
-        <source>Device choice</source>
-        <translation>Выбор прибора</translation>
-    </message>
-    <message>
-        <source>Recently choosen</source>
-        <translation>Недавно выбранные</translation>
-    </message>
-    <message>
-        <source>Choose folder...</source>
-        <translation>Выбрать папку...</translation>
-    </message>
-    <message>
-        <source>Select the directory for loading</source>
-        <translation>Выберите папку для загрузки</translation>
+        <source>Properties</source>
+        <translation>Свойства</translation>
     </message>
 </context>
 <context>
@@ -2896,6 +2142,15 @@ Do you want to create it?</source>
     <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>MemoryImageBuilder</name>
+    <message>
+        <source>Too many selected nodes - more than %1.<byte value="xd" />
+Uploading into device is not available!</source>
+        <translation>Выбрано слишком много узлов - более %1.<byte value="xd" />
+Запись в прибор невозможна!</translation>
     </message>
 </context>
 <context>
@@ -2942,6 +2197,357 @@ Do you want to create it?</source>
     <message>
         <source>This name alredy exists. Duplicate names on same level not allowed.</source>
         <translation>Такое имя уже существует. Одинаковые имена на одном уровне не допускаются.</translation>
+    </message>
+</context>
+<context>
+    <name>NodeProperties</name>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Значение</translation>
+    </message>
+    <message>
+        <source>No data</source>
+        <translation>Нет данных</translation>
+    </message>
+    <message>
+        <source>Node not open</source>
+        <translation>Узел не открыт</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Template</source>
+        <translation>Шаблон</translation>
+    </message>
+    <message>
+        <source>Units</source>
+        <translation>Единицы</translation>
+    </message>
+    <message>
+        <source>Start delay</source>
+        <translation>Задержка запуска</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>мс</translation>
+    </message>
+    <message>
+        <source>Sensor sensitivity</source>
+        <translation>Чувствительность датчика</translation>
+    </message>
+    <message>
+        <source>Initial frequency</source>
+        <translation>Начальная частота</translation>
+    </message>
+    <message>
+        <source>Finite frequency</source>
+        <translation>Конечная частота</translation>
+    </message>
+    <message>
+        <source>Point count</source>
+        <translation>Число точек</translation>
+    </message>
+    <message>
+        <source>Step length</source>
+        <translation>Шаг</translation>
+    </message>
+    <message>
+        <source>Impulses of tachosensor/rot.</source>
+        <translation>Импульсов таходатчика/об.</translation>
+    </message>
+    <message>
+        <source>Harmonic number</source>
+        <translation>Номер гармоники</translation>
+    </message>
+    <message>
+        <source>Meas. mode 1</source>
+        <translation>Режим измерения 1</translation>
+    </message>
+    <message>
+        <source>Meas. mode 2</source>
+        <translation>Режим измерения 2</translation>
+    </message>
+    <message>
+        <source>Amplifier mode</source>
+        <translation>Режим усилителя</translation>
+    </message>
+    <message>
+        <source>Envelope carrier</source>
+        <translation>Несущая огибающей</translation>
+    </message>
+    <message>
+        <source>Averages</source>
+        <translation>Усреднения</translation>
+    </message>
+    <message>
+        <source>Averaging</source>
+        <translation>Усреднение</translation>
+    </message>
+    <message>
+        <source>Averaging type</source>
+        <translation>Тип усреднения</translation>
+    </message>
+    <message>
+        <source>Amplifier</source>
+        <translation>Усилитель</translation>
+    </message>
+    <message>
+        <source>Amplifier coeff.</source>
+        <translation>Коэф. усиления</translation>
+    </message>
+    <message>
+        <source>Start mode</source>
+        <translation>Режим запуска</translation>
+    </message>
+    <message>
+        <source>Trigger</source>
+        <translation>Синхронизация</translation>
+    </message>
+    <message>
+        <source>Trigger threshold</source>
+        <translation>Порог синхронизации</translation>
+    </message>
+    <message>
+        <source>Window type</source>
+        <translation>Тип окна</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Диапазон</translation>
+    </message>
+    <message>
+        <source>Lines FFT</source>
+        <translation>Линий БПФ</translation>
+    </message>
+    <message>
+        <source>Overall level</source>
+        <translation>Общий уровень</translation>
+    </message>
+    <message>
+        <source>Envelope mask [%s]</source>
+        <translation>Маска огибающей [%s]</translation>
+    </message>
+    <message>
+        <source>Linear mask</source>
+        <translation>Линейная маска</translation>
+    </message>
+    <message>
+        <source>Sampling period</source>
+        <translation>Период дискретизации</translation>
+    </message>
+    <message>
+        <source>mcs</source>
+        <translation>мкс</translation>
+    </message>
+    <message>
+        <source>Sampling length</source>
+        <translation>Длина выборки</translation>
+    </message>
+    <message>
+        <source>Min Ampl</source>
+        <translation>Мин. ампл.</translation>
+    </message>
+    <message>
+        <source>Max Ampl</source>
+        <translation>Макс. ампл.</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Размах</translation>
+    </message>
+    <message>
+        <source>Tracking analysis</source>
+        <translation>Следящий анализ</translation>
+    </message>
+    <message>
+        <source>Phase</source>
+        <translation>Фаза</translation>
+    </message>
+    <message>
+        <source>Synchro*K</source>
+        <translation>Синхро*K</translation>
+    </message>
+    <message>
+        <source>Planes quantity</source>
+        <translation>Число плоскостей</translation>
+    </message>
+    <message>
+        <source>Unknown coeffs</source>
+        <translation>Неизв. коэффициенты</translation>
+    </message>
+    <message>
+        <source>Optimizations</source>
+        <translation>Оптимизации</translation>
+    </message>
+    <message>
+        <source>Tachosensor angle</source>
+        <translation>Угол таходатчика</translation>
+    </message>
+    <message>
+        <source>Roration frequency</source>
+        <translation>Частота вращения</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <translation>Программа</translation>
+    </message>
+    <message>
+        <source>Measure date</source>
+        <translation>Дата измерения</translation>
+    </message>
+</context>
+<context>
+    <name>NodePropertiesFrame</name>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Значение</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewChart</name>
+    <message>
+        <source>Zoom in</source>
+        <translation>Увеличить</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Уменьшить</translation>
+    </message>
+    <message>
+        <source>Zoom 100%</source>
+        <translation>Масштаб 100%</translation>
+    </message>
+    <message>
+        <source>Open graph</source>
+        <translation>Открыть график</translation>
+    </message>
+</context>
+<context>
+    <name>ReadState</name>
+    <message>
+        <source>Cannot write the buffer file %1: %2</source>
+        <translation>Не удается записать файл буфера %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot read the buffer file %1: %2</source>
+        <translation>Не удается прочитать файл буфера %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>RecycleBin</name>
+    <message>
+        <source>Do you want to restore with underlying nodes?</source>
+        <translation>Восстановить вместе с подчиненными узлами?</translation>
+    </message>
+    <message>
+        <source>Error while opening table '%1'!</source>
+        <translation>Ошибка при открытии таблицы '%1'!</translation>
+    </message>
+    <message>
+        <source>You would not cancel this operation!<byte value="xd" />
+Are you sure you want remove finally the deleted nodes?</source>
+        <translation>Эту операцию нельзя будет отменить!<byte value="xd" />
+Вы уверены, что хотите окончательно удалить помеченные узлы?</translation>
+    </message>
+    <message>
+        <source>Do you want to make backup before removing deleted nodes?</source>
+        <translation>Сделать резервную копию перед удалением помеченных узлов?</translation>
+    </message>
+    <message>
+        <source>Folder for the database backup</source>
+        <translation>Папка для резервной копии базы данных</translation>
+    </message>
+    <message>
+        <source>Making database backup...</source>
+        <translation>Создание резервной копии базы данных...</translation>
+    </message>
+    <message>
+        <source>Removing deleted nodes...</source>
+        <translation>Удаление помеченных узлов...</translation>
+    </message>
+</context>
+<context>
+    <name>RemarksGrid</name>
+    <message>
+        <source>Date</source>
+        <translation>Дата</translation>
+    </message>
+    <message>
+        <source>Remark</source>
+        <translation>Примечание</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Вставить</translation>
+    </message>
+    <message>
+        <source>Change a memo</source>
+        <translation>Изменить примечание</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete current memo?</source>
+        <translation>Вы уверены, что хотите удалить текущее примечание?</translation>
+    </message>
+</context>
+<context>
+    <name>RestoreOperation</name>
+    <message>
+        <source>File %1 does not exist!</source>
+        <translation>Файл %1 не существует!</translation>
+    </message>
+    <message>
+        <source>Folder %1 does not exist!</source>
+        <translation>Папка %1 не существует!</translation>
+    </message>
+    <message>
+        <source>There are data in folder %1 already!<byte value="xd" />
+It will be deleted!</source>
+        <translation>В папке %1 уже есть данные!<byte value="xd" />
+Они будут удалены!</translation>
+    </message>
+    <message>
+        <source>Restoring ...</source>
+        <translation>Восстановление ...</translation>
+    </message>
+</context>
+<context>
+    <name>RouteFileActionDialog</name>
+    <message>
+        <source>Routes file action</source>
+        <translation>Действие с файлом маршрутов</translation>
+    </message>
+</context>
+<context>
+    <name>SerialLink</name>
+    <message>
+        <source>Cancelled by the user</source>
+        <translation>Прервано пользователем</translation>
+    </message>
+    <message>
+        <source>The serial port is busy or not valid</source>
+        <translation>Последовательный порт занят или недоступен</translation>
+    </message>
+    <message>
+        <source>Recieved %1 of %2 bytes.</source>
+        <translation>Получено %1 из %2 байт.</translation>
+    </message>
+    <message>
+        <source>Sent %1 of %2 bytes.</source>
+        <translation>Передано %1 из %2 байт.</translation>
     </message>
 </context>
 <context>
@@ -3234,10 +2840,389 @@ Do you want create it?</source>
     </message>
 </context>
 <context>
-    <name>RouteFileActionDialog</name>
+    <name>SqliteDb</name>
     <message>
-        <source>Routes file action</source>
-        <translation>Действие с файлом маршрутов</translation>
+        <source>The file %1 cannot be opened: %2</source>
+        <translation>Файл %1 не удаётся открыть: %2</translation>
+    </message>
+    <message>
+        <source>The file %1 is in use by another program; close it there and try again.</source>
+        <translation>Файл %1 используется другой программой; закройте его там и повторите попытку.</translation>
+    </message>
+    <message>
+        <source>The file %1 is damaged (%2); check and repair the database.</source>
+        <translation>Файл %1 повреждён (%2); проверьте и восстановите базу данных.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be written: it is read-only.</source>
+        <translation>Файл %1 не удаётся записать: он доступен только для чтения.</translation>
+    </message>
+    <message>
+        <source>The disk is full while writing %1; free some space and try again.</source>
+        <translation>Диск заполнен при записи %1; освободите место и повторите попытку.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read or written (%2).</source>
+        <translation>Файл %1 не удаётся прочитать или записать (%2).</translation>
+    </message>
+    <message>
+        <source>Error in %1 while %2: %3</source>
+        <translation>Ошибка в %1 при операции %2: %3</translation>
+    </message>
+</context>
+<context>
+    <name>SubtreeCopier</name>
+    <message>
+        <source>There is a node with a same name! Doyou want to replace it?</source>
+        <translation>Узел с таким именем уже существует! Заменить его?</translation>
+    </message>
+</context>
+<context>
+    <name>SummaryData</name>
+    <message>
+        <source>RMS(A)</source>
+        <translation>СКЗ(A)</translation>
+    </message>
+    <message>
+        <source>RMS(V)</source>
+        <translation>СКЗ(V)</translation>
+    </message>
+    <message>
+        <source>RMS(S)</source>
+        <translation>СКЗ(S)</translation>
+    </message>
+    <message>
+        <source>^(ampl)</source>
+        <translation>^(амп.)</translation>
+    </message>
+    <message>
+        <source>‡ (p-p)</source>
+        <translation>‡ (размах)</translation>
+    </message>
+    <message>
+        <source>MAX Ampl</source>
+        <translation>Макс. ампл.</translation>
+    </message>
+    <message>
+        <source>MIN Ampl</source>
+        <translation>Мин. ампл.</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Режим</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Точек</translation>
+    </message>
+    <message>
+        <source>Planes</source>
+        <translation>Плоскостей</translation>
+    </message>
+    <message>
+        <source>Unkn. Infl. Coefs.</source>
+        <translation>Неизв. коэф. влияния</translation>
+    </message>
+    <message>
+        <source>Optimiz.</source>
+        <translation>Оптимиз.</translation>
+    </message>
+    <message>
+        <source>Tachosensor angle</source>
+        <translation>Угол таходатчика</translation>
+    </message>
+    <message>
+        <source>Rotating frequency</source>
+        <translation>Частота вращения</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>Fixed ref.</source>
+        <translation>Опорн. точка</translation>
+    </message>
+    <message>
+        <source>Dist</source>
+        <translation>Расст.</translation>
+    </message>
+    <message>
+        <source>Y data</source>
+        <translation>Данные Y</translation>
+    </message>
+    <message>
+        <source>X data</source>
+        <translation>Данные X</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Значение</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Ед. изм.</translation>
+    </message>
+    <message>
+        <source>Pos. adjust.-Foot 1</source>
+        <translation>Коррекция, опора 1</translation>
+    </message>
+    <message>
+        <source>Pos. adjust.-Foot 2</source>
+        <translation>Коррекция, опора 2</translation>
+    </message>
+</context>
+<context>
+    <name>TZLBArchive</name>
+    <message>
+        <source>File (%1) is corrupt</source>
+        <translation>Файл (%1) поврежден</translation>
+    </message>
+    <message>
+        <source>The archive file appears to be corrupted</source>
+        <translation>Файл архива, по-видимому, поврежден</translation>
+    </message>
+    <message>
+        <source>Unable to read archive file list</source>
+        <translation>Не удается прочитать список файлов архива</translation>
+    </message>
+    <message>
+        <source>Unable to open file (%1)</source>
+        <translation>Не удается открыть файл (%1)</translation>
+    </message>
+    <message>
+        <source>Unable to write file (%1)</source>
+        <translation>Не удается записать файл (%1)</translation>
+    </message>
+    <message>
+        <source>No archive is currently open</source>
+        <translation>Нет открытого архива</translation>
+    </message>
+    <message>
+        <source>Archive file not found</source>
+        <translation>Файл архива не найден</translation>
+    </message>
+    <message>
+        <source>Extracting archive registry</source>
+        <translation>Извлечение списка файлов архива</translation>
+    </message>
+    <message>
+        <source>File already exists</source>
+        <translation>Файл уже существует</translation>
+    </message>
+    <message>
+        <source>Index out of bounds</source>
+        <translation>Индекс вне допустимого диапазона</translation>
+    </message>
+    <message>
+        <source>Unable to read file (%1)</source>
+        <translation>Не удается прочитать файл (%1)</translation>
+    </message>
+    <message>
+        <source>The name %1 cannot be stored in the archive</source>
+        <translation>Имя %1 не может быть сохранено в архиве</translation>
+    </message>
+    <message>
+        <source>%1 already exists in the archive</source>
+        <translation>%1 уже есть в архиве</translation>
+    </message>
+    <message>
+        <source>The archive cannot hold more than 4 GB (%1)</source>
+        <translation>Архив не может быть больше 4 ГБ (%1)</translation>
+    </message>
+    <message>
+        <source>Updating %1</source>
+        <translation>Обновление %1</translation>
+    </message>
+    <message>
+        <source>Writing archive registry</source>
+        <translation>Запись списка файлов архива</translation>
+    </message>
+    <message>
+        <source>The archive entry %1 would be written outside the destination folder</source>
+        <translation>Элемент архива %1 был бы записан вне папки назначения</translation>
+    </message>
+    <message>
+        <source>Unable to create destination path</source>
+        <translation>Не удается создать папку назначения</translation>
+    </message>
+    <message>
+        <source>Extracting %1</source>
+        <translation>Извлечение %1</translation>
+    </message>
+    <message>
+        <source>Testing %1</source>
+        <translation>Проверка %1</translation>
+    </message>
+    <message>
+        <source>Compression of %1 failed (zlib error %2)</source>
+        <translation>Ошибка сжатия %1 (ошибка zlib %2)</translation>
+    </message>
+</context>
+<context>
+    <name>TableFiles</name>
+    <message>
+        <source>The definition of table %1 is not valid.</source>
+        <translation>Описание таблицы %1 недопустимо.</translation>
+    </message>
+    <message>
+        <source>%1: the table password does not match.</source>
+        <translation>%1: пароль таблицы не подходит.</translation>
+    </message>
+    <message>
+        <source>%1: the stored definition differs from the program's.</source>
+        <translation>%1: сохранённое описание отличается от описания программы.</translation>
+    </message>
+    <message>
+        <source>The file %1 does not exist.</source>
+        <translation>Файл %1 не существует.</translation>
+    </message>
+    <message>
+        <source>%1: the tables or indexes differ from the definition.</source>
+        <translation>%1: таблицы или индексы отличаются от описания.</translation>
+    </message>
+    <message>
+        <source>The table %1 cannot be repaired: its password does not match.</source>
+        <translation>Таблицу %1 невозможно восстановить: её пароль не подходит.</translation>
+    </message>
+    <message>
+        <source>The table %1 cannot be repaired: its files are read-only.</source>
+        <translation>Таблицу %1 невозможно восстановить: её файлы доступны только для чтения.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be copied.</source>
+        <translation>Файл %1 не удаётся скопировать.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be replaced.</source>
+        <translation>Файл %1 не удаётся заменить.</translation>
+    </message>
+    <message>
+        <source>The table %1 cannot be optimised: its files are read-only.</source>
+        <translation>Таблицу %1 невозможно упаковать: её файлы доступны только для чтения.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be deleted.</source>
+        <translation>Файл %1 не удаётся удалить.</translation>
+    </message>
+</context>
+<context>
+    <name>TdmData</name>
+    <message>
+        <source>Unknown database version (%1)!</source>
+        <translation>Неизвестная версия базы данных (%1)!</translation>
+    </message>
+    <message>
+        <source>(Noname)</source>
+        <translation>(Без имени)</translation>
+    </message>
+    <message>
+        <source>[Unnamed picture]</source>
+        <translation>[Рисунок без имени]</translation>
+    </message>
+    <message>
+        <source>Error while opening table '%1'!<byte value="xd" />
+%2</source>
+        <translation>Ошибка при открытии таблицы '%1'!<byte value="xd" />
+%2</translation>
+    </message>
+    <message>
+        <source>Do you want to repair it and to try open again?</source>
+        <translation>Восстановить её и попробовать открыть снова?</translation>
+    </message>
+    <message>
+        <source>Freeing deleted records...</source>
+        <translation>Освобождение удалённых записей...</translation>
+    </message>
+    <message>
+        <source>Unable to create folder [%1]</source>
+        <translation>Не удаётся создать папку [%1]</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be copied to %2.</source>
+        <translation>Файл %1 не удаётся скопировать в %2.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be written.</source>
+        <translation>Файл %1 не удаётся записать.</translation>
+    </message>
+    <message>
+        <source>Folder of the new database</source>
+        <translation>Папка новой базы данных</translation>
+    </message>
+    <message>
+        <source>This folder already contains data and</source>
+        <translation>В этой папке уже есть данные, и</translation>
+    </message>
+    <message>
+        <source>it will be deleted. Continue?</source>
+        <translation>они будут удалены. Продолжить?</translation>
+    </message>
+    <message>
+        <source>Error opening required program component: [%1]</source>
+        <translation>Ошибка открытия необходимого компонента программы: [%1]</translation>
+    </message>
+    <message>
+        <source>Error encountered while opening table (%1)!</source>
+        <translation>Ошибка при открытии таблицы (%1)!</translation>
+    </message>
+    <message>
+        <source>The database %1 is readonly.<byte value="xd" />
+The process would be interrupted.</source>
+        <translation>База данных %1 доступна только для чтения.<byte value="xd" />
+Процесс будет прерван.</translation>
+    </message>
+    <message>
+        <source>The database in folder %1 is of version 1.0. Its tables are in a format this program cannot read; upgrade it with the program it was made with, then open it here.</source>
+        <translation>База данных в папке %1 имеет версию 1.0. Её таблицы записаны в формате, который эта программа не читает; обновите её программой, в которой она создана, и затем откройте здесь.</translation>
+    </message>
+    <message>
+        <source>There is a database in folder %1 of version %2 or less!<byte value="xd" />
+The database would not be accessible after upgrade in programs <byte value="xd" />
+with a database of version less then %3.<byte value="xd" />
+Are you sure to upgrade it?</source>
+        <translation>В папке %1 находится база данных версии %2 или ниже!<byte value="xd" />
+После обновления база данных будет недоступна в программах <byte value="xd" />
+с базой данных версии ниже %3.<byte value="xd" />
+Вы уверены, что хотите её обновить?</translation>
+    </message>
+    <message>
+        <source>Do you want to backup the database before it will be uprgrading?</source>
+        <translation>Сделать резервную копию базы данных перед обновлением?</translation>
+    </message>
+    <message>
+        <source>Folder of the database backup</source>
+        <translation>Папка резервной копии базы данных</translation>
+    </message>
+    <message>
+        <source>The folder does not exists!<byte value="xd" />
+Do you want to create it?</source>
+        <translation>Папка не существует!<byte value="xd" />
+Создать её?</translation>
+    </message>
+    <message>
+        <source>Making database backup...</source>
+        <translation>Создание резервной копии базы данных...</translation>
+    </message>
+    <message>
+        <source>Transfering the data...</source>
+        <translation>Перенос данных...</translation>
+    </message>
+    <message>
+        <source>Deleting temporary files...</source>
+        <translation>Удаление временных файлов...</translation>
+    </message>
+    <message>
+        <source>Copying upgraded database files...</source>
+        <translation>Копирование файлов обновлённой базы данных...</translation>
+    </message>
+    <message>
+        <source>Deleting previous instance of database...</source>
+        <translation>Удаление прежней версии базы данных...</translation>
     </message>
 </context>
 <context>
@@ -3287,17 +3272,25 @@ Do you want create it?</source>
     </message>
 </context>
 <context>
-    <name>WaitWindow</name>
-    <message>
-        <source>Stop</source>
-        <translation>Стоп</translation>
-    </message>
-</context>
-<context>
     <name>Tips</name>
     <message>
         <source>TIPCOUNT</source>
         <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>ToolWindow</name>
+    <message>
+        <source>Status line</source>
+        <translation>Строка состояния</translation>
+    </message>
+    <message>
+        <source>Main</source>
+        <translation>Основная</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
     </message>
 </context>
 <context>
@@ -3348,6 +3341,13 @@ Do you want create it?</source>
     <message>
         <source>There is no tree level %1.</source>
         <translation>Уровня дерева %1 не существует.</translation>
+    </message>
+</context>
+<context>
+    <name>WaitWindow</name>
+    <message>
+        <source>Stop</source>
+        <translation>Стоп</translation>
     </message>
 </context>
 </TS>
