@@ -12,6 +12,7 @@
 #include "db/SqliteDb.h"
 #include "db/TableFiles.h"
 #include "db/TablePasswords.h"
+#include "db/archive/ReplacingFile.h"
 #include "db/archive/TZLBArchive.h"
 
 #include <QCoreApplication>
@@ -619,8 +620,8 @@ bool TdmData::CopyDatabaseFiles(const QString &source, const QString &target, co
             throw FileError(tr("The file %1 cannot be copied to %2.").arg(from + f, to), from + f);
         }
         // A journal of the file being replaced must not be applied to its successor.
-        QFile::remove(dest + QStringLiteral("-journal"));
-        if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(dest).constData()) != 0) {
+        if (!ReplacingFile::removeJournalsOf(dest)
+            || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(dest).constData()) != 0) {
             QFile::remove(part);
             throw FileError(tr("The file %1 cannot be written.").arg(dest), dest);
         }
@@ -706,9 +707,7 @@ bool TdmData::CreateFromTemplate(const QString &folder, int languageIndex, bool 
         showError(tr("Error opening required program component: [%1]").arg(archivePath));
         return false;
     }
-    // Journals of tables being replaced belong to the old files.
-    for (const QString &f : DbSchema::versionFileList(DbSchema::currentVersion()))
-        QFile::remove(target + f + QStringLiteral("-journal"));
+    // Extraction removes the journals of the files it replaces: they belong to the old files.
     archive.extractAll(target);
     archive.close();
     WriteConfig(target, DbSchema::currentVersion(), 0, 1, 1);
@@ -824,8 +823,8 @@ bool TdmData::UpgradeDatabase(const QString &folder, int role)
         return !f.startsWith(QStringLiteral("Config."), Qt::CaseInsensitive);
     });
     for (const QString &f : newFiles) {
-        QFile::remove(dir + f + QStringLiteral("-journal"));
-        if (std::rename(QFile::encodeName(staging + f).constData(), QFile::encodeName(dir + f).constData()) != 0)
+        if (!ReplacingFile::removeJournalsOf(dir + f)
+            || std::rename(QFile::encodeName(staging + f).constData(), QFile::encodeName(dir + f).constData()) != 0)
             throw FileError(tr("The file %1 cannot be written.").arg(dir + f), dir + f);
     }
     for (const QString &f : files)
