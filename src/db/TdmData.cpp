@@ -11,6 +11,7 @@
 #include "db/FolderChooser.h"
 #include "db/SqliteDb.h"
 #include "db/TableFiles.h"
+#include "db/TableFilter.h"
 #include "db/TablePasswords.h"
 #include "db/archive/ReplacingFile.h"
 #include "db/archive/TZLBArchive.h"
@@ -324,6 +325,48 @@ void TdmData::OpenTables()
         if (t->isReadOnly())
             m_readOnly = true;
     }
+    dropUnfinishedCopies();
+}
+
+void TdmData::dropUnfinishedCopies()
+{
+    if (m_readOnly)
+        return;
+    using DbColumns::ID;
+    using DbColumns::PID;
+    constexpr int Workshop = 1, Point = 3, Measurement = 4; // tree levels
+    // Rows of the unfinished copies by level: their top rows and everything below them.
+    QVector<qint64> rows[Measurement + 1];
+    bool any = false;
+    for (int level = Workshop; level <= Measurement; ++level) {
+        DbTable &t = *levelTable(level);
+        QVector<qint64> parents = rows[level - 1];
+        parents.prepend(UnfinishedCopyParent);
+        SqliteStatement st = t.connection().prepare(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                .arg(TableDef::quoted(ID), TableDef::quoted(t.definition().name()), TableDef::quoted(PID)));
+        for (qint64 parent : std::as_const(parents)) {
+            st.reset();
+            st.bindInt(1, parent);
+            while (st.step())
+                rows[level].append(st.columnInt(0));
+        }
+        any = any || !rows[level].isEmpty();
+    }
+    if (!any)
+        return;
+    for (int level = Measurement; level >= Workshop; --level) {
+        for (qint64 id : std::as_const(rows[level])) {
+            tbPictureLinks.deleteWhere(TableFilter().equal(PID, id).equal(DbColumns::PTYPE, level));
+            if (level == Point)
+                tbMaskLinks.deleteWhere(TableFilter().equal(PID, id));
+        }
+        // Parents before children would leave rows that no unfinished copy reaches.
+        DbTable &t = *levelTable(level);
+        for (qint64 parent : rows[level - 1])
+            t.deleteWhere(TableFilter().equal(PID, parent));
+        t.deleteWhere(TableFilter().equal(PID, UnfinishedCopyParent));
+    }
 }
 
 void TdmData::CloseTables()
@@ -462,6 +505,7 @@ bool TdmData::OpenTablesChecked()
         if (m_progress)
             m_progress->step();
     }
+    dropUnfinishedCopies();
     return true;
 }
 

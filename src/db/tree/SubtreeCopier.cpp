@@ -66,12 +66,20 @@ NodeRef SubtreeCopier::CopySubtree(const NodeRef &source, const NodeRef &targetP
                      m_ctx.observer);
     // Copying changes no deleted marks.
     reader.cacheMarks();
-    const NodeRef copy = copyNode(reader, source, targetParent, mode);
+    const NodeRef copy = copyNode(reader, source, targetParent, mode, true);
     batch.commit();
+    // The copy becomes part of the tree only now that every row of it is stored.
+    DbTable &t = *m.levelTable(source.level);
+    if (copy.isValid() && TreeNodes::gotoRow(t, copy.id) && t.value(PID).toInt() == TdmData::UnfinishedCopyParent) {
+        t.edit();
+        t.setValue(PID, targetParent.id);
+        t.post();
+    }
     return copy;
 }
 
-NodeRef SubtreeCopier::copyNode(TreeReader &reader, const NodeRef &source, const NodeRef &targetParent, int &mode)
+NodeRef SubtreeCopier::copyNode(TreeReader &reader, const NodeRef &source, const NodeRef &targetParent, int &mode,
+                                bool top)
 {
     TdmData &m = m_ctx.module;
     DbTable &t = *m.levelTable(source.level);
@@ -115,10 +123,11 @@ NodeRef SubtreeCopier::copyNode(TreeReader &reader, const NodeRef &source, const
         t.append();
     }
     row.applyTo(t, {ID, PID, nameField});
-    t.setValue(PID, targetParent.id);
+    t.setValue(PID, top && !replaceId ? TdmData::UnfinishedCopyParent : targetParent.id);
     t.setValue(nameField, chosen);
     t.post();
     TreeRow shown = postedRow(t, source.level);
+    shown.pid = targetParent.id;
     const NodeRef copy = shown.ref();
     if (replaceId) {
         TreeRow old;
