@@ -178,7 +178,13 @@ TEST_F(RepairTest, RandomPageInEitherFileIsRepairedAndLeavesNoScratchFiles)
             }
             f.write(garbage);
             f.close();
-            EXPECT_FALSE(TableFiles::verify(folder, itemsDef(), testPasswords(), true).ok);
+            const TableFiles::VerifyResult v = TableFiles::verify(folder, itemsDef(), testPasswords(), true);
+            EXPECT_FALSE(v.ok);
+            // The report names the file that is damaged, not the other one of the table.
+            const QString problems = v.problems.join(' ');
+            EXPECT_TRUE(problems.contains(file)) << qPrintable(problems);
+            EXPECT_FALSE(problems.contains(QString(file) == "Items.DAT" ? "Items.BLB" : "Items.DAT"))
+                << qPrintable(problems);
             TableFiles::repair(folder, itemsDef(), testPasswords(), TablePasswords::dataPassword());
             EXPECT_TRUE(TableFiles::verify(folder, itemsDef(), testPasswords(), true).ok);
             EXPECT_TRUE(QDir(folder).entryList({"*.repair*"}, QDir::Files).isEmpty())
