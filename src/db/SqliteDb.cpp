@@ -170,6 +170,28 @@ void SqliteDb::check(int rc, const QString &what) const
         fail(rc, what);
 }
 
+QString SqliteDb::damagedFile() const
+{
+    if (!m_db || !sqlite3_db_name(m_db, 2))
+        return m_path; // no file attached: the main one
+    // SQLite does not say which file of the connection is damaged: the first that fails
+    // a quick check is. Plain API calls, since a failure here must not throw again.
+    for (int i = 0; const char *name = sqlite3_db_name(m_db, i); ++i) {
+        const char *file = sqlite3_db_filename(m_db, name);
+        if (!file || !*file)
+            continue; // the temp schema
+        const QByteArray sql = "PRAGMA \"" + QByteArray(name) + "\".quick_check(1)";
+        sqlite3_stmt *st = nullptr;
+        bool ok = sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr) == SQLITE_OK
+                  && sqlite3_step(st) == SQLITE_ROW
+                  && qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "ok") == 0;
+        sqlite3_finalize(st);
+        if (!ok)
+            return QString::fromUtf8(file);
+    }
+    return m_path;
+}
+
 void SqliteDb::fail(int rc, const QString &what) const
 {
     const int code = rc & 0xff;
@@ -185,7 +207,7 @@ void SqliteDb::fail(int rc, const QString &what) const
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         msg = QCoreApplication::translate("SqliteDb", "The file %1 is damaged (%2); check and repair the database.")
-                  .arg(m_path, detail);
+                  .arg(damagedFile(), detail);
         break;
     case SQLITE_READONLY:
     case SQLITE_PERM:

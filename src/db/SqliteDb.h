@@ -58,6 +58,8 @@ public:
 private:
     struct Cached;
     static int busyHandler(void *self, int count);
+    // The file of the connection that is damaged (the main file when none is attached).
+    QString damagedFile() const;
     void clearCache();
 
     sqlite3 *m_db = nullptr;

@@ -191,6 +191,13 @@ QJsonObject TableDef::toJson() const
     return root;
 }
 
+namespace {
+
+// SQLite keeps these names for its own tables and indexes.
+bool isReservedName(const QString &name) { return name.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive); }
+
+} // namespace
+
 TableDef TableDef::fromJson(const QJsonObject &root, QString *error)
 {
     auto fail = [error](const QString &why) {
@@ -206,7 +213,10 @@ TableDef TableDef::fromJson(const QJsonObject &root, QString *error)
         const QJsonObject o = v.toObject();
         FieldDef f;
         f.name = o.value(QStringLiteral("name")).toString();
-        if (!isValidIdentifier(f.name) || f.name.compare(QStringLiteral("_RID"), Qt::CaseInsensitive) == 0)
+        // Blob fields become tables of their own in the .BLB, so SQLite's reserved names are
+        // refused for every field as for the table.
+        if (!isValidIdentifier(f.name) || f.name.compare(QStringLiteral("_RID"), Qt::CaseInsensitive) == 0
+            || isReservedName(f.name))
             return fail(QStringLiteral("invalid field name"));
         if (!typeFromName(o.value(QStringLiteral("type")).toString(), &f.type))
             return fail(QStringLiteral("unknown type of field %1").arg(f.name));
@@ -235,7 +245,7 @@ TableDef TableDef::fromJson(const QJsonObject &root, QString *error)
         ix.unique = o.value(QStringLiteral("unique")).toBool();
         indexes.append(ix);
     }
-    if (name.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive))
+    if (isReservedName(name))
         return fail(QStringLiteral("invalid table name"));
     TableDef def(name, fields, indexes);
     QStringList indexNames;

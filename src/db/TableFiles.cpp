@@ -125,7 +125,7 @@ public:
                     take(last, st);
                     ++n;
                 }
-                if (n < 256)
+                if (n < 256 || last == std::numeric_limits<qint64>::max())
                     return lost;
                 pos = last + 1;
                 continue;
@@ -134,8 +134,11 @@ public:
             }
             if (!failed)
                 continue;
-            if (any)
+            if (any) {
+                if (last == std::numeric_limits<qint64>::max())
+                    return lost;
                 pos = last + 1;
+            }
             // Careful path: one key at a time until past the damage.
             const std::optional<qint64> next = nextKey(pos);
             if (!next)
@@ -149,6 +152,8 @@ public:
             } catch (const SqliteError &) {
                 ++lost; // the key is readable, its values are not
             }
+            if (*next == std::numeric_limits<qint64>::max())
+                return lost;
             pos = *next + 1;
         }
     }
@@ -178,25 +183,24 @@ private:
         if (ok)
             return found;
         // Widen the step until a seek gets past the damaged page, then narrow down to the
-        // first key that can be reached.
+        // first key that can be reached. The widening stops at the largest key: when even
+        // that seek fails, no key after pos can be reached.
         const qint64 max = std::numeric_limits<qint64>::max();
         qint64 bad = pos;
         qint64 step = 1;
         qint64 good = 0;
-        bool haveGood = false;
-        while (step > 0 && bad <= max - step) {
-            const qint64 x = bad + step;
+        for (;;) {
+            const qint64 x = bad < max - step ? bad + step : max;
             probe(x, &ok);
             if (ok) {
                 good = x;
-                haveGood = true;
                 break;
             }
+            if (x == max)
+                return std::nullopt;
             bad = x;
-            step *= 2;
+            step = step < max / 2 ? step * 2 : max;
         }
-        if (!haveGood)
-            return std::nullopt;
         while (good - bad > 1) {
             const qint64 mid = bad + (good - bad) / 2;
             probe(mid, &ok);
@@ -220,6 +224,93 @@ QStringList columnsOf(SqliteDb &db, const QString &table)
     while (st.step())
         cols << st.columnText(1);
     return cols;
+}
+
+// Copies every readable row (and blob) of the table's files dat/blb into fresh files
+// newDat/newBlb, counting the rows kept and lost into result.
+void salvage(const QString &dat, const QString &blb, const QString &newDat, const QString &newBlb, const TableDef &def,
+             TableFiles::RepairResult &result)
+{
+    SqliteDb fresh;
+    fresh.open(newDat, false, true);
+    fresh.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    for (const QString &sql : def.datSchemaSql())
+        fresh.exec(sql);
+    if (def.hasBlobFile()) {
+        fresh.attach(newBlb, QStringLiteral("blb"), false, true);
+        fresh.exec(QStringLiteral("PRAGMA blb.journal_mode=DELETE"));
+        for (const QString &sql : def.blobSchemaSql()) {
+            QString s = sql;
+            fresh.exec(s.replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE blb.")));
+        }
+    }
+    // SQLite stores the CREATE text without the "blb." qualifier, as the definition has it.
+    fresh.exec(QStringLiteral("BEGIN"));
+    const QString keyCol = TableDef::quoted(def.rowKeyColumn());
+    if (QFileInfo::exists(dat)) {
+        try {
+            SqliteDb old;
+            old.open(dat, false);
+            const QStringList oldCols = columnsOf(old, def.name());
+            QStringList common;
+            for (const FieldDef &f : def.fields())
+                if (!f.isBlob() && def.fieldIndex(f.name) != def.autoIncField())
+                    for (const QString &c : oldCols)
+                        if (c.compare(f.name, Qt::CaseInsensitive) == 0)
+                            common << TableDef::quoted(f.name);
+            if (!oldCols.isEmpty()) {
+                QStringList marks {QStringLiteral("?")};
+                for (int i = 0; i < common.size(); ++i)
+                    marks << QStringLiteral("?");
+                const QString insert =
+                    QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) VALUES (%3)")
+                        .arg(TableDef::quoted(def.name()), (QStringList {keyCol} + common).join(QStringLiteral(", ")),
+                             marks.join(QStringLiteral(", ")));
+                Salvager salvager(old, TableDef::quoted(def.name()), common);
+                result.rowsLost += salvager.run([&](qint64 key, const SqliteStatement &from) {
+                    SqliteStatement ins = fresh.prepare(insert);
+                    ins.bindInt(1, key);
+                    for (int i = 0; i < common.size(); ++i)
+                        ins.bind(i + 2, from.columnValue(i + 1));
+                    ins.run();
+                    if (fresh.changes() > 0)
+                        ++result.rowsKept;
+                    else
+                        ++result.rowsLost;
+                });
+            }
+        } catch (const OrvantaError &) {
+            // Not even the schema is readable: the table starts empty.
+        }
+    }
+    if (def.hasBlobFile() && QFileInfo::exists(blb)) {
+        try {
+            SqliteDb old;
+            old.open(blb, false);
+            for (const FieldDef &f : def.fields()) {
+                if (!f.isBlob())
+                    continue;
+                try {
+                    if (columnsOf(old, f.name).isEmpty())
+                        continue;
+                } catch (const OrvantaError &) {
+                    continue;
+                }
+                const QString insert = QStringLiteral("INSERT OR IGNORE INTO blb.%1 (\"RID\", \"V\") SELECT ?, ? "
+                                                      "WHERE EXISTS (SELECT 1 FROM main.%2 WHERE %3 = ?)")
+                                           .arg(TableDef::quoted(f.name), TableDef::quoted(def.name()), keyCol);
+                Salvager salvager(old, TableDef::quoted(f.name), {QStringLiteral("\"V\"")});
+                salvager.run([&](qint64 key, const SqliteStatement &from) {
+                    SqliteStatement ins = fresh.prepare(insert);
+                    ins.bindInt(1, key);
+                    ins.bind(2, from.columnValue(1));
+                    ins.bindInt(3, key);
+                    ins.run();
+                });
+            }
+        } catch (const OrvantaError &) {}
+    }
+    fresh.exec(QStringLiteral("COMMIT"));
 }
 
 } // namespace
@@ -419,92 +510,14 @@ TableFiles::RepairResult TableFiles::repair(const QString &folder, const TableDe
     result.salvaged = true;
     const QString newDat = dir + def.fileBase() + QStringLiteral(".DAT.repair");
     const QString newBlb = dir + def.fileBase() + QStringLiteral(".BLB.repair");
-    for (const QString &p : {newDat, newBlb}) {
-        removeFile(p);
-        removeJournals(p);
-    }
-    {
-        SqliteDb fresh;
-        fresh.open(newDat, false, true);
-        fresh.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-        for (const QString &sql : def.datSchemaSql())
-            fresh.exec(sql);
-        if (def.hasBlobFile()) {
-            fresh.attach(newBlb, QStringLiteral("blb"), false, true);
-            fresh.exec(QStringLiteral("PRAGMA blb.journal_mode=DELETE"));
-            for (const QString &sql : def.blobSchemaSql()) {
-                QString s = sql;
-                fresh.exec(s.replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE blb.")));
-            }
+    // Scratch files of an earlier repair that was killed, and of this one when it fails.
+    auto removeScratch = [&]() {
+        for (const QString &p : {newDat, newBlb}) {
+            removeFile(p);
+            removeJournals(p);
         }
-        // SQLite stores the CREATE text without the "blb." qualifier, as the definition has it.
-        fresh.exec(QStringLiteral("BEGIN"));
-        const QString keyCol = TableDef::quoted(def.rowKeyColumn());
-        if (QFileInfo::exists(dat)) {
-            try {
-                SqliteDb old;
-                old.open(dat, false);
-                const QStringList oldCols = columnsOf(old, def.name());
-                QStringList common;
-                for (const FieldDef &f : def.fields())
-                    if (!f.isBlob() && def.fieldIndex(f.name) != def.autoIncField())
-                        for (const QString &c : oldCols)
-                            if (c.compare(f.name, Qt::CaseInsensitive) == 0)
-                                common << TableDef::quoted(f.name);
-                if (!oldCols.isEmpty()) {
-                    QStringList marks {QStringLiteral("?")};
-                    for (int i = 0; i < common.size(); ++i)
-                        marks << QStringLiteral("?");
-                    const QString insert = QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) VALUES (%3)")
-                                               .arg(TableDef::quoted(def.name()),
-                                                    (QStringList {keyCol} + common).join(QStringLiteral(", ")),
-                                                    marks.join(QStringLiteral(", ")));
-                    Salvager salvager(old, TableDef::quoted(def.name()), common);
-                    result.rowsLost += salvager.run([&](qint64 key, const SqliteStatement &from) {
-                        SqliteStatement ins = fresh.prepare(insert);
-                        ins.bindInt(1, key);
-                        for (int i = 0; i < common.size(); ++i)
-                            ins.bind(i + 2, from.columnValue(i + 1));
-                        ins.run();
-                        if (fresh.changes() > 0)
-                            ++result.rowsKept;
-                        else
-                            ++result.rowsLost;
-                    });
-                }
-            } catch (const OrvantaError &) {
-                // Not even the schema is readable: the table starts empty.
-            }
-        }
-        if (def.hasBlobFile() && QFileInfo::exists(blb)) {
-            try {
-                SqliteDb old;
-                old.open(blb, false);
-                for (const FieldDef &f : def.fields()) {
-                    if (!f.isBlob())
-                        continue;
-                    try {
-                        if (columnsOf(old, f.name).isEmpty())
-                            continue;
-                    } catch (const OrvantaError &) {
-                        continue;
-                    }
-                    const QString insert = QStringLiteral("INSERT OR IGNORE INTO blb.%1 (\"RID\", \"V\") SELECT ?, ? "
-                                                          "WHERE EXISTS (SELECT 1 FROM main.%2 WHERE %3 = ?)")
-                                               .arg(TableDef::quoted(f.name), TableDef::quoted(def.name()), keyCol);
-                    Salvager salvager(old, TableDef::quoted(f.name), {QStringLiteral("\"V\"")});
-                    salvager.run([&](qint64 key, const SqliteStatement &from) {
-                        SqliteStatement ins = fresh.prepare(insert);
-                        ins.bindInt(1, key);
-                        ins.bind(2, from.columnValue(1));
-                        ins.bindInt(3, key);
-                        ins.run();
-                    });
-                }
-            } catch (const OrvantaError &) {}
-        }
-        fresh.exec(QStringLiteral("COMMIT"));
-    }
+    };
+    removeScratch();
 
     // Keep the damaged files, then put the fresh ones in their place. The old journals
     // belong to the old files and must not be applied to the new ones.
@@ -524,9 +537,17 @@ TableFiles::RepairResult TableFiles::repair(const QString &folder, const TableDe
         if (std::rename(QFile::encodeName(newPath).constData(), QFile::encodeName(finalPath).constData()) != 0)
             throw FileError(tr("The file %1 cannot be replaced.").arg(finalPath), finalPath);
     };
-    replace(dat, newDat, dir + def.fileBase() + QStringLiteral(".DAT"));
-    if (def.hasBlobFile())
-        replace(blb, newBlb, dir + def.fileBase() + QStringLiteral(".BLB"));
+    try {
+        salvage(dat, blb, newDat, newBlb, def, result);
+        replace(dat, newDat, dir + def.fileBase() + QStringLiteral(".DAT"));
+        if (def.hasBlobFile())
+            replace(blb, newBlb, dir + def.fileBase() + QStringLiteral(".BLB"));
+    } catch (...) {
+        try {
+            removeScratch();
+        } catch (const OrvantaError &) {}
+        throw;
+    }
     if (idx != dir + def.fileBase() + QStringLiteral(".IDX"))
         removeFile(idx);
     IdxFile::write(dir + def.fileBase() + QStringLiteral(".IDX"), def, password);

@@ -11,7 +11,9 @@
 #include "db/FolderChooser.h"
 #include "db/SqliteDb.h"
 #include "db/TableFiles.h"
+#include "db/TableFilter.h"
 #include "db/TablePasswords.h"
+#include "db/archive/ReplacingFile.h"
 #include "db/archive/TZLBArchive.h"
 
 #include <QCoreApplication>
@@ -323,6 +325,48 @@ void TdmData::OpenTables()
         if (t->isReadOnly())
             m_readOnly = true;
     }
+    dropUnfinishedCopies();
+}
+
+void TdmData::dropUnfinishedCopies()
+{
+    if (m_readOnly)
+        return;
+    using DbColumns::ID;
+    using DbColumns::PID;
+    constexpr int Workshop = 1, Point = 3, Measurement = 4; // tree levels
+    // Rows of the unfinished copies by level: their top rows and everything below them.
+    QVector<qint64> rows[Measurement + 1];
+    bool any = false;
+    for (int level = Workshop; level <= Measurement; ++level) {
+        DbTable &t = *levelTable(level);
+        QVector<qint64> parents = rows[level - 1];
+        parents.prepend(UnfinishedCopyParent);
+        SqliteStatement st = t.connection().prepare(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                .arg(TableDef::quoted(ID), TableDef::quoted(t.definition().name()), TableDef::quoted(PID)));
+        for (qint64 parent : std::as_const(parents)) {
+            st.reset();
+            st.bindInt(1, parent);
+            while (st.step())
+                rows[level].append(st.columnInt(0));
+        }
+        any = any || !rows[level].isEmpty();
+    }
+    if (!any)
+        return;
+    for (int level = Measurement; level >= Workshop; --level) {
+        for (qint64 id : std::as_const(rows[level])) {
+            tbPictureLinks.deleteWhere(TableFilter().equal(PID, id).equal(DbColumns::PTYPE, level));
+            if (level == Point)
+                tbMaskLinks.deleteWhere(TableFilter().equal(PID, id));
+        }
+        // Parents before children would leave rows that no unfinished copy reaches.
+        DbTable &t = *levelTable(level);
+        for (qint64 parent : rows[level - 1])
+            t.deleteWhere(TableFilter().equal(PID, parent));
+        t.deleteWhere(TableFilter().equal(PID, UnfinishedCopyParent));
+    }
 }
 
 void TdmData::CloseTables()
@@ -461,6 +505,7 @@ bool TdmData::OpenTablesChecked()
         if (m_progress)
             m_progress->step();
     }
+    dropUnfinishedCopies();
     return true;
 }
 
@@ -619,8 +664,8 @@ bool TdmData::CopyDatabaseFiles(const QString &source, const QString &target, co
             throw FileError(tr("The file %1 cannot be copied to %2.").arg(from + f, to), from + f);
         }
         // A journal of the file being replaced must not be applied to its successor.
-        QFile::remove(dest + QStringLiteral("-journal"));
-        if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(dest).constData()) != 0) {
+        if (!ReplacingFile::removeJournalsOf(dest)
+            || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(dest).constData()) != 0) {
             QFile::remove(part);
             throw FileError(tr("The file %1 cannot be written.").arg(dest), dest);
         }
@@ -706,9 +751,7 @@ bool TdmData::CreateFromTemplate(const QString &folder, int languageIndex, bool 
         showError(tr("Error opening required program component: [%1]").arg(archivePath));
         return false;
     }
-    // Journals of tables being replaced belong to the old files.
-    for (const QString &f : DbSchema::versionFileList(DbSchema::currentVersion()))
-        QFile::remove(target + f + QStringLiteral("-journal"));
+    // Extraction removes the journals of the files it replaces: they belong to the old files.
     archive.extractAll(target);
     archive.close();
     WriteConfig(target, DbSchema::currentVersion(), 0, 1, 1);
@@ -824,8 +867,8 @@ bool TdmData::UpgradeDatabase(const QString &folder, int role)
         return !f.startsWith(QStringLiteral("Config."), Qt::CaseInsensitive);
     });
     for (const QString &f : newFiles) {
-        QFile::remove(dir + f + QStringLiteral("-journal"));
-        if (std::rename(QFile::encodeName(staging + f).constData(), QFile::encodeName(dir + f).constData()) != 0)
+        if (!ReplacingFile::removeJournalsOf(dir + f)
+            || std::rename(QFile::encodeName(staging + f).constData(), QFile::encodeName(dir + f).constData()) != 0)
             throw FileError(tr("The file %1 cannot be written.").arg(dir + f), dir + f);
     }
     for (const QString &f : files)

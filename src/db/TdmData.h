@@ -75,6 +75,11 @@ public:
     const QString &dataFolder() const { return m_folder; }
     // Closes the tables and points them at another folder (tables stay closed).
     void SetDataFolder(const QString &folder);
+    // The PID of the top row of a subtree copy until its last row is stored: the copy is
+    // not part of the tree until the row gets its real parent, so a copy that a crash
+    // interrupted stays out of sight and is dropped when the tables are next opened.
+    static constexpr int UnfinishedCopyParent = -1;
+
     // Opens every table as it is (no checks); throws on the first that fails.
     void OpenTables();
     void CloseTables();
@@ -134,6 +139,9 @@ public:
     static QString templateArchiveName(int languageIndex);
 
 private:
+    // Deletes the subtrees a crash left below UnfinishedCopyParent (deepest rows first, so
+    // that an interrupted drop is taken up again at the next opening).
+    void dropUnfinishedCopies();
     // Verifies a table before opening it, remembering sound files that have not changed.
     static bool verifiedBefore(DbTable &table, const TableDef &def, const QStringList &passwords);
     void setUpTable(DbTable &table, const QString &name);

@@ -4,6 +4,7 @@
 #include "db/IdxFile.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -504,6 +505,39 @@ TEST_F(DbTableOpenTest, DamagedIdxDoesNotOpen)
     f.write("{ not json");
     f.close();
     EXPECT_THROW(t.open(), FormatError);
+}
+
+// SQLite keeps names starting with "sqlite_" for itself; blob fields become tables of
+// the .BLB, so a definition naming a table or a field so would pass the reader and then
+// fail in SQLite.
+TEST(TableDefTest, ReaderRefusesNamesReservedBySqlite)
+{
+    const QJsonObject sound = itemsDef().toJson();
+    QString error;
+    ASSERT_TRUE(TableDef::fromJson(sound, &error).isValid()) << qPrintable(error);
+    struct Case {
+        const char *what;
+        int field; // -1: the table's name
+        const char *name;
+    };
+    for (const Case &c : {Case {"table", -1, "sqlite_items"}, Case {"blob field", 8, "sqlite_data"},
+                          Case {"text field", 2, "SQLITE_NAME"}}) {
+        SCOPED_TRACE(c.what);
+        QJsonObject def = sound;
+        if (c.field < 0) {
+            def.insert("table", QString(c.name));
+        } else {
+            QJsonArray fields = def.value("fields").toArray();
+            QJsonObject f = fields.at(c.field).toObject();
+            f.insert("name", QString(c.name));
+            fields.replace(c.field, f);
+            def.insert("fields", fields);
+            def.insert("indexes", QJsonArray());
+        }
+        error.clear();
+        EXPECT_FALSE(TableDef::fromJson(def, &error).isValid());
+        EXPECT_TRUE(error.startsWith("invalid")) << qPrintable(error);
+    }
 }
 
 TEST_F(DbTableOpenTest, ReadOnlyFilesOpenReadOnly)

@@ -6,6 +6,7 @@
 #include "db/TdmData.h"
 #include "support/TempHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -154,6 +155,44 @@ TEST_F(RepairTest, GarbageFileGivesAnEmptyTable)
     const auto r = TableFiles::repair(folder, itemsDef(), testPasswords(), TablePasswords::dataPassword());
     EXPECT_EQ(r.rowsKept, 0);
     EXPECT_TRUE(TableFiles::verify(folder, itemsDef(), testPasswords()).ok);
+}
+
+// A whole page of random bytes (a torn write of one 4 KB block) at each page near the
+// start of either file: the repair must end, keep the table usable and leave no scratch
+// files behind.
+TEST_F(RepairTest, RandomPageInEitherFileIsRepairedAndLeavesNoScratchFiles)
+{
+    for (const char *file : {"Items.DAT", "Items.BLB"}) {
+        for (int page = 1; page <= 3; ++page) {
+            SCOPED_TRACE(std::string(file) + " page " + std::to_string(page));
+            SetUp();
+            QFile f(folder + file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(page * 4096));
+            QByteArray garbage(4096, '\0');
+            quint32 x = 2463534242u + quint32(page);
+            for (char &c : garbage) {
+                x ^= x << 13;
+                x ^= x >> 17;
+                x ^= x << 5;
+                c = char(x);
+            }
+            f.write(garbage);
+            f.close();
+            const TableFiles::VerifyResult v = TableFiles::verify(folder, itemsDef(), testPasswords(), true);
+            EXPECT_FALSE(v.ok);
+            // The report names the file that is damaged, not the other one of the table.
+            const QString problems = v.problems.join(' ');
+            EXPECT_TRUE(problems.contains(file)) << qPrintable(problems);
+            EXPECT_FALSE(problems.contains(QString(file) == "Items.DAT" ? "Items.BLB" : "Items.DAT"))
+                << qPrintable(problems);
+            TableFiles::repair(folder, itemsDef(), testPasswords(), TablePasswords::dataPassword());
+            EXPECT_TRUE(TableFiles::verify(folder, itemsDef(), testPasswords(), true).ok);
+            EXPECT_TRUE(QDir(folder).entryList({"*.repair*"}, QDir::Files).isEmpty())
+                << qPrintable(QDir(folder).entryList(QDir::Files).join(' '));
+            for (const QString &old : QDir(folder).entryList({"*.damaged"}, QDir::Files))
+                QFile::remove(folder + old);
+        }
+    }
 }
 
 TEST_F(RepairTest, RepairDoesNotReplaceAForeignPassword)

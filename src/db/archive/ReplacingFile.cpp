@@ -39,7 +39,7 @@ bool ReplacingFile::commit()
         return false;
     const bool flushed = m_file.flush();
     m_file.close();
-    if (!flushed || m_file.error() != QFileDevice::NoError
+    if (!flushed || m_file.error() != QFileDevice::NoError || !removeJournalsOf(m_target)
         || std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_target).constData())
                != 0) {
         QFile::remove(m_file.fileName());
@@ -47,4 +47,15 @@ bool ReplacingFile::commit()
     }
     m_committed = true;
     return true;
+}
+
+bool ReplacingFile::removeJournalsOf(const QString &file)
+{
+    bool removed = true;
+    for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+        const QString journal = file + QLatin1String(suffix);
+        if (QFileInfo::exists(journal) && !QFile::remove(journal))
+            removed = false;
+    }
+    return removed;
 }

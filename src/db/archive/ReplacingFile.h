@@ -18,8 +18,14 @@ public:
     // Creates the scratch file (permissions as a new file gets them, or the target's).
     bool open();
     QFile &device() { return m_file; }
-    // Closes and renames over the target; false when either fails.
+    // Closes and renames over the target; false when either fails. Journals left beside the
+    // target by a writer that crashed are removed first: they belong to the old file, and
+    // SQLite would roll them back into the new one.
     bool commit();
+
+    // Removes the SQLite journals of file ("-journal", "-wal", "-shm"); false when one
+    // stays.
+    static bool removeJournalsOf(const QString &file);
 
 private:
     QString m_target;

@@ -12,12 +12,27 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
 bool sameFolder(const QString &a, const QString &b)
 {
     return !a.isEmpty() && !b.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+// Every version of the database has the plants' table (Factory.DAT; Factory.db in 1.0):
+// an archive without it is no backup of a database.
+bool holdsDatabase(const TZLBArchive &archive)
+{
+    for (int i = 0; i < archive.count(); ++i) {
+        const QFileInfo file(archive.entry(i).FileName);
+        if (file.completeBaseName().compare(QLatin1String("Factory"), Qt::CaseInsensitive) == 0
+            && (file.suffix().compare(QLatin1String("DAT"), Qt::CaseInsensitive) == 0
+                || file.suffix().compare(QLatin1String("DB"), Qt::CaseInsensitive) == 0))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -39,11 +54,18 @@ bool RestoreOperation::run(const RestoreRequest &request)
     }
 
     m_target = request.selectedFolder;
+    bool created = false;
+    bool restored = false;
     if (request.createNew) {
         // A new database that cannot be made must not turn into a restore over the chosen one.
         m_target = request.newFolder;
-        QDir().mkpath(m_target);
+        created = !m_target.isEmpty() && !QFileInfo::exists(m_target) && QDir().mkpath(m_target);
     }
+    // A refused or failed restore leaves no empty folder behind.
+    const auto removeCreated = qScopeGuard([&] {
+        if (created && !restored)
+            QDir().rmdir(m_target);
+    });
     if (m_target.isEmpty() || !QFileInfo(m_target).isDir()) {
         m_prompt.ask(UserPrompt::Kind::Warning,
                      QCoreApplication::translate("RestoreOperation", "Folder %1 does not exist!").arg(m_target),
@@ -68,12 +90,20 @@ bool RestoreOperation::run(const RestoreRequest &request)
     archive.OnFileExtracted = [this](const QString &f) { m_extracted.append(f); };
     // Opened (and its CRC checked) before the database is touched.
     archive.open(archiveName);
+    if (!holdsDatabase(archive)) {
+        m_prompt.ask(
+            UserPrompt::Kind::Warning,
+            QCoreApplication::translate("RestoreOperation", "The archive %1 holds no database.").arg(archiveName),
+            UserPrompt::Cancel);
+        return false;
+    }
     if (m_progress)
         m_progress->setText(QCoreApplication::translate("RestoreOperation", "Restoring ..."));
     if (m_databases && request.selectedRole >= 0 && !request.createNew)
         m_databases->closeTables(request.selectedRole);
     archive.extractAll(m_target);
     archive.close();
+    restored = true;
 
     if (!request.selectedFolder.isEmpty() && !sameFolder(request.selectedFolder, m_target)) {
         SettingsRecord &s = settings();

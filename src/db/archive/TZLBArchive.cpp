@@ -7,6 +7,7 @@
 #include "db/archive/ZLBLayout.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -353,6 +354,18 @@ QStringList TZLBArchive::expandFiles(const QStringList &files) const
     return plain;
 }
 
+void TZLBArchive::removeStaleScratchFiles(const QString &folder)
+{
+    // Scratch files of runs that were killed: our own name pattern, and untouched for long
+    // enough that no running update can own them.
+    static const QRegularExpression own(QStringLiteral("^ZLB[A-Za-z0-9]{6}\\.tmp$"));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-StaleScratchSeconds);
+    const QDir dir(folder);
+    for (const QFileInfo &f : dir.entryInfoList({QStringLiteral("ZLB*.tmp")}, QDir::Files | QDir::Hidden))
+        if (own.match(f.fileName()).hasMatch() && f.lastModified() < before)
+            QFile::remove(f.absoluteFilePath());
+}
+
 void TZLBArchive::addFiles(const QStringList &files)
 {
     requireOpen();
@@ -361,6 +374,7 @@ void TZLBArchive::addFiles(const QStringList &files)
 
     // The scratch file lies beside the archive so that the final rename cannot cross file
     // systems; it is removed on every way out except success.
+    removeStaleScratchFiles(archiveInfo.absolutePath());
     QTemporaryFile scratch(archiveInfo.absolutePath() + QStringLiteral("/ZLBXXXXXX.tmp"));
     if (!scratch.open())
         throw FileError(cannotWrite(m_fileName), m_fileName);

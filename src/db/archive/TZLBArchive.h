@@ -106,6 +106,9 @@ private:
         QString folder;
         QString file;
     };
+    // Seconds without a write after which a scratch file of ours counts as left behind.
+    static constexpr int StaleScratchSeconds = 600;
+    static void removeStaleScratchFiles(const QString &folder);
     void progress(const QString &text, int percent);
     void checkCancel() const;
     void requireOpen() const;

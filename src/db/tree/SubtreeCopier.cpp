@@ -31,13 +31,6 @@ QString numberedName(const QString &base, int counter, int maxLength)
     return base.left(qMax(0, maxLength - int(number.size()))) + number;
 }
 
-int nameLength(DbTable &table, int level)
-{
-    const TableDef &def = table.definition();
-    const int i = def.fieldIndex(TreeNodes::nameField(level));
-    return i >= 0 && def.field(i).size > 0 ? def.field(i).size : 50;
-}
-
 // What the tree shows of the row just posted, read from the table's row buffer.
 TreeRow postedRow(DbTable &t, int level)
 {
@@ -73,12 +66,20 @@ NodeRef SubtreeCopier::CopySubtree(const NodeRef &source, const NodeRef &targetP
                      m_ctx.observer);
     // Copying changes no deleted marks.
     reader.cacheMarks();
-    const NodeRef copy = copyNode(reader, source, targetParent, mode);
+    const NodeRef copy = copyNode(reader, source, targetParent, mode, true);
     batch.commit();
+    // The copy becomes part of the tree only now that every row of it is stored.
+    DbTable &t = *m.levelTable(source.level);
+    if (copy.isValid() && TreeNodes::gotoRow(t, copy.id) && t.value(PID).toInt() == TdmData::UnfinishedCopyParent) {
+        t.edit();
+        t.setValue(PID, targetParent.id);
+        t.post();
+    }
     return copy;
 }
 
-NodeRef SubtreeCopier::copyNode(TreeReader &reader, const NodeRef &source, const NodeRef &targetParent, int &mode)
+NodeRef SubtreeCopier::copyNode(TreeReader &reader, const NodeRef &source, const NodeRef &targetParent, int &mode,
+                                bool top)
 {
     TdmData &m = m_ctx.module;
     DbTable &t = *m.levelTable(source.level);
@@ -100,9 +101,10 @@ NodeRef SubtreeCopier::copyNode(TreeReader &reader, const NodeRef &source, const
             mode = Rename;
         }
     }
-    QString chosen = name;
+    const TreeNodes nodes(m_ctx);
+    QString chosen = nodes.storedName(source.level, name);
     int replaceId = 0;
-    const int maxLength = nameLength(t, source.level);
+    const int maxLength = nodes.nameLength(source.level);
     for (int counter = 0;;) {
         const QVector<int> same = reader.findByName(source.level, targetParent.id, chosen);
         if (same.isEmpty())
@@ -121,10 +123,11 @@ NodeRef SubtreeCopier::copyNode(TreeReader &reader, const NodeRef &source, const
         t.append();
     }
     row.applyTo(t, {ID, PID, nameField});
-    t.setValue(PID, targetParent.id);
+    t.setValue(PID, top && !replaceId ? TdmData::UnfinishedCopyParent : targetParent.id);
     t.setValue(nameField, chosen);
     t.post();
     TreeRow shown = postedRow(t, source.level);
+    shown.pid = targetParent.id;
     const NodeRef copy = shown.ref();
     if (replaceId) {
         TreeRow old;
@@ -296,7 +299,9 @@ NodeRef SubtreeCopier::mergeNode(TreeContext &source, TreeReader &sourceReader, 
     const RowSnapshot row = RowSnapshot::take(from);
     TreeReader reader(m_ctx.module);
     DbTable &to = *m_ctx.module.levelTable(node.level);
-    const QVector<int> same = reader.findByName(node.level, targetParent.id, row.value(nameField).toString());
+    // Names are compared as this database stores them.
+    const QString name = TreeNodes(m_ctx).storedName(node.level, row.value(nameField).toString());
+    const QVector<int> same = reader.findByName(node.level, targetParent.id, name);
     if (!same.isEmpty()) {
         TreeNodes::gotoRow(to, same.first());
         to.edit();

@@ -24,7 +24,8 @@ public:
     // with a same name! Doyou want to replace it?": Yes replaces the first such row found,
     // No gives the copy a numbered name (Pump, Pump1, Pump2, ...); the answer holds for
     // the whole subtree. Picture links and the masks a copied measurement uses come
-    // along. Returns the copy (or the replaced node).
+    // along. Returns the copy (or the replaced node). A new copy joins the tree with its
+    // last change, so a crash leaves it whole or absent.
     NodeRef CopySubtree(const NodeRef &source, const NodeRef &targetParent, int conflictMode);
 
     // Moves node under newParent (one level up, not its current parent). Names may clash.
@@ -40,7 +41,10 @@ public:
     NodeRef MergeSubtree(TreeContext &source, const NodeRef &sourceNode, bool siblings, const NodeRef &targetParent);
 
 private:
-    NodeRef copyNode(TreeReader &reader, const NodeRef &source, const NodeRef &targetParent, int &mode);
+    // top: the row is the copy's top row, stored below TdmData::UnfinishedCopyParent until
+    // CopySubtree gives it its parent.
+    NodeRef copyNode(TreeReader &reader, const NodeRef &source, const NodeRef &targetParent, int &mode,
+                     bool top = false);
     void copyPictureLink(const NodeRef &source, const NodeRef &target);
     void linkMasks(const QVector<int> &masks, const NodeRef &targetPoint);
     NodeRef mergeNode(TreeContext &source, TreeReader &sourceReader, const NodeRef &node, const NodeRef &targetParent);

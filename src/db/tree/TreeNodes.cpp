@@ -100,9 +100,21 @@ QString TreeNodes::descriptorText(const NodeRef &node)
     return path(node) + QStringLiteral(" (") + name(node) + QLatin1Char(')');
 }
 
+int TreeNodes::nameLength(int level) const
+{
+    const DbTable *t = m_ctx.module.levelTable(level);
+    const TableDef &def = t->definition();
+    const int i = def.fieldIndex(nameField(level));
+    return i >= 0 && def.field(i).size > 0 ? def.field(i).size : 50;
+}
+
+QString TreeNodes::storedName(int level, const QString &name) const { return name.left(nameLength(level)); }
+
 bool TreeNodes::siblingNameExists(const NodeRef &parent, int level, const QString &name)
 {
-    return !TreeReader(m_ctx.module).findByName(level, parent.isValid() ? parent.id : 0, name).isEmpty();
+    return !TreeReader(m_ctx.module)
+                .findByName(level, parent.isValid() ? parent.id : 0, storedName(level, name))
+                .isEmpty();
 }
 
 int TreeNodes::appendRow(int level, int parentId, const QString &name)
@@ -203,7 +215,7 @@ void TreeNodes::renameNode(const NodeRef &node, const QString &newName)
 
 int TreeNodes::FindOrCreateNode(int level, int parentId, const QString &nameIn, bool *created)
 {
-    const QString name = nameIn.isEmpty() ? autoName(level) : nameIn;
+    const QString name = storedName(level, nameIn.isEmpty() ? autoName(level) : nameIn);
     TreeReader reader(m_ctx.module);
     const QVector<int> found = reader.findByName(level, parentId, name);
     if (created)

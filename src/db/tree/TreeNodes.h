@@ -34,7 +34,13 @@ public:
     QString descriptorText(const NodeRef &node);
     static QString joinPath(const QStringList &names);
 
-    // True when a row under parent (plants: any plant) has this exact name.
+    // The size of the level's name field in characters.
+    int nameLength(int level) const;
+    // name as the level's name field stores it (cut to the field's size): compare this,
+    // not what the user typed, with the names stored.
+    QString storedName(int level, const QString &name) const;
+
+    // True when a row under parent (plants: any plant) has this exact name once stored.
     bool siblingNameExists(const NodeRef &parent, int level, const QString &name);
 
     // Appends a row named name as the last child of parent (an invalid parent: a plant) and
@@ -58,7 +64,7 @@ public:
     void renameNode(const NodeRef &node, const QString &newName);
 
     // The row of that level with that name (plants by name, others under parentId; exact
-    // and case-sensitive, the lowest ID when several match) unmarked when it was marked
+    // and case-sensitive after cutting to the field, the lowest ID when several match) unmarked when it was marked
     // deleted; otherwise a new row with that name. An empty name makes an automatic one.
     // Returns the ID; created, when given, tells whether the row is new.
     int FindOrCreateNode(int level, int parentId, const QString &name, bool *created = nullptr);

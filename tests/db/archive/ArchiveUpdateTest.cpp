@@ -135,6 +135,24 @@ TEST_F(ArchiveUpdateTest, FailedUpdateLeavesTheOldArchive)
     }
 }
 
+// A run killed while adding leaves its scratch file; the next run beside it removes such
+// files once nobody has written them for a while (a running update writes all the time).
+TEST_F(ArchiveUpdateTest, ScratchFilesOfAKilledRunAreRemovedByTheNextOne)
+{
+    const QString stale = write(QStringLiteral("ZLBa1B2c3.tmp"), text(100));
+    const QString fresh = write(QStringLiteral("ZLBd4E5f6.tmp"), text(100));
+    const QString foreign = write(QStringLiteral("ZLBnotours.tmp"), text(100));
+    for (const QString &f : {stale, foreign}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    TZLBArchive a;
+    a.create(path(QStringLiteral("a.z")));
+    a.addFiles({write(QStringLiteral("one.DAT"), text(500))});
+    EXPECT_EQ(scratchFiles(), QStringList({QStringLiteral("ZLBd4E5f6.tmp"), QStringLiteral("ZLBnotours.tmp")}));
+}
+
 TEST_F(ArchiveUpdateTest, FoldersAndPaths)
 {
     write(QStringLiteral("db/b.DAT"), "b");

@@ -443,4 +443,56 @@ TEST_F(RestoreTest, DamagedArchiveTouchesNothing)
     EXPECT_TRUE(dbs.closed.isEmpty());
 }
 
+// A restore that is refused or fails leaves the folder it made for the database behind
+// neither empty nor filled; an archive without a database is no backup of one.
+TEST_F(RestoreTest, RefusedRestoresLeaveNoFolderAndNoFiles)
+{
+    const QString archive = backupOf(makeDatabase(QStringLiteral("Data")));
+    const QString notes = path(QStringLiteral("notes.z"));
+    {
+        TZLBArchive a;
+        a.create(notes);
+        a.addFiles({write(QStringLiteral("notes/readme.txt"), text(300))});
+        a.close();
+    }
+    const QString damaged = path(QStringLiteral("damaged.z"));
+    QFile::copy(archive, damaged);
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.resize(f.size() - 1);
+    f.close();
+
+    const QString fresh = path(QStringLiteral("fresh/db"));
+    const QString work = path(QStringLiteral("work"));
+    write(QStringLiteral("work/keep.txt"), "stays");
+    const QString refused = QStringLiteral("The archive %1 holds no database.").arg(notes);
+    struct Case {
+        const char *what;
+        RestoreRequest request;
+        QStringList asked;
+        bool throws;
+    };
+    const Case cases[] = {
+        {"no database, new folder", {notes, QString(), -1, true, fresh}, {refused}, false},
+        {"no database, existing folder", {notes, work, 0, false, {}}, {refused}, false},
+        {"damaged archive, new folder", {damaged, QString(), -1, true, fresh}, {}, true},
+    };
+    for (const Case &c : cases) {
+        FakeDatabases dbs;
+        ScriptedPrompt prompt;
+        RestoreOperation op(prompt, nullptr, &dbs);
+        bool threw = false;
+        try {
+            EXPECT_FALSE(op.run(c.request)) << c.what;
+        } catch (const OrvantaError &) {
+            threw = true;
+        }
+        EXPECT_EQ(threw, c.throws) << c.what;
+        EXPECT_EQ(prompt.asked, c.asked) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(fresh)) << c.what;
+        EXPECT_EQ(QDir(work).entryList(QDir::Files), QStringList {QStringLiteral("keep.txt")}) << c.what;
+        EXPECT_TRUE(dbs.closed.isEmpty()) << c.what;
+    }
+}
+
 } // namespace

@@ -118,4 +118,21 @@ TEST_F(NamesTest, AddAndRenameReportTheirRows)
     EXPECT_THROW(nodes.renameNode(NodeRef(2, 9), "x"), DatabaseError);
 }
 
+// Names are cut to the name field when stored; a longer name must meet its siblings as
+// it will be stored, or two siblings end up with the same name.
+TEST_F(NamesTest, LongNamesAreComparedAsTheyWillBeStored)
+{
+    const NodeRef plant = nodes.addNode(NodeRef(), "P");
+    const int length = nodes.nameLength(NodeLevel::Workshop);
+    ASSERT_GT(length, 0);
+    const QString stem(length, 's');
+    const NodeRef shop = nodes.addNode(plant, stem + "1");
+    EXPECT_EQ(nameOf(shop), stem);
+    EXPECT_TRUE(nodes.siblingNameExists(plant, NodeLevel::Workshop, stem + "2"));
+    bool created = true;
+    EXPECT_EQ(nodes.FindOrCreateNode(NodeLevel::Workshop, plant.id, stem + "3", &created), shop.id);
+    EXPECT_FALSE(created);
+    EXPECT_EQ(nodes.storedName(NodeLevel::Workshop, stem + "4"), stem);
+}
+
 } // namespace
