@@ -2523,6 +2523,10 @@ It will be deleted!</source>
         <source>Restoring ...</source>
         <translation>Восстановление ...</translation>
     </message>
+    <message>
+        <source>The archive %1 holds no database.</source>
+        <translation>Архив %1 не содержит базы данных.</translation>
+    </message>
 </context>
 <context>
     <name>RouteFileActionDialog</name>
