@@ -108,12 +108,12 @@ int runRoutesRead(const QStringList &args, CliContext &ctx)
         const RouteTemplate t = RouteEntryToTemplate(e, rf.version);
         const int kind = LeBytes::u16(e, 192);
         ctx.out << QStringLiteral("%1. %2").arg(i + 1).arg(t.pointPath.isEmpty() ? QStringLiteral("(no path)")
-                                                                                 : t.pointPath);
+                                                                                 : cliPrintable(t.pointPath));
         if (!t.name.isEmpty())
-            ctx.out << QStringLiteral(" (%1)").arg(t.name);
+            ctx.out << QStringLiteral(" (%1)").arg(cliPrintable(t.name));
         ctx.out << '\n';
         if (!t.description.isEmpty())
-            ctx.out << QStringLiteral("   description: %1\n").arg(t.description);
+            ctx.out << QStringLiteral("   description: %1\n").arg(cliPrintable(t.description));
         if (isFftSetupKind(kind))
             ctx.out << QStringLiteral("   %1\n").arg(fftSetupText(e));
         else
