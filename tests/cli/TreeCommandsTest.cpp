@@ -3,20 +3,14 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-ProgramRun cli(const TempHome &home, const QStringList &args)
-{
-    return runProgram(QStringLiteral("orvanta-cli"), args, home.path());
-}
-
-} // namespace
-
 // A name with line breaks or terminal control sequences would break the tree's lines or
 // drive the terminal: text output shows such characters escaped.
 TEST(TreeCommands, ControlCharactersInNamesAreShownEscaped)
 {
     TempHome home;
+    const auto cli = [](const TempHome &h, const QStringList &args) {
+        return runProgram(QStringLiteral("orvanta-cli"), args, h.path());
+    };
     const QString db = home.file(QStringLiteral("db"));
     ASSERT_EQ(cli(home, {QStringLiteral("db"), QStringLiteral("create"), db, QStringLiteral("--yes")}).exitCode, 0);
     const struct {
