@@ -247,10 +247,10 @@ TEST(SerialLink, LateRepliesGiveTheExactImageNeverAShiftedOne)
     const QString file = writeFile(home, QStringLiteral("mem.bin"), memory);
     const QStringList faults[] = {
         {QStringLiteral("--late"), QStringLiteral("2:1"), QStringLiteral("--late-ms"), QStringLiteral("60"),
-         QStringLiteral("--slow-ms"), QStringLiteral("45")},
-        {QStringLiteral("--late"), QStringLiteral("2:1")},
-        {QStringLiteral("--late"), QStringLiteral("2:3"), QStringLiteral("--late"), QStringLiteral("9:1"),
          QStringLiteral("--slow-ms"), QStringLiteral("30")},
+        {QStringLiteral("--late"), QStringLiteral("2:2"), QStringLiteral("--late-ms"), QStringLiteral("50"),
+         QStringLiteral("--slow-ms"), QStringLiteral("30")},
+        {QStringLiteral("--late"), QStringLiteral("2:1")},
         {QStringLiteral("--late"), QStringLiteral("4:2"), QStringLiteral("--late-ms"), QStringLiteral("300")},
     };
     for (const QStringList &fault : faults) {
