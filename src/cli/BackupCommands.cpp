@@ -94,8 +94,17 @@ int runBackupNow(const QStringList &argsIn, CliContext &ctx)
         throw CliUsageError {QStringLiteral("--to FOLDER is required")};
     CliDatabases dbs;
     BackupRunner runner(nullptr, &dbs);
-    runner.OnErrorLogged = [&ctx](const QString &m) { ctx.err << m << '\n'; };
+    bool problems = false;
+    runner.OnErrorLogged = [&ctx, &problems](const QString &m) {
+        ctx.err << m << '\n';
+        problems = true;
+    };
     runner.runManual(folder, {{0, settings().DataFolder}}, settings().BackupFolder);
+    // The runner logs a missing data folder and goes on; a backup of nothing has failed.
+    if (problems && runner.made().isEmpty()) {
+        ctx.err << "Nothing was backed up.\n";
+        return CliFailure;
+    }
     report(runner, ctx);
     return CliOk;
 }

@@ -6,6 +6,30 @@ std::vector<CliCommand> &cliCommands()
     return commands;
 }
 
+QString cliPrintable(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool control = c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+                             || c.category() == QChar::Separator_Paragraph;
+        if (!control)
+            out += c;
+        else if (u == u'\n')
+            out += QLatin1String("\\n");
+        else if (u == u'\t')
+            out += QLatin1String("\\t");
+        else if (u == u'\r')
+            out += QLatin1String("\\r");
+        else if (u <= 0xFF)
+            out += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        else
+            out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
 namespace CliArgs {
 
 QString takeOption(QStringList &args, const QString &name, const QString &def)

@@ -37,6 +37,11 @@ struct CliRegistration {
     explicit CliRegistration(CliCommand command) { cliCommands().push_back(std::move(command)); }
 };
 
+// Text output of stored texts (node names, paths): control characters, line breaks among
+// them, are shown as C escapes (\n, \t, \r, \xHH, \uHHHH) so that one name stays on its
+// line and cannot drive the terminal.
+QString cliPrintable(const QString &text);
+
 // Small argument helpers for commands.
 namespace CliArgs {
 // Removes "--name value" from args and returns value (or def when absent). A missing value

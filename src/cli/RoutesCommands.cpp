@@ -58,25 +58,14 @@ int runRoutesRead(const QStringList &args, CliContext &ctx)
         return CliFailure;
     }
     const QByteArray bytes = file.readAll();
-    const std::optional<RouteFile> parsed = ParseRouteFile(bytes, QFileInfo(path).lastModified());
+    QString whyNot;
+    const std::optional<RouteFile> parsed = ParseRouteFile(bytes, QFileInfo(path).lastModified(), &whyNot);
     if (!parsed) {
-        ctx.err << QStringLiteral("%1 is not a route file: %2 bytes, shorter than the %3-byte header\n")
-                       .arg(path)
-                       .arg(bytes.size())
-                       .arg(RouteFile::HeaderSize);
+        ctx.err << QStringLiteral("%1 is not a route file: %2\n").arg(path, whyNot);
         return CliFailure;
     }
     const RouteFile &rf = *parsed;
-    const int headerLength = ByteOrderConverter::be16(bytes, 0);
-    const int announced = ByteOrderConverter::be16(bytes, 2);
-    if (headerLength != RouteFile::HeaderSize || (rf.version != 1 && rf.version != 2)) {
-        ctx.err << QStringLiteral(
-                       "%1 is not a route file: header length %2 (256 expected), entry version %3 (1 or 2 expected)\n")
-                       .arg(path)
-                       .arg(headerLength)
-                       .arg(rf.version);
-        return CliFailure;
-    }
+    const int announced = ByteOrderConverter::be16(bytes, RouteFile::HeaderOffset::EntryCount);
 
     // The check word follows the announced entries; it covers 334 bytes an entry whatever
     // the version (bytes beyond the written entries as zero). Version-1 files written by
@@ -122,12 +111,12 @@ int runRoutesRead(const QStringList &args, CliContext &ctx)
         const RouteTemplate t = RouteEntryToTemplate(e, rf.version);
         const int kind = LeBytes::u16(e, RouteFile::EntryOffset::Kind);
         ctx.out << QStringLiteral("%1. %2").arg(i + 1).arg(t.pointPath.isEmpty() ? QStringLiteral("(no path)")
-                                                                                 : t.pointPath);
+                                                                                 : cliPrintable(t.pointPath));
         if (!t.name.isEmpty())
-            ctx.out << QStringLiteral(" (%1)").arg(t.name);
+            ctx.out << QStringLiteral(" (%1)").arg(cliPrintable(t.name));
         ctx.out << '\n';
         if (!t.description.isEmpty())
-            ctx.out << QStringLiteral("   description: %1\n").arg(t.description);
+            ctx.out << QStringLiteral("   description: %1\n").arg(cliPrintable(t.description));
         if (isFftSetupKind(kind))
             ctx.out << QStringLiteral("   %1\n").arg(fftSetupText(e));
         else

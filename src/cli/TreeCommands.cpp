@@ -134,7 +134,7 @@ NodeRef resolve(Database &db, const QString &path, const QString &refText, const
 
 QString describe(Database &db, const NodeRef &node)
 {
-    return QStringLiteral("%1 %2").arg(node.toString(), TreeNodes(db.context).descriptorText(node));
+    return QStringLiteral("%1 %2").arg(node.toString(), cliPrintable(TreeNodes(db.context).descriptorText(node)));
 }
 
 void refuseDuplicate(Database &db, const NodeRef &parent, int level, const QString &name)
@@ -156,7 +156,7 @@ int runTree(const QStringList &argsIn, CliContext &ctx)
     scope.showDeleted = deleted;
     const LoadedTree tree = TreeLoader(db.module).load(scope);
     for (const LoadedTree::Node &n : tree.nodes) {
-        ctx.out << QString(2 * n.row.level, QLatin1Char(' ')) << n.row.name;
+        ctx.out << QString(2 * n.row.level, QLatin1Char(' ')) << cliPrintable(n.row.name);
         if (ids)
             ctx.out << "  (" << n.row.ref().toString() << ')';
         if (n.row.isTemplate)

@@ -19,8 +19,9 @@ std::atomic<bool> g_cancel[5];
 
 bool validPort(int port) { return port >= 1 && port <= 4; }
 
-// Milliseconds that bytes take on an 8N1 line (10 bit times each), rounded up.
-int lineTimeMs(int bytes, int baud) { return baud > 0 ? int((qint64(bytes) * 10 * 1000 + baud - 1) / baud) : 0; }
+// The longest a line is drained after a failed attempt: a 4096-byte block takes more
+// than four seconds at 9600 baud.
+constexpr int kSettleLimitMs = 6000;
 
 // Marks a port busy for the life of the object.
 struct BusyGuard {
@@ -140,6 +141,45 @@ bool SerialLink::wakeUp(SerialPort &port)
     return port.waitForByte(SYN, 10 * TickMs);
 }
 
+bool SerialLink::nextByteIs(SerialPort &port, char expected, int timeoutMs)
+{
+    int b = port.readByte(timeoutMs);
+    // The analyser may answer a wake-up or SOH more than once; a SYN never starts a reply.
+    while (b == quint8(SYN) && expected != SYN)
+        b = port.readByte(timeoutMs);
+    return b == quint8(expected);
+}
+
+QByteArray SerialLink::receive(SerialPort &port, int count, int silenceMs, const std::function<bool()> &stop)
+{
+    QByteArray out;
+    QElapsedTimer silence;
+    silence.start();
+    while (out.size() < count && silence.elapsed() < silenceMs && !port.lost()) {
+        if (stop && stop())
+            break;
+        if (port.waitForBytes(1, 10)) {
+            out += port.readAvailable(int(count - out.size()));
+            silence.restart();
+        }
+    }
+    return out;
+}
+
+void SerialLink::settle(SerialPort &port, const std::function<bool()> &stop)
+{
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < SettleMs && total.elapsed() < kSettleLimitMs && !port.lost() && !stop()) {
+        if (port.waitForBytes(1, 10)) {
+            port.discardInput();
+            quiet.restart();
+        }
+    }
+}
+
 bool SerialLink::endOfTransfer(SerialPort &port, int ticks)
 {
     port.writeByte(SOH);
@@ -173,14 +213,15 @@ int SerialLink::Handshake(int portNo, int baud, InformationBlock &info)
         port.write(commandPacket(CmdInformation, 32, 0));
         if (!port.waitForByte(ACK, 20 * TickMs) || !port.waitForByte(STX, 10 * TickMs))
             break;
-        // 30 ms after STX, plus the time the block needs on the line (33 ms at 9600 baud:
-        // a bare 30 ms would never see it arrive at the slower speeds).
-        if (!port.waitForBytes(InformationBlock::Size, 30 + lineTimeMs(InformationBlock::Size, baud)))
+        // The block and its checksum as they come: a loaded machine (or a USB adapter)
+        // delivers them in parts, so only a silent line ends the wait, not a short deadline.
+        const QByteArray reply = receive(port, InformationBlock::Size + 2, 10 * TickMs, {});
+        if (reply.size() < InformationBlock::Size)
             break;
-        block = port.readAvailable(InformationBlock::Size);
-        if (port.waitForBytes(2, 10)) {
-            const QByteArray c = port.readAvailable(2);
-            receivedCrc = quint16(quint8(c.at(0)) | (quint8(c.at(1)) << 8));
+        block = reply.left(InformationBlock::Size);
+        if (reply.size() == InformationBlock::Size + 2) {
+            receivedCrc =
+                quint16(quint8(reply.at(InformationBlock::Size)) | (quint8(reply.at(InformationBlock::Size + 1)) << 8));
             crcRead = true;
         }
         if (!port.waitForByte(ETX, 10 * TickMs))
@@ -199,6 +240,7 @@ int SerialLink::Handshake(int portNo, int baud, InformationBlock &info)
 int SerialLink::ReadBlock(SerialPort &port, int portNo, int length, int blockNo, QByteArray &data)
 {
     g_cancel[portNo] = false;
+    const auto stop = [this, portNo] { return cancelled(portNo); };
     int result = ProtocolError;
     for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
         if (cancelled(portNo))
@@ -206,34 +248,34 @@ int SerialLink::ReadBlock(SerialPort &port, int portNo, int length, int blockNo,
         if (port.lost())
             return TimeOut;
         data.clear();
+        // After a wait that ran out or a byte out of place, a reply that came too late may
+        // still be on its way; taken for this request's reply it would shift every later
+        // block. Let it pass first. A checksum error came with a whole reply.
+        if (attempt > 0 && result != CrcError)
+            settle(port, stop);
+        port.discardInput();
         port.writeByte(SOH);
-        if (!port.waitForByte(SYN, TickMs)) {
+        if (!nextByteIs(port, SYN, TickMs)) {
             result = ProtocolError;
             continue;
         }
         port.write(commandPacket(CmdReadBlock, length, quint16(blockNo)));
-        if (!port.waitForByte(ACK, TickMs) || !port.waitForByte(STX, TickMs)) {
+        if (!nextByteIs(port, ACK, TickMs) || !nextByteIs(port, STX, TickMs)) {
             result = ProtocolError;
             continue;
         }
-        // Receive until everything arrived or the line stayed silent for three seconds.
-        QElapsedTimer silence;
-        silence.start();
-        while (data.size() < length && silence.elapsed() < 3000) {
-            if (cancelled(portNo))
-                return Cancelled;
-            if (port.waitForBytes(1, 10)) {
-                data += port.readAvailable(int(length - data.size()));
-                silence.restart();
-            }
-        }
-        if (data.size() < length || !port.waitForBytes(2, 20)) {
+        // The data and its checksum, until everything arrived or the line stayed silent
+        // for three seconds.
+        data = receive(port, length + 2, 3000, stop);
+        if (cancelled(portNo))
+            return Cancelled;
+        if (data.size() < length + 2) {
             result = TimeOut;
             continue;
         }
-        const QByteArray c = port.readAvailable(2);
-        const quint16 received = quint16(quint8(c.at(0)) | (quint8(c.at(1)) << 8));
-        if (!port.waitForByte(ETX, 10 * TickMs)) {
+        const quint16 received = quint16(quint8(data.at(length)) | (quint8(data.at(length + 1)) << 8));
+        data.truncate(length);
+        if (!nextByteIs(port, ETX, 10 * TickMs)) {
             result = ProtocolError;
             continue;
         }
@@ -241,6 +283,7 @@ int SerialLink::ReadBlock(SerialPort &port, int portNo, int length, int blockNo,
             return Success;
         result = CrcError;
     }
+    data.clear();
     return result;
 }
 

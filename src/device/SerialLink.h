@@ -33,6 +33,8 @@ public:
     static constexpr int PageSize = 32768;
     static constexpr int TickMs = 55;
     static constexpr int MaxAttempts = 15;
+    // Quiet time after a failed block attempt before the next request (three ticks).
+    static constexpr int SettleMs = 3 * TickMs;
 
     // progress (may be null) receives the transfer texts and positions in bytes and is
     // polled for Stop; pump runs inside every wait (the window processes its events there).
@@ -66,6 +68,14 @@ private:
     // Clears the port's cancel flag and opens its device; the caller holds the busy flag.
     bool openPort(SerialPort &port, int portNo, int baud);
     bool wakeUp(SerialPort &port);
+    // True when the next byte within timeoutMs is the expected one (repeated SYNs aside):
+    // anything else answers an earlier request and puts this exchange out of step.
+    static bool nextByteIs(SerialPort &port, char expected, int timeoutMs);
+    // Up to count bytes; the wait ends when the line has been silent for silenceMs (each
+    // byte restarts it), when the line is lost or when stop (may be empty) says so.
+    static QByteArray receive(SerialPort &port, int count, int silenceMs, const std::function<bool()> &stop);
+    // Drops input until the line has been quiet for SettleMs (or stop says so).
+    static void settle(SerialPort &port, const std::function<bool()> &stop);
     bool endOfTransfer(SerialPort &port, int ticks);
     bool cancelled(int portNo) const;
     void pause(int ms);

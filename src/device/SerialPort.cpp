@@ -176,6 +176,15 @@ QByteArray SerialPort::readAvailable(int maxBytes)
     return out;
 }
 
+void SerialPort::discardInput()
+{
+    if (m_fd >= 0 && !m_lost)
+        tcflush(m_fd, TCIFLUSH);
+    do
+        m_buffer.clear();
+    while (bytesAvailable() > 0);
+}
+
 bool SerialPort::waitForBytes(int count, int timeoutMs)
 {
     QElapsedTimer timer;

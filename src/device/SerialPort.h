@@ -38,6 +38,8 @@ public:
     int bytesAvailable();
     // Reads at most maxBytes of what is available now.
     QByteArray readAvailable(int maxBytes);
+    // Drops what was received and not yet read, including what the driver holds now.
+    void discardInput();
     // Waits up to timeoutMs until at least count bytes are available.
     bool waitForBytes(int count, int timeoutMs);
     // Reads input until the byte arrives (true) or the time-out passes (false); other bytes

@@ -5,6 +5,8 @@
 #include "InstrumentFixtures.h"
 #include "MemoryImageFixture.h"
 
+#include <QRandomGenerator>
+
 #include <gtest/gtest.h>
 
 using namespace InstrumentFixtures;
@@ -110,4 +112,29 @@ TEST(ImportCommands, MemoryImageTwiceAddsNothingAndNamesRoutesWithoutPath)
         QStringLiteral("Завод\n  Цех\n    Маршрут А\n      Точка\n        2024/05/06 07:08:09 - FFT Lin (400)\n")))
         << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Plant\n  Workshop\n    Без пути\n      P\n"))) << r.out.toStdString();
+}
+
+// Route files are judged by one reader: bytes that "routes read" refuses are not imported
+// either (they used to give plants with binary names).
+TEST(ImportCommands, RoutesOnlyRefusesWhatRoutesReadRefuses)
+{
+    TempHome home;
+    QByteArray random(2000, '\0');
+    QRandomGenerator rng(12);
+    for (char &c : random)
+        c = char(rng.bounded(256));
+    home.write(QStringLiteral("drive/routes.src"), random);
+    const QString db = home.file(QStringLiteral("db"));
+    ASSERT_EQ(cli(home, {QStringLiteral("db"), QStringLiteral("create"), db, QStringLiteral("--yes")}).exitCode, 0);
+
+    ProgramRun r = cli(home, {QStringLiteral("routes"), QStringLiteral("read"), home.file("drive/routes.src")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("is not a route file"))) << r.err.toStdString();
+    r = cli(home, {QStringLiteral("import"), home.file(QStringLiteral("drive")), db, QStringLiteral("--routes-only")});
+    EXPECT_TRUE(r.out.contains(QStringLiteral("0 placed")) && r.out.contains(QStringLiteral("1 unreadable")))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("routes.src: not a route file"))) << r.err.toStdString();
+    r = cli(home, {QStringLiteral("tree"), db});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.trimmed().isEmpty()) << r.out.toStdString();
 }

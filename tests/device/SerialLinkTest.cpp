@@ -237,3 +237,51 @@ TEST(SerialLink, HandshakeAtEverySpeedOnALinePacedAtItsRate)
         EXPECT_EQ(info.serialNumber(), 201231042u) << baud;
     }
 }
+
+TEST(SerialLink, LateRepliesGiveTheExactImageNeverAShiftedOne)
+{
+    // A reply that comes after the one-tick wait is still on its way when the block is
+    // asked for again; taken for the next request's reply it shifts every later block.
+    TempHome home;
+    const QByteArray memory = makeMemory(64);
+    const QString file = writeFile(home, QStringLiteral("mem.bin"), memory);
+    const QStringList faults[] = {
+        {QStringLiteral("--late"), QStringLiteral("2:1"), QStringLiteral("--late-ms"), QStringLiteral("60"),
+         QStringLiteral("--slow-ms"), QStringLiteral("30")},
+        {QStringLiteral("--late"), QStringLiteral("2:2"), QStringLiteral("--late-ms"), QStringLiteral("50"),
+         QStringLiteral("--slow-ms"), QStringLiteral("30")},
+        {QStringLiteral("--late"), QStringLiteral("2:1")},
+        {QStringLiteral("--late"), QStringLiteral("4:2"), QStringLiteral("--late-ms"), QStringLiteral("300")},
+    };
+    for (const QStringList &fault : faults) {
+        SimulatorFixture sim(QStringList {QStringLiteral("--serve"), file} + fault);
+        SerialLink link;
+        link.setPauseScale(0.01);
+        QByteArray image;
+        const std::string what = fault.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(link.ReadMemory(1, 9600, image), SerialLink::Success) << what;
+        EXPECT_TRUE(image == memory) << what;
+    }
+}
+
+TEST(SerialLink, PausesInsideRepliesAreWaitedFor)
+{
+    // A loaded machine delivers a reply in parts: the checksum can come well after the
+    // data. Neither the handshake nor a block read may give up on it.
+    TempHome home;
+    const QByteArray memory = makeMemory(16);
+    const QString file = writeFile(home, QStringLiteral("mem.bin"), memory);
+    for (const QStringList &extra : {QStringList {}, QStringList {QStringLiteral("--pace")}}) {
+        SimulatorFixture sim(QStringList {QStringLiteral("--serve"), file, QStringLiteral("--serial"),
+                                          QStringLiteral("201231042"), QStringLiteral("--stall"), QStringLiteral("80")}
+                             + extra);
+        InformationBlock info;
+        EXPECT_EQ(SerialLink().Handshake(1, 115200, info), SerialLink::Success);
+        EXPECT_EQ(info.serialNumber(), 201231042u);
+        SerialLink link;
+        link.setPauseScale(0.01);
+        QByteArray image;
+        EXPECT_EQ(link.ReadMemory(1, 115200, image), SerialLink::Success);
+        EXPECT_TRUE(image == memory);
+    }
+}

@@ -120,6 +120,11 @@ void InstrumentSimulator::send(const QByteArray &bytes)
 {
     if (m_opt.slowMs > 0)
         ::usleep(useconds_t(m_opt.slowMs) * 1000);
+    transmit(bytes);
+}
+
+void InstrumentSimulator::transmit(const QByteArray &bytes)
+{
     // Pacing: a byte takes 10 bit times on an 8N1 line; hand the bytes over in slices of
     // about 5 ms so that the receiver sees them arrive as a UART delivers them.
     const int baud = m_opt.pace ? lineBaud() : 0;
@@ -140,6 +145,12 @@ void InstrumentSimulator::send(const QByteArray &bytes)
             return;
         done = end;
     }
+}
+
+void InstrumentSimulator::stall()
+{
+    if (m_opt.stallMs > 0)
+        ::usleep(useconds_t(m_opt.stallMs) * 1000);
 }
 
 bool InstrumentSimulator::writeAll(const char *data, qsizetype count)
@@ -220,18 +231,26 @@ void InstrumentSimulator::handleCommand()
     if (m_opt.verbose)
         std::fprintf(stderr, "instrument-sim: command %d length %d block %d\n", code, length, block);
     switch (code) {
-    case 5:
-        send(QByteArray(1, ACK) + QByteArray(1, STX) + withCrc(informationBlock(), false) + QByteArray(1, ETX));
+    case 5: {
+        const QByteArray info = informationBlock();
+        send(QByteArray(1, ACK) + QByteArray(1, STX) + info);
+        stall();
+        transmit(withCrc(info, false).mid(info.size()) + QByteArray(1, ETX));
         break;
+    }
     case 14: {
         QByteArray data = m_image.mid(qsizetype(block) * kBlock, length);
         data = data.leftJustified(length, '\0');
-        QByteArray reply = QByteArray(1, ACK) + QByteArray(1, STX);
-        if (consume(m_opt.drops, block))
-            reply += data.left(length - 100); // bytes lost on the line
-        else
-            reply += withCrc(data, consume(m_opt.crcErrors, block)) + QByteArray(1, ETX);
-        send(reply);
+        if (consume(m_opt.late, block))
+            ::usleep(useconds_t(m_opt.lateMs) * 1000);
+        const QByteArray head = QByteArray(1, ACK) + QByteArray(1, STX);
+        if (consume(m_opt.drops, block)) {
+            send(head + data.left(length - 100)); // bytes lost on the line
+            break;
+        }
+        send(head + data);
+        stall();
+        transmit(withCrc(data, consume(m_opt.crcErrors, block)).mid(length) + QByteArray(1, ETX));
         break;
     }
     case 15: {

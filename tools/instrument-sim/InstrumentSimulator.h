@@ -25,6 +25,9 @@ public:
         QMap<int, int> crcErrors; // read block -> number of bad CRCs to send (-1: always)
         QMap<int, int> naks;      // write block -> number of NAKs to answer (-1: always)
         QMap<int, int> drops;     // read block -> number of replies with bytes missing
+        QMap<int, int> late;      // read block -> number of replies sent lateMs after the request
+        int lateMs = 100;         // past the PC's one-tick wait for the reply
+        int stallMs = 0;          // pause between the data of a reply and its checksum
         bool verbose = false;
     };
 
@@ -35,8 +38,12 @@ public:
 private:
     bool readExact(char *buffer, int count, int timeoutMs);
     int readByte(int timeoutMs);
+    // A reply: after the --slow-ms delay, transmitted as the line delivers it.
     void send(const QByteArray &bytes);
+    void transmit(const QByteArray &bytes);
     bool writeAll(const char *data, qsizetype count);
+    // The pause of a busy line or a loaded machine inside a reply.
+    void stall();
     bool speedMatches() const;
     void handleCommand();
     QByteArray informationBlock() const;

@@ -35,6 +35,9 @@ void usage()
                          "  --crc-error B[:N]     send a bad CRC for read block B (N times; default always)\n"
                          "  --nak B[:N]           answer NAK to writes of block B\n"
                          "  --drop B[:N]          lose bytes of read block B\n"
+                         "  --late B[:N]          answer a read of block B late (see --late-ms)\n"
+                         "  --late-ms MS          delay of a late answer (default 100)\n"
+                         "  --stall MS            pause between the data of every reply and its checksum\n"
                          "  --verbose             log commands to standard error\n");
 }
 
@@ -89,6 +92,12 @@ int main(int argc, char **argv)
             addFault(opt.naks, value());
         else if (a == QStringLiteral("--drop"))
             addFault(opt.drops, value());
+        else if (a == QStringLiteral("--late"))
+            addFault(opt.late, value());
+        else if (a == QStringLiteral("--late-ms"))
+            opt.lateMs = value().toInt();
+        else if (a == QStringLiteral("--stall"))
+            opt.stallMs = value().toInt();
         else if (a == QStringLiteral("--verbose"))
             opt.verbose = true;
         else if (a == QStringLiteral("--help")) {

@@ -128,13 +128,29 @@ quint16 InstrumentFileCrc(const QByteArray &bytes, qsizetype from, qsizetype len
     return crc;
 }
 
-std::optional<RouteFile> ParseRouteFile(const QByteArray &bytes, const QDateTime &date)
+std::optional<RouteFile> ParseRouteFile(const QByteArray &bytes, const QDateTime &date, QString *whyNot)
 {
-    if (bytes.size() < RouteFile::HeaderSize)
+    // Any 256 bytes would give entries; the header words tell a route file from other bytes.
+    if (bytes.size() < RouteFile::HeaderSize) {
+        if (whyNot)
+            *whyNot = QStringLiteral("%1 bytes, shorter than the %2-byte header")
+                          .arg(bytes.size())
+                          .arg(RouteFile::HeaderSize);
         return std::nullopt;
+    }
+    const int headerLength = ByteOrderConverter::be16(bytes, RouteFile::HeaderOffset::HeaderSize);
+    const quint32 version = ByteOrderConverter::be32(bytes, RouteFile::HeaderOffset::Version);
+    if (headerLength != RouteFile::HeaderSize || (version != 1 && version != 2)) {
+        if (whyNot)
+            *whyNot = QStringLiteral("header length %1 (%2 expected), entry version %3 (1 or 2 expected)")
+                          .arg(headerLength)
+                          .arg(RouteFile::HeaderSize)
+                          .arg(version);
+        return std::nullopt;
+    }
     RouteFile f;
     f.date = date;
-    f.version = int(ByteOrderConverter::be32(bytes, RouteFile::HeaderOffset::Version));
+    f.version = int(version);
     const int entrySize = f.version == 2 ? RouteFile::EntrySizeV2 : RouteFile::EntrySizeV1;
     for (qsizetype off = RouteFile::HeaderSize; off + entrySize <= bytes.size(); off += entrySize) {
         RouteFile::Entry e;

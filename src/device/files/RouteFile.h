@@ -75,9 +75,10 @@ inline bool isFftSetupKind(int kind) { return kind < 2 || kind == 256; }
 // CRC-16 of the instrument's files: MSB first, polynomial 0xA001, initial 0.
 quint16 InstrumentFileCrc(const QByteArray &bytes, qsizetype from, qsizetype length);
 
-// Parses routes.src bytes. Nothing when the 256-byte header is not there; entries are read
-// while complete ones remain; the check word is not verified.
-std::optional<RouteFile> ParseRouteFile(const QByteArray &bytes, const QDateTime &date);
+// Parses routes.src bytes. Nothing when they do not start with a route file header (256
+// bytes, header length 256, entry version 1 or 2); whyNot, when given, then says what is
+// wrong. Entries are read while complete ones remain; the check word is not verified.
+std::optional<RouteFile> ParseRouteFile(const QByteArray &bytes, const QDateTime &date, QString *whyNot = nullptr);
 std::optional<RouteFile> ReadRouteFile(const QString &path);
 
 // The file bytes of a route file with these host-order entries (334 bytes each).

@@ -6,6 +6,8 @@
 #include "device/files/RouteFile.h"
 #include "meas/LeBytes.h"
 
+#include <QRandomGenerator>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,6 +77,35 @@ TEST(RouteFile, Version2WithThreeTemplatesRoundTrips)
     ASSERT_TRUE(cut.has_value());
     EXPECT_EQ(cut->entries.size(), 2);
     EXPECT_FALSE(ParseRouteFile(file.left(255), QDateTime()).has_value());
+}
+
+TEST(RouteFile, BytesWithoutARouteFileHeaderAreNoRouteFile)
+{
+    // Any 256 bytes used to pass: random bytes gave entries with binary point paths.
+    QByteArray random(2000, '\0');
+    QRandomGenerator rng(15);
+    for (char &c : random)
+        c = char(rng.bounded(256));
+    const QByteArray good = WriteRouteFile({}, 2);
+    QByteArray headerLength = good, version = good;
+    ByteOrderConverter::setBe16(headerLength, RouteFile::HeaderOffset::HeaderSize, 255);
+    ByteOrderConverter::setBe32(version, RouteFile::HeaderOffset::Version, 3);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *why;
+    } cases[] = {
+        {"random", random, "header length"},
+        {"header length", headerLength, "header length 255 (256 expected)"},
+        {"version", version, "entry version 3 (1 or 2 expected)"},
+        {"short", good.left(100), "100 bytes, shorter than the 256-byte header"},
+    };
+    for (const auto &c : cases) {
+        QString why;
+        EXPECT_FALSE(ParseRouteFile(c.bytes, QDateTime(), &why).has_value()) << c.name;
+        EXPECT_TRUE(why.contains(QLatin1String(c.why))) << c.name << ": " << why.toStdString();
+    }
+    EXPECT_TRUE(ParseRouteFile(good, QDateTime()).has_value());
 }
 
 TEST(RouteFile, EntriesOfOtherTypesAndVersions)
