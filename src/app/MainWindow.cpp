@@ -281,6 +281,7 @@ void MainWindow::forgetShownNode(int role)
         return;
     m_dataPanel->leaveNode();
     ClearDataPanel();
+    m_dataPanel->setPath(QString());
 }
 
 void MainWindow::closeDatabaseAt(const QString &folder)
@@ -291,8 +292,8 @@ void MainWindow::closeDatabaseAt(const QString &folder)
             continue;
         forgetShownNode(role);
         TdmData::PostPendingEdits({module});
+        // The tree stays as it is until the reload, which selects the same node again.
         module->CloseTables();
-        clearTree(role);
         m_closedRoles << role;
     }
 }
