@@ -8,6 +8,7 @@
 #include "base/ui/ErrorReport.h"
 #include "base/ui/MessageBox.h"
 #include "db/RoleDatabaseOpener.h"
+#include "db/SettingsStore.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeLoader.h"
@@ -38,6 +39,7 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -48,6 +50,8 @@
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -121,6 +125,25 @@ private:
     MainWindow *m_form;
 };
 
+// The folder question of "Create an empty DB": the open database in the chosen folder is
+// closed before its files are replaced.
+class MainWindow::ClosingFolderChooser : public FolderChooser
+{
+public:
+    ClosingFolderChooser(MainWindow *form, FolderChooser *inner) : m_form(form), m_inner(inner) {}
+    QString chooseFolder(const QString &caption, const QString &proposed) override
+    {
+        const QString chosen = m_inner->chooseFolder(caption, proposed);
+        if (!chosen.isEmpty())
+            m_form->closeDatabaseAt(chosen);
+        return chosen;
+    }
+
+private:
+    MainWindow *m_form;
+    FolderChooser *m_inner;
+};
+
 MainWindow::MainWindow(TdmData *working, TdmData *another, TdmData *device, QWidget *parent)
     : QMainWindow(parent), m_readState(new ReadState), m_progress(new RoutedProgress(this))
 {
@@ -151,30 +174,35 @@ MainWindow::MainWindow(TdmData *working, TdmData *another, TdmData *device, QWid
     if (!EnsureDefaultCoefficients(&coefficientError))
         Log::append(QStringLiteral("Coefficient defaults could not be written: %1").arg(coefficientError));
 
-    runStartupBackup();
-    ReopenDatabases();
-
-    // Apply the language: every start rewrites the whole [Settings] section.
-    Language::instance().setLanguage(settings().ActiveLanguage);
     connect(&Language::instance(), &Language::languageChanged, this, [this] { retranslateUi(); });
-    updateLanguageMenu();
-    SaveSettings();
+    // A start that fails half-way still gives a window: the user can choose other folders.
+    try {
+        runStartupBackup();
+        ReopenDatabases();
 
-    SwitchRole(WorkingRole);
-    restoreWindowState();
-    retranslateUi();
-    ClearDataPanel();
+        // Apply the language: every start rewrites the whole [Settings] section.
+        Language::instance().setLanguage(settings().ActiveLanguage);
+        updateLanguageMenu();
+        SaveSettings();
 
-    // No usable working database: the settings dialog opens on its database page.
-    if (!m_modules[WorkingRole]->TablesOpen()) {
-        if (MessageBox::isInteractive())
-            showSettingsDialog(SettingsDialog::DatabasePage);
-        else
-            Log::append(QStringLiteral("No usable working database in %1").arg(settings().DataFolder));
-        LoadTree(WorkingRole, false);
+        SwitchRole(WorkingRole);
+        restoreWindowState();
+        retranslateUi();
+        ClearDataPanel();
+
+        // No usable working database: the settings dialog opens on its database page.
+        if (!m_modules[WorkingRole]->TablesOpen()) {
+            if (MessageBox::isInteractive())
+                showSettingsDialog(SettingsDialog::DatabasePage);
+            else
+                Log::append(QStringLiteral("No usable working database in %1").arg(settings().DataFolder));
+            LoadTree(WorkingRole, false);
+        }
+        LoadTree(DeviceRole, true);
+        SwitchRole(WorkingRole);
+    } catch (...) {
+        ErrorReport::showCurrentException();
     }
-    LoadTree(DeviceRole, true);
-    SwitchRole(WorkingRole);
     updateCommandStates();
 
     m_created = true;
@@ -207,6 +235,7 @@ MainWindow::~MainWindow()
     delete m_backupAccess;
     delete m_readState;
     delete m_prompt;
+    delete m_creationChooser;
     delete m_choosers;
     delete m_progress;
     delete m_actions;
@@ -236,7 +265,58 @@ void MainWindow::setUpModules(TdmData *working, TdmData *another, TdmData *devic
             m->setProgress(m_progress);
         }
     m_backupAccess = new BackupAccess(this);
-    m_databaseChecks = DatabaseFolderChecks::of(*m_modules[WorkingRole], m_prompt);
+    m_creationChooser = new ClosingFolderChooser(this, m_choosers);
+    m_databaseChecks = DatabaseFolderChecks::of(*m_modules[WorkingRole], m_prompt, m_creationChooser);
+    // The window shows what the creation left at once, whatever the settings dialog does next.
+    m_databaseChecks.createEmpty = [this, create = m_databaseChecks.createEmpty](const QString &folder,
+                                                                                 QString *error) {
+        const auto reload = qScopeGuard([this] { reloadClosedDatabases(); });
+        return create(folder, error);
+    };
+}
+
+void MainWindow::forgetShownNode(int role)
+{
+    if (m_dataPanel->shownRole() != role)
+        return;
+    m_dataPanel->leaveNode();
+    ClearDataPanel();
+    m_dataPanel->setPath(QString());
+}
+
+void MainWindow::closeDatabaseAt(const QString &folder)
+{
+    for (int role : {WorkingRole, AdditionalRole}) {
+        TdmData *module = m_modules[role];
+        if (!module->TablesOpen() || !SettingsStore::sameFolder(module->dataFolder(), folder))
+            continue;
+        forgetShownNode(role);
+        TdmData::PostPendingEdits({module});
+        // The tree stays as it is until the reload, which selects the same node again.
+        module->CloseTables();
+        m_closedRoles << role;
+    }
+}
+
+void MainWindow::reloadClosedDatabases()
+{
+    const QList<int> roles = std::exchange(m_closedRoles, {});
+    const int current = m_role;
+    for (int role : roles)
+        LoadTree(role, false);
+    if (!roles.isEmpty())
+        SwitchRole(current);
+}
+
+void MainWindow::checkClipboard()
+{
+    NodeTreeModel *model = treeModel(m_clipboardRole);
+    QModelIndex node = model ? model->find(m_clipboardLevel, m_clipboardId) : QModelIndex();
+    bool alive = node.isValid();
+    for (; alive && node.isValid(); node = node.parent())
+        alive = !model->info(node).deleted;
+    if (!alive)
+        m_clipboardRole = NoRole;
 }
 
 bool MainWindow::openFolder(int role, const QString &requested)
@@ -256,26 +336,40 @@ bool MainWindow::openFolder(int role, const QString &requested)
                    != UserPrompt::Ok)
             return false;
     }
-    if (folder != current) {
-        if (!folder.isEmpty() && QDir::cleanPath(folder).compare(QDir::cleanPath(other), Qt::CaseInsensitive) == 0) {
-            MessageBox::error(this, tr("Additional data and data folders must differ!"));
-            return false;
-        }
-        current = folder;
-        module->SetDataFolder(folder);
-        if (role == WorkingRole && !module->TablesOpen() && firstStart
-            && !module->IsDatabaseComplete(folder, TdmData::GetDatabaseVersion(folder))) {
-            try {
-                module->CreateFromTemplate(folder, Language::instance().active(), true);
-            } catch (const OrvantaError &e) {
-                ErrorReport::show(e.message());
+    try {
+        if (folder != current) {
+            if (!folder.isEmpty()
+                && QDir::cleanPath(folder).compare(QDir::cleanPath(other), Qt::CaseInsensitive) == 0) {
+                MessageBox::error(this, tr("Additional data and data folders must differ!"));
+                return false;
+            }
+            forgetShownNode(role);
+            current = folder;
+            module->SetDataFolder(folder);
+            if (role == WorkingRole && !module->TablesOpen() && firstStart
+                && !module->IsDatabaseComplete(folder, TdmData::GetDatabaseVersion(folder))) {
+                try {
+                    module->CreateFromTemplate(folder, Language::instance().active(), true);
+                } catch (const OperationCancelled &) {
+                    throw;
+                } catch (const OrvantaError &e) {
+                    ErrorReport::show(e.message());
+                }
             }
         }
-    }
-    if (folder.isEmpty() || !module->IsDatabaseComplete(folder, TdmData::GetDatabaseVersion(folder))) {
+        if (folder.isEmpty() || !module->IsDatabaseComplete(folder, TdmData::GetDatabaseVersion(folder))) {
+            clearTree(role);
+        } else if (!module->TablesOpen()) {
+            LoadTree(role, false);
+        }
+    } catch (const OperationCancelled &) {
+        // A folder whose version is unknown (the user was told): it stays closed and is
+        // tried afresh when it is chosen again.
+        module->CloseTables();
         clearTree(role);
-    } else if (!module->TablesOpen()) {
-        LoadTree(role, false);
+        current.clear();
+        UpdateCaption();
+        return false;
     }
     if (!folder.isEmpty() && module->TablesOpen()) {
         QStringList recent = recentFolders();
@@ -324,9 +418,20 @@ void MainWindow::SwitchRole(int role)
         m_captions[r]->setForegroundRole(QPalette::WindowText);
     }
     m_role = role;
+    // The clipboard holds a node of the tree that was current.
+    m_clipboardRole = NoRole;
     if (role >= 0 && role <= 3 && m_captions[role]) {
         m_captions[role]->setBackgroundRole(QPalette::Highlight);
         m_captions[role]->setForegroundRole(QPalette::HighlightedText);
+    }
+    updateMarkedCount();
+    // The data panel follows the tree that became current.
+    const QModelIndex current = tree(role) ? tree(role)->currentIndex() : QModelIndex();
+    if (refOf(role, current).isValid()) {
+        selectionChanged(role, current);
+    } else {
+        ClearDataPanel();
+        m_dataPanel->setPath(current.isValid() ? treeModel(role)->path(current) : QString());
     }
     UpdateCaption();
 }
@@ -345,10 +450,20 @@ void MainWindow::LoadTree(int role, bool rebuild)
                            : role == AdditionalRole ? m_anotherFolder
                                                     : HomeFolder::tempFolder();
     RoleDatabaseOpener opener(*module, role, folder);
-    if (!opener.qualifies()) {
+    bool qualifies = false;
+    try {
+        qualifies = opener.qualifies();
+    } catch (const OperationCancelled &) {
+        // An unknown version (the user was told): the tree stays empty.
+    }
+    if (!qualifies) {
         clearTree(role);
+        checkClipboard();
         return;
     }
+    // The device database is made anew: what the panel shows of it is gone.
+    if (rebuild)
+        forgetShownNode(role);
     const QString opening = role == WorkingRole ? tr("Opening database ...") : tr("Opening additional database ...");
     const QString failed = role == WorkingRole ? tr("Error encountered while opening database!")
                                                : tr("Error encountered while opening additional database!");
@@ -400,6 +515,7 @@ void MainWindow::LoadTree(int role, bool rebuild)
     }
     if (wait)
         wait->hideWait();
+    checkClipboard();
     UpdateCaption();
 }
 
@@ -427,7 +543,10 @@ void MainWindow::createActions()
     on("acCollapse", [this] { expandSelected(false); });
     on("acExpandAll", [this] { expandAll(true); });
     on("acCollapseAll", [this] { expandAll(false); });
-    on("acPlaceData", [this] { PlaceReadData(m_role); });
+    on("acPlaceData", [this] {
+        if (!m_transferRunning)
+            PlaceReadData(m_role);
+    });
     on("acProperties", &MainWindow::showProperties);
     on("acOpen", [this] { ShowNode(selectedNode()); });
     on("acRefresh", &MainWindow::refreshData);
@@ -875,6 +994,7 @@ QVector<NodeRef> MainWindow::batchNodes() const
 
 void MainWindow::afterTreeChange()
 {
+    checkClipboard();
     updateMarkedCount();
     updateCommandStates();
 }
@@ -1036,14 +1156,24 @@ void MainWindow::updateCommandStates()
     enable("acShowSpectrum", tabVisible("tsSpectr"));
     enable("acShowData", tabVisible("tsData"));
     enable("acRefresh", treeRole);
-    enable("acReadDevice", !m_deviceBusy);
-    enable("acWriteDevice", !m_deviceBusy && m_role >= 0 && s.isValid());
-    enable("acSaveBuffer", m_readState->imageValid());
-    enable("acPlaceData", treeRole && (m_readState->imageValid() || m_readState->filesValid()) && !ro);
+    // While a transfer runs, nothing may start another one or use what it is filling.
+    const bool idle = !m_deviceBusy && !m_transferRunning;
+    enable("acReadDevice", idle);
+    enable("acReadRoutes", idle);
+    enable("acWriteDevice", idle && m_role >= 0 && s.isValid());
+    enable("acSaveBuffer", idle && m_readState->imageValid());
+    enable("acLoadBuffer", idle);
+    enable("acPlaceData", idle && treeRole && (m_readState->imageValid() || m_readState->filesValid()) && !ro);
     enable("acRemoveDeletedAll", treeRole && !ro);
     enable("acRemoveDeletedSelected", treeRole && !ro);
     enable("acExpand", t && hasChildren && !t->isExpanded(s));
     enable("acCollapse", t && hasChildren && t->isExpanded(s));
+}
+
+void MainWindow::setTransferRunning(bool running)
+{
+    m_transferRunning = running;
+    updateCommandStates();
 }
 
 void MainWindow::setMemorySource(const QString &source)

@@ -88,6 +88,9 @@ public:
     void setDeviceBusy(bool busy) { m_deviceBusy = busy; }
     bool collecting() const { return m_collecting; }
     void setCollecting(bool collecting) { m_collecting = collecting; }
+    // A read or write of the instrument is running (Stop does not end it: the transfer
+    // ends on its own); the commands that use the read state or the link are off.
+    bool transferRunning() const { return m_transferRunning; }
 
     // Runs the backup plans that are due, with the wait window.
     void runStartupBackup();
@@ -158,8 +161,19 @@ protected:
 private:
     class RoutedProgress;
     class BackupAccess;
+    class ClosingFolderChooser;
 
     bool openFolder(int role, const QString &folder);
+    // The database of role is about to change: the shown node's remarks are stored and
+    // the data panel emptied when it shows a node of that database.
+    void forgetShownNode(int role);
+    // Closes the open working or additional database in folder before it is replaced;
+    // reloadClosedDatabases() shows them again afterwards.
+    void closeDatabaseAt(const QString &folder);
+    void reloadClosedDatabases();
+    // Empties the clipboard when its node left the tree or was deleted.
+    void checkClipboard();
+    void setTransferRunning(bool running);
     void clearTree(int role);
     void setUpModules(TdmData *working, TdmData *another, TdmData *device);
 
@@ -192,6 +206,7 @@ private:
     bool m_confirmExit = true;
     bool m_deviceBusy = false;
     bool m_collecting = false;
+    bool m_transferRunning = false;
     bool m_insertHeld = false; // Insert is down: marking moves on without showing nodes
     int m_role = NoRole;
     QString m_dataFolder;
@@ -235,6 +250,8 @@ private:
     // The header of the template setup saved last in this run (a new template starts from it).
     QByteArray m_lastTemplateHeader;
     WindowChoosers *m_choosers = nullptr;
+    ClosingFolderChooser *m_creationChooser = nullptr;
+    QList<int> m_closedRoles; // databases closed for a replacement, to be shown again
     TdmData *m_modules[4] = {};
     QList<TdmData *> m_ownedModules;
 };

@@ -20,13 +20,44 @@
 #include "base/ui/WaitWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QScopeGuard>
 #include <QTreeView>
 
+namespace {
+
+// Progress of a drive or folder read. The folder scan reports no progress while it walks
+// the folders, it only asks whether to stop: asking lets the window's events (Stop among
+// them) through every few dozen milliseconds.
+class EventPassingProgress : public ProgressReporter
+{
+public:
+    explicit EventPassingProgress(ProgressReporter &inner) : m_inner(inner) {}
+    void setText(const QString &text) override { m_inner.setText(text); }
+    void setMaximum(int maximum) override { m_inner.setMaximum(maximum); }
+    void setPosition(int position) override { m_inner.setPosition(position); }
+    void step() override { m_inner.step(); }
+    int position() const override { return m_inner.position(); }
+    bool isCancelled() const override
+    {
+        if (!m_sinceEvents.isValid() || m_sinceEvents.elapsed() >= 40) {
+            QCoreApplication::processEvents();
+            m_sinceEvents.start();
+        }
+        return m_inner.isCancelled();
+    }
+
+private:
+    ProgressReporter &m_inner;
+    mutable QElapsedTimer m_sinceEvents;
+};
+
+} // namespace
+
 void MainWindow::ReadInstrument(bool routesOnly, const QString &knownFolder)
 {
-    if (m_deviceBusy)
+    if (m_deviceBusy || m_transferRunning)
         return;
     SerialLink link(&progress(), [] { QCoreApplication::processEvents(); });
     DeviceManager devices(link, settings().ComPort, settings().BaudRate);
@@ -41,6 +72,8 @@ void MainWindow::ReadInstrument(bool routesOnly, const QString &knownFolder)
     const std::unique_ptr<Instrument> instrument = devices.instrument(chosen, folder);
     if (!instrument)
         return;
+    setTransferRunning(true);
+    const auto transferEnded = qScopeGuard([this] { setTransferRunning(false); });
     WaitWindow *wait = WaitWindow::instance();
     ReadOutcome read;
     if (instrument->transport() == InstrumentTransport::SerialAnalyser) {
@@ -58,11 +91,14 @@ void MainWindow::ReadInstrument(bool routesOnly, const QString &knownFolder)
             wait->hideWait();
         }
     } else {
+        // Reset before the window shows: a Stop pressed from then on counts.
+        EventPassingProgress scanProgress(progress());
         if (wait)
-            wait->showWait(tr("Scanning directories"), 0, WaitWindow::AnimationBandFlag | WaitWindow::ProgressBar);
+            wait->showWait(tr("Scanning directories"), 0,
+                           WaitWindow::AnimationBandFlag | WaitWindow::StopButton | WaitWindow::ProgressBar);
         ReadRequest request;
         request.files = routesOnly ? InstrumentFiles::Routes : InstrumentFiles::Measurements;
-        request.progress = &progress();
+        request.progress = &scanProgress;
         request.filesFound = [this](int files) {
             if (files <= 0)
                 return;
@@ -74,6 +110,13 @@ void MainWindow::ReadInstrument(bool routesOnly, const QString &knownFolder)
             Log::append(w);
         if (wait)
             wait->hideWait();
+        if (scanProgress.isCancelled()) {
+            // Stopped: a part of the files is not a read; the device tree stays as it was.
+            m_readState->releaseFiles();
+            Log::append(QStringLiteral("Read device interrupted by user"));
+            MessageBox::information(this, tr("Data transferring was cancelled by user"));
+            return;
+        }
         if (read.nothingFound)
             return; // nothing to read: the device tree stays as it was
         Log::append(QStringLiteral("Read device successful"));
@@ -143,7 +186,7 @@ private:
 void MainWindow::WriteToDevice()
 {
     TreeContext *ctx = treeContext(m_role);
-    if (!ctx || m_deviceBusy || !m_modules[m_role]->TablesOpen())
+    if (!ctx || m_deviceBusy || m_transferRunning || !m_modules[m_role]->TablesOpen())
         return;
     const QVector<NodeRef> marks = batchNodes();
     if (marks.isEmpty())
@@ -154,7 +197,11 @@ void MainWindow::WriteToDevice()
         SerialLink link(&shown, [] { QCoreApplication::processEvents(); });
         DeviceWriter writer(*ctx, link, m_prompt, &shown);
         m_deviceBusy = true;
-        const auto idle = qScopeGuard([this] { m_deviceBusy = false; });
+        setTransferRunning(true);
+        const auto idle = qScopeGuard([this] {
+            m_deviceBusy = false;
+            setTransferRunning(false);
+        });
         outcome = writer.WriteData(marks);
     }
     setStatusText(QString());
@@ -164,7 +211,7 @@ void MainWindow::WriteToDevice()
 
 void MainWindow::saveBuffer()
 {
-    if (!m_readState->imageValid())
+    if (!m_readState->imageValid() || m_transferRunning)
         return;
     const QString file = QFileDialog::getSaveFileName(this, tr("Save buffer"), QString(), tr("All files (*)"));
     if (file.isEmpty())
@@ -174,6 +221,9 @@ void MainWindow::saveBuffer()
 
 void MainWindow::loadBuffer()
 {
+    // The image may still be filling.
+    if (m_transferRunning)
+        return;
     const QString file = QFileDialog::getOpenFileName(this, tr("Load buffer"), QString(), tr("All files (*)"));
     if (file.isEmpty())
         return;

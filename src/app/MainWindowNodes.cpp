@@ -269,6 +269,7 @@ void MainWindow::copyToClipboard(bool cut)
 
 void MainWindow::paste()
 {
+    checkClipboard();
     TreeContext *ctx = treeContext(m_role);
     const QModelIndex s = selectedNode();
     if (!ctx || m_clipboardRole != m_role || !s.isValid() || m_modules[m_role]->readOnly())

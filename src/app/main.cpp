@@ -4,6 +4,7 @@
 #include "base/Language.h"
 #include "base/Log.h"
 #include "base/Settings.h"
+#include "base/ui/ErrorReport.h"
 #include "base/ui/MessageBox.h"
 #include "base/ui/WaitWindow.h"
 #include "db/TdmData.h"
@@ -32,37 +33,44 @@ int main(int argc, char **argv)
     if (quitAfterStart)
         MessageBox::setInteractive(false);
 
-    LoadSettings();
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("ZMR-LA GUI"));
+    // Nothing that goes wrong at start or in a command may end the program unannounced:
+    // the event handlers have the error hook, everything else is caught here.
+    try {
+        LoadSettings();
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("ZMR-LA GUI"));
 
-    auto splash = std::make_unique<SplashWindow>();
-    splash->show();
-    splash->step();
+        auto splash = std::make_unique<SplashWindow>();
+        splash->show();
+        splash->step();
 
-    app.installErrorHook();
-    Language::instance().create();
-    splash->step();
+        app.installErrorHook();
+        Language::instance().create();
+        splash->step();
 
-    WaitWindow wait;
-    splash->step();
+        WaitWindow wait;
+        splash->step();
 
-    // The three database modules live for the whole run; they open no table yet.
-    TdmData working(QStringLiteral("Session_1"), QStringLiteral("ORVNT_DATA"));
-    splash->step();
-    TdmData another(QStringLiteral("Session_3"), QStringLiteral("ORVNT_ANOTHER"));
-    splash->step();
-    TdmData device(QStringLiteral("Session_4"), QStringLiteral("ORVNT_TMP"));
-    splash->step();
+        // The three database modules live for the whole run; they open no table yet.
+        TdmData working(QStringLiteral("Session_1"), QStringLiteral("ORVNT_DATA"));
+        splash->step();
+        TdmData another(QStringLiteral("Session_3"), QStringLiteral("ORVNT_ANOTHER"));
+        splash->step();
+        TdmData device(QStringLiteral("Session_4"), QStringLiteral("ORVNT_TMP"));
+        splash->step();
 
-    MainWindow mainForm(&working, &another, &device);
-    mainForm.showMaximized();
-    splash.reset();
+        MainWindow mainForm(&working, &another, &device);
+        mainForm.showMaximized();
+        splash.reset();
 
-    Log::append(QStringLiteral("Orvanta started."));
+        Log::append(QStringLiteral("Orvanta started."));
 
-    if (quitAfterStart) {
-        mainForm.setConfirmExit(false);
-        QTimer::singleShot(0, &mainForm, &QWidget::close);
+        if (quitAfterStart) {
+            mainForm.setConfirmExit(false);
+            QTimer::singleShot(0, &mainForm, &QWidget::close);
+        }
+        return app.exec();
+    } catch (...) {
+        ErrorReport::showCurrentException();
     }
-    return app.exec();
+    return 1;
 }

@@ -6,7 +6,7 @@
 #include "db/DatabaseRole.h"
 #include "db/TdmData.h"
 
-DatabaseFolderChecks DatabaseFolderChecks::of(TdmData &module, UserPrompt *prompt)
+DatabaseFolderChecks DatabaseFolderChecks::of(TdmData &module, UserPrompt *prompt, FolderChooser *chooser)
 {
     DatabaseFolderChecks checks;
     TdmData *m = &module;
@@ -20,15 +20,14 @@ DatabaseFolderChecks DatabaseFolderChecks::of(TdmData &module, UserPrompt *promp
             return false;
         }
     };
-    checks.createEmpty = [prompt](const QString &folder, QString *error) {
+    checks.createEmpty = [prompt, chooser](const QString &folder, QString *error) {
         try {
             TdmData scratch;
             scratch.setPrompt(prompt);
-            if (!scratch.CreateFromTemplate(folder, Language::instance().active(), true))
-                return false;
-            // The configuration record the program writes into every database it creates.
-            TdmData::WriteConfig(folder, QStringLiteral("3.6"), 0, 1, 1);
-            return true;
+            scratch.setFolderChooser(chooser);
+            // The creation writes the configuration record into the folder chosen (which
+            // need not be the one proposed).
+            return scratch.CreateFromTemplate(folder, Language::instance().active(), false);
         } catch (const OrvantaError &e) {
             if (error)
                 *error = e.message();

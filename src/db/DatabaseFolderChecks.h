@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class FolderChooser;
 class TdmData;
 class UserPrompt;
 
@@ -15,10 +16,13 @@ struct DatabaseFolderChecks {
     std::function<bool(const QString &folder)> needsUpgrade;
     // Upgrades the folder's database; false (the reason logged) when it cannot.
     std::function<bool(const QString &folder)> upgrade;
-    // Makes an empty database of the active language in the folder; false with *error.
+    // Makes an empty database of the active language in a folder the user confirms or
+    // changes (folder is proposed), asking before a database there is replaced. False
+    // when the user declined (*error empty) or with *error.
     std::function<bool(const QString &folder, QString *error)> createEmpty;
 
-    // The checks a database module makes; questions of the creation go to prompt. The
-    // module (and the prompt) must outlive the checks.
-    static DatabaseFolderChecks of(TdmData &module, UserPrompt *prompt);
+    // The checks a database module makes; questions of the creation go to prompt, its
+    // folder question to chooser. The module, the prompt and the chooser must outlive
+    // the checks.
+    static DatabaseFolderChecks of(TdmData &module, UserPrompt *prompt, FolderChooser *chooser);
 };

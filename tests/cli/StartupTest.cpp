@@ -1,11 +1,14 @@
 #include "base/IniFile.h"
 #include "cli/ProgramRun.h"
+#include "db/TdmData.h"
 #include "meas/RecSizes.h"
 #include "support/TempHome.h"
 
 #include <QDir>
 #include <QFile>
 #include <QThread>
+
+#include <functional>
 #include <gtest/gtest.h>
 
 TEST(Startup, QuitAfterStartLeavesLogRecSizesAndSettings)
@@ -46,6 +49,51 @@ TEST(Startup, FirstStartCreatesDatabaseLaterStartsReportMissingFolder)
     const QString log = QString::fromUtf8(home.read(QStringLiteral("Orvanta.log")));
     EXPECT_TRUE(
         log.contains(QStringLiteral("Choosen folder does not exists! (%1)").arg(home.file(QStringLiteral("Data/")))));
+}
+
+// A working folder the program cannot take (unknown version, unreadable Config table)
+// abandons the opening, not the program: it starts with no working database, says why,
+// leaves the files alone and starts the same way the next time.
+TEST(Startup, UnusableWorkingDatabaseStartsWithTheDatabaseClosed)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &folder)> spoil;
+        QString logged;
+    } cases[] = {
+        {"unknown version", [](const QString &folder) { TdmData::WriteConfig(folder, QStringLiteral("3.7"), 0, 1, 1); },
+         QStringLiteral("Unknown database version (3.7)!")},
+        {"truncated Config table",
+         [](const QString &folder) {
+             QFile config(folder + QStringLiteral("Config.DAT"));
+             ASSERT_TRUE(config.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(config.resize(config.size() / 3));
+         },
+         QStringLiteral("Unknown database version ()!")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const QString folder = home.file(QStringLiteral("Data/"));
+        ASSERT_EQ(runProgram(QStringLiteral("orvanta-cli"), {QStringLiteral("demo"), folder}, home.path()).exitCode, 0);
+        c.spoil(folder);
+        QFile measurements(folder + QStringLiteral("Measurements.DAT"));
+        ASSERT_TRUE(measurements.open(QIODevice::ReadOnly));
+        const QByteArray before = measurements.readAll();
+        measurements.close();
+        for (int run = 0; run < 2; ++run) {
+            const ProgramRun r =
+                runProgram(QStringLiteral("orvanta"), {QStringLiteral("--quit-after-start")}, home.path(), home.path());
+            ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        }
+        const QString log = QString::fromUtf8(home.read(QStringLiteral("Orvanta.log")));
+        EXPECT_EQ(log.count(QStringLiteral("Orvanta started.")), 2) << log.toStdString();
+        EXPECT_TRUE(log.contains(c.logged)) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("No usable working database in ") + folder)) << log.toStdString();
+        EXPECT_TRUE(log.endsWith(QStringLiteral("Orvanta stopped.\r\n")));
+        ASSERT_TRUE(measurements.open(QIODevice::ReadOnly));
+        EXPECT_EQ(measurements.readAll(), before);
+    }
 }
 
 TEST(Startup, UnwritableWorkingDirectoryStillStarts)

@@ -225,7 +225,7 @@ void SettingsDialog::createEmptyDatabase()
     QApplication::restoreOverrideCursor();
     if (ok)
         MessageBox::information(this, tr("New database created successfully!"));
-    else
+    else if (!error.isEmpty()) // empty: the user declined
         MessageBox::error(this, error);
 }
 

@@ -1,10 +1,13 @@
 #include "base/ui/ErrorReport.h"
 
 #include "base/Log.h"
+#include "base/OrvantaError.h"
 #include "base/ui/MessageBox.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+
+#include <exception>
 
 namespace {
 bool g_boxShown = true;
@@ -27,4 +30,19 @@ void ErrorReport::show(const QString &message)
         // Nothing may escape while an error is being shown.
     }
     g_showing = false;
+}
+
+void ErrorReport::showCurrentException()
+{
+    try {
+        throw;
+    } catch (const OperationCancelled &) {
+        // A stopped or abandoned operation ends quietly.
+    } catch (const OrvantaError &e) {
+        show(e.message());
+    } catch (const std::exception &e) {
+        show(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        show(QStringLiteral("Unknown error"));
+    }
 }

@@ -64,6 +64,8 @@ public:
     // What the selection shows: a node of a tree (role); its type and template flag come
     // from its row. showNode re-reads the node even when it is the one shown.
     void showNode(TreeContext &ctx, int role, const NodeRef &ref, const QString &path);
+    // The role of the tree whose node is shown; -1 when none is.
+    int shownRole() const { return m_shownRole; }
     bool isShown(int role, const NodeRef &ref) const
     {
         return m_shownRole == role && m_shown.level == ref.level && m_shown.id == ref.id;

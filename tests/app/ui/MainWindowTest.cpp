@@ -1,12 +1,16 @@
 #include "InstrumentFixtures.h"
 #include "app/MainWindow.h"
+#include "app/ui/SettingsDialog.h"
 #include "base/IniFile.h"
 #include "base/Language.h"
 #include "base/Log.h"
 #include "base/Settings.h"
 #include "base/ui/WaitWindow.h"
+#include "db/TdmData.h"
+#include "db/tree/NodeRemarks.h"
 #include "db/tree/ui/NameDialog.h"
 #include "db/tree/ui/NodeTreeModel.h"
+#include "db/tree/ui/RemarksGrid.h"
 #include "device/ReadState.h"
 #include "device/SimulatorFixture.h"
 #include "device/ui/DeviceChoiceDialog.h"
@@ -14,7 +18,9 @@
 #include "support/UiTest.h"
 
 #include "views/ui/Chart.h"
+#include "views/ui/DataPanel.h"
 #include <QAction>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -347,6 +353,243 @@ private Q_SLOTS:
         QVERIFY2(device->nodeCount() >= 6, qPrintable(QString::number(device->nodeCount())));
         QVERIFY(QString::fromUtf8(m_home->read(QStringLiteral("Orvanta.log")))
                     .contains(QStringLiteral("Applying files to ")));
+    }
+
+    void createEmptyDatabaseAsksAndReloadsTheWindow()
+    {
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
+        const QString folder = m_home->file(QStringLiteral("Data/"));
+        MainWindow form;
+        form.show();
+        NodeTreeModel *model = form.treeModel(WorkingRole);
+        const int nodes = model->nodeCount();
+        QVERIFY(nodes > 10);
+        form.tree(WorkingRole)->setCurrentIndex(model->index(0, 0, model->index(0, 0)));
+        QCOMPARE(form.dataSide()->shownData().level(), 1);
+
+        // Setup > Data base > "Create an empty DB": the folder is asked (the data folder
+        // proposed), then the question; the answer is given by the test, then Cancel.
+        QStringList boxes, proposed;
+        const auto createEmpty = [&](const QString &answer) {
+            boxes.clear();
+            proposed.clear();
+            bool clicked = false, done = false;
+            QTimer poll;
+            connect(&poll, &QTimer::timeout, this, [&] {
+                for (QWidget *w : QApplication::topLevelWidgets()) {
+                    if (!w->isVisible())
+                        continue;
+                    if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                        boxes << box->text();
+                        const bool question = box->text().startsWith(QStringLiteral("This folder already"));
+                        for (QAbstractButton *b : box->buttons())
+                            if (b->text() == (question ? answer : QStringLiteral("OK")))
+                                b->click();
+                    } else if (auto *files = qobject_cast<QFileDialog *>(w)) {
+                        proposed << QDir(files->directory()).absolutePath();
+                        files->setDirectory(folder);
+                        static_cast<QDialog *>(files)->done(QDialog::Accepted);
+                    } else if (auto *settings = qobject_cast<SettingsDialog *>(w)) {
+                        if (!clicked) {
+                            clicked = true;
+                            QTimer::singleShot(0, this, [settings, &done] {
+                                settings->findChild<QPushButton *>(QStringLiteral("btnCreateDb"))->click();
+                                done = true;
+                            });
+                        } else if (done) {
+                            settings->reject();
+                        }
+                    }
+                }
+            });
+            poll.start(20);
+            form.action(QStringLiteral("acSetup"))->trigger();
+            poll.stop();
+        };
+
+        // No leaves the open database and what the window shows as they were.
+        createEmpty(QStringLiteral("&No"));
+        QCOMPARE(proposed, QStringList {QDir::cleanPath(folder)});
+        QCOMPARE(boxes,
+                 QStringList {QStringLiteral("This folder already contains data and it will be deleted. Continue?")});
+        QCOMPARE(model->nodeCount(), nodes);
+        QVERIFY(form.module(WorkingRole)->TablesOpen());
+        QVERIFY(form.module(WorkingRole)->tbMeas.recordCount() > 0);
+
+        // Yes empties it; the window shows the empty database at once, although the
+        // settings dialog was cancelled, and the data panel no longer shows the old node.
+        createEmpty(QStringLiteral("&Yes"));
+        QCOMPARE(proposed, QStringList {QDir::cleanPath(folder)});
+        QCOMPARE(boxes,
+                 (QStringList {QStringLiteral("This folder already contains data and it will be deleted. Continue?"),
+                               QStringLiteral("New database created successfully!")}));
+        QVERIFY(form.module(WorkingRole)->TablesOpen());
+        QCOMPARE(form.module(WorkingRole)->tbMeas.recordCount(), 0);
+        QVERIFY(model->nodeCount() < nodes);
+        QVERIFY(!form.dataSide()->shownData().node.isValid());
+    }
+
+    void remarksTypedAfterAFolderChangeGoToTheNewDatabase()
+    {
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Other"))));
+        MainWindow form;
+        form.show();
+        NodeTreeModel *model = form.treeModel(WorkingRole);
+        QTreeView *tree = form.tree(WorkingRole);
+        const QModelIndex shop = model->index(0, 0, model->index(0, 0));
+        const NodeRef shopRef(1, int(model->id(shop)));
+        tree->setCurrentIndex(shop);
+        QVERIFY(form.dataSide()->isShown(WorkingRole, shopRef));
+
+        // Service > Select DB...: both demo databases hold a workshop of that ID.
+        form.openRecentFolder(m_home->file(QStringLiteral("Other/")));
+        QCOMPARE(form.dataFolder(), m_home->file(QStringLiteral("Other/")));
+        tree->setCurrentIndex(model->find(shopRef.level, shopRef.id));
+        QVERIFY(form.dataSide()->isShown(WorkingRole, shopRef));
+        QVERIFY(!form.dataSide()->remarksGrid()->isReadOnly());
+        form.dataSide()->remarksGrid()->insertRemark();
+        tree->setCurrentIndex(model->index(0, 0));
+        QCOMPARE(NodeRemarks(*form.module(WorkingRole)).load(shopRef).size(), 1);
+    }
+
+    void clipboardEmptiesWithItsNodeAndOnATreeSwitch()
+    {
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
+        MainWindow form;
+        form.show();
+        NodeTreeModel *model = form.treeModel(WorkingRole);
+        QTreeView *tree = form.tree(WorkingRole);
+        QAction *paste = form.action(QStringLiteral("acPaste"));
+        const auto route = [model] { return model->index(0, 0, model->index(0, 0, model->index(0, 0))); };
+        const int points = model->rowCount(route());
+        QVERIFY(points >= 2);
+        const auto pasteOntoRoute = [&] {
+            tree->setCurrentIndex(route());
+            form.updateCommandStates();
+            QVERIFY(!paste->isEnabled());
+            form.paste();
+            QCOMPARE(model->rowCount(route()), points - 1);
+        };
+
+        // Copy a point, delete it: Paste has nothing left to paste.
+        tree->setCurrentIndex(model->index(0, 0, route()));
+        form.action(QStringLiteral("acCopy"))->trigger();
+        form.action(QStringLiteral("acDelete"))->trigger();
+        QCOMPARE(model->rowCount(route()), points - 1);
+        pasteOntoRoute();
+
+        // A tree switch empties the clipboard and shows the other tree's marks and node.
+        const QModelIndex point = model->index(0, 0, route());
+        const NodeRef pointRef(3, int(model->id(point)));
+        tree->setCurrentIndex(point);
+        model->toggleMark(model->index(1, 0, route()));
+        form.action(QStringLiteral("acCopy"))->trigger();
+        auto *marked = form.findChild<QLabel *>(QStringLiteral("stMarked"));
+        const QString markedText = marked->text();
+        QVERIFY(markedText.startsWith(QStringLiteral("Nodes selected:")));
+        QVERIFY(form.dataSide()->isShown(WorkingRole, pointRef));
+        form.SwitchRole(DeviceRole);
+        QCOMPARE(marked->text(), QString());
+        QVERIFY(!form.dataSide()->isShown(WorkingRole, pointRef));
+        form.SwitchRole(WorkingRole);
+        QCOMPARE(marked->text(), markedText);
+        QVERIFY(form.dataSide()->isShown(WorkingRole, pointRef));
+        pasteOntoRoute();
+    }
+
+    void transferDisablesTheCommandsOfTheReadState()
+    {
+        m_home->write(QStringLiteral("mem.bin"), QByteArray(64 * 1024, '\x11'));
+        SimulatorFixture sim({QStringLiteral("--serve"), m_home->file(QStringLiteral("mem.bin"))});
+        WaitWindow wait;
+        MainWindow form;
+        settings().UseCOMPorts = true;
+        settings().UseUSBPorts = false;
+        settings().UseFolders = false;
+        settings().DeviceKindMask = deviceKindMaskFor(true, false, false);
+        settings().ComPortDevices[0] = sim.device();
+        // A buffer loaded before the read: Save and Place are on until the read starts.
+        form.readState().loadBuffer(m_home->file(QStringLiteral("mem.bin")), true);
+        form.updateCommandStates();
+        QVERIFY(form.action(QStringLiteral("acSaveBuffer"))->isEnabled());
+        const QStringList names {QStringLiteral("acLoadBuffer"), QStringLiteral("acSaveBuffer"),
+                                 QStringLiteral("acPlaceData"),  QStringLiteral("acReadDevice"),
+                                 QStringLiteral("acReadRoutes"), QStringLiteral("acWriteDevice")};
+        QStringList enabledDuringTransfer;
+        int samples = 0;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<DeviceChoiceDialog *>(w); d && d->isVisible())
+                    Q_EMIT d->list()->itemDoubleClicked(d->list()->item(0));
+            if (!wait.isVisible())
+                return;
+            ++samples;
+            for (const QString &n : names)
+                if (form.action(n)->isEnabled() && !enabledDuringTransfer.contains(n))
+                    enabledDuringTransfer << n;
+        });
+        poll.start(5);
+        form.ReadInstrument(false);
+        poll.stop();
+        QVERIFY(samples > 0);
+        QCOMPARE(enabledDuringTransfer, QStringList());
+        QVERIFY(form.readState().imageValid());
+        form.updateCommandStates();
+        QVERIFY(form.action(QStringLiteral("acLoadBuffer"))->isEnabled());
+        QVERIFY(form.action(QStringLiteral("acReadDevice"))->isEnabled());
+    }
+
+    void folderReadShowsItsStepsAndStops()
+    {
+        const QString folder = m_home->file(QStringLiteral("instrument"));
+        for (int i = 0; i < 20; ++i)
+            InstrumentFixtures::writeFile(folder + QStringLiteral("/Plant/Shop/Route/P%1/a.tac").arg(i),
+                                          InstrumentFixtures::tac(1480.0f));
+        WaitWindow wait;
+        MainWindow form;
+        settings().UseCOMPorts = false;
+        settings().UseUSBPorts = false;
+        settings().UseFolders = true;
+        settings().DeviceKindMask = deviceKindMaskFor(false, false, true);
+        const int deviceNodes = form.treeModel(DeviceRole)->nodeCount();
+        for (const bool stop : {false, true}) {
+            QStringList texts;
+            bool stopShown = false;
+            QTimer poll;
+            connect(&poll, &QTimer::timeout, this, [&] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *d = qobject_cast<DeviceChoiceDialog *>(w); d && d->isVisible())
+                        Q_EMIT d->list()->itemDoubleClicked(d->list()->item(0));
+                if (!wait.isVisible())
+                    return;
+                if (texts.isEmpty() || texts.last() != wait.text())
+                    texts << wait.text();
+                if (wait.text() == QStringLiteral("Scanning directories")) {
+                    stopShown = wait.stopButton()->isVisible();
+                    if (stop)
+                        wait.stopButton()->click();
+                }
+            });
+            QString seen;
+            if (stop)
+                UiTest::answerNextMessageBox(this, QStringLiteral("OK"), &seen);
+            // Checked on every pass of the event loop: the scan lets events through.
+            poll.start(0);
+            form.ReadInstrument(false, folder);
+            poll.stop();
+            QVERIFY(stopShown);
+            if (!stop) {
+                QVERIFY2(texts.contains(QStringLiteral("Data loading")), qPrintable(texts.join(QLatin1Char('|'))));
+                QVERIFY(form.readState().filesValid());
+                QVERIFY(form.treeModel(DeviceRole)->nodeCount() > deviceNodes);
+            } else {
+                QVERIFY2(!texts.contains(QStringLiteral("Data loading")), qPrintable(texts.join(QLatin1Char('|'))));
+                QCOMPARE(seen, QStringLiteral("Data transferring was cancelled by user"));
+                QVERIFY(!form.readState().filesValid());
+            }
+        }
     }
 
 private:
