@@ -730,11 +730,13 @@ bool TdmData::CreateFromTemplate(const QString &folder, int languageIndex, bool 
         target = slashed(chosen);
         if (!QDir().mkpath(target))
             throw FileError(tr("Unable to create folder [%1]").arg(target), target);
-        const QString version = GetDatabaseVersion(target);
-        bool complete = DbSchema::isKnownVersion(version);
-        for (const QString &f : DbSchema::versionFileList(version))
-            complete = complete && QFileInfo::exists(target + f);
-        if (complete
+        // Ask before replacing any table file: besides a complete database of a known
+        // version, a partial one or one of an unknown version is data the user may need.
+        bool holdsData = false;
+        for (const QString &version : {GetDatabaseVersion(target), DbSchema::currentVersion()})
+            for (const QString &f : DbSchema::versionFileList(version))
+                holdsData = holdsData || QFileInfo::exists(target + f);
+        if (holdsData
             && !confirm(tr("This folder already contains data and") + QLatin1Char(' ')
                         + tr("it will be deleted. Continue?")))
             return false;

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -226,6 +227,33 @@ TEST_F(VersionsTest, CreatingOverADatabaseAsksUnlessSilent)
     prompt.texts.clear();
     EXPECT_TRUE(module.CreateFromTemplate(data, 2, true));
     EXPECT_TRUE(prompt.texts.isEmpty());
+}
+
+// A folder whose database is partial or of an unknown version still holds data: the
+// question comes before any of it is replaced.
+TEST_F(VersionsTest, CreatingOverPartialOrUnknownDatabaseAsks)
+{
+    const std::function<void()> spoil[] = {
+        [&] { TdmData::WriteConfig(data, QStringLiteral("3.7"), 0, 1, 1); },
+        [&] { QFile::remove(data + QStringLiteral("Measurements.DAT")); },
+    };
+    for (const auto &damage : spoil) {
+        ASSERT_TRUE(module.CreateFromTemplate(data, 2, true));
+        damage();
+        const QByteArray factory = [&] {
+            QFile f(data + QStringLiteral("Factory.DAT"));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        ASSERT_FALSE(factory.isEmpty());
+        prompt.texts.clear();
+        prompt.answers = {UserPrompt::No};
+        EXPECT_FALSE(module.CreateFromTemplate(data, 2, false));
+        ASSERT_EQ(prompt.texts.size(), 1);
+        EXPECT_EQ(prompt.texts.first(), "This folder already contains data and it will be deleted. Continue?");
+        QFile f(data + QStringLiteral("Factory.DAT"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), factory);
+    }
 }
 
 TEST_F(VersionsTest, CancelledFolderChoiceCreatesNothing)
