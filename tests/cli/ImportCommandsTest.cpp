@@ -48,7 +48,7 @@ TEST(ImportCommands, EveryLayoutImportsOnceWithItsNames)
     const char *const want[] = {
         "Завод\n  SHOP\n    ROUTE\n      Alignment\n",
         "        bore - Alignment - BoreCenterline\n",
-        "        flat-circ - Alignment - Flatness(circular)\n",
+        "        flat-circ - Alignment - Flatness(Circular)\n",
         "        softfoot - Alignment - Horizontal Soft foot\n",
         "        spindle - Alignment - Spindle\n",
         "        straight7 - Alignment - Straightness\n",

@@ -365,8 +365,8 @@ TEST(InstrumentFileSet, AlignmentProgramsConvertTheirOwnFields)
         {{.kind = 33}, "a - Alignment - Spindle", 0},
         {{.kind = 34, .count = 3}, "a - Alignment - Straightness", 0.6f},
         {{.kind = 34, .count = 3, .straightnessTail = true}, "a - Alignment - Straightness", 0.6f},
-        {{.kind = 35}, "a - Alignment - Flatness(rectangular)", 0},
-        {{.kind = 35, .circular = true}, "a - Alignment - Flatness(circular)", 0},
+        {{.kind = 35}, "a - Alignment - Flatness(Rectangular)", 0},
+        {{.kind = 35, .circular = true}, "a - Alignment - Flatness(Circular)", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
