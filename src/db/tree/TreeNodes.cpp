@@ -12,6 +12,9 @@
 #include "base/InstrumentKind.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
+
+#include <utility>
 
 namespace {
 
@@ -180,6 +183,14 @@ NodeRef TreeNodes::addTemplate(const NodeRef &point, int kind, int type, const Q
         throw DatabaseError(tr("Templates can only be added to an existing point."));
     const QString name = templateName(kind, type);
     DbTable *meas = m_ctx.module.levelTable(NodeLevel::Measurement);
+    // A template is a set-up, not a measurement: both dates stay empty, so the table's
+    // date events are held back for this row.
+    const auto stampCreated = std::exchange(meas->onNewRecord, nullptr);
+    const auto stampModified = std::exchange(meas->beforePost, nullptr);
+    const auto restoreEvents = qScopeGuard([&] {
+        meas->onNewRecord = stampCreated;
+        meas->beforePost = stampModified;
+    });
     meas->append();
     try {
         meas->setValue(DbColumns::Measurements::Name, name);
