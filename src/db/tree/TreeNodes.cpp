@@ -8,6 +8,7 @@
 #include "db/TdmData.h"
 #include "db/tree/RecycleBin.h"
 #include "db/tree/TreeReader.h"
+#include "meas/MeasTexts.h"
 // Constant data only: which number is the serial analyser.
 #include "base/InstrumentKind.h"
 
@@ -169,9 +170,9 @@ QByteArray TreeNodes::templateHeader(const QByteArray &base, int kind, int type)
 
 QString TreeNodes::templateName(int kind, int type)
 {
-    const QString typeName = Texts::dataTypeName(type);
     if (InstrumentKinds::kindOf(kind) == InstrumentKind::SerialAnalyser)
-        return QStringLiteral("1899/12/30 00:00:00 - ") + typeName; // the zero date
+        return MeasTexts::measurementName(type, QDateTime()); // the zero date
+    const QString typeName = Texts::dataTypeName(type);
     DbTable *meas = m_ctx.module.levelTable(NodeLevel::Measurement);
     const int templates = meas ? meas->count(TableFilter().equal(DbColumns::Measurements::IS_TEMPLATE, true)) : 0;
     return QStringLiteral("%1-%2-%3").arg(Texts::GetDeviceName(kind, true), typeName).arg(templates);

@@ -49,8 +49,7 @@ QVector<TCluster> clustersOf(const QByteArray &image)
 
 QString MemoryMeasurementName(const DecodedMeasurement &m, const QDateTime &date)
 {
-    return withTypeDetails(
-        date.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")) + QStringLiteral(" - ") + Texts::dataTypeName(m.type), m);
+    return withTypeDetails(MeasTexts::measurementName(m.type, date), m);
 }
 
 QString FileMeasurementName(const DecodedMeasurement &m, const QString &baseName)
