@@ -130,8 +130,9 @@ int runImport(const QStringList &argsIn, CliContext &ctx)
         dbFolder = args.at(0);
     }
     const int answer = conflictAnswer(conflict);
+    // A drive that is not mounted is a failure to report, not a wrong command line.
     if (!QFileInfo(from).isDir())
-        throw CliUsageError {QStringLiteral("%1 is not a folder").arg(from)};
+        throw FileError(QStringLiteral("%1 is not a folder").arg(from), from);
 
     Database db(dbFolder);
     CliProgress progress(ctx);

@@ -22,6 +22,27 @@ void printHelp(QTextStream &out)
         << "Exit codes: 0 success, 1 failure, 2 usage error.\n";
 }
 
+bool asksForHelp(const QStringList &args)
+{
+    return args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
+}
+
+void printUsage(QTextStream &out, const CliCommand &c)
+{
+    out << "Usage: orvanta-cli " << c.name << ' ' << c.usage << '\n' << c.summary << '\n';
+}
+
+// The commands whose name starts with the given word ("device" -> device read, device info ...).
+QList<CliCommand> commandsOfGroup(const QString &group)
+{
+    QList<CliCommand> out;
+    for (const CliCommand &c : cliCommands())
+        if (c.name.startsWith(group + QLatin1Char(' ')))
+            out << c;
+    std::sort(out.begin(), out.end(), [](const CliCommand &a, const CliCommand &b) { return a.name < b.name; });
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -60,12 +81,23 @@ int main(int argc, char **argv)
         }
     }
     if (!found) {
-        err << "orvanta-cli: unknown command '" << args.first() << "'. Try --help.\n";
-        return CliUsage;
+        const QList<CliCommand> group = commandsOfGroup(args.first());
+        if (group.isEmpty()) {
+            err << "orvanta-cli: unknown command '" << args.first() << "'. Try --help.\n";
+            return CliUsage;
+        }
+        // A group word alone: its commands, as asked-for help or as a usage error.
+        const bool help = asksForHelp(args);
+        QTextStream &to = help ? out : err;
+        if (!help)
+            to << "orvanta-cli " << args.first() << ": a command is missing.\n";
+        for (const CliCommand &c : group)
+            printUsage(to, c);
+        return help ? CliOk : CliUsage;
     }
     args = args.mid(foundWords);
-    if (args.contains(QStringLiteral("--help"))) {
-        out << "Usage: orvanta-cli " << found->name << ' ' << found->usage << '\n' << found->summary << '\n';
+    if (asksForHelp(args)) {
+        printUsage(out, *found);
         return CliOk;
     }
 

@@ -15,6 +15,7 @@
 #include "db/TablePasswords.h"
 #include "db/archive/ReplacingFile.h"
 #include "db/archive/TZLBArchive.h"
+#include "meas/MeasTexts.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -122,7 +123,7 @@ TdmData::TdmData(const QString &sessionName, const QString &databaseName)
     tbInfoLevelTypes.setFiltered(true);
 
     installEvents();
-    measurementNamer = [](int type, const QDateTime &) { return Texts::dataTypeName(type); };
+    measurementNamer = MeasTexts::measurementName;
 }
 
 TdmData::~TdmData()

@@ -78,7 +78,7 @@ PortAndBaud AutoDetectPort(SerialLink &link, ProgressReporter *progress)
             if (progress) {
                 if (progress->isCancelled())
                     return {};
-                progress->setPosition(5 * port + (i + 1) - 4);
+                progress->setPosition(5 * (port - 1) + i + 1);
             }
             InformationBlock info;
             if (SerialLink::isBusy(port) || link.Handshake(port, bauds[i], info) == SerialLink::Success)

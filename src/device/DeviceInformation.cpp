@@ -27,7 +27,8 @@ void fillSerial(DeviceInformationPage &page, const DeviceRecord &r)
     const int dataClusters = (k - 32 * p) * 8;
     page.memoryFree =
         dataClusters > 0 ? QString::asprintf("%3.1f %%", info.freeClusters() * 100.0 / dataClusters) : QString();
-    page.usedForData = info.hasTotalMemory() ? QStringLiteral("%1 Kb").arg(info.memoryKib() - 32 * p - 32) : QString();
+    // Less memory than the reserve uses nothing for data (never a negative size).
+    page.usedForData = info.hasTotalMemory() ? kb(quint64(qMax(0, info.memoryKib() - 32 * p - 32))) : QString();
     page.battery = QString::asprintf("%3.2f V", info.batteryDeciVolts() / 10.0);
     page.lithiumBattery = QString::asprintf("%3.2f V", info.lithiumDeciVolts() / 10.0);
     page.time = QString::asprintf("%d/%d/%d %d:%d:%d", info.clock(0), info.clock(1), info.clock(2), info.clock(3),

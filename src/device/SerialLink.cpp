@@ -346,6 +346,9 @@ int SerialLink::ReadMemory(int portNo, int baud, QByteArray &image, InformationB
     const qint64 imageSize = qint64(info.memoryKib() - 32 * (p - 1)) * 1024 + 64000;
     if (imageSize <= 0)
         return ProtocolError;
+    // What the progress counts against: the blocks actually transferred (page 0 and the
+    // pages from p on), without the reserve kept in the buffer.
+    const qint64 expected = qint64(qMin(8, blocks) + qMax(0, blocks - 8 * p)) * BlockSize;
     try {
         image.reserve(imageSize);
     } catch (const std::bad_alloc &) {
@@ -386,7 +389,7 @@ int SerialLink::ReadMemory(int portNo, int baud, QByteArray &image, InformationB
             continue;
         }
         image += block;
-        report(2, image.size(), imageSize);
+        report(2, image.size(), expected);
         failures = 0;
         result = Success;
         ++i;

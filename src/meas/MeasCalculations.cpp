@@ -85,7 +85,7 @@ QByteArray doublesToBytes(const QVector<double> &v)
     return out;
 }
 
-int roundedLines(int count) { return Rounding::toInt(count / 100.0) * 100; }
+int roundedLines(int count) { return Rounding::spectrumLines(count); }
 
 // Type 3 levels over bands FirstLine..end for quantity u.
 void calculateThirdOctaveLevels(DecodedMeasurement &m)

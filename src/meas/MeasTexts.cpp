@@ -96,4 +96,10 @@ QString repeatMode(bool once) { return t(once ? "strSyncMode2_2NameOnes" : "strS
 QString yesNo(bool yes) { return t(yes ? "strBoolYes" : "strBoolNo"); }
 QString vibrationUnit(int quantity) { return Texts::modeUnit(quantity); }
 
+QString measurementName(int type, const QDateTime &date)
+{
+    const QDateTime at = date.isValid() ? date : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    return at.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")) + QStringLiteral(" - ") + Texts::dataTypeName(type);
+}
+
 } // namespace MeasTexts

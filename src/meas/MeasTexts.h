@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 struct DecodedMeasurement;
@@ -24,5 +25,8 @@ QString runMode(bool coastDown);      // Runup, Coastdown
 QString repeatMode(bool once);        // Continous, Ones
 QString yesNo(bool yes);
 QString vibrationUnit(int quantity); // M/S^2, MM/S, uM
+// The standard measurement name "yyyy/mm/dd hh:nn:ss - <type name>"; an empty date is the
+// zero date 1899/12/30 00:00:00.
+QString measurementName(int type, const QDateTime &date);
 
 } // namespace MeasTexts

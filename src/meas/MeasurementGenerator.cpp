@@ -129,9 +129,8 @@ MeasurementRow spectrum(const MeasurementGenerator::Params &p)
     MeasurementRow r;
     QByteArray h = spectrumHeader(p, 4);
     const int n = p.lines;
-    const double delta = double(p.maxFrequency) / qMax(1, Rounding::toInt(n / 100.0) * 100);
-    const double ol =
-        p.overallLevel >= 0 ? p.overallLevel : overall(p, qMin(n, Rounding::toInt(n / 100.0) * 100), delta);
+    const double delta = double(p.maxFrequency) / qMax(1, Rounding::spectrumLines(n));
+    const double ol = p.overallLevel >= 0 ? p.overallLevel : overall(p, qMin(n, Rounding::spectrumLines(n)), delta);
     LeBytes::setF32(h, Off::OverallLevel, float(ol));
     r.header = h;
     r.data = p.fileRecord ? TKoeffsRec().bytes() : analyserKoeffs().bytes();

@@ -100,7 +100,7 @@ QVector<NodePropertyRow> NodeProperties(const NodePropertiesInput &in)
                     out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Point count")), QString::number(m.count));
                 else
                     out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Lines FFT")),
-                            QString::number(Rounding::toInt(m.lineCount / 100.0) * 100));
+                            QString::number(Rounding::spectrumLines(m.lineCount)));
             }
             if (t == 3 || t == 4) {
                 const int u = m.quantity;

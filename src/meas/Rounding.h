@@ -35,4 +35,12 @@ inline int toInt(double x)
     return static_cast<int>(r);
 }
 
+// Lines of a spectrum from its stored count: whole hundreds, except that a small count
+// (50 lines or fewer) that would round to no line at all keeps its own value.
+inline int spectrumLines(int count)
+{
+    const int n = toInt(count / 100.0) * 100;
+    return n == 0 && count > 0 ? count : n;
+}
+
 } // namespace Rounding

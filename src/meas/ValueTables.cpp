@@ -59,7 +59,7 @@ void fillFft(MeasurementTable &t, const DecodedMeasurement &m, const Db &db)
 {
     const Cols c {t};
     const int cF = c("F"), cA = c("A"), cV = c("V"), cS = c("S"), cP = c("Fazes");
-    const int n = Rounding::toInt(m.count / 100.0) * 100;
+    const int n = Rounding::spectrumLines(m.count);
     const int last = int(qMin<qsizetype>(n, m.x.size()));
     const bool phase = m.phaseFlag;
     const bool phaseArray = phase && m.head.valuesPresent();

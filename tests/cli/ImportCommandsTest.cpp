@@ -48,7 +48,7 @@ TEST(ImportCommands, EveryLayoutImportsOnceWithItsNames)
     const char *const want[] = {
         "Завод\n  SHOP\n    ROUTE\n      Alignment\n",
         "        bore - Alignment - BoreCenterline\n",
-        "        flat-circ - Alignment - Flatness(circular)\n",
+        "        flat-circ - Alignment - Flatness(Circular)\n",
         "        softfoot - Alignment - Horizontal Soft foot\n",
         "        spindle - Alignment - Spindle\n",
         "        straight7 - Alignment - Straightness\n",
@@ -137,4 +137,19 @@ TEST(ImportCommands, RoutesOnlyRefusesWhatRoutesReadRefuses)
     r = cli(home, {QStringLiteral("tree"), db});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.trimmed().isEmpty()) << r.out.toStdString();
+}
+
+// A source folder that is not there is a failure to report (exit 1), not a wrong command line.
+TEST(ImportCommands, MissingSourceFolderIsAFailure)
+{
+    TempHome home;
+    const QString db = home.file(QStringLiteral("db"));
+    const QString missing = home.file(QStringLiteral("no-such-drive"));
+    for (const QStringList &args : {QStringList {QStringLiteral("import"), db, QStringLiteral("--from"), missing},
+                                    QStringList {QStringLiteral("import"), missing, db}}) {
+        const ProgramRun r = cli(home, args);
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(missing)) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("Usage:"))) << r.err.toStdString();
+    }
 }

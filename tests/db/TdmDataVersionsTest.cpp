@@ -361,7 +361,7 @@ TEST_F(VersionsTest, UpgradeFrom32NamesEveryMeasurementAndKeepsIds)
     DbTable &m = module.tbMeas;
     EXPECT_EQ(m.recordCount(), 2);
     for (m.first(); !m.eof(); m.next()) {
-        EXPECT_EQ(m.value("Name").toString(), Texts::dataTypeName(m.value("TYPE").toInt()));
+        EXPECT_EQ(m.value("Name").toString(), "2021/05/01 08:00:00 - " + Texts::dataTypeName(m.value("TYPE").toInt()));
         EXPECT_EQ(m.blob("DATA").size(), 3000);
         EXPECT_EQ(m.blob("HEADER").size(), 74);
     }
@@ -382,7 +382,7 @@ TEST_F(VersionsTest, UpgradeFrom34NamesOnlyUnnamedMeasurements)
     QStringList names;
     for (module.tbMeas.first(); !module.tbMeas.eof(); module.tbMeas.next())
         names << module.tbMeas.value("Name").toString();
-    EXPECT_EQ(names, (QStringList {"Mine", Texts::dataTypeName(2)}));
+    EXPECT_EQ(names, (QStringList {"Mine", "2021/05/01 08:00:00 - " + Texts::dataTypeName(2)}));
 }
 
 TEST_F(VersionsTest, UpgradeFrom20CreatesTheNewTablesEmpty)

@@ -118,4 +118,13 @@ TEST(DeviceInformation, SerialAnalyserFigures)
     records[1] = analyser(true, 5);
     records[1].information.setWord(22, 64);
     EXPECT_TRUE(DeviceInformation(records, 0, 0, 0).page(QStringLiteral("512K"))->memoryFree.isEmpty());
+    // A small memory image (fewer KiB than the reserve of 32 p + 32) uses nothing for data,
+    // never a negative size.
+    for (int small : {32, 96, 64 + 32}) {
+        records[1] = analyser(true, 5);
+        records[1].information.setWord(0, quint16(small));
+        EXPECT_EQ(DeviceInformation(records, 0, 0, 0).page(QStringLiteral("512K"))->usedForData,
+                  QStringLiteral("%1 Kb").arg(qMax(0, small - 96)))
+            << small;
+    }
 }

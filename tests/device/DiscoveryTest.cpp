@@ -100,5 +100,33 @@ TEST(DeviceDiscovery, AutoDetectFindsPortAndBaud)
     EXPECT_TRUE(r.found);
     EXPECT_EQ(r.port, 2);
     EXPECT_EQ(r.baud, 38400);
-    EXPECT_EQ(progress.position(), 5 * 2 + 3 - 4);
+    EXPECT_EQ(progress.position(), 5 + 3); // the eighth pair tried: port 2 at the third speed
+}
+
+// Twenty port/speed pairs are tried; the progress counts them 1..20 of 20.
+TEST(DeviceDiscovery, AutoDetectProgressCountsOneToTwenty)
+{
+    class Recorder : public NullProgress
+    {
+    public:
+        void setMaximum(int m) override { maximum = m; }
+        void setPosition(int p) override
+        {
+            positions << p;
+            NullProgress::setPosition(p);
+        }
+        int maximum = 0;
+        QList<int> positions;
+    };
+    TempHome home;
+    settings().ComPortDevices = {QStringLiteral("/nonexistent/tty0"), QStringLiteral("/nonexistent/tty1"),
+                                 QStringLiteral("/nonexistent/tty2"), QStringLiteral("/nonexistent/tty3")};
+    SerialLink link;
+    Recorder progress;
+    EXPECT_FALSE(DeviceDiscovery::AutoDetectPort(link, &progress).found);
+    EXPECT_EQ(progress.maximum, 20);
+    QList<int> expected;
+    for (int i = 1; i <= 20; ++i)
+        expected << i;
+    EXPECT_EQ(progress.positions, expected);
 }

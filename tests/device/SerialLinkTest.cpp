@@ -8,6 +8,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 // A memory image whose every block says which block it is.
@@ -110,12 +112,16 @@ TEST(SerialLink, ReadMemorySkipsPagesBeforeFirstDataPage)
     };
     for (const Case &c : cases) {
         SimulatorFixture sim({QStringLiteral("--serve"), file, QStringLiteral("--first-page"), QString::number(c.p)});
-        SerialLink link;
+        CancelAfter progress(std::numeric_limits<int>::max());
+        SerialLink link(&progress);
         link.setPauseScale(0.01);
         QByteArray image;
         ASSERT_EQ(link.ReadMemory(1, 9600, image), SerialLink::Success) << c.p;
         EXPECT_EQ(image.size(), c.expected.size()) << c.p;
         EXPECT_TRUE(image == c.expected) << c.p;
+        // The progress runs against the bytes transferred, so it ends at its total.
+        ASSERT_FALSE(progress.texts.isEmpty());
+        EXPECT_EQ(progress.texts.last(), QStringLiteral("Recieved %1 of %1 bytes.").arg(c.expected.size())) << c.p;
     }
 }
 
@@ -155,7 +161,7 @@ TEST(SerialLink, CancelDuringReadEndsWithCancelled)
     EXPECT_EQ(link.ReadMemory(1, 9600, image), SerialLink::Cancelled);
     EXPECT_LT(image.size(), 128 * 1024);
     ASSERT_FALSE(progress.texts.isEmpty());
-    EXPECT_EQ(progress.texts.first(), QStringLiteral("Recieved 4096 of %1 bytes.").arg(128 * 1024 + 64000));
+    EXPECT_EQ(progress.texts.first(), QStringLiteral("Recieved 4096 of %1 bytes.").arg(128 * 1024));
 }
 
 TEST(SerialLink, WriteMemoryDeliversImageAndSurvivesNak)

@@ -391,3 +391,21 @@ TEST(Calculations, ImportOfWaveformWords)
     EXPECT_NEAR(LeBytes::f64(iv.data, 256 + 8 * 7), 500.0 / 2.0 / 1.0 / (wc.c / wc.d) / 241.55468, 1e-9);
     EXPECT_EQ(LeBytes::f64(iv.data, 256 + 8 * 8), 0.0);
 }
+
+TEST(Calculations, SpectraOfFewLinesKeepTheirLevels)
+{
+    // Counts below 100 do not round to whole hundreds (50 would round to 0 lines).
+    const struct {
+        int lines, expected;
+    } cases[] = {{25, 25}, {50, 50}, {51, 100}, {150, 200}, {250, 200}, {450, 400}};
+    for (const auto &c : cases) {
+        MeasurementGenerator::Params p = singleLine(0, 10, 3.0, c.lines, 625);
+        p.overallLevel = 3.0;
+        const DecodedMeasurement m = calculated(p);
+        const double delta = 625.0 / c.expected;
+        EXPECT_EQ(m.x.size(), c.expected) << c.lines;
+        EXPECT_EQ(m.rms[0], 3.0) << c.lines;
+        EXPECT_NEAR(m.rms[1], 3.0 * 1000 / (2 * kPi * 10 * delta), 1e-9) << c.lines;
+        EXPECT_DOUBLE_EQ(m.x.value(1), delta) << c.lines;
+    }
+}

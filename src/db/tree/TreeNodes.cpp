@@ -8,10 +8,14 @@
 #include "db/TdmData.h"
 #include "db/tree/RecycleBin.h"
 #include "db/tree/TreeReader.h"
+#include "meas/MeasTexts.h"
 // Constant data only: which number is the serial analyser.
 #include "base/InstrumentKind.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
+
+#include <utility>
 
 namespace {
 
@@ -166,9 +170,9 @@ QByteArray TreeNodes::templateHeader(const QByteArray &base, int kind, int type)
 
 QString TreeNodes::templateName(int kind, int type)
 {
-    const QString typeName = Texts::dataTypeName(type);
     if (InstrumentKinds::kindOf(kind) == InstrumentKind::SerialAnalyser)
-        return QStringLiteral("1899/12/30 00:00:00 - ") + typeName; // the zero date
+        return MeasTexts::measurementName(type, QDateTime()); // the zero date
+    const QString typeName = Texts::dataTypeName(type);
     DbTable *meas = m_ctx.module.levelTable(NodeLevel::Measurement);
     const int templates = meas ? meas->count(TableFilter().equal(DbColumns::Measurements::IS_TEMPLATE, true)) : 0;
     return QStringLiteral("%1-%2-%3").arg(Texts::GetDeviceName(kind, true), typeName).arg(templates);
@@ -180,6 +184,14 @@ NodeRef TreeNodes::addTemplate(const NodeRef &point, int kind, int type, const Q
         throw DatabaseError(tr("Templates can only be added to an existing point."));
     const QString name = templateName(kind, type);
     DbTable *meas = m_ctx.module.levelTable(NodeLevel::Measurement);
+    // A template is a set-up, not a measurement: both dates stay empty, so the table's
+    // date events are held back for this row.
+    const auto stampCreated = std::exchange(meas->onNewRecord, nullptr);
+    const auto stampModified = std::exchange(meas->beforePost, nullptr);
+    const auto restoreEvents = qScopeGuard([&] {
+        meas->onNewRecord = stampCreated;
+        meas->beforePost = stampModified;
+    });
     meas->append();
     try {
         meas->setValue(DbColumns::Measurements::Name, name);

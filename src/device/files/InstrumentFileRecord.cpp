@@ -6,6 +6,7 @@
 #include "meas/HeaderLayouts.h"
 #include "meas/LeBytes.h"
 #include "meas/MeasurementDecoder.h"
+#include "meas/Rounding.h"
 #include "meas/ScaledWord.h"
 #include "meas/TFirstClusterRec.h"
 #include "meas/TKoeffsRec.h"
@@ -181,7 +182,7 @@ void InstrumentFileRecord::buildFft(const InstrumentFile &f)
     r.SensExponent = sw.exponent;
     r.OverallLevel = f32(d, 50);
     const float top = f32(d, complex ? 60 : 4858);
-    r.MaxFrequency = quint16(std::isfinite(top) ? qBound(0L, std::lround(top), 65535L) : 0);
+    r.MaxFrequency = quint16(qBound(0, Rounding::toInt(top), 65535));
     if (complex)
         r.StateFlags = 0x11;
     r.FirstLine = quint16(complex ? leadingZeros(d, 2212, count, 2) : leadingZeros(d, 1658, count, 4));
@@ -260,12 +261,12 @@ void InstrumentFileRecord::buildTwoChannel(const InstrumentFile &f)
         r.ValueCount = quint16(count);
         const float step = f32(d, 60);
         const double top = double(count) * double(step);
-        r.MaxFrequency = quint16(std::isfinite(top) ? qBound(0.0, std::round(top), 65535.0) : 0);
+        r.MaxFrequency = quint16(qBound(0, Rounding::toInt(top), 65535));
         if (!spectrum) {
             const double period = double(step) * 1000.0;
-            r.SamplePeriod = quint16(std::isfinite(period) ? qBound(0.0, std::round(period), 65535.0) : 0);
+            r.SamplePeriod = quint16(qBound(0, Rounding::toInt(period), 65535));
             const float level = f32(d, 44 + 4 * k);
-            r.Level = quint16(std::isfinite(level) ? qBound(0.0, std::round(double(level)), 65535.0) : 0);
+            r.Level = quint16(qBound(0, Rounding::toInt(level), 65535));
             r.FirstLine = 0;
         } else {
             r.FirstLine = quint16(leadingZeros(d, int(off), int(count), 4));

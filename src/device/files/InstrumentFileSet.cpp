@@ -5,6 +5,7 @@
 #include "device/files/RouteFile.h"
 #include "meas/AlignmentFormat.h"
 #include "meas/LeBytes.h"
+#include "meas/Rounding.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -73,7 +74,7 @@ void convertTwoChannel(QByteArray &d, ByteOrderConverter &c, qsizetype fileSize,
             const qsizetype at = off + qsizetype(r) * width;
             if (repair && at - 34 + dataOffsetInFile + width > fileSize) {
                 // Shorter than the header announces: keep what is there.
-                LeBytes::setU8(d, 93, quint8(r > 0 ? std::lround(std::log2(double(r))) : 0));
+                LeBytes::setU8(d, 93, quint8(r > 0 ? Rounding::toInt(std::log2(double(r))) : 0));
                 c.u16(272);
                 return;
             }

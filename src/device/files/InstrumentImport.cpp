@@ -22,14 +22,11 @@
 #include "meas/TKoeffsRec.h"
 #include "meas/TNodes.h"
 
-#include <QCoreApplication>
 #include <QMap>
 
 namespace InstrumentImport {
 
 namespace {
-
-QString tr(const char *text) { return QCoreApplication::translate("InstrumentImport", text); }
 
 QString withTypeDetails(QString t, const DecodedMeasurement &m)
 {
@@ -52,8 +49,7 @@ QVector<TCluster> clustersOf(const QByteArray &image)
 
 QString MemoryMeasurementName(const DecodedMeasurement &m, const QDateTime &date)
 {
-    return withTypeDetails(
-        date.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")) + QStringLiteral(" - ") + Texts::dataTypeName(m.type), m);
+    return withTypeDetails(MeasTexts::measurementName(m.type, date), m);
 }
 
 QString FileMeasurementName(const DecodedMeasurement &m, const QString &baseName)
@@ -62,7 +58,9 @@ QString FileMeasurementName(const DecodedMeasurement &m, const QString &baseName
     if (m.type == MeasType::Alignment && m.alignmentProgram == 8) {
         const bool circular =
             m.hHas(AlignmentFormat::Image::FlatnessFlags, 1) && (m.h8(AlignmentFormat::Image::FlatnessFlags) & 0x20);
-        t += QStringLiteral("(%1)").arg(circular ? tr("circular") : tr("rectangular"));
+        // The catalogue's shape names: duplicate detection compares names with them in.
+        t += QStringLiteral("(%1)").arg(Texts::text(circular ? QStringLiteral("strAilgnmentFlatnessShapeCirc")
+                                                             : QStringLiteral("strAilgnmentFlatnessShapeRect")));
     }
     return t;
 }

@@ -5,6 +5,7 @@
 #include "device/files/InstrumentFileSet.h"
 #include "meas/HeaderLayouts.h"
 #include "meas/LeBytes.h"
+#include "meas/Rounding.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -220,7 +221,7 @@ RouteTemplate RouteEntryToTemplate(const QByteArray &entryIn, int version)
     } else {
         t.type = 4;
         LeBytes::setU16(h, ChannelTemplateHeader::LowPass, LeBytes::u16(entry, EntryOff::FftUpper));
-        const int hp = int(std::lround(LeBytes::u8(entry, EntryOff::FftHighPass) / 10.0));
+        const int hp = Rounding::toInt(LeBytes::u8(entry, EntryOff::FftHighPass) / 10.0);
         h[Off::ChannelFlags] = char((quint8(h[Off::ChannelFlags]) & 0x7F) | ((hp & 1) << 7));
         LeBytes::setU16(h, ChannelTemplateHeader::EnvelopeCarrier, LeBytes::u8(entry, EntryOff::FftCarrier));
         h[Off::SpectrumFlags] =
@@ -280,8 +281,8 @@ QByteArray TemplateToFftFile(const RouteTemplate &t)
                          LeBytes::u16(h, ChannelTemplateHeader::AmpMode2)};
 
     QByteArray img(34 + 242, '\0'); // normalised image: table + sections 238, 2, 2
-    const int l25 = qMax(1, int(std::lround(lines / 25.0)));
-    img[93] = char(int(std::lround(std::log2(double(l25)))) + 6);
+    const int l25 = qMax(1, Rounding::toInt(lines / 25.0));
+    img[93] = char(Rounding::toInt(std::log2(double(l25))) + 6);
     img[97] = char(inputs[0]);
     img[98] = char(inputs[1]);
     img[99] = char(LeBytes::u16(h, ChannelTemplateHeader::Trigger));

@@ -135,4 +135,20 @@ TEST_F(NamesTest, LongNamesAreComparedAsTheyWillBeStored)
     EXPECT_EQ(nodes.storedName(NodeLevel::Workshop, stem + "4"), stem);
 }
 
+// A template is a set-up, not a measurement: it has no creation or modification date.
+TEST_F(NamesTest, TemplatesHaveNoDates)
+{
+    const NodeRef point = chain("T");
+    const NodeRef added = nodes.addTemplate(point, 1, 4, QByteArray());
+    EXPECT_EQ(nameOf(added), "1899/12/30 00:00:00 - FFT");
+    ASSERT_TRUE(TreeNodes::gotoRow(module.tbMeas, added.id));
+    EXPECT_TRUE(module.tbMeas.value("CREATION_DATE").isNull());
+    EXPECT_TRUE(module.tbMeas.value("MODIFICATION_DATE").isNull());
+    EXPECT_TRUE(module.tbMeas.value("IS_TEMPLATE").toBool());
+    // The table's date events still work for the rows after it.
+    const NodeRef measured = add(point, "M");
+    ASSERT_TRUE(TreeNodes::gotoRow(module.tbMeas, measured.id));
+    EXPECT_FALSE(module.tbMeas.value("MODIFICATION_DATE").isNull());
+}
+
 } // namespace

@@ -313,6 +313,41 @@ TEST(InstrumentFileSet, WaveformWidthFollowsFormOrSectionLength)
     EXPECT_EQ(TFirstClusterRec::fromBytes(w32.header(1)).Level, 8);
 }
 
+// Frequencies and levels of instrument files round half to even (250.5 Hz is 250).
+TEST(InstrumentFileSet, ImportedFiguresRoundTiesToEven)
+{
+    const struct {
+        float upper;
+        int expected;
+    } uppers[] = {{250.5f, 250}, {251.5f, 252}, {250.4f, 250}, {250.6f, 251}};
+    for (const auto &c : uppers) {
+        Spectrum800 s;
+        s.upper = c.upper;
+        const TFirstClusterRec h = TFirstClusterRec::fromBytes(record("m.fft", fft800(s)).header(0));
+        EXPECT_EQ(h.MaxFrequency, c.expected) << c.upper;
+        ComplexSpectrum x;
+        x.upper = c.upper;
+        const InstrumentFileRecord r("c.fft", IFS::ConvertInstrumentFile(4, fftComplex(x), kDate));
+        EXPECT_EQ(TFirstClusterRec::fromBytes(r.header(0)).MaxFrequency, c.expected) << c.upper;
+    }
+
+    TwoChannel spectrum;
+    spectrum.sizeExponent = 6; // 25 lines
+    spectrum.step = 0.5f;      // 12.5 Hz
+    EXPECT_EQ(TFirstClusterRec::fromBytes(record("s.fft", twoChannel(spectrum)).header(0)).MaxFrequency, 12);
+    spectrum.step = 1.5f; // 37.5 Hz
+    EXPECT_EQ(TFirstClusterRec::fromBytes(record("s.fft", twoChannel(spectrum)).header(0)).MaxFrequency, 38);
+
+    TwoChannel wave;
+    wave.form = {0, 0, 0};
+    wave.sizeExponent = 6;
+    wave.level = {2.5f, 3.5f, 0.0f};
+    const InstrumentFileRecord w = record("w.fft", twoChannel(wave));
+    ASSERT_EQ(w.channelCount(), 2);
+    EXPECT_EQ(TFirstClusterRec::fromBytes(w.header(0)).Level, 2);
+    EXPECT_EQ(TFirstClusterRec::fromBytes(w.header(1)).Level, 4);
+}
+
 // Every program kind: the listed fields come out in host order, the flag bytes stay, the
 // name carries the program and DATA the tolerance.
 TEST(InstrumentFileSet, AlignmentProgramsConvertTheirOwnFields)
@@ -330,8 +365,8 @@ TEST(InstrumentFileSet, AlignmentProgramsConvertTheirOwnFields)
         {{.kind = 33}, "a - Alignment - Spindle", 0},
         {{.kind = 34, .count = 3}, "a - Alignment - Straightness", 0.6f},
         {{.kind = 34, .count = 3, .straightnessTail = true}, "a - Alignment - Straightness", 0.6f},
-        {{.kind = 35}, "a - Alignment - Flatness(rectangular)", 0},
-        {{.kind = 35, .circular = true}, "a - Alignment - Flatness(circular)", 0},
+        {{.kind = 35}, "a - Alignment - Flatness(Rectangular)", 0},
+        {{.kind = 35, .circular = true}, "a - Alignment - Flatness(Circular)", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

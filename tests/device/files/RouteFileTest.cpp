@@ -190,3 +190,19 @@ TEST(RouteFile, WrittenFromTheLayoutParsesAndMatchesTheProgramsWriter)
     EXPECT_EQ(WriteRouteFile({*TemplateToRouteEntry(ft, QString(), 1)}, 1).toHex().toStdString(),
               InstrumentFixtures::routesSrc({fft}, 1).toHex().toStdString());
 }
+
+// The high-pass bit is the frequency in tens of Hz rounded half to even, odd meaning 10 Hz.
+TEST(RouteFile, HighPassTiesRoundToEven)
+{
+    const struct {
+        int hz;
+        bool tenHz;
+    } cases[] = {{2, false}, {10, true}, {5, false}, {15, false}, {25, false}, {35, false}, {14, true}};
+    const QByteArray entry = *TemplateToRouteEntry(fftTemplate("A/B/C/D", 500, 800), "A/B/C/D (x)", 2);
+    for (const auto &c : cases) {
+        QByteArray e = entry;
+        LeBytes::setU8(e, RouteFile::EntryOffset::FftHighPass, quint8(c.hz));
+        const RouteTemplate t = RouteEntryToTemplate(e, 2);
+        EXPECT_EQ((quint8(t.header[1]) & 0x80) != 0, c.tenHz) << c.hz;
+    }
+}
