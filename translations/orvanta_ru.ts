@@ -1581,17 +1581,6 @@ What do you want to do with it?</source>
     </message>
 </context>
 <context>
-    <name>InstrumentImport</name>
-    <message>
-        <source>circular</source>
-        <translation>круглая</translation>
-    </message>
-    <message>
-        <source>rectangular</source>
-        <translation>прямоугольная</translation>
-    </message>
-</context>
-<context>
     <name>InstrumentPlacer</name>
     <message>
         <source>Choose action</source>

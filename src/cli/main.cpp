@@ -101,9 +101,9 @@ int main(int argc, char **argv)
         return CliOk;
     }
 
-    LoadSettings();
-    Language::instance().create();
     try {
+        LoadSettings();
+        Language::instance().create();
         return found->run(args, ctx);
     } catch (const CliUsageError &e) {
         err << "orvanta-cli " << found->name << ": " << e.message << "\nUsage: orvanta-cli " << found->name << ' '
