@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -253,6 +254,33 @@ TEST(Calculations, WaveformLevelsAndTimeAxis)
     EXPECT_NEAR(m.waveMax, 2.0, 1e-9);
     EXPECT_NEAR(m.waveMin, -2.0, 1e-9);
     EXPECT_NEAR(m.wavePeakToPeak, 4.0, 1e-9);
+}
+
+TEST(Calculations, WaveformExtremesStartAtTheFirstSample)
+{
+    // An all-positive signal has its smallest sample as minimum, not 0 (and likewise for
+    // an all-negative maximum).
+    const QVector<QVector<double>> cases = {{3.0, 1.5, 2.0, 4.0}, {-3.0, -1.5, -2.0, -4.0}};
+    for (const QVector<double> &samples : cases) {
+        MeasurementGenerator::Params p;
+        p.type = 6;
+        p.lines = int(samples.size());
+        p.quantity = 0;
+        p.samplePeriod = 200;
+        MeasurementRow row = MeasurementGenerator::generate(p);
+        row.data.chop(8 * samples.size());
+        for (double v : samples)
+            LeBytes::appendF64(row.data, v);
+        DecodedMeasurement m = decodedRow(row);
+        CalculateValues(m, false);
+        const double mn = *std::min_element(samples.cbegin(), samples.cend());
+        const double mx = *std::max_element(samples.cbegin(), samples.cend());
+        EXPECT_DOUBLE_EQ(m.waveMin, mn);
+        EXPECT_DOUBLE_EQ(m.waveMax, mx);
+        EXPECT_DOUBLE_EQ(m.minimum[0], mn);
+        EXPECT_DOUBLE_EQ(m.maximum[0], mx);
+        EXPECT_DOUBLE_EQ(m.wavePeakToPeak, mx - mn);
+    }
 }
 
 TEST(Calculations, ThirdOctaveConversionPutsALineIntoItsBand)
