@@ -9,6 +9,8 @@
 #include "base/ui/WaitWindow.h"
 #include "db/TdmData.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <memory>
@@ -20,15 +22,44 @@ struct StopLine {
     ~StopLine() { Log::append(QStringLiteral("Orvanta stopped.")); }
 };
 
+void setApplicationNames()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Talvir"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orvanta"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));
+}
+
+// --help and --version are answered on stdout before the window application exists, so
+// they need no display. Prints and exits when one is asked for; returns otherwise.
+void answerHelpOrVersion(int argc, char **argv)
+{
+    QCoreApplication console(argc, argv);
+    setApplicationNames();
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Orvanta: vibration measurements of portable analysers, their routes and reports."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addOption(QCommandLineOption(QStringLiteral("quit-after-start"),
+                                        QStringLiteral("Start completely and close again (for scripts).")));
+    // Other options (Qt's own, such as -platform) are left to the window application.
+    parser.parse(console.arguments());
+    if (parser.isSet(help))
+        parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("help-all")))
+        parser.process(console.arguments()); // prints the help with Qt's options and exits
+    if (parser.isSet(version))
+        parser.showVersion();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    answerHelpOrVersion(argc, argv);
     StopLine stopLine;
     OrvantaApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Talvir"));
-    QCoreApplication::setApplicationName(QStringLiteral("Orvanta"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));
+    setApplicationNames();
     const bool quitAfterStart = app.arguments().contains(QStringLiteral("--quit-after-start"));
     if (quitAfterStart)
         MessageBox::setInteractive(false);

@@ -34,6 +34,29 @@ TEST(Startup, QuitAfterStartLeavesLogRecSizesAndSettings)
               home.path() + QStringLiteral("Data/"));
 }
 
+// Help and version are output on stdout with exit 0; the program does not start (no
+// settings, no log).
+TEST(Startup, HelpAndVersionPrintAndDoNotStart)
+{
+    const struct {
+        QString option;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("--help"), QStringLiteral("--quit-after-start")},
+        {QStringLiteral("-h"), QStringLiteral("--version")},
+        {QStringLiteral("--version"), QStringLiteral("Orvanta " ORVANTA_VERSION)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.option.toStdString());
+        TempHome home;
+        const ProgramRun r = runProgram(QStringLiteral("orvanta"), {c.option}, home.path(), home.path());
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(c.expected)) << r.out.toStdString();
+        EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Orvanta.log"))));
+        EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Orvanta.ini"))));
+    }
+}
+
 TEST(Startup, FirstStartCreatesDatabaseLaterStartsReportMissingFolder)
 {
     TempHome home;
