@@ -2422,6 +2422,13 @@ Uploading into device is not available!</source>
     </message>
 </context>
 <context>
+    <name>InstrumentImport</name>
+    <message>
+        <source>Measurement %1 of point &quot;%2&quot; in route &quot;%3&quot; has an invalid date (%4.%5.%6 %7:%8:%9) and was not placed.</source>
+        <translation>Замер %1 точки &quot;%2&quot; маршрута &quot;%3&quot; имеет неверную дату (%4.%5.%6 %7:%8:%9) и не помещен.</translation>
+    </message>
+</context>
+<context>
     <name>ReadState</name>
     <message>
         <source>Cannot write the buffer file %1: %2</source>

@@ -271,4 +271,6 @@ void MainWindow::PlaceReadData(int role)
     LoadTree(role, false);
     if (!result.error.isEmpty() && !result.cancelled)
         MessageBox::error(this, result.error);
+    else if (!result.warnings.isEmpty())
+        MessageBox::warning(this, result.warnings.join(QLatin1Char('\n')));
 }

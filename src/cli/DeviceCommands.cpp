@@ -155,6 +155,8 @@ int runRead(const QStringList &argsIn, CliContext &ctx)
     const ReadState::PlaceResult r = state.PlaceReadData(*tree, target, settings().NoiseReduction);
     tree->progress = nullptr;
     ctx.out << "written " << r.written << ", skipped " << r.skipped << '\n';
+    for (const QString &w : r.warnings)
+        ctx.err << w << '\n';
     if (!r.error.isEmpty()) {
         ctx.err << r.error << '\n';
         return CliFailure;

@@ -212,6 +212,8 @@ int runImportBuffer(const QStringList &argsIn, CliContext &ctx, bool positionalI
                                                       noise, workshop, factory);
     ctx.out << QStringLiteral("%1 bytes read, %2 placed, %3 skipped\n").arg(image.size()).arg(r.written).arg(r.skipped)
             << Qt::flush;
+    for (const QString &w : r.warnings)
+        ctx.err << w << '\n';
     if (!r.error.isEmpty()) {
         ctx.err << r.error << '\n';
         return CliFailure;

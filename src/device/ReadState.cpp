@@ -146,6 +146,9 @@ ReadState::PlaceResult ReadState::PlaceReadData(TreeContext &ctx, const NodeRef 
         out.skipped += r.skipped;
         out.cancelled = r.cancelled;
         out.error = r.error;
+        out.warnings = r.warnings;
+        for (const QString &w : r.warnings)
+            Log::append(w);
     }
     if (!out.error.isEmpty())
         Log::append(out.error);

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class ProgressReporter;
 class SerialLink;
@@ -51,7 +52,8 @@ public:
         int written = 0;     // measurements written
         int skipped = 0;     // measurements that existed already (image) or were skipped (files)
         bool cancelled = false;
-        QString error; // what ended placing; rows posted before stay
+        QString error;        // what ended placing; rows posted before stay
+        QStringList warnings; // measurements left out, one line each (also logged)
     };
     // "Place data here": puts the image and/or the files into the tree of ctx at target (the
     // node the user chose; invalid: the root, with no fallback names). The image's routes without a

@@ -22,6 +22,7 @@
 #include "meas/TKoeffsRec.h"
 #include "meas/TNodes.h"
 
+#include <QCoreApplication>
 #include <QMap>
 
 namespace InstrumentImport {
@@ -43,6 +44,21 @@ QVector<TCluster> clustersOf(const QByteArray &image)
     for (qsizetype off = TCluster::PageSize; off + TCluster::Size <= image.size(); off += TCluster::Size)
         out.append(TCluster::fromImage(image, off));
     return out;
+}
+
+QString invalidDateWarning(const TCluster &c, const QString &route, const QString &point)
+{
+    return QCoreApplication::translate("InstrumentImport",
+                                       "Measurement %1 of point \"%2\" in route \"%3\" has an invalid date "
+                                       "(%4.%5.%6 %7:%8:%9) and was not placed.")
+        .arg(int(c.measurementNo))
+        .arg(point, route)
+        .arg(int(c.day), 2, 10, QLatin1Char('0'))
+        .arg(int(c.month), 2, 10, QLatin1Char('0'))
+        .arg(int(c.year), 2, 10, QLatin1Char('0'))
+        .arg(int(c.hour), 2, 10, QLatin1Char('0'))
+        .arg(int(c.minute), 2, 10, QLatin1Char('0'))
+        .arg(int(c.second), 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -151,6 +167,13 @@ ImageResult ApplyMemoryImage(TreeContext &ctx, const QByteArray &image, const QS
                         progress->step();
                     }
                     const QDateTime date = c.dateTime();
+                    // A broken date cannot be stored nor name the measurement; the rest
+                    // of the image is still placed.
+                    if (!date.isValid()) {
+                        result.warnings << invalidDateWarning(c, Cp866::fieldText(route.name),
+                                                              Cp866::fieldText(point.name));
+                        continue;
+                    }
                     QByteArray header = c.header();
                     const bool spectral = c.type == 3 || c.type == 4 || c.type == 6;
                     header[TFirstClusterRec::Offset::FormatFlags] = char(spectral ? 1 : 0);

@@ -22,6 +22,7 @@ struct ImageResult {
     int skipped = 0;        // clusters whose measurement exists under the point already
     bool cancelled = false; // the progress reporter asked to stop; rows posted before stay
     QString error;          // what ended the conversion; rows posted before stay
+    QStringList warnings;   // measurements left out (an invalid date), one line each
 };
 
 // Writes the measurements of a memory image (buffer file) under plants, workshops,

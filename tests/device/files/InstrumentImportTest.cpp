@@ -8,6 +8,7 @@
 #include "device/files/InstrumentImport.h"
 #include "device/files/RouteFile.h"
 #include "meas/LeBytes.h"
+#include "meas/TCluster.h"
 
 #include <QTemporaryDir>
 
@@ -248,6 +249,34 @@ TEST_F(InstrumentImportTest, MemoryImageEdgeCases)
     EXPECT_TRUE(rows.at(0).contains(QStringLiteral("(1999/12/31 23:59:59 - "))) << rows.at(0).toStdString();
     EXPECT_TRUE(rows.at(1).startsWith(QStringLiteral("F/W/R/P (2024/02/02 09:00:00 - FFT")))
         << rows.at(1).toStdString();
+}
+
+// A measurement whose date the analyser stored broken (31 February) is left out with a
+// warning naming it; the measurements after it are placed.
+TEST_F(InstrumentImportTest, MemoryImageLeavesOutAnInvalidDateAndPlacesTheRest)
+{
+    MemoryImageFixture w;
+    const int route = w.route(QStringLiteral("R"));
+    const int point = w.point(route, QStringLiteral("P"));
+    MemoryImageFixture::Measurement broken {point, route, 11};
+    broken.time = QDateTime(QDate(2024, 2, 2), QTime(9, 0));
+    broken.header = QByteArray(74, '\0');
+    const int first = w.measurement(broken);
+    w.raw()[first + TCluster::Offset::Year + 2] = char(31);
+    MemoryImageFixture::Measurement good = broken;
+    good.time = QDateTime(QDate(2024, 2, 3), QTime(9, 0));
+    w.measurement(good);
+
+    const auto r = InstrumentImport::ApplyMemoryImage(ctx, w.bytes(), "090101000", false, "W", "F");
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(r.written, 1);
+    ASSERT_EQ(r.warnings.size(), 1);
+    EXPECT_EQ(r.warnings.first(), QStringLiteral("Measurement 1 of point \"P\" in route \"R\" has an invalid date "
+                                                 "(31.02.24 09:00:00) and was not placed."));
+    const QStringList rows = measurements();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows.first().startsWith(QStringLiteral("F/W/R/P (2024/02/03 09:00:00 - ")))
+        << rows.first().toStdString();
 }
 
 // A generated drive folder of every kind (seeded, as the benchmark uses it) imports every
