@@ -1581,6 +1581,13 @@ What do you want to do with it?</source>
     </message>
 </context>
 <context>
+    <name>InstrumentImport</name>
+    <message>
+        <source>Measurement %1 of point "%2" in route "%3" has an invalid date (%4.%5.%6 %7:%8:%9) and was not placed.</source>
+        <translation>Замер %1 точки "%2" маршрута "%3" имеет неверную дату (%4.%5.%6 %7:%8:%9) и не помещён.</translation>
+    </message>
+</context>
+<context>
     <name>InstrumentPlacer</name>
     <message>
         <source>Choose action</source>
@@ -2419,13 +2426,6 @@ Uploading into device is not available!</source>
     <message>
         <source>Open graph</source>
         <translation>Открыть график</translation>
-    </message>
-</context>
-<context>
-    <name>InstrumentImport</name>
-    <message>
-        <source>Measurement %1 of point &quot;%2&quot; in route &quot;%3&quot; has an invalid date (%4.%5.%6 %7:%8:%9) and was not placed.</source>
-        <translation>Замер %1 точки &quot;%2&quot; маршрута &quot;%3&quot; имеет неверную дату (%4.%5.%6 %7:%8:%9) и не помещен.</translation>
     </message>
 </context>
 <context>
