@@ -33,6 +33,14 @@ void setApplicationNames()
 // they need no display. Prints and exits when one is asked for; returns otherwise.
 void answerHelpOrVersion(int argc, char **argv)
 {
+    // An ordinary start pays for no second application object.
+    bool asked = false;
+    for (int i = 1; i < argc && !asked; ++i) {
+        const QByteArray a(argv[i]);
+        asked = a == "-h" || a == "-?" || a == "-v" || a.startsWith("--help") || a == "--version";
+    }
+    if (!asked)
+        return;
     QCoreApplication console(argc, argv);
     setApplicationNames();
     QCommandLineParser parser;
