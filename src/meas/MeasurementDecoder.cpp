@@ -5,6 +5,7 @@
 #include "meas/LeBytes.h"
 #include "meas/Rounding.h"
 #include "meas/ScaledWord.h"
+#include "meas/SectionContainer.h"
 
 #include <QCoreApplication>
 
@@ -228,8 +229,8 @@ DecodedMeasurement decode(const MeasurementRow &row, const CoefficientTables &ta
     m.type = row.type;
     m.isTemplate = row.isTemplate;
     m.dataRemark = row.dataRemark;
-    if (row.type == MeasType::Alignment)
-        m.header = row.header.left(AlignmentImageSize);
+    if (row.type == MeasType::Alignment) // rows from other sources may hold the raw container
+        m.header = SectionContainer::NormaliseAlgImage(row.header).left(AlignmentImageSize);
     else
         m.header = row.header.left(TFirstClusterRec::Size);
     m.head = TFirstClusterRec::fromBytes(m.header);

@@ -273,7 +273,10 @@ MeasurementRow alignment(const MeasurementGenerator::Params &p)
 {
     MeasurementRow r;
     QByteArray img(26061, '\0');
+    // The normalised table: six sections, marker words for the unused ones.
     LeBytes::setU16(img, 0, 6);
+    for (int i = 7; i <= 15; ++i)
+        LeBytes::setU16(img, 2 * i, quint16(0xFFFF - i));
     LeBytes::setU8(img, Image::Kind, quint8(alignmentKind(p.program)));
     const bool inch = p.units == 2;
     float tolerance = 0;

@@ -316,6 +316,39 @@ TEST(Alignment, FixedProgramsListTheirRowsInOrder)
     EXPECT_DOUBLE_EQ(s.value(1, QStringLiteral("AlCorF2")).toDouble(), 1.147);
 }
 
+TEST(Alignment, RawSixSectionImagesAreNormalisedOnDecoding)
+{
+    // A row that came from another source holds the container as the instrument writes it
+    // (in host order): six section lengths, the data right after them at 14.
+    for (const int program : {1, 4, 8}) {
+        MeasurementGenerator::Params p;
+        p.type = 10;
+        p.program = program;
+        const MeasurementRow normalised = MeasurementGenerator::generate(p);
+        MeasurementRow raw = normalised;
+        raw.header = QByteArray(14, '\0');
+        LeBytes::setU16(raw.header, 0, 6);
+        const quint16 lengths[] = {4000, 4000, 4000, 4000, 4000, quint16(normalised.header.size() - 34 - 20000)};
+        for (int i = 0; i < 6; ++i)
+            LeBytes::setU16(raw.header, 2 + 2 * i, lengths[i]);
+        raw.header += normalised.header.mid(34);
+
+        DecodedMeasurement expected = decodedRow(normalised);
+        DecodedMeasurement m = decodedRow(raw);
+        ComputeMeasurementValues(expected, false, false);
+        ComputeMeasurementValues(m, false, false);
+        EXPECT_EQ(m.alignmentProgram, program);
+        EXPECT_EQ(m.issues, 0) << program;
+        const MeasurementTable want = values(expected);
+        const MeasurementTable got = values(m);
+        ASSERT_GT(want.rowCount(), 0) << program;
+        ASSERT_EQ(got.rowCount(), want.rowCount()) << program;
+        for (int r = 0; r < want.rowCount(); ++r)
+            for (const char *field : {"AlText", "AlValue"})
+                EXPECT_EQ(got.value(r, QLatin1String(field)), want.value(r, QLatin1String(field))) << program << r;
+    }
+}
+
 TEST(Alignment, BoreCentrelineIntervalsAndSummary)
 {
     MeasurementGenerator::Params p;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/files/InstrumentFile.h"
+#include "meas/SectionContainer.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -17,7 +18,7 @@ namespace InstrumentFileSet {
 enum FftLayout { FftSpectrum800 = 1, FftComplex = 2, FftTwoChannel = 3 };
 
 constexpr int FftMinimum = 4866;
-constexpr int AlgMaximum = 26061;
+constexpr int AlgMaximum = SectionContainer::AlgMaximum;
 constexpr int BalNewImageSize = 1830;
 constexpr quint32 BalFormatMark = 0x780BB1AD;
 
@@ -47,16 +48,11 @@ QVector<InstrumentFileEntry> LoadInstrumentFiles(const QString &root, const QStr
 // Brings a stored .FFT / .ALG image (host order) to the normalised table form; returns
 // the image (possibly rebuilt) and its length.
 QByteArray NormaliseFftImage(const QByteArray &image, int *length);
-QByteArray NormaliseAlgImage(const QByteArray &image, int *length);
-
-// Builds the normalised 34-byte section table from a container in raw form (words read
-// by `word`), moving the data to offset 34. Used on loading and for rebuilding.
-QByteArray normaliseContainer(const QByteArray &raw, bool bigEndian, int minimum, int minSections);
+using SectionContainer::NormaliseAlgImage;
+using SectionContainer::normaliseContainer;
+using SectionContainer::sectionSum;
 
 // Swaps the header fields of a normalised two-channel .FFT image (not its values).
 void convertTwoChannelHeader(ByteOrderConverter &c);
-
-// Sum of the section lengths of a normalised image.
-int sectionSum(const QByteArray &image);
 
 } // namespace InstrumentFileSet
