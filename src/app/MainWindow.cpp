@@ -1080,11 +1080,18 @@ void MainWindow::showSettingsDialog(int page)
     bool showDeletedChanged = false;
     if (!SettingsDialog::ShowSettingsDialog(this, page, m_databaseChecks, &showDeletedChanged))
         return;
+    // Unchanged folders are not reloaded by the reopen, but what their trees show is: their
+    // tables are closed here (after the shown node's remarks are stored) so that they are.
+    const int role = m_role;
     if (showDeletedChanged) {
-        m_dataFolder.clear();
-        m_anotherFolder.clear();
+        m_dataPanel->leaveNode();
+        for (int r : {WorkingRole, AdditionalRole})
+            m_modules[r]->CloseTables();
     }
     ReopenDatabases();
+    if (showDeletedChanged)
+        SwitchRole(role);
+    UpdateCaption();
 }
 
 void MainWindow::ReopenDatabases()

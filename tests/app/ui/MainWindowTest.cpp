@@ -39,6 +39,17 @@
 class MainWindowTest : public QObject
 {
     Q_OBJECT
+private:
+    // The read command looks for the serial analyser on port 1 only.
+    static void useOnlyTheSerialAnalyser(const QString &device)
+    {
+        settings().UseCOMPorts = true;
+        settings().UseUSBPorts = false;
+        settings().UseFolders = false;
+        settings().DeviceKindMask = deviceKindMaskFor(true, false, false);
+        settings().ComPortDevices[0] = device;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -254,6 +265,42 @@ private Q_SLOTS:
         QVERIFY(model->childNames(model->index(0, 0)).contains(workshopName + QStringLiteral("1")));
     }
 
+    void savingOnlyShowDeletedReloadsTheTreesAndKeepsTheTitle()
+    {
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
+        MainWindow form;
+        form.show();
+        NodeTreeModel *model = form.treeModel(WorkingRole);
+        const QString title = form.windowTitle();
+        QVERIFY2(title.contains(m_home->file(QStringLiteral("Data/"))), qPrintable(title));
+        // The points of the first route; the first one is deleted (marked, and hidden).
+        const qint64 route = model->id(model->index(0, 0, model->index(0, 0, model->index(0, 0))));
+        const auto points = [&] { return model->rowCount(model->find(2, route)); };
+        const int before = points();
+        QVERIFY(before > 1);
+        form.tree(WorkingRole)->setCurrentIndex(model->index(0, 0, model->find(2, route)));
+        form.action(QStringLiteral("acDelete"))->trigger();
+        QCOMPARE(points(), before - 1);
+
+        // Setup: tick "Show marked to delete" and save; the deleted plant comes back.
+        const auto saveShowDeleted = [&](bool show) {
+            QTimer poll;
+            UiTest::onDialog<SettingsDialog>(poll, this, [show](SettingsDialog *d) {
+                d->checkBox(QStringLiteral("ShowDeleted"))->setChecked(show);
+                d->findChild<QPushButton *>(QStringLiteral("btnSave"))->click();
+            });
+            form.action(QStringLiteral("acSetup"))->trigger();
+            poll.stop();
+        };
+        saveShowDeleted(true);
+        QVERIFY(settings().ShowDeleted);
+        QCOMPARE(points(), before);
+        QCOMPARE(form.windowTitle(), title);
+        saveShowDeleted(false);
+        QCOMPARE(points(), before - 1);
+        QCOMPARE(form.windowTitle(), title);
+    }
+
     void clickingAMeasurementShowsItsValuesAndChart()
     {
         QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
@@ -300,11 +347,7 @@ private Q_SLOTS:
         m_home->write(QStringLiteral("mem.bin"), QByteArray(64 * 1024, '\x11'));
         SimulatorFixture sim({QStringLiteral("--serve"), m_home->file(QStringLiteral("mem.bin"))});
         MainWindow form;
-        settings().UseCOMPorts = true;
-        settings().UseUSBPorts = false;
-        settings().UseFolders = false;
-        settings().DeviceKindMask = deviceKindMaskFor(true, false, false);
-        settings().ComPortDevices[0] = sim.device();
+        useOnlyTheSerialAnalyser(sim.device());
         // The chooser offers the analyser; confirm it with a double click once it shows.
         QTimer poll;
         int offered = -1;
@@ -324,6 +367,38 @@ private Q_SLOTS:
         QCOMPARE(form.captionPanel(DeviceRole)->text(), QStringLiteral("Data in device (device)"));
         const QString log = QString::fromUtf8(m_home->read(QStringLiteral("Orvanta.log")));
         QVERIFY(log.contains(QStringLiteral("Read device successful")));
+    }
+
+    void readOfTheSimulatorsDemoFillsTheDeviceTreeAndAnEmptyReadIsSaidSo()
+    {
+        const auto read = [this](const QStringList &simArgs, QString *message) {
+            SimulatorFixture sim(simArgs);
+            auto form = std::make_unique<MainWindow>();
+            useOnlyTheSerialAnalyser(sim.device());
+            QTimer poll;
+            UiTest::onDialog<DeviceChoiceDialog>(
+                poll, this, [](DeviceChoiceDialog *d) { Q_EMIT d->list()->itemDoubleClicked(d->list()->item(0)); });
+            UiTest::onDialog<QMessageBox>(poll, this, [message](QMessageBox *box) {
+                *message = box->text();
+                box->accept();
+            });
+            form->ReadInstrument(false);
+            poll.stop();
+            return form;
+        };
+        QString message;
+        std::unique_ptr<MainWindow> form = read({}, &message);
+        QCOMPARE(message, QString());
+        NodeTreeModel *device = form->treeModel(DeviceRole);
+        const QModelIndex plant = device->index(0, 0);
+        QCOMPARE(device->data(plant).toString(), QStringLiteral("North plant"));
+        const QModelIndex point = device->index(0, 0, device->index(0, 0, device->index(0, 0, plant)));
+        QCOMPARE(device->data(point).toString(), QStringLiteral("P1 motor DE"));
+        QVERIFY(device->rowCount(point) >= 3);
+        QVERIFY(device->data(device->index(0, 0, point)).toString().contains(QStringLiteral(" - FFT ")));
+
+        form = read({QStringLiteral("--empty")}, &message);
+        QCOMPARE(message, QStringLiteral("The instrument holds no data."));
     }
 
     void readingAFolderPlacesItsFilesIntoTheDeviceTree()
@@ -504,11 +579,7 @@ private Q_SLOTS:
         SimulatorFixture sim({QStringLiteral("--serve"), m_home->file(QStringLiteral("mem.bin"))});
         WaitWindow wait;
         MainWindow form;
-        settings().UseCOMPorts = true;
-        settings().UseUSBPorts = false;
-        settings().UseFolders = false;
-        settings().DeviceKindMask = deviceKindMaskFor(true, false, false);
-        settings().ComPortDevices[0] = sim.device();
+        useOnlyTheSerialAnalyser(sim.device());
         // A buffer loaded before the read: Save and Place are on until the read starts.
         form.readState().loadBuffer(m_home->file(QStringLiteral("mem.bin")), true);
         form.updateCommandStates();
