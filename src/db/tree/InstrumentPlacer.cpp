@@ -14,9 +14,11 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -163,6 +165,10 @@ InstrumentPlacer::Result InstrumentPlacer::PlaceInstrumentRecords(const Instrume
         QSet<int> writtenIds;
         int remembered = 0; // the single form of an "all" answer
         DbTable &meas = m.tbMeas;
+        // Both dates of a placed record are its measurement time: the table's stamp of the
+        // current time on every post is held back for the run.
+        const auto stampModified = std::exchange(meas.beforePost, nullptr);
+        const auto restoreStamp = qScopeGuard([&] { meas.beforePost = stampModified; });
         PlacingCache cache(nodes, reader);
         QHash<QString, QStringList> namesOfFolder; // folder of a file -> its level names
         // The columns written, looked up once for the run.

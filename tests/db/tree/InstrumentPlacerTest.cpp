@@ -93,6 +93,8 @@ TEST_F(PlaceTest, FoldersNameTheLevelsAndRowsGetTheRecordContents)
     EXPECT_EQ(m.value("ALARM").toInt(), 1);
     EXPECT_EQ(m.value("TYPE").toInt(), 2);
     EXPECT_EQ(m.value("CREATION_DATE").toDateTime(), QDateTime(QDate(2024, 3, 4), QTime(5, 6, 7)));
+    // An imported record was last changed when it was measured, not when it was placed.
+    EXPECT_EQ(m.value("MODIFICATION_DATE").toDateTime(), QDateTime(QDate(2024, 3, 4), QTime(5, 6, 7)));
     EXPECT_FALSE(m.value("IS_TEMPLATE").toBool());
     EXPECT_EQ(m.blob("HEADER"), QByteArray(74, 'h') + "0");
     EXPECT_EQ(m.blob("DATA"), QByteArray("data"));
