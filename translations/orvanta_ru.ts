@@ -2438,6 +2438,10 @@ Uploading into device is not available!</source>
         <source>Cannot read the buffer file %1: %2</source>
         <translation>Не удается прочитать файл буфера %1: %2</translation>
     </message>
+    <message>
+        <source>The instrument holds no data.</source>
+        <translation>В приборе нет данных.</translation>
+    </message>
 </context>
 <context>
     <name>RecycleBin</name>

@@ -124,7 +124,9 @@ void MainWindow::ReadInstrument(bool routesOnly, const QString &knownFolder)
     const int result = read.result;
     setMemorySource(m_readState->bufferWord());
     LoadTree(DeviceRole, true);
-    if (result == SerialLink::Success) {
+    if (result == SerialLink::Success && m_readState->holdsNoData()) {
+        MessageBox::information(this, ReadState::noDataText());
+    } else if (result == SerialLink::Success) {
         QString routes;
         if (m_readState->imageValid() && InstrumentImport::FindRoutesWithoutPath(m_readState->image(), &routes))
             MessageBox::information(this, tr("Data transferring successfully comleted. Found ") + routes

@@ -139,6 +139,10 @@ int runRead(const QStringList &argsIn, CliContext &ctx)
     ctx.err << "Read " << state.image().size() << " bytes from instrument " << state.serialText() << '\n';
     if (!out.isEmpty())
         state.saveBuffer(out);
+    if (state.holdsNoData()) {
+        ctx.err << ReadState::noDataText() << '\n';
+        return CliOk;
+    }
     if (!tree)
         return CliOk;
 
@@ -146,9 +150,8 @@ int runRead(const QStringList &argsIn, CliContext &ctx)
     if (InstrumentImport::FindRoutesWithoutPath(state.image(), &routes)) {
         QString factory, workshop;
         ReadState::placingFallbacks(*tree, target, &factory, &workshop);
-        ctx.err << "Routes without a route path, placed under "
-                << (factory.isEmpty() ? QStringLiteral("(none)") : factory) << '/'
-                << (workshop.isEmpty() ? QStringLiteral("(none)") : workshop) << ":\n"
+        InstrumentImport::PathlessPlacement(*tree, &factory, &workshop);
+        ctx.err << "Routes without a route path, placed under " << factory << '/' << workshop << ":\n"
                 << routes << Qt::flush;
     }
     tree->progress = &progress; // placing a large image reports as import-buffer does

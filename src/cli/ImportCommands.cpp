@@ -180,8 +180,8 @@ int runImportBuffer(const QStringList &argsIn, CliContext &ctx, bool positionalI
     QStringList args = argsIn;
     QString file = CliArgs::takeOption(args, "--file");
     const QString firmware = CliArgs::takeOption(args, "--new-firmware", positionalImage ? "yes" : QString());
-    const QString factory = CliArgs::takeOption(args, "--factory", "Plant");
-    const QString workshop = CliArgs::takeOption(args, "--workshop", "Workshop");
+    QString factory = CliArgs::takeOption(args, "--factory", "Plant");
+    QString workshop = CliArgs::takeOption(args, "--workshop", "Workshop");
     const bool noise = CliArgs::takeFlag(args, "--noise-reduction");
     QString dbFolder;
     if (positionalImage) {
@@ -205,6 +205,7 @@ int runImportBuffer(const QStringList &argsIn, CliContext &ctx, bool positionalI
     CliProgress progress(ctx);
     db.context.progress = &progress;
     QString missing;
+    InstrumentImport::PathlessPlacement(db.context, &factory, &workshop);
     if (InstrumentImport::FindRoutesWithoutPath(image, &missing))
         ctx.err << "Routes without a route path, placed under " << factory << "/" << workshop << ":\n"
                 << missing << Qt::flush;

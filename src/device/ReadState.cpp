@@ -47,6 +47,13 @@ QString ReadState::logLine(int result)
     return QStringLiteral("Read device unsuccessful (") + errorText(result) + QLatin1Char(')');
 }
 
+bool ReadState::holdsNoData() const
+{
+    return !(m_imageValid && InstrumentImport::ImageHoldsData(m_image)) && !(m_filesValid && !m_files.isEmpty());
+}
+
+QString ReadState::noDataText() { return QCoreApplication::translate("ReadState", "The instrument holds no data."); }
+
 void ReadState::clear()
 {
     m_image.clear();

@@ -63,6 +63,10 @@ public:
     // name "----------" counts as none.
     static void placingFallbacks(TreeContext &ctx, const NodeRef &target, QString *factory, QString *workshop);
 
+    // True when neither the image nor the files hold anything to place.
+    bool holdsNoData() const;
+    static QString noDataText();
+
     // The message of a result code, as the read command reports it.
     static QString errorText(int result);
     // The log line of a finished read.

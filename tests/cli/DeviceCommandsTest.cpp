@@ -291,6 +291,13 @@ TEST(DeviceCommands, ReadPlacesTheImageUnderTheGivenNode)
     r = cli(home, {"device", "read", "--into", db, "--under", "1:1"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("written 0, skipped 2"))) << r.out.toStdString();
+
+    // With no node given, the routes without a path go under the automatic names, and the
+    // message names them.
+    r = cli(home, {"device", "read", "--into", db});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("placed under Untitled plant1/Untitled workshop1:\n\"Ohne Pfad\"\n")))
+        << r.err.toStdString();
 }
 
 TEST(DeviceCommands, ReadKeepsPageZeroAndThePagesFromTheFirstDataPage)
@@ -311,5 +318,35 @@ TEST(DeviceCommands, ReadKeepsPageZeroAndThePagesFromTheFirstDataPage)
         const ProgramRun r = cli(home, {"device", "read", "--out", home.file(QStringLiteral("image.buf"))});
         ASSERT_EQ(r.exitCode, 0) << c.firstPage << r.err.toStdString();
         EXPECT_TRUE(home.read(QStringLiteral("image.buf")) == c.expected) << c.firstPage;
+    }
+}
+
+TEST(DeviceCommands, TheSimulatorServesItsDemoMemoryAndAnEmptyInstrumentIsSaidSo)
+{
+    const struct {
+        QStringList simArgs;
+        QString message; // on standard error
+        QStringList inTree;
+    } cases[] = {
+        {{},
+         QString(),
+         {"North plant\n  Pump house\n    Pump house\n      P1 motor DE\n        ", " - FFT Int1 (400)\n"}},
+        {{QStringLiteral("--empty")}, QStringLiteral("The instrument holds no data.\n"), {}},
+    };
+    for (const auto &c : cases) {
+        TempHome home;
+        const QString db = writeDatabase(home);
+        SimulatorFixture sim(c.simArgs);
+        writeIni(home, QStringLiteral("UseCOMPorts=1\r\nUseUSBPorts=0\r\nUseFolders=0\r\nComPortDevices=%1\r\n")
+                           .arg(sim.device()));
+        ProgramRun r = cli(home, {"device", "read", "--into", db});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.err.contains(QStringLiteral("The instrument holds no data.")), !c.message.isEmpty())
+            << r.err.toStdString();
+        EXPECT_EQ(r.out.contains(QStringLiteral("written ")), c.message.isEmpty()) << r.out.toStdString();
+        r = cli(home, {"tree", db});
+        for (const QString &part : c.inTree)
+            EXPECT_TRUE(r.out.contains(part)) << r.out.toStdString();
+        EXPECT_EQ(r.out.count(QStringLiteral(" - FFT ")), c.message.isEmpty() ? 15 : 0) << r.out.toStdString();
     }
 }

@@ -67,6 +67,7 @@ int baudOf(speed_t s)
 
 InstrumentSimulator::InstrumentSimulator(int fd, Options options) : m_fd(fd), m_opt(std::move(options))
 {
+    m_image = m_opt.image;
     if (!m_opt.serveFile.isEmpty()) {
         QFile f(m_opt.serveFile);
         if (f.open(QIODevice::ReadOnly))

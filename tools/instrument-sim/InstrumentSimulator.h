@@ -17,6 +17,7 @@ public:
         int lithium = 31;
         int baud = 0;             // 0: any speed; else stay silent at other speeds
         QString serveFile;        // memory image served to block reads
+        QByteArray image;         // served when there is no serveFile
         QString receiveFile;      // written blocks are saved here at end of transfer
         bool silent = false;      // never answer
         int slowMs = 0;           // delay before every reply

@@ -1,4 +1,5 @@
 // instrument-sim: a stand-in for the serial vibration analyser on a pseudo-terminal.
+#include "DemoMemoryImage.h"
 #include "InstrumentSimulator.h"
 
 #include <QCoreApplication>
@@ -20,12 +21,15 @@ void usage()
 {
     std::fprintf(stderr, "Usage: instrument-sim [options]\n"
                          "Creates a pseudo-terminal, prints the device path to connect to on the first line of\n"
-                         "standard output and answers the analyser's serial protocol on it.\n\n"
+                         "standard output and answers the analyser's serial protocol on it. Without --serve,\n"
+                         "--memory-kib, --receive or --empty it serves a small demo memory: two routes of a\n"
+                         "pump house with spectra, temperatures and a speed reading.\n\n"
                          "  --attach PATH         serve on an existing terminal device instead\n"
                          "  --serial N            serial number (default 210315001)\n"
                          "  --first-page P        first data page (default 1)\n"
                          "  --memory-kib K        memory to read in KiB (default: size of --serve)\n"
                          "  --serve FILE          memory image served to block reads\n"
+                         "  --empty               serve an instrument that holds no data\n"
                          "  --receive FILE        a written image is saved here at its end of transfer\n"
                          "  --baud B              answer only at this speed\n"
                          "  --silent              never answer\n"
@@ -55,6 +59,7 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     InstrumentSimulator::Options opt;
     QString attach;
+    bool demo = true;
     for (int i = 0; i < args.size(); ++i) {
         const QString a = args.at(i);
         auto value = [&]() -> QString {
@@ -70,12 +75,17 @@ int main(int argc, char **argv)
             opt.serial = value().toUInt();
         else if (a == QStringLiteral("--first-page"))
             opt.firstPage = value().toInt();
-        else if (a == QStringLiteral("--memory-kib"))
+        else if (a == QStringLiteral("--memory-kib")) {
             opt.memoryKib = value().toInt();
-        else if (a == QStringLiteral("--serve"))
+            demo = false;
+        } else if (a == QStringLiteral("--serve")) {
             opt.serveFile = value();
-        else if (a == QStringLiteral("--receive"))
+            demo = false;
+        } else if (a == QStringLiteral("--receive")) {
             opt.receiveFile = value();
+            demo = false;
+        } else if (a == QStringLiteral("--empty"))
+            demo = false;
         else if (a == QStringLiteral("--baud"))
             opt.baud = value().toInt();
         else if (a == QStringLiteral("--silent"))
@@ -137,6 +147,8 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     std::signal(SIGTERM, onSignal);
     std::signal(SIGINT, onSignal);
+    if (demo)
+        opt.image = demoMemoryImage();
     InstrumentSimulator sim(fd, opt);
     return sim.run(&g_stop);
 }

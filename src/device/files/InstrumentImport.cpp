@@ -104,6 +104,27 @@ bool FindRoutesWithoutPath(const QByteArray &image, QString *list)
     return any;
 }
 
+bool ImageHoldsData(const QByteArray &image)
+{
+    const TNodes nodes(image);
+    for (const TNodes::Entry &e : nodes.entries())
+        if (e.isUsed())
+            return true;
+    for (const TCluster &c : clustersOf(image))
+        if (c.isValidFirstCluster())
+            return true;
+    return false;
+}
+
+void PathlessPlacement(TreeContext &ctx, QString *factory, QString *workshop)
+{
+    TreeNodes nodes(ctx);
+    if (factory->isEmpty())
+        *factory = nodes.autoName(NodeLevel::Factory);
+    if (workshop->isEmpty())
+        *workshop = nodes.autoName(NodeLevel::Workshop);
+}
+
 ImageResult ApplyMemoryImage(TreeContext &ctx, const QByteArray &image, const QString &serial, bool noiseReduction,
                              const QString &fallbackWorkshop, const QString &fallbackFactory)
 {
@@ -130,6 +151,8 @@ ImageResult ApplyMemoryImage(TreeContext &ctx, const QByteArray &image, const QS
         progress->setMaximum(measurements);
         progress->setPosition(0);
     }
+    QString pathlessFactory = fallbackFactory, pathlessWorkshop = fallbackWorkshop;
+    PathlessPlacement(ctx, &pathlessFactory, &pathlessWorkshop);
     try {
         TableBatch batch({&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas}, ctx.observer);
         for (const TNodes::Entry &route : table.entries()) {
@@ -137,7 +160,7 @@ ImageResult ApplyMemoryImage(TreeContext &ctx, const QByteArray &image, const QS
                 break;
             if (!route.isRoute())
                 continue;
-            QString factory = fallbackFactory, workshop = fallbackWorkshop;
+            QString factory = pathlessFactory, workshop = pathlessWorkshop;
             for (const TCluster &c : clusters)
                 if (c.routeNo == route.route && c.isRoutePath()) {
                     const QByteArray text = c.text();

@@ -91,6 +91,35 @@ TEST_F(InstrumentImportTest, MemoryImageTwiceAddsNothing)
     EXPECT_EQ(measurements(), rows);
 }
 
+TEST_F(InstrumentImportTest, RoutesWithoutPathShareOneAutomaticPlantAndWorkshop)
+{
+    MemoryImageFixture w;
+    for (const char *name : {"R1", "R2", "R3"}) {
+        const int route = w.route(QString::fromLatin1(name));
+        MemoryImageFixture::Measurement m {w.point(route, QStringLiteral("P")), route, 2};
+        m.time = QDateTime(QDate(2024, 3, 15), QTime(12, 30));
+        m.header = QByteArray(74, '\0');
+        w.measurement(m);
+    }
+    QString factory, workshop;
+    InstrumentImport::PathlessPlacement(ctx, &factory, &workshop);
+    EXPECT_EQ(factory, QStringLiteral("Untitled plant1"));
+    EXPECT_EQ(workshop, QStringLiteral("Untitled workshop1"));
+
+    const auto r = InstrumentImport::ApplyMemoryImage(ctx, w.bytes(), "090101000", false, QString(), QString());
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(r.written, 3);
+    const QStringList rows = measurements();
+    ASSERT_EQ(rows.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(rows.at(i).startsWith(QStringLiteral("Untitled plant1/Untitled workshop1/R%1/P (").arg(i + 1)))
+            << rows.at(i).toStdString();
+    // A later image gets the next automatic names: the first plant is taken now.
+    InstrumentImport::PathlessPlacement(ctx, &(factory = QString()), &(workshop = QStringLiteral("Shop")));
+    EXPECT_EQ(factory, QStringLiteral("Untitled plant2"));
+    EXPECT_EQ(workshop, QStringLiteral("Shop"));
+}
+
 TEST_F(InstrumentImportTest, BrokenImagesNeverCrash)
 {
     QByteArray img = image();
