@@ -1148,6 +1148,29 @@ No</source>
         <source>Select the directory for loading</source>
         <translation>Выберите папку для загрузки</translation>
     </message>
+    <message>
+        <source>The serial analyser was not found: %1.</source>
+        <translation>Анализатор на последовательном порту не найден: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceDiscovery</name>
+    <message>
+        <source>COM port %1 has no device file (ports 1 to 4 have)</source>
+        <translation>У COM-порта %1 нет файла устройства (он есть у портов 1-4)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened (in use, or no permission)</source>
+        <translation>%1 не открывается (занят или нет прав доступа)</translation>
+    </message>
+    <message>
+        <source>%1 does not exist</source>
+        <translation>%1 не существует</translation>
+    </message>
+    <message>
+        <source>no answer on %1 at %2 baud</source>
+        <translation>нет ответа на %1 на скорости %2 бод</translation>
+    </message>
 </context>
 <context>
     <name>DeviceInformation</name>
@@ -2841,6 +2864,10 @@ Do you want create it?</source>
     <message>
         <source>overwrite last copy</source>
         <translation>перезаписывать последнюю копию</translation>
+    </message>
+    <message>
+        <source>COM %1 device</source>
+        <translation>Устройство COM %1</translation>
     </message>
 </context>
 <context>

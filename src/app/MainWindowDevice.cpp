@@ -63,7 +63,8 @@ void MainWindow::ReadInstrument(bool routesOnly, const QString &knownFolder)
     DeviceManager devices(link, settings().ComPort, settings().BaudRate);
     devices.scan(settings().DeviceKindMask);
     QString folder = knownFolder;
-    const int chosen = DeviceChoiceDialog::ChooseDevice(this, devices.foundNumbers(), false, folder);
+    const int chosen =
+        DeviceChoiceDialog::ChooseDevice(this, devices.foundNumbers(), false, folder, devices.serialAnalyserAbsence());
     if (chosen < 0)
         return;
     // A new read drops what the last one fetched, even one that cannot start.

@@ -77,7 +77,7 @@ void readSettingsRecord(const IniFile &ini, SettingsRecord &r)
     r.ComPortDevices =
         ini.value(kSettings, QStringLiteral("ComPortDevices")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (int i = int(r.ComPortDevices.size()); i < 4; ++i)
-        r.ComPortDevices << QStringLiteral("/dev/ttyS%1").arg(i);
+        r.ComPortDevices << SettingsRecord::defaultPortDevice(i + 1);
     r.DriveRoots = ini.value(kSettings, QStringLiteral("DriveRoots")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     r.DeviceKindMask = deviceKindMaskFor(r.UseCOMPorts, r.UseUSBPorts, r.UseFolders);
 }
@@ -108,6 +108,7 @@ void writeSettingsRecord(IniFile &ini, const SettingsRecord &r)
     ini.writeInt(kSettings, QStringLiteral("PaperOrientation"), r.PaperOrientation);
     ini.writeInt(kSettings, QStringLiteral("PrintMethod"), r.PrintMethod);
     ini.writeBool(kSettings, QStringLiteral("ThreePointAverage"), r.ThreePointAverage);
+    ini.setValue(kSettings, QStringLiteral("ComPortDevices"), r.ComPortDevices.join(QLatin1Char(';')));
 }
 
 void LoadSettings()

@@ -35,10 +35,11 @@ struct SettingsRecord {
     bool ThreePointAverage = false;
 
     // Device files of serial ports 1..4 ("ComPortDevices", paths separated by ';'; default
-    // /dev/ttyS0../dev/ttyS3) and the mount points probed for drive instruments
-    // ("DriveRoots"; empty: every mounted volume). Read only: users set them by hand.
+    // /dev/ttyS0../dev/ttyS3; set on the communication page) and the mount points probed
+    // for drive instruments ("DriveRoots"; empty: every mounted volume; set by hand).
     QStringList ComPortDevices;
     QStringList DriveRoots;
+    static QString defaultPortDevice(int port) { return QStringLiteral("/dev/ttyS%1").arg(port - 1); }
 
     // Instrument kinds searched for, derived from UseCOMPorts, UseUSBPorts, UseFolders.
     QSet<int> DeviceKindMask;

@@ -6,7 +6,19 @@
 #include "device/DriveProbe.h"
 #include "device/SerialLink.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+
+#include <algorithm>
+
 namespace DeviceDiscovery {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("DeviceDiscovery", text); }
+
+} // namespace
 
 DeviceRecord serialAnalyser(SerialLink &link, int comPort, int baudRate, int *result)
 {
@@ -24,7 +36,36 @@ DeviceRecord serialAnalyser(SerialLink &link, int comPort, int baudRate, int *re
     return serial;
 }
 
-QVector<DeviceRecord> probe(const QSet<int> &mask, SerialLink &link, int comPort, int baudRate)
+QString serialAnalyserAbsence(int result, int comPort, int baudRate)
+{
+    if (result == SerialLink::Success)
+        return QString();
+    const QString device = SerialLink::devicePath(comPort);
+    if (device.isEmpty())
+        return tr("COM port %1 has no device file (ports 1 to 4 have)").arg(comPort);
+    if (result == SerialLink::PortBusy)
+        return QFileInfo::exists(device) ? tr("%1 cannot be opened (in use, or no permission)").arg(device)
+                                         : tr("%1 does not exist").arg(device);
+    if (result == SerialLink::Cancelled)
+        return SerialLink::resultText(result);
+    return tr("no answer on %1 at %2 baud").arg(device).arg(baudRate);
+}
+
+QStringList serialDevices()
+{
+    QStringList out;
+    for (const QSerialPortInfo &port : QSerialPortInfo::availablePorts()) {
+        const QString path = port.systemLocation();
+        const QString name = QFileInfo(path).fileName();
+        if (name.startsWith(QLatin1String("ttyS")) || name.startsWith(QLatin1String("ttyUSB"))
+            || name.startsWith(QLatin1String("ttyACM")))
+            out << path;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QVector<DeviceRecord> probe(const QSet<int> &mask, SerialLink &link, int comPort, int baudRate, int *serialResult)
 {
     QVector<DeviceRecord> records(InstrumentKinds::NumberCount);
     bool serialTried = false;
@@ -44,7 +85,7 @@ QVector<DeviceRecord> probe(const QSet<int> &mask, SerialLink &link, int comPort
             // One handshake answers for both entries of the serial analyser.
             if (!serialTried) {
                 serialTried = true;
-                serial = serialAnalyser(link, comPort, baudRate);
+                serial = serialAnalyser(link, comPort, baudRate, serialResult);
             }
             records[n] = serial;
             records[n].number = n;

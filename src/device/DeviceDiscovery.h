@@ -3,6 +3,7 @@
 #include "device/DeviceRecord.h"
 
 #include <QSet>
+#include <QStringList>
 #include <QVector>
 
 class ProgressReporter;
@@ -14,10 +15,19 @@ namespace DeviceDiscovery {
 
 // One record per instrument number (InstrumentKinds::NumberCount); the numbers in mask are
 // probed. The folder entry is always reported as present when it is in the mask.
-QVector<DeviceRecord> probe(const QSet<int> &mask, SerialLink &link, int comPort, int baudRate);
+// serialResult, when given, gets the result of the serial analyser's handshake (left as it
+// is when the analyser is not in mask).
+QVector<DeviceRecord> probe(const QSet<int> &mask, SerialLink &link, int comPort, int baudRate,
+                            int *serialResult = nullptr);
 // The serial analyser's record from a handshake (number left 0); result, when given, gets
 // the link's result code.
 DeviceRecord serialAnalyser(SerialLink &link, int comPort, int baudRate, int *result = nullptr);
+// Why the serial analyser did not answer a handshake with this result on port comPort at
+// baudRate, for the user: "no answer on /dev/ttyUSB0 at 115200 baud", "/dev/ttyUSB0 cannot
+// be opened", ... Empty for Success.
+QString serialAnalyserAbsence(int result, int comPort, int baudRate);
+// The serial device files present (/dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM*), sorted.
+QStringList serialDevices();
 // The numbers that were found, ascending.
 QList<int> foundNumbers(const QVector<DeviceRecord> &records);
 

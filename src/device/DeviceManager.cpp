@@ -27,7 +27,8 @@ DeviceManager::DeviceManager(SerialLink &link, int comPort, int baudRate)
 
 const QVector<DeviceRecord> &DeviceManager::scan(const QSet<int> &mask)
 {
-    m_records = DeviceDiscovery::probe(mask, m_link, m_comPort, m_baudRate);
+    m_serialResult = SerialLink::Success;
+    m_records = DeviceDiscovery::probe(mask, m_link, m_comPort, m_baudRate, &m_serialResult);
     return m_records;
 }
 
@@ -35,6 +36,7 @@ int DeviceManager::scanSerialAnalyser()
 {
     int result = SerialLink::NotDetected;
     const DeviceRecord serial = DeviceDiscovery::serialAnalyser(m_link, m_comPort, m_baudRate, &result);
+    m_serialResult = result;
     for (int n : InstrumentKinds::numbersReachedBy(InstrumentTransport::SerialAnalyser)) {
         m_records[n] = serial;
         m_records[n].number = n;
@@ -62,6 +64,11 @@ const DeviceRecord &DeviceManager::record(int number) const
 }
 
 QList<int> DeviceManager::foundNumbers() const { return DeviceDiscovery::foundNumbers(m_records); }
+
+QString DeviceManager::serialAnalyserAbsence() const
+{
+    return DeviceDiscovery::serialAnalyserAbsence(m_serialResult, m_comPort, m_baudRate);
+}
 
 std::unique_ptr<Instrument> DeviceManager::instrument(int number, const QString &folder) const
 {

@@ -34,6 +34,9 @@ public:
     const QVector<DeviceRecord> &records() const { return m_records; }
     const DeviceRecord &record(int number) const;
     QList<int> foundNumbers() const;
+    // Why the last scan did not find the serial analyser it looked for ("no answer on
+    // /dev/ttyUSB0 at 115200 baud"); empty when it was found or not looked for.
+    QString serialAnalyserAbsence() const;
 
     // The instrument behind number as the last scan found it; folder: the folder the user
     // chose for the folder entry. Null for numbers that cannot be read from.
@@ -53,4 +56,5 @@ private:
     int m_comPort;
     int m_baudRate;
     QVector<DeviceRecord> m_records;
+    int m_serialResult = 0; // of the last scan's handshake
 };

@@ -30,6 +30,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace {
 
 struct BoxDef {
@@ -143,6 +145,18 @@ QWidget *SettingsDialog::createCommunicationPage()
     for (int b : kBauds)
         m_baud->addItem(QString::number(b), b);
     form->addRow(tr("Baud rate"), m_baud);
+    // The device file behind each port: the serial devices present are offered, and any
+    // path (a pseudo-terminal of the simulator) can be typed.
+    const QStringList present = DeviceDiscovery::serialDevices();
+    for (int i = 0; i < int(std::size(m_portDevices)); ++i) {
+        auto *device = new QComboBox(page);
+        device->setObjectName(QStringLiteral("cbPortDevice%1").arg(i + 1));
+        device->setEditable(true);
+        device->setInsertPolicy(QComboBox::NoInsert);
+        device->addItems(present);
+        m_portDevices[i] = device;
+        form->addRow(tr("COM %1 device").arg(i + 1), device);
+    }
     layout->addLayout(form);
     m_autodetect = new QPushButton(tr("Autodetect"), page);
     m_autodetect->setObjectName(QStringLiteral("btnAutodetect"));
@@ -172,6 +186,8 @@ void SettingsDialog::updateCommunicationControls()
     const bool com = m_boxes.value(QStringLiteral("UseCOMPorts"))->isChecked();
     m_comPort->setEnabled(com);
     m_baud->setEnabled(com);
+    for (QComboBox *device : m_portDevices)
+        device->setEnabled(com);
     m_autodetect->setEnabled(com);
 }
 
@@ -562,6 +578,8 @@ void SettingsDialog::setRecord(const SettingsRecord &r)
     (r.PaperOrientation == 1 ? m_landscape : m_portrait)->setChecked(true);
     (r.PrintMethod == 1 ? m_metafile : m_bitmap)->setChecked(true);
     m_comPort->setValue(r.ComPort);
+    for (int i = 0; i < int(std::size(m_portDevices)); ++i)
+        m_portDevices[i]->setCurrentText(r.ComPortDevices.value(i));
     const int baudIndex = m_baud->findData(r.BaudRate);
     m_baud->setCurrentIndex(baudIndex >= 0 ? baudIndex : 0);
     m_dataFolder->setText(r.DataFolder);
@@ -593,6 +611,11 @@ SettingsRecord SettingsDialog::record() const
     r.PaperOrientation = m_landscape->isChecked() ? 1 : 0;
     r.PrintMethod = m_metafile->isChecked() ? 1 : 0;
     r.ComPort = m_comPort->value();
+    r.ComPortDevices.clear();
+    for (int i = 0; i < int(std::size(m_portDevices)); ++i) {
+        const QString device = m_portDevices[i]->currentText().trimmed();
+        r.ComPortDevices << (device.isEmpty() ? SettingsRecord::defaultPortDevice(i + 1) : device);
+    }
     r.BaudRate = m_baud->currentData().toInt();
     r.DataFolder = m_dataFolder->text().trimmed();
     r.AnotherFolder = m_anotherFolder->text().trimmed();

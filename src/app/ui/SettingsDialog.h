@@ -63,6 +63,8 @@ public:
     QCheckBox *checkBox(const QString &key) const;
     QSpinBox *comPortSpin() const { return m_comPort; }
     QComboBox *baudCombo() const { return m_baud; }
+    // The device file of port 1..4.
+    QComboBox *portDeviceCombo(int port) const { return m_portDevices[port - 1]; }
     QLabel *autodetectLabel() const { return m_autodetectLabel; }
     QTableWidget *zeroLevelGrid() const { return m_zeroGrid; }
     QTableWidget *decibelGrid() const { return m_dbGrid; }
@@ -100,6 +102,7 @@ private:
     QRadioButton *m_bitmap = nullptr, *m_metafile = nullptr;
     QSpinBox *m_comPort = nullptr;
     QComboBox *m_baud = nullptr;
+    QComboBox *m_portDevices[4] = {};
     QPushButton *m_autodetect = nullptr;
     QLabel *m_autodetectLabel = nullptr;
     QLineEdit *m_dataFolder = nullptr, *m_anotherFolder = nullptr, *m_backupFolder = nullptr;

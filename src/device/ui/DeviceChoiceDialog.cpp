@@ -2,10 +2,12 @@
 
 #include "base/InstrumentKind.h"
 #include "base/Texts.h"
+#include "base/ui/MessageBox.h"
 
 #include <QCursor>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -13,7 +15,7 @@
 #include <QVBoxLayout>
 
 DeviceChoiceDialog::DeviceChoiceDialog(const QList<int> &found, bool autoSelect, QWidget *parent)
-    : QDialog(parent), m_list(new QListWidget(this))
+    : QDialog(parent), m_list(new QListWidget(this)), m_absence(new QLabel(this))
 {
     setObjectName(QStringLiteral("frmDeviceChoice"));
     setWindowTitle(tr("Device choice"));
@@ -27,11 +29,26 @@ DeviceChoiceDialog::DeviceChoiceDialog(const QList<int> &found, bool autoSelect,
         m_list->setCurrentRow(0);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
+    m_absence->setObjectName(QStringLiteral("lbAbsence"));
+    m_absence->setWordWrap(true);
+    m_absence->hide();
+    layout->addWidget(m_absence);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { confirm(m_list->currentItem()); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &DeviceChoiceDialog::confirm);
+}
+
+void DeviceChoiceDialog::setSerialAnalyserAbsence(const QString &reason)
+{
+    m_absence->setText(serialAbsenceText(reason));
+    m_absence->setVisible(!reason.isEmpty());
+}
+
+QString DeviceChoiceDialog::serialAbsenceText(const QString &reason)
+{
+    return reason.isEmpty() ? QString() : tr("The serial analyser was not found: %1.").arg(reason);
 }
 
 QStringList DeviceChoiceDialog::recentFolders()
@@ -88,12 +105,17 @@ void DeviceChoiceDialog::confirm(QListWidgetItem *item)
     accept();
 }
 
-int DeviceChoiceDialog::ChooseDevice(QWidget *parent, const QList<int> &found, bool autoSelect, QString &folder)
+int DeviceChoiceDialog::ChooseDevice(QWidget *parent, const QList<int> &found, bool autoSelect, QString &folder,
+                                     const QString &serialAbsence)
 {
-    if (found.isEmpty())
+    if (found.isEmpty()) {
+        if (!serialAbsence.isEmpty())
+            MessageBox::information(parent, serialAbsenceText(serialAbsence));
         return -1;
+    }
     DeviceChoiceDialog dialog(found, autoSelect, parent);
     dialog.setFolder(folder);
+    dialog.setSerialAnalyserAbsence(serialAbsence);
     if (dialog.exec() != QDialog::Accepted)
         return -1;
     folder = dialog.folder();

@@ -401,6 +401,35 @@ private Q_SLOTS:
         QCOMPARE(message, QStringLiteral("The instrument holds no data."));
     }
 
+    void deviceChoiceSaysWhyTheSerialAnalyserWasNotFound()
+    {
+        SimulatorFixture sim({QStringLiteral("--silent")});
+        MainWindow form;
+        useOnlyTheSerialAnalyser(sim.device());
+        settings().BaudRate = 115200;
+        const QString why =
+            QStringLiteral("The serial analyser was not found: no answer on %1 at 115200 baud.").arg(sim.device());
+        // Nothing else to choose: the reason is the message.
+        QString message;
+        UiTest::answerNextMessageBox(this, QStringLiteral("OK"), &message);
+        form.ReadInstrument(false);
+        QCOMPARE(message, why);
+        // The folder entry is offered, the reason is shown under it.
+        settings().DeviceKindMask = deviceKindMaskFor(true, false, true);
+        QTimer poll;
+        QString shown;
+        int offered = -1;
+        UiTest::onDialog<DeviceChoiceDialog>(poll, this, [&](DeviceChoiceDialog *d) {
+            offered = d->list()->count();
+            shown = d->absenceLabel()->isVisibleTo(d) ? d->absenceLabel()->text() : QString();
+            d->reject();
+        });
+        form.ReadInstrument(false);
+        poll.stop();
+        QCOMPARE(offered, 1);
+        QCOMPARE(shown, why);
+    }
+
     void readingAFolderPlacesItsFilesIntoTheDeviceTree()
     {
         const QString folder = m_home->file(QStringLiteral("instrument"));

@@ -2,6 +2,7 @@
 #include "base/IniFile.h"
 #include "base/Settings.h"
 #include "db/archive/BackupPlan.h"
+#include "device/DeviceDiscovery.h"
 #include "support/TempHome.h"
 
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -57,6 +59,44 @@ private Q_SLOTS:
         QCOMPARE(back.ComPort, 3);
         QCOMPARE(back.EstimationCriterion, 1);
         QVERIFY(back.DeviceKindMask.contains(11));
+    }
+
+    void portDevicesOfferTheSerialDevicesAndTakeAnyPath()
+    {
+        TempHome home;
+        SettingsRecord r;
+        r.BackupFolder = home.path();
+        r.UseCOMPorts = true;
+        r.ComPortDevices = {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/pts/7"),
+                            QStringLiteral("/dev/ttyACM5"), QStringLiteral("/dev/ttyS3")};
+        SettingsDialog dialog;
+        dialog.setRecord(r);
+        const QStringList present = DeviceDiscovery::serialDevices();
+        for (int port = 1; port <= 4; ++port) {
+            QComboBox *device = dialog.portDeviceCombo(port);
+            QVERIFY(device->isEditable());
+            QVERIFY(device->isEnabled());
+            QCOMPARE(device->currentText(), r.ComPortDevices.at(port - 1));
+            QStringList offered;
+            for (int i = 0; i < device->count(); ++i)
+                offered << device->itemText(i);
+            QCOMPARE(offered, present);
+        }
+        for (const QString &path : present)
+            QVERIFY2(QRegularExpression(QStringLiteral("^/dev/tty(S|USB|ACM)\\d+$")).match(path).hasMatch(),
+                     qPrintable(path));
+        // A pseudo-terminal typed for port 1, port 3 emptied: saved, and back to its default.
+        dialog.portDeviceCombo(1)->setEditText(QStringLiteral("/dev/pts/9"));
+        dialog.portDeviceCombo(3)->setEditText(QString());
+        dialog.checkBox(QStringLiteral("UseCOMPorts"))->setChecked(false);
+        QVERIFY(!dialog.portDeviceCombo(2)->isEnabled());
+        QString error;
+        QVERIFY2(dialog.store(&error), qPrintable(error));
+        const IniFile ini(home.file(QStringLiteral("Orvanta.ini")));
+        QCOMPARE(ini.value(QStringLiteral("Settings"), QStringLiteral("ComPortDevices")),
+                 QStringLiteral("/dev/pts/9;/dev/pts/7;/dev/ttyS2;/dev/ttyS3"));
+        LoadSettings();
+        QCOMPARE(settings().ComPortDevices.at(0), QStringLiteral("/dev/pts/9"));
     }
 
     void sameFoldersAreRefusedWhateverTheCase()
