@@ -2089,6 +2089,14 @@ Try to reside it is accessible folders.</source>
         <source>(empty)</source>
         <translation>(пусто)</translation>
     </message>
+    <message>
+        <source>The reference page is missing: %1</source>
+        <translation>Справочная страница не найдена: %1</translation>
+    </message>
+    <message>
+        <source>No program to show %1 was found.</source>
+        <translation>Не найдена программа для просмотра %1.</translation>
+    </message>
 </context>
 <context>
     <name>Measurement</name>

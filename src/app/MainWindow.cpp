@@ -20,6 +20,7 @@
 #include "views/ui/DataPanel.h"
 
 #include "app/MainWindowActions.h"
+#include "app/ReferencePage.h"
 #include "app/ui/AboutDialog.h"
 #include "app/ui/SettingsDialog.h"
 #include "app/ui/TipDialog.h"
@@ -40,6 +41,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -575,11 +577,17 @@ void MainWindow::createActions()
 
     // Help menu.
     on("acWeb", [] { QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.talvir.com/"))); });
-    for (const char *name : {"acReference", "acAbout"})
-        on(name, [this] {
-            AboutDialog dialog(QString(), this);
-            dialog.exec();
-        });
+    on("acReference", [this] {
+        const QString page = ReferencePage::find();
+        if (page.isEmpty())
+            MessageBox::error(this, tr("The reference page is missing: %1").arg(ReferencePage::installedPath()));
+        else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+            MessageBox::error(this, tr("No program to show %1 was found.").arg(page));
+    });
+    on("acAbout", [this] {
+        AboutDialog dialog(QString(), this);
+        dialog.exec();
+    });
     on("acExit", &QWidget::close);
 
     // Layout buttons of the tree side; hiding one side shows the other.
@@ -1324,8 +1332,12 @@ void MainWindow::restoreWindowState()
 {
     QSettings s(QStringLiteral("Talvir"), QStringLiteral("Orvanta"));
     s.beginGroup(kRegistryGroup);
-    if (!restoreGeometry(s.value(QStringLiteral("MainForm/geometry")).toByteArray()))
-        setWindowState(Qt::WindowMaximized);
+    if (!restoreGeometry(s.value(QStringLiteral("MainForm/geometry")).toByteArray())) {
+        // First start: most of the screen, centred, so that the toolbars and names fit.
+        const QRect available = screen()->availableGeometry();
+        resize(available.size() * 4 / 5);
+        move(available.center() - rect().center());
+    }
     restoreState(s.value(QStringLiteral("MainForm/state")).toByteArray());
     m_mainSplitter->restoreState(s.value(QStringLiteral("MainForm/splitter")).toByteArray());
     s.endGroup();

@@ -1,5 +1,8 @@
 #include "app/ui/AboutDialog.h"
 
+#include "app/BuildInfo.h"
+
+#include <QDate>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
@@ -13,7 +16,6 @@
 namespace {
 
 const char *const kSupportMail = "support@talvir.com";
-const char *const kBuildDate = "27.06.2019";
 
 // A label that underlines and turns navy under the mouse and opens a mail to support.
 class MailLabel : public QLabel
@@ -49,8 +51,10 @@ qint64 meminfo(const QByteArray &key)
 
 QString AboutDialog::versionLine()
 {
-    // Version and build are empty in this edition; the database version is fixed.
-    return tr("Version %1 Build %2 DB Version %3").arg(QString(), QString(), QStringLiteral("3.6"));
+    // The build is named by its date; the database version is fixed.
+    const QString build = QDate::fromString(QLatin1String(BuildInfo::date), QStringLiteral("dd.MM.yyyy"))
+                              .toString(QStringLiteral("yyyyMMdd"));
+    return tr("Version %1 Build %2 DB Version %3").arg(QLatin1String(BuildInfo::version), build, QStringLiteral("3.6"));
 }
 
 QStringList AboutDialog::systemInformation()
@@ -80,7 +84,7 @@ AboutDialog::AboutDialog(const QString &databaseInfo, QWidget *parent) : QDialog
     layout->addWidget(product);
     layout->addWidget(new MailLabel(QStringLiteral("Talvir"), this));
     layout->addWidget(new QLabel(versionLine(), this));
-    layout->addWidget(new QLabel(tr("Built %1").arg(QLatin1String(kBuildDate)), this));
+    layout->addWidget(new QLabel(tr("Built %1").arg(QLatin1String(BuildInfo::date)), this));
     layout->addWidget(
         new QLabel(tr("Copyright (c) %1 Talvir. All rights reserved.").arg(QStringLiteral("2019")), this));
     layout->addWidget(new QLabel(tr("Talvir, Industrial Diagnostics"), this));

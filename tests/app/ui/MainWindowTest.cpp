@@ -1,5 +1,8 @@
 #include "InstrumentFixtures.h"
+#include "app/BuildInfo.h"
 #include "app/MainWindow.h"
+#include "app/ReferencePage.h"
+#include "app/ui/AboutDialog.h"
 #include "app/ui/SettingsDialog.h"
 #include "base/IniFile.h"
 #include "base/Language.h"
@@ -20,6 +23,7 @@
 #include "views/ui/Chart.h"
 #include "views/ui/DataPanel.h"
 #include <QAction>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,12 +33,25 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
+
+// Takes the URLs the program asks the desktop to open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
 
 class MainWindowTest : public QObject
 {
@@ -76,6 +93,52 @@ private Q_SLOTS:
         QVERIFY(form.action(QStringLiteral("acExit"))->isEnabled());
         QVERIFY(form.windowTitle().startsWith(QStringLiteral("ZMR-LA GUI - ")));
         QVERIFY(form.minimumSize() == QSize(500, 415));
+    }
+
+    void firstStartFitsTheScreenAndHelpShowsTheBuildAndTheReference()
+    {
+        // No window geometry saved yet (window tests share the user's QSettings).
+        QSettings(QStringLiteral("Talvir"), QStringLiteral("Orvanta"))
+            .remove(QStringLiteral("Settings/MainForm/geometry"));
+        MainWindow form;
+        const QRect available = form.screen()->availableGeometry();
+        QCOMPARE(form.size(), available.size() * 4 / 5);
+        QVERIFY(available.contains(form.geometry()));
+
+        // About: the version and the date of this build.
+        QStringList texts;
+        QTimer poll;
+        UiTest::onDialog<AboutDialog>(poll, this, [&texts](AboutDialog *d) {
+            for (const QLabel *l : d->findChildren<QLabel *>())
+                texts << l->text();
+            d->accept();
+        });
+        form.action(QStringLiteral("acAbout"))->trigger();
+        poll.stop();
+        const QDate built = QDate::fromString(QLatin1String(BuildInfo::date), QStringLiteral("dd.MM.yyyy"));
+        QVERIFY2(built.isValid() && built.year() >= 2024, BuildInfo::date);
+        QVERIFY2(texts.contains(QStringLiteral("Built %1").arg(QLatin1String(BuildInfo::date))),
+                 qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY2(
+            texts.contains(QStringLiteral("Version %1 Build %2 DB Version 3.6")
+                               .arg(QLatin1String(BuildInfo::version), built.toString(QStringLiteral("yyyyMMdd")))),
+            qPrintable(texts.join(QLatin1Char('|'))));
+
+        // Reference opens the README, not About.
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+        bool aboutShown = false;
+        UiTest::onDialog<AboutDialog>(poll, this, [&aboutShown](AboutDialog *d) {
+            aboutShown = true;
+            d->accept();
+        });
+        form.action(QStringLiteral("acReference"))->trigger();
+        poll.stop();
+        QVERIFY(!aboutShown);
+        QVERIFY(!ReferencePage::find().isEmpty());
+        QCOMPARE(catcher.urls, QList<QUrl> {QUrl::fromLocalFile(ReferencePage::find())});
+        QVERIFY(catcher.urls.first().toLocalFile().endsWith(QStringLiteral("README.md")));
     }
 
     void languageSwitchRetranslatesAndStores()
