@@ -2,14 +2,19 @@
 // every type, so that a newcomer sees every view of the program at once.
 #include "base/Language.h"
 #include "base/OrvantaError.h"
+#include "base/Texts.h"
 #include "base/UserPrompt.h"
 #include "cli/CliCommand.h"
 #include "db/DbColumns.h"
 #include "db/TdmData.h"
+#include "meas/DecodedMeasurement.h"
+#include "meas/MeasTexts.h"
 #include "meas/MeasurementGenerator.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <cmath>
 
 namespace {
 
@@ -47,6 +52,71 @@ void addMeasurement(DbTable &t, qint64 point, const MeasurementRow &row)
     t.post();
 }
 
+// The motor of the demo: 1485 rpm, an outer-race bearing tone at 3.58 times the running
+// speed, spectra of 400 lines up to 500 Hz (1.25 Hz a line).
+constexpr double kRunningHz = 24.75;
+constexpr double kBearingHz = 3.58 * kRunningHz;
+constexpr int kUpperHz = 500;
+constexpr int kLines = 400;
+const QStringList kReplacedRows = {QStringLiteral("FFT V 400"), QStringLiteral("FFT envelope")};
+
+// A tone as a Hanning window shows it: spread over the lines around its frequency.
+void addTone(QVector<QPair<int, double>> &peaks, double hz, double level)
+{
+    const double at = hz * kLines / kUpperHz;
+    for (int line = int(at) - 1; line <= int(at) + 2; ++line) {
+        const double d = line - at;
+        if (line >= 1 && std::abs(d) < 2)
+            peaks.append({line, level * std::exp(-1.5 * d * d)});
+    }
+}
+
+// Velocity spectra four weeks apart with the bearing tone growing (1x unbalance and 2x
+// misalignment steady), and an envelope spectrum of the last visit: the bearing tone, its
+// second harmonic and sidebands at the running speed.
+QVector<MeasurementRow> machineSpectra()
+{
+    QVector<MeasurementRow> out;
+    MeasurementGenerator::Params p;
+    p.type = MeasType::Fft;
+    p.lines = kLines;
+    p.maxFrequency = kUpperHz;
+    p.quantity = 1; // velocity, stored as velocity
+    p.integratorState = 1;
+    p.noiseFloor = 0.04;
+    p.averaging = true;
+    const QDateTime first(QDate(2024, 1, 8), QTime(9, 20));
+    for (int visit = 0; visit < 4; ++visit) {
+        p.date = first.addDays(28 * visit);
+        p.seed = unsigned(visit + 1);
+        p.peaks.clear();
+        addTone(p.peaks, kRunningHz, 2.8);
+        addTone(p.peaks, 2 * kRunningHz, 1.1);
+        addTone(p.peaks, 3 * kRunningHz, 0.35);
+        addTone(p.peaks, kBearingHz, 0.12 * (1 << visit));
+        p.name = MeasTexts::measurementName(p.type, p.date) + QStringLiteral(" V");
+        out.append(MeasurementGenerator::generate(p));
+    }
+    MeasurementGenerator::Params e = p;
+    e.quantity = 0;
+    e.integratorState = 3; // envelope
+    e.envelopeCarrierCode = 2;
+    e.noiseFloor = 0.01;
+    e.seed = 9;
+    e.peaks.clear();
+    addTone(e.peaks, kBearingHz, 0.9);
+    addTone(e.peaks, 2 * kBearingHz, 0.35);
+    for (const double side : {-1.0, 1.0}) {
+        addTone(e.peaks, kBearingHz + side * kRunningHz, 0.3);
+        addTone(e.peaks, 2 * kBearingHz + side * kRunningHz, 0.12);
+    }
+    addTone(e.peaks, kRunningHz, 0.15);
+    e.date = p.date.addSecs(120);
+    e.name = MeasTexts::measurementName(e.type, e.date) + QStringLiteral(" envelope");
+    out.append(MeasurementGenerator::generate(e));
+    return out;
+}
+
 int runDemo(const QStringList &args, CliContext &ctx)
 {
     CliArgs::expectPositional(args, 1, 1);
@@ -67,27 +137,37 @@ int runDemo(const QStringList &args, CliContext &ctx)
     db.SetDataFolder(folder);
     db.OpenTables();
 
-    // One point per group of measurement kinds; the rows come from the generator's catalogue.
-    const qint64 plant = addNode(db.tbFactory, 0, false, QStringLiteral("Demo plant"));
+    // A pump house as a plant names it. The motor's drive end carries velocity spectra of a
+    // running machine on several dates (a trend) and an envelope spectrum with a bearing
+    // tone; the other kinds come from the generator's catalogue, one point per group.
+    const qint64 plant = addNode(db.tbFactory, 0, false, QStringLiteral("North plant"));
     const qint64 shop = addNode(db.tbWorkShop, plant, true, QStringLiteral("Pump house"));
     const qint64 route = addNode(db.tbRoute, shop, true, QStringLiteral("Daily route"));
     struct Point {
         const char *name;
         QList<int> types;
-    } const points[] = {{"Pump 1 drive end", {3, 4, 6, 8}},
-                        {"Pump 1 readings", {1, 2, 9, 11}},
-                        {"Fan rotor", {7}},
-                        {"Motor-pump shaft line", {10}}};
+    } const points[] = {{"Motor DE horizontal", {3, 4, 6, 8}},
+                        {"Pump 1 bearing", {1, 2, 9, 11}},
+                        {"Fan 2 rotor", {7}},
+                        {"Motor-gearbox coupling", {10}}};
     const QVector<MeasurementRow> rows = MeasurementGenerator::catalogue();
     int added = 0;
     for (const Point &p : points) {
         const qint64 id = addNode(db.tbLocation, route, true, QString::fromLatin1(p.name));
+        if (p.types.contains(MeasType::Fft))
+            for (const MeasurementRow &row : machineSpectra()) {
+                addMeasurement(db.tbMeas, id, row);
+                ++added;
+            }
         for (int i = 0; i < rows.size(); ++i) {
             MeasurementRow row = rows[i];
-            if (!p.types.contains(row.type))
+            // The generator's plain spectrum and envelope give way to the machine's own.
+            if (!p.types.contains(row.type) || kReplacedRows.contains(row.name))
                 continue;
             // A day apart, so that trends and reports list them in order.
             row.creationDate = row.creationDate.addDays(i);
+            if (row.name.startsWith(QLatin1String("type ")))
+                row.name = Texts::dataTypeName(row.type);
             addMeasurement(db.tbMeas, id, row);
             ++added;
         }

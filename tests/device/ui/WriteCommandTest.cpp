@@ -66,8 +66,8 @@ private:
     };
 
     // The demo database with three set-ups: "Set-up A" (spectrum, instrument 13) on
-    // "Pump 1 readings", "Set-up B" (instrument 5) and "Set-up C" (instrument 1, route
-    // files only) on "Fan rotor".
+    // "Pump 1 bearing", "Set-up B" (instrument 5) and "Set-up C" (instrument 1, route
+    // files only) on "Fan 2 rotor".
     void makeDatabase()
     {
         QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
@@ -77,10 +77,10 @@ private:
         TreeContext ctx(m);
         auto point = [&ctx](const char *name) {
             const QVector<NodeRef> found = TreeNodes(ctx).findByPath(
-                QStringLiteral("Demo plant/Pump house/Daily route/") + QString::fromLatin1(name));
+                QStringLiteral("North plant/Pump house/Daily route/") + QString::fromLatin1(name));
             return found.size() == 1 ? found.first() : NodeRef();
         };
-        const NodeRef readings = point("Pump 1 readings"), rotor = point("Fan rotor");
+        const NodeRef readings = point("Pump 1 bearing"), rotor = point("Fan 2 rotor");
         QVERIFY(readings.isValid() && rotor.isValid());
         addTemplateRow(m, readings, QStringLiteral("Set-up A"), 13);
         addTemplateRow(m, rotor, QStringLiteral("Set-up B"), 5);
@@ -189,24 +189,24 @@ private Q_SLOTS:
         QVERIFY(boxes.saw(QStringLiteral("Uploading will proceed into device connected as drive %1.").arg(drive)));
         // Relative paths: the route's folder sits in the drive's root with the names above it.
         const QString routeFolder = drive + QStringLiteral("/Daily route");
-        QVERIFY(!QFileInfo::exists(drive + QStringLiteral("/Demo plant")));
-        for (const char *point : {"Pump 1 drive end", "Pump 1 readings", "Fan rotor", "Motor-pump shaft line"})
+        QVERIFY(!QFileInfo::exists(drive + QStringLiteral("/North plant")));
+        for (const char *point : {"Motor DE horizontal", "Pump 1 bearing", "Fan 2 rotor", "Motor-gearbox coupling"})
             QVERIFY2(QFileInfo(routeFolder + QLatin1Char('/') + QString::fromLatin1(point)).isDir(), point);
         QFile fld(routeFolder + QStringLiteral("/upperlvl.fld"));
         QVERIFY(fld.open(QIODevice::ReadOnly));
         const QByteArray levels = fld.readAll();
         QCOMPARE(quint8(levels.at(4)), quint8(1)); // a route was selected
-        QCOMPARE(levels.mid(5, 11), QByteArray("\x0a"
-                                               "Demo plant"));
+        QCOMPARE(levels.mid(5, 12), QByteArray("\x0b"
+                                               "North plant"));
         QCOMPARE(levels.mid(36, 11), QByteArray("\x0a"
                                                 "Pump house"));
         QCOMPARE(levels.mid(67, 12), QByteArray("\x0b"
                                                 "Daily route"));
         // Spectrum set-ups of the drive instruments become template files in their point's
         // folder; the set-up for the serial analyser does not.
-        QCOMPARE(fftFiles(routeFolder + QStringLiteral("/Pump 1 readings")), 1);
-        QCOMPARE(fftFiles(routeFolder + QStringLiteral("/Fan rotor")), 1);
-        QCOMPARE(fftFiles(routeFolder + QStringLiteral("/Motor-pump shaft line")), 0);
+        QCOMPARE(fftFiles(routeFolder + QStringLiteral("/Pump 1 bearing")), 1);
+        QCOMPARE(fftFiles(routeFolder + QStringLiteral("/Fan 2 rotor")), 1);
+        QCOMPARE(fftFiles(routeFolder + QStringLiteral("/Motor-gearbox coupling")), 0);
         expectLogLines({QStringLiteral("WriteData:check devices"),
                         QStringLiteral("WriteData:Found Quavermat ZMR-VA 20 at %1").arg(drive),
                         QStringLiteral("WriteData: Uploading started"),
@@ -218,8 +218,8 @@ private Q_SLOTS:
         const QString drive = makeDrive();
         // All set-ups lie under one plant: the route file goes into that plant's folder.
         const QByteArray old("an older route file");
-        m_home->write(QStringLiteral("stick/Demo plant/routes.src"), old);
-        const QString routes = drive + QStringLiteral("/Demo plant/routes.src");
+        m_home->write(QStringLiteral("stick/North plant/routes.src"), old);
+        const QString routes = drive + QStringLiteral("/North plant/routes.src");
         writeIni(QStringLiteral("UseCOMPorts=0\r\nUseUSBPorts=1\r\nUseFolders=0\r\nUSBUploadTemplatesAsRouteFile="
                                 "1\r\nDriveRoots=%1\r\n")
                      .arg(drive));
@@ -252,7 +252,7 @@ private Q_SLOTS:
                  (QStringList {QStringLiteral("&Update"), QStringLiteral("Update &all"), QStringLiteral("&Overwrite"),
                                QStringLiteral("O&verwrite all"), QStringLiteral("&Skip"), QStringLiteral("S&kip all"),
                                QStringLiteral("Cancel")}));
-        QCOMPARE(m_home->read(QStringLiteral("stick/Demo plant/routes.src")), old);
+        QCOMPARE(m_home->read(QStringLiteral("stick/North plant/routes.src")), old);
         QVERIFY(!log().contains(QStringLiteral("WriteData: Uploading finished")));
 
         // "Overwrite all": the file is written anew with the spectrum set-ups.
@@ -270,13 +270,13 @@ private Q_SLOTS:
         QStringList paths;
         for (const RouteFile::Entry &e : file->entries)
             paths << e.path;
-        QVERIFY2(paths.contains(QStringLiteral("Demo plant/Pump house/Daily route/Pump 1 readings")),
+        QVERIFY2(paths.contains(QStringLiteral("North plant/Pump house/Daily route/Pump 1 bearing")),
                  qPrintable(paths.join('|')));
-        QVERIFY2(paths.contains(QStringLiteral("Demo plant/Pump house/Daily route/Fan rotor")),
+        QVERIFY2(paths.contains(QStringLiteral("North plant/Pump house/Daily route/Fan 2 rotor")),
                  qPrintable(paths.join('|')));
         QVERIFY(log().contains(QStringLiteral(" - WriteData: Uploading finished\r\n")));
         // No template files when the set-ups go into the route file.
-        QCOMPARE(fftFiles(drive + QStringLiteral("/Demo plant/Pump house/Daily route/Pump 1 readings")), 0);
+        QCOMPARE(fftFiles(drive + QStringLiteral("/North plant/Pump house/Daily route/Pump 1 bearing")), 0);
     }
 
     void routeGoesToTheSerialAnalyser()
@@ -306,8 +306,8 @@ private Q_SLOTS:
         const TNodes nodes(image);
         QCOMPARE(nodes.entry(1).name, QByteArray("Daily route   "));
         QCOMPARE(nodes.entry(1).parent, 0);
-        QCOMPARE(nodes.entry(2).name, QByteArray("Pump 1 drive e"));
-        QCOMPARE(nodes.entry(5).name, QByteArray("Motor-pump sha"));
+        QCOMPARE(nodes.entry(2).name, QByteArray("Motor DE horiz"));
+        QCOMPARE(nodes.entry(5).name, QByteArray("Motor-gearbox "));
         QCOMPARE(nodes.entry(5).parent, 4);
         QCOMPARE(nodes.entry(6).route, 0);
         QCOMPARE(quint8(image[3839]), quint8(4)); // 115200 baud
@@ -315,7 +315,7 @@ private Q_SLOTS:
         QVERIFY(path.isRoutePath());
         QCOMPARE(path.pointNo, 4);
         QCOMPARE(path.text(),
-                 QByteArray("Demo plant").leftJustified(20, ' ') + QByteArray("Pump house").leftJustified(20, ' '));
+                 QByteArray("North plant").leftJustified(20, ' ') + QByteArray("Pump house").leftJustified(20, ' '));
         QCOMPARE(LeBytes::u16(path.raw, 126), SerialLink::crc16(path.raw.mid(6, 120)));
         expectLogLines({QStringLiteral("WriteData:check devices"),
                         QStringLiteral("WriteData:Found Quavermat 512K at %1").arg(sim.device()),
