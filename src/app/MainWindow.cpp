@@ -1339,7 +1339,10 @@ void MainWindow::restoreWindowState()
         move(available.center() - rect().center());
     }
     restoreState(s.value(QStringLiteral("MainForm/state")).toByteArray());
-    m_mainSplitter->restoreState(s.value(QStringLiteral("MainForm/splitter")).toByteArray());
+    // The trees get a third of the width until the user moves the splitter: measurement
+    // names carry their date and type.
+    if (!m_mainSplitter->restoreState(s.value(QStringLiteral("MainForm/splitter")).toByteArray()))
+        m_mainSplitter->setSizes({width() / 3, width() - width() / 3});
     s.endGroup();
 }
 

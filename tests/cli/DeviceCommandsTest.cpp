@@ -330,7 +330,7 @@ TEST(DeviceCommands, TheSimulatorServesItsDemoMemoryAndAnEmptyInstrumentIsSaidSo
     } cases[] = {
         {{},
          QString(),
-         {"North plant\n  Pump house\n    Pump house\n      P1 motor DE\n        ", " - FFT Int1 (400)\n"}},
+         {"North plant\n  Pump house\n    Pumps weekly\n      P1 motor DE\n        ", " - FFT Int1 (400)\n"}},
         {{QStringLiteral("--empty")}, QStringLiteral("The instrument holds no data.\n"), {}},
     };
     for (const auto &c : cases) {

@@ -30,7 +30,8 @@ QByteArray calibration()
 }
 
 // A velocity spectrum as the analyser records it: the line count by its code, the upper
-// frequency by the sample period; a sensitivity of 10 makes ten raw counts about one mm/s.
+// frequency by the sample period; at a sensitivity of 100 a hundred raw counts make about
+// one mm/s.
 QByteArray spectrumHeader()
 {
     TFirstClusterRec h;
@@ -43,7 +44,7 @@ QByteArray spectrumHeader()
     h.setStateBit(0, true); // values present
     h.Averages = 4;
     h.SamplePeriod = quint16(std::lround(390625.0 / UpperHz));
-    const ScaledWord sensitivity = ScaledWord::encode(10.0);
+    const ScaledWord sensitivity = ScaledWord::encode(100.0);
     h.SensMantissa = sensitivity.mantissa;
     h.SensExponent = sensitivity.exponent;
     h.FirstLine = 1;
@@ -64,18 +65,18 @@ QByteArray spectrumRaw(double runningHz, double severity, unsigned seed)
                 lines[i - 1] += level * std::exp(-d * d);
             }
     };
-    tone(runningHz, 28 * severity);     // 1x: unbalance
-    tone(2 * runningHz, 11 * severity); // 2x: misalignment
-    tone(3 * runningHz, 4 * severity);
+    tone(runningHz, 280 * severity);     // 1x: unbalance
+    tone(2 * runningHz, 110 * severity); // 2x: misalignment
+    tone(3 * runningHz, 40 * severity);
     const double outerRace = 3.58 * runningHz; // a bearing tone with 1x sidebands
-    tone(outerRace, 6 * severity * severity);
-    tone(outerRace - runningHz, 2.5 * severity * severity);
-    tone(outerRace + runningHz, 2.5 * severity * severity);
+    tone(outerRace, 60 * severity * severity);
+    tone(outerRace - runningHz, 25 * severity * severity);
+    tone(outerRace + runningHz, 25 * severity * severity);
     QByteArray raw(2 * Lines, '\0');
     unsigned noise = seed * 2654435761u + 1;
     for (int i = 0; i < Lines; ++i) {
         noise = noise * 1103515245u + 12345u;
-        const double floor = 0.4 + double((noise >> 16) % 100) / 125.0;
+        const double floor = 4 + double((noise >> 16) % 100) / 12.5;
         LeBytes::setU16(raw, 2 * i, quint16(std::lround(lines[i] + floor)));
     }
     return raw;
@@ -115,11 +116,11 @@ QByteArray demoMemoryImage(const QDate &today)
         QVector<Point> points;
     } routes[] = {
         // The analyser keeps 14 characters of a route or point name.
-        {"Pump house",
+        {"Pumps weekly",
          "North plant",
          "Pump house",
          {{"P1 motor DE", 24.7, 1.3}, {"P1 motor NDE", 24.7, 1.0}, {"P1 pump DE", 24.7, 1.1}}},
-        {"Cooling fans", "North plant", "Cooling tower", {{"Fan 2 motor DE", 16.4, 1.0}, {"Fan 2 gearbox", 16.4, 1.2}}},
+        {"Fans weekly", "North plant", "Cooling tower", {{"Fan 2 motor DE", 16.4, 1.0}, {"Fan 2 gearbox", 16.4, 1.2}}},
     };
     unsigned seed = 1;
     for (const Route &r : routes) {

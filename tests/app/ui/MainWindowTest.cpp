@@ -98,12 +98,20 @@ private Q_SLOTS:
     void firstStartFitsTheScreenAndHelpShowsTheBuildAndTheReference()
     {
         // No window geometry saved yet (window tests share the user's QSettings).
-        QSettings(QStringLiteral("Talvir"), QStringLiteral("Orvanta"))
-            .remove(QStringLiteral("Settings/MainForm/geometry"));
+        QSettings settings(QStringLiteral("Talvir"), QStringLiteral("Orvanta"));
+        settings.remove(QStringLiteral("Settings/MainForm/geometry"));
+        settings.remove(QStringLiteral("Settings/MainForm/splitter"));
+        settings.sync();
         MainWindow form;
         const QRect available = form.screen()->availableGeometry();
         QCOMPARE(form.size(), available.size() * 4 / 5);
         QVERIFY(available.contains(form.geometry()));
+        // The trees get a third of the width.
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QList<int> sizes = form.findChild<QSplitter *>(QStringLiteral("splMain"))->sizes();
+        QVERIFY2(qAbs(3 * sizes.value(0) - (sizes.value(0) + sizes.value(1))) < 30,
+                 qPrintable(QStringLiteral("%1 %2").arg(sizes.value(0)).arg(sizes.value(1))));
 
         // About: the version and the date of this build.
         QStringList texts;
