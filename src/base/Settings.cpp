@@ -108,7 +108,15 @@ void writeSettingsRecord(IniFile &ini, const SettingsRecord &r)
     ini.writeInt(kSettings, QStringLiteral("PaperOrientation"), r.PaperOrientation);
     ini.writeInt(kSettings, QStringLiteral("PrintMethod"), r.PrintMethod);
     ini.writeBool(kSettings, QStringLiteral("ThreePointAverage"), r.ThreePointAverage);
-    ini.setValue(kSettings, QStringLiteral("ComPortDevices"), r.ComPortDevices.join(QLatin1Char(';')));
+    // The device files are kept only when chosen: the section of the default ports holds
+    // the program's own keys alone.
+    QStringList defaultDevices;
+    for (int port = 1; port <= 4; ++port)
+        defaultDevices << SettingsRecord::defaultPortDevice(port);
+    if (r.ComPortDevices.isEmpty() || r.ComPortDevices == defaultDevices)
+        ini.removeKey(kSettings, QStringLiteral("ComPortDevices"));
+    else
+        ini.setValue(kSettings, QStringLiteral("ComPortDevices"), r.ComPortDevices.join(QLatin1Char(';')));
 }
 
 void LoadSettings()

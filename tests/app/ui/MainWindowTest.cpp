@@ -37,8 +37,10 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
@@ -97,11 +99,14 @@ private Q_SLOTS:
 
     void firstStartFitsTheScreenAndHelpShowsTheBuildAndTheReference()
     {
-        // No window geometry saved yet (window tests share the user's QSettings).
-        QSettings settings(QStringLiteral("Talvir"), QStringLiteral("Orvanta"));
-        settings.remove(QStringLiteral("Settings/MainForm/geometry"));
-        settings.remove(QStringLiteral("Settings/MainForm/splitter"));
-        settings.sync();
+        // A first start: no window placement saved (the window tests share the user's Qt
+        // settings, so this one gets its own for a while).
+        const QTemporaryDir qtSettings;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qtSettings.path());
+        const auto sharedAgain = qScopeGuard([] {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                               QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        });
         MainWindow form;
         const QRect available = form.screen()->availableGeometry();
         QCOMPARE(form.size(), available.size() * 4 / 5);
