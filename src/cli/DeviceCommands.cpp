@@ -57,6 +57,9 @@ int runList(const QStringList &argsIn, CliContext &ctx)
             ctx.out << '\t' << r.sizeKib << " KiB, " << r.freeKib << " KiB free";
         ctx.out << '\n';
     }
+    const QString absence = devices.serialAnalyserAbsence();
+    if (!absence.isEmpty())
+        ctx.err << "Serial analyser: " << absence << '\n';
     if (found.isEmpty()) {
         ctx.err << Texts::text(QStringLiteral("strErrorsListNotFound")) << '\n';
         return CliFailure;

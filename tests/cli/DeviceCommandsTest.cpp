@@ -61,6 +61,12 @@ TEST(DeviceCommands, SilentInstrumentFailsWithTheReason)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("General protocol error"))) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("x"))));
+    // The device list says why the analyser is missing.
+    const ProgramRun list =
+        runProgram(QStringLiteral("orvanta-cli"), {QStringLiteral("device"), QStringLiteral("list")}, home.path());
+    EXPECT_EQ(list.exitCode, 1);
+    EXPECT_TRUE(list.err.contains(QStringLiteral("Serial analyser: no answer on %1 at 9600 baud\n").arg(sim.device())))
+        << list.err.toStdString();
 }
 
 namespace {
