@@ -11,6 +11,7 @@
 class AttributeGrid;
 class AttributeList;
 class FftFilterBar;
+class GraphWindow;
 class MeasurementTableModel;
 class NodePropertiesFrame;
 class PreviewChart;
@@ -78,6 +79,12 @@ public:
     void clear();
     void setPath(const QString &path);
     void retranslateUi();
+    // Opens the graph window over the preview chart for the shown measurement (modal);
+    // afterwards the preview is drawn again. Nothing happens without a drawn chart.
+    void openGraph();
+    bool canOpenGraph() const;
+    // The graph window once it was opened (kept until the panel goes).
+    GraphWindow *graphWindow() const { return m_graph; }
 
 Q_SIGNALS:
     // The status line text while a node is decoded, drawn and listed; empty at the end.
@@ -90,6 +97,7 @@ private:
     void activatePage(int page);
     void pageChanged();
     void decodeAndDraw();
+    void drawPreview();
     void evaluateMaskAlarm();
     void fillValueTable();
     void applyFilter();
@@ -117,6 +125,7 @@ private:
     MeasurementTableModel *m_valueModel = nullptr;
     MeasurementTableModel *m_summaryModel = nullptr;
     PreviewChart *m_chart = nullptr;
+    GraphWindow *m_graph = nullptr;
     NodePropertiesFrame *m_properties = nullptr;
     AttributeGrid *m_attributes = nullptr;
 

@@ -46,7 +46,6 @@ PreviewChart::PreviewChart(QWidget *parent) : QCustomPlot(parent)
     m_popup->addSeparator();
     m_openGraph = m_popup->addAction(QString());
     m_openGraph->setObjectName(QStringLiteral("miOpenGraph"));
-    m_openGraph->setEnabled(false);
     // Wheel zoom follows the same axis rules as the pop-up.
     connect(this, &QCustomPlot::mouseWheel, this, [this] { clampAxes(); });
     retranslateUi();
@@ -86,6 +85,7 @@ void PreviewChart::reset()
     clearPlottables();
     clearItems();
     m_plottables.clear();
+    m_phaseMarkers.clear();
     m_typeCode = 0;
     m_tag = 0;
     xAxis->setScaleType(QCPAxis::stLinear);
@@ -144,8 +144,16 @@ void PreviewChart::draw(const PreviewSeries::Chart &chart, int typeCode)
         line->setPen(QPen(seriesColour(PreviewSeries::PhaseMarkers)));
         line->point1->setCoords(x, 0);
         line->point2->setCoords(x, 1);
+        m_phaseMarkers << line;
     }
     zoom100();
+}
+
+void PreviewChart::setPhaseMarkersVisible(bool visible)
+{
+    for (QCPAbstractItem *line : std::as_const(m_phaseMarkers))
+        line->setVisible(visible);
+    replot();
 }
 
 void PreviewChart::zoom100()

@@ -8,7 +8,7 @@ class QMenu;
 
 // The data panel's chart: draws the series of PreviewSeries (bars, stairs, lines, the
 // phase markers and the mask) and offers zoom from its pop-up. The graph window borrows
-// it later; "Open graph" stays disabled until that window exists.
+// it while it is open ("Open graph" in the pop-up) and gives it back neutral.
 class PreviewChart : public QCustomPlot
 {
     Q_OBJECT
@@ -36,6 +36,9 @@ public:
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
+    // The phase markers (vertical lines) shown or hidden.
+    void setPhaseMarkersVisible(bool visible);
+
     QMenu *popup() const { return m_popup; }
     QAction *openGraphAction() const { return m_openGraph; }
     // The plottable drawing a series index, or null when that series is empty.
@@ -58,6 +61,7 @@ private:
     QCPTextElement *m_title = nullptr;
     QCPTextElement *m_footer = nullptr;
     QHash<int, QCPAbstractPlottable *> m_plottables;
+    QList<QCPAbstractItem *> m_phaseMarkers;
     int m_typeCode = 0;
     int m_tag = 0;
 };
