@@ -92,6 +92,12 @@ QVector<Marker> markers(const MarkerInput &in)
     return out;
 }
 
+int firstLine(const DecodedMeasurement &m)
+{
+    const bool ownHeader = m.type == MeasType::ThirdOctave || m.type == MeasType::Fft || m.type == MeasType::Signal;
+    return ownHeader ? m.head.FirstLine : 0;
+}
+
 int lineAt(const DecodedMeasurement &m, double chartX)
 {
     const int n = int(m.x.size());
@@ -131,7 +137,8 @@ int lineAt(const DecodedMeasurement &m, double chartX)
     default:
         return -1;
     }
-    return qBound(int(m.head.FirstLine), line, qMax(n - 1, int(m.head.FirstLine)));
+    const int first = firstLine(m);
+    return qBound(first, line, qMax(n - 1, first));
 }
 
 double apfcPhaseScale(const DecodedMeasurement &m) { return m.maximum[2] != 0 ? m.maximum[0] / m.maximum[2] : 1.0; }

@@ -53,6 +53,10 @@ QVector<Marker> markers(const MarkerInput &in);
 // The sideband distance in lines for a distance in Hz: 0..10000, 0 when the line width is 0.
 double sidebandStep(const QVector<double> &x, int firstLine, double hz);
 
+// The first valid line: FirstLine of the spectrum and waveform header (types 3, 4, 6),
+// 0 for the types with a header of their own.
+int firstLine(const DecodedMeasurement &m);
+
 // The line under a chart position (X in the chart's unit) for a double-click, raised to
 // the first valid line; -1 when the type is not drawn or has no lines.
 int lineAt(const DecodedMeasurement &m, double chartX);

@@ -319,10 +319,9 @@ void GraphWindow::begin(PreviewChart *chart, const GraphInput &input)
     m_apfcBar->setVisible(type == MeasType::Apfc);
     m_orderAction->setEnabled(type == MeasType::Fft);
     m_middleLineBar->setVisible(type == MeasType::Fft && m_measurement->integratorState == 3);
-    setCursorIndex(qMin<int>(m_measurement->head.FirstLine, qMax(0, cursor().count() - 1)));
+    setCursorIndex(qMin(GraphMath::firstLine(*m_measurement), qMax(0, cursor().count() - 1)));
     refreshCursor();
     show();
-    raise();
     activateWindow();
     chart->setFocus();
 }
@@ -574,7 +573,7 @@ void GraphWindow::drawMarkers()
         in.plotted = m_plotted;
         in.minX = minX();
         in.maxX = maxX();
-        in.firstLine = m.head.FirstLine;
+        in.firstLine = GraphMath::firstLine(m);
         in.cursor = cursor().position();
         in.harmonics = m_hOn->isChecked();
         in.harmonicCount = m_hCount->value();
