@@ -39,10 +39,13 @@ GraphViewBase::GraphViewBase(const QString &className, QWidget *parent) : ToolWi
     main->addSeparator();
     m_zoomIn = main->addAction(tr("Zoom in"), this, &GraphViewBase::zoomIn);
     m_zoomIn->setObjectName(QStringLiteral("acZoomIn"));
+    m_zoomIn->setIconText(tr("Zoom +"));
     m_zoomOut = main->addAction(tr("Zoom out"), this, &GraphViewBase::zoomOut);
     m_zoomOut->setObjectName(QStringLiteral("acZoomOut"));
+    m_zoomOut->setIconText(tr("Zoom -"));
     m_zoom100 = main->addAction(tr("View 100%"), this, &GraphViewBase::zoom100);
     m_zoom100->setObjectName(QStringLiteral("acZoom100"));
+    m_zoom100->setIconText(tr("100%"));
 
     m_logButton = new QToolButton(main);
     m_logButton->setObjectName(QStringLiteral("btnLogAxes"));
@@ -71,9 +74,11 @@ GraphViewBase::GraphViewBase(const QString &className, QWidget *parent) : ToolWi
 
     m_grid = main->addAction(tr("Show/hide grid"), this, &GraphViewBase::showGrid);
     m_grid->setObjectName(QStringLiteral("acGrid"));
+    m_grid->setIconText(tr("Grid"));
     m_grid->setCheckable(true);
     m_legend = main->addAction(tr("Show legend"));
     m_legend->setObjectName(QStringLiteral("acLegend"));
+    m_legend->setIconText(tr("Legend"));
     m_legend->setCheckable(true);
     connect(m_legend, &QAction::toggled, this, [this](bool on) {
         if (m_chart) {
@@ -84,9 +89,12 @@ GraphViewBase::GraphViewBase(const QString &className, QWidget *parent) : ToolWi
     main->addSeparator();
     m_savePicture = main->addAction(tr("Save picture"), this, &GraphViewBase::savePicture);
     m_savePicture->setObjectName(QStringLiteral("acSavePicture"));
+    m_savePicture->setIconText(tr("Picture"));
     m_print = main->addAction(tr("Print"), this, &GraphViewBase::print);
     m_print->setObjectName(QStringLiteral("acPrint"));
 
+    // The pointer and the subclass's tools go on a row of their own under the main toolbar.
+    addToolBarBreak();
     m_pointer = addTool(QStringLiteral("tbPointer"), tr("Pointer"));
     m_back = new QToolButton(m_pointer);
     m_back->setObjectName(QStringLiteral("btnCursorBack"));

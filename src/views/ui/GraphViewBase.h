@@ -76,6 +76,8 @@ protected:
     void setLogYFlag(bool on);
     // Back to the whole range (undoing the zoom resets the band).
     void resetBand();
+    // The band level again, for the band as it is (after the levels changed).
+    void recomputeBandLevel();
     void resetCursor(int count);
 
     // What a subclass defines: X and Y of a line (index 0 ... count - 1).
@@ -108,7 +110,6 @@ protected:
 
 private:
     void showGrid(bool on);
-    void recomputeBandLevel();
     void cursorIndexChanged();
 
     QPointer<QCustomPlot> m_chart;

@@ -74,7 +74,7 @@ GraphWindow::GraphWindow(QWidget *parent) : GraphViewBase(QStringLiteral("GraphW
     // One instance is kept until shutdown.
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowModality(Qt::ApplicationModal);
-    resize(960, 640);
+    resize(1120, 720);
     createToolBars();
     restoreToolBars();
 }
@@ -96,6 +96,8 @@ void GraphWindow::createToolBars()
         a->setEnabled(false);
         a->setToolTip(noReports);
     }
+    // Escape closes the window like the exit button.
+    main->actions().first()->setShortcut(Qt::Key_Escape);
     m_export = main->addAction(tr("Export graph to MathCAD"), this, [this] {
         const QString name =
             QFileDialog::getSaveFileName(this, tr("Save as"), QString(), tr("Structured file (*.prn)"));
@@ -103,9 +105,11 @@ void GraphWindow::createToolBars()
             exportPrnTo(name);
     });
     m_export->setObjectName(QStringLiteral("acExport"));
+    m_export->setIconText(tr("Export"));
     main->addSeparator();
     m_decibelAction = main->addAction(tr("dB"));
     m_decibelAction->setObjectName(QStringLiteral("acDecibel"));
+    m_decibelAction->setToolTip(tr("Levels in dB"));
     m_decibelAction->setCheckable(true);
     connect(m_decibelAction, &QAction::toggled, this, &GraphWindow::setDecibel);
 
@@ -125,6 +129,7 @@ void GraphWindow::createToolBars()
 
     m_orderAction = main->addAction(tr("Frequency"));
     m_orderAction->setObjectName(QStringLiteral("acOrders"));
+    m_orderAction->setIconText(tr("Hz"));
     m_orderAction->setCheckable(true);
     connect(m_orderAction, &QAction::toggled, this, [this](bool on) {
         if (!setOrderAxis(on)) {
@@ -134,6 +139,7 @@ void GraphWindow::createToolBars()
     });
     m_phases = main->addAction(tr("Show phases"));
     m_phases->setObjectName(QStringLiteral("acPhases"));
+    m_phases->setIconText(tr("Phases"));
     m_phases->setCheckable(true);
     connect(m_phases, &QAction::toggled, this, [this](bool on) {
         if (m_preview)
@@ -141,11 +147,13 @@ void GraphWindow::createToolBars()
     });
     m_threePoint = main->addAction(tr("Show value by one or three points"));
     m_threePoint->setObjectName(QStringLiteral("acThreePoint"));
+    m_threePoint->setIconText(tr("3 points"));
     m_threePoint->setCheckable(true);
     m_threePoint->setChecked(settings().ThreePointAverage);
     connect(m_threePoint, &QAction::toggled, this, &GraphWindow::setThreePoint);
     m_labels = main->addAction(tr("Show/Hide label with values in the current point"));
     m_labels->setObjectName(QStringLiteral("acLabels"));
+    m_labels->setIconText(tr("Label"));
     m_labels->setCheckable(true);
     connect(m_labels, &QAction::toggled, this, [this] { refreshCursor(); });
 
@@ -156,7 +164,8 @@ void GraphWindow::createToolBars()
     m_tacho->setObjectName(QStringLiteral("edTacho"));
     m_tacho->setToolTip(tr("Active tachometer value in the point"));
     m_tacho->setValidator(new QDoubleValidator(0, 1e7, 3, m_tacho));
-    m_tacho->setMaximumWidth(90);
+    m_tacho->setMaximumWidth(70);
+    pointer->addWidget(new QLabel(tr("rpm") + QLatin1Char(' '), pointer));
     pointer->addWidget(m_tacho);
     connect(m_tacho, &QLineEdit::editingFinished, this, [this] {
         if (!isOpen())
@@ -230,6 +239,7 @@ void GraphWindow::createToolBars()
     const QString later = tr("Not available in this version.");
     const auto disabledBar = [&](const QString &name, const QString &caption, const QStringList &commands) {
         QToolBar *bar = addTool(name, caption);
+        addToolBar(Qt::BottomToolBarArea, bar);
         for (const QString &c : commands) {
             QAction *a = bar->addAction(c);
             a->setEnabled(false);
@@ -243,6 +253,7 @@ void GraphWindow::createToolBars()
     m_linearMaskBar = disabledBar(QStringLiteral("tbLinearMask"), tr("Linear mask"),
                                   {tr("Select linear maks"), tr("Unlink linear mask from the point"), tr("Lines")});
     m_defectBar = addTool(QStringLiteral("tbDefectType"), tr("Defect type"));
+    addToolBar(Qt::BottomToolBarArea, m_defectBar);
     auto *defects = new QComboBox(m_defectBar);
     defects->setObjectName(QStringLiteral("cbDefectType"));
     defects->addItem(tr("Linear mask"));
@@ -458,7 +469,7 @@ void GraphWindow::rebuild()
         setApfcAmplitude(m_amplitude->isChecked());
     applyAxes();
     drawMasks();
-    setBandEnd(bandEnd());
+    recomputeBandLevel();
     refreshCursor();
 }
 
@@ -724,7 +735,7 @@ bool GraphWindow::setOrderAxis(bool on)
     updateOrderAxis();
     if (chart())
         chart()->replot();
-    setBandEnd(bandEnd());
+    recomputeBandLevel();
     refreshCursor();
     return true;
 }

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -101,6 +102,8 @@ private Q_SLOTS:
         Language::instance().create();
         SetCoefficients(CoefficientTables::defaults());
         ErrorReport::setBoxShown(false);
+        // Toolbar positions go to a test folder, not the user's window-state storage.
+        QStandardPaths::setTestModeEnabled(true);
     }
     void cleanup() { m_home.reset(); }
 
