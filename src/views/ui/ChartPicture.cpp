@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSvgGenerator>
 
 namespace ChartPicture {
@@ -48,6 +49,22 @@ QString save(QCustomPlot *chart, const QString &fileName, int width, int height)
             return painter.end();
         };
         if (suffix == QLatin1String("svg")) {
+            // Qt's SVG generator ignores clipping: lines beyond the value axis are drawn
+            // along its ends instead, the data put back afterwards.
+            QList<QPair<QCPGraph *, QSharedPointer<QCPGraphDataContainer>>> kept;
+            for (int i = 0; i < chart->graphCount(); ++i) {
+                QCPGraph *g = chart->graph(i);
+                const QCPRange range = g->valueAxis()->range();
+                auto clamped = QSharedPointer<QCPGraphDataContainer>::create(*g->data());
+                for (auto it = clamped->begin(); it != clamped->end(); ++it)
+                    it->value = qBound(range.lower, it->value, range.upper);
+                kept.append({g, g->data()});
+                g->setData(clamped);
+            }
+            const auto restore = qScopeGuard([&kept] {
+                for (const auto &k : kept)
+                    k.first->setData(k.second);
+            });
             QSvgGenerator svg;
             svg.setOutputDevice(&file);
             svg.setSize(QSize(w, h));
