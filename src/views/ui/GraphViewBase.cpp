@@ -83,7 +83,7 @@ GraphViewBase::GraphViewBase(const QString &className, QWidget *parent) : ToolWi
     connect(m_legend, &QAction::toggled, this, [this](bool on) {
         if (m_chart) {
             m_chart->legend->setVisible(on);
-            m_chart->replot();
+            requestReplot();
         }
     });
     main->addSeparator();
@@ -148,7 +148,10 @@ void GraphViewBase::borrowChart(QCustomPlot *chart)
         if (line >= 0)
             setCursorIndex(line);
     });
+    connect(chart, &QCustomPlot::afterReplot, this, [this] { m_replotPending = false; });
     setCentralWidget(chart);
+    // Lay the window out now, so that the chart is drawn once at its final size rather
+    // than again when the window is shown.
     chart->show();
     chart->setFocus();
     createOverlay();
@@ -167,6 +170,7 @@ QCustomPlot *GraphViewBase::releaseChart()
     takeCentralWidget();
     chart->setParent(nullptr);
     m_chart = nullptr;
+    m_replotPending = false;
     return chart;
 }
 
@@ -222,8 +226,16 @@ void GraphViewBase::removeOverlay()
 
 void GraphViewBase::replotOverlay()
 {
-    if (m_overlay)
+    if (m_overlay && !m_replotPending)
         m_overlay->replot();
+}
+
+void GraphViewBase::requestReplot()
+{
+    if (!m_chart)
+        return;
+    m_replotPending = true;
+    m_chart->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void GraphViewBase::setDataRange(double minX, double maxX, double minValue, double maxValue)
@@ -354,7 +366,7 @@ void GraphViewBase::zoomIn()
     if (m_chart) {
         m_chart->xAxis->scaleRange(100.0 / 120);
         m_chart->yAxis->scaleRange(100.0 / 120);
-        m_chart->replot();
+        requestReplot();
     }
 }
 
@@ -363,7 +375,7 @@ void GraphViewBase::zoomOut()
     if (m_chart) {
         m_chart->xAxis->scaleRange(100.0 / 80);
         m_chart->yAxis->scaleRange(100.0 / 80);
-        m_chart->replot();
+        requestReplot();
     }
 }
 
@@ -387,7 +399,7 @@ void GraphViewBase::zoom100()
     resetBand();
     if (m_chart) {
         m_chart->rescaleAxes();
-        m_chart->replot();
+        requestReplot();
     }
 }
 
@@ -415,7 +427,7 @@ void GraphViewBase::logYChanged()
         m_chart->yAxis->setRange(m_valueMax / 1000, m_valueMax * 1.05);
     else
         m_chart->yAxis->rescale();
-    m_chart->replot();
+    requestReplot();
 }
 
 void GraphViewBase::showGrid(bool on)
@@ -425,7 +437,7 @@ void GraphViewBase::showGrid(bool on)
     const QPen pen = on ? QPen(QColor(128, 128, 128), 0, Qt::DotLine) : QPen(Qt::NoPen);
     m_chart->xAxis->grid()->setPen(pen);
     m_chart->yAxis->grid()->setPen(pen);
-    m_chart->replot();
+    requestReplot();
 }
 
 QString GraphViewBase::savePictureTo(const QString &fileName)

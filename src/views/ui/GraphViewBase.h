@@ -62,7 +62,11 @@ protected:
     // Re-creates the cursor and band items (after the chart was cleared and redrawn).
     void createOverlay();
     void removeOverlay();
+    // Redraws the overlay layer alone (the cursor and markers moved), unless a full redraw
+    // is due anyway.
     void replotOverlay();
+    // Queues a full redraw; several requests before the event loop runs make one.
+    void requestReplot();
 
     // Range of the shown data, the point count and the value range.
     void setDataRange(double minX, double maxX, double minValue, double maxValue);
@@ -122,7 +126,7 @@ private:
     double m_minX = 0, m_maxX = 0, m_valueMax = 0, m_valueMin = 0;
     double m_bandStart = 0, m_bandEnd = 0, m_bandLevel = 0;
     bool m_logX = false, m_logY = false;
-    bool m_dragging = false;
+    bool m_replotPending = false;
     int m_savedInteractions = 0;
     Qt::FocusPolicy m_savedFocus = Qt::NoFocus;
 };

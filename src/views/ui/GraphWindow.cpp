@@ -230,7 +230,7 @@ void GraphWindow::createToolBars()
         if (m_preview)
             if (QCPAbstractPlottable *p = m_preview->seriesPlottable(PreviewSeries::ApfcPhase)) {
                 p->setVisible(on);
-                m_preview->replot();
+                requestReplot();
             }
     });
 
@@ -324,6 +324,7 @@ void GraphWindow::begin(PreviewChart *chart, const GraphInput &input)
             m_homeStretch = m_homeIndex >= 0 ? box->stretch(m_homeIndex) : 0;
         }
     m_preview = chart;
+    chart->setQueuedReplots(true);
     borrowChart(chart);
     const int type = m_measurement->type;
     setMeasurement();
@@ -458,6 +459,7 @@ void GraphWindow::rebuild()
     const PreviewSeries::Chart c = PreviewSeries::build(m, o);
     m_plotted = c.mainSeries >= 0 ? c.series[c.mainSeries].y : QVector<double>();
     m_preview->draw(c, m.type);
+    requestReplot();
     m_shown.resize(m_levels.size());
     const int u = m.type == MeasType::Apfc ? 0 : p;
     for (qsizetype j = 0; j < m_levels.size(); ++j)
@@ -500,7 +502,7 @@ void GraphWindow::applyAxes()
     if (logY())
         logYChanged();
     else
-        c->replot();
+        requestReplot();
 }
 
 void GraphWindow::createMarkerGraphs()
@@ -715,7 +717,7 @@ void GraphWindow::setApfcAmplitude(bool on)
         phase->setData(m.x, y, true);
         chart()->rescaleAxes(true);
     }
-    chart()->replot();
+    requestReplot();
     refreshCursor();
 }
 
@@ -734,7 +736,7 @@ bool GraphWindow::setOrderAxis(bool on)
     }
     updateOrderAxis();
     if (chart())
-        chart()->replot();
+        requestReplot();
     recomputeBandLevel();
     refreshCursor();
     return true;
@@ -762,7 +764,7 @@ void GraphWindow::storeRpm(double rpm)
     m_tacho->setText(QLocale().toString(m_rpm, 'g', 10));
     updateOrderAxis();
     if (chart())
-        chart()->replot();
+        requestReplot();
     refreshCursor();
 }
 
@@ -853,6 +855,7 @@ void GraphWindow::finish()
     const bool logFrequency = PreviewSeries::apfcLogFrequency(*m_measurement);
     PreviewChart *chart = m_preview;
     releaseChart();
+    chart->setQueuedReplots(false);
     // Neutral again: linear axes (1/3 octave and logarithmic APFC keep their frequency
     // axis), no legend, grey grid, all series visible, no zoom.
     const bool logBottom = type == MeasType::ThirdOctave || (type == MeasType::Apfc && logFrequency);

@@ -77,7 +77,7 @@ void PreviewChart::setTitles(const QString &title, const QString &footer)
 void PreviewChart::clearChart()
 {
     reset();
-    replot();
+    refresh();
 }
 
 void PreviewChart::reset()
@@ -149,11 +149,13 @@ void PreviewChart::draw(const PreviewSeries::Chart &chart, int typeCode)
     zoom100();
 }
 
+void PreviewChart::refresh() { replot(m_queuedReplots ? rpQueuedReplot : rpRefreshHint); }
+
 void PreviewChart::setPhaseMarkersVisible(bool visible)
 {
     for (QCPAbstractItem *line : std::as_const(m_phaseMarkers))
         line->setVisible(visible);
-    replot();
+    refresh();
 }
 
 void PreviewChart::zoom100()
@@ -167,7 +169,7 @@ void PreviewChart::zoom100()
         yAxis->setRange(y);
         clampAxes();
     }
-    replot();
+    refresh();
 }
 
 void PreviewChart::zoomIn() { zoomBy(120); }
@@ -184,7 +186,7 @@ void PreviewChart::zoomBy(double percent)
     }
     yAxis->scaleRange(factor, yAxis->range().center());
     clampAxes();
-    replot();
+    refresh();
 }
 
 void PreviewChart::clampAxes()

@@ -36,6 +36,12 @@ public:
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
+    // While on, the chart's own redraws are queued and coalesce into one on the next pass
+    // of the event loop (the graph window changes many things at once).
+    void setQueuedReplots(bool on) { m_queuedReplots = on; }
+    // Redraws now, or queued while queued replots are on.
+    void refresh();
+
     // The phase markers (vertical lines) shown or hidden.
     void setPhaseMarkersVisible(bool visible);
 
@@ -64,4 +70,5 @@ private:
     QList<QCPAbstractItem *> m_phaseMarkers;
     int m_typeCode = 0;
     int m_tag = 0;
+    bool m_queuedReplots = false;
 };
