@@ -10,10 +10,8 @@
 #include "base/Language.h"
 #include "base/Settings.h"
 #include "db/DbColumns.h"
-#include "db/DbSchema.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeContext.h"
-#include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
 #include "meas/MeasurementGenerator.h"
 #include "views/GraphSource.h"
@@ -22,7 +20,7 @@
 #include "views/ui/PreviewChart.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -41,13 +39,9 @@ double median(std::vector<double> v)
 
 double elapsedMs(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
 
-// A plant chain down to one point holding a 6400-line FFT; returns the measurement.
-NodeRef fftMeasurement(TreeContext &ctx)
+// Adds a 6400-line FFT under the point; returns the measurement.
+NodeRef fftMeasurement(TreeContext &ctx, int point)
 {
-    TreeNodes nodes(ctx);
-    NodeRef parent;
-    for (int level = 0; level <= 3; ++level)
-        parent = nodes.addNode(parent, QStringLiteral("Level %1").arg(level));
     MeasurementGenerator::Params p;
     p.lines = 6400;
     p.noiseFloor = 0.01;
@@ -56,7 +50,7 @@ NodeRef fftMeasurement(TreeContext &ctx)
     namespace M = DbColumns::Measurements;
     DbTable &t = ctx.module.tbMeas;
     t.append();
-    t.setValue(M::PID, parent.id);
+    t.setValue(M::PID, point);
     t.setValue(M::Name, QStringLiteral("FFT 6400"));
     t.setValue(M::TYPE, p.type);
     t.setBlob(M::HEADER, row.header);
@@ -75,15 +69,19 @@ int main(int argc, char **argv)
     qputenv("ORVANTA_HOME", home.path().toLocal8Bit());
     LoadSettings();
     Language::instance().create();
+    // The demo database with a 6400-line FFT added to its first point.
     const QString folder = home.path() + QStringLiteral("/Data/");
-    QDir().mkpath(folder);
-    DbSchema::createDatabase(folder, DbSchema::currentVersion());
+    QProcess demo;
+    demo.setStandardOutputFile(QProcess::nullDevice());
+    demo.start(QStringLiteral(ORVANTA_CLI), {QStringLiteral("demo"), folder});
+    if (!demo.waitForFinished(60000) || demo.exitCode() != 0)
+        return 1;
     TdmData module;
     module.SetDataFolder(folder);
     if (!module.OpenTablesChecked())
         return 1;
     TreeContext ctx(module);
-    const NodeRef fft = fftMeasurement(ctx);
+    const NodeRef fft = fftMeasurement(ctx, 1);
 
     DataPanel panel;
     panel.resize(1000, 700);
@@ -98,7 +96,7 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         QElapsedTimer t;
         t.start();
-        panel.showNode(ctx, 0, fft, QStringLiteral("Level 0/Level 1/Level 2/Level 3"));
+        panel.showNode(ctx, 0, fft, QStringLiteral("Demo plant"));
         panel.pages()->setCurrentIndex(DataPanel::SpectrumPage);
         panel.repaint();
         const double shown = elapsedMs(t);
