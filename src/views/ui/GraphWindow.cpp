@@ -568,7 +568,7 @@ void GraphWindow::refreshCursor()
     if (m_pointLabel) {
         m_pointLabel->setVisible(m_labels->isChecked() && cursor().count() > 0);
         m_pointLabel->position->setCoords(lineX(i), lineY(i));
-        m_pointLabel->setText(QStringLiteral("X=") + GraphViewBase::xText(lineX(i)) + QStringLiteral(" Y=")
+        m_pointLabel->setText(QStringLiteral("X=") + xText(lineX(i)) + QStringLiteral(" Y=")
                               + yReadout()->text());
     }
     updateApfcPanel();
@@ -664,13 +664,19 @@ void GraphWindow::updateApfcPanel()
 
 void GraphWindow::setHarmonics(bool on, int count)
 {
+    const bool wasOn = m_hOn->isChecked();
+    const int before = m_hCount->value();
     {
         const QSignalBlocker b1(m_hOn), b2(m_hCount);
         m_hOn->setChecked(on);
         m_hCount->setValue(count);
     }
-    // One step moves the last harmonic by one line.
-    setCursorStep(GraphCursor::harmonicStep(on, m_hCount->value()));
+    // Showing them makes one step move the last harmonic by one line; a new count while
+    // they are shown goes back to whole lines.
+    if (wasOn && on && m_hCount->value() != before)
+        setCursorStep(1);
+    else
+        setCursorStep(GraphCursor::harmonicStep(on, m_hCount->value()));
     if (isOpen())
         refreshCursor();
 }

@@ -195,6 +195,12 @@ private Q_SLOTS:
         w.setHarmonics(true, 10);
         QCOMPARE(w.cursor().step(), 0.1);
         QCOMPARE(w.markerPoints().size(), 10);
+        // A new count while they are shown: whole lines again.
+        w.setHarmonics(true, 5);
+        QCOMPARE(w.cursor().step(), 1.0);
+        w.setHarmonics(false, 5);
+        w.setHarmonics(true, 5);
+        QCOMPARE(w.cursor().step(), 0.2);
         // A user mark at the cursor line; the space bar again removes it.
         QTest::keyClick(h.chart, Qt::Key_Space);
         QCOMPARE(w.userMarks().size(), 1);
