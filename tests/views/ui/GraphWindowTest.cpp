@@ -249,6 +249,34 @@ private Q_SLOTS:
         w.close();
     }
 
+    void zeroHeaderWordsDrawWithoutDividingByZero()
+    {
+        // Line width 0 (every line at 0 Hz), end frequency 0, rpm 0, sampling interval 0.
+        ChartHost h;
+        DecodedMeasurement m = record(MeasType::Fft, QVector<double>(10, 0.0), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+        FakeSource source;
+        GraphWindow w;
+        w.begin(h.chart, {&m, QString(), QString(), &source});
+        w.setHarmonics(true, 10);
+        w.setSubHarmonics(true, 3);
+        w.setSidebands(true, 25, 5);
+        w.setCursorIndex(5);
+        QTest::mouseDClick(h.chart, Qt::LeftButton, {}, h.chart->rect().center());
+        QVERIFY(w.cursor().index() >= 0 && w.cursor().index() < 10);
+        for (const GraphMath::Marker &mk : w.markerPoints())
+            QVERIFY(std::isfinite(mk.x) && std::isfinite(mk.y));
+        QVERIFY(!w.yReadout()->text().contains(QLatin1String("nan")));
+        QString seen;
+        UiTest::answerNextMessageBox(this, QStringLiteral("OK"), &seen);
+        QVERIFY(!w.setOrderAxis(true));
+        w.close();
+        m.type = MeasType::Signal;
+        w.begin(h.chart, {&m, QString(), QString(), &source});
+        QTest::mouseDClick(h.chart, Qt::LeftButton, {}, h.chart->rect().center());
+        QCOMPARE(w.cursor().index(), 0);
+        w.close();
+    }
+
     void apfcWithoutDisplacementMaximumDrawsThePhaseUnscaled()
     {
         ChartHost h;
