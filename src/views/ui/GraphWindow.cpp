@@ -360,7 +360,7 @@ void GraphWindow::setMeasurement()
             Log::append(e.message());
         }
     }
-    m_tacho->setText(QLocale().toString(m_rpm, 'g', 10));
+    showRpm();
     m_tachoButton->setText(tr("Freq. %1 rpm").arg(m_lastTacho, 0, 'f', 2));
     m_tacho->setEnabled(spectrum && m_input.source);
     m_tachoButton->setEnabled(spectrum && m_input.source && m_lastTacho > 0);
@@ -757,6 +757,13 @@ void GraphWindow::updateOrderAxis()
                                        : QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
 }
 
+void GraphWindow::showRpm()
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    m_tacho->setText(locale.toString(m_rpm, 'g', 10));
+}
+
 void GraphWindow::storeRpm(double rpm)
 {
     if (!m_input.source)
@@ -767,7 +774,7 @@ void GraphWindow::storeRpm(double rpm)
     } catch (const OrvantaError &e) {
         ErrorReport::show(e.message());
     }
-    m_tacho->setText(QLocale().toString(m_rpm, 'g', 10));
+    showRpm();
     updateOrderAxis();
     if (chart())
         requestReplot();

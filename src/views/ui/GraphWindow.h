@@ -109,6 +109,7 @@ private:
     void updateApfcPanel();
     void updateOrderAxis();
     void storeRpm(double rpm);
+    void showRpm();
     int mainParameter() const;
     double converted(int parameter, double value) const;
 
