@@ -1643,6 +1643,10 @@ What do you want to do with it?</source>
         <source>Set X-Axis units - "by order"</source>
         <translation>Единицы оси X - "порядки"</translation>
     </message>
+    <message>
+        <source>Properties</source>
+        <translation>Свойства</translation>
+    </message>
 </context>
 <context>
     <name>GridData</name>

@@ -104,7 +104,11 @@ int main(int argc, char **argv)
         const DecodedMeasurement &m = *panel.shownData().measurement;
         DatabaseGraphSource source(ctx, TreeReader(module).parentOf(fft).id, m);
         t.restart();
-        window.begin(panel.previewChart(), {&m, panel.shownData().typeName, QString(), &source});
+        GraphInput input;
+        input.measurement = &m;
+        input.typeName = panel.shownData().typeName;
+        input.source = &source;
+        window.begin(panel.previewChart(), input);
         QApplication::processEvents(); // the queued redraw
         window.repaint();
         const double opened = elapsedMs(t);
@@ -118,7 +122,9 @@ int main(int argc, char **argv)
 
     // Cursor steps with markers, painted, against full replots.
     const DecodedMeasurement &m = *panel.shownData().measurement;
-    window.begin(panel.previewChart(), {&m, panel.shownData().typeName, QString(), nullptr});
+    GraphInput input;
+    input.measurement = &m;
+    window.begin(panel.previewChart(), input);
     window.setHarmonics(true, 10);
     window.setSidebands(true, 25, 5);
     window.setCursorIndex(100);

@@ -425,6 +425,8 @@ void DataPanel::openGraph()
     input.typeName = m_data.typeName;
     input.descriptorText = m_data.descriptorText();
     input.source = source.get();
+    input.properties = propertiesInput();
+    input.propertiesOwner = m_data.measurement;
     m_graph->open(m_chart, input);
     drawPreview();
 }
@@ -553,7 +555,9 @@ void DataPanel::saveAttributes(const AttributeList &list)
     m_attributes->setList(m_data.attributes, true);
 }
 
-void DataPanel::showProperties()
+void DataPanel::showProperties() { m_properties->setInput(propertiesInput(), m_data.measurement); }
+
+NodePropertiesInput DataPanel::propertiesInput() const
 {
     NodePropertiesInput in;
     in.hasNode = m_shown.isValid();
@@ -574,5 +578,5 @@ void DataPanel::showProperties()
             Log::append(e.message());
         }
     }
-    m_properties->setInput(in, m_data.measurement);
+    return in;
 }

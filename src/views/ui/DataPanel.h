@@ -2,6 +2,7 @@
 
 #include "db/tree/NodeRef.h"
 #include "db/tree/TNodeData.h"
+#include "meas/NodeProperties.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -106,6 +107,7 @@ private:
     void storeRemarks();
     void saveAttributes(const AttributeList &list);
     void showProperties();
+    NodePropertiesInput propertiesInput() const;
     // The record drawn and listed: the converted 1/3 octave of an FFT when converting.
     const DecodedMeasurement *shownRecord() const;
     bool sameDatabase() const;

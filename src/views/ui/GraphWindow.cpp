@@ -5,6 +5,7 @@
 #include "base/Settings.h"
 #include "base/ui/ErrorReport.h"
 #include "base/ui/MessageBox.h"
+#include "db/tree/ui/NodePropertiesFrame.h"
 #include "meas/CoefficientTables.h"
 #include "meas/DecodedMeasurement.h"
 #include "meas/DisplayFormat.h"
@@ -19,6 +20,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QDockWidget>
 #include <QDoubleValidator>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -74,7 +76,7 @@ GraphWindow::GraphWindow(QWidget *parent) : GraphViewBase(QStringLiteral("GraphW
     // One instance is kept until shutdown.
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowModality(Qt::ApplicationModal);
-    resize(1120, 720);
+    resize(1280, 760);
     createToolBars();
     restoreToolBars();
 }
@@ -262,6 +264,14 @@ void GraphWindow::createToolBars()
     defects->setEnabled(false);
     defects->setToolTip(later);
     m_defectBar->addWidget(defects);
+    // The measurement's properties beside the chart.
+    auto *dock = new QDockWidget(tr("Properties"), this);
+    dock->setObjectName(QStringLiteral("dockProperties"));
+    m_properties = new NodePropertiesFrame(dock);
+    m_properties->setMinimumWidth(380); // the values are read, not clipped
+    dock->setWidget(m_properties);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    panelMenu()->addAction(dock->toggleViewAction());
     m_middleLineBar = disabledBar(QStringLiteral("tbMiddleLine"), tr("Middle line"),
                                   {tr("Create middle line"), tr("Recalculate refined frequency")});
 }
@@ -365,6 +375,7 @@ void GraphWindow::setMeasurement()
     m_tacho->setEnabled(spectrum && m_input.source);
     m_tachoButton->setEnabled(spectrum && m_input.source && m_lastTacho > 0);
     m_parameterButton->setEnabled(type == MeasType::Fft);
+    m_properties->setInput(m_input.properties, m_input.propertiesOwner);
     setWindowTitle(m_input.typeName);
     m_parameter = -1;
     setParameter(qBound(0, m.quantity, 2));

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "meas/NodeProperties.h"
 #include "views/GraphMath.h"
 #include "views/ui/GraphViewBase.h"
+
+#include <memory>
 
 #include <QPointF>
 #include <QString>
 #include <QVector>
 
 class GraphSource;
+class NodePropertiesFrame;
 class PreviewChart;
 class QCheckBox;
 class QComboBox;
@@ -25,6 +29,9 @@ struct GraphInput {
     QString typeName;       // caption and chart title
     QString descriptorText; // chart footer
     GraphSource *source = nullptr;
+    // The node-properties grid of the measurement (input.measurement points into owner).
+    NodePropertiesInput properties;
+    std::shared_ptr<const DecodedMeasurement> propertiesOwner;
 };
 
 // The graph window ("Preview"): one measurement over the data panel's borrowed chart,
@@ -153,4 +160,5 @@ private:
     QLabel *m_apfcAmplitude, *m_apfcFrequency, *m_apfcPhase;
     // Features still to come: shown where they apply, disabled.
     QToolBar *m_maskBar, *m_linearMaskBar, *m_defectBar, *m_middleLineBar;
+    NodePropertiesFrame *m_properties;
 };

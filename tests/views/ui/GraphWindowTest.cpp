@@ -87,6 +87,16 @@ struct ChartHost {
     }
 };
 
+GraphInput input(const DecodedMeasurement &m, GraphSource *source, const QString &type, const QString &descriptor)
+{
+    GraphInput in;
+    in.measurement = &m;
+    in.source = source;
+    in.typeName = type;
+    in.descriptorText = descriptor;
+    return in;
+}
+
 bool hasOverlay(QCustomPlot *chart) { return chart->layer(QStringLiteral("graphOverlay")) != nullptr; }
 
 } // namespace
@@ -178,7 +188,7 @@ private Q_SLOTS:
         const DecodedMeasurement m = record(MeasType::Fft, lines(10, 10), QVector<double>(10, 1.0));
         FakeSource source;
         GraphWindow w;
-        w.begin(h.chart, {&m, QStringLiteral("FFT"), QStringLiteral("P (M)"), &source});
+        w.begin(h.chart, input(m, &source, QStringLiteral("FFT"), QStringLiteral("P (M)")));
         QCOMPARE(h.chart->window(), &w);
         w.setCursorPosition(2.5);
         QCOMPARE(w.cursor().index(), 2);
@@ -216,7 +226,7 @@ private Q_SLOTS:
         ChartHost h;
         const DecodedMeasurement m = record(MeasType::Fft, lines(10, 10), {1, 2, 2, 1, 0, 0, 0, 0, 0, 0});
         GraphWindow w;
-        w.begin(h.chart, {&m, QString(), QString(), nullptr});
+        w.begin(h.chart, input(m, nullptr, QString(), QString()));
         w.setBandStart(10);
         w.setBandEnd(30);
         QCOMPARE(w.bandLevel(), 3.0);
@@ -233,7 +243,7 @@ private Q_SLOTS:
         ChartHost h;
         const DecodedMeasurement m = record(MeasType::Fft, {}, {});
         GraphWindow w;
-        w.begin(h.chart, {&m, QString(), QString(), nullptr});
+        w.begin(h.chart, input(m, nullptr, QString(), QString()));
         for (const char *name : {"acPrint", "acSavePicture", "acZoomIn", "acZoomOut", "acZoom100"})
             QVERIFY2(!w.findChild<QAction *>(QString::fromLatin1(name))->isEnabled(), name);
         for (const char *name : {"btnLogAxes", "btnCursorBack", "btnCursorForward"})
@@ -243,7 +253,7 @@ private Q_SLOTS:
         w.close();
         // Lines again: enabled.
         const DecodedMeasurement f = record(MeasType::Fft, lines(4, 1), {1, 2, 3, 4});
-        w.begin(h.chart, {&f, QString(), QString(), nullptr});
+        w.begin(h.chart, input(f, nullptr, QString(), QString()));
         QVERIFY(w.findChild<QAction *>(QStringLiteral("acSavePicture"))->isEnabled());
         QVERIFY(w.findChild<QToolButton *>(QStringLiteral("btnLogAxes"))->isEnabled());
         w.close();
@@ -256,7 +266,7 @@ private Q_SLOTS:
         DecodedMeasurement m = record(MeasType::Fft, QVector<double>(10, 0.0), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
         FakeSource source;
         GraphWindow w;
-        w.begin(h.chart, {&m, QString(), QString(), &source});
+        w.begin(h.chart, input(m, &source, QString(), QString()));
         w.setHarmonics(true, 10);
         w.setSubHarmonics(true, 3);
         w.setSidebands(true, 25, 5);
@@ -271,7 +281,7 @@ private Q_SLOTS:
         QVERIFY(!w.setOrderAxis(true));
         w.close();
         m.type = MeasType::Signal;
-        w.begin(h.chart, {&m, QString(), QString(), &source});
+        w.begin(h.chart, input(m, &source, QString(), QString()));
         QTest::mouseDClick(h.chart, Qt::LeftButton, {}, h.chart->rect().center());
         QCOMPARE(w.cursor().index(), 0);
         w.close();
@@ -284,7 +294,7 @@ private Q_SLOTS:
         m.y[2] = {90, -45, 180};
         m.maximum[2] = 0;
         GraphWindow w;
-        w.begin(h.chart, {&m, QString(), QString(), nullptr});
+        w.begin(h.chart, input(m, nullptr, QString(), QString()));
         auto *phase = qobject_cast<QCPGraph *>(h.chart->seriesPlottable(PreviewSeries::ApfcPhase));
         QVERIFY(phase);
         QCOMPARE(phase->data()->at(2)->value, 180.0);
@@ -302,7 +312,7 @@ private Q_SLOTS:
         ChartHost h;
         const DecodedMeasurement m = record(MeasType::Fft, lines(3, 10), {0, 1, 10});
         GraphWindow w;
-        w.begin(h.chart, {&m, QString(), QString(), nullptr});
+        w.begin(h.chart, input(m, nullptr, QString(), QString()));
         w.setDecibel(true);
         QCOMPARE(w.plotted().first(), 0.0);
         QVERIFY(std::isfinite(w.plotted().last()));
@@ -316,7 +326,7 @@ private Q_SLOTS:
         const DecodedMeasurement m = record(MeasType::Fft, lines(10, 10), QVector<double>(10, 1.0));
         FakeSource source;
         GraphWindow w;
-        w.begin(h.chart, {&m, QString(), QString(), &source});
+        w.begin(h.chart, input(m, &source, QString(), QString()));
         QString seen;
         UiTest::answerNextMessageBox(this, QStringLiteral("OK"), &seen);
         QVERIFY(!w.setOrderAxis(true));
@@ -325,7 +335,7 @@ private Q_SLOTS:
         source.rpmValue = 0;
         source.reading = 600;
         w.close();
-        w.begin(h.chart, {&m, QString(), QString(), &source});
+        w.begin(h.chart, input(m, &source, QString(), QString()));
         // The tachometer button stores the last reading: orders work, the readout follows.
         w.findChild<QToolButton *>(QStringLiteral("btnTacho"))->click();
         QCOMPARE(source.rpmValue, 600.0);
@@ -341,7 +351,7 @@ private Q_SLOTS:
         const DecodedMeasurement m = record(MeasType::Fft, lines(10, 10), QVector<double>(10, 1.0));
         GraphWindow w;
         w.resize(800, 600);
-        w.begin(h.chart, {&m, QStringLiteral("FFT spectrum title"), QStringLiteral("Plant/Point (M)"), nullptr});
+        w.begin(h.chart, input(m, nullptr, QStringLiteral("FFT spectrum title"), QStringLiteral("Plant/Point (M)")));
         const QString dir = m_home->path();
         // No extension: PNG, on white.
         QCOMPARE(w.savePictureTo(dir + QStringLiteral("shot")), dir + QStringLiteral("shot.png"));
