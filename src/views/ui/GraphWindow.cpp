@@ -384,9 +384,7 @@ void GraphWindow::setMeasurement()
 
 int GraphWindow::mainParameter() const
 {
-    // Only an FFT switches parameters; the others show what they hold.
-    if (m_measurement->type == MeasType::Apfc)
-        return 0;
+    // Only an FFT switches parameters; the others show what they hold (in its unit).
     return m_measurement->type == MeasType::Fft ? m_parameter : qBound(0, m_measurement->quantity, 2);
 }
 

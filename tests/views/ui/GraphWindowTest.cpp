@@ -146,7 +146,8 @@ private Q_SLOTS:
             if (!panel.canOpenGraph())
                 continue;
             const int graphsBefore = chart->graphCount();
-            bool inside = false, cursorShown = false;
+            bool inside = false, cursorShown = false, unitShown = false;
+            const QString unit = Texts::modeUnit(qBound(0, panel.shownData().measurement->quantity, 2));
             QTimer::singleShot(0, this, [&] {
                 GraphWindow *w = panel.graphWindow();
                 QVERIFY(w && w->isVisible());
@@ -156,12 +157,15 @@ private Q_SLOTS:
                 const int index = w->cursor().index();
                 QTest::keyClick(chart, Qt::Key_Right);
                 cursorShown = w->cursor().count() < 2 || w->cursor().index() == index + 1;
+                // The window starts on the measurement's own parameter, as the preview.
+                unitShown = chart->yAxis->label() == unit;
                 w->setDecibel(true);
                 w->close();
             });
             panel.openGraph();
             QVERIFY2(inside, qPrintable(QString::number(type)));
             QVERIFY2(cursorShown, qPrintable(QString::number(type)));
+            QVERIFY2(unitShown, qPrintable(QString::number(type)));
             ++opened;
             types << type;
             // Back where it was, neutral and redrawn as the preview (not in dB).
