@@ -180,7 +180,8 @@ void GraphViewBase::createOverlay()
         return;
     m_overlay = m_chart->layer(kOverlayLayer);
     if (!m_overlay) {
-        m_chart->addLayer(kOverlayLayer, m_chart->layer(QStringLiteral("main")), QCustomPlot::limAbove);
+        // On top: one paint buffer of its own and none for the layers above it.
+        m_chart->addLayer(kOverlayLayer, m_chart->layer(m_chart->layerCount() - 1), QCustomPlot::limAbove);
         m_overlay = m_chart->layer(kOverlayLayer);
         m_overlay->setMode(QCPLayer::lmBuffered);
     }
