@@ -20,8 +20,8 @@
 #include "views/ui/PreviewChart.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
 

@@ -51,7 +51,8 @@ double DatabaseGraphSource::lastTachoReading()
         return 0;
     namespace M = DbColumns::Measurements;
     SqliteStatement st = t.connection().prepare(
-        QStringLiteral("SELECT \"%1\" FROM %2 WHERE \"%3\" = ? AND \"%4\" = ? AND COALESCE(\"%5\", 0) = 0 ORDER BY \"%1\" LIMIT 1")
+        QStringLiteral(
+            "SELECT \"%1\" FROM %2 WHERE \"%3\" = ? AND \"%4\" = ? AND COALESCE(\"%5\", 0) = 0 ORDER BY \"%1\" LIMIT 1")
             .arg(M::ID, TreeReader::sqlTable(t), M::PID, M::TYPE, M::IS_TEMPLATE));
     st.bindInt(1, m_point);
     st.bindInt(2, MeasType::Tacho);
@@ -66,6 +67,5 @@ double DatabaseGraphSource::lastTachoReading()
 QVector<QPointF> DatabaseGraphSource::spectrumMask(int parameter)
 {
     return MaskAlarm::LoadSpectrumMask(
-        m_ctx.module,
-        MaskLookup::FindMask(m_ctx.module, m_point, m_measurement, MaskLookup::SpectrumMask, parameter));
+        m_ctx.module, MaskLookup::FindMask(m_ctx.module, m_point, m_measurement, MaskLookup::SpectrumMask, parameter));
 }

@@ -30,8 +30,8 @@ protected:
     }
     ProgramRun plot(const QStringList &args)
     {
-        return runProgram(QStringLiteral("orvanta-cli"), QStringList {QStringLiteral("plot"), QStringLiteral("--db"), folder} + args,
-                          home.path());
+        return runProgram(QStringLiteral("orvanta-cli"),
+                          QStringList {QStringLiteral("plot"), QStringLiteral("--db"), folder} + args, home.path());
     }
     TempHome home;
     QString folder;
@@ -43,8 +43,8 @@ protected:
 TEST_F(PlotCommand, WritesPngSvgAndPdfWithTitlesAndUnits)
 {
     const QString png = home.file(QStringLiteral("fft"));
-    ProgramRun r = plot({QStringLiteral("--id"), QStringLiteral("4"), QStringLiteral("--out"), png, QStringLiteral("--size"),
-                         QStringLiteral("640x400")});
+    ProgramRun r = plot({QStringLiteral("--id"), QStringLiteral("4"), QStringLiteral("--out"), png,
+                         QStringLiteral("--size"), QStringLiteral("640x400")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out.trimmed(), png + QStringLiteral(".png")); // no extension: PNG
     const QByteArray image = readAll(png + QStringLiteral(".png"));
@@ -54,7 +54,8 @@ TEST_F(PlotCommand, WritesPngSvgAndPdfWithTitlesAndUnits)
 
     const QString svg = home.file(QStringLiteral("fft.svg"));
     r = plot({QStringLiteral("--id"), QStringLiteral("Demo plant/Pump house/Daily route/Pump 1 drive end/FFT V 400"),
-              QStringLiteral("--out"), svg, QStringLiteral("--param"), QStringLiteral("A"), QStringLiteral("--db-scale")});
+              QStringLiteral("--out"), svg, QStringLiteral("--param"), QStringLiteral("A"),
+              QStringLiteral("--db-scale")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QByteArray text = readAll(svg);
     EXPECT_TRUE(text.contains("<svg"));
@@ -84,14 +85,19 @@ TEST_F(PlotCommand, RefusesWhatHasNoChartAndLeavesNoFile)
         {{QStringLiteral("--id"), QStringLiteral("999"), QStringLiteral("--out"), out}, 1, "not a measurement"},
         {{QStringLiteral("--id"), QStringLiteral("10"), QStringLiteral("--out"), out, QStringLiteral("--param"),
           QStringLiteral("V")},
-         2, "FFT spectra only"},
+         2,
+         "FFT spectra only"},
         {{QStringLiteral("--id"), QStringLiteral("4"), QStringLiteral("--out"), out, QStringLiteral("--size"),
           QStringLiteral("big")},
-         2, "WIDTHxHEIGHT"},
-        {{QStringLiteral("--id"), QStringLiteral("4"), QStringLiteral("--out"), out + QStringLiteral(".gif")}, 1,
+         2,
+         "WIDTHxHEIGHT"},
+        {{QStringLiteral("--id"), QStringLiteral("4"), QStringLiteral("--out"), out + QStringLiteral(".gif")},
+         1,
          "extension"},
-        {{QStringLiteral("--id"), QStringLiteral("4"), QStringLiteral("--out"), home.file(QStringLiteral("none/x.png"))},
-         1, "could not be saved"},
+        {{QStringLiteral("--id"), QStringLiteral("4"), QStringLiteral("--out"),
+          home.file(QStringLiteral("none/x.png"))},
+         1,
+         "could not be saved"},
     };
     for (const Case &c : cases) {
         const ProgramRun r = plot(c.args);

@@ -130,12 +130,12 @@ TEST(GraphMath, DoubleClickLinePerTypeAndZeroHeaders)
         int line;
     };
     const Case cases[] = {
-        {MeasType::Fft, 1000, 2.5, 50.1, 20},  // 400 lines of 2.5 Hz
-        {MeasType::Fft, 1000, 2.5, 3.75, 2},   // 1.5 lines: halves to even
-        {MeasType::Fft, 0, 0, 50, 1},          // no end frequency: the first valid line
+        {MeasType::Fft, 1000, 2.5, 50.1, 20},     // 400 lines of 2.5 Hz
+        {MeasType::Fft, 1000, 2.5, 3.75, 2},      // 1.5 lines: halves to even
+        {MeasType::Fft, 0, 0, 50, 1},             // no end frequency: the first valid line
         {MeasType::Signal, 0, 0.001, 0.0105, 10}, // 10.5 samples: halves to even
-        {MeasType::Signal, 0, 0, 0.5, 1},      // sampling interval 0
-        {MeasType::Apfc, 0, 10, 75, 6},        // nearest(75 / (3990 / 400)) - 2
+        {MeasType::Signal, 0, 0, 0.5, 1},         // sampling interval 0
+        {MeasType::Apfc, 0, 10, 75, 6},           // nearest(75 / (3990 / 400)) - 2
         {MeasType::ThirdOctave, 0, 0, 0, 1},
         {MeasType::Tacho, 0, 1, 5, -1},
     };

@@ -19,8 +19,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
 #include <QDoubleValidator>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -249,9 +249,9 @@ void GraphWindow::createToolBars()
         }
         return bar;
     };
-    m_maskBar = disabledBar(QStringLiteral("tbMask"), tr("Mask"),
-                            {tr("Create mask"), tr("Edit mask"), tr("Save mask"), tr("Select mask"),
-                             tr("Unlink mask from the point")});
+    m_maskBar = disabledBar(
+        QStringLiteral("tbMask"), tr("Mask"),
+        {tr("Create mask"), tr("Edit mask"), tr("Save mask"), tr("Select mask"), tr("Unlink mask from the point")});
     m_linearMaskBar = disabledBar(QStringLiteral("tbLinearMask"), tr("Linear mask"),
                                   {tr("Select linear maks"), tr("Unlink linear mask from the point"), tr("Lines")});
     m_defectBar = addTool(QStringLiteral("tbDefectType"), tr("Defect type"));
@@ -529,8 +529,9 @@ void GraphWindow::createMarkerGraphs()
     };
     // Order of GraphMath::MarkerKind: red 2nd harmonic, white others (outlined so they
     // show on white), green sub-harmonics and lower sidebands, blue upper sidebands.
-    m_markerGraphs << points(Qt::red, Qt::red, 8) << points(Qt::black, Qt::white, 8) << points(Qt::darkGreen, Qt::green, 8)
-                   << points(Qt::darkGreen, Qt::green, 8) << points(Qt::blue, Qt::blue, 8);
+    m_markerGraphs << points(Qt::red, Qt::red, 8) << points(Qt::black, Qt::white, 8)
+                   << points(Qt::darkGreen, Qt::green, 8) << points(Qt::darkGreen, Qt::green, 8)
+                   << points(Qt::blue, Qt::blue, 8);
     m_marksGraph = points(QColor(255, 0, 255), Qt::transparent, 12); // user marks: fuchsia circles
     m_pointLabel = new QCPItemText(c);
     m_pointLabel->setLayer(overlay());
@@ -577,8 +578,7 @@ void GraphWindow::refreshCursor()
     if (m_pointLabel) {
         m_pointLabel->setVisible(m_labels->isChecked() && cursor().count() > 0);
         m_pointLabel->position->setCoords(lineX(i), lineY(i));
-        m_pointLabel->setText(QStringLiteral("X=") + xText(lineX(i)) + QStringLiteral(" Y=")
-                              + yReadout()->text());
+        m_pointLabel->setText(QStringLiteral("X=") + xText(lineX(i)) + QStringLiteral(" Y=") + yReadout()->text());
     }
     updateApfcPanel();
     replotOverlay();
