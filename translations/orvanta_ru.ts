@@ -918,6 +918,37 @@ No</source>
     </message>
 </context>
 <context>
+    <name>ChartPicture</name>
+    <message>
+        <source>PNG image (*.png)</source>
+        <translation>Изображение PNG (*.png)</translation>
+    </message>
+    <message>
+        <source>Bitmap (*.bmp)</source>
+        <translation>Точечный рисунок (*.bmp)</translation>
+    </message>
+    <message>
+        <source>SVG drawing (*.svg)</source>
+        <translation>Рисунок SVG (*.svg)</translation>
+    </message>
+    <message>
+        <source>PDF document (*.pdf)</source>
+        <translation>Документ PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved to %1: %2</source>
+        <translation>Не удалось сохранить рисунок в %1: %2</translation>
+    </message>
+    <message>
+        <source>the extension must be .png, .bmp, .svg or .pdf</source>
+        <translation>расширение должно быть .png, .bmp, .svg или .pdf</translation>
+    </message>
+    <message>
+        <source>drawing failed</source>
+        <translation>рисование не удалось</translation>
+    </message>
+</context>
+<context>
     <name>ChooseActionDialog</name>
     <message>
         <source>Choose action</source>
@@ -1333,6 +1364,311 @@ What do you want to do with it?</source>
     <message>
         <source>Set filter</source>
         <translation>Установить фильтр</translation>
+    </message>
+</context>
+<context>
+    <name>GraphSource</name>
+    <message>
+        <source>The tachometer value cannot be stored: the database is open read-only.</source>
+        <translation>Значение тахометра нельзя сохранить: база открыта только для чтения.</translation>
+    </message>
+    <message>
+        <source>The tachometer value cannot be stored: the point is gone.</source>
+        <translation>Значение тахометра нельзя сохранить: точки больше нет.</translation>
+    </message>
+</context>
+<context>
+    <name>GraphViewBase</name>
+    <message>
+        <source>Zoom in</source>
+        <translation>Увеличить</translation>
+    </message>
+    <message>
+        <source>Zoom +</source>
+        <translation>Увел.</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Уменьшить</translation>
+    </message>
+    <message>
+        <source>Zoom -</source>
+        <translation>Уменьш.</translation>
+    </message>
+    <message>
+        <source>View 100%</source>
+        <translation>Показать 100%</translation>
+    </message>
+    <message>
+        <source>100%</source>
+        <translation>100%</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>Лог.</translation>
+    </message>
+    <message>
+        <source>Show axises logarithmicallya</source>
+        <translation>Логарифмические оси</translation>
+    </message>
+    <message>
+        <source>X-Axis</source>
+        <translation>Ось X</translation>
+    </message>
+    <message>
+        <source>Y-Axis</source>
+        <translation>Ось Y</translation>
+    </message>
+    <message>
+        <source>Show/hide grid</source>
+        <translation>Показать/скрыть сетку</translation>
+    </message>
+    <message>
+        <source>Grid</source>
+        <translation>Сетка</translation>
+    </message>
+    <message>
+        <source>Show legend</source>
+        <translation>Показать легенду</translation>
+    </message>
+    <message>
+        <source>Legend</source>
+        <translation>Легенда</translation>
+    </message>
+    <message>
+        <source>Save picture</source>
+        <translation>Сохранить рисунок</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Рисунок</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Печать</translation>
+    </message>
+    <message>
+        <source>Pointer</source>
+        <translation>Указатель</translation>
+    </message>
+    <message>
+        <source>Cursor backword</source>
+        <translation>Курсор назад</translation>
+    </message>
+    <message>
+        <source>Cursor forward</source>
+        <translation>Курсор вперёд</translation>
+    </message>
+    <message>
+        <source>General level for the selected region</source>
+        <translation>Общий уровень выделенной области</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Сохранить как</translation>
+    </message>
+    <message>
+        <source>The printer could not be started.</source>
+        <translation>Не удалось запустить печать.</translation>
+    </message>
+</context>
+<context>
+    <name>GraphWindow</name>
+    <message>
+        <source>Measurements</source>
+        <translation>Измерения</translation>
+    </message>
+    <message>
+        <source>Printed with the reports, which this version does not have yet.</source>
+        <translation>Печатается отчётами, которых в этой версии ещё нет.</translation>
+    </message>
+    <message>
+        <source>Characteristic frequencies</source>
+        <translation>Характерные частоты</translation>
+    </message>
+    <message>
+        <source>Characteristic frequencies (brief)</source>
+        <translation>Характерные частоты (кратко)</translation>
+    </message>
+    <message>
+        <source>Export graph to MathCAD</source>
+        <translation>Экспорт графика в MathCAD</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Сохранить как</translation>
+    </message>
+    <message>
+        <source>Structured file (*.prn)</source>
+        <translation>Структурированный файл (*.prn)</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>dB</source>
+        <translation>дБ</translation>
+    </message>
+    <message>
+        <source>Levels in dB</source>
+        <translation>Уровни в дБ</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Frequency</source>
+        <translation>Частота</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Гц</translation>
+    </message>
+    <message>
+        <source>Show phases</source>
+        <translation>Показать фазы</translation>
+    </message>
+    <message>
+        <source>Phases</source>
+        <translation>Фазы</translation>
+    </message>
+    <message>
+        <source>Show value by one or three points</source>
+        <translation>Значение по одной или трём точкам</translation>
+    </message>
+    <message>
+        <source>3 points</source>
+        <translation>3 точки</translation>
+    </message>
+    <message>
+        <source>Show/Hide label with values in the current point</source>
+        <translation>Показать/скрыть метку со значениями в текущей точке</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>Метка</translation>
+    </message>
+    <message>
+        <source>Active tachometer value in the point</source>
+        <translation>Действующее значение тахометра в точке</translation>
+    </message>
+    <message>
+        <source>rpm</source>
+        <translation>об/мин</translation>
+    </message>
+    <message>
+        <source>Harmonics</source>
+        <translation>Гармоники</translation>
+    </message>
+    <message>
+        <source>Subharmonics</source>
+        <translation>Субгармоники</translation>
+    </message>
+    <message>
+        <source>Modulations</source>
+        <translation>Модуляции</translation>
+    </message>
+    <message>
+        <source>APFC</source>
+        <translation>АФЧХ</translation>
+    </message>
+    <message>
+        <source>Amplitude</source>
+        <translation>Амплитуда</translation>
+    </message>
+    <message>
+        <source>Phase</source>
+        <translation>Фаза</translation>
+    </message>
+    <message>
+        <source>Not available in this version.</source>
+        <translation>В этой версии недоступно.</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Маска</translation>
+    </message>
+    <message>
+        <source>Create mask</source>
+        <translation>Создать маску</translation>
+    </message>
+    <message>
+        <source>Edit mask</source>
+        <translation>Редактировать маску</translation>
+    </message>
+    <message>
+        <source>Save mask</source>
+        <translation>Сохранить маску</translation>
+    </message>
+    <message>
+        <source>Select mask</source>
+        <translation>Выбрать маску</translation>
+    </message>
+    <message>
+        <source>Unlink mask from the point</source>
+        <translation>Отвязать маску от точки</translation>
+    </message>
+    <message>
+        <source>Linear mask</source>
+        <translation>Линейная маска</translation>
+    </message>
+    <message>
+        <source>Select linear maks</source>
+        <translation>Выбрать линейную маску</translation>
+    </message>
+    <message>
+        <source>Unlink linear mask from the point</source>
+        <translation>Отвязать линейную маску от точки</translation>
+    </message>
+    <message>
+        <source>Lines</source>
+        <translation>Линии</translation>
+    </message>
+    <message>
+        <source>Defect type</source>
+        <translation>Тип дефекта</translation>
+    </message>
+    <message>
+        <source>Defect%1</source>
+        <translation>Дефект%1</translation>
+    </message>
+    <message>
+        <source>Middle line</source>
+        <translation>Средняя линия</translation>
+    </message>
+    <message>
+        <source>Create middle line</source>
+        <translation>Построить среднюю линию</translation>
+    </message>
+    <message>
+        <source>Recalculate refined frequency</source>
+        <translation>Пересчитать уточнённую частоту</translation>
+    </message>
+    <message>
+        <source>Freq. %1 rpm</source>
+        <translation>Част. %1 об/мин</translation>
+    </message>
+    <message>
+        <source>Active value of tachometer in point = 0</source>
+        <translation>Действующее значение тахометра в точке = 0</translation>
+    </message>
+    <message>
+        <source>Set acceptable value of tachometer</source>
+        <translation>Установите допустимое значение тахометра</translation>
+    </message>
+    <message>
+        <source>Set X-Axis units -  Hz</source>
+        <translation>Единицы оси X - Гц</translation>
+    </message>
+    <message>
+        <source>Set X-Axis units - "by order"</source>
+        <translation>Единицы оси X - "порядки"</translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation>Свойства</translation>
     </message>
 </context>
 <context>
@@ -2457,6 +2793,13 @@ Uploading into device is not available!</source>
     <message>
         <source>Open graph</source>
         <translation>Открыть график</translation>
+    </message>
+</context>
+<context>
+    <name>PrnExport</name>
+    <message>
+        <source>The graph could not be exported to %1: %2</source>
+        <translation>Не удалось экспортировать график в %1: %2</translation>
     </message>
 </context>
 <context>

@@ -559,6 +559,7 @@ void MainWindow::createActions()
     on("acWriteDevice", &MainWindow::WriteToDevice);
     on("acShowSpectrum", [this] { showPage(QStringLiteral("tsSpectr")); });
     on("acShowData", [this] { showPage(QStringLiteral("tsData")); });
+    on("acOpenGraph", [this] { m_dataPanel->openGraph(); });
     on("acSaveBuffer", &MainWindow::saveBuffer);
     on("acLoadBuffer", &MainWindow::loadBuffer);
 
@@ -1170,6 +1171,7 @@ void MainWindow::updateCommandStates()
     };
     enable("acShowSpectrum", tabVisible("tsSpectr"));
     enable("acShowData", tabVisible("tsData"));
+    enable("acOpenGraph", m_dataPanel->canOpenGraph());
     enable("acRefresh", treeRole);
     // While a transfer runs, nothing may start another one or use what it is filling.
     const bool idle = !m_deviceBusy && !m_transferRunning;

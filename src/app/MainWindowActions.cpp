@@ -53,7 +53,7 @@ const ActionDef kActions[] = {
     {"acDataPrint", QT_TRANSLATE_NOOP("MainWindow", "Print"), QKeyCombination(Qt::Key_F5), false, false},
     {"acShowSpectrum", QT_TRANSLATE_NOOP("MainWindow", "Show spectrum"), Qt::CTRL | Qt::Key_S, true, false},
     {"acShowData", QT_TRANSLATE_NOOP("MainWindow", "Show data"), Qt::CTRL | Qt::Key_D, true, false},
-    {"acOpenGraph", QT_TRANSLATE_NOOP("MainWindow", "Open graph"), Qt::CTRL | Qt::Key_G, false, false},
+    {"acOpenGraph", QT_TRANSLATE_NOOP("MainWindow", "Open graph"), Qt::CTRL | Qt::Key_G, true, false},
     {"acLinearMasks", QT_TRANSLATE_NOOP("MainWindow", "Linear masks"), Qt::CTRL | Qt::Key_L, false, false},
     {"acDefects", QT_TRANSLATE_NOOP("MainWindow", "Defects"), Qt::CTRL | Qt::Key_F, false, false},
     {"acSaveBuffer", QT_TRANSLATE_NOOP("MainWindow", "Save buffer"), kNoKey, true, false},

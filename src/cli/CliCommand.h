@@ -5,7 +5,10 @@
 #include <QTextStream>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+class QCoreApplication;
 
 // Exit codes of orvanta-cli.
 enum CliExit { CliOk = 0, CliFailure = 1, CliUsage = 2 };
@@ -32,6 +35,10 @@ struct CliCommand {
 };
 
 std::vector<CliCommand> &cliCommands();
+
+// The application object of a run: a GUI application (off screen) for the commands that
+// draw, a core application for the others.
+std::unique_ptr<QCoreApplication> createCliApplication(int &argc, char **argv);
 
 struct CliRegistration {
     explicit CliRegistration(CliCommand command) { cliCommands().push_back(std::move(command)); }

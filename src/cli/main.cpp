@@ -47,7 +47,8 @@ QList<CliCommand> commandsOfGroup(const QString &group)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = createCliApplication(argc, argv);
+    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("orvanta-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANTA_VERSION));
     QTextStream out(stdout);

@@ -3,6 +3,7 @@
 #include "base/Texts.h"
 #include "meas/HeaderLayouts.h"
 #include "meas/TFirstClusterRec.h"
+#include "views/GraphMath.h"
 
 #include <cmath>
 
@@ -144,7 +145,7 @@ Chart build(const DecodedMeasurement &m, const Options &o)
     }
     case MeasType::Apfc: {
         c.logX = apfcLogFrequency(m);
-        const double h = m.maximum[2] != 0 ? m.maximum[0] / m.maximum[2] : 1.0;
+        const double h = GraphMath::apfcPhaseScale(m);
         Series &amp = c.series[ApfcAmplitude];
         Series &phase = c.series[ApfcPhase];
         const int n = int(m.x.size());

@@ -33,7 +33,9 @@ ToolWindow::~ToolWindow()
     QSettings s(QStringLiteral("Talvir"), QStringLiteral("Orvanta"));
     s.setValue(QStringLiteral("Settings/") + m_className + QStringLiteral("/toolbars"), saveState());
     s.setValue(QStringLiteral("Settings/") + m_className + QStringLiteral("/geometry"), saveGeometry());
-    s.setValue(QStringLiteral("Settings/") + m_className + QStringLiteral("/statusbar"), statusBar()->isVisible());
+    // The item, not the bar: a hidden window's bar reads as invisible.
+    s.setValue(QStringLiteral("Settings/") + m_className + QStringLiteral("/statusbar"),
+               m_panelMenu->actions().first()->isChecked());
 }
 
 void ToolWindow::registerToolBar(QToolBar *bar)

@@ -25,9 +25,11 @@
 #include "db/tree/ui/RemarksGrid.h"
 #include "meas/ui/MeasurementTableModel.h"
 #include "views/FftLevelFilter.h"
+#include "views/GraphSource.h"
 #include "views/MeasurementPresentation.h"
 #include "views/PreviewSeries.h"
 #include "views/ui/FftFilterBar.h"
+#include "views/ui/GraphWindow.h"
 #include "views/ui/PreviewChart.h"
 
 #include <QHeaderView>
@@ -117,6 +119,7 @@ DataPanel::DataPanel(QWidget *parent) : QWidget(parent)
         auto *v = new QVBoxLayout(m_pages->widget(SpectrumPage));
         m_chart = new PreviewChart(m_pages->widget(SpectrumPage));
         v->addWidget(m_chart, 1);
+        connect(m_chart->openGraphAction(), &QAction::triggered, this, &DataPanel::openGraph);
         m_chartRemark = new QLabel(m_pages->widget(SpectrumPage));
         m_chartRemark->setObjectName(QStringLiteral("lblChartRemark"));
         v->addWidget(m_chartRemark);
@@ -377,26 +380,55 @@ void DataPanel::decodeAndDraw()
             this, tr("Frequency resolution too low for 1/3 octave analysis. 3200 lines / 1000Hz are recommended"));
     setStatus(tr("Visualizing data") + QStringLiteral(" [") + typeName + QStringLiteral("]..."));
     m_dataTypeLabel->setText(noData());
+    drawPreview();
+    m_chartRemark->setText(m->dataRemark);
+    m_dataTypeLabel->setText(typeName);
+    m_filter->setVisible(m_shownType == MeasType::Fft && !m_shownTemplate);
+    m_drawn = true;
+}
+
+void DataPanel::drawPreview()
+{
     const DecodedMeasurement &shown = *shownRecord();
     PreviewSeries::Options o;
     o.parameter = shown.quantity;
-    o.threePoint = settings().ThreePointAverage;
+    // Once the graph window exists its three-point button decides for both views.
+    o.threePoint = m_graph ? m_graph->threePoint() : settings().ThreePointAverage;
     o.descriptorText = m_data.descriptorText();
     if (m_ctx && (shown.type == MeasType::Fft || shown.type == MeasType::ThirdOctave)) {
         try {
-            const int point = pointOfShown();
-            o.mask = MaskAlarm::LoadSpectrumMask(
-                m_ctx->module,
-                MaskLookup::FindMask(m_ctx->module, point, shown, MaskLookup::SpectrumMask, shown.quantity));
+            o.mask = DatabaseGraphSource(*m_ctx, pointOfShown(), shown).spectrumMask(shown.quantity);
         } catch (const OrvantaError &e) {
             Log::append(e.message());
         }
     }
     m_chart->draw(PreviewSeries::build(shown, o), shown.type);
-    m_chartRemark->setText(m->dataRemark);
-    m_dataTypeLabel->setText(typeName);
-    m_filter->setVisible(m_shownType == MeasType::Fft && !m_shownTemplate);
-    m_drawn = true;
+}
+
+bool DataPanel::canOpenGraph() const
+{
+    return m_drawn && !m_shownTemplate && isChartType(m_shownType) && shownRecord() && !m_chart->isEmpty();
+}
+
+void DataPanel::openGraph()
+{
+    if (!canOpenGraph() || (m_graph && m_graph->isOpen()))
+        return;
+    if (!m_graph)
+        m_graph = new GraphWindow(window());
+    const DecodedMeasurement &shown = *shownRecord();
+    std::unique_ptr<DatabaseGraphSource> source;
+    if (m_ctx)
+        source = std::make_unique<DatabaseGraphSource>(*m_ctx, pointOfShown(), shown);
+    GraphInput input;
+    input.measurement = &shown;
+    input.typeName = m_data.typeName;
+    input.descriptorText = m_data.descriptorText();
+    input.source = source.get();
+    input.properties = propertiesInput();
+    input.propertiesOwner = m_data.measurement;
+    m_graph->open(m_chart, input);
+    drawPreview();
 }
 
 void DataPanel::evaluateMaskAlarm()
@@ -523,7 +555,9 @@ void DataPanel::saveAttributes(const AttributeList &list)
     m_attributes->setList(m_data.attributes, true);
 }
 
-void DataPanel::showProperties()
+void DataPanel::showProperties() { m_properties->setInput(propertiesInput(), m_data.measurement); }
+
+NodePropertiesInput DataPanel::propertiesInput() const
 {
     NodePropertiesInput in;
     in.hasNode = m_shown.isValid();
@@ -544,5 +578,5 @@ void DataPanel::showProperties()
             Log::append(e.message());
         }
     }
-    m_properties->setInput(in, m_data.measurement);
+    return in;
 }

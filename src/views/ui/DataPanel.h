@@ -2,6 +2,7 @@
 
 #include "db/tree/NodeRef.h"
 #include "db/tree/TNodeData.h"
+#include "meas/NodeProperties.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -11,6 +12,7 @@
 class AttributeGrid;
 class AttributeList;
 class FftFilterBar;
+class GraphWindow;
 class MeasurementTableModel;
 class NodePropertiesFrame;
 class PreviewChart;
@@ -78,6 +80,12 @@ public:
     void clear();
     void setPath(const QString &path);
     void retranslateUi();
+    // Opens the graph window over the preview chart for the shown measurement (modal);
+    // afterwards the preview is drawn again. Nothing happens without a drawn chart.
+    void openGraph();
+    bool canOpenGraph() const;
+    // The graph window once it was opened (kept until the panel goes).
+    GraphWindow *graphWindow() const { return m_graph; }
 
 Q_SIGNALS:
     // The status line text while a node is decoded, drawn and listed; empty at the end.
@@ -90,6 +98,7 @@ private:
     void activatePage(int page);
     void pageChanged();
     void decodeAndDraw();
+    void drawPreview();
     void evaluateMaskAlarm();
     void fillValueTable();
     void applyFilter();
@@ -98,6 +107,7 @@ private:
     void storeRemarks();
     void saveAttributes(const AttributeList &list);
     void showProperties();
+    NodePropertiesInput propertiesInput() const;
     // The record drawn and listed: the converted 1/3 octave of an FFT when converting.
     const DecodedMeasurement *shownRecord() const;
     bool sameDatabase() const;
@@ -117,6 +127,7 @@ private:
     MeasurementTableModel *m_valueModel = nullptr;
     MeasurementTableModel *m_summaryModel = nullptr;
     PreviewChart *m_chart = nullptr;
+    GraphWindow *m_graph = nullptr;
     NodePropertiesFrame *m_properties = nullptr;
     AttributeGrid *m_attributes = nullptr;
 

@@ -46,7 +46,6 @@ PreviewChart::PreviewChart(QWidget *parent) : QCustomPlot(parent)
     m_popup->addSeparator();
     m_openGraph = m_popup->addAction(QString());
     m_openGraph->setObjectName(QStringLiteral("miOpenGraph"));
-    m_openGraph->setEnabled(false);
     // Wheel zoom follows the same axis rules as the pop-up.
     connect(this, &QCustomPlot::mouseWheel, this, [this] { clampAxes(); });
     retranslateUi();
@@ -78,7 +77,7 @@ void PreviewChart::setTitles(const QString &title, const QString &footer)
 void PreviewChart::clearChart()
 {
     reset();
-    replot();
+    refresh();
 }
 
 void PreviewChart::reset()
@@ -86,6 +85,7 @@ void PreviewChart::reset()
     clearPlottables();
     clearItems();
     m_plottables.clear();
+    m_phaseMarkers.clear();
     m_typeCode = 0;
     m_tag = 0;
     xAxis->setScaleType(QCPAxis::stLinear);
@@ -144,8 +144,18 @@ void PreviewChart::draw(const PreviewSeries::Chart &chart, int typeCode)
         line->setPen(QPen(seriesColour(PreviewSeries::PhaseMarkers)));
         line->point1->setCoords(x, 0);
         line->point2->setCoords(x, 1);
+        m_phaseMarkers << line;
     }
     zoom100();
+}
+
+void PreviewChart::refresh() { replot(m_queuedReplots ? rpQueuedReplot : rpRefreshHint); }
+
+void PreviewChart::setPhaseMarkersVisible(bool visible)
+{
+    for (QCPAbstractItem *line : std::as_const(m_phaseMarkers))
+        line->setVisible(visible);
+    refresh();
 }
 
 void PreviewChart::zoom100()
@@ -159,7 +169,7 @@ void PreviewChart::zoom100()
         yAxis->setRange(y);
         clampAxes();
     }
-    replot();
+    refresh();
 }
 
 void PreviewChart::zoomIn() { zoomBy(120); }
@@ -176,7 +186,7 @@ void PreviewChart::zoomBy(double percent)
     }
     yAxis->scaleRange(factor, yAxis->range().center());
     clampAxes();
-    replot();
+    refresh();
 }
 
 void PreviewChart::clampAxes()

@@ -8,7 +8,7 @@ class QMenu;
 
 // The data panel's chart: draws the series of PreviewSeries (bars, stairs, lines, the
 // phase markers and the mask) and offers zoom from its pop-up. The graph window borrows
-// it later; "Open graph" stays disabled until that window exists.
+// it while it is open ("Open graph" in the pop-up) and gives it back neutral.
 class PreviewChart : public QCustomPlot
 {
     Q_OBJECT
@@ -36,6 +36,15 @@ public:
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
+    // While on, the chart's own redraws are queued and coalesce into one on the next pass
+    // of the event loop (the graph window changes many things at once).
+    void setQueuedReplots(bool on) { m_queuedReplots = on; }
+    // Redraws now, or queued while queued replots are on.
+    void refresh();
+
+    // The phase markers (vertical lines) shown or hidden.
+    void setPhaseMarkersVisible(bool visible);
+
     QMenu *popup() const { return m_popup; }
     QAction *openGraphAction() const { return m_openGraph; }
     // The plottable drawing a series index, or null when that series is empty.
@@ -58,6 +67,8 @@ private:
     QCPTextElement *m_title = nullptr;
     QCPTextElement *m_footer = nullptr;
     QHash<int, QCPAbstractPlottable *> m_plottables;
+    QList<QCPAbstractItem *> m_phaseMarkers;
     int m_typeCode = 0;
     int m_tag = 0;
+    bool m_queuedReplots = false;
 };

@@ -482,7 +482,7 @@ private Q_SLOTS:
         QVERIFY(panel.summaryGrid()->parentWidget()->height() >= 150);
     }
 
-    void previewZoomKeepsAxesAtZeroAndOpenGraphIsDisabled()
+    void previewZoomKeepsAxesAtZeroAndOpenGraphIsOffered()
     {
         TestDb db(*m_home);
         MeasurementGenerator::Params p;
@@ -501,7 +501,8 @@ private Q_SLOTS:
         QVERIFY(chart->yAxis->range().lower >= 0);
         chart->zoom100();
         QCOMPARE(chart->xAxis->range().lower, full.lower);
-        QVERIFY(!chart->openGraphAction()->isEnabled());
+        QVERIFY(chart->openGraphAction()->isEnabled());
+        QVERIFY(panel.canOpenGraph());
         QCOMPARE(PreviewChart::markText(12.3456789), QStringLiteral("12.34568"));
         QCOMPARE(PreviewChart::axisLabelText(12.36), QStringLiteral("12.4"));
         QCOMPARE(PreviewChart::axisLabelText(4), QStringLiteral("4"));

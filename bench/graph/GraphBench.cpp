@@ -1,0 +1,154 @@
+// Measures the graph window on a 6400-line FFT measurement:
+//   open  = from the command to the window's first paint (series built, chart borrowed,
+//           cursor placed, window and chart painted), against the data panel's showNode
+//           of the same measurement with its chart painted (the target: within 1.5x);
+//   step  = one cursor step with ten harmonics and five sideband pairs shown, painted
+//           (target: under 16 ms), against a full replot of the same chart (the floor the
+//           overlay layer avoids).
+//
+// usage: bench_graph [runs]
+#include "base/Language.h"
+#include "base/Settings.h"
+#include "db/DbColumns.h"
+#include "db/TdmData.h"
+#include "db/tree/TreeContext.h"
+#include "db/tree/TreeReader.h"
+#include "meas/MeasurementGenerator.h"
+#include "views/GraphSource.h"
+#include "views/ui/DataPanel.h"
+#include "views/ui/GraphWindow.h"
+#include "views/ui/PreviewChart.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double elapsedMs(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
+
+// Adds a 6400-line FFT under the point; returns the measurement.
+NodeRef fftMeasurement(TreeContext &ctx, int point)
+{
+    MeasurementGenerator::Params p;
+    p.lines = 6400;
+    p.noiseFloor = 0.01;
+    p.peaks = {{100, 2.0}, {200, 0.8}, {2000, 1.0}};
+    const MeasurementRow row = MeasurementGenerator::generate(p);
+    namespace M = DbColumns::Measurements;
+    DbTable &t = ctx.module.tbMeas;
+    t.append();
+    t.setValue(M::PID, point);
+    t.setValue(M::Name, QStringLiteral("FFT 6400"));
+    t.setValue(M::TYPE, p.type);
+    t.setBlob(M::HEADER, row.header);
+    t.setBlob(M::DATA, row.data);
+    t.post();
+    return NodeRef(NodeLevel::Measurement, t.value(M::ID).toInt());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? qMax(3, atoi(argv[1])) : 30;
+    QTemporaryDir home;
+    qputenv("ORVANTA_HOME", home.path().toLocal8Bit());
+    LoadSettings();
+    Language::instance().create();
+    // The demo database with a 6400-line FFT added to its first point.
+    const QString folder = home.path() + QStringLiteral("/Data/");
+    QProcess demo;
+    demo.setStandardOutputFile(QProcess::nullDevice());
+    demo.start(QStringLiteral(ORVANTA_CLI), {QStringLiteral("demo"), folder});
+    if (!demo.waitForFinished(60000) || demo.exitCode() != 0)
+        return 1;
+    TdmData module;
+    module.SetDataFolder(folder);
+    if (!module.OpenTablesChecked())
+        return 1;
+    TreeContext ctx(module);
+    const NodeRef fft = fftMeasurement(ctx, 1);
+
+    DataPanel panel;
+    panel.resize(1000, 700);
+    panel.show();
+    GraphWindow window;
+    window.resize(1120, 720);
+    QApplication::processEvents();
+
+    std::vector<double> show, open;
+    for (int i = 0; i < runs + 1; ++i) {
+        panel.clear();
+        QApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        panel.showNode(ctx, 0, fft, QStringLiteral("Demo plant"));
+        panel.pages()->setCurrentIndex(DataPanel::SpectrumPage);
+        panel.repaint();
+        const double shown = elapsedMs(t);
+
+        const DecodedMeasurement &m = *panel.shownData().measurement;
+        DatabaseGraphSource source(ctx, TreeReader(module).parentOf(fft).id, m);
+        t.restart();
+        GraphInput input;
+        input.measurement = &m;
+        input.typeName = panel.shownData().typeName;
+        input.source = &source;
+        window.begin(panel.previewChart(), input);
+        QApplication::processEvents(); // the queued redraw
+        window.repaint();
+        const double opened = elapsedMs(t);
+        window.finish();
+        QApplication::processEvents();
+        if (i == 0)
+            continue; // warm-up
+        show.push_back(shown);
+        open.push_back(opened);
+    }
+
+    // Cursor steps with markers, painted, against full replots.
+    const DecodedMeasurement &m = *panel.shownData().measurement;
+    GraphInput input;
+    input.measurement = &m;
+    window.begin(panel.previewChart(), input);
+    window.setHarmonics(true, 10);
+    window.setSidebands(true, 25, 5);
+    window.setCursorIndex(100);
+    QCustomPlot *chart = panel.previewChart();
+    QApplication::processEvents();
+    std::vector<double> step, replot;
+    for (int i = 0; i < runs * 10; ++i) {
+        QElapsedTimer t;
+        t.start();
+        window.moveCursor(i % 200 < 100 ? 1 : -1);
+        chart->repaint();
+        step.push_back(elapsedMs(t));
+        t.restart();
+        chart->replot(QCustomPlot::rpImmediateRefresh);
+        replot.push_back(elapsedMs(t));
+    }
+    window.finish();
+
+    const double sm = median(show), om = median(open), cm = median(step), rm = median(replot);
+    std::printf("graph window, 6400-line FFT, median of %d runs (%d steps)\n", runs, int(step.size()));
+    std::printf("  data panel showNode, chart painted: %.1f ms\n", sm);
+    std::printf("  graph window open to first paint:   %.1f ms, ratio %.2fx, target <= 1.5x\n", om, om / sm);
+    std::printf("  cursor step, H 10 + M 5, painted:   %.2f ms (worst %.2f ms), target < 16 ms\n", cm,
+                *std::max_element(step.begin(), step.end()));
+    std::printf("  full replot of the same chart:      %.2f ms, step/replot %.2fx\n", rm, cm / rm);
+    return 0;
+}

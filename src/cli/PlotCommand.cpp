@@ -1,0 +1,111 @@
+// orvanta-cli plot: a measurement's chart drawn off screen by the same series builder and
+// chart as the data panel and the graph window, written as PNG, BMP, SVG or PDF.
+#include "base/HomeFolder.h"
+#include "base/IniFile.h"
+#include "base/OrvantaError.h"
+#include "base/Settings.h"
+#include "cli/CliCommand.h"
+#include "cli/CliDatabase.h"
+#include "db/TdmData.h"
+#include "db/tree/NodeDataReader.h"
+#include "db/tree/TreeContext.h"
+#include "db/tree/TreeReader.h"
+#include "meas/CoefficientTables.h"
+#include "views/GraphSource.h"
+#include "views/MeasurementPresentation.h"
+#include "views/PreviewSeries.h"
+#include "views/ui/ChartPicture.h"
+#include "views/ui/PreviewChart.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+
+namespace {
+
+int parameterOf(const QString &text)
+{
+    const int p = QStringLiteral("AVS").indexOf(text.toUpper());
+    if (text.size() != 1 || p < 0)
+        throw CliUsageError {QStringLiteral("--param must be A, V or S")};
+    return p;
+}
+
+QSize sizeOf(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{2,5})x(\\d{2,5})$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        throw CliUsageError {QStringLiteral("--size must be WIDTHxHEIGHT in pixels, for example 1000x600")};
+    return QSize(m.captured(1).toInt(), m.captured(2).toInt());
+}
+
+int runPlot(const QStringList &argsIn, CliContext &ctx)
+{
+    QStringList args = argsIn;
+    const QString folder = CliArgs::takeOption(args, QStringLiteral("--db"));
+    const QString which = CliArgs::takeOption(args, QStringLiteral("--id"));
+    const QString out = CliArgs::takeOption(args, QStringLiteral("--out"));
+    const QString param = CliArgs::takeOption(args, QStringLiteral("--param"));
+    const bool decibel = CliArgs::takeFlag(args, QStringLiteral("--db-scale"));
+    const QSize size = sizeOf(CliArgs::takeOption(args, QStringLiteral("--size"), QStringLiteral("1000x600")));
+    CliArgs::expectPositional(args, 0, 0);
+    if (folder.isEmpty() || which.isEmpty() || out.isEmpty())
+        throw CliUsageError {QStringLiteral("--db, --id and --out are needed")};
+
+    TdmData module;
+    openCliDatabase(module, folder);
+    TreeContext tree(module);
+    bool numeric = false;
+    const int id = which.toInt(&numeric);
+    const NodeRef ref = numeric ? NodeRef(NodeLevel::Measurement, id) : cliNode(tree, which);
+    TNodeData data;
+    if (ref.level != NodeLevel::Measurement || !NodeDataReader(tree).read(ref, &data, true) || !data.measurement)
+        throw DatabaseError(QStringLiteral("%1 is not a measurement of %2").arg(which, folder));
+    DecodedMeasurement &m = *data.measurement;
+    if (m.isTemplate)
+        throw DatabaseError(QStringLiteral("%1 is a template: it holds no values to draw").arg(which));
+    if (PreviewSeries::mainSeriesOf(m.type) < 0)
+        throw DatabaseError(QStringLiteral("%1 is a %2 measurement, which has no chart").arg(which, data.typeName));
+    if (!param.isEmpty() && m.type != MeasType::Fft)
+        throw CliUsageError {QStringLiteral("--param applies to FFT spectra only")};
+
+    // The settings file's decibel tables, as the program uses them.
+    IniFile ini(HomeFolder::settingsFile());
+    CoefficientTables::writeMissingDefaults(ini);
+    SetCoefficients(CoefficientTables::fromIni(ini));
+    MeasurementPresentation::Options calc;
+    calc.noiseReduction = settings().NoiseReduction;
+    MeasurementPresentation::calculate(m, calc);
+
+    PreviewSeries::Options o;
+    o.parameter = param.isEmpty() ? m.quantity : parameterOf(param);
+    o.decibel = decibel;
+    o.threePoint = settings().ThreePointAverage;
+    o.descriptorText = data.descriptorText();
+    if (m.type == MeasType::Fft || m.type == MeasType::ThirdOctave)
+        o.mask = DatabaseGraphSource(tree, TreeReader(module).parentOf(ref).id, m).spectrumMask(o.parameter);
+    PreviewChart chart;
+    chart.resize(size);
+    chart.draw(PreviewSeries::build(m, o), m.type);
+    ctx.out << ChartPicture::save(&chart, out, size.width(), size.height()) << '\n';
+    return CliOk;
+}
+
+const CliRegistration reg({QStringLiteral("plot"),
+                           QStringLiteral("Draw a measurement's chart into a PNG, BMP, SVG or PDF file"),
+                           QStringLiteral("--db FOLDER --id N|PATH --out FILE.png|svg|pdf [--param A|V|S] "
+                                          "[--db-scale] [--size WxH]"),
+                           runPlot});
+
+} // namespace
+
+std::unique_ptr<QCoreApplication> createCliApplication(int &argc, char **argv)
+{
+    // Drawing needs a GUI application; it draws off screen unless told otherwise.
+    if (argc > 1 && qstrcmp(argv[1], "plot") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QApplication>(argc, argv);
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}

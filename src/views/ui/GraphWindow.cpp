@@ -1,0 +1,911 @@
+#include "views/ui/GraphWindow.h"
+
+#include "base/Log.h"
+#include "base/OrvantaError.h"
+#include "base/Settings.h"
+#include "base/ui/ErrorReport.h"
+#include "base/ui/MessageBox.h"
+#include "db/tree/ui/NodePropertiesFrame.h"
+#include "meas/CoefficientTables.h"
+#include "meas/DecodedMeasurement.h"
+#include "meas/DisplayFormat.h"
+#include "views/GraphSource.h"
+#include "views/PreviewSeries.h"
+#include "views/PrnExport.h"
+#include "views/ui/Chart.h"
+#include "views/ui/PreviewChart.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QDoubleSpinBox>
+#include <QDoubleValidator>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+
+// Bottom-axis labels in orders of the rotation frequency.
+class OrderTicker : public QCPAxisTicker
+{
+public:
+    explicit OrderTicker(double rpm) : m_rpm(rpm) {}
+
+protected:
+    QString getTickLabel(double tick, const QLocale &, QChar, int) override
+    {
+        return m_rpm != 0 ? DisplayFormat::formatFloat(tick / (m_rpm / 60), QStringLiteral("0.###")) : QString();
+    }
+
+private:
+    double m_rpm;
+};
+
+QCheckBox *check(QToolBar *bar, const QString &name, const QString &text)
+{
+    auto *c = new QCheckBox(text, bar);
+    c->setObjectName(name);
+    bar->addWidget(c);
+    return c;
+}
+
+QSpinBox *spin(QToolBar *bar, const QString &name, int min, int max, int value)
+{
+    auto *s = new QSpinBox(bar);
+    s->setObjectName(name);
+    s->setRange(min, max);
+    s->setValue(value);
+    bar->addWidget(s);
+    return s;
+}
+
+} // namespace
+
+GraphWindow::GraphWindow(QWidget *parent) : GraphViewBase(QStringLiteral("GraphWindow"), parent)
+{
+    // One instance is kept until shutdown.
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowModality(Qt::ApplicationModal);
+    resize(1280, 760);
+    createToolBars();
+    restoreToolBars();
+}
+
+GraphWindow::~GraphWindow()
+{
+    if (isOpen())
+        finish();
+}
+
+void GraphWindow::createToolBars()
+{
+    QToolBar *main = mainToolBar();
+    m_printMenu = new QMenu(this);
+    m_printMenu->addAction(tr("Measurements"), this, &GraphWindow::print);
+    const QString noReports = tr("Printed with the reports, which this version does not have yet.");
+    for (const QString &text : {tr("Characteristic frequencies"), tr("Characteristic frequencies (brief)")}) {
+        QAction *a = m_printMenu->addAction(text);
+        a->setEnabled(false);
+        a->setToolTip(noReports);
+    }
+    // Escape closes the window like the exit button.
+    main->actions().first()->setShortcut(Qt::Key_Escape);
+    m_export = main->addAction(tr("Export graph to MathCAD"), this, [this] {
+        const QString name =
+            QFileDialog::getSaveFileName(this, tr("Save as"), QString(), tr("Structured file (*.prn)"));
+        if (!name.isEmpty())
+            exportPrnTo(name);
+    });
+    m_export->setObjectName(QStringLiteral("acExport"));
+    m_export->setIconText(tr("Export"));
+    main->addSeparator();
+    m_decibelAction = main->addAction(tr("dB"));
+    m_decibelAction->setObjectName(QStringLiteral("acDecibel"));
+    m_decibelAction->setToolTip(tr("Levels in dB"));
+    m_decibelAction->setCheckable(true);
+    connect(m_decibelAction, &QAction::toggled, this, &GraphWindow::setDecibel);
+
+    m_parameterButton = new QToolButton(main);
+    m_parameterButton->setObjectName(QStringLiteral("btnParameter"));
+    m_parameterButton->setPopupMode(QToolButton::InstantPopup);
+    m_parameterButton->setToolTip(tr("Parameter"));
+    auto *parameterMenu = new QMenu(m_parameterButton);
+    const char *letters[] = {"A", "V", "S"};
+    for (int p = 0; p < 3; ++p) {
+        m_parameterItems[p] = parameterMenu->addAction(QString::fromLatin1(letters[p]));
+        m_parameterItems[p]->setCheckable(true);
+        connect(m_parameterItems[p], &QAction::triggered, this, [this, p] { setParameter(p); });
+    }
+    m_parameterButton->setMenu(parameterMenu);
+    main->addWidget(m_parameterButton);
+
+    m_orderAction = main->addAction(tr("Frequency"));
+    m_orderAction->setObjectName(QStringLiteral("acOrders"));
+    m_orderAction->setIconText(tr("Hz"));
+    m_orderAction->setCheckable(true);
+    connect(m_orderAction, &QAction::toggled, this, [this](bool on) {
+        if (!setOrderAxis(on)) {
+            const QSignalBlocker block(m_orderAction);
+            m_orderAction->setChecked(false);
+        }
+    });
+    m_phases = main->addAction(tr("Show phases"));
+    m_phases->setObjectName(QStringLiteral("acPhases"));
+    m_phases->setIconText(tr("Phases"));
+    m_phases->setCheckable(true);
+    connect(m_phases, &QAction::toggled, this, [this](bool on) {
+        if (m_preview)
+            m_preview->setPhaseMarkersVisible(on);
+    });
+    m_threePoint = main->addAction(tr("Show value by one or three points"));
+    m_threePoint->setObjectName(QStringLiteral("acThreePoint"));
+    m_threePoint->setIconText(tr("3 points"));
+    m_threePoint->setCheckable(true);
+    m_threePoint->setChecked(settings().ThreePointAverage);
+    connect(m_threePoint, &QAction::toggled, this, &GraphWindow::setThreePoint);
+    m_labels = main->addAction(tr("Show/Hide label with values in the current point"));
+    m_labels->setObjectName(QStringLiteral("acLabels"));
+    m_labels->setIconText(tr("Label"));
+    m_labels->setCheckable(true);
+    connect(m_labels, &QAction::toggled, this, [this] { refreshCursor(); });
+
+    // Pointer: the tachometer value of the point and its last reading.
+    QToolBar *pointer = pointerToolBar();
+    pointer->addSeparator();
+    m_tacho = new QLineEdit(pointer);
+    m_tacho->setObjectName(QStringLiteral("edTacho"));
+    m_tacho->setToolTip(tr("Active tachometer value in the point"));
+    m_tacho->setValidator(new QDoubleValidator(0, 1e7, 3, m_tacho));
+    m_tacho->setMaximumWidth(70);
+    pointer->addWidget(new QLabel(tr("rpm") + QLatin1Char(' '), pointer));
+    pointer->addWidget(m_tacho);
+    connect(m_tacho, &QLineEdit::editingFinished, this, [this] {
+        if (!isOpen())
+            return;
+        bool ok = false;
+        const double v = QLocale().toDouble(m_tacho->text(), &ok);
+        if (ok && v != m_rpm)
+            storeRpm(v);
+    });
+    connect(m_tacho, &QLineEdit::returnPressed, this, [this] {
+        if (chart())
+            chart()->setFocus();
+    });
+    m_tachoButton = new QToolButton(pointer);
+    m_tachoButton->setObjectName(QStringLiteral("btnTacho"));
+    pointer->addWidget(m_tachoButton);
+    connect(m_tachoButton, &QToolButton::clicked, this, [this] { storeRpm(m_lastTacho); });
+
+    m_harmonicsBar = addTool(QStringLiteral("tbHarmonics"), tr("Harmonics"));
+    m_hOn = check(m_harmonicsBar, QStringLiteral("chkHarmonics"), QStringLiteral("H"));
+    m_hCount = spin(m_harmonicsBar, QStringLiteral("spnHarmonics"), 0, 1000, 10);
+    m_sOn = check(m_harmonicsBar, QStringLiteral("chkSubHarmonics"), QStringLiteral("S"));
+    m_sCount = spin(m_harmonicsBar, QStringLiteral("spnSubHarmonics"), 0, 1000, 3);
+    m_mOn = check(m_harmonicsBar, QStringLiteral("chkSidebands"), QStringLiteral("M"));
+    m_mStep = new QDoubleSpinBox(m_harmonicsBar);
+    m_mStep->setObjectName(QStringLiteral("spnSidebandHz"));
+    m_mStep->setRange(0, 100000);
+    m_mStep->setDecimals(3);
+    m_mStep->setSuffix(QStringLiteral(" Hz"));
+    m_mStep->setValue(25);
+    m_harmonicsBar->addWidget(m_mStep);
+    m_harmonicsBar->addWidget(new QLabel(QStringLiteral(" X "), m_harmonicsBar));
+    m_mCount = spin(m_harmonicsBar, QStringLiteral("spnSidebands"), 1, 1000, 5);
+    m_hOn->setToolTip(tr("Harmonics"));
+    m_sOn->setToolTip(tr("Subharmonics"));
+    m_mOn->setToolTip(tr("Modulations"));
+    connect(m_hOn, &QCheckBox::toggled, this, [this](bool on) { setHarmonics(on, m_hCount->value()); });
+    connect(m_hCount, &QSpinBox::valueChanged, this, [this](int h) { setHarmonics(m_hOn->isChecked(), h); });
+    connect(m_sOn, &QCheckBox::toggled, this, [this](bool on) { setSubHarmonics(on, m_sCount->value()); });
+    connect(m_sCount, &QSpinBox::valueChanged, this, [this](int s) { setSubHarmonics(m_sOn->isChecked(), s); });
+    const auto sidebands = [this] { setSidebands(m_mOn->isChecked(), m_mStep->value(), m_mCount->value()); };
+    connect(m_mOn, &QCheckBox::toggled, this, sidebands);
+    connect(m_mStep, &QDoubleSpinBox::valueChanged, this, sidebands);
+    connect(m_mCount, &QSpinBox::valueChanged, this, sidebands);
+
+    m_apfcBar = addTool(QStringLiteral("tbApfc"), tr("APFC"));
+    m_amplitude = check(m_apfcBar, QStringLiteral("chkAmplitude"), tr("Amplitude"));
+    m_phase = check(m_apfcBar, QStringLiteral("chkPhase"), tr("Phase"));
+    m_apfcAmplitude = new QLabel(m_apfcBar);
+    m_apfcFrequency = new QLabel(m_apfcBar);
+    m_apfcPhase = new QLabel(m_apfcBar);
+    for (QLabel *l : {m_apfcAmplitude, m_apfcFrequency, m_apfcPhase}) {
+        l->setFrameShape(QFrame::StyledPanel);
+        l->setMinimumWidth(70);
+        m_apfcBar->addWidget(l);
+    }
+    m_apfcAmplitude->setObjectName(QStringLiteral("lblApfcAmplitude"));
+    m_apfcFrequency->setObjectName(QStringLiteral("lblApfcFrequency"));
+    m_apfcPhase->setObjectName(QStringLiteral("lblApfcPhase"));
+    connect(m_amplitude, &QCheckBox::toggled, this, &GraphWindow::setApfcAmplitude);
+    connect(m_phase, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_preview)
+            if (QCPAbstractPlottable *p = m_preview->seriesPlottable(PreviewSeries::ApfcPhase)) {
+                p->setVisible(on);
+                requestReplot();
+            }
+    });
+
+    // The features that draw into this window later: their toolbars appear where they
+    // apply, with every command disabled until the feature exists.
+    const QString later = tr("Not available in this version.");
+    const auto disabledBar = [&](const QString &name, const QString &caption, const QStringList &commands) {
+        QToolBar *bar = addTool(name, caption);
+        addToolBar(Qt::BottomToolBarArea, bar);
+        for (const QString &c : commands) {
+            QAction *a = bar->addAction(c);
+            a->setEnabled(false);
+            a->setToolTip(c + QStringLiteral(": ") + later);
+        }
+        return bar;
+    };
+    m_maskBar = disabledBar(
+        QStringLiteral("tbMask"), tr("Mask"),
+        {tr("Create mask"), tr("Edit mask"), tr("Save mask"), tr("Select mask"), tr("Unlink mask from the point")});
+    m_linearMaskBar = disabledBar(QStringLiteral("tbLinearMask"), tr("Linear mask"),
+                                  {tr("Select linear maks"), tr("Unlink linear mask from the point"), tr("Lines")});
+    m_defectBar = addTool(QStringLiteral("tbDefectType"), tr("Defect type"));
+    addToolBar(Qt::BottomToolBarArea, m_defectBar);
+    auto *defects = new QComboBox(m_defectBar);
+    defects->setObjectName(QStringLiteral("cbDefectType"));
+    defects->addItem(tr("Linear mask"));
+    for (int k = 1; k <= 11; ++k)
+        defects->addItem(tr("Defect%1").arg(k));
+    defects->setEnabled(false);
+    defects->setToolTip(later);
+    m_defectBar->addWidget(defects);
+    // The measurement's properties beside the chart.
+    auto *dock = new QDockWidget(tr("Properties"), this);
+    dock->setObjectName(QStringLiteral("dockProperties"));
+    m_properties = new NodePropertiesFrame(dock);
+    m_properties->setMinimumWidth(380); // the values are read, not clipped
+    dock->setWidget(m_properties);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    panelMenu()->addAction(dock->toggleViewAction());
+    m_middleLineBar = disabledBar(QStringLiteral("tbMiddleLine"), tr("Middle line"),
+                                  {tr("Create middle line"), tr("Recalculate refined frequency")});
+}
+
+bool GraphWindow::threePoint() const { return m_threePoint->isChecked(); }
+
+void GraphWindow::open(PreviewChart *chart, const GraphInput &input)
+{
+    begin(chart, input);
+    QEventLoop loop;
+    connect(this, &GraphWindow::closed, &loop, &QEventLoop::quit);
+    if (isOpen())
+        loop.exec();
+}
+
+void GraphWindow::initialise()
+{
+    m_decibel = false;
+    m_orders = false;
+    m_rpm = m_lastTacho = 0;
+    m_parameter = 0;
+    m_marks.clear();
+    m_markers.clear();
+    const QSignalBlocker b1(m_decibelAction), b2(m_orderAction), b3(m_phases), b4(m_hOn), b5(m_sOn), b6(m_mOn),
+        b7(m_legend), b8(m_logYAction), b9(m_amplitude), b10(m_phase), b11(m_labels);
+    m_decibelAction->setChecked(false);
+    m_orderAction->setChecked(false);
+    m_phases->setChecked(false);
+    m_hOn->setChecked(false);
+    m_sOn->setChecked(false);
+    m_mOn->setChecked(false);
+    m_legend->setChecked(false);
+    m_logYAction->setChecked(false);
+    m_amplitude->setChecked(true);
+    m_phase->setChecked(true);
+    m_labels->setChecked(false);
+    setLogYFlag(false);
+    setLogXFlag(false);
+    const QSignalBlocker b12(m_grid);
+    m_grid->setChecked(true);
+    updateOrderAxis();
+    xReadout()->clear();
+    yReadout()->clear();
+    bandReadout()->clear();
+}
+
+void GraphWindow::begin(PreviewChart *chart, const GraphInput &input)
+{
+    if (isOpen() || !chart || !input.measurement)
+        return;
+    initialise();
+    m_input = input;
+    m_measurement = input.measurement;
+    // Where the chart goes back to.
+    m_home = chart->parentWidget();
+    m_homeIndex = -1;
+    if (m_home)
+        if (auto *box = qobject_cast<QBoxLayout *>(m_home->layout())) {
+            m_homeIndex = box->indexOf(chart);
+            m_homeStretch = m_homeIndex >= 0 ? box->stretch(m_homeIndex) : 0;
+        }
+    m_preview = chart;
+    chart->setQueuedReplots(true);
+    borrowChart(chart);
+    const int type = m_measurement->type;
+    setMeasurement();
+    m_apfcBar->setVisible(type == MeasType::Apfc);
+    m_orderAction->setEnabled(type == MeasType::Fft);
+    m_middleLineBar->setVisible(type == MeasType::Fft && m_measurement->integratorState == 3);
+    setCursorIndex(qMin(GraphMath::firstLine(*m_measurement), qMax(0, cursor().count() - 1)));
+    refreshCursor();
+    show();
+    activateWindow();
+    chart->setFocus();
+}
+
+void GraphWindow::setMeasurement()
+{
+    const DecodedMeasurement &m = *m_measurement;
+    const int type = m.type;
+    const bool spectrum = type == MeasType::Fft || type == MeasType::ThirdOctave;
+    m_harmonicsBar->setVisible(type == MeasType::Fft);
+    m_maskBar->setVisible(spectrum);
+    m_linearMaskBar->setVisible(spectrum);
+    m_defectBar->setVisible(spectrum);
+    m_phases->setEnabled(m.phaseFlag && type != MeasType::ThirdOctave);
+    m_print->setMenu(type == MeasType::Fft ? m_printMenu : static_cast<QMenu *>(nullptr));
+    setLogXFlag(type == MeasType::ThirdOctave || PreviewSeries::apfcLogFrequency(m));
+    setPointCount(int(m.x.size()));
+    if (m_input.source) {
+        try {
+            if (spectrum)
+                m_lastTacho = m_input.source->lastTachoReading();
+            m_rpm = m_input.source->rpm();
+        } catch (const OrvantaError &e) {
+            Log::append(e.message());
+        }
+    }
+    showRpm();
+    m_tachoButton->setText(tr("Freq. %1 rpm").arg(m_lastTacho, 0, 'f', 2));
+    m_tacho->setEnabled(spectrum && m_input.source);
+    m_tachoButton->setEnabled(spectrum && m_input.source && m_lastTacho > 0);
+    m_parameterButton->setEnabled(type == MeasType::Fft);
+    m_properties->setInput(m_input.properties, m_input.propertiesOwner);
+    setWindowTitle(m_input.typeName);
+    m_parameter = -1;
+    setParameter(qBound(0, m.quantity, 2));
+    setCursorIndex(0);
+}
+
+int GraphWindow::mainParameter() const
+{
+    // Only an FFT switches parameters; the others show what they hold (in its unit).
+    return m_measurement->type == MeasType::Fft ? m_parameter : qBound(0, m_measurement->quantity, 2);
+}
+
+double GraphWindow::converted(int parameter, double value) const
+{
+    return m_decibel ? currentCoefficients().toDecibel(parameter, value) : value;
+}
+
+void GraphWindow::setParameter(int parameter)
+{
+    if (!isOpen() || parameter == m_parameter || parameter < 0 || parameter > 2)
+        return;
+    m_parameter = parameter;
+    const char *letters[] = {"A", "V", "S"};
+    m_parameterButton->setText(QString::fromLatin1(letters[parameter]));
+    for (int p = 0; p < 3; ++p)
+        m_parameterItems[p]->setChecked(p == parameter);
+    const DecodedMeasurement &m = *m_measurement;
+    switch (m.type) {
+    case MeasType::ThirdOctave:
+        m_levels = m.bands;
+        break;
+    case MeasType::Apfc:
+        m_levels = m_amplitude->isChecked() ? m.y[0] : m.y[2];
+        break;
+    case MeasType::Signal: {
+        const QVector<double> *y = &m.y[qBound(0, m.quantity, 2)];
+        for (int k = 0; k < 3 && y->isEmpty(); ++k)
+            y = &m.y[k];
+        m_levels = *y;
+        break;
+    }
+    default:
+        m_levels = m.y[parameter];
+    }
+    double lo = 0, hi = 0;
+    for (double v : std::as_const(m_levels)) {
+        lo = qMin(lo, v);
+        hi = qMax(hi, v);
+    }
+    setDataRange(m.x.isEmpty() ? 0 : m.x.first(), m.x.isEmpty() ? 0 : m.x.last(), lo, hi);
+    rebuild();
+}
+
+void GraphWindow::setDecibel(bool on)
+{
+    if (!isOpen() || on == m_decibel)
+        return;
+    m_decibel = on;
+    const QSignalBlocker block(m_decibelAction);
+    m_decibelAction->setChecked(on);
+    rebuild();
+}
+
+void GraphWindow::setThreePoint(bool on)
+{
+    const QSignalBlocker block(m_threePoint);
+    m_threePoint->setChecked(on);
+    if (isOpen())
+        rebuild();
+}
+
+void GraphWindow::rebuild()
+{
+    if (!isOpen())
+        return;
+    const DecodedMeasurement &m = *m_measurement;
+    const int p = mainParameter();
+    PreviewSeries::Options o;
+    o.parameter = p;
+    o.decibel = m_decibel;
+    o.threePoint = threePoint();
+    o.descriptorText = m_input.descriptorText;
+    if (m_input.source && (m.type == MeasType::Fft || m.type == MeasType::ThirdOctave)) {
+        try {
+            o.mask = m_input.source->spectrumMask(p);
+        } catch (const OrvantaError &e) {
+            Log::append(e.message()); // a missing mask draws nothing
+        }
+    }
+    const PreviewSeries::Chart c = PreviewSeries::build(m, o);
+    m_plotted = c.mainSeries >= 0 ? c.series[c.mainSeries].y : QVector<double>();
+    m_preview->draw(c, m.type);
+    requestReplot();
+    m_shown.resize(m_levels.size());
+    const int u = m.type == MeasType::Apfc ? 0 : p;
+    for (qsizetype j = 0; j < m_levels.size(); ++j)
+        m_shown[j] = m.type == MeasType::Signal ? m_levels[j] : converted(u, m_levels[j]);
+    createOverlay();
+    createMarkerGraphs();
+    m_preview->setPhaseMarkersVisible(m_phases->isChecked());
+    if (m.type == MeasType::Apfc)
+        setApfcAmplitude(m_amplitude->isChecked());
+    applyAxes();
+    drawMasks();
+    recomputeBandLevel();
+    refreshCursor();
+}
+
+void GraphWindow::applyAxes()
+{
+    QCustomPlot *c = chart();
+    // The series builder's own axis choice holds unless the user chose logarithmic X.
+    if (logX() && c->xAxis->scaleType() != QCPAxis::stLogarithmic) {
+        c->xAxis->setScaleType(QCPAxis::stLogarithmic);
+        c->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTickerLog));
+    }
+    updateOrderAxis();
+    const bool grid = m_grid->isChecked();
+    const QPen pen = grid ? QPen(QColor(128, 128, 128), 0, Qt::DotLine) : QPen(Qt::NoPen);
+    c->xAxis->grid()->setPen(pen);
+    c->yAxis->grid()->setPen(pen);
+    c->legend->setVisible(m_legend->isChecked());
+    if (m_decibel) {
+        // Levels in dB from 0 up, a tick every 10 dB.
+        QSharedPointer<QCPAxisTickerFixed> ticker(new QCPAxisTickerFixed);
+        ticker->setTickStep(10);
+        c->yAxis->setTicker(ticker);
+        double top = 10;
+        for (double v : std::as_const(m_plotted))
+            top = qMax(top, v);
+        c->yAxis->setRange(0, top * 1.05);
+    }
+    if (logY())
+        logYChanged();
+    else
+        requestReplot();
+}
+
+void GraphWindow::createMarkerGraphs()
+{
+    QCustomPlot *c = chart();
+    m_markerGraphs.clear();
+    const auto points = [&](const QColor &pen, const QColor &brush, double size) {
+        QCPGraph *g = c->addGraph();
+        g->setLayer(overlay());
+        g->setLineStyle(QCPGraph::lsNone);
+        g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, pen, brush, size));
+        g->removeFromLegend();
+        g->setSelectable(QCP::stNone);
+        return g;
+    };
+    // Order of GraphMath::MarkerKind: red 2nd harmonic, white others (outlined so they
+    // show on white), green sub-harmonics and lower sidebands, blue upper sidebands.
+    m_markerGraphs << points(Qt::red, Qt::red, 8) << points(Qt::black, Qt::white, 8)
+                   << points(Qt::darkGreen, Qt::green, 8) << points(Qt::darkGreen, Qt::green, 8)
+                   << points(Qt::blue, Qt::blue, 8);
+    m_marksGraph = points(QColor(255, 0, 255), Qt::transparent, 12); // user marks: fuchsia circles
+    m_pointLabel = new QCPItemText(c);
+    m_pointLabel->setLayer(overlay());
+    m_pointLabel->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    m_pointLabel->setPadding(QMargins(4, 2, 4, 2));
+    m_pointLabel->setBrush(QColor(255, 255, 225));
+    m_pointLabel->setPen(QPen(Qt::black));
+    m_pointLabel->setVisible(false);
+}
+
+double GraphWindow::lineX(int index) const { return m_measurement ? m_measurement->x.value(index) : 0; }
+
+double GraphWindow::lineY(int index) const
+{
+    if (m_measurement && m_measurement->type == MeasType::Apfc && !m_amplitude->isChecked())
+        return m_measurement->y[2].value(index);
+    return m_plotted.value(index);
+}
+
+double GraphWindow::computeBandLevel() const
+{
+    if (!m_measurement || (m_measurement->type != MeasType::Fft && m_measurement->type != MeasType::ThirdOctave))
+        return 0;
+    if (m_orders && m_rpm == 0)
+        return 0;
+    return GraphMath::bandLevel(m_measurement->x, m_shown, bandStart(), bandEnd());
+}
+
+QString GraphWindow::xText(double x) const
+{
+    if (!m_orders)
+        return GraphViewBase::xText(x);
+    return m_rpm != 0 ? DisplayFormat::formatFloat(x / (m_rpm / 60), QStringLiteral("0.#####")) : QString();
+}
+
+void GraphWindow::refreshCursor()
+{
+    GraphViewBase::refreshCursor();
+    if (!isOpen() || !chart())
+        return;
+    drawMarkers();
+    drawUserMarks();
+    const int i = cursor().index();
+    if (m_pointLabel) {
+        m_pointLabel->setVisible(m_labels->isChecked() && cursor().count() > 0);
+        m_pointLabel->position->setCoords(lineX(i), lineY(i));
+        m_pointLabel->setText(QStringLiteral("X=") + xText(lineX(i)) + QStringLiteral(" Y=") + yReadout()->text());
+    }
+    updateApfcPanel();
+    replotOverlay();
+}
+
+void GraphWindow::drawMarkers()
+{
+    m_markers.clear();
+    const DecodedMeasurement &m = *m_measurement;
+    if (m.type == MeasType::Fft && !logX()) {
+        GraphMath::MarkerInput in;
+        in.x = m.x;
+        in.levels = m_shown;
+        in.plotted = m_plotted;
+        in.minX = minX();
+        in.maxX = maxX();
+        in.firstLine = GraphMath::firstLine(m);
+        in.cursor = cursor().position();
+        in.harmonics = m_hOn->isChecked();
+        in.harmonicCount = m_hCount->value();
+        in.subHarmonics = m_sOn->isChecked();
+        in.subHarmonicCount = m_sCount->value();
+        in.sidebands = m_mOn->isChecked();
+        in.sidebandHz = m_mStep->value();
+        in.sidebandCount = m_mCount->value();
+        m_markers = GraphMath::markers(in);
+    }
+    QVector<QVector<double>> xs(m_markerGraphs.size()), ys(m_markerGraphs.size());
+    for (const GraphMath::Marker &mk : std::as_const(m_markers)) {
+        const int k = int(mk.kind);
+        xs[k] << mk.x;
+        ys[k] << mk.y;
+    }
+    for (int k = 0; k < m_markerGraphs.size(); ++k)
+        m_markerGraphs[k]->setData(xs[k], ys[k]);
+}
+
+void GraphWindow::drawUserMarks()
+{
+    if (!m_marksGraph)
+        return;
+    QVector<double> xs, ys;
+    for (const QPointF &p : std::as_const(m_marks)) {
+        xs << p.x();
+        ys << p.y();
+    }
+    m_marksGraph->setData(xs, ys);
+    // Labels "X=... Y=..." beside the marks.
+    for (int i = chart()->itemCount() - 1; i >= 0; --i) {
+        QCPAbstractItem *item = chart()->item(i);
+        if (item->property("userMark").toBool())
+            chart()->removeItem(item);
+    }
+    for (const QPointF &p : std::as_const(m_marks)) {
+        auto *t = new QCPItemText(chart());
+        t->setLayer(overlay());
+        t->setProperty("userMark", true);
+        t->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        t->position->setCoords(p.x(), p.y());
+        t->setColor(QColor(160, 0, 160));
+        t->setText(QStringLiteral("X=") + DisplayFormat::formatFloat(p.x(), QStringLiteral("0.#####"))
+                   + QStringLiteral(" Y=") + DisplayFormat::formatFloat(p.y(), QStringLiteral("0.#####")));
+    }
+}
+
+void GraphWindow::toggleUserMark()
+{
+    if (!isOpen() || cursor().count() == 0)
+        return;
+    const int i = cursor().index();
+    const double x = lineX(i);
+    for (int k = 0; k < m_marks.size(); ++k)
+        if (m_marks[k].x() == x) {
+            m_marks.removeAt(k);
+            refreshCursor();
+            return;
+        }
+    m_marks.append(QPointF(x, lineY(i)));
+    refreshCursor();
+}
+
+void GraphWindow::updateApfcPanel()
+{
+    if (m_measurement->type != MeasType::Apfc || cursor().count() == 0)
+        return;
+    const int i = cursor().index();
+    m_apfcAmplitude->setText(DisplayFormat::formatFloat(m_measurement->y[0].value(i), QStringLiteral("##0.0")));
+    m_apfcFrequency->setText(DisplayFormat::formatFloat(lineX(i), QStringLiteral("##0.000")));
+    const double phase = m_measurement->y[2].value(i);
+    m_apfcPhase->setText(DisplayFormat::formatFloat(phase, QStringLiteral("##0")) + QChar(0x00B0));
+}
+
+void GraphWindow::setHarmonics(bool on, int count)
+{
+    const bool wasOn = m_hOn->isChecked();
+    const int before = m_hCount->value();
+    {
+        const QSignalBlocker b1(m_hOn), b2(m_hCount);
+        m_hOn->setChecked(on);
+        m_hCount->setValue(count);
+    }
+    // Showing them makes one step move the last harmonic by one line; a new count while
+    // they are shown goes back to whole lines.
+    if (wasOn && on && m_hCount->value() != before)
+        setCursorStep(1);
+    else
+        setCursorStep(GraphCursor::harmonicStep(on, m_hCount->value()));
+    if (isOpen())
+        refreshCursor();
+}
+
+void GraphWindow::setSubHarmonics(bool on, int count)
+{
+    const QSignalBlocker b1(m_sOn), b2(m_sCount);
+    m_sOn->setChecked(on);
+    m_sCount->setValue(count);
+    if (isOpen())
+        refreshCursor();
+}
+
+void GraphWindow::setSidebands(bool on, double hz, int count)
+{
+    {
+        const QSignalBlocker b1(m_mOn), b2(m_mStep), b3(m_mCount);
+        m_mOn->setChecked(on);
+        m_mStep->setValue(hz);
+        m_mCount->setValue(count);
+    }
+    if (isOpen())
+        refreshCursor();
+}
+
+void GraphWindow::setApfcAmplitude(bool on)
+{
+    {
+        const QSignalBlocker block(m_amplitude);
+        m_amplitude->setChecked(on);
+    }
+    if (!isOpen() || m_measurement->type != MeasType::Apfc)
+        return;
+    const DecodedMeasurement &m = *m_measurement;
+    m_levels = on ? m.y[0] : m.y[2];
+    if (QCPAbstractPlottable *a = m_preview->seriesPlottable(PreviewSeries::ApfcAmplitude))
+        a->setVisible(on);
+    // Without the amplitude the phase is drawn in degrees, unscaled.
+    if (auto *phase = qobject_cast<QCPGraph *>(m_preview->seriesPlottable(PreviewSeries::ApfcPhase))) {
+        const double h = on ? GraphMath::apfcPhaseScale(m) : 1.0;
+        QVector<double> y(m.x.size());
+        for (qsizetype j = 0; j < y.size(); ++j)
+            y[j] = h * m.y[2].value(j);
+        phase->setData(m.x, y, true);
+        chart()->rescaleAxes(true);
+    }
+    requestReplot();
+    refreshCursor();
+}
+
+bool GraphWindow::setOrderAxis(bool on)
+{
+    if (on && m_rpm == 0) {
+        MessageBox::warning(this, tr("Active value of tachometer in point = 0") + QLatin1Char('\n')
+                                      + tr("Set acceptable value of tachometer"));
+        m_tacho->setFocus();
+        return false;
+    }
+    m_orders = on;
+    {
+        const QSignalBlocker block(m_orderAction);
+        m_orderAction->setChecked(on);
+    }
+    updateOrderAxis();
+    if (chart())
+        requestReplot();
+    recomputeBandLevel();
+    refreshCursor();
+    return true;
+}
+
+void GraphWindow::updateOrderAxis()
+{
+    m_orderAction->setToolTip(m_orders ? tr("Set X-Axis units -  Hz") : tr("Set X-Axis units - \"by order\""));
+    if (!chart() || !isOpen() || m_measurement->type != MeasType::Fft)
+        return;
+    chart()->xAxis->setTicker(m_orders ? QSharedPointer<QCPAxisTicker>(new OrderTicker(m_rpm))
+                                       : QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+}
+
+void GraphWindow::showRpm()
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    m_tacho->setText(locale.toString(m_rpm, 'g', 10));
+}
+
+void GraphWindow::storeRpm(double rpm)
+{
+    if (!m_input.source)
+        return;
+    try {
+        m_input.source->setRpm(rpm);
+        m_rpm = rpm;
+    } catch (const OrvantaError &e) {
+        ErrorReport::show(e.message());
+    }
+    showRpm();
+    updateOrderAxis();
+    if (chart())
+        requestReplot();
+    refreshCursor();
+}
+
+bool GraphWindow::extraKey(int key, Qt::KeyboardModifiers)
+{
+    if (key == Qt::Key_Space) {
+        toggleUserMark();
+        return true;
+    }
+    return false;
+}
+
+int GraphWindow::lineAtChartX(double x) const { return m_measurement ? GraphMath::lineAt(*m_measurement, x) : -1; }
+
+void GraphWindow::logXChanged()
+{
+    if (logX()) {
+        // Markers need a linear frequency axis.
+        setHarmonics(false, m_hCount->value());
+        setSubHarmonics(false, m_sCount->value());
+        setSidebands(false, m_mStep->value(), m_mCount->value());
+    }
+    updateEnabling();
+    GraphViewBase::logXChanged();
+}
+
+void GraphWindow::logYChanged()
+{
+    GraphViewBase::logYChanged();
+    refreshCursor();
+}
+
+void GraphWindow::updateEnabling()
+{
+    GraphViewBase::updateEnabling();
+    const bool data = cursor().count() > 0;
+    m_export->setEnabled(data);
+    const bool markers = !logX() && isOpen() && m_measurement->type == MeasType::Fft;
+    for (QWidget *w : std::initializer_list<QWidget *> {m_hOn, m_sOn, m_mOn})
+        w->setEnabled(markers);
+}
+
+void GraphWindow::zoomIn()
+{
+    if (m_preview)
+        m_preview->zoomIn();
+}
+
+void GraphWindow::zoomOut()
+{
+    if (m_preview)
+        m_preview->zoomOut();
+}
+
+void GraphWindow::zoom100()
+{
+    resetBand();
+    if (!m_preview || !isOpen())
+        return;
+    m_preview->zoom100();
+    applyAxes(); // the dB and logarithmic rules hold at 100 % as well
+}
+
+bool GraphWindow::exportPrnTo(const QString &fileName)
+{
+    if (!isOpen())
+        return false;
+    try {
+        PrnExport::write(fileName, PrnExport::line(*m_measurement, m_levels));
+        return true;
+    } catch (const OrvantaError &e) {
+        ErrorReport::show(e.message());
+    }
+    return false;
+}
+
+void GraphWindow::closeEvent(QCloseEvent *event)
+{
+    finish();
+    event->accept();
+}
+
+void GraphWindow::finish()
+{
+    if (!isOpen())
+        return;
+    const int type = m_measurement->type;
+    const bool logFrequency = PreviewSeries::apfcLogFrequency(*m_measurement);
+    PreviewChart *chart = m_preview;
+    releaseChart();
+    chart->setQueuedReplots(false);
+    // Neutral again: linear axes (1/3 octave and logarithmic APFC keep their frequency
+    // axis), no legend, grey grid, all series visible, no zoom.
+    const bool logBottom = type == MeasType::ThirdOctave || (type == MeasType::Apfc && logFrequency);
+    chart->xAxis->setScaleType(logBottom ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+    if (!logBottom)
+        chart->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+    chart->yAxis->setScaleType(QCPAxis::stLinear);
+    chart->yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+    chart->legend->setVisible(false);
+    chart->xAxis->grid()->setPen(QPen(QColor(128, 128, 128), 0, Qt::DotLine));
+    chart->yAxis->grid()->setPen(QPen(QColor(128, 128, 128), 0, Qt::DotLine));
+    for (int i = 0; i < chart->plottableCount(); ++i)
+        chart->plottable(i)->setVisible(true);
+    chart->setPhaseMarkersVisible(true);
+    if (m_home) {
+        if (auto *box = qobject_cast<QBoxLayout *>(m_home->layout()); box && m_homeIndex >= 0)
+            box->insertWidget(m_homeIndex, chart, m_homeStretch);
+        else
+            chart->setParent(m_home);
+        chart->show();
+    }
+    chart->zoom100();
+    m_measurement = nullptr;
+    m_preview = nullptr;
+    m_markerGraphs.clear();
+    m_marksGraph = nullptr;
+    m_pointLabel = nullptr;
+    m_input = GraphInput();
+    hide();
+    Q_EMIT closed();
+}

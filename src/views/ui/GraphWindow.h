@@ -1,0 +1,164 @@
+#pragma once
+
+#include "meas/NodeProperties.h"
+#include "views/GraphMath.h"
+#include "views/ui/GraphViewBase.h"
+
+#include <memory>
+
+#include <QPointF>
+#include <QString>
+#include <QVector>
+
+class GraphSource;
+class NodePropertiesFrame;
+class PreviewChart;
+class QCheckBox;
+class QComboBox;
+class QCPGraph;
+class QCPItemText;
+class QDoubleSpinBox;
+class QLineEdit;
+class QSpinBox;
+struct DecodedMeasurement;
+
+// What the graph window shows: a calculated measurement with its names, and where the
+// point's tachometer value and mask come from.
+struct GraphInput {
+    const DecodedMeasurement *measurement = nullptr;
+    QString typeName;       // caption and chart title
+    QString descriptorText; // chart footer
+    GraphSource *source = nullptr;
+    // The node-properties grid of the measurement (input.measurement points into owner).
+    NodePropertiesInput properties;
+    std::shared_ptr<const DecodedMeasurement> propertiesOwner;
+};
+
+// The graph window ("Preview"): one measurement over the data panel's borrowed chart,
+// with the cursor and its readouts, harmonic/sub-harmonic/sideband markers, A/V/S, dB,
+// logarithmic axes, the order axis, phase markers, user marks, the APFC panel, the .prn
+// export and the picture. It is modal; one instance lives until shutdown and every
+// opening starts afresh. Closing gives the chart back to where it came from, neutral.
+// The mask, linear-mask, defect-type and middle-line toolbars appear where they apply
+// and stay disabled until those features exist.
+class GraphWindow : public GraphViewBase
+{
+    Q_OBJECT
+public:
+    explicit GraphWindow(QWidget *parent = nullptr);
+    ~GraphWindow() override;
+
+    // Shows the measurement modally over chart and returns when the window is closed.
+    void open(PreviewChart *chart, const GraphInput &input);
+    // The non-blocking halves of open (tests): begin shows the window, closing it (or
+    // finish) gives the chart back.
+    void begin(PreviewChart *chart, const GraphInput &input);
+    void finish();
+    bool isOpen() const { return m_measurement != nullptr; }
+
+    // The state of "Show value by one or three points" (the preview follows it).
+    bool threePoint() const;
+    int parameter() const { return m_parameter; }
+    bool decibel() const { return m_decibel; }
+    bool orderAxis() const { return m_orders; }
+    double rpm() const { return m_rpm; }
+    // The current level array (unconverted) and the main series' values.
+    const QVector<double> &levels() const { return m_levels; }
+    const QVector<double> &plotted() const { return m_plotted; }
+    const QVector<GraphMath::Marker> &markerPoints() const { return m_markers; }
+    const QVector<QPointF> &userMarks() const { return m_marks; }
+    // Operations of the commands (the buttons call these).
+    void setParameter(int parameter);
+    void setDecibel(bool on);
+    bool setOrderAxis(bool on); // false: refused (rpm 0), the axis stays in hertz
+    void setThreePoint(bool on);
+    void setHarmonics(bool on, int count);
+    void setSubHarmonics(bool on, int count);
+    void setSidebands(bool on, double hz, int count);
+    void setApfcAmplitude(bool on);
+    void toggleUserMark();
+    // Writes the .prn export; errors are shown. Returns whether the file was written.
+    bool exportPrnTo(const QString &fileName);
+
+    void zoomIn() override;
+    void zoomOut() override;
+    void zoom100() override;
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    double lineX(int index) const override;
+    double lineY(int index) const override;
+    double computeBandLevel() const override;
+    QString xText(double x) const override;
+    void refreshCursor() override;
+    bool extraKey(int key, Qt::KeyboardModifiers modifiers) override;
+    int lineAtChartX(double x) const override;
+    void logXChanged() override;
+    void logYChanged() override;
+    void updateEnabling() override;
+    void closeEvent(QCloseEvent *event) override;
+
+    // Hooks of the features that draw into this window later (masks, linear masks,
+    // defect frequencies, middle line): called after every rebuild.
+    virtual void drawMasks() {}
+
+private:
+    void createToolBars();
+    void initialise();
+    void setMeasurement();
+    void rebuild();
+    void applyAxes();
+    void createMarkerGraphs();
+    void drawMarkers();
+    void drawUserMarks();
+    void updateApfcPanel();
+    void updateOrderAxis();
+    void storeRpm(double rpm);
+    void showRpm();
+    int mainParameter() const;
+    double converted(int parameter, double value) const;
+
+    PreviewChart *m_preview = nullptr;
+    QWidget *m_home = nullptr;
+    int m_homeIndex = -1;
+    int m_homeStretch = 0;
+    const DecodedMeasurement *m_measurement = nullptr;
+    GraphInput m_input;
+
+    int m_parameter = 0;
+    bool m_decibel = false;
+    bool m_orders = false;
+    double m_rpm = 0;
+    double m_lastTacho = 0;
+    QVector<double> m_levels;  // current level array, stored values
+    QVector<double> m_shown;   // the same as shown (dB when on)
+    QVector<double> m_plotted; // main series values
+    QVector<GraphMath::Marker> m_markers;
+    QVector<QPointF> m_marks;
+    QVector<QCPGraph *> m_markerGraphs; // by GraphMath::MarkerKind
+    QCPGraph *m_marksGraph = nullptr;
+    QCPItemText *m_pointLabel = nullptr;
+
+    // Main toolbar additions.
+    QAction *m_export, *m_decibelAction, *m_orderAction, *m_phases, *m_threePoint, *m_labels;
+    QToolButton *m_parameterButton;
+    QAction *m_parameterItems[3];
+    QMenu *m_printMenu;
+    // Pointer toolbar additions.
+    QLineEdit *m_tacho;
+    QToolButton *m_tachoButton;
+    // Harmonics.
+    QToolBar *m_harmonicsBar;
+    QCheckBox *m_hOn, *m_sOn, *m_mOn;
+    QSpinBox *m_hCount, *m_sCount, *m_mCount;
+    QDoubleSpinBox *m_mStep;
+    // APFC.
+    QToolBar *m_apfcBar;
+    QCheckBox *m_amplitude, *m_phase;
+    QLabel *m_apfcAmplitude, *m_apfcFrequency, *m_apfcPhase;
+    // Features still to come: shown where they apply, disabled.
+    QToolBar *m_maskBar, *m_linearMaskBar, *m_defectBar, *m_middleLineBar;
+    NodePropertiesFrame *m_properties;
+};

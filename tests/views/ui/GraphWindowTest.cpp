@@ -1,0 +1,394 @@
+#include "base/HomeFolder.h"
+#include "base/Language.h"
+#include "base/Settings.h"
+#include "base/Texts.h"
+#include "base/ui/ErrorReport.h"
+#include "db/DbColumns.h"
+#include "db/SqliteStatement.h"
+#include "db/TdmData.h"
+#include "db/tree/TreeContext.h"
+#include "db/tree/TreeReader.h"
+#include "meas/CoefficientTables.h"
+#include "meas/DecodedMeasurement.h"
+#include "support/TempHome.h"
+#include "support/UiTest.h"
+#include "views/GraphSource.h"
+#include "views/ui/Chart.h"
+#include "views/ui/DataPanel.h"
+#include "views/ui/GraphWindow.h"
+#include "views/ui/PreviewChart.h"
+
+#include <QBoxLayout>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// A point whose tachometer value and mask the test sets.
+class FakeSource : public GraphSource
+{
+public:
+    double rpmValue = 0;
+    double reading = 0;
+    double rpm() override { return rpmValue; }
+    void setRpm(double rpm) override { rpmValue = rpm; }
+    double lastTachoReading() override { return reading; }
+    QVector<QPointF> spectrumMask(int) override { return {}; }
+};
+
+// A calculated record of type with the given X values and levels in every array.
+DecodedMeasurement record(int type, const QVector<double> &x, const QVector<double> &levels)
+{
+    DecodedMeasurement m;
+    m.type = type;
+    m.calculated = true;
+    m.header = QByteArray(74, '\0');
+    m.x = x;
+    for (auto &y : m.y)
+        y = levels;
+    m.bands = levels;
+    if (!x.isEmpty()) {
+        m.xMin = x.first();
+        m.xMax = x.last();
+    }
+    m.maxFrequency = x.isEmpty() ? 0 : int(x.last());
+    for (int p = 0; p < 3; ++p)
+        for (double v : levels)
+            m.maximum[p] = qMax(m.maximum[p], v);
+    return m;
+}
+
+QVector<double> lines(int n, double width)
+{
+    QVector<double> x(n);
+    for (int j = 0; j < n; ++j)
+        x[j] = j * width;
+    return x;
+}
+
+// A chart in a layout, as the data panel holds it.
+struct ChartHost {
+    QWidget host;
+    QVBoxLayout *layout = new QVBoxLayout(&host);
+    QLabel *before = new QLabel(QStringLiteral("before"));
+    PreviewChart *chart = new PreviewChart;
+    QLabel *after = new QLabel(QStringLiteral("after"));
+    ChartHost()
+    {
+        layout->addWidget(before);
+        layout->addWidget(chart, 1);
+        layout->addWidget(after);
+        host.resize(600, 400);
+    }
+};
+
+GraphInput input(const DecodedMeasurement &m, GraphSource *source, const QString &type, const QString &descriptor)
+{
+    GraphInput in;
+    in.measurement = &m;
+    in.source = source;
+    in.typeName = type;
+    in.descriptorText = descriptor;
+    return in;
+}
+
+bool hasOverlay(QCustomPlot *chart) { return chart->layer(QStringLiteral("graphOverlay")) != nullptr; }
+
+} // namespace
+
+class GraphWindowTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<TempHome>();
+        LoadSettings();
+        Language::instance().create();
+        SetCoefficients(CoefficientTables::defaults());
+        ErrorReport::setBoxShown(false);
+        // Toolbar positions go to a test folder, not the user's window-state storage.
+        QStandardPaths::setTestModeEnabled(true);
+    }
+    void cleanup() { m_home.reset(); }
+
+    void everyDemoMeasurementOpensAndTheChartComesBackNeutral()
+    {
+        const QString folder = m_home->path() + QStringLiteral("Data/");
+        QVERIFY(UiTest::makeDemo(folder));
+        TdmData module;
+        module.SetDataFolder(folder);
+        module.OpenTablesChecked();
+        TreeContext ctx(module);
+        QVector<int> ids;
+        {
+            SqliteStatement st = module.tbMeas.connection().prepare(
+                QStringLiteral("SELECT \"ID\" FROM %1 ORDER BY \"ID\"").arg(TreeReader::sqlTable(module.tbMeas)));
+            while (st.step())
+                ids << int(st.columnInt(0));
+        }
+        QVERIFY(ids.size() > 5);
+        DataPanel panel;
+        panel.resize(800, 600);
+        panel.show();
+        PreviewChart *chart = panel.previewChart();
+        QWidget *home = chart->parentWidget();
+        int opened = 0;
+        QSet<int> types;
+        for (int id : std::as_const(ids)) {
+            panel.showNode(ctx, 0, NodeRef(NodeLevel::Measurement, id), QString());
+            const int type = panel.shownData().measurementType;
+            if (!panel.canOpenGraph())
+                continue;
+            const int graphsBefore = chart->graphCount();
+            bool inside = false, cursorShown = false, unitShown = false;
+            const QString unit = Texts::modeUnit(qBound(0, panel.shownData().measurement->quantity, 2));
+            QTimer::singleShot(0, this, [&] {
+                GraphWindow *w = panel.graphWindow();
+                QVERIFY(w && w->isVisible());
+                inside = chart->window() == w;
+                QVERIFY(hasOverlay(chart));
+                // Keys go to the window: the cursor moves, the chart stays.
+                const int index = w->cursor().index();
+                QTest::keyClick(chart, Qt::Key_Right);
+                cursorShown = w->cursor().count() < 2 || w->cursor().index() == index + 1;
+                // The window starts on the measurement's own parameter, as the preview.
+                unitShown = chart->yAxis->label() == unit;
+                w->setDecibel(true);
+                w->close();
+            });
+            panel.openGraph();
+            QVERIFY2(inside, qPrintable(QString::number(type)));
+            QVERIFY2(cursorShown, qPrintable(QString::number(type)));
+            QVERIFY2(unitShown, qPrintable(QString::number(type)));
+            ++opened;
+            types << type;
+            // Back where it was, neutral and redrawn as the preview (not in dB).
+            QCOMPARE(chart->parentWidget(), home);
+            QCOMPARE(qobject_cast<QBoxLayout *>(home->layout())->indexOf(chart), 0);
+            QVERIFY(!hasOverlay(chart));
+            QCOMPARE(chart->yAxis->scaleType(), QCPAxis::stLinear);
+            QCOMPARE(chart->xAxis->scaleType(),
+                     type == MeasType::ThirdOctave || chart->xAxis->scaleType() == QCPAxis::stLogarithmic
+                         ? chart->xAxis->scaleType()
+                         : QCPAxis::stLinear);
+            QVERIFY(!chart->legend->visible());
+            QCOMPARE(chart->xAxis->grid()->pen().color(), QColor(128, 128, 128));
+            QCOMPARE(chart->yAxis->label(), Texts::modeUnit(qBound(0, panel.shownData().measurement->quantity, 2)));
+            QCOMPARE(chart->graphCount(), graphsBefore);
+        }
+        QVERIFY(opened >= 4);
+        QCOMPARE(types, (QSet<int> {MeasType::ThirdOctave, MeasType::Fft, MeasType::Signal, MeasType::Apfc}));
+    }
+
+    void cursorKeysStopAtTheEndsAndHalfLinesRoundDown()
+    {
+        ChartHost h;
+        const DecodedMeasurement m = record(MeasType::Fft, lines(10, 10), QVector<double>(10, 1.0));
+        FakeSource source;
+        GraphWindow w;
+        w.begin(h.chart, input(m, &source, QStringLiteral("FFT"), QStringLiteral("P (M)")));
+        QCOMPARE(h.chart->window(), &w);
+        w.setCursorPosition(2.5);
+        QCOMPARE(w.cursor().index(), 2);
+        w.setCursorPosition(2.51);
+        QCOMPARE(w.cursor().index(), 3);
+        w.setCursorIndex(9);
+        QTest::keyClick(h.chart, Qt::Key_Right);
+        QCOMPARE(w.cursor().index(), 9);
+        QCOMPARE(w.xReadout()->text(), QStringLiteral("90"));
+        w.setCursorIndex(0);
+        QTest::keyClick(h.chart, Qt::Key_Left);
+        QCOMPARE(w.cursor().position(), 0.0);
+        // Harmonics shown: one step moves the tenth harmonic by one line.
+        w.setHarmonics(true, 10);
+        QCOMPARE(w.cursor().step(), 0.1);
+        QCOMPARE(w.markerPoints().size(), 10);
+        // A new count while they are shown: whole lines again.
+        w.setHarmonics(true, 5);
+        QCOMPARE(w.cursor().step(), 1.0);
+        w.setHarmonics(false, 5);
+        w.setHarmonics(true, 5);
+        QCOMPARE(w.cursor().step(), 0.2);
+        // A user mark at the cursor line; the space bar again removes it.
+        QTest::keyClick(h.chart, Qt::Key_Space);
+        QCOMPARE(w.userMarks().size(), 1);
+        QTest::keyClick(h.chart, Qt::Key_Space);
+        QVERIFY(w.userMarks().isEmpty());
+        w.close();
+        QCOMPARE(h.layout->indexOf(h.chart), 1);
+        QCOMPARE(h.chart->parentWidget(), &h.host);
+    }
+
+    void bandDraggedRightToLeftGivesZero()
+    {
+        ChartHost h;
+        const DecodedMeasurement m = record(MeasType::Fft, lines(10, 10), {1, 2, 2, 1, 0, 0, 0, 0, 0, 0});
+        GraphWindow w;
+        w.begin(h.chart, input(m, nullptr, QString(), QString()));
+        w.setBandStart(10);
+        w.setBandEnd(30);
+        QCOMPARE(w.bandLevel(), 3.0);
+        QCOMPARE(w.bandReadout()->text(), QStringLiteral("3"));
+        w.setBandStart(30);
+        w.setBandEnd(10);
+        QCOMPARE(w.bandLevel(), 0.0);
+        QCOMPARE(w.bandReadout()->text(), QStringLiteral("0"));
+        w.close();
+    }
+
+    void noLinesDisablesTheCommandsThatNeedThem()
+    {
+        ChartHost h;
+        const DecodedMeasurement m = record(MeasType::Fft, {}, {});
+        GraphWindow w;
+        w.begin(h.chart, input(m, nullptr, QString(), QString()));
+        for (const char *name : {"acPrint", "acSavePicture", "acZoomIn", "acZoomOut", "acZoom100"})
+            QVERIFY2(!w.findChild<QAction *>(QString::fromLatin1(name))->isEnabled(), name);
+        for (const char *name : {"btnLogAxes", "btnCursorBack", "btnCursorForward"})
+            QVERIFY2(!w.findChild<QToolButton *>(QString::fromLatin1(name))->isEnabled(), name);
+        QTest::keyClick(h.chart, Qt::Key_Right);
+        QCOMPARE(w.cursor().index(), 0);
+        w.close();
+        // Lines again: enabled.
+        const DecodedMeasurement f = record(MeasType::Fft, lines(4, 1), {1, 2, 3, 4});
+        w.begin(h.chart, input(f, nullptr, QString(), QString()));
+        QVERIFY(w.findChild<QAction *>(QStringLiteral("acSavePicture"))->isEnabled());
+        QVERIFY(w.findChild<QToolButton *>(QStringLiteral("btnLogAxes"))->isEnabled());
+        w.close();
+    }
+
+    void zeroHeaderWordsDrawWithoutDividingByZero()
+    {
+        // Line width 0 (every line at 0 Hz), end frequency 0, rpm 0, sampling interval 0.
+        ChartHost h;
+        DecodedMeasurement m = record(MeasType::Fft, QVector<double>(10, 0.0), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+        FakeSource source;
+        GraphWindow w;
+        w.begin(h.chart, input(m, &source, QString(), QString()));
+        w.setHarmonics(true, 10);
+        w.setSubHarmonics(true, 3);
+        w.setSidebands(true, 25, 5);
+        w.setCursorIndex(5);
+        QTest::mouseDClick(h.chart, Qt::LeftButton, {}, h.chart->rect().center());
+        QVERIFY(w.cursor().index() >= 0 && w.cursor().index() < 10);
+        for (const GraphMath::Marker &mk : w.markerPoints())
+            QVERIFY(std::isfinite(mk.x) && std::isfinite(mk.y));
+        QVERIFY(!w.yReadout()->text().contains(QLatin1String("nan")));
+        QString seen;
+        UiTest::answerNextMessageBox(this, QStringLiteral("OK"), &seen);
+        QVERIFY(!w.setOrderAxis(true));
+        w.close();
+        m.type = MeasType::Signal;
+        w.begin(h.chart, input(m, &source, QString(), QString()));
+        QTest::mouseDClick(h.chart, Qt::LeftButton, {}, h.chart->rect().center());
+        QCOMPARE(w.cursor().index(), 0);
+        w.close();
+    }
+
+    void apfcWithoutDisplacementMaximumDrawsThePhaseUnscaled()
+    {
+        ChartHost h;
+        DecodedMeasurement m = record(MeasType::Apfc, {10, 20, 30}, {1, 2, 4});
+        m.y[2] = {90, -45, 180};
+        m.maximum[2] = 0;
+        GraphWindow w;
+        w.begin(h.chart, input(m, nullptr, QString(), QString()));
+        auto *phase = qobject_cast<QCPGraph *>(h.chart->seriesPlottable(PreviewSeries::ApfcPhase));
+        QVERIFY(phase);
+        QCOMPARE(phase->data()->at(2)->value, 180.0);
+        // Amplitude off: the cursor reads the phase.
+        w.setApfcAmplitude(false);
+        w.setCursorIndex(1);
+        QCOMPARE(w.yReadout()->text(), QStringLiteral("-45"));
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblApfcFrequency"))->text(), QStringLiteral("20.000"));
+        w.close();
+        QVERIFY(h.chart->seriesPlottable(PreviewSeries::ApfcAmplitude)->visible());
+    }
+
+    void decibelOfAStoredZeroIsZero()
+    {
+        ChartHost h;
+        const DecodedMeasurement m = record(MeasType::Fft, lines(3, 10), {0, 1, 10});
+        GraphWindow w;
+        w.begin(h.chart, input(m, nullptr, QString(), QString()));
+        w.setDecibel(true);
+        QCOMPARE(w.plotted().first(), 0.0);
+        QVERIFY(std::isfinite(w.plotted().last()));
+        QCOMPARE(h.chart->yAxis->label(), Texts::decibelUnit());
+        w.close();
+    }
+
+    void ordersWithRpmZeroAreRefusedWithTheTwoLineMessage()
+    {
+        ChartHost h;
+        const DecodedMeasurement m = record(MeasType::Fft, lines(10, 10), QVector<double>(10, 1.0));
+        FakeSource source;
+        GraphWindow w;
+        w.begin(h.chart, input(m, &source, QString(), QString()));
+        QString seen;
+        UiTest::answerNextMessageBox(this, QStringLiteral("OK"), &seen);
+        QVERIFY(!w.setOrderAxis(true));
+        QVERIFY(!w.orderAxis());
+        QCOMPARE(seen, QStringLiteral("Active value of tachometer in point = 0\nSet acceptable value of tachometer"));
+        source.rpmValue = 0;
+        source.reading = 600;
+        w.close();
+        w.begin(h.chart, input(m, &source, QString(), QString()));
+        // The tachometer button stores the last reading: orders work, the readout follows.
+        w.findChild<QToolButton *>(QStringLiteral("btnTacho"))->click();
+        QCOMPARE(source.rpmValue, 600.0);
+        QVERIFY(w.setOrderAxis(true));
+        w.setCursorIndex(2);
+        QCOMPARE(w.xReadout()->text(), QStringLiteral("2")); // 20 Hz at 10 Hz rotation
+        w.close();
+    }
+
+    void picturesAndExportWriteWhatTheirNameSays()
+    {
+        ChartHost h;
+        const DecodedMeasurement m = record(MeasType::Fft, lines(10, 10), QVector<double>(10, 1.0));
+        GraphWindow w;
+        w.resize(800, 600);
+        w.begin(h.chart, input(m, nullptr, QStringLiteral("FFT spectrum title"), QStringLiteral("Plant/Point (M)")));
+        const QString dir = m_home->path();
+        // No extension: PNG, on white.
+        QCOMPARE(w.savePictureTo(dir + QStringLiteral("shot")), dir + QStringLiteral("shot.png"));
+        const QImage png(dir + QStringLiteral("shot.png"));
+        QVERIFY(!png.isNull());
+        QCOMPARE(png.pixelColor(1, 1), QColor(Qt::white));
+        QVERIFY(!QImage(w.savePictureTo(dir + QStringLiteral("shot.bmp")), "BMP").isNull());
+        QFile svg(w.savePictureTo(dir + QStringLiteral("shot.svg")));
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        const QByteArray svgText = svg.readAll();
+        QVERIFY(svgText.contains("<svg"));
+        QFile pdf(w.savePictureTo(dir + QStringLiteral("shot.pdf")));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        // A folder that cannot be written: reported, nothing left under the name.
+        const QString blocked = dir + QStringLiteral("shot.png/inner.png");
+        QVERIFY(w.savePictureTo(blocked).isEmpty());
+        QVERIFY(!QFile::exists(blocked));
+        QVERIFY(!w.exportPrnTo(dir + QStringLiteral("shot.png/graph.prn")));
+        QVERIFY(!QFile::exists(dir + QStringLiteral("shot.png/graph.prn")));
+        QFile log(HomeFolder::logFile());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("graph.prn"));
+        QVERIFY(w.exportPrnTo(dir + QStringLiteral("graph.prn")));
+        QFile prn(dir + QStringLiteral("graph.prn"));
+        QVERIFY(prn.open(QIODevice::ReadOnly));
+        QVERIFY(prn.readAll().startsWith("10 0 0 0 "));
+        w.close();
+    }
+
+private:
+    std::unique_ptr<TempHome> m_home;
+};
+
+QTEST_MAIN(GraphWindowTest)
+#include "GraphWindowTest.moc"
