@@ -39,7 +39,7 @@ protected:
 
 } // namespace
 
-// The demo's FFT spectrum (ID 4, velocity) as PNG, SVG and PDF, read back.
+// The demo's FFT spectra (ID 4 velocity, ID 11 acceleration) as PNG, SVG and PDF, read back.
 TEST_F(PlotCommand, WritesPngSvgAndPdfWithTitlesAndUnits)
 {
     const QString png = home.file(QStringLiteral("fft"));
@@ -53,7 +53,8 @@ TEST_F(PlotCommand, WritesPngSvgAndPdfWithTitlesAndUnits)
     EXPECT_EQ(bigEndian32(image, 20), 400u);
 
     const QString svg = home.file(QStringLiteral("fft.svg"));
-    r = plot({QStringLiteral("--id"), QStringLiteral("Demo plant/Pump house/Daily route/Pump 1 drive end/FFT V 400"),
+    r = plot({QStringLiteral("--id"),
+              QStringLiteral("North plant/Pump house/Daily route/Motor DE horizontal/FFT A analyser"),
               QStringLiteral("--out"), svg, QStringLiteral("--param"), QStringLiteral("A"),
               QStringLiteral("--db-scale")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -61,7 +62,7 @@ TEST_F(PlotCommand, WritesPngSvgAndPdfWithTitlesAndUnits)
     EXPECT_TRUE(text.contains("<svg"));
     EXPECT_TRUE(text.contains(">FFT<")); // the title
     EXPECT_TRUE(text.contains(">dB<"));  // the unit of the left axis
-    EXPECT_TRUE(text.contains("(FFT V 400)<"));
+    EXPECT_TRUE(text.contains("(FFT A analyser)<"));
 
     const QString pdf = home.file(QStringLiteral("fft.pdf"));
     r = plot({QStringLiteral("--id"), QStringLiteral("4"), QStringLiteral("--out"), pdf});
@@ -80,10 +81,10 @@ TEST_F(PlotCommand, RefusesWhatHasNoChartAndLeavesNoFile)
     };
     const QString out = home.file(QStringLiteral("x.png"));
     const Case cases[] = {
-        {{QStringLiteral("--id"), QStringLiteral("13"), QStringLiteral("--out"), out}, 1, "template"},
-        {{QStringLiteral("--id"), QStringLiteral("14"), QStringLiteral("--out"), out}, 1, "no chart"},
+        {{QStringLiteral("--id"), QStringLiteral("16"), QStringLiteral("--out"), out}, 1, "template"},
+        {{QStringLiteral("--id"), QStringLiteral("17"), QStringLiteral("--out"), out}, 1, "no chart"},
         {{QStringLiteral("--id"), QStringLiteral("999"), QStringLiteral("--out"), out}, 1, "not a measurement"},
-        {{QStringLiteral("--id"), QStringLiteral("10"), QStringLiteral("--out"), out, QStringLiteral("--param"),
+        {{QStringLiteral("--id"), QStringLiteral("13"), QStringLiteral("--out"), out, QStringLiteral("--param"),
           QStringLiteral("V")},
          2,
          "FFT spectra only"},
