@@ -17,6 +17,8 @@ NodePropertiesFrame::NodePropertiesFrame(QWidget *parent) : QWidget(parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->verticalHeader()->hide();
+    // The value column takes what the name column leaves, whatever the frame's host.
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setColumnWidth(0, fontMetrics().horizontalAdvance(QLatin1Char('W')) * 16);
     m_remarks = new QPlainTextEdit(split);
     m_remarks->setObjectName(QStringLiteral("memoRemark"));
