@@ -4,6 +4,7 @@
 #include "base/Texts.h"
 #include "base/ui/ErrorReport.h"
 #include "base/ui/MessageBox.h"
+#include "db/TdmData.h"
 #include "db/tree/ShownNodeRows.h"
 #include "db/tree/TreeContext.h"
 #include "meas/DecodedMeasurement.h"
@@ -168,11 +169,11 @@ SetupEditor::SetupEditor(QWidget *parent) : QWidget(parent)
         m_save->setText(tr("Save"));
         m_cancel->setText(tr("Cancel"));
     });
-    connect(m_save, &QPushButton::clicked, this, &SetupEditor::store);
+    connect(m_save, &QPushButton::clicked, this, [this] { store(); });
     // Leaving the page control stores, as the page change of the data panel does.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (old && visibleUnder(old) && (!now || !m_pages->isAncestorOf(now)) && now != m_save)
-            store();
+            store(false);
     });
     retranslateUi();
     clear();
@@ -778,10 +779,17 @@ void SetupEditor::showEnabling()
     m_unknowns->setMaximum(std::max(0, s.balancing.planes));
 }
 
-bool SetupEditor::store()
+bool SetupEditor::store(bool userAsked)
 {
     if (!m_data || !m_ctx || m_setup.form() == TemplateSetup::Form::None)
         return false;
+    const DbTable &meas = m_ctx->module.tbMeas;
+    if (m_ctx->module.readOnly() || !meas.isOpen() || meas.isReadOnly()) {
+        if (userAsked)
+            MessageBox::warning(this, tr("The database is read-only: the set-up of the template %1 cannot be stored.")
+                                          .arg(m_data->descriptorText()));
+        return false;
+    }
     // A sensitivity still being typed counts.
     for (QLineEdit *box : {m_sensitivity, m_bearingSensitivity})
         if (box->isModified() && box->isVisibleTo(this))

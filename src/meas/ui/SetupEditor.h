@@ -37,8 +37,10 @@ public:
     // Forgets the node shown; nothing is stored afterwards.
     void clear();
     // Writes the controls into the shown template's HEADER (and DATA for targets other than
-    // the serial analyser); errors are shown to the user. Returns whether the row was written.
-    bool store();
+    // the serial analyser); errors are shown to the user. The stores that follow page and
+    // focus changes (userAsked false) pass over a read-only database silently. Returns
+    // whether the row was written.
+    bool store(bool userAsked = true);
 
     const TemplateSetup &setup() const { return m_setup; }
     // The template stored last during this run: Add template starts from its header.
