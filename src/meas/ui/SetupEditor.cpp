@@ -63,7 +63,11 @@ void showNumber(QComboBox *box, const QStringList &entries, int value)
     box->addItems(entries);
     box->setProperty(EntriesProperty, int(entries.size()));
     const int i = SetupRules::listIndex(entries, value);
-    showCode(box, i >= 0 ? i : -1, value);
+    if (i < 0 && value == 0) {
+        box->setCurrentIndex(-1); // none chosen yet
+        return;
+    }
+    showCode(box, i, value);
 }
 
 void setSpin(QSpinBox *box, int value)
@@ -170,10 +174,15 @@ SetupEditor::SetupEditor(QWidget *parent) : QWidget(parent)
         m_cancel->setText(tr("Cancel"));
     });
     connect(m_save, &QPushButton::clicked, this, [this] { store(); });
-    // Leaving the page control stores, as the page change of the data panel does.
+    connect(m_cancel, &QPushButton::clicked, this, &SetupEditor::cancel);
+    // Leaving the page control stores, as the page change of the data panel does; a list
+    // popping up, Save and Cancel do not count as leaving.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        if (old && visibleUnder(old) && (!now || !m_pages->isAncestorOf(now)) && now != m_save)
-            store(false);
+        if (!old || !visibleUnder(old) || now == m_save || now == m_cancel)
+            return;
+        if (now && (m_pages->isAncestorOf(now) || now->window()->windowType() == Qt::Popup))
+            return;
+        store(false);
     });
     retranslateUi();
     clear();
@@ -614,6 +623,14 @@ void SetupEditor::clear()
     m_device->clear();
 }
 
+void SetupEditor::cancel()
+{
+    if (!m_data)
+        return;
+    m_setup = TemplateSetup::fill(m_data->measurementType, m_data->header, m_data->templateData);
+    showSetup();
+}
+
 void SetupEditor::fill(TreeContext &ctx, const TNodeData &data)
 {
     clear();
@@ -721,10 +738,6 @@ void SetupEditor::showSetup()
     showCode(m_channelCarrier, c.carrier);
     showCode(m_channelWindow, c.window);
     showNumber(m_lines, s.resolutionList(), c.lines);
-    if (c.lines == 0) {
-        const QSignalBlocker block(m_lines);
-        m_lines->setCurrentIndex(-1);
-    }
     showCode(m_channelHighPass, c.highPass);
     setSpin(m_maxFrequency, c.maxFrequency);
     showCode(m_channelStart, c.start);

@@ -41,6 +41,8 @@ public:
     // focus changes (userAsked false) pass over a read-only database silently. Returns
     // whether the row was written.
     bool store(bool userAsked = true);
+    // Takes back the edits made since the template was shown or last stored.
+    void cancel();
 
     const TemplateSetup &setup() const { return m_setup; }
     // The template stored last during this run: Add template starts from its header.
