@@ -124,7 +124,7 @@ const std::vector<SetupKey> &setupKeys()
              s.analyser.threshold = int(v);
              return v >= 0 && v <= 99;
          },
-         [](const S &s) { return s.thresholdEnabled() && s.type != MeasType::Apfc; }, "only with the internal trigger"},
+         [](const S &s) { return s.thresholdEnabled(); }, "only with the internal trigger"},
         {"start-mode", an, {"freerun", "rise", "fall"}, read(&S::analyser, &S::Analyser::startMode),
          [](S &s, double v) {
              s.chooseStartMode(int(v));

@@ -83,7 +83,8 @@ bool TemplateSetup::pageVisible(Page page) const
 bool TemplateSetup::cutOffsEnabled() const { return type == MeasType::Fft || type == MeasType::Signal; }
 bool TemplateSetup::samplingEnabled() const { return type == MeasType::Signal; }
 bool TemplateSetup::averagesEnabled() const { return type != MeasType::Apfc && analyser.averaging != AveragingOff; }
-bool TemplateSetup::thresholdEnabled() const { return analyser.triggerInternal; }
+// APFC templates carry no trigger threshold.
+bool TemplateSetup::thresholdEnabled() const { return analyser.triggerInternal && type != MeasType::Apfc; }
 bool TemplateSetup::delayEnabled() const { return analyser.startMode != FreeRun; }
 bool TemplateSetup::carrierEnabled() const { return analyser.amplifier == AmpEnv; }
 bool TemplateSetup::trackingEnabled() const { return cutOffsEnabled() && target() == SerialAnalyser; }

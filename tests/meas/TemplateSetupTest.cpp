@@ -346,6 +346,9 @@ TEST(TemplateSetup, interplayOfTheAnalyserControls)
     EXPECT_FALSE(s.thresholdEnabled());
     s.analyser.triggerInternal = true;
     EXPECT_TRUE(s.thresholdEnabled());
+    S apfc = S::fill(8, zeroHeader(Serial));
+    apfc.analyser.triggerInternal = true;
+    EXPECT_FALSE(apfc.thresholdEnabled());
 
     s.chooseStartMode(S::Rise);
     s.analyser.delay = 40;

@@ -336,6 +336,7 @@ QWidget *SetupEditor::buildBandPage()
     m_lowPass->setObjectName(QStringLiteral("cbLowPass"));
     m_lowPass->setEditable(true);
     m_lowPass->setInsertPolicy(QComboBox::NoInsert);
+    m_lowPass->setMinimumContentsLength(6);
     m_lowPass->addItems(TemplateSetup::lowPassList());
     connect(m_lowPass, &QComboBox::activated, this, [this](int i) {
         m_setup.chooseLowPass(m_lowPass->itemText(i));
@@ -640,6 +641,9 @@ void SetupEditor::fill(TreeContext &ctx, const TNodeData &data)
     m_data = data;
     m_setup = TemplateSetup::fill(data.measurementType, data.header, data.templateData);
     const QSignalBlocker block(m_analyserPages);
+    // The page the user had stays when this template shows it too.
+    const int wasOuter = m_pages->currentIndex();
+    const int wasAnalyser = m_analyserPages->currentIndex();
     const TemplateSetup::Page outer[] = {TemplateSetup::AnalyserPage, TemplateSetup::BearingPage,
                                          TemplateSetup::BalancingPage, TemplateSetup::SlideBearingPage,
                                          TemplateSetup::ThermometerPage};
@@ -647,17 +651,14 @@ void SetupEditor::fill(TreeContext &ctx, const TNodeData &data)
         m_pages->setTabVisible(i, m_setup.pageVisible(outer[i]));
     for (int i = 0; i < m_analyserPages->count(); ++i)
         m_analyserPages->setTabVisible(i, m_setup.pageVisible(TemplateSetup::Page(TemplateSetup::InputPage + i)));
-    for (int i = 0; i < m_pages->count(); ++i)
-        if (m_pages->isTabVisible(i)) {
-            m_pages->setCurrentIndex(i);
-            break;
-        }
-    if (!m_analyserPages->isTabVisible(m_analyserPages->currentIndex()))
-        for (int i = 0; i < m_analyserPages->count(); ++i)
-            if (m_analyserPages->isTabVisible(i)) {
-                m_analyserPages->setCurrentIndex(i);
-                break;
-            }
+    for (auto [pages, was] : {std::pair {m_pages, wasOuter}, std::pair {m_analyserPages, wasAnalyser}}) {
+        int shown = was >= 0 && pages->isTabVisible(was) ? was : -1;
+        for (int i = 0; shown < 0 && i < pages->count(); ++i)
+            if (pages->isTabVisible(i))
+                shown = i;
+        if (shown >= 0)
+            pages->setCurrentIndex(shown);
+    }
     retranslateUi();
     showSetup();
 }
