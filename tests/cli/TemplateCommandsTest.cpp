@@ -1,7 +1,11 @@
 #include "cli/ProgramRun.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
+#include "db/tree/TreeNodes.h"
+#include "device/SimulatorFixture.h"
 #include "device/TemplateRow.h"
+#include "meas/TCluster.h"
+#include "meas/TemplateSetup.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -14,9 +18,9 @@ ProgramRun cli(const TempHome &home, const QStringList &args)
     return runProgram(QStringLiteral("orvanta-cli"), args, home.path());
 }
 
-// Plant/Shop/Route/P1 with a template for the single-channel analyser (13) and a
-// measurement beside it. Returns the folder.
-QString templateDatabase(const TempHome &home, const QString &name)
+// Plant/Shop/Route/P1 with a template for `target` (the single-channel analyser, 13, unless
+// given) and a measurement beside it. Returns the folder.
+QString templateDatabase(const TempHome &home, const QString &name, int target = 13)
 {
     const QString folder = home.path() + name + QLatin1Char('/');
     QDir().mkpath(folder);
@@ -35,7 +39,15 @@ QString templateDatabase(const TempHome &home, const QString &name)
         t->post();
         pid = t->value("ID").toInt();
     }
-    addTemplateRow(m, NodeRef(NodeLevel::Point, pid), QStringLiteral("Spectrum"), 13);
+    const NodeRef spectrum = addTemplateRow(m, NodeRef(NodeLevel::Point, pid), QStringLiteral("Spectrum"), target);
+    if (target == 1) { // the serial analyser's own form: FormatFlags without the drive bits
+        TreeNodes::gotoRow(m.tbMeas, spectrum.id);
+        QByteArray h = m.tbMeas.blob("HEADER");
+        h[15] = char(target * 4);
+        m.tbMeas.edit();
+        m.tbMeas.setBlob("HEADER", h);
+        m.tbMeas.post();
+    }
     DbTable *t = m.levelTable(NodeLevel::Measurement);
     t->append();
     t->setValue("PID", pid);
@@ -139,4 +151,47 @@ TEST(TemplateCommands, SetUpSurvivesTheInstrument)
     const QStringList read = setupLines(r);
     for (const QString &line : written)
         EXPECT_TRUE(read.contains(line)) << line.toStdString() << " is not in\n" << r.out.toStdString();
+}
+
+// Set from the command line and written to the serial analyser, the template's cluster
+// carries the header the set-up model stored.
+TEST(TemplateCommands, SetUpReachesTheSerialAnalyser)
+{
+    TempHome home;
+    const QString db = templateDatabase(home, QStringLiteral("Data"), 1);
+    ProgramRun r = cli(home, {"template", "set", "--db", db, "--id", "1", "quantity=mm/s", "resolution=3200",
+                              "lpf=400", "averaging=exp", "averages=8", "trigger=internal", "threshold=20",
+                              "start-mode=rise", "delay=100", "sensitivity=12.5", "window=blackman-harris"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (const char *line : {"quantity=mm/s\n", "amplifier=t\n", "lpf=400\n", "sensitivity=12.5\n"})
+        EXPECT_TRUE(r.out.contains(QString::fromLatin1(line))) << line << '\n' << r.out.toStdString();
+
+    const QString received = home.file(QStringLiteral("received.bin"));
+    SimulatorFixture sim({QStringLiteral("--receive"), received, QStringLiteral("--first-page"), QStringLiteral("1"),
+                          QStringLiteral("--memory-kib"), QStringLiteral("128")});
+    home.write(QStringLiteral("Orvanta.ini"),
+               QStringLiteral("[Settings]\r\nUseCOMPorts=1\r\nUseUSBPorts=0\r\nUseFolders=0\r\nComPortDevices=%1\r\n")
+                   .arg(sim.device())
+                   .toUtf8());
+    r = cli(home, {"device", "write", db, "Plant/Shop/Route/P1/Spectrum", "--port", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QByteArray image = home.read(QStringLiteral("received.bin"));
+    QByteArray sent;
+    for (qsizetype off = 32768; off + 128 <= image.size() && sent.isEmpty(); off += 128)
+        if (const TCluster c = TCluster::fromImage(image, off); c.type == 4)
+            sent = c.header();
+    ASSERT_EQ(sent.size(), 74);
+    const TemplateSetup s = TemplateSetup::fill(4, sent);
+    EXPECT_EQ(s.target(), 1);
+    EXPECT_EQ(s.analyser.quantity, 1);
+    EXPECT_EQ(s.analyser.amplifier, int(TemplateSetup::AmpT));
+    EXPECT_EQ(s.analyser.resolution, 3);
+    EXPECT_EQ(s.analyser.lowPassText, QStringLiteral("400"));
+    EXPECT_EQ(s.analyser.averaging, int(TemplateSetup::AveragingExp));
+    EXPECT_EQ(s.analyser.averages, 8);
+    EXPECT_EQ(s.analyser.threshold, 20);
+    EXPECT_EQ(s.analyser.delay, 100);
+    EXPECT_EQ(s.analyser.window, 2);
+    EXPECT_EQ(s.sensitivity, 12.5);
+    EXPECT_EQ(s.header(), sent);
 }
