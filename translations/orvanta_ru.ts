@@ -3300,6 +3300,10 @@ Do you want create it?</source>
         <source>The set-up of the template %1 could not be stored: %2</source>
         <translation>Настройку шаблона %1 сохранить не удалось: %2</translation>
     </message>
+    <message>
+        <source>Previous values</source>
+        <translation>Предыдущие значения</translation>
+    </message>
 </context>
 <context>
     <name>SqliteDb</name>

@@ -20,11 +20,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -283,6 +285,12 @@ void SetupEditor::sensitivityEdited(QLineEdit *box)
         return;
     }
     box->setText(sensitivityText(m_setup.sensitivity, decimals));
+    if (m_setup.sensitivity > 0) {
+        m_sensitivityHistory.removeAll(m_setup.sensitivity);
+        m_sensitivityHistory.prepend(m_setup.sensitivity);
+        while (m_sensitivityHistory.size() > MaxSensitivityHistory)
+            m_sensitivityHistory.removeLast();
+    }
 }
 
 QWidget *SetupEditor::buildInputPage()
@@ -297,7 +305,29 @@ QWidget *SetupEditor::buildInputPage()
     m_carrier = combo("cbCarrier", kCarriers, [&a](int i) { a.carrier = i; });
     addRow(f, QT_TR_NOOP("Envelope carrier frequency"), m_carrier);
     m_sensitivity = sensitivityBox("edSensitivity", 3);
-    addRow(f, QT_TR_NOOP("Probe sensitivity"), m_sensitivity);
+    // The sensitivities used before in this run, to pick one again.
+    auto *sensitivityRow = new QWidget(page);
+    auto *sh = new QHBoxLayout(sensitivityRow);
+    sh->setContentsMargins(0, 0, 0, 0);
+    sh->addWidget(m_sensitivity);
+    auto *previous = new QToolButton(sensitivityRow);
+    previous->setObjectName(QStringLiteral("btnPreviousSensitivities"));
+    previous->setPopupMode(QToolButton::InstantPopup);
+    previous->setText(QStringLiteral("..."));
+    m_previousSensitivities = new QMenu(previous);
+    previous->setMenu(m_previousSensitivities);
+    connect(m_previousSensitivities, &QMenu::aboutToShow, this, [this] {
+        m_previousSensitivities->clear();
+        m_previousSensitivities->addSection(tr("Previous values"));
+        for (double v : std::as_const(m_sensitivityHistory))
+            m_previousSensitivities->addAction(sensitivityText(v, 3), this, [this, v] {
+                if (m_setup.setSensitivity(v))
+                    showSetup();
+            });
+    });
+    sh->addWidget(previous);
+    sh->addStretch(1);
+    addRow(f, QT_TR_NOOP("Probe sensitivity"), sensitivityRow);
     m_tuning = combo("cbAmplifierParams", {QT_TR_NOOP("Auto"), QT_TR_NOOP("Manual")},
                      [&a](int i) { a.amplifierManual = i == 1; });
     addRow(f, QT_TR_NOOP("Amplifier params"), m_tuning);

@@ -17,6 +17,7 @@ class QDoubleSpinBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
@@ -47,6 +48,8 @@ public:
     const TemplateSetup &setup() const { return m_setup; }
     // The template stored last during this run: Add template starts from its header.
     const std::optional<TNodeData> &rememberedTemplate() const { return m_remembered; }
+    // Sensitivities entered before in this run, most recent first ("Previous values").
+    const QList<double> &sensitivityHistory() const { return m_sensitivityHistory; }
 
     QTabWidget *pages() const { return m_pages; }
     QTabWidget *analyserPages() const { return m_analyserPages; }
@@ -101,6 +104,9 @@ private:
     QComboBox *m_window = nullptr;
     QComboBox *m_carrier = nullptr;
     QLineEdit *m_sensitivity = nullptr;
+    QMenu *m_previousSensitivities = nullptr;
+    QList<double> m_sensitivityHistory; // most recent first
+    static constexpr int MaxSensitivityHistory = 10;
     QComboBox *m_tuning = nullptr;
     QButtonGroup *m_amplifier = nullptr;
     QComboBox *m_quantity = nullptr;

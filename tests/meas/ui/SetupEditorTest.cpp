@@ -328,6 +328,7 @@ private Q_SLOTS:
         QTest::keyClicks(box, QStringLiteral("12.5"));
         QTest::keyClick(box, Qt::Key_Return);
         QCOMPARE(editor->setup().sensitivity, 12.5);
+        QCOMPARE(editor->sensitivityHistory(), QList<double> {12.5}); // refused values are not remembered
     }
 
     // Templates as the drive instruments' route files and the serial analyser carry them
