@@ -18,6 +18,7 @@
 #include "support/UiTest.h"
 #include "views/ui/DataPanel.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -171,6 +172,15 @@ private Q_SLOTS:
         if (pages == QStringList {"tsAnalyzer"})
             QCOMPARE(child<QLabel>(editor, "lblDevice")->text(),
                      QStringLiteral("Device: ") + Texts::GetDeviceName(formatFlags >> 2, false));
+        // The analyser form: resolution and cut-offs for FFT and time function only, the
+        // sampling for the latter.
+        if (analyserPages.contains(QStringLiteral("tsInput"))) {
+            for (const char *name : {"cbResolution", "cbLowPass", "cbHighPass"})
+                QCOMPARE(child<QComboBox>(editor, name)->isEnabled(), type == 4 || type == 6);
+            QCOMPARE(child<QSpinBox>(editor, "seSamplingLength")->isEnabled(), type == 6);
+            QCOMPARE(child<QCheckBox>(editor, "chTracking")->isEnabled(), type == 4 || type == 6);
+            QCOMPARE(child<QSpinBox>(editor, "seQuantity")->isEnabled(), false); // averaging is off
+        }
     }
 
     void editingAndSaveStoreTheHeaderAndRememberIt()
