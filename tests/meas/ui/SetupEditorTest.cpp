@@ -2,6 +2,7 @@
 // key presses and clicks, Save and Cancel, the stores that follow a page change, and that
 // nothing but a template row is ever written.
 
+#include "app/MainWindow.h"
 #include "base/Language.h"
 #include "base/Settings.h"
 #include "base/Texts.h"
@@ -11,7 +12,10 @@
 #include "db/tree/ShownNodeRows.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeNodes.h"
+#include "db/tree/ui/NodeTreeModel.h"
+#include "db/tree/ui/TemplateTypeDialog.h"
 #include "device/files/RouteFile.h"
+#include "device/ui/DeviceChoiceDialog.h"
 #include "InstrumentFixtures.h"
 #include "meas/ui/SetupEditor.h"
 #include "support/TempHome.h"
@@ -19,7 +23,10 @@
 #include "views/ui/DataPanel.h"
 
 #include <QCheckBox>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QListWidget>
+#include <QTreeView>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -366,6 +373,43 @@ private Q_SLOTS:
             QCOMPARE(db.storedHeader(t), h);
             QCOMPARE(db.at(t).blob(Col::DATA), fromRoute.descriptionData());
         }
+    }
+
+    // Add template in the main window starts from the set-up saved last.
+    void addTemplateStartsFromTheSetUpSavedLast()
+    {
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
+        MainWindow form;
+        form.show();
+        NodeTreeModel *model = form.treeModel(WorkingRole);
+        QTreeView *tree = form.tree(WorkingRole);
+        const QModelIndex point = model->find(NodeLevel::Point, 1);
+        QVERIFY(point.isValid());
+        QTimer chooser, type;
+        UiTest::onDialog<DeviceChoiceDialog>(
+            chooser, this, [](DeviceChoiceDialog *d) { Q_EMIT d->list()->itemDoubleClicked(d->list()->item(0)); });
+        UiTest::onDialog<TemplateTypeDialog>(type, this, [](TemplateTypeDialog *d) {
+            d->group()->button(4)->click();
+            d->accept();
+        });
+        SetupEditor *editor = form.dataSide()->setupEditor();
+        tree->setCurrentIndex(point);
+        form.action(QStringLiteral("acAddTemplate"))->trigger();
+        QCOMPARE(editor->setup().type, 4);
+        QCOMPARE(editor->setup().analyser.quantity, 0);
+        pick(child<QComboBox>(editor, "cbVibrationParam"), 2);
+        QTest::mouseClick(child<QPushButton>(editor, "btnSave"), Qt::LeftButton);
+
+        tree->setFocus();
+        tree->setCurrentIndex(model->find(NodeLevel::Point, 1));
+        // Back on a point, the Add template hidden on the template comes back.
+        QVERIFY(form.action(QStringLiteral("acAddTemplate"))->isEnabled());
+        form.action(QStringLiteral("acAddTemplate"))->trigger();
+        chooser.stop();
+        type.stop();
+        QVERIFY(model->info(tree->currentIndex()).isTemplate);
+        QCOMPARE(editor->setup().analyser.quantity, 2);
+        QCOMPARE(editor->setup().analyser.amplifier, int(TemplateSetup::AmpTT));
     }
 
 private:
