@@ -12,6 +12,7 @@
 #include "meas/DecodedMeasurement.h"
 #include "meas/TemplateSetup.h"
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -395,7 +396,7 @@ void apply(TemplateSetup &s, const QString &assignment)
     } else {
         bool ok = false;
         v = text.toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(v) || std::abs(v) > 1e9)
             throw DatabaseError(QStringLiteral("%1 needs a number, not \"%2\"").arg(name, text));
     }
     TemplateSetup changed = s;

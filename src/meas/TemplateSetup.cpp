@@ -328,7 +328,7 @@ QByteArray TemplateSetup::header() const
             mode |= quint8((a.lowPassCode & 7) << 2);
             bool ok = false;
             const double v = text.toDouble(&ok);
-            setU16(h, Off::MaxFrequency, quint16(ok ? clampU16(std::trunc(v)) : 0));
+            setU16(h, Off::MaxFrequency, quint16(ok && std::isfinite(v) ? clampU16(std::trunc(v)) : 0));
         }
         channel |= quint8(a.quantity & 3);
         mode |= quint8((a.startMode & 3) << 5);
@@ -440,8 +440,9 @@ QString lowPassOnLeave(const QString &text, bool serialAnalyser)
     if (!serialAnalyser)
         return text;
     bool ok = false;
-    int v = int(std::trunc(std::clamp(text.trimmed().toDouble(&ok), -1.0, 1e9)));
-    if (!ok || v < 10 || v > 11000)
+    const double typed = text.trimmed().toDouble(&ok);
+    int v = ok && std::isfinite(typed) ? int(std::trunc(std::clamp(typed, -1.0, 1e9))) : 0;
+    if (v < 10 || v > 11000)
         v = 1000;
     const int period = SamplingConstant / v;
     return QString::number(SamplingConstant / period);

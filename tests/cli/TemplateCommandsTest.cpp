@@ -102,6 +102,7 @@ TEST(TemplateCommands, ShowSetAndRefusals)
         {{"--id", "2", "lines=800"}, "not a template"},
         {{"--id", "1", "lines=3200"}, "lines=3200 is refused"}, // at most 1600 on the single-channel analyser
         {{"--id", "1", "n=48"}, "n=48 is refused"},
+        {{"--id", "1", "lpf=nan"}, "lpf needs a number"},
         {{"--id", "1", "amp2=env"}, "amp2 cannot be set here"},
         {{"--id", "1", "resolution=3200"}, "no setting \"resolution\""},
         {{"--id", "1", "window=blackman"}, "window takes one of rectangle, hanning"},

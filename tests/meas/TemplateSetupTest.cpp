@@ -382,6 +382,7 @@ TEST(TemplateSetup, lowPassBoxOnLeaving)
     } cases[] = {
         {"10000", true, "10016"}, {"5", true, "1001"}, {"abc", true, "1001"}, {"12000", true, "1001"},
         {"400", true, "400"},     {"1000", true, "1001"}, {"5", false, "5"},     {"12000", false, "12000"},
+        {"nan", true, "1001"},    {"inf", true, "1001"},  {"-1e300", true, "1001"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SetupRules::lowPassOnLeave(QString::fromLatin1(c.typed), c.serial), QString::fromLatin1(c.shown))
