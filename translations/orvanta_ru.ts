@@ -3222,6 +3222,433 @@ Do you want create it?</source>
     </message>
 </context>
 <context>
+    <name>SetupEditor</name>
+    <message>
+        <source>m/s^2</source>
+        <translation>м/с^2</translation>
+    </message>
+    <message>
+        <source>mm/s</source>
+        <translation>мм/с</translation>
+    </message>
+    <message>
+        <source>um</source>
+        <translation>мкм</translation>
+    </message>
+    <message>
+        <source>Analyzer</source>
+        <translation>Анализатор</translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <translation>Вход</translation>
+    </message>
+    <message>
+        <source>Band</source>
+        <translation>Полоса</translation>
+    </message>
+    <message>
+        <source>Averaging</source>
+        <translation>Усреднение</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Запуск</translation>
+    </message>
+    <message>
+        <source>APFR</source>
+        <translation>АФЧХ</translation>
+    </message>
+    <message>
+        <source>Chanels</source>
+        <translation>Каналы</translation>
+    </message>
+    <message>
+        <source>Bearing</source>
+        <translation>Подшипник</translation>
+    </message>
+    <message>
+        <source>Balancing</source>
+        <translation>Балансировка</translation>
+    </message>
+    <message>
+        <source>slide bearing</source>
+        <translation>Подшипник скольжения</translation>
+    </message>
+    <message>
+        <source>IR Termometer</source>
+        <translation>ИК термометр</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Прибор</translation>
+    </message>
+    <message>
+        <source>The probe sensitivity must be a number from 0 to %1.</source>
+        <translation>Чувствительность датчика должна быть числом от 0 до %1.</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Прямоугольное</translation>
+    </message>
+    <message>
+        <source>Hanning</source>
+        <translation>Хеннинга</translation>
+    </message>
+    <message>
+        <source>Blackman-Harris</source>
+        <translation>Блэкмана-Харриса</translation>
+    </message>
+    <message>
+        <source>Weighting func</source>
+        <translation>Весовая функция</translation>
+    </message>
+    <message>
+        <source>Envelope carrier frequency</source>
+        <translation>Несущая частота огибающей</translation>
+    </message>
+    <message>
+        <source>Probe sensitivity</source>
+        <translation>Чувствительность датчика</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Автомат</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>Ручная</translation>
+    </message>
+    <message>
+        <source>Amplifier params</source>
+        <translation>Параметры усилителя</translation>
+    </message>
+    <message>
+        <source>Amplifier</source>
+        <translation>Усилитель</translation>
+    </message>
+    <message>
+        <source>Vabration param</source>
+        <translation>Параметр вибрации</translation>
+    </message>
+    <message>
+        <source>probe UI</source>
+        <translation>датчик УИ</translation>
+    </message>
+    <message>
+        <source>Accelerometer</source>
+        <translation>Акселерометр</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>Разрешение</translation>
+    </message>
+    <message>
+        <source>LPF cut-off freq</source>
+        <translation>Частота среза ФНЧ</translation>
+    </message>
+    <message>
+        <source>2 Hz</source>
+        <translation>2 Гц</translation>
+    </message>
+    <message>
+        <source>10 Hz</source>
+        <translation>10 Гц</translation>
+    </message>
+    <message>
+        <source>HPF cut-off freq</source>
+        <translation>Частота среза ФВЧ</translation>
+    </message>
+    <message>
+        <source>length of sampling</source>
+        <translation>длина выборки</translation>
+    </message>
+    <message>
+        <source>sample period</source>
+        <translation>период дискретизации</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Выкл</translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <translation>Линейное</translation>
+    </message>
+    <message>
+        <source>Exp</source>
+        <translation>Эксп</translation>
+    </message>
+    <message>
+        <source>Linear averaging</source>
+        <translation>Линейное усреднение</translation>
+    </message>
+    <message>
+        <source>Quantity</source>
+        <translation>Количество</translation>
+    </message>
+    <message>
+        <source>Frequency</source>
+        <translation>Частота</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>external</source>
+        <translation>внешний</translation>
+    </message>
+    <message>
+        <source>internal</source>
+        <translation>внутренний</translation>
+    </message>
+    <message>
+        <source>Trigger</source>
+        <translation>Синхронизация</translation>
+    </message>
+    <message>
+        <source>Threshold %</source>
+        <translation>Порог %</translation>
+    </message>
+    <message>
+        <source>freerun</source>
+        <translation>свободный</translation>
+    </message>
+    <message>
+        <source>rise</source>
+        <translation>фронт</translation>
+    </message>
+    <message>
+        <source>fall</source>
+        <translation>срез</translation>
+    </message>
+    <message>
+        <source>start mode</source>
+        <translation>режим запуска</translation>
+    </message>
+    <message>
+        <source>Delay ms</source>
+        <translation>Задержка мс</translation>
+    </message>
+    <message>
+        <source>Phase</source>
+        <translation>Фаза</translation>
+    </message>
+    <message>
+        <source>tracking analysis</source>
+        <translation>следящий анализ</translation>
+    </message>
+    <message>
+        <source>Sync*K</source>
+        <translation>Синхр*K</translation>
+    </message>
+    <message>
+        <source>1/3 octave</source>
+        <translation>1/3 октавы</translation>
+    </message>
+    <message>
+        <source>1/6 octave</source>
+        <translation>1/6 октавы</translation>
+    </message>
+    <message>
+        <source>1/12 octave</source>
+        <translation>1/12 октавы</translation>
+    </message>
+    <message>
+        <source>step</source>
+        <translation>шаг</translation>
+    </message>
+    <message>
+        <source>acceleration</source>
+        <translation>разгон</translation>
+    </message>
+    <message>
+        <source>displacement</source>
+        <translation>выбег</translation>
+    </message>
+    <message>
+        <source>continuous</source>
+        <translation>непрерывно</translation>
+    </message>
+    <message>
+        <source>once</source>
+        <translation>однократно</translation>
+    </message>
+    <message>
+        <source>Frequency: from</source>
+        <translation>Частота: от</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>до</translation>
+    </message>
+    <message>
+        <source>Harmonic No</source>
+        <translation>Номер гармоники</translation>
+    </message>
+    <message>
+        <source>in 1</source>
+        <translation>вх 1</translation>
+    </message>
+    <message>
+        <source>in 2</source>
+        <translation>вх 2</translation>
+    </message>
+    <message>
+        <source>in 3</source>
+        <translation>вх 3</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>выкл</translation>
+    </message>
+    <message>
+        <source>Amplifier mode</source>
+        <translation>Режим усилителя</translation>
+    </message>
+    <message>
+        <source>Chanel 1</source>
+        <translation>Канал 1</translation>
+    </message>
+    <message>
+        <source>Chanel 2</source>
+        <translation>Канал 2</translation>
+    </message>
+    <message>
+        <source>Envelope carrier freq.</source>
+        <translation>Несущая огибающей</translation>
+    </message>
+    <message>
+        <source>kHz</source>
+        <translation>кГц</translation>
+    </message>
+    <message>
+        <source>Window type</source>
+        <translation>Тип окна</translation>
+    </message>
+    <message>
+        <source>Fmax(LPF)</source>
+        <translation>Fmax(ФНЧ)</translation>
+    </message>
+    <message>
+        <source>Fmin(HPF)</source>
+        <translation>Fmin(ФВЧ)</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Гц</translation>
+    </message>
+    <message>
+        <source>linear time</source>
+        <translation>линейное по времени</translation>
+    </message>
+    <message>
+        <source>exponential time</source>
+        <translation>экспоненциальное по времени</translation>
+    </message>
+    <message>
+        <source>linear frequency</source>
+        <translation>линейное по частоте</translation>
+    </message>
+    <message>
+        <source>exponential frequency</source>
+        <translation>экспоненциальное по частоте</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Комментарий</translation>
+    </message>
+    <message>
+        <source>Inial level(dB)</source>
+        <translation>Начальный уровень(дБ)</translation>
+    </message>
+    <message>
+        <source>Shaft Diameter</source>
+        <translation>Диаметр вала</translation>
+    </message>
+    <message>
+        <source>Rotation freq(RPM)</source>
+        <translation>Частота вращения(об/мин)</translation>
+    </message>
+    <message>
+        <source>Points number</source>
+        <translation>Число точек</translation>
+    </message>
+    <message>
+        <source>Planes number</source>
+        <translation>Число плоскостей</translation>
+    </message>
+    <message>
+        <source>Unknown couplings</source>
+        <translation>Неизвестные связи</translation>
+    </message>
+    <message>
+        <source>Optimisations number</source>
+        <translation>Число оптимизаций</translation>
+    </message>
+    <message>
+        <source>Rotation freq</source>
+        <translation>Частота вращения</translation>
+    </message>
+    <message>
+        <source>Measurement mode</source>
+        <translation>Режим измерения</translation>
+    </message>
+    <message>
+        <source>Tear level</source>
+        <translation>Уровень задира</translation>
+    </message>
+    <message>
+        <source>Wear-off level</source>
+        <translation>Уровень износа</translation>
+    </message>
+    <message>
+        <source>Wear-off ind.level</source>
+        <translation>Уровень индикации износа</translation>
+    </message>
+    <message>
+        <source>Grip level</source>
+        <translation>Уровень схватывания</translation>
+    </message>
+    <message>
+        <source>Grip ind.level</source>
+        <translation>Уровень индикации схватывания</translation>
+    </message>
+    <message>
+        <source>Carrier freq</source>
+        <translation>Несущая частота</translation>
+    </message>
+    <message>
+        <source>Unit:</source>
+        <translation>Единицы:</translation>
+    </message>
+    <message>
+        <source>The database is read-only: the set-up of the template %1 cannot be stored.</source>
+        <translation>База данных открыта только для чтения: настройку шаблона %1 сохранить нельзя.</translation>
+    </message>
+    <message>
+        <source>The set-up of the template %1 could not be stored: its row is gone or the database cannot be changed.</source>
+        <translation>Настройку шаблона %1 сохранить не удалось: его записи нет или базу данных нельзя изменить.</translation>
+    </message>
+    <message>
+        <source>The set-up of the template %1 could not be stored: %2</source>
+        <translation>Настройку шаблона %1 сохранить не удалось: %2</translation>
+    </message>
+    <message>
+        <source>Previous values</source>
+        <translation>Предыдущие значения</translation>
+    </message>
+</context>
+<context>
     <name>SqliteDb</name>
     <message>
         <source>The file %1 cannot be opened: %2</source>

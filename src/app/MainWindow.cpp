@@ -1136,6 +1136,9 @@ void MainWindow::updateCommandStates()
 {
     if (!m_created)
         return;
+    // Qt keeps a hidden action disabled: Add template, hidden away from points, must be
+    // shown again before it can be enabled.
+    m_actions->action("acAddTemplate")->setVisible(true);
     m_actions->enableAvailable();
     NodeTreeModel *model = treeModel(m_role);
     const QModelIndex s = selectedNode();

@@ -247,8 +247,6 @@ private:
     DatabaseFolderChecks m_databaseChecks;
     BackupAccess *m_backupAccess = nullptr;
     DialogPrompt *m_prompt = nullptr;
-    // The header of the template setup saved last in this run (a new template starts from it).
-    QByteArray m_lastTemplateHeader;
     WindowChoosers *m_choosers = nullptr;
     ClosingFolderChooser *m_creationChooser = nullptr;
     QList<int> m_closedRoles; // databases closed for a replacement, to be shown again

@@ -15,6 +15,7 @@
 #include "db/tree/ui/NodeTreeModel.h"
 #include "db/tree/ui/TemplateTypeDialog.h"
 #include "device/ui/DeviceChoiceDialog.h"
+#include "meas/ui/SetupEditor.h"
 #include "views/ui/DataPanel.h"
 
 #include <QApplication>
@@ -186,7 +187,10 @@ void MainWindow::addTemplate()
     const int type = TemplateTypeDialog::choose(this, kind);
     if (type <= 0)
         return;
-    const NodeRef added = TreeNodes(*ctx).addTemplate(refOf(m_role, point), kind, type, m_lastTemplateHeader);
+    // A new template starts from the set-up stored last in this run.
+    const auto &remembered = m_dataPanel->setupEditor()->rememberedTemplate();
+    const NodeRef added =
+        TreeNodes(*ctx).addTemplate(refOf(m_role, point), kind, type, remembered ? remembered->header : QByteArray());
     const QModelIndex shown = model->find(added.level, added.id);
     if (shown.isValid())
         m_trees[m_role]->setCurrentIndex(shown);

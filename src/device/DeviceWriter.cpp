@@ -16,7 +16,7 @@
 #include "device/ReadState.h"
 #include "device/SerialLink.h"
 #include "device/WriteSelection.h"
-#include "device/files/Cp866.h"
+#include "meas/Cp866.h"
 #include "device/files/RouteFile.h"
 #include "meas/LeBytes.h"
 #include "meas/TFirstClusterRec.h"

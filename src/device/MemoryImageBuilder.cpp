@@ -7,7 +7,7 @@
 #include "db/tree/TreeReader.h"
 #include "device/SerialLink.h"
 #include "device/WriteSelection.h"
-#include "device/files/Cp866.h"
+#include "meas/Cp866.h"
 #include "meas/TCluster.h"
 #include "meas/TNodes.h"
 

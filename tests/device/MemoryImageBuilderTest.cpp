@@ -5,7 +5,7 @@
 #include "device/MemoryImageBuilder.h"
 #include "device/SerialLink.h"
 #include "device/WriteSelection.h"
-#include "device/files/Cp866.h"
+#include "meas/Cp866.h"
 #include "meas/LeBytes.h"
 #include "meas/TCluster.h"
 #include "meas/TNodes.h"

@@ -55,4 +55,25 @@ bool WriteAlignmentImage(TdmData &module, const NodeRef &measurement, const QByt
     return true;
 }
 
+bool WriteTemplateSetup(TdmData &module, const NodeRef &measurement, const QByteArray &header,
+                        const QByteArray &description)
+{
+    DbTable &t = module.tbMeas;
+    if (measurement.level != NodeLevel::Measurement || !writable(module, t) || !TreeNodes::gotoRow(t, measurement.id)
+        || !t.value(DbColumns::Measurements::IS_TEMPLATE).toBool())
+        return false;
+    t.edit();
+    try {
+        t.setValue(DbColumns::Measurements::CREATION_DATE, QVariant());
+        t.setBlob(DbColumns::Measurements::HEADER, header);
+        if (!description.isEmpty())
+            t.setBlob(DbColumns::Measurements::DATA, description);
+        t.post();
+    } catch (...) {
+        t.cancel();
+        throw;
+    }
+    return true;
+}
+
 } // namespace ShownNodeRows

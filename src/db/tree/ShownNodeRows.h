@@ -19,4 +19,11 @@ bool EnsurePointLevelSettings(TdmData &module, int pointId);
 // cannot be written; throws DatabaseError when the write fails.
 bool WriteAlignmentImage(TdmData &module, const NodeRef &measurement, const QByteArray &image, const QByteArray &data);
 
+// Writes a template's set-up: HEADER = header, DATA = description unless it is empty, and
+// CREATION_DATE null. Only a template row (IS_TEMPLATE set) is written: false when the row
+// is gone, is no template or the table cannot be written; throws DatabaseError when the
+// write fails.
+bool WriteTemplateSetup(TdmData &module, const NodeRef &measurement, const QByteArray &header,
+                        const QByteArray &description);
+
 } // namespace ShownNodeRows

@@ -1,6 +1,6 @@
 #include "device/files/InstrumentFileRecord.h"
 
-#include "device/files/Cp866.h"
+#include "meas/Cp866.h"
 #include "device/files/InstrumentFileSet.h"
 #include "device/files/InstrumentImport.h"
 #include "meas/HeaderLayouts.h"

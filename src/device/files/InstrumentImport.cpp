@@ -9,7 +9,7 @@
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
-#include "device/files/Cp866.h"
+#include "meas/Cp866.h"
 #include "device/files/InstrumentFileRecord.h"
 #include "device/files/RouteFileRecord.h"
 #include "meas/AlignmentFormat.h"

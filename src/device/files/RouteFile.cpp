@@ -1,7 +1,7 @@
 #include "device/files/RouteFile.h"
 
 #include "device/files/ByteOrderConverter.h"
-#include "device/files/Cp866.h"
+#include "meas/Cp866.h"
 #include "device/files/InstrumentFileSet.h"
 #include "meas/HeaderLayouts.h"
 #include "meas/LeBytes.h"

@@ -24,6 +24,7 @@
 #include "db/tree/ui/NodePropertiesFrame.h"
 #include "db/tree/ui/RemarksGrid.h"
 #include "meas/ui/MeasurementTableModel.h"
+#include "meas/ui/SetupEditor.h"
 #include "views/FftLevelFilter.h"
 #include "views/GraphSource.h"
 #include "views/MeasurementPresentation.h"
@@ -124,6 +125,15 @@ DataPanel::DataPanel(QWidget *parent) : QWidget(parent)
         m_chartRemark->setObjectName(QStringLiteral("lblChartRemark"));
         v->addWidget(m_chartRemark);
     }
+    // Parameters page: the set-up editor of a template and its data remark.
+    {
+        auto *v = new QVBoxLayout(m_pages->widget(ParametersPage));
+        m_setup = new SetupEditor(m_pages->widget(ParametersPage));
+        v->addWidget(m_setup, 1);
+        m_setupRemark = new QLabel(m_pages->widget(ParametersPage));
+        m_setupRemark->setObjectName(QStringLiteral("lblParametersRemark"));
+        v->addWidget(m_setupRemark);
+    }
     {
         auto *v = new QVBoxLayout(m_pages->widget(PropertiesPage));
         m_properties = new NodePropertiesFrame(m_pages->widget(PropertiesPage));
@@ -205,6 +215,7 @@ void DataPanel::retranslateUi()
     m_properties->retranslateUi();
     m_chart->retranslateUi();
     m_filter->retranslateUi();
+    m_setup->retranslateUi();
 }
 
 void DataPanel::setPath(const QString &path) { m_activePath->setText(path); }
@@ -276,6 +287,8 @@ void DataPanel::clear()
     m_dataTypeLabel->setText(noData());
     m_dataRemark->clear();
     m_chartRemark->clear();
+    m_setup->clear();
+    m_setupRemark->clear();
     m_chart->clearChart();
     m_chart->setTag(0);
     for (int page : {DataPage, SpectrumPage, ParametersPage, MaskPage, ResourcePage})
@@ -340,6 +353,9 @@ void DataPanel::showNode(TreeContext &ctx, int role, const NodeRef &ref, const Q
     setPageVisible(MaskPage, ref.level >= NodeLevel::Point);
 
     if (ref.level == NodeLevel::Measurement) {
+        m_setup->fill(ctx, m_data);
+        if (m_data.measurement)
+            m_setupRemark->setText(m_data.measurement->dataRemark.left(40));
         if (!m_shownTemplate) {
             decodeAndDraw();
             evaluateMaskAlarm();
@@ -445,6 +461,9 @@ void DataPanel::evaluateMaskAlarm()
 
 void DataPanel::pageChanged()
 {
+    // Every page change stores the set-up of a template shown.
+    if (m_shownTemplate && sameDatabase())
+        m_setup->store(false);
     if (m_pages->currentIndex() == DataPage && m_data.measurement && !m_shownTemplate && !m_tableFilled)
         fillValueTable();
 }

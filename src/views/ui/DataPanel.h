@@ -22,6 +22,7 @@ class QSplitter;
 class QTabWidget;
 class QTableView;
 class RemarksGrid;
+class SetupEditor;
 struct DecodedMeasurement;
 struct TreeContext;
 
@@ -57,6 +58,8 @@ public:
     MeasurementTableModel *valueModel() const { return m_valueModel; }
     MeasurementTableModel *summaryModel() const { return m_summaryModel; }
     QTableView *summaryGrid() const { return m_summaryGrid; }
+    // The set-up editor of the Parameters page.
+    SetupEditor *setupEditor() const { return m_setup; }
     // The record shown (an empty descriptor when nothing is).
     const TNodeData &shownData() const { return m_data; }
     bool valueTableFilled() const { return m_tableFilled; }
@@ -130,6 +133,8 @@ private:
     GraphWindow *m_graph = nullptr;
     NodePropertiesFrame *m_properties = nullptr;
     AttributeGrid *m_attributes = nullptr;
+    SetupEditor *m_setup = nullptr;
+    QLabel *m_setupRemark = nullptr;
 
     TreeContext *m_ctx = nullptr;
     QString m_folder; // the database the shown node belongs to

@@ -1,6 +1,6 @@
 #include "InstrumentFixtures.h"
 
-#include "device/files/Cp866.h"
+#include "meas/Cp866.h"
 #include "device/files/InstrumentFileRecord.h"
 #include "device/files/InstrumentFileSet.h"
 #include "device/files/RouteFile.h"

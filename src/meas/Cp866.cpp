@@ -1,4 +1,4 @@
-#include "device/files/Cp866.h"
+#include "meas/Cp866.h"
 
 #include <QHash>
 
