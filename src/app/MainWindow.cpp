@@ -17,6 +17,7 @@
 #include "db/tree/ui/NodeTreeModel.h"
 #include "device/ReadState.h"
 #include "meas/RecSizes.h"
+#include "meas/ui/SetupEditor.h"
 #include "views/ui/DataPanel.h"
 
 #include "app/MainWindowActions.h"
@@ -1348,6 +1349,10 @@ void MainWindow::restoreWindowState()
     // names carry their date and type.
     if (!m_mainSplitter->restoreState(s.value(QStringLiteral("MainForm/splitter")).toByteArray()))
         m_mainSplitter->setSizes({width() / 3, width() - width() / 3});
+    QList<double> sensitivities;
+    for (const QString &v : s.value(QStringLiteral("MainForm/sensitivities")).toStringList())
+        sensitivities << v.toDouble();
+    m_dataPanel->setupEditor()->setSensitivityHistory(sensitivities);
     s.endGroup();
 }
 
@@ -1358,5 +1363,9 @@ void MainWindow::saveWindowState()
     s.setValue(QStringLiteral("MainForm/geometry"), saveGeometry());
     s.setValue(QStringLiteral("MainForm/state"), saveState());
     s.setValue(QStringLiteral("MainForm/splitter"), m_mainSplitter->saveState());
+    QStringList sensitivities;
+    for (double v : m_dataPanel->setupEditor()->sensitivityHistory())
+        sensitivities << QString::number(v, 'g', 10);
+    s.setValue(QStringLiteral("MainForm/sensitivities"), sensitivities);
     s.endGroup();
 }

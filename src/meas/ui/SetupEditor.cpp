@@ -192,10 +192,7 @@ SetupEditor::SetupEditor(QWidget *parent) : QWidget(parent)
 
 bool SetupEditor::visibleUnder(QWidget *w) const { return m_data && m_pages->isAncestorOf(w); }
 
-void SetupEditor::onRetranslate(std::function<void()> apply)
-{
-    m_translations.push_back(std::move(apply));
-}
+void SetupEditor::onRetranslate(std::function<void()> apply) { m_translations.push_back(std::move(apply)); }
 
 void SetupEditor::retranslateUi()
 {
@@ -213,8 +210,7 @@ void SetupEditor::addRow(QFormLayout *form, const char *label, QWidget *field)
     onRetranslate([l, label] { l->setText(tr(label)); });
 }
 
-QComboBox *SetupEditor::combo(const char *name, const std::vector<const char *> &items,
-                              std::function<void(int)> chosen)
+QComboBox *SetupEditor::combo(const char *name, const std::vector<const char *> &items, std::function<void(int)> chosen)
 {
     auto *box = new QComboBox(this);
     box->setObjectName(QString::fromLatin1(name));
@@ -279,18 +275,32 @@ void SetupEditor::sensitivityEdited(QLineEdit *box)
     const double v = QLocale().toDouble(box->text().trimmed(), &ok);
     const double c = ok ? v : box->text().trimmed().toDouble(&ok);
     if (!ok || !m_setup.setSensitivity(c)) {
-        MessageBox::warning(this, tr("The probe sensitivity must be a number from 0 to %1.")
-                                      .arg(TemplateSetup::MaxSensitivity));
+        MessageBox::warning(
+            this, tr("The probe sensitivity must be a number from 0 to %1.").arg(TemplateSetup::MaxSensitivity));
         box->setText(sensitivityText(m_setup.sensitivity, decimals));
         return;
     }
     box->setText(sensitivityText(m_setup.sensitivity, decimals));
-    if (m_setup.sensitivity > 0) {
-        m_sensitivityHistory.removeAll(m_setup.sensitivity);
-        m_sensitivityHistory.prepend(m_setup.sensitivity);
-        while (m_sensitivityHistory.size() > MaxSensitivityHistory)
-            m_sensitivityHistory.removeLast();
-    }
+    if (m_setup.sensitivity > 0)
+        rememberSensitivity(m_setup.sensitivity);
+}
+
+void SetupEditor::rememberSensitivity(double value)
+{
+    m_sensitivityHistory.removeAll(value);
+    m_sensitivityHistory.prepend(value);
+    while (m_sensitivityHistory.size() > MaxSensitivityHistory)
+        m_sensitivityHistory.removeLast();
+}
+
+void SetupEditor::setSensitivityHistory(const QList<double> &values)
+{
+    m_sensitivityHistory.clear();
+    // Oldest first, so that the first of the list ends up most recent; values outside
+    // what the box accepts (a hand-edited state) are dropped.
+    for (auto it = values.crbegin(); it != values.crend(); ++it)
+        if (*it > 0 && *it <= TemplateSetup::MaxSensitivity)
+            rememberSensitivity(*it);
 }
 
 QWidget *SetupEditor::buildInputPage()
@@ -298,8 +308,7 @@ QWidget *SetupEditor::buildInputPage()
     QFormLayout *f = nullptr;
     QWidget *page = formPage(this, &f);
     TemplateSetup::Analyser &a = m_setup.analyser;
-    m_window = combo("cbWindow",
-                     {QT_TR_NOOP("Rectangle"), QT_TR_NOOP("Hanning"), QT_TR_NOOP("Blackman-Harris")},
+    m_window = combo("cbWindow", {QT_TR_NOOP("Rectangle"), QT_TR_NOOP("Hanning"), QT_TR_NOOP("Blackman-Harris")},
                      [&a](int i) { a.window = i; });
     addRow(f, QT_TR_NOOP("Weighting func"), m_window);
     m_carrier = combo("cbCarrier", kCarriers, [&a](int i) { a.carrier = i; });
@@ -460,10 +469,9 @@ QWidget *SetupEditor::buildApfcPage()
     QFormLayout *f = nullptr;
     QWidget *page = formPage(this, &f);
     TemplateSetup::Analyser &a = m_setup.analyser;
-    m_step = combo("cbStep",
-                   {QT_TR_NOOP("Linear"), QT_TR_NOOP("1/3 octave"), QT_TR_NOOP("1/6 octave"),
-                    QT_TR_NOOP("1/12 octave")},
-                   [&a](int i) { a.stepByte = i * 4; });
+    m_step = combo(
+        "cbStep", {QT_TR_NOOP("Linear"), QT_TR_NOOP("1/3 octave"), QT_TR_NOOP("1/6 octave"), QT_TR_NOOP("1/12 octave")},
+        [&a](int i) { a.stepByte = i * 4; });
     addRow(f, QT_TR_NOOP("step"), m_step);
     const auto radios = [this, page, f](QButtonGroup *&group, const char *a0, const char *a1, const char *n0,
                                         const char *n1, std::function<void(int)> chosen) {
@@ -530,10 +538,11 @@ QWidget *SetupEditor::buildChannelsPage()
     m_channel2Amp = m_input2->parentWidget();
     m_channelCarrier = combo("cbEnvelopeCarrier", {"2", "4", "8", "16", "32"}, [&c](int i) { c.carrier = i; });
     m_channelCarrierLabel = new QLabel(page);
-    onRetranslate([this] { m_channelCarrierLabel->setText(tr("Envelope carrier freq.") + QStringLiteral(" ") + tr("kHz")); });
+    onRetranslate(
+        [this] { m_channelCarrierLabel->setText(tr("Envelope carrier freq.") + QStringLiteral(" ") + tr("kHz")); });
     f->addRow(m_channelCarrierLabel, m_channelCarrier);
-    m_channelWindow = combo("cbWindowType", {QT_TR_NOOP("Rectangle"), QT_TR_NOOP("Hanning")},
-                            [&c](int i) { c.window = i; });
+    m_channelWindow =
+        combo("cbWindowType", {QT_TR_NOOP("Rectangle"), QT_TR_NOOP("Hanning")}, [&c](int i) { c.window = i; });
     addRow(f, QT_TR_NOOP("Window type"), m_channelWindow);
     m_lines = new QComboBox(this);
     m_lines->setObjectName(QStringLiteral("cbLines"));
@@ -549,11 +558,8 @@ QWidget *SetupEditor::buildChannelsPage()
     addRow(f, QT_TR_NOOP("Fmax(LPF)"), m_maxFrequency);
     m_channelHighPass = combo("cbFmin", {"2", "10"}, [&c](int i) { c.highPass = i; });
     addRow(f, QT_TR_NOOP("Fmin(HPF)"), m_channelHighPass);
-    onRetranslate([this] {
-        m_maxFrequency->setSuffix(QStringLiteral(" ") + tr("Hz"));
-    });
-    m_channelStart = combo("cbChannelStart",
-                           {QT_TR_NOOP("freerun"), QT_TR_NOOP("internal"), QT_TR_NOOP("external")},
+    onRetranslate([this] { m_maxFrequency->setSuffix(QStringLiteral(" ") + tr("Hz")); });
+    m_channelStart = combo("cbChannelStart", {QT_TR_NOOP("freerun"), QT_TR_NOOP("internal"), QT_TR_NOOP("external")},
                            [&c](int i) { c.start = i; });
     addRow(f, QT_TR_NOOP("Start"), m_channelStart);
     m_channelAveraging = combo("cbChannelAveraging",
@@ -581,8 +587,8 @@ QWidget *SetupEditor::buildBearingPage()
     QWidget *page = formPage(this, &f);
     m_initialLevel = spin("seInitialLevel", -32768, 65535, [this](int v) { m_setup.bearing.initialLevel = v; });
     addRow(f, QT_TR_NOOP("Inial level(dB)"), m_initialLevel);
-    m_shaftDiameter = spin("seShaftDiameter", 0, 65535,
-                           [this](int v) { m_setup.setBearingSize(v, m_setup.bearing.speed); });
+    m_shaftDiameter =
+        spin("seShaftDiameter", 0, 65535, [this](int v) { m_setup.setBearingSize(v, m_setup.bearing.speed); });
     addRow(f, QT_TR_NOOP("Shaft Diameter"), m_shaftDiameter);
     m_speed = spin("seRotation", 0, 65535, [this](int v) { m_setup.setBearingSize(m_setup.bearing.shaftDiameter, v); });
     addRow(f, QT_TR_NOOP("Rotation freq(RPM)"), m_speed);
@@ -639,7 +645,12 @@ QWidget *SetupEditor::buildThermometerPage()
 {
     QFormLayout *f = nullptr;
     QWidget *page = formPage(this, &f);
-    m_unit = combo("cbUnit", {"\xC2\xB0" "C", "\xC2\xB0" "F"}, [this](int i) { m_setup.thermometerUnit = i; });
+    m_unit = combo("cbUnit",
+                   {"\xC2\xB0"
+                    "C",
+                    "\xC2\xB0"
+                    "F"},
+                   [this](int i) { m_setup.thermometerUnit = i; });
     addRow(f, QT_TR_NOOP("Unit:"), m_unit);
     return page;
 }

@@ -48,8 +48,10 @@ public:
     const TemplateSetup &setup() const { return m_setup; }
     // The template stored last during this run: Add template starts from its header.
     const std::optional<TNodeData> &rememberedTemplate() const { return m_remembered; }
-    // Sensitivities entered before in this run, most recent first ("Previous values").
+    // Sensitivities entered before, most recent first ("Previous values"); the main window
+    // keeps them with its saved state.
     const QList<double> &sensitivityHistory() const { return m_sensitivityHistory; }
+    void setSensitivityHistory(const QList<double> &values);
 
     QTabWidget *pages() const { return m_pages; }
     QTabWidget *analyserPages() const { return m_analyserPages; }
@@ -60,6 +62,7 @@ Q_SIGNALS:
     void stored(int id);
 
 private:
+    void rememberSensitivity(double value);
     QWidget *buildInputPage();
     QWidget *buildBandPage();
     QWidget *buildAveragingPage();
@@ -74,8 +77,7 @@ private:
     // Widget makers: the text is translated now and on every retranslateUi.
     QComboBox *combo(const char *name, const std::vector<const char *> &items, std::function<void(int)> chosen);
     QSpinBox *spin(const char *name, int min, int max, std::function<void(int)> changed);
-    QDoubleSpinBox *number(const char *name, double min, double max, int decimals,
-                           std::function<void(double)> changed);
+    QDoubleSpinBox *number(const char *name, double min, double max, int decimals, std::function<void(double)> changed);
     QLineEdit *sensitivityBox(const char *name, int decimals);
     void addRow(QFormLayout *form, const char *label, QWidget *field);
     void onRetranslate(std::function<void()> apply);

@@ -17,6 +17,7 @@
 #include "device/ReadState.h"
 #include "device/SimulatorFixture.h"
 #include "device/ui/DeviceChoiceDialog.h"
+#include "meas/ui/SetupEditor.h"
 #include "support/TempHome.h"
 #include "support/UiTest.h"
 
@@ -69,6 +70,18 @@ private:
         settings().ComPortDevices[0] = device;
     }
 
+    // The window tests share the user's Qt settings (window placement and state); a test
+    // that depends on what is saved there gets its own for a while.
+    struct OwnQtSettings {
+        OwnQtSettings() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path()); }
+        ~OwnQtSettings()
+        {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                               QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        }
+        QTemporaryDir folder;
+    };
+
 private Q_SLOTS:
     void init()
     {
@@ -99,14 +112,8 @@ private Q_SLOTS:
 
     void firstStartFitsTheScreenAndHelpShowsTheBuildAndTheReference()
     {
-        // A first start: no window placement saved (the window tests share the user's Qt
-        // settings, so this one gets its own for a while).
-        const QTemporaryDir qtSettings;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qtSettings.path());
-        const auto sharedAgain = qScopeGuard([] {
-            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                               QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-        });
+        // A first start: no window placement saved.
+        const OwnQtSettings qtSettings;
         MainWindow form;
         const QRect available = form.screen()->availableGeometry();
         QCOMPARE(form.size(), available.size() * 4 / 5);
@@ -152,6 +159,29 @@ private Q_SLOTS:
         QVERIFY(!ReferencePage::find().isEmpty());
         QCOMPARE(catcher.urls, QList<QUrl> {QUrl::fromLocalFile(ReferencePage::find())});
         QVERIFY(catcher.urls.first().toLocalFile().endsWith(QStringLiteral("README.md")));
+    }
+
+    // "Previous values" of the probe sensitivity live with the window's saved state: a new
+    // start offers what the last one used; values no box accepts are dropped.
+    void probeSensitivitiesOutliveTheRun()
+    {
+        const OwnQtSettings qtSettings;
+        {
+            MainWindow form;
+            form.dataSide()->setupEditor()->setSensitivityHistory({12.5, 4, 100});
+        }
+        {
+            MainWindow form;
+            QCOMPARE(form.dataSide()->setupEditor()->sensitivityHistory(), (QList<double> {12.5, 4, 100}));
+        }
+        QSettings s(QStringLiteral("Talvir"), QStringLiteral("Orvanta"));
+        const QStringList saved = s.allKeys().filter(QStringLiteral("MainForm/sensitivities"));
+        QCOMPARE(saved.size(), 1);
+        s.setValue(saved.first(), QStringList {QStringLiteral("7"), QStringLiteral("-1"), QStringLiteral("x"),
+                                               QStringLiteral("25000"), QStringLiteral("0.5")});
+        s.sync();
+        MainWindow form;
+        QCOMPARE(form.dataSide()->setupEditor()->sensitivityHistory(), (QList<double> {7, 0.5}));
     }
 
     void languageSwitchRetranslatesAndStores()
