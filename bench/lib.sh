@@ -12,15 +12,22 @@
 row() { printf 'row\t%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" "$5" "${6:--}"; }
 note() { printf 'note\t%s\n' "$*"; }
 
-# timed FILE command...: runs the command (output discarded) and sets WALL and CPU
-# (seconds, 3 decimals; CPU = user + system of the command and its children).
+# timed FILE command...: runs the command (output discarded, stderr kept in FILE.err) and
+# sets WALL and CPU (seconds; CPU = user + system of the command and its children, to the
+# microsecond, which /usr/bin/time rounds to 10 ms) and RSS_KB (peak resident memory).
 timed() {
   local out=$1; shift
-  local t0 t1
-  t0=$(date +%s%N)
-  /usr/bin/time -o "$out" -f '%U %S %M' "$@" >/dev/null 2>"$out.err" || { cat "$out.err" >&2; return 1; }
-  t1=$(date +%s%N)
-  WALL=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", (b - a) / 1e9 }')
-  read -r u s RSS_KB <"$out"
-  CPU=$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.3f", u + s }')
+  python3 - "$out" "$@" <<'PY' || { cat "$out.err" >&2; return 1; }
+import os, subprocess, sys, time
+out, cmd = sys.argv[1], sys.argv[2:]
+with open(out + ".err", "w") as err:
+    t0 = time.monotonic()
+    p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=err)
+    _, status, ru = os.wait4(p.pid, 0)
+    wall = time.monotonic() - t0
+with open(out, "w") as f:
+    f.write(f"{wall:.4f} {ru.ru_utime + ru.ru_stime:.4f} {ru.ru_maxrss}\n")
+sys.exit(os.waitstatus_to_exitcode(status))
+PY
+  read -r WALL CPU RSS_KB <"$out"
 }
