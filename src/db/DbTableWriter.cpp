@@ -4,7 +4,14 @@
 #include "db/DbTableInternal.h"
 #include "db/SqliteError.h"
 
+#include <QFile>
+#include <QScopeGuard>
+#include <QThreadPool>
+
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <optional>
 
@@ -162,6 +169,43 @@ void DbTable::writeBlobs(qint64 key, bool isNew)
             st.run();
         }
     }
+}
+
+void DbTable::postWithoutWaiting()
+{
+    if (m_userTransaction || !isOpen()) {
+        post();
+        return;
+    }
+    const bool blobs = m_def.hasBlobFile();
+    const auto synchronous = [this, blobs](const char *mode) {
+        m_db.exec(QStringLiteral("PRAGMA main.synchronous=%1").arg(QLatin1String(mode)));
+        if (blobs)
+            m_db.exec(QStringLiteral("PRAGMA blb.synchronous=%1").arg(QLatin1String(mode)));
+    };
+    synchronous("OFF");
+    {
+        const auto restore = qScopeGuard([&synchronous] {
+            try {
+                synchronous("FULL");
+            } catch (const OrvantaError &) {
+                // The connection keeps working; its next commits are merely not synced.
+            }
+        });
+        post();
+    }
+    QStringList files {datPath()};
+    if (blobs)
+        files << blbPath();
+    QThreadPool::globalInstance()->start([files] {
+        for (const QString &f : files) {
+            const int fd = ::open(QFile::encodeName(f).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                ::fdatasync(fd);
+                ::close(fd);
+            }
+        }
+    });
 }
 
 void DbTable::post()
