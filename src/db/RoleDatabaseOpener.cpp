@@ -29,6 +29,7 @@ void RoleDatabaseOpener::prepare(bool rebuild)
     if (!m_module.TablesOpen()) {
         QFile sealed(sealFile());
         if (sealed.open(QIODevice::ReadOnly) && sealed.readAll() == seal().toUtf8()) {
+            m_module.CloseTables();
             m_module.SetDataFolder(m_folder);
             return;
         }
