@@ -370,6 +370,9 @@ int DbTable::deleteWhere(const TableFilter &filter)
         appendCondition(c, parts, binds);
     const QString where = parts.join(QStringLiteral(" AND "));
     int deleted = 0;
+    // Without blobs the deletion is one statement, atomic by itself: a failure leaves
+    // nothing to take back, so inside a transaction it needs no savepoint.
+    const std::function<void()> undo = m_blobFields.isEmpty() ? std::function<void()>([] {}) : nullptr;
     runInWriteTransaction([&]() {
         // The blobs first, while the rows still say which they are.
         for (int fi : std::as_const(m_blobFields)) {
@@ -383,7 +386,7 @@ int DbTable::deleteWhere(const TableFilter &filter)
         bindAll(st, binds);
         st.run();
         deleted = m_db.changes();
-    });
+    }, undo);
     if (deleted > 0) {
         m_blobCacheKey = -1;
         const RowRef ref = current();
