@@ -5,7 +5,9 @@
 #include "db/SqliteError.h"
 
 #include <QFile>
+#include <QMutex>
 #include <QScopeGuard>
+#include <QSet>
 #include <QThreadPool>
 
 #include <sqlite3.h>
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include <optional>
+#include <utility>
 
 using namespace DbTableInternal;
 
@@ -171,6 +174,45 @@ void DbTable::writeBlobs(qint64 key, bool isNew)
     }
 }
 
+namespace {
+
+// Files waiting for their sync, and whether a worker is syncing them: a burst of clicks
+// wakes one worker, not one per write.
+QMutex g_syncLock;
+QSet<QString> g_toSync;
+bool g_syncing = false;
+
+void syncSoon(const QStringList &files)
+{
+    const QMutexLocker locked(&g_syncLock);
+    for (const QString &f : files)
+        g_toSync.insert(f);
+    if (std::exchange(g_syncing, true))
+        return;
+    QThreadPool::globalInstance()->start([] {
+        for (;;) {
+            QSet<QString> batch;
+            {
+                const QMutexLocker again(&g_syncLock);
+                if (g_toSync.isEmpty()) {
+                    g_syncing = false;
+                    return;
+                }
+                batch.swap(g_toSync);
+            }
+            for (const QString &f : std::as_const(batch)) {
+                const int fd = ::open(QFile::encodeName(f).constData(), O_RDONLY | O_CLOEXEC);
+                if (fd >= 0) {
+                    ::fdatasync(fd);
+                    ::close(fd);
+                }
+            }
+        }
+    });
+}
+
+} // namespace
+
 void DbTable::postWithoutWaiting()
 {
     if (m_userTransaction || !isOpen()) {
@@ -179,9 +221,9 @@ void DbTable::postWithoutWaiting()
     }
     const bool blobs = m_def.hasBlobFile();
     const auto synchronous = [this, blobs](const char *mode) {
-        m_db.exec(QStringLiteral("PRAGMA main.synchronous=%1").arg(QLatin1String(mode)));
+        m_db.prepare(QStringLiteral("PRAGMA main.synchronous=%1").arg(QLatin1String(mode))).run();
         if (blobs)
-            m_db.exec(QStringLiteral("PRAGMA blb.synchronous=%1").arg(QLatin1String(mode)));
+            m_db.prepare(QStringLiteral("PRAGMA blb.synchronous=%1").arg(QLatin1String(mode))).run();
     };
     synchronous("OFF");
     {
@@ -197,15 +239,7 @@ void DbTable::postWithoutWaiting()
     QStringList files {datPath()};
     if (blobs)
         files << blbPath();
-    QThreadPool::globalInstance()->start([files] {
-        for (const QString &f : files) {
-            const int fd = ::open(QFile::encodeName(f).constData(), O_RDONLY | O_CLOEXEC);
-            if (fd >= 0) {
-                ::fdatasync(fd);
-                ::close(fd);
-            }
-        }
-    });
+    syncSoon(files);
 }
 
 void DbTable::post()
