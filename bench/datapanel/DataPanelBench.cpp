@@ -23,6 +23,8 @@
 #include "views/ui/Chart.h"
 #include "views/ui/DataPanel.h"
 
+#include "BenchRows.h"
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QDir>
@@ -173,5 +175,8 @@ int main(int argc, char **argv)
     std::printf("  tables (value + summary):        %.1f ms (%.0f %%)\n", bm, 100 * bm / tm);
     std::printf("  drawing and the rest:            %.1f ms (%.0f %%)\n", tm - dm - bm, 100 * (tm - dm - bm) / tm);
     std::printf("  floor (bare chart + bare grid):  %.1f ms, ratio %.1fx\n", fm, tm / fm);
+    BenchRows::print("datapanel.show", "click to chart and tables drawn / bare chart + bare grid", "ms", "-", total,
+                     floor);
+    BenchRows::print("datapanel.abs", "click to chart and tables drawn", "ms", "<100", total);
     return 0;
 }

@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
-# Runs the data-panel benchmark: bench/datapanel/run.sh [build-dir] [runs]
+# Prints this benchmark's table: bench/datapanel/run.sh [build-dir] [runs] [work folder]
+# (bench/datapanel/about.md says what it measures; bench/run-all runs every benchmark).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-BUILD_DIR=${1:-build}
-RUNS=${2:-30}
-cmake --build "$BUILD_DIR" --target bench_datapanel
-QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/datapanel/bench_datapanel" "$RUNS"
+exec bench/run-all --print --build "${1:-build}" --runs "${2:-5}" --work "${3:-${TMPDIR:-/tmp}}" datapanel

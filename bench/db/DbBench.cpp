@@ -15,6 +15,7 @@
 #include "db/TdmData.h"
 
 #include "BenchDatabase.h"
+#include "BenchRows.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -346,6 +347,13 @@ double openChecked(const QString &folder)
     return t.nsecsElapsed() / 1e9;
 }
 
+std::vector<double> scaled(std::vector<double> v, double f)
+{
+    for (double &x : v)
+        x *= f;
+    return v;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -451,6 +459,13 @@ int main(int argc, char **argv)
                     median(bareCpu), median(oursCpu) / median(bareCpu));
         std::printf("(c) open, verified %7.3f s for %lld tables (target < 0.3 s)\n", median(opening),
                     static_cast<long long>(TdmData().tables().size()));
+        BenchRows::print("db.walk", "(a) tree walk through the engine / bare SELECT per table", "ms", "1.5x",
+                         scaled(walkOurs, 1e3), scaled(walkBareT, 1e3));
+        BenchRows::print("db.walkall", "(a) same walk reading every field / bare SELECT", "ms", "-",
+                         scaled(walkAll, 1e3), scaled(walkBareT, 1e3));
+        BenchRows::print("db.append", "(b) append 50,000 measurements, wall / bare INSERTs", "s", "1.5x", ours, bare);
+        BenchRows::print("db.appendcpu", "(b) same, processor time / bare INSERTs", "s", "-", oursCpu, bareCpu);
+        BenchRows::print("db.open", "(c) open 18 tables with verification", "s", "<0.3", opening);
     } catch (const OrvantaError &e) {
         std::fprintf(stderr, "bench_db: %s\n", qPrintable(e.message()));
         return 1;

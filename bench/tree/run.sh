@@ -1,11 +1,6 @@
 #!/usr/bin/env bash
-# Runs the tree benchmark: bench/tree/run.sh [build-dir] [runs] [work folder]
-# The work folder should be on the disk the data folders live on (default: the system's
-# temporary folder); it needs about 1.5 GB.
+# Prints this benchmark's table: bench/tree/run.sh [build-dir] [runs] [work folder]
+# (bench/tree/about.md says what it measures; bench/run-all runs every benchmark).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-BUILD_DIR=${1:-build}
-RUNS=${2:-3}
-WORK=${3:-${TMPDIR:-/tmp}}
-cmake --build "$BUILD_DIR" --target bench_tree
-"$BUILD_DIR/bench/tree/bench_tree" "$WORK" "$RUNS"
+exec bench/run-all --print --build "${1:-build}" --runs "${2:-5}" --work "${3:-${TMPDIR:-/tmp}}" tree

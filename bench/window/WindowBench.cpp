@@ -15,6 +15,7 @@
 #include "db/tree/ui/NodeTreeModel.h"
 
 #include "BenchDatabase.h"
+#include "BenchRows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -121,14 +122,17 @@ int main(int argc, char **argv)
     }
     std::printf("(a') LoadTree after the files changed: %.1f ms, ratio %.2fx\n", median(changed),
                 median(changed) / median(floor));
+    BenchRows::print("window.load", "(a) LoadTree from closed tables / core walk", "ms", "2x", load, floor);
+    BenchRows::print("window.loadchanged", "(a') LoadTree after every file changed / core walk", "ms", "-", changed,
+                     floor);
 
     QTreeView *tree = form.tree(WorkingRole);
     QRandomGenerator rng(7);
     for (int level : {3, 4}) {
         QVector<QModelIndex> nodes;
         collect(model, QModelIndex(), level, nodes);
-        std::vector<double> select;
-        for (int i = 0; i < 60; ++i) {
+        std::vector<double> select, medians, worst;
+        for (int i = 0; i < 60 * runs; ++i) {
             const QModelIndex target = nodes.at(int(rng.bounded(nodes.size())));
             QElapsedTimer t;
             t.start();
@@ -136,7 +140,19 @@ int main(int argc, char **argv)
             form.repaint();
             QApplication::processEvents();
             select.push_back(t.nsecsElapsed() / 1e6);
+            if (select.size() % 60 == 0) {
+                const std::vector<double> last(select.end() - 60, select.end());
+                medians.push_back(median(last));
+                worst.push_back(*std::max_element(last.begin(), last.end()));
+            }
         }
+        const bool point = level == 3;
+        BenchRows::print(point ? "window.selpoint" : "window.selmeas",
+                         point ? "(b) select a point, median of 60" : "(b) select a measurement, median of 60", "ms",
+                         "<20", medians);
+        BenchRows::print(point ? "window.selpointworst" : "window.selmeasworst",
+                         point ? "(b) select a point, worst of 60" : "(b) select a measurement, worst of 60", "ms",
+                         "<50", worst);
         std::sort(select.begin(), select.end());
         std::printf("(b) selecting a %s: median %.1f ms, worst %.1f ms (target < 50 ms)\n",
                     level == 3 ? "point" : "measurement", median(select), select.back());

@@ -1,9 +1,6 @@
 #!/usr/bin/env bash
-# Runs the main-window benchmark: bench/window/run.sh [build-dir] [runs] [work folder]
+# Prints this benchmark's table: bench/window/run.sh [build-dir] [runs] [work folder]
+# (bench/window/about.md says what it measures; bench/run-all runs every benchmark).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-BUILD_DIR=${1:-build}
-RUNS=${2:-5}
-WORK=${3:-${TMPDIR:-/tmp}}
-cmake --build "$BUILD_DIR" --target bench_window
-QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/window/bench_window" "$WORK" "$RUNS"
+exec bench/run-all --print --build "${1:-build}" --runs "${2:-5}" --work "${3:-${TMPDIR:-/tmp}}" window

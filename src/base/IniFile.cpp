@@ -1,9 +1,10 @@
 #include "base/IniFile.h"
 
+#include "base/SavedFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cmath>
@@ -73,19 +74,7 @@ bool IniFile::save(QString *error) const
 {
     QFileInfo info(m_path);
     QDir().mkpath(info.absolutePath());
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    f.write(text().toUtf8());
-    if (!f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    return saveFileIfChanged(m_path, text().toUtf8(), error);
 }
 
 IniFile::Section *IniFile::findSection(const QString &name)

@@ -153,6 +153,11 @@ public:
     void insert() { append(); }
     void edit();
     void post();
+    // Posts like post() but, outside a transaction, without waiting for the disk: the
+    // commit is not synced and a worker thread syncs the table's files right after. For
+    // small writes on a path the user feels (a click). The program ending or being killed
+    // loses nothing; only a power loss in the moment after the post may lose the write.
+    void postWithoutWaiting();
     void cancel();
     // Deletes the current row; the row after it becomes current (at the end: eof).
     void remove();

@@ -4,9 +4,19 @@
 #include "db/DbTableInternal.h"
 #include "db/SqliteError.h"
 
+#include <QFile>
+#include <QMutex>
+#include <QScopeGuard>
+#include <QSet>
+#include <QThreadPool>
+
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <optional>
+#include <utility>
 
 using namespace DbTableInternal;
 
@@ -162,6 +172,74 @@ void DbTable::writeBlobs(qint64 key, bool isNew)
             st.run();
         }
     }
+}
+
+namespace {
+
+// Files waiting for their sync, and whether a worker is syncing them: a burst of clicks
+// wakes one worker, not one per write.
+QMutex g_syncLock;
+QSet<QString> g_toSync;
+bool g_syncing = false;
+
+void syncSoon(const QStringList &files)
+{
+    const QMutexLocker locked(&g_syncLock);
+    for (const QString &f : files)
+        g_toSync.insert(f);
+    if (std::exchange(g_syncing, true))
+        return;
+    QThreadPool::globalInstance()->start([] {
+        for (;;) {
+            QSet<QString> batch;
+            {
+                const QMutexLocker again(&g_syncLock);
+                if (g_toSync.isEmpty()) {
+                    g_syncing = false;
+                    return;
+                }
+                batch.swap(g_toSync);
+            }
+            for (const QString &f : std::as_const(batch)) {
+                const int fd = ::open(QFile::encodeName(f).constData(), O_RDONLY | O_CLOEXEC);
+                if (fd >= 0) {
+                    ::fdatasync(fd);
+                    ::close(fd);
+                }
+            }
+        }
+    });
+}
+
+} // namespace
+
+void DbTable::postWithoutWaiting()
+{
+    if (m_userTransaction || !isOpen()) {
+        post();
+        return;
+    }
+    const bool blobs = m_def.hasBlobFile();
+    const auto synchronous = [this, blobs](const char *mode) {
+        m_db.prepare(QStringLiteral("PRAGMA main.synchronous=%1").arg(QLatin1String(mode))).run();
+        if (blobs)
+            m_db.prepare(QStringLiteral("PRAGMA blb.synchronous=%1").arg(QLatin1String(mode))).run();
+    };
+    synchronous("OFF");
+    {
+        const auto restore = qScopeGuard([&synchronous] {
+            try {
+                synchronous("FULL");
+            } catch (const OrvantaError &) {
+                // The connection keeps working; its next commits are merely not synced.
+            }
+        });
+        post();
+    }
+    QStringList files {datPath()};
+    if (blobs)
+        files << blbPath();
+    syncSoon(files);
 }
 
 void DbTable::post()
@@ -326,6 +404,9 @@ int DbTable::deleteWhere(const TableFilter &filter)
         appendCondition(c, parts, binds);
     const QString where = parts.join(QStringLiteral(" AND "));
     int deleted = 0;
+    // Without blobs the deletion is one statement, atomic by itself: a failure leaves
+    // nothing to take back, so inside a transaction it needs no savepoint.
+    const std::function<void()> undo = m_blobFields.isEmpty() ? std::function<void()>([] {}) : nullptr;
     runInWriteTransaction([&]() {
         // The blobs first, while the rows still say which they are.
         for (int fi : std::as_const(m_blobFields)) {
@@ -339,7 +420,7 @@ int DbTable::deleteWhere(const TableFilter &filter)
         bindAll(st, binds);
         st.run();
         deleted = m_db.changes();
-    });
+    }, undo);
     if (deleted > 0) {
         m_blobCacheKey = -1;
         const RowRef ref = current();

@@ -4,7 +4,14 @@
 #include "db/DatabaseRole.h"
 #include "db/TdmData.h"
 
+#include "base/HomeFolder.h"
+#include "base/SavedFile.h"
+
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+
+#include <utility>
 
 bool RoleDatabaseOpener::qualifies() const
 {
@@ -19,9 +26,48 @@ void RoleDatabaseOpener::prepare(bool rebuild)
     QDir().mkdir(QDir::cleanPath(m_folder));
     if (!rebuild)
         return;
+    if (!m_module.TablesOpen()) {
+        QFile sealed(sealFile());
+        if (sealed.open(QIODevice::ReadOnly) && sealed.readAll() == seal().toUtf8()) {
+            m_module.CloseTables();
+            m_module.SetDataFolder(m_folder);
+            return;
+        }
+    }
     m_module.CloseTables();
+    QFile::remove(sealFile());
     m_module.CreateFromTemplate(m_folder, Language::instance().active(), true);
     m_module.SetDataFolder(m_folder);
+    m_made = true;
 }
 
-bool RoleDatabaseOpener::open() { return m_module.TablesOpen() || m_module.OpenTablesChecked(); }
+bool RoleDatabaseOpener::open()
+{
+    if (m_module.TablesOpen())
+        return true;
+    if (!m_module.OpenTablesChecked())
+        return false;
+    // Without a seal the next start makes the database anew, as it always did.
+    if (std::exchange(m_made, false))
+        saveFileIfChanged(sealFile(), seal().toUtf8());
+    return true;
+}
+
+QString RoleDatabaseOpener::sealFile() const { return QDir::cleanPath(m_folder) + QStringLiteral(".seal"); }
+
+QString RoleDatabaseOpener::seal() const
+{
+    const int language = Language::instance().active();
+    const QFileInfo archive(HomeFolder::findShippedFile(TdmData::templateArchiveName(language)));
+    QString text = QStringLiteral("%1\n%2 %3 %4\n")
+                       .arg(language)
+                       .arg(archive.absoluteFilePath())
+                       .arg(archive.size())
+                       .arg(archive.lastModified().toMSecsSinceEpoch());
+    for (const QFileInfo &f : QDir(m_folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+        text += QStringLiteral("%1 %2 %3\n")
+                    .arg(f.fileName())
+                    .arg(f.size())
+                    .arg(f.lastModified().toMSecsSinceEpoch());
+    return text;
+}

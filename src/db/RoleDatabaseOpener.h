@@ -20,14 +20,24 @@ public:
     bool qualifies() const;
     // The device database: creates its folder and, with rebuild, makes the database anew
     // from the template of the active language (its tables closed first). Nothing for
-    // other roles. Throws OrvantaError when the database cannot be made.
+    // other roles. Throws OrvantaError when the database cannot be made. A closed device
+    // database whose files are still exactly as they were made from the same template
+    // (see sealFile()) is kept: it is what a rebuild would write.
     void prepare(bool rebuild);
     // Opens the tables with verification unless they are open. False when the user
     // abandoned a repair (every table closed then); throws OrvantaError when opening fails.
+    // A device database made anew and opened is sealed.
     bool open();
 
+    // Beside the device folder: the template, language and file sizes and times the
+    // folder had when it was made and verified.
+    QString sealFile() const;
+
 private:
+    QString seal() const;
+
     TdmData &m_module;
     int m_role;
     QString m_folder;
+    bool m_made = false;
 };

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -324,8 +325,11 @@ bool TableFiles::schemaMatches(SqliteDb &db, const TableDef &def)
 bool TableFiles::clearStaleJournals(SqliteDb &db, const QString &datPath, const QString &blbPath)
 {
     const QFileInfo dat(datPath);
-    // Super-journals are named after the main file of the connection that wrote them.
-    const QStringList supers = dat.dir().entryList({dat.fileName() + QStringLiteral("-mj*")}, QDir::Files);
+    // Super-journals are named after the main file of the connection that wrote them (an
+    // unsorted walk: this runs for every table opened).
+    QStringList supers;
+    for (QDirIterator it(dat.absolutePath(), {dat.fileName() + QStringLiteral("-mj*")}, QDir::Files); it.hasNext();)
+        supers << it.nextFileInfo().fileName();
     const bool journals = QFileInfo::exists(datPath + QStringLiteral("-journal"))
                           || (!blbPath.isEmpty() && QFileInfo::exists(blbPath + QStringLiteral("-journal")));
     if (supers.isEmpty() && !journals)

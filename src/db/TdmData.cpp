@@ -402,7 +402,7 @@ void TdmData::PostPendingEdits(const QList<TdmData *> &modules)
 namespace {
 
 // Size and modification time of a table's files: a file that verified sound and has not
-// changed since is not walked again in this run.
+// changed since is not walked again.
 QString fileSignature(const QString &folder, const TableDef &def)
 {
     QString signature;
@@ -418,28 +418,93 @@ QString fileSignature(const QString &folder, const TableDef &def)
 
 } // namespace
 
+namespace {
+
+// Table files that verified sound, by file base path: their signature then. Kept in
+// memory for the run and in the home folder across runs, so that a start checks only the
+// files that changed since they last verified. The file is a cache (written without a
+// sync): a line that does not match is checked again.
+class SoundTables
+{
+public:
+    bool contains(const QString &key, const QString &signature)
+    {
+        const QMutexLocker locked(&m_lock);
+        if (m_sound.value(key) == signature)
+            return true;
+        return stored().value(key) == signature;
+    }
+    void set(const QString &key, const QString &signature, bool sound)
+    {
+        const QMutexLocker locked(&m_lock);
+        QHash<QString, QString> &file = stored();
+        if (sound) {
+            m_sound.insert(key, signature);
+            if (file.value(key) == signature)
+                return;
+            file.insert(key, signature);
+        } else {
+            m_sound.remove(key);
+            if (!file.remove(key))
+                return;
+        }
+        QString text;
+        for (auto i = file.cbegin(); i != file.cend(); ++i)
+            text += i.key() + QLatin1Char('\t') + i.value() + QLatin1Char('\n');
+        const QString temporary = m_path + QStringLiteral(".tmp");
+        QFile out(temporary);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text.toUtf8()) >= 0) {
+            out.close();
+            std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(m_path).constData());
+        }
+    }
+
+private:
+    // The entries of the current home folder's file (read again when the home changes).
+    QHash<QString, QString> &stored()
+    {
+        const QString path = HomeFolder::path() + QStringLiteral("VerifiedTables.txt");
+        if (path != m_path) {
+            m_path = path;
+            m_stored.clear();
+            QFile in(path);
+            if (in.open(QIODevice::ReadOnly))
+                for (const QString &line : QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'))) {
+                    const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+                    if (tab > 0)
+                        m_stored.insert(line.left(tab), line.mid(tab + 1));
+                }
+        }
+        return m_stored;
+    }
+
+    QMutex m_lock;
+    QHash<QString, QString> m_sound;
+    QString m_path;
+    QHash<QString, QString> m_stored;
+};
+
+SoundTables &soundTables()
+{
+    static SoundTables tables;
+    return tables;
+}
+
+} // namespace
+
 bool TdmData::verifiedBefore(DbTable &table, const TableDef &def, const QStringList &passwords)
 {
-    static QMutex lock;
-    static QHash<QString, QString> sound; // file base path -> signature when it verified sound
     const QString key = QDir(table.folder()).filePath(def.fileBase());
     // The passwords decide whether the table opens at all, so they are part of what was checked.
     const QString signature =
         fileSignature(table.folder(), def)
         + QString::fromLatin1(
             QCryptographicHash::hash(passwords.join(QChar(0)).toUtf8(), QCryptographicHash::Sha256).toHex());
-    {
-        const QMutexLocker locked(&lock);
-        if (sound.value(key) == signature)
-            return true;
-    }
+    if (soundTables().contains(key, signature))
+        return true;
     // Opening checks the blob file's structure, not every page of it (the database check does).
     const bool ok = TableFiles::verify(table.folder(), def, passwords, false, false).ok;
-    const QMutexLocker locked(&lock);
-    if (ok)
-        sound.insert(key, signature);
-    else
-        sound.remove(key);
+    soundTables().set(key, signature, ok);
     return ok;
 }
 

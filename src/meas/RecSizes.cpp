@@ -1,7 +1,8 @@
 #include "meas/RecSizes.h"
 
+#include "base/SavedFile.h"
+
 #include <QDir>
-#include <QSaveFile>
 
 namespace {
 
@@ -28,11 +29,5 @@ QByteArray recSizesText()
 
 bool writeRecSizes(const QString &folder, QString *error)
 {
-    QSaveFile f(QDir(folder).filePath(QStringLiteral("RecSizes.txt")));
-    if (!f.open(QIODevice::WriteOnly) || f.write(recSizesText()) < 0 || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    return saveFileIfChanged(QDir(folder).filePath(QStringLiteral("RecSizes.txt")), recSizesText(), error);
 }

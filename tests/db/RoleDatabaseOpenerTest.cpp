@@ -3,7 +3,9 @@
 #include "db/TdmData.h"
 #include "support/TempHome.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,4 +80,29 @@ TEST(RoleDatabaseOpener, TheDeviceDatabaseIsMadeAnewOnlyWhenAskedTo)
     EXPECT_FALSE(module.TablesOpen());
     ASSERT_TRUE(opener.open());
     EXPECT_EQ(plants(module), 0);
+}
+
+// A later start keeps a closed device database only while its files are as they were made;
+// one that received data is made anew.
+TEST(RoleDatabaseOpener, ADeviceDatabaseIsKeptAcrossStartsOnlyWhileUntouched)
+{
+    TempHome home;
+    const QString device = home.path() + QStringLiteral("Device/");
+    const auto start = [&device](TdmData &module) {
+        module.SetDataFolder(device);
+        RoleDatabaseOpener opener(module, DeviceRole, device);
+        opener.prepare(true);
+        EXPECT_TRUE(opener.open());
+        return QFileInfo(device + QStringLiteral("Factory.DAT")).lastModified();
+    };
+    TdmData first;
+    const QDateTime made = start(first);
+    first.CloseTables();
+    TdmData second;
+    EXPECT_EQ(start(second), made); // kept, not extracted again
+    addPlant(second);
+    second.CloseTables();
+    TdmData third;
+    start(third);
+    EXPECT_EQ(plants(third), 0);
 }

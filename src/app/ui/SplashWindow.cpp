@@ -22,7 +22,27 @@ void SplashWindow::step()
 
 void SplashWindow::paintEvent(QPaintEvent *)
 {
+    if (m_still.size() != size() * devicePixelRatioF()) {
+        m_still = QPixmap(size() * devicePixelRatioF());
+        m_still.setDevicePixelRatio(devicePixelRatioF());
+        QPainter still(&m_still);
+        paintStill(still);
+    }
     QPainter p(this);
+    p.drawPixmap(0, 0, m_still);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The balls of the bearing turn with the angle.
+    const QPointF c(90, 123);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(235, 180, 60));
+    for (int i = 0; i < 8; ++i) {
+        const double a = qDegreesToRadians(double(m_angle + i * 45));
+        p.drawEllipse(c + QPointF(42 * qCos(a), 42 * qSin(a)), 9, 9);
+    }
+}
+
+void SplashWindow::paintStill(QPainter &p)
+{
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient bg(0, 0, 0, height());
     bg.setColorAt(0, QColor(22, 52, 96));
@@ -31,17 +51,11 @@ void SplashWindow::paintEvent(QPaintEvent *)
     p.setPen(QColor(200, 210, 225));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 
-    // A rolling-element bearing: outer ring, inner ring, balls turning with the angle.
+    // A rolling-element bearing: outer ring and inner ring (the balls are drawn on top).
     const QPointF c(90, 123);
     p.setPen(QPen(QColor(180, 190, 205), 6));
     p.drawEllipse(c, 58, 58);
     p.drawEllipse(c, 26, 26);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(235, 180, 60));
-    for (int i = 0; i < 8; ++i) {
-        const double a = qDegreesToRadians(double(m_angle + i * 45));
-        p.drawEllipse(c + QPointF(42 * qCos(a), 42 * qSin(a)), 9, 9);
-    }
 
     // The product name as a drawn logo: painting text would load the font database,
     // which alone costs more than the rest of the start-up.

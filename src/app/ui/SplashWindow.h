@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
+class QPainter;
 class QTimer;
 
 // The splash window shown while the program starts: borderless, 368 x 246 at (100, 100),
@@ -19,6 +21,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Everything but the turning balls, drawn once: antialiased strokes are costly.
+    void paintStill(QPainter &p);
+
+    QPixmap m_still;
     int m_angle = 0;
     QTimer *m_timer;
 };

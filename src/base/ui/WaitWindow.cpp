@@ -140,19 +140,34 @@ void WaitWindow::setText(const QString &text)
         m_text->setText(text);
         ++m_repaints;
         repaint();
+        m_lastFrame.start();
     }
     processEvents();
 }
 
-void WaitWindow::setPosition(int position)
+bool WaitWindow::paintProgressFrame()
 {
-    if (position == m_progress->value())
-        return;
+    // Between frames the bar's own update request waits for the next event processing.
+    if (m_lastFrame.isValid() && m_lastFrame.elapsed() < kProgressFrameMs)
+        return false;
+    m_lastFrame.start();
+    ++m_repaints;
+    repaint();
+    return true;
+}
+
+bool WaitWindow::showPosition(int position)
+{
     if (position > m_progress->maximum())
         m_progress->setMaximum(position);
     m_progress->setValue(position);
-    ++m_repaints;
-    repaint();
+    return paintProgressFrame();
+}
+
+void WaitWindow::setPosition(int position)
+{
+    if (position != m_progress->value())
+        showPosition(position);
 }
 
 void WaitWindow::setMaximum(int maximum)
@@ -160,14 +175,14 @@ void WaitWindow::setMaximum(int maximum)
     if (maximum == m_progress->maximum())
         return;
     m_progress->setMaximum(qMax(0, maximum));
-    ++m_repaints;
-    repaint();
+    paintProgressFrame();
 }
 
 void WaitWindow::step()
 {
-    setPosition(m_progress->value() + 1);
-    processEvents();
+    // Events (the Stop button, the picture) are processed once a frame as well.
+    if (showPosition(m_progress->value() + 1))
+        processEvents();
 }
 
 void WaitWindow::setAnimation(int kind)

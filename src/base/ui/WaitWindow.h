@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -53,7 +54,14 @@ private:
     void retranslateUi();
     void layoutForMode();
     void processEvents();
+    // Repaints for a progress change unless the last frame is younger than
+    // kProgressFrameMs (a repaint per step would cost more than short work itself);
+    // true when it painted.
+    bool paintProgressFrame();
+    bool showPosition(int position);
 
+    static constexpr int kProgressFrameMs = 40;
+    QElapsedTimer m_lastFrame;
     int m_mode = -1;
     int m_repaints = 0;
     bool m_busyCursor = false;

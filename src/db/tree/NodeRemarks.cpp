@@ -75,7 +75,8 @@ bool NodeRemarks::store(const NodeRef &node, const QVector<RemarkEntry> &entries
     t.edit();
     try {
         t.setValue(REMARK, encode(entries));
-        t.post();
+        // Stored when the user leaves the node: the click does not wait for the disk.
+        t.postWithoutWaiting();
     } catch (...) {
         t.cancel();
         throw;

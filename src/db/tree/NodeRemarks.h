@@ -39,8 +39,9 @@ public:
     // The node's row can be changed: its table is open and writable and the row exists.
     bool canModify(const NodeRef &node);
     // Writes the list into REMARK of the node's row. The row is edited and posted even when
-    // the text is unchanged, which updates its MODIFICATION_DATE. False (nothing written)
-    // when the row cannot be changed; throws DatabaseError when the write fails.
+    // the text is unchanged, which updates its MODIFICATION_DATE; the write does not wait
+    // for the disk (DbTable::postWithoutWaiting). False (nothing written) when the row
+    // cannot be changed; throws DatabaseError when the write fails.
     bool store(const NodeRef &node, const QVector<RemarkEntry> &entries);
 
 private:

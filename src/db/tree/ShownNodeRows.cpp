@@ -24,7 +24,8 @@ bool EnsurePointLevelSettings(TdmData &module, int pointId)
         t.setValue(DbColumns::InfoLevel::ID, 1);
         t.setValue(DbColumns::InfoLevel::PID, pointId);
         t.setValue(DbColumns::InfoLevel::TYPE, NodeLevel::Point);
-        t.post();
+        // Added when a point is shown: the click does not wait for the disk.
+        t.postWithoutWaiting();
     } catch (...) {
         t.cancel();
         throw;
