@@ -7,6 +7,7 @@
 //           overlay layer avoids).
 //
 // usage: bench_graph [runs]
+#include "BenchRows.h"
 #include "base/Language.h"
 #include "base/Settings.h"
 #include "db/DbColumns.h"
@@ -19,6 +20,7 @@
 #include "views/ui/GraphWindow.h"
 #include "views/ui/PreviewChart.h"
 
+#include "BenchRows.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -142,6 +144,15 @@ int main(int argc, char **argv)
         replot.push_back(elapsedMs(t));
     }
     window.finish();
+
+    // One row per run for bench/run-all: the opening against showNode, and the median of
+    // that run's ten cursor steps.
+    std::vector<double> runSteps;
+    for (std::size_t i = 0; i + 10 <= step.size(); i += 10)
+        runSteps.push_back(median(std::vector<double>(step.begin() + long(i), step.begin() + long(i) + 10)));
+    BenchRows::print("graph.open", "open the graph window to first paint / data panel showNode", "ms", "1.5x", open,
+                     show);
+    BenchRows::print("graph.step", "cursor step with H 10 + M 5, painted", "ms", "<16", runSteps);
 
     const double sm = median(show), om = median(open), cm = median(step), rm = median(replot);
     std::printf("graph window, 6400-line FFT, median of %d runs (%d steps)\n", runs, int(step.size()));

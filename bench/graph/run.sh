@@ -1,10 +1,6 @@
 #!/usr/bin/env bash
-# bench/graph/run.sh [build-dir] [runs]: the graph window's opening against the data
-# panel's showNode of the same measurement, and one cursor step with markers against a
-# full replot; prints the medians and ratios. Runs from any folder.
+# Prints this benchmark's table: bench/graph/run.sh [build-dir] [runs] [work folder]
+# (bench/graph/about.md says what it measures; bench/run-all runs every benchmark).
 set -euo pipefail
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-build="${1:-build}"
-case "$build" in /*) ;; *) build="$root/$build" ;; esac
-cmake --build "$build" --target bench_graph >/dev/null
-QT_QPA_PLATFORM=offscreen "$build/bench/graph/bench_graph" "${2:-30}" 2>/dev/null
+cd "$(dirname "$0")/../.."
+exec bench/run-all --print --build "${1:-build}" --runs "${2:-5}" --work "${3:-${TMPDIR:-/tmp}}" graph
