@@ -1,0 +1,401 @@
+#include "reports/Paginator.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t kGridColor = 0xffc8c8c8;
+constexpr uint32_t kHeadingFill = 0xffe6e6e6;
+constexpr double kCellPad = 1.0;
+constexpr double kRunGap = 6.0;
+
+QString tickText(double v) { return QString::number(v, 'g', 6); }
+
+} // namespace
+
+PageFormat PageFormat::a4(bool landscape)
+{
+    PageFormat f;
+    if (landscape)
+        std::swap(f.width, f.height);
+    return f;
+}
+
+Paginator::Paginator(const PageFormat &format, const TextMeasurer &measurer, ReportPageSink &sink)
+    : m_format(format), m_measurer(measurer), m_sink(sink)
+{
+}
+
+double Paginator::top() const
+{
+    return m_format.margin + rowHeight(ReportFont::Small) + 2;
+}
+
+double Paginator::bottom() const
+{
+    return m_format.height - m_format.margin - rowHeight(ReportFont::Small) - 1;
+}
+
+void Paginator::openPage()
+{
+    m_page = ReportPage();
+    m_page.size = QSizeF(m_format.width, m_format.height);
+    m_page.number = m_pagesMade + 1;
+    m_open = true;
+    m_empty = true;
+    const double w = contentWidth();
+    const double hh = rowHeight(ReportFont::Small);
+    if (!m_pageHeader.isEmpty() && m_page.number > 1) {
+        text(QRectF(left(), m_format.margin, w, hh), elide(m_pageHeader, ReportFont::Small, w), ReportFont::Small,
+             ReportItem::Left);
+        line({left(), m_format.margin + hh + 0.5}, {left() + w, m_format.margin + hh + 0.5}, kGridColor);
+    }
+    text(QRectF(left(), m_format.height - m_format.margin - hh, w, hh), QString::number(m_page.number),
+         ReportFont::Small, ReportItem::Center);
+    m_y = top();
+}
+
+void Paginator::closePage()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    ++m_pagesMade;
+    m_sink.addPage(std::move(m_page));
+    m_page = ReportPage();
+}
+
+void Paginator::ensure(double h)
+{
+    if (!m_open)
+        openPage();
+    else if (m_y + h > bottom() + 1e-6 && !m_empty) {
+        closePage();
+        openPage();
+    }
+    m_empty = false;
+}
+
+void Paginator::newPage()
+{
+    if (m_open && !m_empty)
+        closePage();
+}
+
+void Paginator::keepTogether(double mm)
+{
+    if (m_open && !m_empty && m_y + mm > bottom())
+        closePage();
+}
+
+int Paginator::finish()
+{
+    closePage();
+    return m_pagesMade;
+}
+
+void Paginator::text(const QRectF &r, const QString &s, ReportFont f, int align)
+{
+    ReportItem it;
+    it.kind = ReportItem::Kind::Text;
+    it.rect = r;
+    it.text = s;
+    it.font = f;
+    it.align = align;
+    m_page.items.append(std::move(it));
+}
+
+void Paginator::line(QPointF a, QPointF b, uint32_t color, double width, bool dashed)
+{
+    ReportItem it;
+    it.kind = ReportItem::Kind::Line;
+    it.rect = QRectF(a, b);
+    it.color = color;
+    it.penWidth = width;
+    it.dashed = dashed;
+    m_page.items.append(std::move(it));
+}
+
+QString Paginator::elide(const QString &s, ReportFont f, double width) const
+{
+    if (m_measurer.textWidth(s, f) <= width)
+        return s;
+    const QString dots = QStringLiteral("…");
+    int lo = 0, hi = int(s.size());
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (m_measurer.textWidth(s.left(mid) + dots, f) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return s.left(lo) + dots;
+}
+
+QStringList Paginator::wrap(const QString &s, ReportFont f, double width) const
+{
+    QStringList lines;
+    for (const QString &para : s.split(QLatin1Char('\n'))) {
+        QString current;
+        for (const QString &word : para.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString candidate = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+            if (current.isEmpty() || m_measurer.textWidth(candidate, f) <= width)
+                current = candidate;
+            else {
+                lines.append(current);
+                current = word;
+            }
+        }
+        lines.append(elide(current, f, width));
+    }
+    return lines;
+}
+
+void Paginator::addTitle(const QString &s)
+{
+    const QStringList lines = wrap(s, ReportFont::Title, contentWidth());
+    const double h = rowHeight(ReportFont::Title);
+    ensure(h * lines.size() + 2);
+    for (const QString &l : lines) {
+        text(QRectF(left(), m_y, contentWidth(), h), l, ReportFont::Title, ReportItem::Center);
+        m_y += h;
+    }
+    m_y += 2;
+}
+
+void Paginator::addHeading(const QString &s)
+{
+    const double h = rowHeight(ReportFont::Heading);
+    // A heading stays with a few lines of what it heads.
+    keepTogether(h + 4 * rowHeight(ReportFont::Body));
+    ensure(h + 1);
+    m_y += 1;
+    text(QRectF(left(), m_y, contentWidth(), h), elide(s, ReportFont::Heading, contentWidth()), ReportFont::Heading,
+         ReportItem::Left);
+    m_y += h;
+    line({left(), m_y}, {left() + contentWidth(), m_y}, 0xff000000, 0.3);
+    m_y += 1;
+}
+
+void Paginator::addText(const QString &s, ReportFont f)
+{
+    const double h = rowHeight(f);
+    for (const QString &l : wrap(s, f, contentWidth())) {
+        ensure(h);
+        text(QRectF(left(), m_y, contentWidth(), h), l, f, ReportItem::Left);
+        m_y += h;
+    }
+}
+
+void Paginator::addSpace(double mm)
+{
+    if (m_open && !m_empty)
+        m_y = std::min(m_y + mm, bottom());
+}
+
+void Paginator::addRule()
+{
+    ensure(2);
+    m_y += 1;
+    line({left(), m_y}, {left() + contentWidth(), m_y}, 0xff808080, 0.2);
+    m_y += 1;
+}
+
+void Paginator::addTable(const ReportTable &t)
+{
+    if (t.columns.isEmpty())
+        return;
+    const ReportFont bodyFont = ReportFont::Small;
+    const ReportFont headFont = ReportFont::SmallBold;
+    const double rowH = rowHeight(bodyFont);
+    // Headings may be two lines ("Group|Column").
+    int headLines = 1;
+    for (const auto &c : t.columns)
+        headLines = std::max(headLines, int(c.heading.count(QLatin1Char('|'))) + 1);
+    const double headH = t.showHeadings ? rowHeight(headFont) * headLines + 0.6 : 0;
+    const int runs = std::clamp(t.runs, 1, 5);
+    double totalWeight = 0;
+    for (const auto &c : t.columns)
+        totalWeight += c.weight;
+    double runW = (contentWidth() - kRunGap * (runs - 1)) / runs;
+    if (t.maxColumnWidth > 0)
+        runW = std::min(runW, t.maxColumnWidth * totalWeight);
+    QVector<double> colX, colW;
+    double x = 0;
+    for (const auto &c : t.columns) {
+        colX.append(x);
+        colW.append(runW * c.weight / totalWeight);
+        x += colW.last();
+    }
+
+    auto drawHeadings = [&](double x0, double y0) {
+        if (!t.showHeadings)
+            return;
+        ReportItem fill;
+        fill.kind = ReportItem::Kind::Rect;
+        fill.rect = QRectF(x0, y0, runW, headH);
+        fill.color = kHeadingFill;
+        fill.filled = true;
+        fill.penWidth = 0;
+        m_page.items.append(fill);
+        const double lh = rowHeight(headFont);
+        for (int c = 0; c < t.columns.size(); ++c) {
+            const QStringList parts = t.columns[c].heading.split(QLatin1Char('|'));
+            // Single-line headings sit on the last line, next to the column titles of groups.
+            double y = y0 + 0.3 + lh * (headLines - parts.size());
+            for (const QString &p : parts) {
+                text(QRectF(x0 + colX[c] + kCellPad, y, colW[c] - 2 * kCellPad, lh),
+                     elide(p, headFont, colW[c] - 2 * kCellPad), headFont,
+                     t.columns[c].rightAligned ? ReportItem::Right : ReportItem::Left);
+                y += lh;
+            }
+        }
+        line({x0, y0 + headH}, {x0 + runW, y0 + headH}, 0xff000000, 0.25);
+    };
+
+    int next = 0;
+    const int n = int(t.rows.size());
+    if (n == 0) {
+        ensure(headH);
+        drawHeadings(left(), m_y);
+        m_y += headH + 1;
+        return;
+    }
+    while (next < n) {
+        ensure(headH + rowH);
+        const double y0 = m_y;
+        const int perRun = std::max(1, int((bottom() - y0 - headH) / rowH + 1e-6));
+        double lowest = y0;
+        for (int r = 0; r < runs && next < n; ++r) {
+            const double x0 = left() + r * (runW + kRunGap);
+            drawHeadings(x0, y0);
+            double y = y0 + headH;
+            for (int k = 0; k < perRun && next < n; ++k, ++next) {
+                const ReportTable::Row &row = t.rows[next];
+                const ReportFont f = row.bold ? headFont : bodyFont;
+                for (int c = 0; c < t.columns.size() && c < row.cells.size(); ++c) {
+                    if (row.cells[c].isEmpty())
+                        continue;
+                    text(QRectF(x0 + colX[c] + kCellPad, y, colW[c] - 2 * kCellPad, rowH),
+                         elide(row.cells[c], f, colW[c] - 2 * kCellPad), f,
+                         t.columns[c].rightAligned ? ReportItem::Right : ReportItem::Left);
+                }
+                y += rowH;
+            }
+            line({x0, y}, {x0 + runW, y}, kGridColor);
+            lowest = std::max(lowest, y);
+        }
+        m_y = lowest + 1;
+        if (next < n) {
+            closePage();
+            openPage();
+            m_empty = true;
+        }
+    }
+}
+
+void Paginator::addChart(const ReportChart &chart, double height)
+{
+    const double titleH = chart.title.isEmpty() ? 0 : rowHeight(ReportFont::Bold);
+    const double captionH = chart.caption.isEmpty() ? 0 : rowHeight(ReportFont::Small);
+    height = std::min(height, contentHeight() - titleH - captionH);
+    ensure(titleH + height + captionH);
+    const double w = contentWidth();
+    if (titleH > 0) {
+        text(QRectF(left(), m_y, w, titleH), elide(chart.title, ReportFont::Bold, w), ReportFont::Bold,
+             ReportItem::Center);
+        m_y += titleH;
+    }
+    const double smallH = rowHeight(ReportFont::Small);
+    double xMin, xMax, yMin, yMax;
+    chart.dataRange(&xMin, &xMax, &yMin, &yMax);
+    const QVector<double> yTicks = niceTicks(yMin, yMax, 6);
+    double labelW = 0;
+    for (double v : yTicks)
+        labelW = std::max(labelW, m_measurer.textWidth(tickText(v), ReportFont::Small));
+    const QRectF plot(left() + labelW + 2, m_y + smallH + 1, w - labelW - 3, height - 2 * smallH - 3);
+    const double lx0 = chart.logX ? std::log10(xMin) : xMin;
+    const double lx1 = chart.logX ? std::log10(xMax) : xMax;
+    auto px = [&](double v) {
+        const double t = chart.logX ? (v > 0 ? std::log10(v) : lx0) : v;
+        return plot.left() + (t - lx0) / (lx1 - lx0) * plot.width();
+    };
+    auto py = [&](double v) {
+        return plot.bottom() - (std::clamp(v, yMin, yMax) - yMin) / (yMax - yMin) * plot.height();
+    };
+
+    // Y axis: grid, labels and the unit above them.
+    text(QRectF(left(), m_y, w / 2, smallH), chart.yTitle, ReportFont::Small, ReportItem::Left);
+    for (double v : yTicks) {
+        const double y = py(v);
+        line({plot.left(), y}, {plot.right(), y}, kGridColor, 0.1, true);
+        text(QRectF(left(), y - smallH / 2, labelW, smallH), tickText(v), ReportFont::Small, ReportItem::Right);
+    }
+    // X axis: decades (and 2, 5 within them) on a logarithmic axis.
+    QVector<double> xTicks;
+    if (chart.logX) {
+        for (double d = std::pow(10.0, std::floor(lx0)); d <= xMax * 1.0001; d *= 10)
+            for (double m : {1.0, 2.0, 5.0})
+                if (d * m >= xMin * 0.9999 && d * m <= xMax * 1.0001)
+                    xTicks.append(d * m);
+    } else
+        xTicks = niceTicks(xMin, xMax, std::max(2, int(plot.width() / 18)));
+    for (double v : xTicks) {
+        const double x = px(v);
+        line({x, plot.top()}, {x, plot.bottom()}, kGridColor, 0.1, true);
+        text(QRectF(x - 10, plot.bottom() + 0.5, 20, smallH), tickText(v), ReportFont::Small, ReportItem::Center);
+    }
+    text(QRectF(plot.right() - 30, plot.bottom() + 0.5 + smallH, 30, smallH), chart.xTitle, ReportFont::Small,
+         ReportItem::Right);
+
+    for (double v : chart.markersX)
+        if (v >= xMin && v <= xMax)
+            line({px(v), plot.top()}, {px(v), plot.bottom()}, 0xff606060, 0.15, true);
+
+    for (const ReportChart::Curve &c : chart.curves) {
+        if (c.bars) {
+            for (int i = 0; i < c.points.size(); ++i) {
+                const QPointF &p = c.points[i];
+                if (chart.logX && p.x() <= 0)
+                    continue;
+                // A column a third of an octave band wide, with a small gap either side.
+                const double halfWidth = chart.logX ? (px(p.x() * std::pow(2.0, 1.0 / 6)) - px(p.x())) * 0.8
+                                                    : plot.width() / std::max<qsizetype>(1, c.points.size()) * 0.4;
+                ReportItem bar;
+                bar.kind = ReportItem::Kind::Rect;
+                const double top = py(p.y()), base = py(std::max(yMin, 0.0));
+                bar.rect = QRectF(QPointF(px(p.x()) - halfWidth, std::min(top, base)),
+                                  QPointF(px(p.x()) + halfWidth, std::max(top, base)));
+                bar.color = c.color;
+                bar.filled = true;
+                bar.penWidth = 0;
+                m_page.items.append(bar);
+            }
+            continue;
+        }
+        ReportItem path;
+        path.kind = ReportItem::Kind::Path;
+        path.color = c.color;
+        path.penWidth = c.penWidth;
+        path.dashed = c.dashed;
+        path.points.reserve(c.points.size());
+        for (const QPointF &p : c.points)
+            if (std::isfinite(p.x()) && std::isfinite(p.y()) && (!chart.logX || p.x() > 0))
+                path.points.append({px(p.x()), py(p.y())});
+        if (path.points.size() > 1)
+            m_page.items.append(std::move(path));
+    }
+    ReportItem frame;
+    frame.kind = ReportItem::Kind::Rect;
+    frame.rect = plot;
+    frame.penWidth = 0.25;
+    m_page.items.append(frame);
+    m_y += height;
+    if (captionH > 0) {
+        text(QRectF(left(), m_y, w, captionH), elide(chart.caption, ReportFont::Small, w), ReportFont::Small,
+             ReportItem::Center);
+        m_y += captionH;
+    }
+    m_y += 1;
+}
