@@ -560,6 +560,9 @@ void MainWindow::createActions()
     on("acShowSpectrum", [this] { showPage(QStringLiteral("tsSpectr")); });
     on("acShowData", [this] { showPage(QStringLiteral("tsData")); });
     on("acOpenGraph", [this] { m_dataPanel->openGraph(); });
+    on("acDataPrint", &MainWindow::printData);
+    on("acPrintData", &MainWindow::printData);
+    on("acPrintGeneral", &MainWindow::printGeneralLevel);
     on("acSaveBuffer", &MainWindow::saveBuffer);
     on("acLoadBuffer", &MainWindow::loadBuffer);
 

@@ -3,8 +3,8 @@
 #include "base/ProgressReporter.h"
 #include "meas/CoefficientTables.h"
 #include "meas/MeasCalculations.h"
-#include "meas/NodeProperties.h"
 #include "meas/ValueTables.h"
+#include "reports/ParametersSection.h"
 #include "views/FftLevelFilter.h"
 #include "views/PreviewSeries.h"
 
@@ -220,24 +220,8 @@ void MeasurementReport::printMeasurement(Paginator &p, const TNodeData &d, const
     if (!m.dataRemark.isEmpty())
         p.addText(m.dataRemark, ReportFont::Small);
 
-    if (m_printParameters && d.node.isValid()) {
-        NodePropertiesInput in;
-        in.hasNode = true;
-        in.level = d.level();
-        in.name = d.Name;
-        in.creationDate = d.creationDate;
-        in.measurement = &m;
-        ReportTable params;
-        params.columns = {{reportText(QT_TRANSLATE_NOOP("Reports", "Remark")), 1, false},
-                          {reportText(QT_TRANSLATE_NOOP("Reports", "Value")), 2, false}};
-        for (const NodePropertyRow &r : NodeProperties(in))
-            params.addRow({r.parameter, r.value});
-        for (const AttributeEntry &a : d.attributes.entries())
-            params.addRow({AttributeList::kindName(a.kind), a.value});
-        p.addSpace(2);
-        p.addHeading(reportText(QT_TRANSLATE_NOOP("Reports", "Parameters - ")) + d.path);
-        p.addTable(params);
-    }
+    if (m_printParameters && d.node.isValid())
+        addParametersSection(p, d, &m);
 }
 
 bool MeasurementReport::generate(Paginator &p, ProgressReporter &progress)
