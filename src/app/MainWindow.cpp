@@ -563,6 +563,7 @@ void MainWindow::createActions()
     on("acDataPrint", &MainWindow::printData);
     on("acPrintData", &MainWindow::printData);
     on("acPrintGeneral", &MainWindow::printGeneralLevel);
+    on("acListPrint", &MainWindow::printTree);
     on("acSaveBuffer", &MainWindow::saveBuffer);
     on("acLoadBuffer", &MainWindow::loadBuffer);
 

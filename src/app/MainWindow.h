@@ -133,6 +133,8 @@ public:
     // overall vibration level.
     void printData();
     void printGeneralLevel();
+    // The current tree as shown (collapsed branches left out).
+    void printTree();
     // Places what was read into the role's database under its selected node.
     void PlaceReadData(int role);
     ReadState &readState() { return *m_readState; }

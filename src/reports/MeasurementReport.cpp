@@ -49,12 +49,26 @@ QString captionOf(ReportKind kind, const MeasurementTable::Field &f)
         if (n == QLatin1String("Fazes"))
             return reportText(QT_TRANSLATE_NOOP("Reports", "Phase"));
         break;
-    case ReportKind::SlideBearing:
-        if (n == QLatin1String("slbFreq"))
-            return reportText(QT_TRANSLATE_NOOP("Reports", "Rotation"));
-        if (n == QLatin1String("slbCarrier"))
-            return reportText(QT_TRANSLATE_NOOP("Reports", "Carrier"));
+    case ReportKind::SlideBearing: {
+        static const struct {
+            const char *field, *caption;
+        } captions[] = {
+            {"slbFreq", QT_TRANSLATE_NOOP("Reports", "Rotation")},
+            {"slbCarrier", QT_TRANSLATE_NOOP("Reports", "Carrier")},
+            {"slbFinThrsh", QT_TRANSLATE_NOOP("Reports", "Threshoulds|Scoring")},
+            {"slbTearThrsh", QT_TRANSLATE_NOOP("Reports", "Threshoulds|Wear-out")},
+            {"slbTearThrshInd", QT_TRANSLATE_NOOP("Reports", "Threshoulds|Wear-out indic.")},
+            {"slbGripThrsh", QT_TRANSLATE_NOOP("Reports", "Threshoulds|Grip")},
+            {"slbGripThrshInd", QT_TRANSLATE_NOOP("Reports", "Threshoulds|Grip indic.")},
+            {"slbFin_Excess", QT_TRANSLATE_NOOP("Reports", "Results|Scoring")},
+            {"slbTear", QT_TRANSLATE_NOOP("Reports", "Results|Wear-out")},
+            {"slbGrip", QT_TRANSLATE_NOOP("Reports", "Results|Grip")},
+        };
+        for (const auto &c : captions)
+            if (n == QLatin1String(c.field))
+                return reportText(c.caption);
         break;
+    }
     default:
         break;
     }
@@ -122,10 +136,9 @@ ReportTable MeasurementReport::valueTable(const MeasurementTable &shown, const Q
         if (shown.field(f).labelSource.isEmpty())
             continue;
         fields.append(f);
-        t.columns.append({captionOf(m_kind, shown.field(f)), shown.field(f).type == MeasurementTable::FieldType::String
-                                                                 ? 2.0
-                                                                 : 1.0,
-                          shown.field(f).type != MeasurementTable::FieldType::String});
+        const bool text = shown.field(f).type == MeasurementTable::FieldType::String;
+        const bool date = shown.field(f).type == MeasurementTable::FieldType::DateTime;
+        t.columns.append({captionOf(m_kind, shown.field(f)), text || date ? 2.0 : 1.0, !text});
     }
     t.maxColumnWidth = 32;
     t.rows.reserve(rows.size());

@@ -194,6 +194,19 @@ void Paginator::addSpace(double mm)
         m_y = std::min(m_y + mm, bottom());
 }
 
+void Paginator::addBlock(double height, const QVector<ReportItem> &items)
+{
+    ensure(height);
+    const QPointF origin(left(), m_y);
+    for (ReportItem it : items) {
+        it.rect.translate(origin);
+        for (QPointF &p : it.points)
+            p += origin;
+        m_page.items.append(std::move(it));
+    }
+    m_y += height;
+}
+
 void Paginator::addRule()
 {
     ensure(2);
@@ -242,14 +255,24 @@ void Paginator::addTable(const ReportTable &t)
         const double lh = rowHeight(headFont);
         for (int c = 0; c < t.columns.size(); ++c) {
             const QStringList parts = t.columns[c].heading.split(QLatin1Char('|'));
-            // Single-line headings sit on the last line, next to the column titles of groups.
-            double y = y0 + 0.3 + lh * (headLines - parts.size());
-            for (const QString &p : parts) {
-                text(QRectF(x0 + colX[c] + kCellPad, y, colW[c] - 2 * kCellPad, lh),
-                     elide(p, headFont, colW[c] - 2 * kCellPad), headFont,
-                     t.columns[c].rightAligned ? ReportItem::Right : ReportItem::Left);
-                y += lh;
+            // A group title ("Group|Column") spans the neighbouring columns of its group.
+            if (parts.size() == 2) {
+                const QString group = parts[0] + QLatin1Char('|');
+                const bool first = c == 0 || !t.columns[c - 1].heading.startsWith(group);
+                if (first) {
+                    int end = c;
+                    while (end + 1 < t.columns.size() && t.columns[end + 1].heading.startsWith(group))
+                        ++end;
+                    const double w = colX[end] + colW[end] - colX[c];
+                    text(QRectF(x0 + colX[c] + kCellPad, y0 + 0.3, w - 2 * kCellPad, lh),
+                         elide(parts[0], headFont, w - 2 * kCellPad), headFont, ReportItem::Center);
+                    line({x0 + colX[c] + kCellPad, y0 + 0.3 + lh}, {x0 + colX[c] + w - kCellPad, y0 + 0.3 + lh},
+                         0xff808080, 0.1);
+                }
             }
+            text(QRectF(x0 + colX[c] + kCellPad, y0 + 0.3 + lh * (headLines - 1), colW[c] - 2 * kCellPad, lh),
+                 elide(parts.last(), headFont, colW[c] - 2 * kCellPad), headFont,
+                 t.columns[c].rightAligned ? ReportItem::Right : ReportItem::Left);
         }
         line({x0, y0 + headH}, {x0 + runW, y0 + headH}, 0xff000000, 0.25);
     };

@@ -32,6 +32,9 @@ public:
     void addTable(const ReportTable &table);
     void addChart(const ReportChart &chart, double height);
     void addSpace(double mm);
+    // A block of items drawn by the caller, positioned relative to the block's top-left
+    // corner (the left margin, the current line); never split.
+    void addBlock(double height, const QVector<ReportItem> &items);
     void addRule();
     // The next item starts on a new page (nothing happens on an empty page).
     void newPage();
