@@ -10,10 +10,16 @@
 #include "db/TdmData.h"
 #include "db/tree/TreeContext.h"
 #include "meas/CoefficientTables.h"
+#include "db/tree/TreeReader.h"
+#include "reports/ChartReport.h"
+#include "reports/DataTreeReport.h"
 #include "reports/MeasurementReport.h"
 #include "reports/OverallLevelReport.h"
+#include "reports/SpectrumCatalogueReport.h"
 #include "reports/ui/PdfReportWriter.h"
 #include "reports/ui/ReportPainter.h"
+#include "views/GraphSource.h"
+#include "views/PreviewSeries.h"
 
 namespace {
 
@@ -23,6 +29,61 @@ class PageCounter : public ReportPageSink
 public:
     void addPage(ReportPage &&) override {}
 };
+
+// The tree below the nodes, every branch open.
+void addTreeLines(TreeReader &reader, const NodeRef &node, int level, bool isLast, QVector<DataTreeReport::Line> &out)
+{
+    TreeRow row;
+    if (!reader.read(node, &row) || row.deleted)
+        return;
+    const QVector<TreeRow> children = reader.children(node);
+    out.append({level, row.name, !children.isEmpty(), isLast, !children.isEmpty()});
+    for (int i = 0; i < children.size(); ++i)
+        addTreeLines(reader, children[i].ref(), level + 1, i == children.size() - 1, out);
+}
+
+std::unique_ptr<Report> makeReport(ReportKind kind, TreeContext &tree, const QVector<NodeRef> &nodes,
+                                   const ReportOptions &options, const SpectrumCatalogueReport::Options &catalogueIn)
+{
+    switch (kind) {
+    case ReportKind::OverallLevel:
+        return std::make_unique<OverallLevelReport>(ReportSelection::collect(tree, nodes));
+    case ReportKind::DataTree: {
+        TreeReader reader(tree.module);
+        QVector<DataTreeReport::Line> lines;
+        for (int i = 0; i < nodes.size(); ++i)
+            addTreeLines(reader, nodes[i], 0, i == nodes.size() - 1, lines);
+        return std::make_unique<DataTreeReport>(lines);
+    }
+    case ReportKind::Chart: {
+        ReportSelection s = ReportSelection::collect(tree, nodes);
+        if (s.entries.size() != 1 || !s.load(s.entries[0]) || PreviewSeries::mainSeriesOf(s.entries[0].measurementType) < 0)
+            throw CliUsageError {QStringLiteral("chart takes one measurement that has a chart")};
+        TNodeData &d = s.entries[0];
+        PreviewSeries::Options o;
+        o.parameter = d.measurement->quantity;
+        o.decibel = options.InDecibels;
+        o.descriptorText = d.descriptorText();
+        ReportChart chart = ReportChart::fromPreview(PreviewSeries::build(*d.measurement, o));
+        chart.title = d.typeName;
+        return std::make_unique<ChartReport>(chart, d, QStringList(), settings().PrintParametersPage);
+    }
+    case ReportKind::SpectrumCatalogue: {
+        ReportSelection s = ReportSelection::collect(tree, nodes);
+        SpectrumCatalogueReport::Options catalogue = catalogueIn;
+        catalogue.decibels = options.InDecibels;
+        catalogue.types = SpectrumCatalogueReport::offeredTypes(s);
+        TreeContext *ctx = &tree;
+        auto masks = [ctx](const TNodeData &d, const DecodedMeasurement &m, int q) {
+            return DatabaseGraphSource(*ctx, TreeReader(ctx->module).parentOf(d.node).id, m).spectrumMask(q);
+        };
+        return std::make_unique<SpectrumCatalogueReport>(std::move(s), catalogue, masks);
+    }
+    default:
+        return std::make_unique<MeasurementReport>(kind, ReportSelection::collect(tree, nodes), options,
+                                                   settings().PrintParametersPage, settings().PaperOrientation);
+    }
+}
 
 int runReportCommand(const QStringList &argsIn, CliContext &ctx)
 {
@@ -38,11 +99,16 @@ int runReportCommand(const QStringList &argsIn, CliContext &ctx)
     const QString average = CliArgs::takeOption(args, QStringLiteral("--average"));
     options.ShowAverageOnly = CliArgs::takeFlag(args, QStringLiteral("--average-only"));
     const QString pdf = CliArgs::takeOption(args, QStringLiteral("--pdf"));
+    SpectrumCatalogueReport::Options catalogue;
+    catalogue.coloured = !CliArgs::takeFlag(args, QStringLiteral("--mono"));
+    catalogue.colCount = CliArgs::takeOption(args, QStringLiteral("--columns"), QStringLiteral("1")).toInt();
+    if (catalogue.colCount < 1 || catalogue.colCount > 5)
+        throw CliUsageError {QStringLiteral("--columns must be 1 to 5")};
     CliArgs::expectPositional(args, 1, 1);
     ReportKind kind;
-    if (!ReportKinds::fromName(args.first(), &kind) || (ReportKinds::typeOf(kind) < 0 && kind != ReportKind::OverallLevel))
-        throw CliUsageError {QStringLiteral("KIND must be fft, third-octave, apfc, balancing, slide-bearing, alignment "
-                                            "or overall")};
+    if (!ReportKinds::fromName(args.first(), &kind))
+        throw CliUsageError {QStringLiteral("KIND must be fft, third-octave, apfc, balancing, slide-bearing, alignment, "
+                                            "overall, chart, tree or catalogue")};
     if (folder.isEmpty() || ids.isEmpty())
         throw CliUsageError {QStringLiteral("--db and at least one --id are needed")};
     if (!filterDb.isEmpty()) {
@@ -80,12 +146,7 @@ int runReportCommand(const QStringList &argsIn, CliContext &ctx)
     CoefficientTables::writeMissingDefaults(ini);
     SetCoefficients(CoefficientTables::fromIni(ini));
 
-    std::unique_ptr<Report> report;
-    if (kind == ReportKind::OverallLevel)
-        report = std::make_unique<OverallLevelReport>(ReportSelection::collect(tree, nodes));
-    else
-        report = std::make_unique<MeasurementReport>(kind, ReportSelection::collect(tree, nodes), options,
-                                                     settings().PrintParametersPage, settings().PaperOrientation);
+    std::unique_ptr<Report> report = makeReport(kind, tree, nodes, options, catalogue);
     FontTextMeasurer measurer;
     NullProgress progress;
     int pages = 0;
@@ -106,7 +167,7 @@ const CliRegistration reg({QStringLiteral("report"),
                            QStringLiteral("Write a report of measurements as PDF"),
                            QStringLiteral("KIND --db FOLDER (--id N|PATH)... [--in-db] [--filter-db X "
                                           "[--filter-unit A|V|S]] [--average arithmetic|square [--average-only]] "
-                                          "[--pdf FILE]"),
+                                          "[--mono] [--columns N] [--pdf FILE]"),
                            runReportCommand});
 
 } // namespace

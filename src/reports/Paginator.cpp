@@ -1,5 +1,7 @@
 #include "reports/Paginator.h"
 
+#include "reports/ChartLayout.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,8 +11,6 @@ constexpr uint32_t kGridColor = 0xffc8c8c8;
 constexpr uint32_t kHeadingFill = 0xffe6e6e6;
 constexpr double kCellPad = 1.0;
 constexpr double kRunGap = 6.0;
-
-QString tickText(double v) { return QString::number(v, 'g', 6); }
 
 } // namespace
 
@@ -97,40 +97,17 @@ int Paginator::finish()
 
 void Paginator::text(const QRectF &r, const QString &s, ReportFont f, int align)
 {
-    ReportItem it;
-    it.kind = ReportItem::Kind::Text;
-    it.rect = r;
-    it.text = s;
-    it.font = f;
-    it.align = align;
-    m_page.items.append(std::move(it));
+    m_page.items.append(textItem(r, s, f, align));
 }
 
 void Paginator::line(QPointF a, QPointF b, uint32_t color, double width, bool dashed)
 {
-    ReportItem it;
-    it.kind = ReportItem::Kind::Line;
-    it.rect = QRectF(a, b);
-    it.color = color;
-    it.penWidth = width;
-    it.dashed = dashed;
-    m_page.items.append(std::move(it));
+    m_page.items.append(lineItem(a, b, color, width, dashed));
 }
 
 QString Paginator::elide(const QString &s, ReportFont f, double width) const
 {
-    if (m_measurer.textWidth(s, f) <= width)
-        return s;
-    const QString dots = QStringLiteral("…");
-    int lo = 0, hi = int(s.size());
-    while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        if (m_measurer.textWidth(s.left(mid) + dots, f) <= width)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return s.left(lo) + dots;
+    return ::elide(m_measurer, s, f, width);
 }
 
 QStringList Paginator::wrap(const QString &s, ReportFont f, double width) const
@@ -324,101 +301,6 @@ void Paginator::addChart(const ReportChart &chart, double height)
     const double captionH = chart.caption.isEmpty() ? 0 : rowHeight(ReportFont::Small);
     height = std::min(height, contentHeight() - titleH - captionH);
     ensure(titleH + height + captionH);
-    const double w = contentWidth();
-    if (titleH > 0) {
-        text(QRectF(left(), m_y, w, titleH), elide(chart.title, ReportFont::Bold, w), ReportFont::Bold,
-             ReportItem::Center);
-        m_y += titleH;
-    }
-    const double smallH = rowHeight(ReportFont::Small);
-    double xMin, xMax, yMin, yMax;
-    chart.dataRange(&xMin, &xMax, &yMin, &yMax);
-    const QVector<double> yTicks = niceTicks(yMin, yMax, 6);
-    double labelW = 0;
-    for (double v : yTicks)
-        labelW = std::max(labelW, m_measurer.textWidth(tickText(v), ReportFont::Small));
-    const QRectF plot(left() + labelW + 2, m_y + smallH + 1, w - labelW - 3, height - 2 * smallH - 3);
-    const double lx0 = chart.logX ? std::log10(xMin) : xMin;
-    const double lx1 = chart.logX ? std::log10(xMax) : xMax;
-    auto px = [&](double v) {
-        const double t = chart.logX ? (v > 0 ? std::log10(v) : lx0) : v;
-        return plot.left() + (t - lx0) / (lx1 - lx0) * plot.width();
-    };
-    auto py = [&](double v) {
-        return plot.bottom() - (std::clamp(v, yMin, yMax) - yMin) / (yMax - yMin) * plot.height();
-    };
-
-    // Y axis: grid, labels and the unit above them.
-    text(QRectF(left(), m_y, w / 2, smallH), chart.yTitle, ReportFont::Small, ReportItem::Left);
-    for (double v : yTicks) {
-        const double y = py(v);
-        line({plot.left(), y}, {plot.right(), y}, kGridColor, 0.1, true);
-        text(QRectF(left(), y - smallH / 2, labelW, smallH), tickText(v), ReportFont::Small, ReportItem::Right);
-    }
-    // X axis: decades (and 2, 5 within them) on a logarithmic axis.
-    QVector<double> xTicks;
-    if (chart.logX) {
-        for (double d = std::pow(10.0, std::floor(lx0)); d <= xMax * 1.0001; d *= 10)
-            for (double m : {1.0, 2.0, 5.0})
-                if (d * m >= xMin * 0.9999 && d * m <= xMax * 1.0001)
-                    xTicks.append(d * m);
-    } else
-        xTicks = niceTicks(xMin, xMax, std::max(2, int(plot.width() / 18)));
-    for (double v : xTicks) {
-        const double x = px(v);
-        line({x, plot.top()}, {x, plot.bottom()}, kGridColor, 0.1, true);
-        text(QRectF(x - 10, plot.bottom() + 0.5, 20, smallH), tickText(v), ReportFont::Small, ReportItem::Center);
-    }
-    text(QRectF(plot.right() - 30, plot.bottom() + 0.5 + smallH, 30, smallH), chart.xTitle, ReportFont::Small,
-         ReportItem::Right);
-
-    for (double v : chart.markersX)
-        if (v >= xMin && v <= xMax)
-            line({px(v), plot.top()}, {px(v), plot.bottom()}, 0xff606060, 0.15, true);
-
-    for (const ReportChart::Curve &c : chart.curves) {
-        if (c.bars) {
-            for (int i = 0; i < c.points.size(); ++i) {
-                const QPointF &p = c.points[i];
-                if (chart.logX && p.x() <= 0)
-                    continue;
-                // A column a third of an octave band wide, with a small gap either side.
-                const double halfWidth = chart.logX ? (px(p.x() * std::pow(2.0, 1.0 / 6)) - px(p.x())) * 0.8
-                                                    : plot.width() / std::max<qsizetype>(1, c.points.size()) * 0.4;
-                ReportItem bar;
-                bar.kind = ReportItem::Kind::Rect;
-                const double top = py(p.y()), base = py(std::max(yMin, 0.0));
-                bar.rect = QRectF(QPointF(px(p.x()) - halfWidth, std::min(top, base)),
-                                  QPointF(px(p.x()) + halfWidth, std::max(top, base)));
-                bar.color = c.color;
-                bar.filled = true;
-                bar.penWidth = 0;
-                m_page.items.append(bar);
-            }
-            continue;
-        }
-        ReportItem path;
-        path.kind = ReportItem::Kind::Path;
-        path.color = c.color;
-        path.penWidth = c.penWidth;
-        path.dashed = c.dashed;
-        path.points.reserve(c.points.size());
-        for (const QPointF &p : c.points)
-            if (std::isfinite(p.x()) && std::isfinite(p.y()) && (!chart.logX || p.x() > 0))
-                path.points.append({px(p.x()), py(p.y())});
-        if (path.points.size() > 1)
-            m_page.items.append(std::move(path));
-    }
-    ReportItem frame;
-    frame.kind = ReportItem::Kind::Rect;
-    frame.rect = plot;
-    frame.penWidth = 0.25;
-    m_page.items.append(frame);
-    m_y += height;
-    if (captionH > 0) {
-        text(QRectF(left(), m_y, w, captionH), elide(chart.caption, ReportFont::Small, w), ReportFont::Small,
-             ReportItem::Center);
-        m_y += captionH;
-    }
-    m_y += 1;
+    layoutChart(chart, QRectF(left(), m_y, contentWidth(), titleH + height + captionH), m_measurer, m_page.items);
+    m_y += titleH + height + captionH + 1;
 }

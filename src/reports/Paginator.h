@@ -47,6 +47,7 @@ public:
     double contentWidth() const { return m_format.width - 2 * m_format.margin; }
     double contentHeight() const { return bottom() - top(); }
     int pagesMade() const { return m_pagesMade; }
+    const TextMeasurer &measurer() const { return m_measurer; }
 
 private:
     double top() const;
