@@ -135,6 +135,7 @@ public:
     void printGeneralLevel();
     // The current tree as shown (collapsed branches left out).
     void printTree();
+    void printCatalogue();
     // Places what was read into the role's database under its selected node.
     void PlaceReadData(int role);
     ReadState &readState() { return *m_readState; }

@@ -37,6 +37,16 @@ void MainWindow::printGeneralLevel()
     PrintCommands::printGeneralLevel(this, *ctx, nodes, shown);
 }
 
+void MainWindow::printCatalogue()
+{
+    TreeContext *ctx = treeContext(m_role);
+    const QVector<NodeRef> nodes = batchNodes();
+    if (!ctx || nodes.isEmpty())
+        return;
+    WaitWindowProgress shown(progress());
+    PrintCommands::printCatalogue(this, *ctx, nodes, shown);
+}
+
 namespace {
 
 void collectShown(const QTreeView *view, const QModelIndex &parent, int level, QVector<DataTreeReport::Line> &out)

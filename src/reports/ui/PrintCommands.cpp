@@ -4,11 +4,16 @@
 #include "base/Texts.h"
 #include "base/ui/ErrorReport.h"
 #include "base/ui/MultiChoiceDialog.h"
+#include "db/tree/TreeContext.h"
+#include "db/tree/TreeReader.h"
 #include "reports/MeasurementReport.h"
 #include "reports/OverallLevelReport.h"
 #include "reports/PrintDispatch.h"
+#include "reports/SpectrumCatalogueReport.h"
+#include "reports/ui/CatalogueDialog.h"
 #include "reports/ui/ReportOptionsDialog.h"
 #include "reports/ui/ReportRunner.h"
+#include "views/GraphSource.h"
 
 namespace {
 
@@ -111,6 +116,41 @@ void PrintCommands::printGeneralLevel(QWidget *parent, TreeContext &tree, const 
     try {
         OverallLevelReport report(ReportSelection::collect(tree, nodes));
         ReportRunner::preview(parent, report, progress);
+    } catch (...) {
+        ErrorReport::showCurrentException();
+    }
+}
+
+void PrintCommands::printCatalogue(QWidget *parent, TreeContext &tree, const QVector<NodeRef> &nodes,
+                                   ProgressReporter &progress)
+{
+    try {
+        const ReportSelection selection = ReportSelection::collect(tree, nodes);
+        const QVector<int> types = SpectrumCatalogueReport::offeredTypes(selection);
+        const QString window = QStringLiteral("rptChartCatalog");
+        const ReportOptions stored = readReportOptions(window);
+        SpectrumCatalogueReport::Options options;
+        options.orientation = stored.Orientation;
+        options.colCount = stored.ColCount;
+        TreeContext *ctx = &tree;
+        auto masks = [ctx](const TNodeData &d, const DecodedMeasurement &m, int q) {
+            return DatabaseGraphSource(*ctx, TreeReader(ctx->module).parentOf(d.node).id, m).spectrumMask(q);
+        };
+        for (;;) {
+            CatalogueDialog dialog(types, options, parent);
+            const int result = dialog.exec();
+            options = dialog.options();
+            ReportOptions page = stored;
+            page.Orientation = options.orientation;
+            page.ColCount = options.colCount;
+            writeReportOptions(window, page);
+            if (result == CatalogueDialog::Cancelled)
+                return;
+            SpectrumCatalogueReport report(selection, options, masks);
+            ReportRunner::preview(parent, report, progress);
+            if (result == CatalogueDialog::Ok)
+                return;
+        }
     } catch (...) {
         ErrorReport::showCurrentException();
     }

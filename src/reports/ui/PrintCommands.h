@@ -26,5 +26,7 @@ void printData(QWidget *parent, TreeContext &tree, const QVector<NodeRef> &nodes
                const FftFilterPreset &filter = FftFilterPreset());
 // "Print general vibration level".
 void printGeneralLevel(QWidget *parent, TreeContext &tree, const QVector<NodeRef> &nodes, ProgressReporter &progress);
+// "Spectrum catalogue": the dialog, then the catalogue, as often as the user presses "Generate".
+void printCatalogue(QWidget *parent, TreeContext &tree, const QVector<NodeRef> &nodes, ProgressReporter &progress);
 
 } // namespace PrintCommands
