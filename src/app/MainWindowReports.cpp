@@ -6,6 +6,7 @@
 #include "reports/DataTreeReport.h"
 #include "reports/ui/PrintCommands.h"
 #include "reports/ui/ReportRunner.h"
+#include "reports/ui/ShownTreeLines.h"
 #include "views/ui/DataPanel.h"
 #include "views/ui/FftFilterBar.h"
 
@@ -47,38 +48,12 @@ void MainWindow::printCatalogue()
     PrintCommands::printCatalogue(this, *ctx, nodes, shown);
 }
 
-namespace {
-
-void collectShown(const QTreeView *view, const QModelIndex &parent, int level, QVector<DataTreeReport::Line> &out)
-{
-    const QAbstractItemModel *model = view->model();
-    const int rows = model->rowCount(parent);
-    for (int r = 0; r < rows; ++r) {
-        const QModelIndex index = model->index(r, 0, parent);
-        if (view->isRowHidden(r, parent))
-            continue;
-        DataTreeReport::Line line;
-        line.level = level;
-        line.name = index.data(Qt::DisplayRole).toString();
-        line.hasChildren = model->hasChildren(index);
-        line.open = line.hasChildren && view->isExpanded(index);
-        line.isLast = r == rows - 1;
-        out.append(line);
-        if (line.open)
-            collectShown(view, index, level + 1, out);
-    }
-}
-
-} // namespace
-
 void MainWindow::printTree()
 {
     const QTreeView *view = tree(m_role);
     if (!view || !view->model())
         return;
-    QVector<DataTreeReport::Line> lines;
-    collectShown(view, view->rootIndex(), 0, lines);
-    DataTreeReport report(lines);
+    DataTreeReport report(shownTreeLines(view));
     NullProgress progress;
     ReportRunner::preview(this, report, progress);
 }

@@ -97,7 +97,8 @@ PageFormat MeasurementReport::pageFormat() const
         return PageFormat::a4(m_paperOrientation != 0);
     if (m_kind == ReportKind::ThirdOctave)
         return PageFormat::a4(m_options.Orientation == 1);
-    return PageFormat::a4(false);
+    // The balancing steps and the slide-bearing line are wide tables.
+    return PageFormat::a4(m_kind == ReportKind::Balancing || m_kind == ReportKind::SlideBearing);
 }
 
 void MeasurementReport::overallValues(const MeasurementTable &t, bool decibel, double out[3])

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -179,4 +180,46 @@ TEST_F(ReportCommand, UnwritablePdfIsReportedAndLeavesNothing)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(pdf)) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("missing"))));
+}
+
+// Without colours the catalogue's spectra and masks have no colour at all; with colours
+// the spectra are blue. Read from the rendered page.
+TEST_F(ReportCommand, CatalogueWithoutColoursIsBlackAndGrey)
+{
+    for (bool mono : {true, false}) {
+        SCOPED_TRACE(mono);
+        const QString pdf = home.file(QStringLiteral("catalogue.pdf"));
+        QStringList args {QStringLiteral("report"), QStringLiteral("catalogue"), QStringLiteral("--db"), folder,
+                          QStringLiteral("--id"), QString::fromUtf8(kMotor), QStringLiteral("--pdf"), pdf};
+        if (mono)
+            args.append(QStringLiteral("--mono"));
+        ASSERT_EQ(runProgram(QStringLiteral("orvanta-cli"), args, home.path()).exitCode, 0);
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+                                                  QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                                  QStringLiteral("-singlefile"), pdf,
+                                                  home.file(QStringLiteral("page"))});
+        ASSERT_TRUE(render.waitForFinished(60000) && render.exitCode() == 0);
+        // A binary PPM: "P6", width, height, 255, then RGB bytes.
+        QFile ppm(home.file(QStringLiteral("page.ppm")));
+        ASSERT_TRUE(ppm.open(QIODevice::ReadOnly));
+        const QByteArray image = ppm.readAll();
+        const QList<QByteArray> head = image.left(40).simplified().split(' ');
+        ASSERT_GE(head.size(), 4);
+        ASSERT_EQ(head[0], "P6");
+        const qsizetype pixels = head[1].toLongLong() * head[2].toLongLong();
+        const qsizetype start = image.size() - 3 * pixels;
+        ASSERT_GT(start, 0);
+        int coloured = 0, dark = 0;
+        for (qsizetype i = start; i + 2 < image.size(); i += 3) {
+            const int r = quint8(image[i]), g = quint8(image[i + 1]), b = quint8(image[i + 2]);
+            coloured += std::max({r, g, b}) - std::min({r, g, b}) > 40;
+            dark += r < 60 && g < 60 && b < 60;
+        }
+        if (mono) {
+            EXPECT_EQ(coloured, 0);
+            EXPECT_GT(dark, 500);
+        } else
+            EXPECT_GT(coloured, 500);
+    }
 }
