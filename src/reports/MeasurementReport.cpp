@@ -136,6 +136,16 @@ ReportTable MeasurementReport::valueTable(const MeasurementTable &shown, const Q
             continue;
         if (shown.field(f).labelSource.isEmpty())
             continue;
+        // A column without a value in the printed rows (an FFT without phases) is left out.
+        bool any = false;
+        for (int r : rows) {
+            if (!shown.value(r, f).isNull()) {
+                any = true;
+                break;
+            }
+        }
+        if (!any && !rows.isEmpty())
+            continue;
         fields.append(f);
         const bool text = shown.field(f).type == MeasurementTable::FieldType::String;
         const bool date = shown.field(f).type == MeasurementTable::FieldType::DateTime;
@@ -153,8 +163,8 @@ ReportTable MeasurementReport::valueTable(const MeasurementTable &shown, const Q
     // Narrow tables share the page width in runs.
     if (m_kind == ReportKind::ThirdOctave)
         t.runs = m_options.ColCount;
-    else if (fields.size() <= 5 && rows.size() > 40)
-        t.runs = pageFormat().landscape() ? 3 : 2;
+    else if (fields.size() <= 5)
+        t.runs = 0;
     return t;
 }
 

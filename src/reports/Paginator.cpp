@@ -9,7 +9,7 @@ namespace {
 
 constexpr uint32_t kGridColor = 0xffc8c8c8;
 constexpr uint32_t kHeadingFill = 0xffe6e6e6;
-constexpr double kCellPad = 1.0;
+constexpr double kCellPad = 0.5;
 constexpr double kRunGap = 6.0;
 
 } // namespace
@@ -204,10 +204,23 @@ void Paginator::addTable(const ReportTable &t)
     for (const auto &c : t.columns)
         headLines = std::max(headLines, int(c.heading.count(QLatin1Char('|'))) + 1);
     const double headH = t.showHeadings ? rowHeight(headFont) * headLines + 0.6 : 0;
-    const int runs = std::clamp(t.runs, 1, 5);
     double totalWeight = 0;
     for (const auto &c : t.columns)
         totalWeight += c.weight;
+    int runs = std::clamp(t.runs, 1, 5);
+    if (t.runs == 0) {
+        auto headingsFit = [&](int r) {
+            const double w = (contentWidth() - kRunGap * (r - 1)) / r;
+            for (const auto &c : t.columns)
+                for (const QString &part : c.heading.split(QLatin1Char('|')))
+                    if (m_measurer.textWidth(part, headFont) + 2 * kCellPad > w * c.weight / totalWeight)
+                        return false;
+            return true;
+        };
+        runs = std::clamp(int((t.rows.size() + 39) / 40), 1, 5);
+        while (runs > 1 && !headingsFit(runs))
+            --runs;
+    }
     double runW = (contentWidth() - kRunGap * (runs - 1)) / runs;
     if (t.maxColumnWidth > 0)
         runW = std::min(runW, t.maxColumnWidth * totalWeight);
@@ -254,6 +267,29 @@ void Paginator::addTable(const ReportTable &t)
         line({x0, y0 + headH}, {x0 + runW, y0 + headH}, 0xff000000, 0.25);
     };
 
+    // Tables of numbers print a row as one line of fixed-pitch text, each cell right-aligned
+    // in the characters of its column.
+    bool figures = true;
+    for (const auto &c : t.columns)
+        figures = figures && c.rightAligned;
+    const double charW = m_measurer.textWidth(QStringLiteral("0"), ReportFont::Figures);
+    QVector<int> cellEnd; // the character after each column's last
+    for (int c = 0; c < t.columns.size(); ++c)
+        cellEnd.append(int((colX[c] + colW[c] - kCellPad) / charW));
+    auto figureLine = [&](const QStringList &cells) {
+        QString line(cellEnd.isEmpty() ? 0 : cellEnd.last(), QLatin1Char(' '));
+        int start = 0;
+        for (int c = 0; c < cellEnd.size(); ++c) {
+            const int room = std::max(0, cellEnd[c] - start - 1);
+            QString cell = c < cells.size() ? cells[c] : QString();
+            if (cell.size() > room)
+                cell = cell.left(std::max(0, room - 1)) + QStringLiteral("…");
+            line.replace(cellEnd[c] - cell.size(), cell.size(), cell);
+            start = cellEnd[c];
+        }
+        return line;
+    };
+
     int next = 0;
     const int n = int(t.rows.size());
     if (n == 0) {
@@ -273,6 +309,17 @@ void Paginator::addTable(const ReportTable &t)
             double y = y0 + headH;
             for (int k = 0; k < perRun && next < n; ++k, ++next) {
                 const ReportTable::Row &row = t.rows[next];
+                if (figures && !row.bold) {
+                    // Leading blanks become an offset: fewer glyphs to write.
+                    const QString l = figureLine(row.cells);
+                    qsizetype lead = 0;
+                    while (lead < l.size() && l[lead] == QLatin1Char(' '))
+                        ++lead;
+                    text(QRectF(x0 + lead * charW, y, runW - lead * charW, rowH), l.mid(lead), ReportFont::Figures,
+                         ReportItem::Left);
+                    y += rowH;
+                    continue;
+                }
                 const ReportFont f = row.bold ? headFont : bodyFont;
                 for (int c = 0; c < t.columns.size() && c < row.cells.size(); ++c) {
                     if (row.cells[c].isEmpty())

@@ -11,6 +11,7 @@ double reportFontPoints(ReportFont font)
     case ReportFont::Bold:
         return 9;
     case ReportFont::Small:
+    case ReportFont::Figures:
     case ReportFont::SmallBold:
         return 7.5;
     }

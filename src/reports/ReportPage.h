@@ -9,7 +9,9 @@
 #include <cstdint>
 
 // The fonts of a report. Sizes are fixed so that the paginator and every painter agree.
-enum class ReportFont { Title, Heading, Body, Bold, Small, SmallBold };
+// Figures is the fixed-pitch face of number tables: a whole row is one line of text, which
+// keeps long tables fast to write and their columns aligned to the digit.
+enum class ReportFont { Title, Heading, Body, Bold, Small, SmallBold, Figures };
 
 // Point size of a report font.
 double reportFontPoints(ReportFont font);

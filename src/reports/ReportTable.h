@@ -21,7 +21,7 @@ struct ReportTable {
     QVector<Row> rows;
     bool showHeadings = true;
     // Runs side by side on a page (1 to 5): a narrow table fills the first run down the
-    // page, then the next one.
+    // page, then the next one. 0: as many as the headings leave room for, one per 40 rows.
     int runs = 1;
     // The widest a column may be, millimetres (0: the table spans the run): keeps a table
     // of two numbers from spreading them across the page.
