@@ -4,6 +4,7 @@
 #include "meas/CoefficientTables.h"
 #include "meas/MeasCalculations.h"
 #include "meas/ValueTables.h"
+#include "reports/BalancingSteps.h"
 #include "reports/ParametersSection.h"
 #include "views/FftLevelFilter.h"
 #include "views/PreviewSeries.h"
@@ -97,8 +98,8 @@ PageFormat MeasurementReport::pageFormat() const
         return PageFormat::a4(m_paperOrientation != 0);
     if (m_kind == ReportKind::ThirdOctave)
         return PageFormat::a4(m_options.Orientation == 1);
-    // The balancing steps and the slide-bearing line are wide tables.
-    return PageFormat::a4(m_kind == ReportKind::Balancing || m_kind == ReportKind::SlideBearing);
+    // The slide-bearing line is a wide table.
+    return PageFormat::a4(m_kind == ReportKind::SlideBearing);
 }
 
 void MeasurementReport::overallValues(const MeasurementTable &t, bool decibel, double out[3])
@@ -207,7 +208,10 @@ void MeasurementReport::printMeasurement(Paginator &p, const TNodeData &d, const
         for (int r = 0; r < values.rowCount(); ++r)
             rows.append(r);
     p.addSpace(1);
-    p.addTable(valueTable(values, rows));
+    if (m_kind == ReportKind::Balancing)
+        addBalancingSteps(p, values);
+    else
+        p.addTable(valueTable(values, rows));
 
     MeasurementTable summary = MeasurementTable::summaryData();
     FillSummaryTable(summary, m, db);

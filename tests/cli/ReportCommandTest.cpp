@@ -81,7 +81,7 @@ TEST_F(ReportCommand, EveryKindPrintsItsTitleAndHeadings)
         {"fft", "4:1", "FFT Spectrum", {"F(Hz)", "A (m/s^2)", "V (mm/s)", "S(um)", "General root-mean-square values"}},
         {"third-octave", "4:6", "1/3 Octave spectrum", {"F(Hz)", "RMS(F)", "Root-mean-square values"}},
         {"apfc", "4:15", "APFC measurements", {"F (rpm)", "F (Hz)", "A (m/c^2)", "Phase"}},
-        {"balancing", "3:3", "Balancing", {"0_Run", "Trial_Run", "Plane", "Point"}},
+        {"balancing", "3:3", "Balancing", {"Initial reading (Run_0)", "Taking trial readings (Run_NN)", "Plane", "Point", "90 °"}},
         {"slide-bearing", "4:19", "Slide bearing", {"Rotation", "Carrier", "Threshoulds", "Results"}},
         {"alignment", "3:4", "Alignment report", {"Alignment 1", "Alignment inch"}},
         {"overall", kMotor, "Общий уровень вибрации", {"Path", "RMS(V)", "Width"}},
