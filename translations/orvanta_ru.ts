@@ -3296,6 +3296,46 @@ Are you sure you want remove finally the deleted nodes?</source>
         <source>The report cannot be written to %1: %2</source>
         <translation>Отчёт не удаётся записать в %1: %2</translation>
     </message>
+    <message>
+        <source>Initial reading (Run_0)</source>
+        <translation>Начальный замер (Run_0)</translation>
+    </message>
+    <message>
+        <source>Placing Initial Weights</source>
+        <translation>Установка пробных грузов</translation>
+    </message>
+    <message>
+        <source>Taking trial readings (Run_NN)</source>
+        <translation>Пробные замеры (Run_NN)</translation>
+    </message>
+    <message>
+        <source>Influence Coefficients</source>
+        <translation>Коэффициенты влияния</translation>
+    </message>
+    <message>
+        <source>Calculated Correction Weights</source>
+        <translation>Расчётные корректирующие грузы</translation>
+    </message>
+    <message>
+        <source>Theoretical residue imbalance</source>
+        <translation>Теоретический остаточный дисбаланс</translation>
+    </message>
+    <message>
+        <source>Compens. Value</source>
+        <translation>Компенс. значение</translation>
+    </message>
+    <message>
+        <source>Taking trim readings (Run_Final)</source>
+        <translation>Контрольные замеры (Run_Final)</translation>
+    </message>
+    <message>
+        <source>Plane</source>
+        <translation>Плоскость</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Точка</translation>
+    </message>
 </context>
 <context>
     <name>RestoreOperation</name>

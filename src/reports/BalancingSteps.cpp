@@ -99,7 +99,6 @@ void addBalancingSteps(Paginator &p, const MeasurementTable &t)
                 rows.append(r);
         if (rows.isEmpty())
             continue;
-        p.addText(reportText(step.caption), ReportFont::Bold);
         QVector<ReportItem> items;
         const QStringList headings {reportText(QT_TRANSLATE_NOOP("Reports", "Plane")),
                                     step.weight ? QString() : reportText(QT_TRANSLATE_NOOP("Reports", "Point")),
@@ -123,6 +122,10 @@ void addBalancingSteps(Paginator &p, const MeasurementTable &t)
                             t.value(r, value).toDouble(), t.value(r, angle).toDouble()});
         }
         addDiagram(items, QPointF(4 * colW + 45, kRadius + 5), vectors);
-        p.addBlock(std::max(y, 2 * kRadius + 11) + 2, items);
+        const double height = std::max(y, 2 * kRadius + 11) + 2;
+        // The caption stays with its step.
+        p.keepTogether(height + 2 * kRow);
+        p.addText(reportText(step.caption), ReportFont::Bold);
+        p.addBlock(height, items);
     }
 }

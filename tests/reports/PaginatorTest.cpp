@@ -66,9 +66,10 @@ TEST(Paginator, TablesBreakWithRepeatedHeadingsAndFillRunsInOrder)
         for (const ReportPage &page : pages.pages) {
             const QStringList texts = textsOf(page);
             EXPECT_EQ(texts.count(QStringLiteral("No")), runs) << page.number;
+            // A row of numbers is one line of figures: its first word names it.
             for (const QString &t : texts)
                 if (t.startsWith(QLatin1Char('r')))
-                    rows.append(t);
+                    rows.append(t.section(QLatin1Char(' '), 0, 0));
             for (const ReportItem &it : page.items)
                 EXPECT_LE(it.rect.bottom(), page.size.height() - PageFormat().margin + 1e-6);
         }
