@@ -91,7 +91,7 @@ bool writeBearingSettings(const BearingDefaults &values, QString *error = nullpt
 // ("rpt400", "rpt1_3Beas", "rptAFCH", "rptChartCatalog"). Values outside their range read
 // as the defaults.
 struct ReportOptions {
-    int Orientation = 0; // page layout: item 0 or 1
+    int Orientation = 0; // page layout: item 0 "album" (landscape) or 1 "book" (portrait)
     int ColCount = 1;    // page columns, 1..5
     bool InDecibels = false;
     bool DecibelFilter = false;

@@ -101,6 +101,9 @@ void layoutChart(const ReportChart &chart, const QRectF &area, const TextMeasure
             for (double m : {1.0, 2.0, 5.0})
                 if (d * m >= xMin * 0.9999 && d * m <= xMax * 1.0001)
                     xTicks.append(d * m);
+        // A narrow chart keeps the decades only.
+        if (plot.width() / std::max<qsizetype>(1, xTicks.size()) < 9)
+            xTicks.removeIf([](double v) { return std::abs(std::log10(v) - std::round(std::log10(v))) > 1e-9; });
     } else
         xTicks = niceTicks(xMin, xMax, std::max(2, int(plot.width() / 18)));
     for (double v : xTicks) {

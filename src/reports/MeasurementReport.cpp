@@ -96,8 +96,9 @@ PageFormat MeasurementReport::pageFormat() const
 {
     if (m_kind == ReportKind::Alignment)
         return PageFormat::a4(m_paperOrientation != 0);
+    // Item 0 "album" is landscape and item 1 "book" portrait, as the words say.
     if (m_kind == ReportKind::ThirdOctave)
-        return PageFormat::a4(m_options.Orientation == 1);
+        return PageFormat::a4(m_options.Orientation == 0);
     // The slide-bearing line is a wide table.
     return PageFormat::a4(m_kind == ReportKind::SlideBearing);
 }

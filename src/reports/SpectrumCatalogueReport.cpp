@@ -51,7 +51,7 @@ QStringList SpectrumCatalogueReport::propertyLines(const TNodeData &d, const Dec
 {
     QString path = d.path;
     path.replace(QLatin1Char('/'), QStringLiteral("/ "));
-    QStringList lines {path + QStringLiteral("   ") + d.Name};
+    QStringList lines {path, d.Name};
     if (nameOnly)
         return lines;
     QStringList parts {quantityName(m.quantity)};

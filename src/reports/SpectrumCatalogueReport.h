@@ -21,7 +21,7 @@ public:
         bool nameOnly = false;
         QVector<int> types; // the checked types (3, 4, 6, 8)
         int colCount = 1;   // page columns, 1..5
-        int orientation = 0;
+        int orientation = 0; // 0 "album" (landscape), 1 "book" (portrait)
     };
     // The spectrum mask of a measurement for a quantity (empty when none).
     using MaskSource = std::function<QVector<QPointF>(const TNodeData &, const DecodedMeasurement &, int quantity)>;
@@ -29,7 +29,8 @@ public:
     SpectrumCatalogueReport(ReportSelection selection, const Options &options, MaskSource masks = MaskSource());
 
     QString documentName() const override;
-    PageFormat pageFormat() const override { return PageFormat::a4(m_options.orientation == 1); }
+    // Item 0 "album" is landscape, item 1 "book" portrait.
+    PageFormat pageFormat() const override { return PageFormat::a4(m_options.orientation == 0); }
     bool generate(Paginator &paginator, ProgressReporter &progress) override;
 
     // The types a catalogue offers: the distinct types 3, 4, 6 and 8 of the selection.
