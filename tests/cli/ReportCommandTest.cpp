@@ -223,3 +223,21 @@ TEST_F(ReportCommand, CatalogueWithoutColoursIsBlackAndGrey)
             EXPECT_GT(coloured, 500);
     }
 }
+
+// The averaged spectrum alone, and the same report in Russian.
+TEST_F(ReportCommand, AverageOnlyAndRussianTexts)
+{
+    const QString averaged = report({QStringLiteral("fft"), QStringLiteral("--id"), QString::fromUtf8(kMotor),
+                                     QStringLiteral("--average"), QStringLiteral("arithmetic"),
+                                     QStringLiteral("--average-only")});
+    EXPECT_TRUE(averaged.contains(QStringLiteral("Arithmetic mean"))) << averaged.left(600).toStdString();
+    EXPECT_FALSE(averaged.contains(QStringLiteral("2024/01/08 09:20:00 - FFT V")));
+
+    QFile ini(home.file(QStringLiteral("Orvanta.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("[Settings]\nActiveLanguage=1\n");
+    ini.close();
+    const QString russian = report({QStringLiteral("fft"), QStringLiteral("--id"), QStringLiteral("1")});
+    for (const char *text : {"БПФ спектр", "Общие среднеквадратичные значения", "Параметры - "})
+        EXPECT_TRUE(russian.contains(QString::fromUtf8(text))) << text;
+}
