@@ -1,8 +1,8 @@
 // The main window's print commands: they hand the marked nodes to the reports.
 #include "app/MainWindow.h"
 #include "app/WaitWindowProgress.h"
-#include "db/tree/TreeContext.h"
 #include "base/ProgressReporter.h"
+#include "db/tree/TreeContext.h"
 #include "reports/DataTreeReport.h"
 #include "reports/ui/PrintCommands.h"
 #include "reports/ui/ReportRunner.h"

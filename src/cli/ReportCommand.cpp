@@ -9,8 +9,8 @@
 #include "cli/CliDatabase.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeContext.h"
-#include "meas/CoefficientTables.h"
 #include "db/tree/TreeReader.h"
+#include "meas/CoefficientTables.h"
 #include "reports/ChartReport.h"
 #include "reports/DataTreeReport.h"
 #include "reports/MeasurementReport.h"
@@ -57,7 +57,8 @@ std::unique_ptr<Report> makeReport(ReportKind kind, TreeContext &tree, const QVe
     }
     case ReportKind::Chart: {
         ReportSelection s = ReportSelection::collect(tree, nodes);
-        if (s.entries.size() != 1 || !s.load(s.entries[0]) || PreviewSeries::mainSeriesOf(s.entries[0].measurementType) < 0)
+        if (s.entries.size() != 1 || !s.load(s.entries[0])
+            || PreviewSeries::mainSeriesOf(s.entries[0].measurementType) < 0)
             throw CliUsageError {QStringLiteral("chart takes one measurement that has a chart")};
         TNodeData &d = s.entries[0];
         PreviewSeries::Options o;
@@ -107,8 +108,9 @@ int runReportCommand(const QStringList &argsIn, CliContext &ctx)
     CliArgs::expectPositional(args, 1, 1);
     ReportKind kind;
     if (!ReportKinds::fromName(args.first(), &kind))
-        throw CliUsageError {QStringLiteral("KIND must be fft, third-octave, apfc, balancing, slide-bearing, alignment, "
-                                            "overall, chart, tree or catalogue")};
+        throw CliUsageError {
+            QStringLiteral("KIND must be fft, third-octave, apfc, balancing, slide-bearing, alignment, "
+                           "overall, chart, tree or catalogue")};
     if (folder.isEmpty() || ids.isEmpty())
         throw CliUsageError {QStringLiteral("--db and at least one --id are needed")};
     if (!filterDb.isEmpty()) {
@@ -163,8 +165,7 @@ int runReportCommand(const QStringList &argsIn, CliContext &ctx)
     return CliOk;
 }
 
-const CliRegistration reg({QStringLiteral("report"),
-                           QStringLiteral("Write a report of measurements as PDF"),
+const CliRegistration reg({QStringLiteral("report"), QStringLiteral("Write a report of measurements as PDF"),
                            QStringLiteral("KIND --db FOLDER (--id N|PATH)... [--in-db] [--filter-db X "
                                           "[--filter-unit A|V|S]] [--average arithmetic|square [--average-only]] "
                                           "[--mono] [--columns N] [--pdf FILE]"),

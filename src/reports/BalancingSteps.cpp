@@ -12,9 +12,9 @@
 namespace {
 
 struct Step {
-    const char *prefix;  // of the value table's fields: <prefix>Value, <prefix>Angle
+    const char *prefix; // of the value table's fields: <prefix>Value, <prefix>Angle
     const char *caption;
-    bool weight;         // a weight (per plane) rather than a reading (per point)
+    bool weight; // a weight (per plane) rather than a reading (per point)
 };
 
 const Step kSteps[] = {
@@ -77,8 +77,8 @@ void addDiagram(QVector<ReportItem> &items, QPointF c, const QVector<Vector> &ve
         const QPointF back(-std::sin(a), std::cos(a)), side(std::cos(a), std::sin(a));
         arrow.points = {c, tip, tip + back * 2 + side * 0.8, tip, tip + back * 2 - side * 0.8};
         items.append(arrow);
-        items.append(textItem(QRectF(tip + QPointF(0.5, -3.5), QSizeF(12, 3.5)), v.label, ReportFont::Small,
-                              ReportItem::Left));
+        items.append(
+            textItem(QRectF(tip + QPointF(0.5, -3.5), QSizeF(12, 3.5)), v.label, ReportFont::Small, ReportItem::Left));
     }
 }
 
@@ -106,8 +106,8 @@ void addBalancingSteps(Paginator &p, const MeasurementTable &t)
                                     t.field(angle).label().section(QLatin1Char('|'), -1)};
         const double colW = 20;
         for (int c = 0; c < headings.size(); ++c)
-            items.append(textItem(QRectF(c * colW, 0, colW - 1, kRow), headings[c], ReportFont::SmallBold,
-                                  ReportItem::Right));
+            items.append(
+                textItem(QRectF(c * colW, 0, colW - 1, kRow), headings[c], ReportFont::SmallBold, ReportItem::Right));
         items.append(lineItem({0, kRow}, {4 * colW, kRow}, 0xff000000, 0.2));
         QVector<Vector> vectors;
         double y = kRow;
@@ -115,8 +115,8 @@ void addBalancingSteps(Paginator &p, const MeasurementTable &t)
             const QString cells[] = {t.displayText(r, plane), step.weight ? QString() : t.displayText(r, point),
                                      t.displayText(r, value), t.displayText(r, angle)};
             for (int c = 0; c < 4; ++c)
-                items.append(textItem(QRectF(c * colW, y, colW - 1, kRow), cells[c], ReportFont::Small,
-                                      ReportItem::Right));
+                items.append(
+                    textItem(QRectF(c * colW, y, colW - 1, kRow), cells[c], ReportFont::Small, ReportItem::Right));
             y += kRow;
             vectors.append({step.weight ? cells[0] : cells[0] + QLatin1Char('.') + cells[1],
                             t.value(r, value).toDouble(), t.value(r, angle).toDouble()});

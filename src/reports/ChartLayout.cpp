@@ -65,8 +65,7 @@ void layoutChart(const ReportChart &chart, const QRectF &area, const TextMeasure
     const double left = area.left();
     double y = area.top();
     if (titleH > 0) {
-        text(QRectF(left, y, w, titleH), chart.title, ReportFont::Bold,
-             ReportItem::Center);
+        text(QRectF(left, y, w, titleH), chart.title, ReportFont::Bold, ReportItem::Center);
         y += titleH;
     }
     const double smallH = rowHeight(ReportFont::Small);

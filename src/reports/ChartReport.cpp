@@ -5,8 +5,7 @@
 ChartReport::ChartReport(ReportChart chart, TNodeData measurement, QStringList lines, bool printParameters)
     : m_chart(std::move(chart)), m_node(std::move(measurement)), m_lines(std::move(lines)),
       m_printParameters(printParameters)
-{
-}
+{}
 
 QString ChartReport::documentName() const
 {

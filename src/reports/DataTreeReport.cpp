@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr double kIndent = 6;  // millimetres per level
+constexpr double kIndent = 6; // millimetres per level
 constexpr double kRow = 5;
 constexpr uint32_t kLineColor = 0xff808080;
 

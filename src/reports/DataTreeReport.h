@@ -12,7 +12,7 @@ public:
     struct Line {
         int level = 0; // depth, 0 for plants
         QString name;
-        bool open = false; // expanded
+        bool open = false;   // expanded
         bool isLast = false; // no next sibling
         bool hasChildren = false;
     };

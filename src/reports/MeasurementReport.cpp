@@ -36,8 +36,7 @@ QString captionOf(ReportKind kind, const MeasurementTable::Field &f)
     case ReportKind::ThirdOctave:
         if (n == QLatin1String("F"))
             return reportText(QT_TRANSLATE_NOOP("Reports", "F(Hz)"));
-        if (n == QLatin1String("Frms") || n == QLatin1String("A") || n == QLatin1String("V")
-            || n == QLatin1String("S"))
+        if (n == QLatin1String("Frms") || n == QLatin1String("A") || n == QLatin1String("V") || n == QLatin1String("S"))
             return reportText(QT_TRANSLATE_NOOP("Reports", "RMS(F)"));
         break;
     case ReportKind::Apfc:
@@ -76,10 +75,7 @@ QString captionOf(ReportKind kind, const MeasurementTable::Field &f)
     return f.label();
 }
 
-bool drawsChart(ReportKind k)
-{
-    return k == ReportKind::Fft || k == ReportKind::ThirdOctave || k == ReportKind::Apfc;
-}
+bool drawsChart(ReportKind k) { return k == ReportKind::Fft || k == ReportKind::ThirdOctave || k == ReportKind::Apfc; }
 
 } // namespace
 
@@ -87,8 +83,7 @@ MeasurementReport::MeasurementReport(ReportKind kind, ReportSelection selection,
                                      bool printParameters, int paperOrientation)
     : m_kind(kind), m_selection(std::move(selection)), m_options(options), m_printParameters(printParameters),
       m_paperOrientation(paperOrientation)
-{
-}
+{}
 
 QString MeasurementReport::documentName() const { return ReportKinds::title(m_kind); }
 
@@ -184,7 +179,7 @@ void MeasurementReport::printMeasurement(Paginator &p, const TNodeData &d, const
     p.addText(line, ReportFont::Small);
 
     const bool db = m_options.InDecibels
-        && (m_kind == ReportKind::Fft || m_kind == ReportKind::ThirdOctave || m_kind == ReportKind::Apfc);
+                    && (m_kind == ReportKind::Fft || m_kind == ReportKind::ThirdOctave || m_kind == ReportKind::Apfc);
     if (drawsChart(m_kind) && !m.isTemplate) {
         PreviewSeries::Options o;
         o.parameter = m.quantity;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/Settings.h"
 #include "meas/MeasurementTable.h"
 #include "reports/Report.h"
 #include "reports/ReportKind.h"
-#include "base/Settings.h"
 #include "reports/ReportSelection.h"
 
 struct DecodedMeasurement;
@@ -14,8 +14,8 @@ struct DecodedMeasurement;
 class MeasurementReport : public Report
 {
 public:
-    MeasurementReport(ReportKind kind, ReportSelection selection, const ReportOptions &options,
-                      bool printParameters, int paperOrientation = 0);
+    MeasurementReport(ReportKind kind, ReportSelection selection, const ReportOptions &options, bool printParameters,
+                      int paperOrientation = 0);
 
     QString documentName() const override;
     PageFormat pageFormat() const override;

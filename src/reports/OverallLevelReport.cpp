@@ -29,8 +29,7 @@ bool OverallLevelReport::generate(Paginator &p, ProgressReporter &progress)
             if (m.quantity >= 0 && m.quantity <= 2)
                 cells[1 + m.quantity] = QString::number(m.rms[m.quantity], 'f', 3);
             // Peak to peak means something for bands and for displacement spectra only.
-            if (m.type == MeasType::ThirdOctave || m.integratorState == 2)
-            {
+            if (m.type == MeasType::ThirdOctave || m.integratorState == 2) {
                 MeasurementTable summary = MeasurementTable::summaryData();
                 FillSummaryTable(summary, m, false);
                 cells[4] = summary.rowCount() > 0 ? summary.displayText(0, QStringLiteral("Diff")) : QString();

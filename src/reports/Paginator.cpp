@@ -24,18 +24,11 @@ PageFormat PageFormat::a4(bool landscape)
 
 Paginator::Paginator(const PageFormat &format, const TextMeasurer &measurer, ReportPageSink &sink)
     : m_format(format), m_measurer(measurer), m_sink(sink)
-{
-}
+{}
 
-double Paginator::top() const
-{
-    return m_format.margin + rowHeight(ReportFont::Small) + 2;
-}
+double Paginator::top() const { return m_format.margin + rowHeight(ReportFont::Small) + 2; }
 
-double Paginator::bottom() const
-{
-    return m_format.height - m_format.margin - rowHeight(ReportFont::Small) - 1;
-}
+double Paginator::bottom() const { return m_format.height - m_format.margin - rowHeight(ReportFont::Small) - 1; }
 
 void Paginator::openPage()
 {

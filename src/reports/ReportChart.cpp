@@ -34,7 +34,7 @@ uint32_t ownColor(int index)
 bool isMask(int index)
 {
     return index == PreviewSeries::Mask || index == PreviewSeries::MaskPreview || index == PreviewSeries::LinearMask
-        || index == PreviewSeries::LinearMaskPreview;
+           || index == PreviewSeries::LinearMaskPreview;
 }
 
 } // namespace

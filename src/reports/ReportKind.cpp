@@ -16,7 +16,8 @@ struct KindRow {
 
 const KindRow kRows[] = {
     {ReportKind::Fft, MeasType::Fft, "fft", QT_TRANSLATE_NOOP("Reports", "FFT Spectrum")},
-    {ReportKind::ThirdOctave, MeasType::ThirdOctave, "third-octave", QT_TRANSLATE_NOOP("Reports", "1/3 Octave spectrum")},
+    {ReportKind::ThirdOctave, MeasType::ThirdOctave, "third-octave",
+     QT_TRANSLATE_NOOP("Reports", "1/3 Octave spectrum")},
     {ReportKind::Apfc, MeasType::Apfc, "apfc", QT_TRANSLATE_NOOP("Reports", "APFC measurements")},
     {ReportKind::Balancing, MeasType::Balance, "balancing", QT_TRANSLATE_NOOP("Reports", "Balancing")},
     {ReportKind::SlideBearing, MeasType::SlideBearing, "slide-bearing", QT_TRANSLATE_NOOP("Reports", "Slide bearing")},

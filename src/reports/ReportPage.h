@@ -26,7 +26,7 @@ struct ReportItem {
     QString text;
     ReportFont font = ReportFont::Body;
     int align = Left;
-    QVector<QPointF> points; // path: a polyline
+    QVector<QPointF> points;     // path: a polyline
     uint32_t color = 0xff000000; // ARGB; the pen of lines and paths, the fill of rectangles
     double penWidth = 0.2;       // millimetres; 0 for a rectangle without an outline
     bool dashed = false;
@@ -35,7 +35,7 @@ struct ReportItem {
 
 // A laid-out page: what the preview shows and the printer or PDF writer draws.
 struct ReportPage {
-    QSizeF size; // paper, millimetres
+    QSizeF size;    // paper, millimetres
     int number = 0; // from 1
     QVector<ReportItem> items;
 };

@@ -40,8 +40,7 @@ QString SpectrumCatalogueReport::documentName() const { return ReportKinds::titl
 QVector<int> SpectrumCatalogueReport::offeredTypes(const ReportSelection &selection)
 {
     QVector<int> types;
-    for (int i : selection.indexesOfTypes(
-             {MeasType::ThirdOctave, MeasType::Fft, MeasType::Signal, MeasType::Apfc}))
+    for (int i : selection.indexesOfTypes({MeasType::ThirdOctave, MeasType::Fft, MeasType::Signal, MeasType::Apfc}))
         if (!types.contains(selection.entries[i].measurementType))
             types.append(selection.entries[i].measurementType);
     return types;
@@ -59,7 +58,7 @@ QStringList SpectrumCatalogueReport::propertyLines(const TNodeData &d, const Dec
         QString integrator = MeasTexts::integratorState(m.integratorState);
         if (m.integratorState == 3 && m.envelopeCarrier > 0)
             integrator += QStringLiteral(" ") + QString::number(m.envelopeCarrier, 'g', 4) + QStringLiteral(" ")
-                + reportText(QT_TRANSLATE_NOOP("Reports", "kHz"));
+                          + reportText(QT_TRANSLATE_NOOP("Reports", "kHz"));
         parts.append(integrator);
     }
     if (m.type == MeasType::ThirdOctave || m.type == MeasType::Fft)
@@ -80,8 +79,7 @@ bool SpectrumCatalogueReport::generate(Paginator &p, ProgressReporter &progress)
     p.setPageHeader(documentName());
     p.addTitle(documentName());
     QVector<int> accepted;
-    for (int i : m_selection.indexesOfTypes(
-             {MeasType::ThirdOctave, MeasType::Fft, MeasType::Signal, MeasType::Apfc}))
+    for (int i : m_selection.indexesOfTypes({MeasType::ThirdOctave, MeasType::Fft, MeasType::Signal, MeasType::Apfc}))
         if (m_options.types.contains(m_selection.entries[i].measurementType))
             accepted.append(i);
     progress.setText(reportText(QT_TRANSLATE_NOOP("Reports", "Generating data")));
@@ -120,8 +118,8 @@ bool SpectrumCatalogueReport::generate(Paginator &p, ProgressReporter &progress)
                 built.series[PreviewSeries::LinearMask].active = false;
                 built.series[PreviewSeries::LinearMaskPreview].active = false;
             }
-            ReportChart chart = ReportChart::fromPreview(
-                built, m_options.coloured ? ReportChart::Colours::Own : ReportChart::Colours::Monochrome);
+            ReportChart chart = ReportChart::fromPreview(built, m_options.coloured ? ReportChart::Colours::Own
+                                                                                   : ReportChart::Colours::Monochrome);
             chart.caption.clear(); // the footer is hidden; the properties say it
             const double x = inRow * colW * (1 + kColumnGap);
             QVector<ReportItem> cell;

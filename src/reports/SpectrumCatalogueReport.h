@@ -19,8 +19,8 @@ public:
         bool linearMasks = true;
         bool coloured = true;
         bool nameOnly = false;
-        QVector<int> types; // the checked types (3, 4, 6, 8)
-        int colCount = 1;   // page columns, 1..5
+        QVector<int> types;  // the checked types (3, 4, 6, 8)
+        int colCount = 1;    // page columns, 1..5
         int orientation = 0; // 0 "album" (landscape), 1 "book" (portrait)
     };
     // The spectrum mask of a measurement for a quantity (empty when none).

@@ -53,10 +53,11 @@ protected:
     {
         const QString pdf = home.file(QStringLiteral("report.pdf"));
         QFile::remove(pdf);
-        const ProgramRun r = runProgram(QStringLiteral("orvanta-cli"),
-                                        QStringList {QStringLiteral("report")} + args
-                                            + QStringList {QStringLiteral("--db"), folder, QStringLiteral("--pdf"), pdf},
-                                        home.path());
+        const ProgramRun r =
+            runProgram(QStringLiteral("orvanta-cli"),
+                       QStringList {QStringLiteral("report")} + args
+                           + QStringList {QStringLiteral("--db"), folder, QStringLiteral("--pdf"), pdf},
+                       home.path());
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         const QString text = pdfText(pdf);
         if (pages)
@@ -81,7 +82,10 @@ TEST_F(ReportCommand, EveryKindPrintsItsTitleAndHeadings)
         {"fft", "4:1", "FFT Spectrum", {"F(Hz)", "A (m/s^2)", "V (mm/s)", "S(um)", "General root-mean-square values"}},
         {"third-octave", "4:6", "1/3 Octave spectrum", {"F(Hz)", "RMS(F)", "Root-mean-square values"}},
         {"apfc", "4:15", "APFC measurements", {"F (rpm)", "F (Hz)", "A (m/c^2)", "Phase"}},
-        {"balancing", "3:3", "Balancing", {"Initial reading (Run_0)", "Taking trial readings (Run_NN)", "Plane", "Point", "90 °"}},
+        {"balancing",
+         "3:3",
+         "Balancing",
+         {"Initial reading (Run_0)", "Taking trial readings (Run_NN)", "Plane", "Point", "90 °"}},
         {"slide-bearing", "4:19", "Slide bearing", {"Rotation", "Carrier", "Threshoulds", "Results"}},
         {"alignment", "3:4", "Alignment report", {"Alignment 1", "Alignment inch"}},
         {"overall", kMotor, "Общий уровень вибрации", {"Path", "RMS(V)", "Width"}},
@@ -92,7 +96,8 @@ TEST_F(ReportCommand, EveryKindPrintsItsTitleAndHeadings)
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.title))) << text.left(400).toStdString();
         for (const QString &h : c.headings)
             EXPECT_TRUE(text.contains(h)) << h.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("Parameters - ")) || QLatin1String(c.kind) == QLatin1String("overall"));
+        EXPECT_TRUE(text.contains(QStringLiteral("Parameters - "))
+                    || QLatin1String(c.kind) == QLatin1String("overall"));
     }
 }
 
@@ -154,8 +159,8 @@ TEST_F(ReportCommand, FftValuesAndOverallValuesMatchTheValueTable)
                                     &filteredPages);
     EXPECT_EQ(overallLine(filtered), wanted);
     EXPECT_LT(filteredPages, pages);
-    EXPECT_EQ(overallLine(report({QStringLiteral("fft"), QStringLiteral("--id"), QStringLiteral("1"),
-                                  QStringLiteral("--in-db")})),
+    EXPECT_EQ(overallLine(report(
+                  {QStringLiteral("fft"), QStringLiteral("--id"), QStringLiteral("1"), QStringLiteral("--in-db")})),
               wantedDb);
 }
 
@@ -189,16 +194,16 @@ TEST_F(ReportCommand, CatalogueWithoutColoursIsBlackAndGrey)
     for (bool mono : {true, false}) {
         SCOPED_TRACE(mono);
         const QString pdf = home.file(QStringLiteral("catalogue.pdf"));
-        QStringList args {QStringLiteral("report"), QStringLiteral("catalogue"), QStringLiteral("--db"), folder,
-                          QStringLiteral("--id"), QString::fromUtf8(kMotor), QStringLiteral("--pdf"), pdf};
+        QStringList args {QStringLiteral("report"), QStringLiteral("catalogue"), QStringLiteral("--db"),  folder,
+                          QStringLiteral("--id"),   QString::fromUtf8(kMotor),   QStringLiteral("--pdf"), pdf};
         if (mono)
             args.append(QStringLiteral("--mono"));
         ASSERT_EQ(runProgram(QStringLiteral("orvanta-cli"), args, home.path()).exitCode, 0);
         QProcess render;
-        render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
-                                                  QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                                                  QStringLiteral("-singlefile"), pdf,
-                                                  home.file(QStringLiteral("page"))});
+        render.start(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"), QStringLiteral("1"),
+                      QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
+                      home.file(QStringLiteral("page"))});
         ASSERT_TRUE(render.waitForFinished(60000) && render.exitCode() == 0);
         // A binary PPM: "P6", width, height, 255, then RGB bytes.
         QFile ppm(home.file(QStringLiteral("page.ppm")));
@@ -227,9 +232,9 @@ TEST_F(ReportCommand, CatalogueWithoutColoursIsBlackAndGrey)
 // The averaged spectrum alone, and the same report in Russian.
 TEST_F(ReportCommand, AverageOnlyAndRussianTexts)
 {
-    const QString averaged = report({QStringLiteral("fft"), QStringLiteral("--id"), QString::fromUtf8(kMotor),
-                                     QStringLiteral("--average"), QStringLiteral("arithmetic"),
-                                     QStringLiteral("--average-only")});
+    const QString averaged =
+        report({QStringLiteral("fft"), QStringLiteral("--id"), QString::fromUtf8(kMotor), QStringLiteral("--average"),
+                QStringLiteral("arithmetic"), QStringLiteral("--average-only")});
     EXPECT_TRUE(averaged.contains(QStringLiteral("Arithmetic mean"))) << averaged.left(600).toStdString();
     EXPECT_FALSE(averaged.contains(QStringLiteral("2024/01/08 09:20:00 - FFT V")));
 

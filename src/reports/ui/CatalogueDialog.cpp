@@ -12,8 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-CatalogueDialog::CatalogueDialog(const QVector<int> &types, const SpectrumCatalogueReport::Options &o,
-                                 QWidget *parent)
+CatalogueDialog::CatalogueDialog(const QVector<int> &types, const SpectrumCatalogueReport::Options &o, QWidget *parent)
     : QDialog(parent), m_types(types)
 {
     setObjectName(QStringLiteral("CatalogueDialog"));

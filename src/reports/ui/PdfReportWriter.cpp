@@ -65,8 +65,7 @@ void PdfReportWriter::addPage(ReportPage &&page)
                                 .arg(m_fileName, m_file->errorString()));
     }
     const double dotsPerMm = kResolution / 25.4;
-    ReportPainter::paint(*m_painter, page,
-                         QRectF(0, 0, page.size.width() * dotsPerMm, page.size.height() * dotsPerMm));
+    ReportPainter::paint(*m_painter, page, QRectF(0, 0, page.size.width() * dotsPerMm, page.size.height() * dotsPerMm));
     ++m_pages;
 }
 

@@ -61,8 +61,8 @@ bool optionsOf(ReportKind kind, QString *window, int *frames)
     }
 }
 
-void printMeasurements(QWidget *parent, ReportKind kind, const ReportSelection &selection,
-                       ProgressReporter &progress, const PrintCommands::FftFilterPreset &filter)
+void printMeasurements(QWidget *parent, ReportKind kind, const ReportSelection &selection, ProgressReporter &progress,
+                       const PrintCommands::FftFilterPreset &filter)
 {
     ReportOptions options;
     QString window;

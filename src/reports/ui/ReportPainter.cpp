@@ -21,9 +21,9 @@ constexpr int kFontCount = int(ReportFont::Figures) + 1;
 const QFont &cachedFont(ReportFont f)
 {
     static const QFont fonts[kFontCount] = {
-        ReportPainter::font(ReportFont::Title), ReportPainter::font(ReportFont::Heading),
-        ReportPainter::font(ReportFont::Body),  ReportPainter::font(ReportFont::Bold),
-        ReportPainter::font(ReportFont::Small), ReportPainter::font(ReportFont::SmallBold),
+        ReportPainter::font(ReportFont::Title),  ReportPainter::font(ReportFont::Heading),
+        ReportPainter::font(ReportFont::Body),   ReportPainter::font(ReportFont::Bold),
+        ReportPainter::font(ReportFont::Small),  ReportPainter::font(ReportFont::SmallBold),
         ReportPainter::font(ReportFont::Figures)};
     return fonts[int(f)];
 }
@@ -31,9 +31,9 @@ const QFont &cachedFont(ReportFont f)
 const QFontMetricsF &metrics(ReportFont f)
 {
     static const QFontMetricsF m[kFontCount] = {
-        QFontMetricsF(cachedFont(ReportFont::Title)), QFontMetricsF(cachedFont(ReportFont::Heading)),
-        QFontMetricsF(cachedFont(ReportFont::Body)),  QFontMetricsF(cachedFont(ReportFont::Bold)),
-        QFontMetricsF(cachedFont(ReportFont::Small)), QFontMetricsF(cachedFont(ReportFont::SmallBold)),
+        QFontMetricsF(cachedFont(ReportFont::Title)),  QFontMetricsF(cachedFont(ReportFont::Heading)),
+        QFontMetricsF(cachedFont(ReportFont::Body)),   QFontMetricsF(cachedFont(ReportFont::Bold)),
+        QFontMetricsF(cachedFont(ReportFont::Small)),  QFontMetricsF(cachedFont(ReportFont::SmallBold)),
         QFontMetricsF(cachedFont(ReportFont::Figures))};
     return m[int(f)];
 }
@@ -75,8 +75,9 @@ void ReportPainter::paint(QPainter &painter, const ReportPage &page, const QRect
                 const QFontMetricsF &m = metrics(it.font);
                 painter.drawText(QPointF(r.left(), r.center().y() + (m.ascent() - m.descent()) / 2), it.text);
             } else
-                painter.drawText(r, (it.align == ReportItem::Right ? Qt::AlignRight : Qt::AlignHCenter)
-                                     | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                painter.drawText(r,
+                                 (it.align == ReportItem::Right ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter
+                                     | Qt::TextSingleLine | Qt::TextDontClip,
                                  it.text);
             continue;
         }

@@ -193,8 +193,8 @@ void ReportPreview::fitPageWidth()
     m_fit = Fit::PageWidth;
     if (m_pages.isEmpty())
         return;
-    const int room = m_scroll->viewport()->width() - 2 * ReportPageView::kBorder
-        - m_scroll->verticalScrollBar()->sizeHint().width();
+    const int room =
+        m_scroll->viewport()->width() - 2 * ReportPageView::kBorder - m_scroll->verticalScrollBar()->sizeHint().width();
     setZoom(room / (m_pages[m_current].size.width() * screenPixelsPerMm(this)));
 }
 
@@ -300,8 +300,8 @@ bool ReportPreview::saveAsPdf(const QString &fileName)
 
 void ReportPreview::askPdf()
 {
-    QString name = QFileDialog::getSaveFileName(this, tr("Save as PDF"), m_name + QStringLiteral(".pdf"),
-                                                tr("PDF files (*.pdf)"));
+    QString name =
+        QFileDialog::getSaveFileName(this, tr("Save as PDF"), m_name + QStringLiteral(".pdf"), tr("PDF files (*.pdf)"));
     if (name.isEmpty())
         return;
     if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))

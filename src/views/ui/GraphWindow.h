@@ -2,8 +2,8 @@
 
 #include "db/tree/TNodeData.h"
 #include "meas/NodeProperties.h"
-#include "views/PreviewSeries.h"
 #include "views/GraphMath.h"
+#include "views/PreviewSeries.h"
 #include "views/ui/GraphViewBase.h"
 
 #include <memory>
@@ -141,7 +141,8 @@ private:
     QVector<double> m_levels;  // current level array, stored values
     QVector<double> m_shown;   // the same as shown (dB when on)
     QVector<double> m_plotted; // main series values
-    PreviewSeries::Chart m_built; // what rebuild() drew, for the chart report
+    // What rebuild() drew, for the chart report.
+    PreviewSeries::Chart m_built;
     QVector<GraphMath::Marker> m_markers;
     QVector<QPointF> m_marks;
     QVector<QCPGraph *> m_markerGraphs; // by GraphMath::MarkerKind

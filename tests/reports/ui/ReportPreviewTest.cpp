@@ -17,9 +17,9 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardItemModel>
-#include <QTreeView>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
@@ -196,7 +196,9 @@ private Q_SLOTS:
         const QVector<DataTreeReport::Line> lines = shownTreeLines(&view);
         QStringList names;
         for (const auto &l : lines)
-            names.append(QStringLiteral("%1%2%3").arg(QString(l.level, QLatin1Char(' ')), l.hasChildren ? (l.open ? QStringLiteral("-") : QStringLiteral("+")) : QString(), l.name));
+            names.append(QStringLiteral("%1%2%3").arg(
+                QString(l.level, QLatin1Char(' ')),
+                l.hasChildren ? (l.open ? QStringLiteral("-") : QStringLiteral("+")) : QString(), l.name));
         QCOMPARE(names, QStringList({QStringLiteral("-Plant"), QStringLiteral(" -Open shop"),
                                      QStringLiteral("  Route A"), QStringLiteral(" +Closed shop")}));
         QVERIFY(lines[3].isLast && !lines[1].isLast);
