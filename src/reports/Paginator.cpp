@@ -193,27 +193,60 @@ void Paginator::addTable(const ReportTable &t)
     const ReportFont headFont = ReportFont::SmallBold;
     const double rowH = rowHeight(bodyFont);
     // Headings may be two lines ("Group|Column").
-    int headLines = 1;
-    for (const auto &c : t.columns)
-        headLines = std::max(headLines, int(c.heading.count(QLatin1Char('|'))) + 1);
-    const double headH = t.showHeadings ? rowHeight(headFont) * headLines + 0.6 : 0;
     double totalWeight = 0;
     for (const auto &c : t.columns)
         totalWeight += c.weight;
+    // Heading lines per column: "Group|Column" titles, or a title wrapped at its last blank
+    // when that leaves room for more runs.
+    QVector<QStringList> heads;
+    QVector<bool> wrapped(t.columns.size(), false);
+    for (const auto &c : t.columns)
+        heads.append(c.heading.split(QLatin1Char('|')));
     int runs = std::clamp(t.runs, 1, 5);
     if (t.runs == 0) {
-        auto headingsFit = [&](int r) {
+        auto fits = [&](const QString &text, double w, double weight) {
+            return m_measurer.textWidth(text, headFont) + 2 * kCellPad <= w * weight / totalWeight;
+        };
+        // Whether every heading fits r runs, wrapping where allowed.
+        auto headingsFit = [&](int r, bool wrap) {
             const double w = (contentWidth() - kRunGap * (r - 1)) / r;
-            for (const auto &c : t.columns)
-                for (const QString &part : c.heading.split(QLatin1Char('|')))
-                    if (m_measurer.textWidth(part, headFont) + 2 * kCellPad > w * c.weight / totalWeight)
+            for (int c = 0; c < t.columns.size(); ++c) {
+                const QStringList &parts = heads[c];
+                for (const QString &part : parts) {
+                    if (fits(part, w, t.columns[c].weight))
+                        continue;
+                    const qsizetype blank = part.lastIndexOf(QLatin1Char(' '));
+                    if (!wrap || parts.size() > 1 || blank < 0 || !fits(part.left(blank), w, t.columns[c].weight)
+                        || !fits(part.mid(blank + 1), w, t.columns[c].weight))
                         return false;
+                }
+            }
             return true;
         };
-        runs = std::clamp(int((t.rows.size() + 39) / 40), 1, 5);
-        while (runs > 1 && !headingsFit(runs))
+        const int wanted = std::clamp(int((t.rows.size() + 39) / 40), 1, 5);
+        runs = wanted;
+        while (runs > 1 && !headingsFit(runs, false))
             --runs;
+        int wrappedRuns = wanted;
+        while (wrappedRuns > 1 && !headingsFit(wrappedRuns, true))
+            --wrappedRuns;
+        if (wrappedRuns > runs) {
+            runs = wrappedRuns;
+            const double w = (contentWidth() - kRunGap * (runs - 1)) / runs;
+            for (int c = 0; c < t.columns.size(); ++c) {
+                const QString h = heads[c].first();
+                if (heads[c].size() == 1 && !fits(h, w, t.columns[c].weight)) {
+                    const qsizetype blank = h.lastIndexOf(QLatin1Char(' '));
+                    heads[c] = QStringList {h.left(blank), h.mid(blank + 1)};
+                    wrapped[c] = true;
+                }
+            }
+        }
     }
+    int headLines = 1;
+    for (const QStringList &h : heads)
+        headLines = std::max(headLines, int(h.size()));
+    const double headH = t.showHeadings ? rowHeight(headFont) * headLines + 0.6 : 0;
     double runW = (contentWidth() - kRunGap * (runs - 1)) / runs;
     if (t.maxColumnWidth > 0)
         runW = std::min(runW, t.maxColumnWidth * totalWeight);
@@ -237,7 +270,15 @@ void Paginator::addTable(const ReportTable &t)
         m_page.items.append(fill);
         const double lh = rowHeight(headFont);
         for (int c = 0; c < t.columns.size(); ++c) {
-            const QStringList parts = t.columns[c].heading.split(QLatin1Char('|'));
+            const QStringList &parts = heads[c];
+            const int align = t.columns[c].rightAligned ? ReportItem::Right : ReportItem::Left;
+            if (wrapped[c]) {
+                for (int k = 0; k < parts.size(); ++k)
+                    text(QRectF(x0 + colX[c] + kCellPad, y0 + 0.3 + lh * (headLines - parts.size() + k),
+                                colW[c] - 2 * kCellPad, lh),
+                         parts[k], headFont, align);
+                continue;
+            }
             // A group title ("Group|Column") spans the neighbouring columns of its group.
             if (parts.size() == 2) {
                 const QString group = parts[0] + QLatin1Char('|');
@@ -254,8 +295,7 @@ void Paginator::addTable(const ReportTable &t)
                 }
             }
             text(QRectF(x0 + colX[c] + kCellPad, y0 + 0.3 + lh * (headLines - 1), colW[c] - 2 * kCellPad, lh),
-                 elide(parts.last(), headFont, colW[c] - 2 * kCellPad), headFont,
-                 t.columns[c].rightAligned ? ReportItem::Right : ReportItem::Left);
+                 elide(parts.last(), headFont, colW[c] - 2 * kCellPad), headFont, align);
         }
         line({x0, y0 + headH}, {x0 + runW, y0 + headH}, 0xff000000, 0.25);
     };

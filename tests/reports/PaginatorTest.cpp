@@ -83,6 +83,27 @@ TEST(Paginator, TablesBreakWithRepeatedHeadingsAndFillRunsInOrder)
     }
 }
 
+// A table left to choose its runs takes as many as its headings leave room for, wrapping a
+// heading at its last blank when that gains runs.
+TEST(Paginator, AutomaticRunsWrapHeadingsToGainRuns)
+{
+    FixedPitch measurer;
+    ReportPageList pages;
+    Paginator p(PageFormat::a4(false), measurer, pages);
+    ReportTable t;
+    for (int c = 0; c < 4; ++c)
+        t.columns.append({QStringLiteral("Amp (mm)"), 1, true});
+    t.runs = 0;
+    for (int i = 0; i < 400; ++i)
+        t.addRow({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    p.addTable(t);
+    p.finish();
+    const QStringList texts = textsOf(pages.pages.first());
+    EXPECT_EQ(texts.count(QStringLiteral("Amp")), 16); // four runs of four columns
+    EXPECT_EQ(texts.count(QStringLiteral("(mm)")), 16);
+    EXPECT_EQ(texts.count(QStringLiteral("Amp (mm)")), 0);
+}
+
 // Pages reach the sink as they are finished, so a long report holds one page at a time.
 TEST(Paginator, HandsPagesOverAsTheyAreFinished)
 {
