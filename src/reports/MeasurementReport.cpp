@@ -224,7 +224,11 @@ void MeasurementReport::printMeasurement(Paginator &p, const TNodeData &d, const
         s.addRow(cells);
         s.maxColumnWidth = 32;
         if (!s.columns.isEmpty()) {
-            p.addText(reportText(QT_TRANSLATE_NOOP("Reports", "Root-mean-square values")), ReportFont::Bold);
+            // Only the spectra's summary holds the RMS values; the others are set-up values.
+            if (m_kind == ReportKind::Fft || m_kind == ReportKind::ThirdOctave)
+                p.addText(reportText(QT_TRANSLATE_NOOP("Reports", "Root-mean-square values")), ReportFont::Bold);
+            else
+                p.addSpace(2);
             p.addTable(s);
         }
     }
