@@ -918,6 +918,73 @@ No</source>
     </message>
 </context>
 <context>
+    <name>CatalogueDialog</name>
+    <message>
+        <source>Graphics catalog forming</source>
+        <translation>Формирование каталога графиков</translation>
+    </message>
+    <message>
+        <source>include masks</source>
+        <translation>включать маски</translation>
+    </message>
+    <message>
+        <source>by decibels</source>
+        <translation>в децибелах</translation>
+    </message>
+    <message>
+        <source>include properties</source>
+        <translation>включать свойства</translation>
+    </message>
+    <message>
+        <source>include linear masks</source>
+        <translation>включать линейные маски</translation>
+    </message>
+    <message>
+        <source>colored spectrum</source>
+        <translation>цветной спектр</translation>
+    </message>
+    <message>
+        <source>name and path only</source>
+        <translation>только имя и путь</translation>
+    </message>
+    <message>
+        <source>Page layout</source>
+        <translation>Разметка страницы</translation>
+    </message>
+    <message>
+        <source>album</source>
+        <translation>альбом</translation>
+    </message>
+    <message>
+        <source>book</source>
+        <translation>книга</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>Ориентация</translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation>Колонки</translation>
+    </message>
+    <message>
+        <source>Initial settings</source>
+        <translation>Начальные установки</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Сформировать</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
     <name>ChartPicture</name>
     <message>
         <source>PNG image (*.png)</source>
@@ -2875,6 +2942,399 @@ Are you sure you want remove finally the deleted nodes?</source>
     <message>
         <source>Are you sure you want to delete current memo?</source>
         <translation>Вы уверены, что хотите удалить текущее примечание?</translation>
+    </message>
+</context>
+<context>
+    <name>ReportOptionsDialog</name>
+    <message>
+        <source>Page layout</source>
+        <translation>Разметка страницы</translation>
+    </message>
+    <message>
+        <source>album</source>
+        <translation>альбом</translation>
+    </message>
+    <message>
+        <source>book</source>
+        <translation>книга</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>Ориентация</translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation>Колонки</translation>
+    </message>
+    <message>
+        <source>Data format</source>
+        <translation>Формат данных</translation>
+    </message>
+    <message>
+        <source>in decibels</source>
+        <translation>в децибелах</translation>
+    </message>
+    <message>
+        <source>filter</source>
+        <translation>фильтр</translation>
+    </message>
+    <message>
+        <source>Acceleration</source>
+        <translation>Виброускорение</translation>
+    </message>
+    <message>
+        <source>Velocity</source>
+        <translation>Виброскорость</translation>
+    </message>
+    <message>
+        <source>Displacement</source>
+        <translation>Виброперемещение</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Ед. изм.</translation>
+    </message>
+    <message>
+        <source>deviation from maximum</source>
+        <translation>отклонение от максимума</translation>
+    </message>
+    <message>
+        <source>Average</source>
+        <translation>Усреднение</translation>
+    </message>
+    <message>
+        <source>show average data</source>
+        <translation>показывать усреднённые данные</translation>
+    </message>
+    <message>
+        <source>arithmetic mean</source>
+        <translation>среднее арифметическое</translation>
+    </message>
+    <message>
+        <source>mean square value</source>
+        <translation>среднее квадратическое</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>Метод</translation>
+    </message>
+    <message>
+        <source>show average data only</source>
+        <translation>показывать только усреднённые данные</translation>
+    </message>
+</context>
+<context>
+    <name>ReportPreview</name>
+    <message>
+        <source>Preview report [</source>
+        <translation>Предварительный просмотр отчёта [</translation>
+    </message>
+    <message>
+        <source>First page</source>
+        <translation>Первая страница</translation>
+    </message>
+    <message>
+        <source>Previous page</source>
+        <translation>Предыдущая страница</translation>
+    </message>
+    <message>
+        <source>Next page</source>
+        <translation>Следующая страница</translation>
+    </message>
+    <message>
+        <source>Last page</source>
+        <translation>Последняя страница</translation>
+    </message>
+    <message>
+        <source>Whole page</source>
+        <translation>Страница целиком</translation>
+    </message>
+    <message>
+        <source>Page width</source>
+        <translation>По ширине страницы</translation>
+    </message>
+    <message>
+        <source>Print - F5</source>
+        <translation>Печать - F5</translation>
+    </message>
+    <message>
+        <source>Print whole report</source>
+        <translation>Печать всего отчёта</translation>
+    </message>
+    <message>
+        <source>Print pages ...</source>
+        <translation>Печать страниц ...</translation>
+    </message>
+    <message>
+        <source>Save as PDF</source>
+        <translation>Сохранить как PDF</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Выход</translation>
+    </message>
+    <message>
+        <source>of %1</source>
+        <translation>из %1</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>No printer is available. Set one up in the system's printer settings, or save the report as PDF.</source>
+        <translation>Нет доступного принтера. Настройте принтер в параметрах системы или сохраните отчёт как PDF.</translation>
+    </message>
+    <message>
+        <source>The printer %1 could not print the report. Check that it is switched on and connected, or save the report as PDF.</source>
+        <translation>Принтер %1 не смог напечатать отчёт. Проверьте, что он включён и подключён, или сохраните отчёт как PDF.</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>Файлы PDF (*.pdf)</translation>
+    </message>
+</context>
+<context>
+    <name>Reports</name>
+    <message>
+        <source>F(Hz)</source>
+        <translation>F(Гц)</translation>
+    </message>
+    <message>
+        <source>A (m/s^2)</source>
+        <translation>A (м/с^2)</translation>
+    </message>
+    <message>
+        <source>V (mm/s)</source>
+        <translation>V (мм/с)</translation>
+    </message>
+    <message>
+        <source>S(um)</source>
+        <translation>S(мкм)</translation>
+    </message>
+    <message>
+        <source>Phase</source>
+        <translation>Фаза</translation>
+    </message>
+    <message>
+        <source>RMS(F)</source>
+        <translation>СКЗ(F)</translation>
+    </message>
+    <message>
+        <source>F (rpm)</source>
+        <translation>F (об/мин)</translation>
+    </message>
+    <message>
+        <source>F (Hz)</source>
+        <translation>F (Гц)</translation>
+    </message>
+    <message>
+        <source>A (m/c^2)</source>
+        <translation>A (м/с^2)</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>Вращение</translation>
+    </message>
+    <message>
+        <source>Carrier</source>
+        <translation>Несущая</translation>
+    </message>
+    <message>
+        <source>Threshoulds|Scoring</source>
+        <translation>Пороги|Задира</translation>
+    </message>
+    <message>
+        <source>Threshoulds|Wear-out</source>
+        <translation>Пороги|Износа</translation>
+    </message>
+    <message>
+        <source>Threshoulds|Wear-out indic.</source>
+        <translation>Пороги|Индик. изн.</translation>
+    </message>
+    <message>
+        <source>Threshoulds|Grip</source>
+        <translation>Пороги|Схватывания</translation>
+    </message>
+    <message>
+        <source>Threshoulds|Grip indic.</source>
+        <translation>Пороги|Индик. схв.</translation>
+    </message>
+    <message>
+        <source>Results|Scoring</source>
+        <translation>Результаты|Задир-эксцесс</translation>
+    </message>
+    <message>
+        <source>Results|Wear-out</source>
+        <translation>Результаты|Износ</translation>
+    </message>
+    <message>
+        <source>Results|Grip</source>
+        <translation>Результаты|Схватывание</translation>
+    </message>
+    <message>
+        <source>Root-mean-square values</source>
+        <translation>Среднеквадратичные значения</translation>
+    </message>
+    <message>
+        <source>General root-mean-square values</source>
+        <translation>Общие среднеквадратичные значения</translation>
+    </message>
+    <message>
+        <source>Mean square value</source>
+        <translation>Среднеквадратичное значение</translation>
+    </message>
+    <message>
+        <source>Arithmetic mean</source>
+        <translation>Среднее арифметическое</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Путь</translation>
+    </message>
+    <message>
+        <source>RMS(A)</source>
+        <translation>СКЗ(A)</translation>
+    </message>
+    <message>
+        <source>RMS(V)</source>
+        <translation>СКЗ(V)</translation>
+    </message>
+    <message>
+        <source>RMS(S)</source>
+        <translation>СКЗ(S)</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Размах</translation>
+    </message>
+    <message>
+        <source>Remark</source>
+        <translation>Примечание</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Значение</translation>
+    </message>
+    <message>
+        <source>Parameters - </source>
+        <translation>Параметры - </translation>
+    </message>
+    <message>
+        <source>Preparing report ...</source>
+        <translation>Подготовка отчёта ...</translation>
+    </message>
+    <message>
+        <source>FFT Spectrum</source>
+        <translation>БПФ спектр</translation>
+    </message>
+    <message>
+        <source>1/3 Octave spectrum</source>
+        <translation>1/3-октавный спектр</translation>
+    </message>
+    <message>
+        <source>APFC measurements</source>
+        <translation>Измерения АФЧХ</translation>
+    </message>
+    <message>
+        <source>Balancing</source>
+        <translation>Балансировка</translation>
+    </message>
+    <message>
+        <source>Slide bearing</source>
+        <translation>Подшипник скольжения</translation>
+    </message>
+    <message>
+        <source>Alignment report</source>
+        <translation>Отчёт о центровке</translation>
+    </message>
+    <message>
+        <source>Chart</source>
+        <translation>График</translation>
+    </message>
+    <message>
+        <source>Data tree</source>
+        <translation>Дерево данных</translation>
+    </message>
+    <message>
+        <source>Graphics catalog forming</source>
+        <translation>Формирование каталога графиков</translation>
+    </message>
+    <message>
+        <source>Acceleration</source>
+        <translation>Виброускорение</translation>
+    </message>
+    <message>
+        <source>Velocity</source>
+        <translation>Виброскорость</translation>
+    </message>
+    <message>
+        <source>Displacement</source>
+        <translation>Виброперемещение</translation>
+    </message>
+    <message>
+        <source>kHz</source>
+        <translation>кГц</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Гц</translation>
+    </message>
+    <message>
+        <source>Points: %1</source>
+        <translation>Точек: %1</translation>
+    </message>
+    <message>
+        <source>Lines: %1</source>
+        <translation>Линий: %1</translation>
+    </message>
+    <message>
+        <source>Generating data</source>
+        <translation>Формирование данных</translation>
+    </message>
+    <message>
+        <source>The report cannot be written to %1: %2</source>
+        <translation>Отчёт не удаётся записать в %1: %2</translation>
+    </message>
+    <message>
+        <source>Initial reading (Run_0)</source>
+        <translation>Начальный замер (Run_0)</translation>
+    </message>
+    <message>
+        <source>Placing Initial Weights</source>
+        <translation>Установка пробных грузов</translation>
+    </message>
+    <message>
+        <source>Taking trial readings (Run_NN)</source>
+        <translation>Пробные замеры (Run_NN)</translation>
+    </message>
+    <message>
+        <source>Influence Coefficients</source>
+        <translation>Коэффициенты влияния</translation>
+    </message>
+    <message>
+        <source>Calculated Correction Weights</source>
+        <translation>Расчётные корректирующие грузы</translation>
+    </message>
+    <message>
+        <source>Theoretical residue imbalance</source>
+        <translation>Теоретический остаточный дисбаланс</translation>
+    </message>
+    <message>
+        <source>Compens. Value</source>
+        <translation>Компенс. значение</translation>
+    </message>
+    <message>
+        <source>Taking trim readings (Run_Final)</source>
+        <translation>Контрольные замеры (Run_Final)</translation>
+    </message>
+    <message>
+        <source>Plane</source>
+        <translation>Плоскость</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Точка</translation>
     </message>
 </context>
 <context>

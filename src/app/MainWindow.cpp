@@ -561,6 +561,11 @@ void MainWindow::createActions()
     on("acShowSpectrum", [this] { showPage(QStringLiteral("tsSpectr")); });
     on("acShowData", [this] { showPage(QStringLiteral("tsData")); });
     on("acOpenGraph", [this] { m_dataPanel->openGraph(); });
+    on("acDataPrint", &MainWindow::printData);
+    on("acPrintData", &MainWindow::printData);
+    on("acPrintGeneral", &MainWindow::printGeneralLevel);
+    on("acListPrint", &MainWindow::printTree);
+    on("acSpectrumCatalogue", &MainWindow::printCatalogue);
     on("acSaveBuffer", &MainWindow::saveBuffer);
     on("acLoadBuffer", &MainWindow::loadBuffer);
 
@@ -1177,6 +1182,11 @@ void MainWindow::updateCommandStates()
     enable("acShowData", tabVisible("tsData"));
     enable("acOpenGraph", m_dataPanel->canOpenGraph());
     enable("acRefresh", treeRole);
+    enable("acListPrint", m_role >= 0 && model);
+    enable("acDataPrint", treeRole && s.isValid());
+    enable("acPrintData", treeRole && s.isValid());
+    enable("acPrintGeneral", treeRole && s.isValid());
+    enable("acSpectrumCatalogue", treeRole && s.isValid());
     // While a transfer runs, nothing may start another one or use what it is filling.
     const bool idle = !m_deviceBusy && !m_transferRunning;
     enable("acReadDevice", idle);

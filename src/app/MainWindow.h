@@ -129,6 +129,13 @@ public:
     void WriteToDevice();
     void saveBuffer();
     void loadBuffer();
+    // Reports of the marked nodes (or the selected one): the print dispatch and the
+    // overall vibration level.
+    void printData();
+    void printGeneralLevel();
+    // The current tree as shown (collapsed branches left out).
+    void printTree();
+    void printCatalogue();
     // Places what was read into the role's database under its selected node.
     void PlaceReadData(int role);
     ReadState &readState() { return *m_readState; }

@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/WaitWindowProgress.h"
 
 // The main window's instrument commands: reading, writing, the read buffer and placing
 // what was read.
@@ -140,51 +141,6 @@ void MainWindow::ReadInstrument(bool routesOnly, const QString &knownFolder)
         MessageBox::error(this, tr("Data recieve error: [%1]").arg(ReadState::errorText(result)));
     }
 }
-
-namespace {
-
-// The write command's progress: the wait window (with Stop) appears with the first text
-// of the transfer and closes at the end.
-class WaitWindowProgress : public ProgressReporter
-{
-public:
-    explicit WaitWindowProgress(ProgressReporter &inner) : m_inner(inner) {}
-    ~WaitWindowProgress() override
-    {
-        if (m_shown)
-            if (WaitWindow *wait = WaitWindow::instance())
-                wait->hideWait();
-    }
-    void setText(const QString &text) override
-    {
-        show(text);
-        m_inner.setText(text);
-    }
-    void setMaximum(int maximum) override
-    {
-        show(QString());
-        m_inner.setMaximum(maximum);
-    }
-    void setPosition(int position) override { m_inner.setPosition(position); }
-    void step() override { m_inner.step(); }
-    int position() const override { return m_inner.position(); }
-    bool isCancelled() const override { return m_inner.isCancelled(); }
-
-private:
-    void show(const QString &text)
-    {
-        WaitWindow *wait = WaitWindow::instance();
-        if (m_shown || !wait)
-            return;
-        m_shown = true;
-        wait->showWait(text, 0, WaitWindow::AnimatedPicture | WaitWindow::StopButton | WaitWindow::ProgressBar);
-    }
-
-    ProgressReporter &m_inner;
-    bool m_shown = false;
-};
-
-} // namespace
 
 void MainWindow::WriteToDevice()
 {

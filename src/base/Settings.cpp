@@ -6,6 +6,8 @@
 // Constant data only: the instrument numbers each transport reaches.
 #include "base/InstrumentKind.h"
 
+#include <cmath>
+
 namespace {
 
 const QString kSettings = QStringLiteral("Settings");
@@ -227,14 +229,20 @@ ReportOptions readReportOptions(const QString &c)
 {
     IniFile ini(HomeFolder::settingsFile());
     ReportOptions o;
-    o.Orientation = ini.readInt(kReport, c + QStringLiteral("Orientation"), o.Orientation);
-    o.ColCount = ini.readInt(kReport, c + QStringLiteral("ColCount"), o.ColCount);
+    // A value outside its range (a hand-edited or damaged file) gives the default.
+    auto intIn = [&](const char *suffix, int lo, int hi, int def) {
+        const int v = ini.readInt(kReport, c + QLatin1String(suffix), def);
+        return v >= lo && v <= hi ? v : def;
+    };
+    o.Orientation = intIn("Orientation", 0, 1, o.Orientation);
+    o.ColCount = intIn("ColCount", 1, 5, o.ColCount);
     o.InDecibels = ini.readBool(kReport, c + QStringLiteral("InDecibels"), o.InDecibels);
     o.DecibelFilter = ini.readBool(kReport, c + QStringLiteral("DecibelFilter"), o.DecibelFilter);
-    o.FilterUnit = ini.readInt(kReport, c + QStringLiteral("FilterUnit"), o.FilterUnit);
-    o.FilterValue = ini.readFloat(kReport, c + QStringLiteral("FilterValue"), o.FilterValue);
+    o.FilterUnit = intIn("FilterUnit", -1, 3, o.FilterUnit);
+    const double fv = ini.readFloat(kReport, c + QStringLiteral("FilterValue"), o.FilterValue);
+    o.FilterValue = std::isfinite(fv) && fv >= 0 && fv <= 1000 ? fv : 0;
     o.ShowAverage = ini.readBool(kReport, c + QStringLiteral("ShowAverage"), o.ShowAverage);
-    o.AverageMethod = ini.readInt(kReport, c + QStringLiteral("AverageMethod"), o.AverageMethod);
+    o.AverageMethod = intIn("AverageMethod", 0, 1, o.AverageMethod);
     o.ShowAverageOnly = ini.readBool(kReport, c + QStringLiteral("ShowAverageOnly"), o.ShowAverageOnly);
     return o;
 }

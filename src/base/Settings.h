@@ -87,16 +87,18 @@ struct BearingDefaults {
 BearingDefaults readBearingSettings();
 bool writeBearingSettings(const BearingDefaults &values, QString *error = nullptr);
 
-// [ReportSettings]: options of one report window, keys prefixed with its component name.
+// [ReportSettings]: options of one report window, keys prefixed with its component name
+// ("rpt400", "rpt1_3Beas", "rptAFCH", "rptChartCatalog"). Values outside their range read
+// as the defaults.
 struct ReportOptions {
-    int Orientation = 0;
-    int ColCount = 1;
+    int Orientation = 0; // page layout: item 0 "album" (landscape) or 1 "book" (portrait)
+    int ColCount = 1;    // page columns, 1..5
     bool InDecibels = false;
     bool DecibelFilter = false;
-    int FilterUnit = -1;
-    double FilterValue = 0;
+    int FilterUnit = -1;    // -1 or 0: the measurement's own quantity; 1 A, 2 V, 3 S
+    double FilterValue = 0; // dB below the maximum
     bool ShowAverage = false;
-    int AverageMethod = 0;
+    int AverageMethod = 0; // 0 arithmetic mean, 1 mean square value
     bool ShowAverageOnly = false;
 };
 ReportOptions readReportOptions(const QString &componentName);

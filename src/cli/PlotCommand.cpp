@@ -102,7 +102,7 @@ const CliRegistration reg({QStringLiteral("plot"),
 std::unique_ptr<QCoreApplication> createCliApplication(int &argc, char **argv)
 {
     // Drawing needs a GUI application; it draws off screen unless told otherwise.
-    if (argc > 1 && qstrcmp(argv[1], "plot") == 0) {
+    if (argc > 1 && (qstrcmp(argv[1], "plot") == 0 || qstrcmp(argv[1], "report") == 0)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         return std::make_unique<QApplication>(argc, argv);

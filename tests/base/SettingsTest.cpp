@@ -93,3 +93,25 @@ TEST(Settings, OwnSectionsKeepOtherSections)
                   .readInt(QStringLiteral("Settings"), QStringLiteral("ComPort"), 0),
               3);
 }
+
+// Report options that a hand-edited settings file put out of range read as the defaults.
+TEST(Settings, ReportOptionsOutOfRangeFallBackToDefaults)
+{
+    TempHome home;
+    IniFile ini(home.file(QStringLiteral("Orvanta.ini")));
+    const QString s = QStringLiteral("ReportSettings");
+    ini.writeInt(s, QStringLiteral("rpt400Orientation"), 7);
+    ini.writeInt(s, QStringLiteral("rpt400ColCount"), 0);
+    ini.writeInt(s, QStringLiteral("rpt400FilterUnit"), 9);
+    ini.setValue(s, QStringLiteral("rpt400FilterValue"), QStringLiteral("-5"));
+    ini.writeInt(s, QStringLiteral("rpt400AverageMethod"), 2);
+    ini.writeInt(s, QStringLiteral("rpt1_3BeasColCount"), 5);
+    ASSERT_TRUE(ini.save());
+    const ReportOptions o = readReportOptions(QStringLiteral("rpt400"));
+    EXPECT_EQ(o.Orientation, 0);
+    EXPECT_EQ(o.ColCount, 1);
+    EXPECT_EQ(o.FilterUnit, -1);
+    EXPECT_EQ(o.FilterValue, 0);
+    EXPECT_EQ(o.AverageMethod, 0);
+    EXPECT_EQ(readReportOptions(QStringLiteral("rpt1_3Beas")).ColCount, 5);
+}

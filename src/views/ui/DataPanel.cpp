@@ -443,6 +443,7 @@ void DataPanel::openGraph()
     input.source = source.get();
     input.properties = propertiesInput();
     input.propertiesOwner = m_data.measurement;
+    input.node = m_data;
     m_graph->open(m_chart, input);
     drawPreview();
 }

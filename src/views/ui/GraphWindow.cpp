@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/OrvantaError.h"
+#include "base/ProgressReporter.h"
 #include "base/Settings.h"
 #include "base/ui/ErrorReport.h"
 #include "base/ui/MessageBox.h"
@@ -9,6 +10,8 @@
 #include "meas/CoefficientTables.h"
 #include "meas/DecodedMeasurement.h"
 #include "meas/DisplayFormat.h"
+#include "reports/ChartReport.h"
+#include "reports/ui/ReportRunner.h"
 #include "views/GraphSource.h"
 #include "views/PreviewSeries.h"
 #include "views/PrnExport.h"
@@ -465,7 +468,8 @@ void GraphWindow::rebuild()
             Log::append(e.message()); // a missing mask draws nothing
         }
     }
-    const PreviewSeries::Chart c = PreviewSeries::build(m, o);
+    m_built = PreviewSeries::build(m, o);
+    const PreviewSeries::Chart &c = m_built;
     m_plotted = c.mainSeries >= 0 ? c.series[c.mainSeries].y : QVector<double>();
     m_preview->draw(c, m.type);
     requestReplot();
@@ -908,4 +912,19 @@ void GraphWindow::finish()
     m_input = GraphInput();
     hide();
     Q_EMIT closed();
+}
+
+void GraphWindow::print()
+{
+    if (!isOpen())
+        return;
+    ReportChart chart = ReportChart::fromPreview(m_built);
+    chart.title = m_input.typeName;
+    chart.logX = logX();
+    QStringList lines;
+    if (!m_measurement->dataRemark.isEmpty())
+        lines.append(m_measurement->dataRemark);
+    ChartReport report(chart, m_input.node, lines, settings().PrintParametersPage);
+    NullProgress progress;
+    ReportRunner::preview(this, report, progress);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "db/tree/TNodeData.h"
 #include "meas/NodeProperties.h"
 #include "views/GraphMath.h"
+#include "views/PreviewSeries.h"
 #include "views/ui/GraphViewBase.h"
 
 #include <memory>
@@ -32,6 +34,8 @@ struct GraphInput {
     // The node-properties grid of the measurement (input.measurement points into owner).
     NodePropertiesInput properties;
     std::shared_ptr<const DecodedMeasurement> propertiesOwner;
+    // The node, for the chart report's path and parameters (invalid: none).
+    TNodeData node;
 };
 
 // The graph window ("Preview"): one measurement over the data panel's borrowed chart,
@@ -98,6 +102,8 @@ protected:
     void logXChanged() override;
     void logYChanged() override;
     void updateEnabling() override;
+    // The "Chart" report of what the window shows.
+    void print() override;
     void closeEvent(QCloseEvent *event) override;
 
     // Hooks of the features that draw into this window later (masks, linear masks,
@@ -135,6 +141,8 @@ private:
     QVector<double> m_levels;  // current level array, stored values
     QVector<double> m_shown;   // the same as shown (dB when on)
     QVector<double> m_plotted; // main series values
+    // What rebuild() drew, for the chart report.
+    PreviewSeries::Chart m_built;
     QVector<GraphMath::Marker> m_markers;
     QVector<QPointF> m_marks;
     QVector<QCPGraph *> m_markerGraphs; // by GraphMath::MarkerKind

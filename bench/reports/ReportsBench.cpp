@@ -1,0 +1,141 @@
+// Measures the FFT report of 100 measurements of 6400 lines (tables and parameters pages
+// included) written to PDF: the whole run, pages per second and the peak memory, against
+// the floor of a plain loop that writes the same number of pages of the same number of
+// text lines through QPdfWriter without the report layer.
+// Targets: under 15 s for the whole report, peak memory under 200 MB, growing with a page
+// and not with the report (the 10-measurement run gives the comparison).
+//
+// usage: bench_reports [measurements]
+#include "base/Language.h"
+#include "base/ProgressReporter.h"
+#include "base/Settings.h"
+#include "db/DbColumns.h"
+#include "db/TdmData.h"
+#include "db/tree/TreeContext.h"
+#include "meas/MeasurementGenerator.h"
+#include "reports/MeasurementReport.h"
+#include "reports/ui/PdfReportWriter.h"
+#include "reports/ui/ReportPainter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace {
+
+double peakMb()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
+// Adds n 6400-line FFT measurements under the point.
+QVector<NodeRef> addFfts(TreeContext &ctx, int point, int n)
+{
+    QVector<NodeRef> refs;
+    namespace M = DbColumns::Measurements;
+    for (int i = 0; i < n; ++i) {
+        MeasurementGenerator::Params p;
+        p.lines = 6400;
+        p.noiseFloor = 0.01;
+        p.peaks = {{100.0 + i, 2.0}, {200, 0.8}, {2000, 1.0}};
+        const MeasurementRow row = MeasurementGenerator::generate(p);
+        DbTable &t = ctx.module.tbMeas;
+        t.append();
+        t.setValue(M::PID, point);
+        t.setValue(M::Name, QStringLiteral("FFT 6400 #%1").arg(i + 1));
+        t.setValue(M::TYPE, p.type);
+        t.setBlob(M::HEADER, row.header);
+        t.setBlob(M::DATA, row.data);
+        t.post();
+        refs.append(NodeRef(NodeLevel::Measurement, t.value(M::ID).toInt()));
+    }
+    return refs;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? qMax(1, atoi(argv[1])) : 100;
+    QTemporaryDir home;
+    qputenv("ORVANTA_HOME", home.path().toLocal8Bit());
+    LoadSettings();
+    Language::instance().create();
+    const QString folder = home.path() + QStringLiteral("/Data/");
+    QProcess demo;
+    demo.setStandardOutputFile(QProcess::nullDevice());
+    demo.start(QStringLiteral(ORVANTA_CLI), {QStringLiteral("demo"), folder});
+    if (!demo.waitForFinished(60000) || demo.exitCode() != 0)
+        return 1;
+    TdmData module;
+    module.SetDataFolder(folder);
+    module.OpenTables();
+    TreeContext tree(module);
+    const QVector<NodeRef> refs = addFfts(tree, 1, count);
+    const double before = peakMb();
+
+    // Layout alone: reading, calculating, value tables and pagination, pages dropped.
+    struct Drop : ReportPageSink {
+        void addPage(ReportPage &&) override {}
+    } drop;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        MeasurementReport layoutOnly(ReportKind::Fft, ReportSelection::collect(tree, refs), ReportOptions(), true);
+        FontTextMeasurer m;
+        NullProgress p;
+        runReport(layoutOnly, m, drop, p);
+    }
+    const double layoutMs = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    MeasurementReport report(ReportKind::Fft, ReportSelection::collect(tree, refs), ReportOptions(), true);
+    FontTextMeasurer measurer;
+    NullProgress progress;
+    int pages = 0;
+    {
+        PdfReportWriter writer(home.filePath(QStringLiteral("fft.pdf")), report.documentName());
+        pages = runReport(report, measurer, writer, progress);
+        writer.finish();
+    }
+    const double reportMs = timer.nsecsElapsed() / 1e6;
+    const double reportPeak = peakMb();
+
+    // The floor: the same pages, each with its lines of text, straight through QPdfWriter.
+    timer.restart();
+    {
+        QPdfWriter pdf(home.filePath(QStringLiteral("floor.pdf")));
+        pdf.setResolution(600);
+        QPainter painter(&pdf);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(50);
+        painter.setFont(font);
+        for (int p = 0; p < pages; ++p) {
+            if (p > 0)
+                pdf.newPage();
+            for (int line = 0; line < 160; ++line)
+                painter.drawText(100 + (line / 80) * 2300, 200 + (line % 80) * 75,
+                                 QStringLiteral("%1  0.0123  0.0456  0.0789").arg(line * 1.25));
+        }
+    }
+    const double floorMs = timer.nsecsElapsed() / 1e6;
+
+    std::printf("FFT report, %d measurements of 6400 lines, %d pages\n", count, pages);
+    std::printf("  report to PDF   %9.0f ms  %7.1f pages/s  (target: under 15000 ms for 100)\n", reportMs,
+                pages / (reportMs / 1000));
+    std::printf("  of which layout %9.0f ms (the rest is painting and writing the PDF)\n", layoutMs);
+    std::printf("  floor (QPdfWriter, same pages of text)  %9.0f ms  %7.1f pages/s\n", floorMs,
+                pages / (floorMs / 1000));
+    std::printf("  ratio report/floor  %.2f\n", reportMs / floorMs);
+    std::printf("  peak memory  %.0f MB (%.0f MB before the report; target: under 200 MB)\n", reportPeak, before);
+    return 0;
+}

@@ -1,0 +1,59 @@
+// The main window's print commands: they hand the marked nodes to the reports.
+#include "app/MainWindow.h"
+#include "app/WaitWindowProgress.h"
+#include "base/ProgressReporter.h"
+#include "db/tree/TreeContext.h"
+#include "reports/DataTreeReport.h"
+#include "reports/ui/PrintCommands.h"
+#include "reports/ui/ReportRunner.h"
+#include "reports/ui/ShownTreeLines.h"
+#include "views/ui/DataPanel.h"
+#include "views/ui/FftFilterBar.h"
+
+#include <QTreeView>
+
+void MainWindow::printData()
+{
+    TreeContext *ctx = treeContext(m_role);
+    const QVector<NodeRef> nodes = batchNodes();
+    if (!ctx || nodes.isEmpty())
+        return;
+    PrintCommands::FftFilterPreset filter;
+    if (FftFilterBar *bar = m_dataPanel->filterBar()) {
+        filter.active = bar->isActive();
+        filter.quantity = bar->quantity();
+        filter.threshold = bar->threshold();
+    }
+    WaitWindowProgress shown(progress());
+    PrintCommands::printData(this, *ctx, nodes, shown, filter);
+}
+
+void MainWindow::printGeneralLevel()
+{
+    TreeContext *ctx = treeContext(m_role);
+    const QVector<NodeRef> nodes = batchNodes();
+    if (!ctx || nodes.isEmpty())
+        return;
+    WaitWindowProgress shown(progress());
+    PrintCommands::printGeneralLevel(this, *ctx, nodes, shown);
+}
+
+void MainWindow::printCatalogue()
+{
+    TreeContext *ctx = treeContext(m_role);
+    const QVector<NodeRef> nodes = batchNodes();
+    if (!ctx || nodes.isEmpty())
+        return;
+    WaitWindowProgress shown(progress());
+    PrintCommands::printCatalogue(this, *ctx, nodes, shown);
+}
+
+void MainWindow::printTree()
+{
+    const QTreeView *view = tree(m_role);
+    if (!view || !view->model())
+        return;
+    DataTreeReport report(shownTreeLines(view));
+    NullProgress progress;
+    ReportRunner::preview(this, report, progress);
+}

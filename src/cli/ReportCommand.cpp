@@ -1,0 +1,174 @@
+// orvanta-cli report: the program's reports written to PDF without a display, for batch
+// work and nightly routes.
+#include "base/HomeFolder.h"
+#include "base/IniFile.h"
+#include "base/OrvantaError.h"
+#include "base/ProgressReporter.h"
+#include "base/Settings.h"
+#include "cli/CliCommand.h"
+#include "cli/CliDatabase.h"
+#include "db/TdmData.h"
+#include "db/tree/TreeContext.h"
+#include "db/tree/TreeReader.h"
+#include "meas/CoefficientTables.h"
+#include "reports/ChartReport.h"
+#include "reports/DataTreeReport.h"
+#include "reports/MeasurementReport.h"
+#include "reports/OverallLevelReport.h"
+#include "reports/SpectrumCatalogueReport.h"
+#include "reports/ui/PdfReportWriter.h"
+#include "reports/ui/ReportPainter.h"
+#include "views/GraphSource.h"
+#include "views/PreviewSeries.h"
+
+namespace {
+
+// Counts the pages and drops them: a report laid out without an output file.
+class PageCounter : public ReportPageSink
+{
+public:
+    void addPage(ReportPage &&) override {}
+};
+
+// The tree below the nodes, every branch open.
+void addTreeLines(TreeReader &reader, const NodeRef &node, int level, bool isLast, QVector<DataTreeReport::Line> &out)
+{
+    TreeRow row;
+    if (!reader.read(node, &row) || row.deleted)
+        return;
+    const QVector<TreeRow> children = reader.children(node);
+    out.append({level, row.name, !children.isEmpty(), isLast, !children.isEmpty()});
+    for (int i = 0; i < children.size(); ++i)
+        addTreeLines(reader, children[i].ref(), level + 1, i == children.size() - 1, out);
+}
+
+std::unique_ptr<Report> makeReport(ReportKind kind, TreeContext &tree, const QVector<NodeRef> &nodes,
+                                   const ReportOptions &options, const SpectrumCatalogueReport::Options &catalogueIn)
+{
+    switch (kind) {
+    case ReportKind::OverallLevel:
+        return std::make_unique<OverallLevelReport>(ReportSelection::collect(tree, nodes));
+    case ReportKind::DataTree: {
+        TreeReader reader(tree.module);
+        QVector<DataTreeReport::Line> lines;
+        for (int i = 0; i < nodes.size(); ++i)
+            addTreeLines(reader, nodes[i], 0, i == nodes.size() - 1, lines);
+        return std::make_unique<DataTreeReport>(lines);
+    }
+    case ReportKind::Chart: {
+        ReportSelection s = ReportSelection::collect(tree, nodes);
+        if (s.entries.size() != 1 || !s.load(s.entries[0])
+            || PreviewSeries::mainSeriesOf(s.entries[0].measurementType) < 0)
+            throw CliUsageError {QStringLiteral("chart takes one measurement that has a chart")};
+        TNodeData &d = s.entries[0];
+        PreviewSeries::Options o;
+        o.parameter = d.measurement->quantity;
+        o.decibel = options.InDecibels;
+        o.descriptorText = d.descriptorText();
+        ReportChart chart = ReportChart::fromPreview(PreviewSeries::build(*d.measurement, o));
+        chart.title = d.typeName;
+        return std::make_unique<ChartReport>(chart, d, QStringList(), settings().PrintParametersPage);
+    }
+    case ReportKind::SpectrumCatalogue: {
+        ReportSelection s = ReportSelection::collect(tree, nodes);
+        SpectrumCatalogueReport::Options catalogue = catalogueIn;
+        catalogue.decibels = options.InDecibels;
+        catalogue.types = SpectrumCatalogueReport::offeredTypes(s);
+        TreeContext *ctx = &tree;
+        auto masks = [ctx](const TNodeData &d, const DecodedMeasurement &m, int q) {
+            return DatabaseGraphSource(*ctx, TreeReader(ctx->module).parentOf(d.node).id, m).spectrumMask(q);
+        };
+        return std::make_unique<SpectrumCatalogueReport>(std::move(s), catalogue, masks);
+    }
+    default:
+        return std::make_unique<MeasurementReport>(kind, ReportSelection::collect(tree, nodes), options,
+                                                   settings().PrintParametersPage, settings().PaperOrientation);
+    }
+}
+
+int runReportCommand(const QStringList &argsIn, CliContext &ctx)
+{
+    QStringList args = argsIn;
+    const QString folder = CliArgs::takeOption(args, QStringLiteral("--db"));
+    QStringList ids;
+    while (args.contains(QStringLiteral("--id")))
+        ids.append(CliArgs::takeOption(args, QStringLiteral("--id")));
+    ReportOptions options;
+    options.InDecibels = CliArgs::takeFlag(args, QStringLiteral("--in-db"));
+    const QString filterDb = CliArgs::takeOption(args, QStringLiteral("--filter-db"));
+    const QString FilterUnit = CliArgs::takeOption(args, QStringLiteral("--filter-unit"));
+    const QString average = CliArgs::takeOption(args, QStringLiteral("--average"));
+    options.ShowAverageOnly = CliArgs::takeFlag(args, QStringLiteral("--average-only"));
+    const QString pdf = CliArgs::takeOption(args, QStringLiteral("--pdf"));
+    SpectrumCatalogueReport::Options catalogue;
+    catalogue.coloured = !CliArgs::takeFlag(args, QStringLiteral("--mono"));
+    catalogue.colCount = CliArgs::takeOption(args, QStringLiteral("--columns"), QStringLiteral("1")).toInt();
+    if (catalogue.colCount < 1 || catalogue.colCount > 5)
+        throw CliUsageError {QStringLiteral("--columns must be 1 to 5")};
+    CliArgs::expectPositional(args, 1, 1);
+    ReportKind kind;
+    if (!ReportKinds::fromName(args.first(), &kind))
+        throw CliUsageError {
+            QStringLiteral("KIND must be fft, third-octave, apfc, balancing, slide-bearing, alignment, "
+                           "overall, chart, tree or catalogue")};
+    if (folder.isEmpty() || ids.isEmpty())
+        throw CliUsageError {QStringLiteral("--db and at least one --id are needed")};
+    if (!filterDb.isEmpty()) {
+        bool ok = false;
+        options.FilterValue = filterDb.toDouble(&ok);
+        if (!ok || options.FilterValue <= 0)
+            throw CliUsageError {QStringLiteral("--filter-db must be a positive number of decibels")};
+        options.DecibelFilter = true;
+        options.FilterUnit = 0;
+    }
+    if (!FilterUnit.isEmpty()) {
+        const int u = QStringLiteral("AVS").indexOf(FilterUnit.toUpper());
+        if (FilterUnit.size() != 1 || u < 0 || filterDb.isEmpty())
+            throw CliUsageError {QStringLiteral("--filter-unit must be A, V or S, with --filter-db")};
+        options.FilterUnit = u + 1;
+    }
+    if (!average.isEmpty()) {
+        if (average != QLatin1String("arithmetic") && average != QLatin1String("square"))
+            throw CliUsageError {QStringLiteral("--average must be arithmetic or square")};
+        options.ShowAverage = true;
+        options.AverageMethod = average == QLatin1String("square") ? 1 : 0;
+    } else if (options.ShowAverageOnly)
+        throw CliUsageError {QStringLiteral("--average-only needs --average")};
+
+    TdmData module;
+    openCliDatabase(module, folder);
+    TreeContext tree(module);
+    QVector<NodeRef> nodes;
+    for (const QString &which : ids) {
+        bool numeric = false;
+        const int id = which.toInt(&numeric);
+        nodes.append(numeric ? NodeRef(NodeLevel::Measurement, id) : cliNode(tree, which));
+    }
+    IniFile ini(HomeFolder::settingsFile());
+    CoefficientTables::writeMissingDefaults(ini);
+    SetCoefficients(CoefficientTables::fromIni(ini));
+
+    std::unique_ptr<Report> report = makeReport(kind, tree, nodes, options, catalogue);
+    FontTextMeasurer measurer;
+    NullProgress progress;
+    int pages = 0;
+    if (pdf.isEmpty()) {
+        PageCounter counter;
+        pages = runReport(*report, measurer, counter, progress);
+    } else {
+        PdfReportWriter writer(pdf, report->documentName());
+        pages = runReport(*report, measurer, writer, progress);
+        writer.finish();
+        ctx.out << pdf << '\n';
+    }
+    ctx.err << QStringLiteral("%1: %2 pages\n").arg(report->documentName()).arg(pages);
+    return CliOk;
+}
+
+const CliRegistration reg({QStringLiteral("report"), QStringLiteral("Write a report of measurements as PDF"),
+                           QStringLiteral("KIND --db FOLDER (--id N|PATH)... [--in-db] [--filter-db X "
+                                          "[--filter-unit A|V|S]] [--average arithmetic|square [--average-only]] "
+                                          "[--mono] [--columns N] [--pdf FILE]"),
+                           runReportCommand});
+
+} // namespace

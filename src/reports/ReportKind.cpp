@@ -1,0 +1,71 @@
+#include "reports/ReportKind.h"
+
+#include "meas/DecodedMeasurement.h"
+#include "reports/Report.h"
+
+#include <QtGlobal>
+
+namespace {
+
+struct KindRow {
+    ReportKind kind;
+    int type;
+    const char *name;
+    const char *title;
+};
+
+const KindRow kRows[] = {
+    {ReportKind::Fft, MeasType::Fft, "fft", QT_TRANSLATE_NOOP("Reports", "FFT Spectrum")},
+    {ReportKind::ThirdOctave, MeasType::ThirdOctave, "third-octave",
+     QT_TRANSLATE_NOOP("Reports", "1/3 Octave spectrum")},
+    {ReportKind::Apfc, MeasType::Apfc, "apfc", QT_TRANSLATE_NOOP("Reports", "APFC measurements")},
+    {ReportKind::Balancing, MeasType::Balance, "balancing", QT_TRANSLATE_NOOP("Reports", "Balancing")},
+    {ReportKind::SlideBearing, MeasType::SlideBearing, "slide-bearing", QT_TRANSLATE_NOOP("Reports", "Slide bearing")},
+    {ReportKind::Alignment, MeasType::Alignment, "alignment", QT_TRANSLATE_NOOP("Reports", "Alignment report")},
+    {ReportKind::OverallLevel, -1, "overall", "Общий уровень вибрации"},
+    {ReportKind::Chart, -1, "chart", QT_TRANSLATE_NOOP("Reports", "Chart")},
+    {ReportKind::DataTree, -1, "tree", QT_TRANSLATE_NOOP("Reports", "Data tree")},
+    {ReportKind::SpectrumCatalogue, -1, "catalogue", QT_TRANSLATE_NOOP("Reports", "Graphics catalog forming")},
+};
+
+const KindRow &rowOf(ReportKind k)
+{
+    for (const KindRow &r : kRows)
+        if (r.kind == k)
+            return r;
+    return kRows[0];
+}
+
+} // namespace
+
+QString ReportKinds::title(ReportKind kind)
+{
+    // The overall level report's layout has its title in Russian only.
+    if (kind == ReportKind::OverallLevel)
+        return QString::fromUtf8(rowOf(kind).title);
+    return reportText(rowOf(kind).title);
+}
+
+bool ReportKinds::ofType(int type, ReportKind *kind)
+{
+    for (const KindRow &r : kRows)
+        if (r.type == type) {
+            *kind = r.kind;
+            return true;
+        }
+    return false;
+}
+
+int ReportKinds::typeOf(ReportKind kind) { return rowOf(kind).type; }
+
+QString ReportKinds::name(ReportKind kind) { return QString::fromLatin1(rowOf(kind).name); }
+
+bool ReportKinds::fromName(const QString &name, ReportKind *kind)
+{
+    for (const KindRow &r : kRows)
+        if (name == QLatin1String(r.name)) {
+            *kind = r.kind;
+            return true;
+        }
+    return false;
+}

@@ -1,0 +1,125 @@
+#include "reports/ui/ReportPainter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+namespace {
+
+constexpr double kUnitsPerMm = 100;
+
+QRectF scaled(const QRectF &r)
+{
+    return QRectF(r.x() * kUnitsPerMm, r.y() * kUnitsPerMm, r.width() * kUnitsPerMm, r.height() * kUnitsPerMm);
+}
+
+constexpr int kFontCount = int(ReportFont::Figures) + 1;
+
+// Made once: building fonts and metrics for every item of a long report costs more than
+// drawing them.
+const QFont &cachedFont(ReportFont f)
+{
+    static const QFont fonts[kFontCount] = {
+        ReportPainter::font(ReportFont::Title),  ReportPainter::font(ReportFont::Heading),
+        ReportPainter::font(ReportFont::Body),   ReportPainter::font(ReportFont::Bold),
+        ReportPainter::font(ReportFont::Small),  ReportPainter::font(ReportFont::SmallBold),
+        ReportPainter::font(ReportFont::Figures)};
+    return fonts[int(f)];
+}
+
+const QFontMetricsF &metrics(ReportFont f)
+{
+    static const QFontMetricsF m[kFontCount] = {
+        QFontMetricsF(cachedFont(ReportFont::Title)),  QFontMetricsF(cachedFont(ReportFont::Heading)),
+        QFontMetricsF(cachedFont(ReportFont::Body)),   QFontMetricsF(cachedFont(ReportFont::Bold)),
+        QFontMetricsF(cachedFont(ReportFont::Small)),  QFontMetricsF(cachedFont(ReportFont::SmallBold)),
+        QFontMetricsF(cachedFont(ReportFont::Figures))};
+    return m[int(f)];
+}
+
+} // namespace
+
+QFont ReportPainter::font(ReportFont f)
+{
+    const bool fixed = f == ReportFont::Figures;
+    QFont font(fixed ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(fixed ? QFont::Monospace : QFont::SansSerif);
+    font.setPixelSize(qRound(reportFontPoints(f) * 25.4 / 72 * kUnitsPerMm));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setBold(f == ReportFont::Title || f == ReportFont::Heading || f == ReportFont::Bold
+                 || f == ReportFont::SmallBold);
+    return font;
+}
+
+void ReportPainter::paint(QPainter &painter, const ReportPage &page, const QRectF &target)
+{
+    painter.save();
+    painter.translate(target.topLeft());
+    const double s = target.width() / (page.size.width() * kUnitsPerMm);
+    painter.scale(s, s);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.fillRect(QRectF(0, 0, page.size.width() * kUnitsPerMm, page.size.height() * kUnitsPerMm), Qt::white);
+    int currentFont = -1;
+    for (const ReportItem &it : page.items) {
+        if (it.kind == ReportItem::Kind::Text) {
+            if (currentFont != int(it.font)) {
+                currentFont = int(it.font);
+                painter.setFont(cachedFont(it.font));
+                painter.setPen(Qt::black);
+            }
+            const QRectF r = scaled(it.rect);
+            if (it.align == ReportItem::Left) {
+                // Left-aligned text needs no layout: straight onto its baseline.
+                const QFontMetricsF &m = metrics(it.font);
+                painter.drawText(QPointF(r.left(), r.center().y() + (m.ascent() - m.descent()) / 2), it.text);
+            } else
+                painter.drawText(r,
+                                 (it.align == ReportItem::Right ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter
+                                     | Qt::TextSingleLine | Qt::TextDontClip,
+                                 it.text);
+            continue;
+        }
+        currentFont = -1;
+        const QColor color = QColor::fromRgba(it.color);
+        QPen pen(color, it.penWidth * kUnitsPerMm);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        if (it.dashed)
+            pen.setStyle(Qt::DotLine);
+        switch (it.kind) {
+        case ReportItem::Kind::Text:
+            break;
+        case ReportItem::Kind::Line:
+            painter.setPen(pen);
+            painter.drawLine(QLineF(it.rect.topLeft() * kUnitsPerMm, it.rect.bottomRight() * kUnitsPerMm));
+            break;
+        case ReportItem::Kind::Rect:
+            painter.setPen(it.penWidth > 0 ? pen : QPen(Qt::NoPen));
+            painter.setBrush(it.filled ? QBrush(color) : QBrush(Qt::NoBrush));
+            if (it.filled && it.penWidth > 0)
+                painter.setPen(QPen(Qt::black, it.penWidth * kUnitsPerMm));
+            painter.drawRect(scaled(it.rect));
+            painter.setBrush(Qt::NoBrush);
+            break;
+        case ReportItem::Kind::Path: {
+            painter.setPen(pen);
+            QPolygonF poly;
+            poly.reserve(it.points.size());
+            for (const QPointF &p : it.points)
+                poly.append(p * kUnitsPerMm);
+            painter.drawPolyline(poly);
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+double FontTextMeasurer::textWidth(const QString &text, ReportFont font) const
+{
+    return metrics(font).horizontalAdvance(text) / kUnitsPerMm;
+}
+
+double FontTextMeasurer::lineHeight(ReportFont font) const { return metrics(font).height() / kUnitsPerMm; }

@@ -1,0 +1,248 @@
+#include "cli/ProgramRun.h"
+#include "db/TdmData.h"
+#include "db/tree/TreeContext.h"
+#include "meas/CoefficientTables.h"
+#include "meas/ValueTables.h"
+#include "reports/MeasurementReport.h"
+#include "reports/ReportSelection.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The text of a PDF as poppler reads it, one page after another ("\f" between pages).
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed (poppler-utils, see scripts/bootstrap): %1>")
+            .arg(QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The numbers of a text line, in order.
+QStringList numbersOf(const QString &line)
+{
+    static const QRegularExpression number(QStringLiteral("-?\\d+(\\.\\d+)?"));
+    QStringList out;
+    for (auto it = number.globalMatch(line); it.hasNext();)
+        out.append(it.next().captured());
+    return out;
+}
+
+class ReportCommand : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = home.path() + QStringLiteral("Data/");
+        ASSERT_EQ(runProgram(QStringLiteral("orvanta-cli"), {QStringLiteral("demo"), folder}, home.path()).exitCode, 0);
+    }
+    // Runs the report into a PDF and returns its text.
+    QString report(const QStringList &args, int *pages = nullptr)
+    {
+        const QString pdf = home.file(QStringLiteral("report.pdf"));
+        QFile::remove(pdf);
+        const ProgramRun r =
+            runProgram(QStringLiteral("orvanta-cli"),
+                       QStringList {QStringLiteral("report")} + args
+                           + QStringList {QStringLiteral("--db"), folder, QStringLiteral("--pdf"), pdf},
+                       home.path());
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QString text = pdfText(pdf);
+        if (pages)
+            *pages = int(text.count(QLatin1Char('\f')));
+        return text;
+    }
+    TempHome home;
+    QString folder;
+};
+
+const char *const kMotor = "North plant/Pump house/Daily route/Motor DE horizontal";
+
+} // namespace
+
+// Every report kind on the demo measurements: its title and column headings.
+TEST_F(ReportCommand, EveryKindPrintsItsTitleAndHeadings)
+{
+    const struct {
+        const char *kind, *node, *title;
+        QStringList headings;
+    } cases[] = {
+        {"fft", "4:1", "FFT Spectrum", {"F(Hz)", "A (m/s^2)", "V (mm/s)", "S(um)", "General root-mean-square values"}},
+        {"third-octave", "4:6", "1/3 Octave spectrum", {"F(Hz)", "RMS(F)", "Root-mean-square values"}},
+        {"apfc", "4:15", "APFC measurements", {"F (rpm)", "F (Hz)", "A (m/c^2)", "Phase"}},
+        {"balancing",
+         "3:3",
+         "Balancing",
+         {"Initial reading (Run_0)", "Taking trial readings (Run_NN)", "Plane", "Point", "90 °"}},
+        {"slide-bearing", "4:19", "Slide bearing", {"Rotation", "Carrier", "Threshoulds", "Results"}},
+        {"alignment", "3:4", "Alignment report", {"Alignment 1", "Alignment inch"}},
+        {"overall", kMotor, "Общий уровень вибрации", {"Path", "RMS(V)", "Width"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString text = report({QString::fromLatin1(c.kind), QStringLiteral("--id"), QString::fromUtf8(c.node)});
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.title))) << text.left(400).toStdString();
+        for (const QString &h : c.headings)
+            EXPECT_TRUE(text.contains(h)) << h.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Parameters - "))
+                    || QLatin1String(c.kind) == QLatin1String("overall"));
+    }
+}
+
+// The FFT report prints the value table's numbers, and its overall values are the root of
+// the sum of squares of the lines (then in dB when asked), filtered or not.
+TEST_F(ReportCommand, FftValuesAndOverallValuesMatchTheValueTable)
+{
+    TdmData module;
+    module.SetDataFolder(folder);
+    module.OpenTables();
+    TreeContext tree(module);
+    ReportSelection selection = ReportSelection::collect(tree, {NodeRef(NodeLevel::Measurement, 1)});
+    ASSERT_EQ(selection.entries.size(), 1);
+    TNodeData d = selection.entries[0];
+    ASSERT_TRUE(selection.load(d));
+    MeasurementTable values = MeasurementTable::gridData();
+    FillValueTable(values, *d.measurement, false);
+    ASSERT_GT(values.rowCount(), 100);
+
+    const QString text = report({QStringLiteral("fft"), QStringLiteral("--id"), QStringLiteral("1")});
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int row : {0, 17, 99, values.rowCount() - 1}) {
+        SCOPED_TRACE(row);
+        QStringList cells;
+        for (const char *f : {"F", "A", "V", "S"})
+            cells.append(values.displayText(row, QString::fromLatin1(f)));
+        const QString wanted = cells.join(QLatin1Char(' '));
+        bool found = false;
+        for (const QString &l : lines)
+            found = found || numbersOf(l).join(QLatin1Char(' ')).contains(wanted);
+        EXPECT_TRUE(found) << wanted.toStdString();
+    }
+
+    auto overallLine = [](const QString &t) {
+        const QStringList ls = t.split(QLatin1Char('\n'));
+        for (int i = 0; i < ls.size(); ++i)
+            if (ls[i].contains(QStringLiteral("General root-mean-square values")))
+                for (int k = i + 1; k < ls.size(); ++k)
+                    if (numbersOf(ls[k]).size() == 3)
+                        return numbersOf(ls[k]);
+        return QStringList();
+    };
+    double rss[3] = {0, 0, 0};
+    for (int r = 0; r < values.rowCount(); ++r)
+        for (int q = 0; q < 3; ++q)
+            rss[q] += std::pow(values.value(r, QString::fromLatin1("AVS" + q, 1)).toDouble(), 2);
+    QStringList wanted, wantedDb;
+    for (double &v : rss) {
+        v = std::sqrt(v);
+        wanted.append(QString::number(v, 'f', 3));
+    }
+    for (int q = 0; q < 3; ++q)
+        wantedDb.append(QString::number(currentCoefficients().toDecibel(q, rss[q]), 'f', 3));
+    EXPECT_EQ(overallLine(text), wanted);
+    int filteredPages = 0, pages = 0;
+    report({QStringLiteral("fft"), QStringLiteral("--id"), QStringLiteral("1")}, &pages);
+    const QString filtered = report({QStringLiteral("fft"), QStringLiteral("--id"), QStringLiteral("1"),
+                                     QStringLiteral("--filter-db"), QStringLiteral("20")},
+                                    &filteredPages);
+    EXPECT_EQ(overallLine(filtered), wanted);
+    EXPECT_LT(filteredPages, pages);
+    EXPECT_EQ(overallLine(report(
+                  {QStringLiteral("fft"), QStringLiteral("--id"), QStringLiteral("1"), QStringLiteral("--in-db")})),
+              wantedDb);
+}
+
+// A selection without accepted measurements gives a report with its title and nothing else.
+TEST_F(ReportCommand, SelectionWithoutAcceptedMeasurementsGivesAnEmptyReport)
+{
+    int pages = 0;
+    const QString text = report({QStringLiteral("fft"), QStringLiteral("--id"), QStringLiteral("3:3")}, &pages);
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("FFT Spectrum")));
+    EXPECT_FALSE(text.contains(QStringLiteral("F(Hz)")));
+}
+
+// A PDF that cannot be written is reported by name and leaves no file behind.
+TEST_F(ReportCommand, UnwritablePdfIsReportedAndLeavesNothing)
+{
+    const QString pdf = home.file(QStringLiteral("missing/report.pdf"));
+    const ProgramRun r = runProgram(QStringLiteral("orvanta-cli"),
+                                    {QStringLiteral("report"), QStringLiteral("fft"), QStringLiteral("--db"), folder,
+                                     QStringLiteral("--id"), QStringLiteral("1"), QStringLiteral("--pdf"), pdf},
+                                    home.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(pdf)) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("missing"))));
+}
+
+// Without colours the catalogue's spectra and masks have no colour at all; with colours
+// the spectra are blue. Read from the rendered page.
+TEST_F(ReportCommand, CatalogueWithoutColoursIsBlackAndGrey)
+{
+    for (bool mono : {true, false}) {
+        SCOPED_TRACE(mono);
+        const QString pdf = home.file(QStringLiteral("catalogue.pdf"));
+        QStringList args {QStringLiteral("report"), QStringLiteral("catalogue"), QStringLiteral("--db"),  folder,
+                          QStringLiteral("--id"),   QString::fromUtf8(kMotor),   QStringLiteral("--pdf"), pdf};
+        if (mono)
+            args.append(QStringLiteral("--mono"));
+        ASSERT_EQ(runProgram(QStringLiteral("orvanta-cli"), args, home.path()).exitCode, 0);
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"), QStringLiteral("1"),
+                      QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
+                      home.file(QStringLiteral("page"))});
+        ASSERT_TRUE(render.waitForFinished(60000) && render.exitCode() == 0);
+        // A binary PPM: "P6", width, height, 255, then RGB bytes.
+        QFile ppm(home.file(QStringLiteral("page.ppm")));
+        ASSERT_TRUE(ppm.open(QIODevice::ReadOnly));
+        const QByteArray image = ppm.readAll();
+        const QList<QByteArray> head = image.left(40).simplified().split(' ');
+        ASSERT_GE(head.size(), 4);
+        ASSERT_EQ(head[0], "P6");
+        const qsizetype pixels = head[1].toLongLong() * head[2].toLongLong();
+        const qsizetype start = image.size() - 3 * pixels;
+        ASSERT_GT(start, 0);
+        int coloured = 0, dark = 0;
+        for (qsizetype i = start; i + 2 < image.size(); i += 3) {
+            const int r = quint8(image[i]), g = quint8(image[i + 1]), b = quint8(image[i + 2]);
+            coloured += std::max({r, g, b}) - std::min({r, g, b}) > 40;
+            dark += r < 60 && g < 60 && b < 60;
+        }
+        if (mono) {
+            EXPECT_EQ(coloured, 0);
+            EXPECT_GT(dark, 500);
+        } else
+            EXPECT_GT(coloured, 500);
+    }
+}
+
+// The averaged spectrum alone, and the same report in Russian.
+TEST_F(ReportCommand, AverageOnlyAndRussianTexts)
+{
+    const QString averaged =
+        report({QStringLiteral("fft"), QStringLiteral("--id"), QString::fromUtf8(kMotor), QStringLiteral("--average"),
+                QStringLiteral("arithmetic"), QStringLiteral("--average-only")});
+    EXPECT_TRUE(averaged.contains(QStringLiteral("Arithmetic mean"))) << averaged.left(600).toStdString();
+    EXPECT_FALSE(averaged.contains(QStringLiteral("2024/01/08 09:20:00 - FFT V")));
+
+    QFile ini(home.file(QStringLiteral("Orvanta.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("[Settings]\nActiveLanguage=1\n");
+    ini.close();
+    const QString russian = report({QStringLiteral("fft"), QStringLiteral("--id"), QStringLiteral("1")});
+    for (const char *text : {"БПФ спектр", "Общие среднеквадратичные значения", "Параметры - "})
+        EXPECT_TRUE(russian.contains(QString::fromUtf8(text))) << text;
+}

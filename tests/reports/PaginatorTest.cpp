@@ -1,0 +1,196 @@
+#include "meas/CoefficientTables.h"
+#include "reports/MeasurementReport.h"
+#include "reports/Paginator.h"
+#include "reports/PrintDispatch.h"
+#include "views/PreviewSeries.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// Every character 2 mm wide, lines 4 mm high: layouts that can be counted by hand.
+class FixedPitch : public TextMeasurer
+{
+public:
+    double textWidth(const QString &text, ReportFont) const override { return 2.0 * text.size(); }
+    double lineHeight(ReportFont) const override { return 4.0; }
+};
+
+// Texts of a page in order.
+QStringList textsOf(const ReportPage &page)
+{
+    QStringList out;
+    for (const ReportItem &it : page.items)
+        if (it.kind == ReportItem::Kind::Text)
+            out.append(it.text);
+    return out;
+}
+
+ReportTable numberedTable(int rows, int runs = 1)
+{
+    ReportTable t;
+    t.columns = {{QStringLiteral("No"), 1, true}, {QStringLiteral("Value"), 1, true}};
+    t.runs = runs;
+    for (int i = 0; i < rows; ++i)
+        t.addRow({QStringLiteral("r%1").arg(i), QString::number(i * 10)});
+    return t;
+}
+
+TNodeData measurement(int type, bool isTemplate = false)
+{
+    TNodeData d;
+    d.node = NodeRef(NodeLevel::Measurement, type * 10 + (isTemplate ? 1 : 0));
+    d.measurementType = type;
+    d.isTemplate = isTemplate;
+    return d;
+}
+
+} // namespace
+
+// A long table breaks across pages with its headings on every page, rows in order, each
+// once; a table in two runs fills the left run down before the right one.
+TEST(Paginator, TablesBreakWithRepeatedHeadingsAndFillRunsInOrder)
+{
+    for (int runs : {1, 2}) {
+        SCOPED_TRACE(runs);
+        FixedPitch measurer;
+        ReportPageList pages;
+        Paginator p(PageFormat::a4(false), measurer, pages);
+        p.addTitle(QStringLiteral("T"));
+        p.addTable(numberedTable(300, runs));
+        p.finish();
+        ASSERT_GT(pages.pages.size(), 1);
+        QStringList rows;
+        for (const ReportPage &page : pages.pages) {
+            const QStringList texts = textsOf(page);
+            EXPECT_EQ(texts.count(QStringLiteral("No")), runs) << page.number;
+            // A row of numbers is one line of figures: its first word names it.
+            for (const QString &t : texts)
+                if (t.startsWith(QLatin1Char('r')))
+                    rows.append(t.section(QLatin1Char(' '), 0, 0));
+            for (const ReportItem &it : page.items)
+                EXPECT_LE(it.rect.bottom(), page.size.height() - PageFormat().margin + 1e-6);
+        }
+        ASSERT_EQ(rows.size(), 300);
+        for (int i = 0; i < 300; ++i)
+            EXPECT_EQ(rows[i], QStringLiteral("r%1").arg(i));
+        // Two runs need about half the pages.
+        if (runs == 2) {
+            EXPECT_LE(pages.pages.size(), 4);
+        }
+    }
+}
+
+// A table left to choose its runs takes as many as its headings leave room for, wrapping a
+// heading at its last blank when that gains runs.
+TEST(Paginator, AutomaticRunsWrapHeadingsToGainRuns)
+{
+    FixedPitch measurer;
+    ReportPageList pages;
+    Paginator p(PageFormat::a4(false), measurer, pages);
+    ReportTable t;
+    for (int c = 0; c < 4; ++c)
+        t.columns.append({QStringLiteral("Amp (mm)"), 1, true});
+    t.runs = 0;
+    for (int i = 0; i < 400; ++i)
+        t.addRow({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    p.addTable(t);
+    p.finish();
+    const QStringList texts = textsOf(pages.pages.first());
+    EXPECT_EQ(texts.count(QStringLiteral("Amp")), 16); // four runs of four columns
+    EXPECT_EQ(texts.count(QStringLiteral("(mm)")), 16);
+    EXPECT_EQ(texts.count(QStringLiteral("Amp (mm)")), 0);
+}
+
+// Pages reach the sink as they are finished, so a long report holds one page at a time.
+TEST(Paginator, HandsPagesOverAsTheyAreFinished)
+{
+    FixedPitch measurer;
+    ReportPageList pages;
+    Paginator p(PageFormat::a4(false), measurer, pages);
+    p.addTable(numberedTable(400));
+    const qsizetype before = pages.pages.size();
+    EXPECT_GE(before, 5);
+    EXPECT_EQ(p.finish(), before + 1);
+    EXPECT_EQ(pages.pages.last().number, int(before) + 1);
+}
+
+// A chart that does not fit below what a page holds starts the next page whole.
+TEST(Paginator, ChartsAreNotSplit)
+{
+    FixedPitch measurer;
+    ReportPageList pages;
+    Paginator p(PageFormat::a4(false), measurer, pages);
+    p.addTable(numberedTable(45));
+    ReportChart chart;
+    chart.curves.append({{QPointF(0, 0), QPointF(10, 5)}, 0xff0000ff, 0.25, false, false});
+    p.addChart(chart, 120);
+    p.finish();
+    ASSERT_EQ(pages.pages.size(), 2);
+    int paths[2] = {0, 0};
+    for (int i = 0; i < 2; ++i)
+        for (const ReportItem &it : pages.pages[i].items)
+            paths[i] += it.kind == ReportItem::Kind::Path;
+    EXPECT_EQ(paths[0], 0);
+    EXPECT_EQ(paths[1], 1);
+}
+
+// FFT and balancing selected: both are offered, and whatever order the user ticks them
+// in, the FFT report comes first; tachometer and thermometer readings and templates are
+// never offered.
+TEST(PrintDispatch, OffersTheTypesAndStartsTheirReportsInTypeOrder)
+{
+    const QVector<TNodeData> entries = {measurement(MeasType::Balance), measurement(MeasType::Tacho),
+                                        measurement(MeasType::Fft),     measurement(MeasType::Termo),
+                                        measurement(MeasType::Fft),     measurement(MeasType::Apfc, true)};
+    const QVector<int> types = PrintDispatch::candidateTypes(entries);
+    EXPECT_EQ(types, QVector<int>({MeasType::Balance, MeasType::Fft}));
+    EXPECT_EQ(PrintDispatch::reportsFor(types), QVector<ReportKind>({ReportKind::Fft, ReportKind::Balancing}));
+    EXPECT_EQ(PrintDispatch::reportsFor({MeasType::Signal, MeasType::Nothing}), QVector<ReportKind>());
+    EXPECT_TRUE(PrintDispatch::candidateTypes({measurement(MeasType::Tacho), measurement(MeasType::Termo)}).isEmpty());
+}
+
+// The FFT report's overall values are the root of the sum of squares of all lines (the
+// filter hides lines, not energy), in the quantity's decibels when asked.
+TEST(MeasurementReport, OverallValuesAreTheRootOfTheSumOfSquares)
+{
+    MeasurementTable t = MeasurementTable::gridData();
+    const double rows[][3] = {{3, 1, 0.5}, {4, 2, 0.25}, {0, 2, 0}};
+    for (const auto &r : rows) {
+        const int i = t.appendRow();
+        t.setValue(i, QStringLiteral("A"), r[0]);
+        t.setValue(i, QStringLiteral("V"), r[1]);
+        t.setValue(i, QStringLiteral("S"), r[2]);
+    }
+    double linear[3], db[3];
+    MeasurementReport::overallValues(t, false, linear);
+    EXPECT_DOUBLE_EQ(linear[0], 5);
+    EXPECT_DOUBLE_EQ(linear[1], 3);
+    EXPECT_DOUBLE_EQ(linear[2], std::sqrt(0.3125));
+    MeasurementReport::overallValues(t, true, db);
+    for (int q = 0; q < 3; ++q)
+        EXPECT_DOUBLE_EQ(db[q], currentCoefficients().toDecibel(q, linear[q]));
+}
+
+// Without colours a catalogue draws the spectra black and both masks grey.
+TEST(ReportChart, MonochromeDrawsSpectraBlackAndMasksGrey)
+{
+    PreviewSeries::Chart c;
+    for (int i : {int(PreviewSeries::Fft), int(PreviewSeries::Mask), int(PreviewSeries::LinearMask)}) {
+        c.series[i].active = true;
+        c.series[i].kind = PreviewSeries::kindOf(i);
+        c.series[i].x = {1, 2, 3};
+        c.series[i].y = {1, 2, 1};
+    }
+    const ReportChart own = ReportChart::fromPreview(c);
+    const ReportChart mono = ReportChart::fromPreview(c, ReportChart::Colours::Monochrome);
+    ASSERT_EQ(mono.curves.size(), 3);
+    EXPECT_EQ(mono.curves[0].color, 0xff000000u);
+    EXPECT_EQ(mono.curves[1].color, 0xff808080u);
+    EXPECT_EQ(mono.curves[2].color, 0xff808080u);
+    EXPECT_NE(own.curves[0].color, 0xff000000u);
+    // Stairs: each level holds until the next line.
+    EXPECT_EQ(mono.curves[0].points.size(), 5);
+}

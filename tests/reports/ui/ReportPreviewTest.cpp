@@ -1,0 +1,209 @@
+#include "base/ProgressReporter.h"
+#include "base/ui/ErrorReport.h"
+#include "base/ui/MultiChoiceDialog.h"
+#include "db/TdmData.h"
+#include "db/tree/TreeContext.h"
+#include "reports/ui/PrintCommands.h"
+#include "reports/ui/ReportOptionsDialog.h"
+#include "reports/ui/ReportPreview.h"
+#include "reports/ui/ShownTreeLines.h"
+#include "support/TempHome.h"
+#include "support/UiTest.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QtTest>
+
+namespace {
+
+QVector<ReportPage> pages(int n)
+{
+    QVector<ReportPage> out;
+    for (int i = 0; i < n; ++i) {
+        ReportPage p;
+        p.size = QSizeF(210, 297);
+        p.number = i + 1;
+        ReportItem t;
+        t.rect = QRectF(20, 20, 100, 6);
+        t.text = QStringLiteral("Page text %1").arg(i + 1);
+        p.items.append(t);
+        out.append(p);
+    }
+    return out;
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class ReportPreviewTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { ErrorReport::setBoxShown(false); }
+
+    // The navigation buttons are enabled only where a move is possible; Ctrl with Page
+    // Up / Page Down / Home / End moves between pages; the page edit takes a number.
+    void navigationEnablingAndKeys()
+    {
+        ReportPreview w(QStringLiteral("Doc"), pages(3));
+        w.show();
+        QCOMPARE(w.windowTitle(), QStringLiteral("Preview report [Doc]"));
+        auto *first = w.findChild<QToolButton *>(QStringLiteral("btnFirst"));
+        auto *prior = w.findChild<QToolButton *>(QStringLiteral("btnPrior"));
+        auto *next = w.findChild<QToolButton *>(QStringLiteral("btnNext"));
+        auto *last = w.findChild<QToolButton *>(QStringLiteral("btnLast"));
+        auto *total = w.findChild<QLabel *>(QStringLiteral("lbTotal"));
+        QCOMPARE(total->text(), QStringLiteral("of 3"));
+        QVERIFY(!first->isEnabled() && !prior->isEnabled() && next->isEnabled() && last->isEnabled());
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(w.currentPage(), 1);
+        QVERIFY(first->isEnabled() && prior->isEnabled() && next->isEnabled() && last->isEnabled());
+        auto *scroll = w.findChild<QWidget *>(QStringLiteral("scrollPage"));
+        scroll->setFocus();
+        QTest::keyClick(scroll, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(w.currentPage(), 2);
+        QVERIFY(!next->isEnabled() && !last->isEnabled() && prior->isEnabled());
+        QTest::keyClick(scroll, Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(w.currentPage(), 1);
+        QTest::keyClick(scroll, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(w.currentPage(), 0);
+        QTest::keyClick(scroll, Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(w.currentPage(), 1);
+        auto *page = w.findChild<QLineEdit *>(QStringLiteral("edPage"));
+        page->setText(QStringLiteral("3"));
+        QTest::keyClick(page, Qt::Key_Return);
+        QCOMPARE(w.currentPage(), 2);
+        // While an edit has the focus its keys stay its own.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        page->setFocus();
+        QTest::keyClick(page, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(w.currentPage(), 2);
+        auto *zoom = w.findChild<QLineEdit *>(QStringLiteral("edZoom"));
+        zoom->setText(QStringLiteral("abc"));
+        QTest::keyClick(zoom, Qt::Key_Return);
+        QCOMPARE(w.zoom(), 1.0);
+        zoom->setText(QStringLiteral("50"));
+        QTest::keyClick(zoom, Qt::Key_Return);
+        QCOMPARE(w.zoom(), 0.5);
+        // An empty report has nothing to move to or print.
+        ReportPreview empty(QStringLiteral("Empty"), {});
+        QVERIFY(!empty.findChild<QToolButton *>(QStringLiteral("btnNext"))->isEnabled());
+        QVERIFY(!empty.findChild<QToolButton *>(QStringLiteral("btnPrint"))->isEnabled());
+    }
+
+    // Printing to a PDF printer prints the chosen pages; saving to a folder that does not
+    // exist is reported, leaves nothing, and the preview stays open.
+    void printsAndSavesOrReportsWhy()
+    {
+        TempHome home;
+        ReportPreview w(QStringLiteral("Doc"), pages(3));
+        w.show();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString printed = home.file(QStringLiteral("printed.pdf"));
+        printer.setOutputFileName(printed);
+        QVERIFY(w.printPages(printer, 1, 2));
+        const QString text = pdfText(printed);
+        QVERIFY2(!text.contains(QStringLiteral("Page text 1")) && text.contains(QStringLiteral("Page text 3")),
+                 qPrintable(text));
+
+        const QString bad = home.file(QStringLiteral("missing/doc.pdf"));
+        QVERIFY(!w.saveAsPdf(bad));
+        QVERIFY(!QFileInfo::exists(home.file(QStringLiteral("missing"))));
+        QVERIFY(w.isVisible());
+        const QString good = home.file(QStringLiteral("doc.pdf"));
+        QVERIFY(w.saveAsPdf(good));
+        QVERIFY(pdfText(good).contains(QStringLiteral("Page text 2")));
+    }
+
+    // FFT and balancing measurements selected: the multi-select offers both, then the FFT
+    // report (its options first) comes before the balancing report.
+    void dispatchAsksThenPrintsFftBeforeBalancing()
+    {
+        TempHome home;
+        const QString folder = home.path() + QStringLiteral("Data/");
+        QVERIFY(UiTest::makeDemo(folder));
+        TdmData module;
+        module.SetDataFolder(folder);
+        module.OpenTables();
+        TreeContext tree(module);
+        QStringList seen;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&seen] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible())
+                return;
+            if (auto *choice = qobject_cast<MultiChoiceDialog *>(w)) {
+                seen.append(QStringLiteral("choose %1").arg(choice->result()));
+                choice->accept();
+            } else if (qobject_cast<ReportOptionsDialog *>(w)) {
+                seen.append(QStringLiteral("options ") + w->windowTitle());
+                static_cast<QDialog *>(w)->accept();
+            } else if (auto *preview = qobject_cast<ReportPreview *>(w)) {
+                seen.append(preview->windowTitle() + QStringLiteral(" %1").arg(preview->pageCount() > 0));
+                preview->reject();
+            }
+        });
+        answer.start(20);
+        NullProgress progress;
+        PrintCommands::printData(nullptr, tree,
+                                 {NodeRef(NodeLevel::Measurement, 21), NodeRef(NodeLevel::Measurement, 1)}, progress);
+        answer.stop();
+        QCOMPARE(seen, QStringList({QStringLiteral("choose Balancing;FFT;"), QStringLiteral("options FFT Spectrum"),
+                                    QStringLiteral("Preview report [FFT Spectrum] 1"),
+                                    QStringLiteral("Preview report [Balancing] 1")}));
+        // Tachometer and thermometer readings alone print nothing.
+        seen.clear();
+        answer.start(20);
+        PrintCommands::printData(nullptr, tree,
+                                 {NodeRef(NodeLevel::Measurement, 17), NodeRef(NodeLevel::Measurement, 20)}, progress);
+        answer.stop();
+        QVERIFY(seen.isEmpty());
+    }
+
+    // A tree with a collapsed branch prints the branch's node but nothing under it.
+    void collapsedTreePrintsOnlyWhatIsShown()
+    {
+        QStandardItemModel model;
+        auto *plant = new QStandardItem(QStringLiteral("Plant"));
+        auto *open = new QStandardItem(QStringLiteral("Open shop"));
+        auto *closed = new QStandardItem(QStringLiteral("Closed shop"));
+        open->appendRow(new QStandardItem(QStringLiteral("Route A")));
+        closed->appendRow(new QStandardItem(QStringLiteral("Route B")));
+        plant->appendRow(open);
+        plant->appendRow(closed);
+        model.appendRow(plant);
+        QTreeView view;
+        view.setModel(&model);
+        view.expand(plant->index());
+        view.expand(open->index());
+        const QVector<DataTreeReport::Line> lines = shownTreeLines(&view);
+        QStringList names;
+        for (const auto &l : lines)
+            names.append(QStringLiteral("%1%2%3").arg(
+                QString(l.level, QLatin1Char(' ')),
+                l.hasChildren ? (l.open ? QStringLiteral("-") : QStringLiteral("+")) : QString(), l.name));
+        QCOMPARE(names, QStringList({QStringLiteral("-Plant"), QStringLiteral(" -Open shop"),
+                                     QStringLiteral("  Route A"), QStringLiteral(" +Closed shop")}));
+        QVERIFY(lines[3].isLast && !lines[1].isLast);
+    }
+};
+
+QTEST_MAIN(ReportPreviewTest)
+#include "ReportPreviewTest.moc"
