@@ -6,6 +6,7 @@
 // and not with the report (the 10-measurement run gives the comparison).
 //
 // usage: bench_reports [measurements]
+#include "BenchRows.h"
 #include "base/Language.h"
 #include "base/ProgressReporter.h"
 #include "base/Settings.h"
@@ -129,6 +130,12 @@ int main(int argc, char **argv)
     }
     const double floorMs = timer.nsecsElapsed() / 1e6;
 
+    // One repetition's rows for bench/run-all (it runs this program once per repetition).
+    BenchRows::print("reports.fft", "FFT report of the measurements to PDF", "s", "<15", {reportMs / 1000});
+    BenchRows::print("reports.floor", "same report / plain QPdfWriter text pages", "s", "-", {reportMs / 1000},
+                     {floorMs / 1000});
+    BenchRows::print("reports.rate", "report pages per second", "pages/s", "-", {pages / (reportMs / 1000)});
+    BenchRows::print("reports.peak", "peak memory", "MB", "<200", {reportPeak});
     std::printf("FFT report, %d measurements of 6400 lines, %d pages\n", count, pages);
     std::printf("  report to PDF   %9.0f ms  %7.1f pages/s  (target: under 15000 ms for 100)\n", reportMs,
                 pages / (reportMs / 1000));
