@@ -1,30 +1,13 @@
 #include "db/tree/MaskAlarm.h"
 
-#include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "db/tree/MaskLookup.h"
-#include "db/tree/TreeNodes.h"
+#include "db/tree/MaskStore.h"
 #include "meas/DecodedMeasurement.h"
-#include "meas/LeBytes.h"
 
 namespace MaskAlarm {
 
-QVector<QPointF> LoadSpectrumMask(TdmData &module, int maskId)
-{
-    DbTable &t = module.tbMasks;
-    if (!t.isOpen() || maskId <= 0)
-        return {};
-    TreeNodes::showAllRows(t);
-    if (!t.locate(DbColumns::Masks::ID, maskId))
-        return {};
-    const QByteArray data = t.blob(DbColumns::Masks::Data);
-    const int count = qMin(t.value(DbColumns::Masks::LinesCount).toInt(), int(data.size() / 8));
-    QVector<QPointF> points;
-    points.reserve(qMax(count, 0));
-    for (int i = 0; i < count; ++i)
-        points << QPointF(LeBytes::f32(data, 8 * i), LeBytes::f32(data, 8 * i + 4));
-    return points;
-}
+QVector<QPointF> LoadSpectrumMask(TdmData &module, int maskId) { return MaskStore(module).spectrumMask(maskId); }
 
 double Excess(const QVector<double> &levels, const QVector<QPointF> &mask)
 {

@@ -9,8 +9,8 @@ struct DecodedMeasurement;
 // The alarm state a spectrum gets from the point's spectrum masks.
 namespace MaskAlarm {
 
-// The points of a spectrum mask's Data blob: (frequency in Hz, level) per line, as many
-// as the row's LinesCount and the blob hold. Empty when the mask is not found.
+// The points of a spectrum mask: (frequency in Hz, level) per line. Empty when the mask
+// is not found or its Data blob is shorter than its LinesCount promises.
 QVector<QPointF> LoadSpectrumMask(TdmData &module, int maskId);
 
 // The largest percentage by which levels lie above the mask levels, over the first
