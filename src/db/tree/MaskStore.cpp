@@ -74,7 +74,8 @@ int MaskStore::storeSpectrumMask(const QVector<QPointF> &points, const DecodedMe
     try {
         t.setValue(Col::Type, int(Spectrum));
         t.setValue(Col::LinesCount, int(points.size()));
-        t.setValue(Col::Name, name.left(100));
+        if (!name.trimmed().isEmpty()) // else a new row keeps its "(Noname)"
+            t.setValue(Col::Name, name.left(100));
         t.setValue(Col::DataType, m.type);
         t.setValue(Col::DataSubType, parameter);
         t.setValue(Col::MinFrq, m.minFrequency);
@@ -106,7 +107,8 @@ int MaskStore::storeLinearMask(int maskId, const QString &name, const LinearMask
     }
     try {
         t.setValue(Col::Type, int(Linear));
-        t.setValue(Col::Name, name.left(100));
+        if (!name.trimmed().isEmpty())
+            t.setValue(Col::Name, name.left(100));
         t.setValue(Col::LinesCount, int(mask.lines.size()));
         t.setBlob(Col::Data, mask.encode());
         t.post();

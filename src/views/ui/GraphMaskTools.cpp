@@ -121,9 +121,10 @@ void GraphMaskTools::loadMask()
     } catch (const OrvantaError &e) {
         Log::append(e.message()); // a mask that cannot be read draws nothing
     }
+    // All points stay, index-aligned with the lines for editing; drawing skips those
+    // outside the frequency range.
     for (const QPointF &pt : std::as_const(stored))
-        if (pt.x() >= m.minFrequency && pt.x() <= m.maxFrequency)
-            m_mask << QPointF(pt.x(), m_window->converted(p, pt.y()));
+        m_mask << QPointF(pt.x(), m_window->converted(p, pt.y()));
     m_saved = true;
     const QSignalBlocker block(m_edit);
     m_edit->setChecked(false);
@@ -152,11 +153,13 @@ void GraphMaskTools::plotMask()
         m_maskGraph->setLineStyle(QCPGraph::lsStepLeft);
         m_maskGraph->setSelectable(QCP::stNone);
     }
+    const DecodedMeasurement &m = *m_window->m_measurement;
     QVector<double> x, y;
-    for (const QPointF &p : std::as_const(m_mask)) {
-        x << p.x();
-        y << p.y();
-    }
+    for (const QPointF &p : std::as_const(m_mask))
+        if (p.x() >= m.minFrequency && p.x() <= m.maxFrequency) {
+            x << p.x();
+            y << p.y();
+        }
     m_maskGraph->setData(x, y, true);
     m_maskGraph->setVisible(!m_mask.isEmpty());
     m_window->requestReplot();
@@ -270,11 +273,14 @@ bool GraphMaskTools::mayDiscard()
     return true;
 }
 
+void GraphMaskTools::offerSave()
+{
+    if (!m_saved && spectrum() && database() && MessageBox::confirm(m_window, tr("Current mask not saved, save?")))
+        saveMask();
+}
+
 void GraphMaskTools::closing()
 {
-    if (!m_saved && spectrum() && database()
-        && MessageBox::confirm(m_window, tr("Current mask not saved, save?")))
-        saveMask();
     m_saved = true;
     m_editing = false;
     drawLines(m_previewItems, nullptr, true);

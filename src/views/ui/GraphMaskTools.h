@@ -39,7 +39,9 @@ public:
     // Asks before unsaved edits are dropped; false when the user keeps them. On true the
     // mask counts as saved (the next draw reloads it).
     bool mayDiscard();
-    // Closing: offers to save unsaved edits.
+    // The user closes the window: offers to save unsaved edits.
+    void offerSave();
+    // The window gives the chart back: forgets the drawn items.
     void closing();
     // Ctrl+arrows while editing; true when the key was used.
     bool key(int key, Qt::KeyboardModifiers modifiers);

@@ -879,6 +879,8 @@ bool GraphWindow::exportPrnTo(const QString &fileName)
 
 void GraphWindow::closeEvent(QCloseEvent *event)
 {
+    if (isOpen())
+        m_maskTools->offerSave(); // the window closes whatever the answer
     finish();
     event->accept();
 }
