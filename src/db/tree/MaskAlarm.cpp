@@ -24,15 +24,23 @@ double Excess(const QVector<double> &levels, const QVector<QPointF> &mask)
 
 int StateForExcess(double excess) { return excess > 10 ? 3 : (excess > 0 ? 2 : 1); }
 
-int Evaluate(TdmData &module, int pointId, const DecodedMeasurement &m)
+bool Applies(const DecodedMeasurement &m)
 {
-    if (m.isTemplate || (m.type != MeasType::Fft && m.type != MeasType::ThirdOctave))
-        return 0;
-    double excess = 0;
+    return !m.isTemplate && (m.type == MeasType::Fft || m.type == MeasType::ThirdOctave);
+}
+
+Finding Worst(TdmData &module, int pointId, const DecodedMeasurement &m)
+{
+    Finding worst;
+    if (!Applies(m))
+        return worst;
     const auto compare = [&](int parameter, const QVector<double> &levels) {
         const int id = MaskLookup::FindMask(module, pointId, m, MaskLookup::SpectrumMask, parameter);
-        if (id)
-            excess = qMax(excess, Excess(levels, LoadSpectrumMask(module, id)));
+        if (!id)
+            return;
+        const double e = Excess(levels, LoadSpectrumMask(module, id));
+        if (worst.parameter < 0 || e > worst.excess)
+            worst = {e, parameter};
     };
     if (m.type == MeasType::Fft) {
         for (int p = 0; p < 3; ++p)
@@ -40,7 +48,12 @@ int Evaluate(TdmData &module, int pointId, const DecodedMeasurement &m)
     } else {
         compare(m.quantity, m.bands);
     }
-    return StateForExcess(excess);
+    return worst;
+}
+
+int Evaluate(TdmData &module, int pointId, const DecodedMeasurement &m)
+{
+    return Applies(m) ? StateForExcess(Worst(module, pointId, m).excess) : 0;
 }
 
 } // namespace MaskAlarm

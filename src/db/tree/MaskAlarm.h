@@ -26,4 +26,14 @@ int StateForExcess(double excess);
 // skipped. 0 for other types and templates (no mask alarm applies).
 int Evaluate(TdmData &module, int pointId, const DecodedMeasurement &m);
 
+// Whether the mask alarm applies: a non-template FFT or 1/3-octave spectrum.
+bool Applies(const DecodedMeasurement &m);
+// The largest excess over the point's masks and the parameter it was found for
+// (parameter -1 and excess 0 when no mask applies).
+struct Finding {
+    double excess = 0;
+    int parameter = -1;
+};
+Finding Worst(TdmData &module, int pointId, const DecodedMeasurement &m);
+
 } // namespace MaskAlarm
