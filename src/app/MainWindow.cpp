@@ -18,6 +18,7 @@
 #include "device/ReadState.h"
 #include "meas/RecSizes.h"
 #include "views/ui/DataPanel.h"
+#include "views/ui/LinearMaskList.h"
 
 #include "app/MainWindowActions.h"
 #include "app/ReferencePage.h"
@@ -560,6 +561,10 @@ void MainWindow::createActions()
     on("acShowSpectrum", [this] { showPage(QStringLiteral("tsSpectr")); });
     on("acShowData", [this] { showPage(QStringLiteral("tsData")); });
     on("acOpenGraph", [this] { m_dataPanel->openGraph(); });
+    on("acLinearMasks", [this] {
+        if (TdmData *db = maskModule())
+            LinearMaskList::browse(this, *db);
+    });
     on("acSaveBuffer", &MainWindow::saveBuffer);
     on("acLoadBuffer", &MainWindow::loadBuffer);
 
@@ -573,6 +578,7 @@ void MainWindow::createActions()
         dialog.exec();
     });
     on("acRemoveDeletedAll", [this] { removeDeleted(false); });
+    on("acLinearMaskReference", &MainWindow::processLinearMaskReference);
     on("acRemoveDeletedSelected", [this] { removeDeleted(true); });
     on("acSetup", [this] { showSettingsDialog(SettingsDialog::GeneralPage); });
 
@@ -1185,6 +1191,8 @@ void MainWindow::updateCommandStates()
     enable("acLoadBuffer", idle);
     enable("acPlaceData", idle && treeRole && (m_readState->imageValid() || m_readState->filesValid()) && !ro);
     enable("acRemoveDeletedAll", treeRole && !ro);
+    enable("acLinearMasks", maskModule() != nullptr);
+    enable("acLinearMaskReference", maskModule() && !maskModule()->readOnly());
     enable("acRemoveDeletedSelected", treeRole && !ro);
     enable("acExpand", t && hasChildren && !t->isExpanded(s));
     enable("acCollapse", t && hasChildren && t->isExpanded(s));
