@@ -31,6 +31,7 @@
 #include "views/PreviewSeries.h"
 #include "views/ui/FftFilterBar.h"
 #include "views/ui/GraphWindow.h"
+#include "views/ui/MasksTab.h"
 #include "views/ui/PreviewChart.h"
 
 #include <QHeaderView>
@@ -138,6 +139,11 @@ DataPanel::DataPanel(QWidget *parent) : QWidget(parent)
         auto *v = new QVBoxLayout(m_pages->widget(PropertiesPage));
         m_properties = new NodePropertiesFrame(m_pages->widget(PropertiesPage));
         v->addWidget(m_properties);
+    }
+    {
+        auto *v = new QVBoxLayout(m_pages->widget(MaskPage));
+        m_masksTab = new MasksTab(m_pages->widget(MaskPage));
+        v->addWidget(m_masksTab);
     }
     {
         auto *v = new QVBoxLayout(m_pages->widget(AttributesPage));
@@ -297,6 +303,8 @@ void DataPanel::clear()
     m_remarks->setReadOnly(true);
     m_remarksChanged = false;
     m_attributes->setList({}, false);
+    if (m_masksTab)
+        m_masksTab->setPoint(nullptr, 0);
     m_properties->setInput({});
     m_properties->setRemarks(QString());
     m_ctx = nullptr;
@@ -351,6 +359,8 @@ void DataPanel::showNode(TreeContext &ctx, int role, const NodeRef &ref, const Q
         m_attributes->setList(m_data.attributes, !ctx.module.readOnly() && ctx.module.tbAttributes.isOpen()
                                                      && !ctx.module.tbAttributes.isReadOnly());
     setPageVisible(MaskPage, ref.level >= NodeLevel::Point);
+    if (ref.level >= NodeLevel::Point)
+        m_masksTab->setPoint(&ctx.module, ref.level == NodeLevel::Point ? ref.id : pointOfShown());
 
     if (ref.level == NodeLevel::Measurement) {
         m_setup->fill(ctx, m_data);

@@ -22,6 +22,7 @@ class QSplitter;
 class QTabWidget;
 class QTableView;
 class RemarksGrid;
+class MasksTab;
 class SetupEditor;
 struct DecodedMeasurement;
 struct TreeContext;
@@ -60,6 +61,7 @@ public:
     QTableView *summaryGrid() const { return m_summaryGrid; }
     // The set-up editor of the Parameters page.
     SetupEditor *setupEditor() const { return m_setup; }
+    MasksTab *masksTab() const { return m_masksTab; }
     // The record shown (an empty descriptor when nothing is).
     const TNodeData &shownData() const { return m_data; }
     bool valueTableFilled() const { return m_tableFilled; }
@@ -134,6 +136,7 @@ private:
     NodePropertiesFrame *m_properties = nullptr;
     AttributeGrid *m_attributes = nullptr;
     SetupEditor *m_setup = nullptr;
+    MasksTab *m_masksTab = nullptr;
     QLabel *m_setupRemark = nullptr;
 
     TreeContext *m_ctx = nullptr;

@@ -1,5 +1,6 @@
 #include "base/Language.h"
 #include "base/Settings.h"
+#include "base/Texts.h"
 #include "base/ui/ErrorReport.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
@@ -19,12 +20,14 @@
 #include "views/ui/IncrementalSearch.h"
 #include "views/ui/LinearMaskEditor.h"
 #include "views/ui/MaskChooser.h"
+#include "views/ui/MasksTab.h"
 #include "views/ui/PreviewChart.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -306,6 +309,49 @@ private Q_SLOTS:
         QVERIFY(chooser.deleteCurrent());
         QCOMPARE(chooser.table()->rowCount(), 1);
         QCOMPARE(linkedIds(db.module, db.point).size(), 1);
+    }
+
+    void masksTabListsRenamesDetachesAndDeletesAfterAsking()
+    {
+        MaskDb db(*m_home);
+        MasksTab tab;
+        tab.setPoint(&db.module, db.point);
+        QCOMPARE(tab.list()->item(0)->text(), QStringLiteral("(masks not defined)"));
+        QVERIFY(!tab.list()->isEnabled());
+        MaskStore store(db.module);
+        const int spectrum = store.storeSpectrumMask({{0, 1}}, db.m, db.point, 1, 0, QStringLiteral("limits"));
+        LinearMask bearing;
+        bearing.lines = {{QStringLiteral("l"), 1.0f, true}};
+        const int linear = store.storeLinearMask(0, QStringLiteral("6205"), bearing);
+        store.relink(db.point, 0, linear);
+        tab.setPoint(&db.module, db.point);
+        QCOMPARE(tab.list()->count(), 2);
+        QCOMPARE(tab.list()->item(0)->text(), Texts::dataTypeName(4) + QStringLiteral(" [V] - limits"));
+        QCOMPARE(tab.list()->item(1)->text(), QStringLiteral("Linear - 6205"));
+        QCOMPARE(tab.currentId(), spectrum);
+        QVERIFY(!tab.renameMask(QStringLiteral(" ")));
+        QVERIFY(tab.renameMask(QStringLiteral("new limits")));
+        QCOMPARE(tab.list()->item(0)->text(), Texts::dataTypeName(4) + QStringLiteral(" [V] - new limits"));
+
+        QString seen;
+        UiTest::answerNextMessageBox(this, QStringLiteral("&No"), &seen);
+        QVERIFY(!tab.detachMask());
+        QCOMPARE(seen, QStringLiteral("Unlink mask \"new limits\" from the point?"));
+        QCOMPARE(linkedIds(db.module, db.point).size(), 2);
+        UiTest::answerNextMessageBox(this, QStringLiteral("&Yes"), &seen);
+        QVERIFY(tab.detachMask());
+        QCOMPARE(linkedIds(db.module, db.point), QVector<int> {linear});
+        QVERIFY(store.info(spectrum)); // detached, not deleted
+
+        UiTest::answerNextMessageBox(this, QStringLiteral("&No"), &seen);
+        QVERIFY(!tab.deleteMask());
+        QCOMPARE(seen, QStringLiteral("Delete mask \"6205\" ?"));
+        QVERIFY(store.info(linear));
+        UiTest::answerNextMessageBox(this, QStringLiteral("&Yes"), &seen);
+        QVERIFY(tab.deleteMask());
+        QVERIFY(!store.info(linear));
+        QVERIFY(linkedIds(db.module, db.point).isEmpty());
+        QCOMPARE(tab.list()->item(0)->text(), QStringLiteral("(masks not defined)"));
     }
 
 private:
