@@ -88,8 +88,8 @@ int runAlarms(const QStringList &argsIn, CliContext &ctx)
         if (csv)
             ctx.out << csvField(path) << ',' << date << ',' << state << ',' << parameter << ',' << excess << '\n';
         else
-            ctx.out << cliPrintable(path) << "  " << date << "  state " << state << "  " << parameter << "  +"
-                    << excess << " %\n";
+            ctx.out << cliPrintable(path) << "  " << date << "  state " << state << "  " << parameter << "  +" << excess
+                    << " %\n";
         ++listed;
     }
     if (!csv)

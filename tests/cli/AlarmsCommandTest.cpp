@@ -41,10 +41,10 @@ TEST(AlarmsCommand, ListsSpectraAboveTheirMasks)
         store.storeSpectrumMask(scaled(0, 1 / 1.05), m, point, 0, 0, QStringLiteral("A"));
         store.storeSpectrumMask(scaled(1, 1 / 1.2), m, point, 1, 0, QStringLiteral("V"));
     }
-    ProgramRun r = runProgram(QStringLiteral("orvanta-cli"),
-                              {QStringLiteral("alarms"), QStringLiteral("--db"), folder, QStringLiteral("--format"),
-                               QStringLiteral("csv")},
-                              home.path());
+    ProgramRun r = runProgram(
+        QStringLiteral("orvanta-cli"),
+        {QStringLiteral("alarms"), QStringLiteral("--db"), folder, QStringLiteral("--format"), QStringLiteral("csv")},
+        home.path());
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList lines = r.out.trimmed().split(QLatin1Char('\n'));
     // The point's four other spectra of the same kind and range are held to the same masks.
@@ -54,17 +54,17 @@ TEST(AlarmsCommand, ListsSpectraAboveTheirMasks)
                                               "(2024/04/01 09:20:00 - FFT V),2024-04-01 09:20,3,V,20.0")))
         << r.out.toStdString();
 
-    r = runProgram(QStringLiteral("orvanta-cli"),
-                   {QStringLiteral("alarms"), QStringLiteral("--db"), folder, QStringLiteral("--state"),
-                    QStringLiteral("2")},
-                   home.path());
+    r = runProgram(
+        QStringLiteral("orvanta-cli"),
+        {QStringLiteral("alarms"), QStringLiteral("--db"), folder, QStringLiteral("--state"), QStringLiteral("2")},
+        home.path());
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.trimmed().isEmpty()) << r.out.toStdString();
 
-    r = runProgram(QStringLiteral("orvanta-cli"),
-                   {QStringLiteral("alarms"), QStringLiteral("--db"), folder, QStringLiteral("--state"),
-                    QStringLiteral("4")},
-                   home.path());
+    r = runProgram(
+        QStringLiteral("orvanta-cli"),
+        {QStringLiteral("alarms"), QStringLiteral("--db"), folder, QStringLiteral("--state"), QStringLiteral("4")},
+        home.path());
     EXPECT_EQ(r.exitCode, 2);
 }
 

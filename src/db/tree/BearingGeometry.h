@@ -7,12 +7,12 @@ struct LinearMaskLine;
 // A rolling bearing as a linear mask's header stores it. Diameters in mm; the contact
 // angle as entered, taken in radians by the formulas.
 struct BearingGeometry {
-    int z = 0;         // number of rolling elements
-    double d = 0;      // rolling-element diameter
-    double alpha = 0;  // contact angle
-    double pitch = 0;  // pitch ("separator") diameter
-    double inner = 0;  // inner diameter
-    double outer = 0;  // outer diameter
+    int z = 0;        // number of rolling elements
+    double d = 0;     // rolling-element diameter
+    double alpha = 0; // contact angle
+    double pitch = 0; // pitch ("separator") diameter
+    double inner = 0; // inner diameter
+    double outer = 0; // outer diameter
 
     // Every field above 0 except alpha, and outer above inner: only then can lines be
     // computed and the mask be saved.

@@ -193,8 +193,9 @@ QVector<MaskInfo> MaskStore::linkedMasks(int pointId)
 QVector<MaskInfo> MaskStore::linearMasks()
 {
     QVector<MaskInfo> out = select(TableFilter().equal(Col::Type, int(Linear)));
-    std::stable_sort(out.begin(), out.end(),
-                     [](const MaskInfo &a, const MaskInfo &b) { return a.name.compare(b.name, Qt::CaseInsensitive) < 0; });
+    std::stable_sort(out.begin(), out.end(), [](const MaskInfo &a, const MaskInfo &b) {
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+    });
     return out;
 }
 

@@ -377,9 +377,9 @@ bool GraphMaskTools::saveMask()
     for (const QPointF &pt : std::as_const(m_mask))
         stored << QPointF(pt.x(), m_window->m_decibel ? currentCoefficients().fromDecibel(p, pt.y()) : pt.y());
     try {
-        m_maskId = MaskStore(*db).storeSpectrumMask(stored, *m_window->m_measurement,
-                                                    m_window->m_input.source->pointId(), p, m_maskId,
-                                                    m_window->m_input.descriptorText);
+        m_maskId =
+            MaskStore(*db).storeSpectrumMask(stored, *m_window->m_measurement, m_window->m_input.source->pointId(), p,
+                                             m_maskId, m_window->m_input.descriptorText);
     } catch (const OrvantaError &e) {
         ErrorReport::show(e.message());
         return false;
@@ -402,9 +402,8 @@ void GraphMaskTools::selectMask()
     f.maxFrequency = m.maxFrequency;
     f.upperLines = MaskLookup::upperLineBound(m.type, m.lineCount);
     MaskStore store(*db);
-    const int chosen = MaskChooser::choose(m_window, *db, f, [this, &store](int id) {
-        plotPreview(id ? store.spectrumMask(id) : QVector<QPointF>());
-    });
+    const int chosen = MaskChooser::choose(
+        m_window, *db, f, [this, &store](int id) { plotPreview(id ? store.spectrumMask(id) : QVector<QPointF>()); });
     plotPreview({});
     if (chosen && chosen != m_maskId) {
         try {
@@ -434,8 +433,7 @@ void GraphMaskTools::selectLinearMask()
     TdmData *db = database();
     if (!db)
         return;
-    const int chosen =
-        LinearMaskList::choose(m_window, *db, m_linearId, [this](int id) { previewLinearMask(id); });
+    const int chosen = LinearMaskList::choose(m_window, *db, m_linearId, [this](int id) { previewLinearMask(id); });
     previewLinearMask(0);
     if (chosen && chosen != m_linearId) {
         try {

@@ -52,7 +52,8 @@ bool IncrementalSearch::eventFilter(QObject *watched, QEvent *event)
     if (typed.size() != 1 || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
     const QChar c = typed[0];
-    const bool latin = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    const bool latin =
+        (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
     if (c.isDigit() || latin || (c.unicode() > 191 && c.isLetter())) {
         setText(m_text + c);
         return true;

@@ -2,7 +2,6 @@
 
 #include "base/OrvantaError.h"
 #include "base/ui/ErrorReport.h"
-#include "base/ui/MessageBox.h"
 #include "db/tree/MaskStore.h"
 #include "views/ui/IncrementalSearch.h"
 #include "views/ui/LinearMaskEditor.h"
@@ -106,17 +105,8 @@ void LinearMaskList::editMask()
 bool LinearMaskList::deleteCurrent()
 {
     const int id = currentId();
-    if (!id)
+    if (!id || !MaskListTable::deleteAfterAsking(this, m_db, id, m_table->item(m_table->currentRow(), 1)->text()))
         return false;
-    const QString name = m_table->item(m_table->currentRow(), 1)->text();
-    if (!MessageBox::confirm(this, tr("Delete mask \"%1\" ?").arg(name)))
-        return false;
-    try {
-        MaskStore(m_db).remove(id);
-    } catch (const OrvantaError &e) {
-        ErrorReport::show(e.message());
-        return false;
-    }
     reload(-1);
     return true;
 }

@@ -3,18 +3,14 @@
 #include "base/OrvantaError.h"
 #include "base/Texts.h"
 #include "base/ui/ErrorReport.h"
-#include "base/ui/MessageBox.h"
 #include "db/tree/MaskStore.h"
 #include "views/ui/IncrementalSearch.h"
 #include "views/ui/MaskListTable.h"
 
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -90,17 +86,8 @@ void MaskChooser::previewCurrent()
 bool MaskChooser::deleteCurrent()
 {
     const int id = currentId();
-    if (!id)
+    if (!id || !MaskListTable::deleteAfterAsking(this, m_db, id, m_table->item(m_table->currentRow(), 1)->text()))
         return false;
-    const QString name = m_table->item(m_table->currentRow(), 1)->text();
-    if (!MessageBox::confirm(this, tr("Delete mask \"%1\" ?").arg(name)))
-        return false;
-    try {
-        MaskStore(m_db).remove(id);
-    } catch (const OrvantaError &e) {
-        ErrorReport::show(e.message());
-        return false;
-    }
     reload();
     return true;
 }

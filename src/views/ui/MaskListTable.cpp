@@ -1,5 +1,11 @@
 #include "views/ui/MaskListTable.h"
 
+#include "base/OrvantaError.h"
+#include "base/ui/ErrorReport.h"
+#include "base/ui/MessageBox.h"
+
+#include <QCoreApplication>
+
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -21,8 +27,8 @@ QTableWidget *create(QWidget *parent, const QStringList &headers)
     return t;
 }
 
-void fill(QTableWidget *table, const QVector<MaskInfo> &masks, const std::function<QStringList(const MaskInfo &)> &cells,
-          int keepId)
+void fill(QTableWidget *table, const QVector<MaskInfo> &masks,
+          const std::function<QStringList(const MaskInfo &)> &cells, int keepId)
 {
     const int keep = keepId >= 0 ? keepId : currentId(table);
     const QSignalBlocker block(table);
@@ -56,6 +62,20 @@ void selectId(QTableWidget *table, int id)
             table->setCurrentCell(r, 0);
             return;
         }
+}
+
+bool deleteAfterAsking(QWidget *parent, TdmData &db, int maskId, const QString &name)
+{
+    if (!maskId
+        || !MessageBox::confirm(parent, QCoreApplication::translate("MaskListTable", "Delete mask \"%1\" ?").arg(name)))
+        return false;
+    try {
+        MaskStore(db).remove(maskId);
+    } catch (const OrvantaError &e) {
+        ErrorReport::show(e.message());
+        return false;
+    }
+    return true;
 }
 
 void placeTopRight(QDialog *dialog)

@@ -6,6 +6,7 @@
 #include "base/ui/InputBox.h"
 #include "base/ui/MessageBox.h"
 #include "views/ui/LinearMaskEditor.h"
+#include "views/ui/MaskListTable.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,10 +66,9 @@ MasksTab::MasksTab(QWidget *parent) : QWidget(parent)
 
 QString MasksTab::entryText(const MaskInfo &mask)
 {
-    const QString kind = mask.type == MaskStore::Linear
-                             ? tr("Linear")
-                             : Texts::dataTypeName(mask.dataType) + QStringLiteral(" [") + parameterLetter(mask.parameter)
-                                   + QLatin1Char(']');
+    const QString kind = mask.type == MaskStore::Linear ? tr("Linear")
+                                                        : Texts::dataTypeName(mask.dataType) + QStringLiteral(" [")
+                                                              + parameterLetter(mask.parameter) + QLatin1Char(']');
     return kind + QStringLiteral(" - ") + mask.name;
 }
 
@@ -175,16 +175,9 @@ bool MasksTab::detachMask()
 bool MasksTab::deleteMask()
 {
     const int r = m_list->currentRow();
-    if (!m_db || r < 0 || r >= m_masks.size())
+    if (!m_db || r < 0 || r >= m_masks.size()
+        || !MaskListTable::deleteAfterAsking(this, *m_db, m_masks[r].id, m_masks[r].name))
         return false;
-    if (!MessageBox::confirm(this, tr("Delete mask \"%1\" ?").arg(m_masks[r].name)))
-        return false;
-    try {
-        MaskStore(*m_db).remove(m_masks[r].id);
-    } catch (const OrvantaError &e) {
-        ErrorReport::show(e.message());
-        return false;
-    }
     reload(r);
     Q_EMIT masksChanged();
     return true;

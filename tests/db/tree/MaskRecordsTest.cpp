@@ -86,7 +86,7 @@ TEST(LinearMaskTest, GeometryConsistencyAndCompleteness)
         BearingGeometry g;
         bool complete;
     } const cases[] = {
-        {{0, 7.5, 0, 38.5, 25, 52}, false}, {{9, 0, 0, 38.5, 25, 52}, false}, {{9, 7.5, 0, 0, 25, 52}, false},
+        {{0, 7.5, 0, 38.5, 25, 52}, false}, {{9, 0, 0, 38.5, 25, 52}, false},   {{9, 7.5, 0, 0, 25, 52}, false},
         {{9, 7.5, 0, 38.5, 0, 52}, false},  {{9, 7.5, 0, 38.5, 52, 52}, false}, {{9, 7.5, 0, 38.5, 60, 52}, false},
     };
     for (const Case &c : cases)

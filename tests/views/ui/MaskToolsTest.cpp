@@ -198,7 +198,8 @@ private Q_SLOTS:
         // Reopened in dB, the stored levels show as drawn.
         w.begin(&chart, in);
         w.setDecibel(true);
-        QVERIFY2(std::abs(tools->mask()[3].y() - shown[3].y()) < 1e-3, qPrintable(QStringLiteral("%1 %2 %3").arg(tools->mask()[3].y()).arg(shown[3].y()).arg(w.decibel())));
+        QVERIFY2(std::abs(tools->mask()[3].y() - shown[3].y()) < 1e-3,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(tools->mask()[3].y()).arg(shown[3].y()).arg(w.decibel())));
         w.finish();
     }
 
