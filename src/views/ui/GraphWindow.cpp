@@ -254,6 +254,8 @@ void GraphWindow::createToolBars()
     m_maskBar = m_maskTools->maskBar();
     m_linearMaskBar = m_maskTools->linearMaskBar();
     addToolBar(Qt::BottomToolBarArea, m_maskBar);
+    // A row of their own: beside the mask bar the linear-mask commands overflow.
+    addToolBarBreak(Qt::BottomToolBarArea);
     addToolBar(Qt::BottomToolBarArea, m_linearMaskBar);
     m_defectBar = addTool(QStringLiteral("tbDefectType"), tr("Defect type"));
     addToolBar(Qt::BottomToolBarArea, m_defectBar);

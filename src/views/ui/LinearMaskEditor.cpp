@@ -112,6 +112,9 @@ LinearMaskEditor::LinearMaskEditor(TdmData &db, int maskId, QWidget *parent) : Q
     } else {
         m_name->setText(tr("(Noname)"));
     }
+    // The name is typed over at once.
+    m_name->selectAll();
+    m_name->setFocus();
     updateEnabling();
 }
 

@@ -29,6 +29,7 @@ LinearMaskList::LinearMaskList(TdmData &db, Use use, int currentId, std::functio
     const auto button = [&](const QString &text, const QString &name) {
         auto *b = new QPushButton(text, this);
         b->setObjectName(name);
+        b->setAutoDefault(false); // Enter chooses (Select), whatever was clicked last
         row->addWidget(b);
         return b;
     };

@@ -32,6 +32,7 @@ MaskChooser::MaskChooser(TdmData &db, const Filter &filter, std::function<void(i
     buttons->addWidget(m_previewOn);
     auto *remove = new QPushButton(tr("Delete"), this);
     remove->setObjectName(QStringLiteral("btnDelete"));
+    remove->setAutoDefault(false);
     buttons->addWidget(remove);
     buttons->addStretch();
     auto *select = new QPushButton(tr("Select"), this);

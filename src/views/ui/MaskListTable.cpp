@@ -80,6 +80,7 @@ bool deleteAfterAsking(QWidget *parent, TdmData &db, int maskId, const QString &
 
 void placeTopRight(QDialog *dialog)
 {
+    dialog->resize(dialog->size().expandedTo(dialog->sizeHint()));
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         dialog->move(area.right() - dialog->frameGeometry().width(), area.top());
