@@ -203,6 +203,27 @@ private Q_SLOTS:
         w.finish();
     }
 
+    void closingWithAnUnsavedMaskOffersToSave()
+    {
+        MaskDb db(*m_home);
+        DatabaseGraphSource source(db.ctx, db.point, db.m);
+        PreviewChart chart;
+        GraphWindow w;
+        GraphInput in;
+        in.measurement = &db.m;
+        in.source = &source;
+        for (const char *button : {"&No", "&Yes"}) {
+            w.begin(&chart, in);
+            w.maskTools()->createMask();
+            QString seen;
+            UiTest::answerNextMessageBox(this, QString::fromLatin1(button), &seen);
+            w.close();
+            QCOMPARE(seen, QStringLiteral("Current mask not saved, save?"));
+            QVERIFY(!w.isOpen());
+            QCOMPARE(linkedIds(db.module, db.point).size(), button[1] == 'Y' ? 1 : 0);
+        }
+    }
+
     void linearMaskLinesFollowTheTachometerValue()
     {
         MaskDb db(*m_home);
