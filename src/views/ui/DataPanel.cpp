@@ -27,6 +27,7 @@
 #include "meas/ui/SetupEditor.h"
 #include "views/FftLevelFilter.h"
 #include "views/GraphSource.h"
+#include "views/MaskMeasurement.h"
 #include "views/MeasurementPresentation.h"
 #include "views/PreviewSeries.h"
 #include "views/ui/FftFilterBar.h"
@@ -144,6 +145,7 @@ DataPanel::DataPanel(QWidget *parent) : QWidget(parent)
         auto *v = new QVBoxLayout(m_pages->widget(MaskPage));
         m_masksTab = new MasksTab(m_pages->widget(MaskPage));
         v->addWidget(m_masksTab);
+        connect(m_masksTab, &MasksTab::spectrumMaskShown, this, &DataPanel::openMaskGraph);
     }
     {
         auto *v = new QVBoxLayout(m_pages->widget(AttributesPage));
@@ -455,6 +457,33 @@ void DataPanel::openGraph()
     input.propertiesOwner = m_data.measurement;
     m_graph->open(m_chart, input);
     drawPreview();
+}
+
+void DataPanel::openMaskGraph(const MaskInfo &mask)
+{
+    if (!m_ctx || (m_graph && m_graph->isOpen()))
+        return;
+    const int point = m_shown.level == NodeLevel::Point ? m_shown.id : pointOfShown();
+    DbTable &meas = m_ctx->module.tbMeas;
+    TreeNodes::showAllRows(meas);
+    if (!point || !meas.locate(DbColumns::Measurements::PID, point))
+        return;
+    if (!m_graph)
+        m_graph = new GraphWindow(window());
+    const DecodedMeasurement m = MaskMeasurement::build(mask);
+    DatabaseGraphSource source(*m_ctx, point, m);
+    GraphInput input;
+    input.measurement = &m;
+    input.typeName = Texts::dataTypeName(m.type);
+    input.descriptorText = mask.name;
+    input.source = &source;
+    m_graph->open(m_chart, input);
+    // The point again, on its masks.
+    TreeContext &ctx = *m_ctx;
+    const int role = m_shownRole;
+    const NodeRef shown = m_shown;
+    showNode(ctx, role, shown, m_activePath->text());
+    activatePage(MaskPage);
 }
 
 void DataPanel::evaluateMaskAlarm()

@@ -23,6 +23,7 @@ class QTabWidget;
 class QTableView;
 class RemarksGrid;
 class MasksTab;
+struct MaskInfo;
 class SetupEditor;
 struct DecodedMeasurement;
 struct TreeContext;
@@ -89,6 +90,10 @@ public:
     // afterwards the preview is drawn again. Nothing happens without a drawn chart.
     void openGraph();
     bool canOpenGraph() const;
+    // Opens the graph window on an empty measurement of a spectrum mask of the shown point,
+    // where the mask is drawn and edited; the point is shown again afterwards. Nothing
+    // happens when the point has no measurement.
+    void openMaskGraph(const MaskInfo &mask);
     // The graph window once it was opened (kept until the panel goes).
     GraphWindow *graphWindow() const { return m_graph; }
 

@@ -128,8 +128,12 @@ void MasksTab::showFields()
 void MasksTab::showMask()
 {
     const int r = m_list->currentRow();
-    if (!m_db || r < 0 || r >= m_masks.size() || m_masks[r].type != MaskStore::Linear)
+    if (!m_db || r < 0 || r >= m_masks.size())
         return;
+    if (m_masks[r].type != MaskStore::Linear) {
+        Q_EMIT spectrumMaskShown(m_masks[r]);
+        return;
+    }
     LinearMaskEditor editor(*m_db, m_masks[r].id, this);
     if (editor.exec() == QDialog::Accepted) {
         reload(r);

@@ -24,7 +24,8 @@ public:
     // The list's entry for a mask: "Linear - name" or "type [P] - name".
     static QString entryText(const MaskInfo &mask);
 
-    // The commands (the buttons call these).
+    // The commands (the buttons call these). Show opens a linear mask in its editor and
+    // hands a spectrum mask to the panel.
     void showMask();
     bool renameMask(const QString &name);
     bool detachMask();
@@ -33,6 +34,8 @@ public:
 Q_SIGNALS:
     // The point's masks changed (linked, renamed or deleted).
     void masksChanged();
+    // "Show mask" on a spectrum mask: the panel draws it in the graph window.
+    void spectrumMaskShown(const MaskInfo &mask);
 
 private:
     void reload(int keepRow);
