@@ -2162,10 +2162,6 @@ What you want to do?</source>
         <source>Cancel</source>
         <translation>Отмена</translation>
     </message>
-    <message>
-        <source>Delete mask "%1" ?</source>
-        <translation>Удалить маску "%1" ?</translation>
-    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -2708,6 +2704,9 @@ Try to reside it is accessible folders.</source>
         <source>Exit without changes</source>
         <translation>Выйти без изменений</translation>
     </message>
+</context>
+<context>
+    <name>MaskListTable</name>
     <message>
         <source>Delete mask "%1" ?</source>
         <translation>Удалить маску "%1" ?</translation>
@@ -2781,10 +2780,6 @@ Try to reside it is accessible folders.</source>
     <message>
         <source>Unlink mask "%1" from the point?</source>
         <translation>Отвязать маску "%1" от точки?</translation>
-    </message>
-    <message>
-        <source>Delete mask "%1" ?</source>
-        <translation>Удалить маску "%1" ?</translation>
     </message>
 </context>
 <context>
