@@ -33,6 +33,21 @@
     </message>
 </context>
 <context>
+    <name>ActiveLinesEditor</name>
+    <message>
+        <source>Active lines</source>
+        <translation>Активные линии</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
     <name>AlignmentTable</name>
     <message>
         <source>Min</source>
@@ -1434,6 +1449,85 @@ What do you want to do with it?</source>
     </message>
 </context>
 <context>
+    <name>GraphMaskTools</name>
+    <message>
+        <source>Mask</source>
+        <translation>Маска</translation>
+    </message>
+    <message>
+        <source>Create mask</source>
+        <translation>Создать маску</translation>
+    </message>
+    <message>
+        <source>Edit mask</source>
+        <translation>Редактировать маску</translation>
+    </message>
+    <message>
+        <source>Edit mask: Ctrl+Left/Right spread the value at the cursor, Ctrl+Up/Down raise or lower it</source>
+        <translation>Редактировать маску: Ctrl+Влево/Вправо распространяют значение под курсором, Ctrl+Вверх/Вниз поднимают или опускают его</translation>
+    </message>
+    <message>
+        <source>Save mask</source>
+        <translation>Сохранить маску</translation>
+    </message>
+    <message>
+        <source>Select mask</source>
+        <translation>Выбрать маску</translation>
+    </message>
+    <message>
+        <source>Unlink mask from the point</source>
+        <translation>Отвязать маску от точки</translation>
+    </message>
+    <message>
+        <source>Mask shift step, lines</source>
+        <translation>Шаг сдвига маски, линий</translation>
+    </message>
+    <message>
+        <source>Mask raise step, percent of the maximum</source>
+        <translation>Шаг подъёма маски, процентов от максимума</translation>
+    </message>
+    <message>
+        <source>Linear mask</source>
+        <translation>Линейная маска</translation>
+    </message>
+    <message>
+        <source>Select linear maks</source>
+        <translation>Выбрать линейную маску</translation>
+    </message>
+    <message>
+        <source>Unlink linear mask from the point</source>
+        <translation>Отвязать линейную маску от точки</translation>
+    </message>
+    <message>
+        <source>Lines</source>
+        <translation>Линии</translation>
+    </message>
+    <message>
+        <source>spectrum mask</source>
+        <translation>маска спектра</translation>
+    </message>
+    <message>
+        <source>spectrum mask preview</source>
+        <translation>просмотр маски спектра</translation>
+    </message>
+    <message>
+        <source>Current mask is not saved and will be lost, continue?</source>
+        <translation>Текущая маска не сохранена и будет потеряна, продолжить?</translation>
+    </message>
+    <message>
+        <source>Current mask not saved, save?</source>
+        <translation>Текущая маска не сохранена, сохранить?</translation>
+    </message>
+    <message>
+        <source>Mask already exists, rewrite?</source>
+        <translation>Маска уже существует, перезаписать?</translation>
+    </message>
+    <message>
+        <source>Unlink mask from the current point</source>
+        <translation>Отвязать маску от текущей точки</translation>
+    </message>
+</context>
+<context>
     <name>GraphSource</name>
     <message>
         <source>The tachometer value cannot be stored: the database is open read-only.</source>
@@ -1654,44 +1748,8 @@ What do you want to do with it?</source>
         <translation>В этой версии недоступно.</translation>
     </message>
     <message>
-        <source>Mask</source>
-        <translation>Маска</translation>
-    </message>
-    <message>
-        <source>Create mask</source>
-        <translation>Создать маску</translation>
-    </message>
-    <message>
-        <source>Edit mask</source>
-        <translation>Редактировать маску</translation>
-    </message>
-    <message>
-        <source>Save mask</source>
-        <translation>Сохранить маску</translation>
-    </message>
-    <message>
-        <source>Select mask</source>
-        <translation>Выбрать маску</translation>
-    </message>
-    <message>
-        <source>Unlink mask from the point</source>
-        <translation>Отвязать маску от точки</translation>
-    </message>
-    <message>
         <source>Linear mask</source>
         <translation>Линейная маска</translation>
-    </message>
-    <message>
-        <source>Select linear maks</source>
-        <translation>Выбрать линейную маску</translation>
-    </message>
-    <message>
-        <source>Unlink linear mask from the point</source>
-        <translation>Отвязать линейную маску от точки</translation>
-    </message>
-    <message>
-        <source>Lines</source>
-        <translation>Линии</translation>
     </message>
     <message>
         <source>Defect type</source>
@@ -2024,6 +2082,152 @@ What do you want to do with it?</source>
 What you want to do?</source>
         <translation>В точке %1 уже есть измерение %2.<byte value="xd" />
 Что сделать?</translation>
+    </message>
+</context>
+<context>
+    <name>LinearMaskEditor</name>
+    <message>
+        <source>Edit set of coefficients</source>
+        <translation>Редактирование набора коэффициентов</translation>
+    </message>
+    <message>
+        <source>Create set of koefficients</source>
+        <translation>Создание набора коэффициентов</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Number of rolling elements Z</source>
+        <translation>Число тел качения Z</translation>
+    </message>
+    <message>
+        <source>Rolling element diameter d, mm</source>
+        <translation>Диаметр тела качения d, мм</translation>
+    </message>
+    <message>
+        <source>Contact angle</source>
+        <translation>Угол контакта</translation>
+    </message>
+    <message>
+        <source>Separator diameter D, mm</source>
+        <translation>Диаметр сепаратора D, мм</translation>
+    </message>
+    <message>
+        <source>Inner diameter, mm</source>
+        <translation>Внутренний диаметр, мм</translation>
+    </message>
+    <message>
+        <source>Outer diameter, mm</source>
+        <translation>Наружный диаметр, мм</translation>
+    </message>
+    <message>
+        <source>Koefficient</source>
+        <translation>Коэффициент</translation>
+    </message>
+    <message>
+        <source>Harmonics</source>
+        <translation>Гармоники</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Активный</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Add the lines of the bearing geometry</source>
+        <translation>Добавить линии по геометрии подшипника</translation>
+    </message>
+    <message>
+        <source>New line</source>
+        <translation>Новая линия</translation>
+    </message>
+    <message>
+        <source>Delete line</source>
+        <translation>Удалить линию</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>(Noname)</source>
+        <translation>(Без имени)</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>The set of coefficients has no lines. Press "Add" to add the lines of the bearing, or "Cancel" to close without saving.</source>
+        <translation>В наборе коэффициентов нет линий. Нажмите «Добавить», чтобы добавить линии подшипника, или «Отмена», чтобы закрыть без сохранения.</translation>
+    </message>
+</context>
+<context>
+    <name>LinearMaskList</name>
+    <message>
+        <source>Bearings (linear masks parameters)</source>
+        <translation>Подшипники (параметры линейных масок)</translation>
+    </message>
+    <message>
+        <source>Linear masks</source>
+        <translation>Линейные маски</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Дата</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Lines</source>
+        <translation>Линии</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Изменить</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Просмотр</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Выбрать</translation>
+    </message>
+    <message>
+        <source>Link selected mask to the point</source>
+        <translation>Привязать выбранную маску к точке</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 <context>
@@ -2499,6 +2703,150 @@ Try to reside it is accessible folders.</source>
     <message>
         <source>No program to show %1 was found.</source>
         <translation>Не найдена программа для просмотра %1.</translation>
+    </message>
+    <message>
+        <source>The line names of every linear mask with ten lines will be rewritten in the current language. Continue?</source>
+        <translation>Названия линий всех линейных масок из десяти линий будут переписаны на текущем языке. Продолжить?</translation>
+    </message>
+    <message>
+        <source>Processing of Linear masks reference is finished.</source>
+        <translation>Обработка справочника линейных масок завершена.</translation>
+    </message>
+</context>
+<context>
+    <name>MaskChooser</name>
+    <message>
+        <source>Mask select</source>
+        <translation>Выбор маски</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Дата</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>Subtype</source>
+        <translation>Подтип</translation>
+    </message>
+    <message>
+        <source>Min frequency</source>
+        <translation>Мин. частота</translation>
+    </message>
+    <message>
+        <source>Max frequency</source>
+        <translation>Макс. частота</translation>
+    </message>
+    <message>
+        <source>Lines</source>
+        <translation>Линии</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Просмотр</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Выбрать</translation>
+    </message>
+    <message>
+        <source>Link selected mask to the point</source>
+        <translation>Привязать выбранную маску к точке</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Exit without changes</source>
+        <translation>Выйти без изменений</translation>
+    </message>
+</context>
+<context>
+    <name>MaskListTable</name>
+    <message>
+        <source>Delete mask "%1" ?</source>
+        <translation>Удалить маску "%1" ?</translation>
+    </message>
+</context>
+<context>
+    <name>MaskStore</name>
+    <message>
+        <source>A linear mask needs at least one line.</source>
+        <translation>Линейной маске нужна хотя бы одна линия.</translation>
+    </message>
+    <message>
+        <source>The linear mask no longer exists.</source>
+        <translation>Линейной маски больше нет.</translation>
+    </message>
+</context>
+<context>
+    <name>MasksTab</name>
+    <message>
+        <source>Mask attached to point</source>
+        <translation>Маски, привязанные к точке</translation>
+    </message>
+    <message>
+        <source>Show mask</source>
+        <translation>Показать маску</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Rename Mask</source>
+        <translation>Переименовать маску</translation>
+    </message>
+    <message>
+        <source>Detach</source>
+        <translation>Отвязать</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Rename mask</source>
+        <translation>Переименование маски</translation>
+    </message>
+    <message>
+        <source>Enter new name:</source>
+        <translation>Введите новое имя:</translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <translation>Линейное</translation>
+    </message>
+    <message>
+        <source>(masks not defined)</source>
+        <translation>(маски не заданы)</translation>
+    </message>
+    <message>
+        <source>1/3 octave filter</source>
+        <translation>1/3-октавный фильтр</translation>
+    </message>
+    <message>
+        <source>DFT spectrum</source>
+        <translation>ДПФ спектр</translation>
+    </message>
+    <message>
+        <source>%1, parameter %2, %3 lines, %4 ... %5 Hz</source>
+        <translation>%1, параметр %2, %3 линий, %4 ... %5 Гц</translation>
+    </message>
+    <message>
+        <source>Unlink mask "%1" from the point?</source>
+        <translation>Отвязать маску "%1" от точки?</translation>
     </message>
 </context>
 <context>

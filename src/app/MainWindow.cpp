@@ -19,6 +19,7 @@
 #include "meas/RecSizes.h"
 #include "meas/ui/SetupEditor.h"
 #include "views/ui/DataPanel.h"
+#include "views/ui/LinearMaskList.h"
 
 #include "app/MainWindowActions.h"
 #include "app/ReferencePage.h"
@@ -566,6 +567,10 @@ void MainWindow::createActions()
     on("acPrintGeneral", &MainWindow::printGeneralLevel);
     on("acListPrint", &MainWindow::printTree);
     on("acSpectrumCatalogue", &MainWindow::printCatalogue);
+    on("acLinearMasks", [this] {
+        if (TdmData *db = maskModule())
+            LinearMaskList::browse(this, *db);
+    });
     on("acSaveBuffer", &MainWindow::saveBuffer);
     on("acLoadBuffer", &MainWindow::loadBuffer);
 
@@ -579,6 +584,7 @@ void MainWindow::createActions()
         dialog.exec();
     });
     on("acRemoveDeletedAll", [this] { removeDeleted(false); });
+    on("acLinearMaskReference", &MainWindow::processLinearMaskReference);
     on("acRemoveDeletedSelected", [this] { removeDeleted(true); });
     on("acSetup", [this] { showSettingsDialog(SettingsDialog::GeneralPage); });
 
@@ -1196,6 +1202,8 @@ void MainWindow::updateCommandStates()
     enable("acLoadBuffer", idle);
     enable("acPlaceData", idle && treeRole && (m_readState->imageValid() || m_readState->filesValid()) && !ro);
     enable("acRemoveDeletedAll", treeRole && !ro);
+    enable("acLinearMasks", maskModule() != nullptr);
+    enable("acLinearMaskReference", maskModule() && !maskModule()->readOnly());
     enable("acRemoveDeletedSelected", treeRole && !ro);
     enable("acExpand", t && hasChildren && !t->isExpanded(s));
     enable("acCollapse", t && hasChildren && t->isExpanded(s));

@@ -122,6 +122,9 @@ public:
     bool dropNode(const QMimeData *data, int targetRole, const QModelIndex &target, bool copy);
     void refreshData();
     void removeDeleted(bool selectedOnly);
+    // The database whose masks the mask commands use: the tree shown, else the working one.
+    TdmData *maskModule() const;
+    void processLinearMaskReference();
     // Reading the instrument (routesOnly: route files only) and the read buffer.
     // folder: the folder entry's folder when the caller knows it already.
     void ReadInstrument(bool routesOnly, const QString &folder = QString());

@@ -5,8 +5,12 @@
 // The main window's node commands: marks, expanding, adding, renaming, deleting and
 // restoring, the clipboard, drag and drop, refreshing.
 
+#include "base/OrvantaError.h"
 #include "base/Settings.h"
+#include "base/ui/ErrorReport.h"
+#include "base/ui/MessageBox.h"
 #include "db/TdmData.h"
+#include "db/tree/MaskStore.h"
 #include "db/tree/RecycleBin.h"
 #include "db/tree/SubtreeCopier.h"
 #include "db/tree/TreeContext.h"
@@ -371,6 +375,29 @@ void MainWindow::refreshData()
     ClearDataPanel();
     module->CloseTables();
     LoadTree(m_role, false);
+}
+
+TdmData *MainWindow::maskModule() const
+{
+    TdmData *db = module(m_role == AdditionalRole ? AdditionalRole : WorkingRole);
+    return db && db->TablesOpen() ? db : nullptr;
+}
+
+void MainWindow::processLinearMaskReference()
+{
+    TdmData *db = maskModule();
+    if (!db || db->readOnly()
+        || !MessageBox::confirm(this, tr("The line names of every linear mask with ten lines will be rewritten in the "
+                                         "current language. Continue?")))
+        return;
+    try {
+        MaskStore(*db).renameCatalogueLines();
+    } catch (const OrvantaError &e) {
+        ErrorReport::show(e.message());
+        return;
+    }
+    MessageBox::information(this, tr("Processing of Linear masks reference is finished."));
+    ShowNode(selectedNode());
 }
 
 void MainWindow::removeDeleted(bool selectedOnly)

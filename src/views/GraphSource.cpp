@@ -69,3 +69,5 @@ QVector<QPointF> DatabaseGraphSource::spectrumMask(int parameter)
     return MaskAlarm::LoadSpectrumMask(
         m_ctx.module, MaskLookup::FindMask(m_ctx.module, m_point, m_measurement, MaskLookup::SpectrumMask, parameter));
 }
+
+TdmData *DatabaseGraphSource::maskDatabase() { return &m_ctx.module; }

@@ -4,6 +4,7 @@
 #include <QVector>
 
 struct DecodedMeasurement;
+class TdmData;
 struct TreeContext;
 
 // What the graph window reads and writes besides the measurement: the point's tachometer
@@ -20,6 +21,10 @@ public:
     virtual double lastTachoReading() = 0;
     // The point's spectrum mask for the measurement and parameter: (frequency, level).
     virtual QVector<QPointF> spectrumMask(int parameter) = 0;
+    // The database holding the point's masks and the point's id, for the mask commands;
+    // null (the default) when there is none and the commands stay disabled.
+    virtual TdmData *maskDatabase() { return nullptr; }
+    virtual int pointId() const { return 0; }
 };
 
 // The graph source of a measurement's point in a database.
@@ -33,6 +38,8 @@ public:
     void setRpm(double rpm) override;
     double lastTachoReading() override;
     QVector<QPointF> spectrumMask(int parameter) override;
+    TdmData *maskDatabase() override;
+    int pointId() const override { return m_point; }
 
     // rpm of a tachometer record's header: the word at bytes 2-3 over 2 to the power of byte 4.
     static double tachoReading(const QByteArray &header);

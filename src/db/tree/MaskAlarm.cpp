@@ -1,30 +1,13 @@
 #include "db/tree/MaskAlarm.h"
 
-#include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "db/tree/MaskLookup.h"
-#include "db/tree/TreeNodes.h"
+#include "db/tree/MaskStore.h"
 #include "meas/DecodedMeasurement.h"
-#include "meas/LeBytes.h"
 
 namespace MaskAlarm {
 
-QVector<QPointF> LoadSpectrumMask(TdmData &module, int maskId)
-{
-    DbTable &t = module.tbMasks;
-    if (!t.isOpen() || maskId <= 0)
-        return {};
-    TreeNodes::showAllRows(t);
-    if (!t.locate(DbColumns::Masks::ID, maskId))
-        return {};
-    const QByteArray data = t.blob(DbColumns::Masks::Data);
-    const int count = qMin(t.value(DbColumns::Masks::LinesCount).toInt(), int(data.size() / 8));
-    QVector<QPointF> points;
-    points.reserve(qMax(count, 0));
-    for (int i = 0; i < count; ++i)
-        points << QPointF(LeBytes::f32(data, 8 * i), LeBytes::f32(data, 8 * i + 4));
-    return points;
-}
+QVector<QPointF> LoadSpectrumMask(TdmData &module, int maskId) { return MaskStore(module).spectrumMask(maskId); }
 
 double Excess(const QVector<double> &levels, const QVector<QPointF> &mask)
 {
@@ -41,15 +24,23 @@ double Excess(const QVector<double> &levels, const QVector<QPointF> &mask)
 
 int StateForExcess(double excess) { return excess > 10 ? 3 : (excess > 0 ? 2 : 1); }
 
-int Evaluate(TdmData &module, int pointId, const DecodedMeasurement &m)
+bool Applies(const DecodedMeasurement &m)
 {
-    if (m.isTemplate || (m.type != MeasType::Fft && m.type != MeasType::ThirdOctave))
-        return 0;
-    double excess = 0;
+    return !m.isTemplate && (m.type == MeasType::Fft || m.type == MeasType::ThirdOctave);
+}
+
+Finding Worst(TdmData &module, int pointId, const DecodedMeasurement &m)
+{
+    Finding worst;
+    if (!Applies(m))
+        return worst;
     const auto compare = [&](int parameter, const QVector<double> &levels) {
         const int id = MaskLookup::FindMask(module, pointId, m, MaskLookup::SpectrumMask, parameter);
-        if (id)
-            excess = qMax(excess, Excess(levels, LoadSpectrumMask(module, id)));
+        if (!id)
+            return;
+        const double e = Excess(levels, LoadSpectrumMask(module, id));
+        if (worst.parameter < 0 || e > worst.excess)
+            worst = {e, parameter};
     };
     if (m.type == MeasType::Fft) {
         for (int p = 0; p < 3; ++p)
@@ -57,7 +48,12 @@ int Evaluate(TdmData &module, int pointId, const DecodedMeasurement &m)
     } else {
         compare(m.quantity, m.bands);
     }
-    return StateForExcess(excess);
+    return worst;
+}
+
+int Evaluate(TdmData &module, int pointId, const DecodedMeasurement &m)
+{
+    return Applies(m) ? StateForExcess(Worst(module, pointId, m).excess) : 0;
 }
 
 } // namespace MaskAlarm

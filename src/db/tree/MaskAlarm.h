@@ -9,8 +9,8 @@ struct DecodedMeasurement;
 // The alarm state a spectrum gets from the point's spectrum masks.
 namespace MaskAlarm {
 
-// The points of a spectrum mask's Data blob: (frequency in Hz, level) per line, as many
-// as the row's LinesCount and the blob hold. Empty when the mask is not found.
+// The points of a spectrum mask: (frequency in Hz, level) per line. Empty when the mask
+// is not found or its Data blob is shorter than its LinesCount promises.
 QVector<QPointF> LoadSpectrumMask(TdmData &module, int maskId);
 
 // The largest percentage by which levels lie above the mask levels, over the first
@@ -25,5 +25,15 @@ int StateForExcess(double excess);
 // its band levels with the mask of its own parameter; parameters without a mask are
 // skipped. 0 for other types and templates (no mask alarm applies).
 int Evaluate(TdmData &module, int pointId, const DecodedMeasurement &m);
+
+// Whether the mask alarm applies: a non-template FFT or 1/3-octave spectrum.
+bool Applies(const DecodedMeasurement &m);
+// The largest excess over the point's masks and the parameter it was found for
+// (parameter -1 and excess 0 when no mask applies).
+struct Finding {
+    double excess = 0;
+    int parameter = -1;
+};
+Finding Worst(TdmData &module, int pointId, const DecodedMeasurement &m);
 
 } // namespace MaskAlarm

@@ -27,10 +27,12 @@
 #include "meas/ui/SetupEditor.h"
 #include "views/FftLevelFilter.h"
 #include "views/GraphSource.h"
+#include "views/MaskMeasurement.h"
 #include "views/MeasurementPresentation.h"
 #include "views/PreviewSeries.h"
 #include "views/ui/FftFilterBar.h"
 #include "views/ui/GraphWindow.h"
+#include "views/ui/MasksTab.h"
 #include "views/ui/PreviewChart.h"
 
 #include <QHeaderView>
@@ -138,6 +140,12 @@ DataPanel::DataPanel(QWidget *parent) : QWidget(parent)
         auto *v = new QVBoxLayout(m_pages->widget(PropertiesPage));
         m_properties = new NodePropertiesFrame(m_pages->widget(PropertiesPage));
         v->addWidget(m_properties);
+    }
+    {
+        auto *v = new QVBoxLayout(m_pages->widget(MaskPage));
+        m_masksTab = new MasksTab(m_pages->widget(MaskPage));
+        v->addWidget(m_masksTab);
+        connect(m_masksTab, &MasksTab::spectrumMaskShown, this, &DataPanel::openMaskGraph);
     }
     {
         auto *v = new QVBoxLayout(m_pages->widget(AttributesPage));
@@ -297,6 +305,8 @@ void DataPanel::clear()
     m_remarks->setReadOnly(true);
     m_remarksChanged = false;
     m_attributes->setList({}, false);
+    if (m_masksTab)
+        m_masksTab->setPoint(nullptr, 0);
     m_properties->setInput({});
     m_properties->setRemarks(QString());
     m_ctx = nullptr;
@@ -351,6 +361,8 @@ void DataPanel::showNode(TreeContext &ctx, int role, const NodeRef &ref, const Q
         m_attributes->setList(m_data.attributes, !ctx.module.readOnly() && ctx.module.tbAttributes.isOpen()
                                                      && !ctx.module.tbAttributes.isReadOnly());
     setPageVisible(MaskPage, ref.level >= NodeLevel::Point);
+    if (ref.level >= NodeLevel::Point)
+        m_masksTab->setPoint(&ctx.module, ref.level == NodeLevel::Point ? ref.id : pointOfShown());
 
     if (ref.level == NodeLevel::Measurement) {
         m_setup->fill(ctx, m_data);
@@ -446,6 +458,33 @@ void DataPanel::openGraph()
     input.node = m_data;
     m_graph->open(m_chart, input);
     drawPreview();
+}
+
+void DataPanel::openMaskGraph(const MaskInfo &mask)
+{
+    if (!m_ctx || (m_graph && m_graph->isOpen()))
+        return;
+    const int point = m_shown.level == NodeLevel::Point ? m_shown.id : pointOfShown();
+    DbTable &meas = m_ctx->module.tbMeas;
+    TreeNodes::showAllRows(meas);
+    if (!point || !meas.locate(DbColumns::Measurements::PID, point))
+        return;
+    if (!m_graph)
+        m_graph = new GraphWindow(window());
+    const DecodedMeasurement m = MaskMeasurement::build(mask);
+    DatabaseGraphSource source(*m_ctx, point, m);
+    GraphInput input;
+    input.measurement = &m;
+    input.typeName = Texts::dataTypeName(m.type);
+    input.descriptorText = mask.name;
+    input.source = &source;
+    m_graph->open(m_chart, input);
+    // The point again, on its masks.
+    TreeContext &ctx = *m_ctx;
+    const int role = m_shownRole;
+    const NodeRef shown = m_shown;
+    showNode(ctx, role, shown, m_activePath->text());
+    activatePage(MaskPage);
 }
 
 void DataPanel::evaluateMaskAlarm()

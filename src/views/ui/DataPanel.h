@@ -22,6 +22,8 @@ class QSplitter;
 class QTabWidget;
 class QTableView;
 class RemarksGrid;
+class MasksTab;
+struct MaskInfo;
 class SetupEditor;
 struct DecodedMeasurement;
 struct TreeContext;
@@ -60,6 +62,7 @@ public:
     QTableView *summaryGrid() const { return m_summaryGrid; }
     // The set-up editor of the Parameters page.
     SetupEditor *setupEditor() const { return m_setup; }
+    MasksTab *masksTab() const { return m_masksTab; }
     // The record shown (an empty descriptor when nothing is).
     const TNodeData &shownData() const { return m_data; }
     bool valueTableFilled() const { return m_tableFilled; }
@@ -87,6 +90,10 @@ public:
     // afterwards the preview is drawn again. Nothing happens without a drawn chart.
     void openGraph();
     bool canOpenGraph() const;
+    // Opens the graph window on an empty measurement of a spectrum mask of the shown point,
+    // where the mask is drawn and edited; the point is shown again afterwards. Nothing
+    // happens when the point has no measurement.
+    void openMaskGraph(const MaskInfo &mask);
     // The graph window once it was opened (kept until the panel goes).
     GraphWindow *graphWindow() const { return m_graph; }
 
@@ -134,6 +141,7 @@ private:
     NodePropertiesFrame *m_properties = nullptr;
     AttributeGrid *m_attributes = nullptr;
     SetupEditor *m_setup = nullptr;
+    MasksTab *m_masksTab = nullptr;
     QLabel *m_setupRemark = nullptr;
 
     TreeContext *m_ctx = nullptr;

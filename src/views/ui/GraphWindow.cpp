@@ -16,6 +16,7 @@
 #include "views/PreviewSeries.h"
 #include "views/PrnExport.h"
 #include "views/ui/Chart.h"
+#include "views/ui/GraphMaskTools.h"
 #include "views/ui/PreviewChart.h"
 
 #include <QBoxLayout>
@@ -252,11 +253,13 @@ void GraphWindow::createToolBars()
         }
         return bar;
     };
-    m_maskBar = disabledBar(
-        QStringLiteral("tbMask"), tr("Mask"),
-        {tr("Create mask"), tr("Edit mask"), tr("Save mask"), tr("Select mask"), tr("Unlink mask from the point")});
-    m_linearMaskBar = disabledBar(QStringLiteral("tbLinearMask"), tr("Linear mask"),
-                                  {tr("Select linear maks"), tr("Unlink linear mask from the point"), tr("Lines")});
+    m_maskTools = new GraphMaskTools(this);
+    m_maskBar = m_maskTools->maskBar();
+    m_linearMaskBar = m_maskTools->linearMaskBar();
+    addToolBar(Qt::BottomToolBarArea, m_maskBar);
+    // A row of their own: beside the mask bar the linear-mask commands overflow.
+    addToolBarBreak(Qt::BottomToolBarArea);
+    addToolBar(Qt::BottomToolBarArea, m_linearMaskBar);
     m_defectBar = addTool(QStringLiteral("tbDefectType"), tr("Defect type"));
     addToolBar(Qt::BottomToolBarArea, m_defectBar);
     auto *defects = new QComboBox(m_defectBar);
@@ -326,6 +329,7 @@ void GraphWindow::begin(PreviewChart *chart, const GraphInput &input)
     if (isOpen() || !chart || !input.measurement)
         return;
     initialise();
+    m_maskTools->reset();
     m_input = input;
     m_measurement = input.measurement;
     // Where the chart goes back to.
@@ -400,6 +404,11 @@ void GraphWindow::setParameter(int parameter)
 {
     if (!isOpen() || parameter == m_parameter || parameter < 0 || parameter > 2)
         return;
+    if (m_parameter >= 0 && !m_maskTools->mayDiscard()) {
+        for (int p = 0; p < 3; ++p)
+            m_parameterItems[p]->setChecked(p == m_parameter);
+        return;
+    }
     m_parameter = parameter;
     const char *letters[] = {"A", "V", "S"};
     m_parameterButton->setText(QString::fromLatin1(letters[parameter]));
@@ -436,6 +445,11 @@ void GraphWindow::setDecibel(bool on)
 {
     if (!isOpen() || on == m_decibel)
         return;
+    if (!m_maskTools->mayDiscard()) {
+        const QSignalBlocker block(m_decibelAction);
+        m_decibelAction->setChecked(m_decibel);
+        return;
+    }
     m_decibel = on;
     const QSignalBlocker block(m_decibelAction);
     m_decibelAction->setChecked(on);
@@ -461,13 +475,7 @@ void GraphWindow::rebuild()
     o.decibel = m_decibel;
     o.threePoint = threePoint();
     o.descriptorText = m_input.descriptorText;
-    if (m_input.source && (m.type == MeasType::Fft || m.type == MeasType::ThirdOctave)) {
-        try {
-            o.mask = m_input.source->spectrumMask(p);
-        } catch (const OrvantaError &e) {
-            Log::append(e.message()); // a missing mask draws nothing
-        }
-    }
+    // The mask is drawn by the mask tools, not through the series builder.
     m_built = PreviewSeries::build(m, o);
     const PreviewSeries::Chart &c = m_built;
     m_plotted = c.mainSeries >= 0 ? c.series[c.mainSeries].y : QVector<double>();
@@ -550,6 +558,8 @@ double GraphWindow::lineX(int index) const { return m_measurement ? m_measuremen
 
 double GraphWindow::lineY(int index) const
 {
+    if (const std::optional<double> edited = m_maskTools->editedValue(index))
+        return *edited;
     if (m_measurement && m_measurement->type == MeasType::Apfc && !m_amplitude->isChecked())
         return m_measurement->y[2].value(index);
     return m_plotted.value(index);
@@ -789,13 +799,18 @@ void GraphWindow::storeRpm(double rpm)
     }
     showRpm();
     updateOrderAxis();
+    m_maskTools->drawLinearMask();
     if (chart())
         requestReplot();
     refreshCursor();
 }
 
-bool GraphWindow::extraKey(int key, Qt::KeyboardModifiers)
+void GraphWindow::drawMasks() { m_maskTools->draw(false); }
+
+bool GraphWindow::extraKey(int key, Qt::KeyboardModifiers modifiers)
 {
+    if (m_maskTools->key(key, modifiers))
+        return true;
     if (key == Qt::Key_Space) {
         toggleUserMark();
         return true;
@@ -831,6 +846,8 @@ void GraphWindow::updateEnabling()
     const bool markers = !logX() && isOpen() && m_measurement->type == MeasType::Fft;
     for (QWidget *w : std::initializer_list<QWidget *> {m_hOn, m_sOn, m_mOn})
         w->setEnabled(markers);
+    if (isOpen())
+        m_maskTools->updateEnabling();
 }
 
 void GraphWindow::zoomIn()
@@ -869,6 +886,8 @@ bool GraphWindow::exportPrnTo(const QString &fileName)
 
 void GraphWindow::closeEvent(QCloseEvent *event)
 {
+    if (isOpen())
+        m_maskTools->offerSave(); // the window closes whatever the answer
     finish();
     event->accept();
 }
@@ -877,6 +896,7 @@ void GraphWindow::finish()
 {
     if (!isOpen())
         return;
+    m_maskTools->closing();
     const int type = m_measurement->type;
     const bool logFrequency = PreviewSeries::apfcLogFrequency(*m_measurement);
     PreviewChart *chart = m_preview;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVector>
 
+class GraphMaskTools;
 class GraphSource;
 class NodePropertiesFrame;
 class PreviewChart;
@@ -43,8 +44,9 @@ struct GraphInput {
 // logarithmic axes, the order axis, phase markers, user marks, the APFC panel, the .prn
 // export and the picture. It is modal; one instance lives until shutdown and every
 // opening starts afresh. Closing gives the chart back to where it came from, neutral.
-// The mask, linear-mask, defect-type and middle-line toolbars appear where they apply
-// and stay disabled until those features exist.
+// The mask and linear-mask tools (GraphMaskTools) draw, edit and link the point's masks;
+// the defect-type and middle-line toolbars appear where they apply and stay disabled
+// until those features exist.
 class GraphWindow : public GraphViewBase
 {
     Q_OBJECT
@@ -66,6 +68,7 @@ public:
     bool decibel() const { return m_decibel; }
     bool orderAxis() const { return m_orders; }
     double rpm() const { return m_rpm; }
+    GraphMaskTools *maskTools() const { return m_maskTools; }
     // The current level array (unconverted) and the main series' values.
     const QVector<double> &levels() const { return m_levels; }
     const QVector<double> &plotted() const { return m_plotted; }
@@ -106,11 +109,11 @@ protected:
     void print() override;
     void closeEvent(QCloseEvent *event) override;
 
-    // Hooks of the features that draw into this window later (masks, linear masks,
-    // defect frequencies, middle line): called after every rebuild.
-    virtual void drawMasks() {}
+    // Draws the masks and linear-mask lines after every rebuild.
+    void drawMasks();
 
 private:
+    friend class GraphMaskTools;
     void createToolBars();
     void initialise();
     void setMeasurement();
@@ -166,7 +169,9 @@ private:
     QToolBar *m_apfcBar;
     QCheckBox *m_amplitude, *m_phase;
     QLabel *m_apfcAmplitude, *m_apfcFrequency, *m_apfcPhase;
+    QToolBar *m_maskBar, *m_linearMaskBar;
+    GraphMaskTools *m_maskTools;
     // Features still to come: shown where they apply, disabled.
-    QToolBar *m_maskBar, *m_linearMaskBar, *m_defectBar, *m_middleLineBar;
+    QToolBar *m_defectBar, *m_middleLineBar;
     NodePropertiesFrame *m_properties;
 };

@@ -10,6 +10,7 @@
 #include "base/Settings.h"
 #include "base/ui/WaitWindow.h"
 #include "db/TdmData.h"
+#include "db/tree/MaskStore.h"
 #include "db/tree/NodeRemarks.h"
 #include "db/tree/ui/NameDialog.h"
 #include "db/tree/ui/NodeTreeModel.h"
@@ -405,6 +406,42 @@ private Q_SLOTS:
         saveShowDeleted(false);
         QCOMPARE(points(), before - 1);
         QCOMPARE(form.windowTitle(), title);
+    }
+
+    void linearMaskReferenceRenamesLinesOnlyAfterYes()
+    {
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
+        MainWindow form;
+        LinearMask bearing;
+        for (int i = 0; i < 10; ++i)
+            bearing.lines << LinearMaskLine {QStringLiteral("old %1").arg(i), float(i + 1), true};
+        const int id = MaskStore(*form.module(WorkingRole)).storeLinearMask(0, QStringLiteral("6205"), bearing);
+        QAction *command = form.action(QStringLiteral("acLinearMaskReference"));
+        QVERIFY(command->isEnabled());
+        QStringList seen;
+        QString answer;
+        QTimer poll;
+        UiTest::onDialog<QMessageBox>(poll, this, [&](QMessageBox *box) {
+            seen << box->text();
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == answer || b->text() == QStringLiteral("OK")) {
+                    b->click();
+                    return;
+                }
+        });
+        answer = QStringLiteral("&No");
+        command->trigger();
+        QCOMPARE(seen.size(), 1);
+        QVERIFY(seen.first().contains(QStringLiteral("ten lines")));
+        QCOMPARE(MaskStore(*form.module(WorkingRole)).linearMask(id)->lines.first().name, QStringLiteral("old 0"));
+        answer = QStringLiteral("&Yes");
+        command->trigger();
+        poll.stop();
+        QCOMPARE(seen.last(), QStringLiteral("Processing of Linear masks reference is finished."));
+        const LinearMask renamed = *MaskStore(*form.module(WorkingRole)).linearMask(id);
+        QCOMPARE(renamed.lines.first().name, QStringLiteral("Outer ring defect"));
+        QCOMPARE(renamed.lines.last().name, QStringLiteral("Rotation frequency (N)"));
+        QCOMPARE(renamed.lines[3].coded, 4.0f);
     }
 
     void clickingAMeasurementShowsItsValuesAndChart()

@@ -1,0 +1,45 @@
+#include "views/MaskMeasurement.h"
+
+#include "db/tree/MaskStore.h"
+
+#include <cmath>
+
+namespace MaskMeasurement {
+
+DecodedMeasurement build(const MaskInfo &mask)
+{
+    static const double Bands[34] = {4,    5,    6.3,  8,    10,   12.5, 16,   20,   25,   31.5, 40,  50,
+                                     63,   80,   100,  125,  160,  200,  250,  315,  400,  500,  630, 800,
+                                     1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000};
+    constexpr double Level = 0.001;
+    DecodedMeasurement m;
+    m.type = mask.dataType;
+    m.calculated = true;
+    m.header = QByteArray(74, '\0');
+    m.quantity = qBound(0, mask.parameter, 2);
+    if (mask.dataType == MeasType::ThirdOctave) {
+        for (double f : Bands)
+            m.x << f;
+        m.bands = QVector<double>(34, Level);
+        m.minFrequency = int(std::lround(Bands[0]));
+        m.maxFrequency = int(std::lround(Bands[33]));
+        m.lineCount = 34;
+        m.maximum[m.quantity] = 10;
+    } else {
+        const int n = qMax(1, mask.lineCount);
+        for (int i = 0; i < n; ++i)
+            m.x << mask.minFrequency + double(mask.maxFrequency - mask.minFrequency) * i / n;
+        for (auto &y : m.y)
+            y = QVector<double>(n, 0);
+        m.y[m.quantity].fill(Level);
+        m.minFrequency = mask.minFrequency;
+        m.maxFrequency = mask.maxFrequency;
+        m.lineCount = n;
+        m.maximum[m.quantity] = 100;
+    }
+    m.xMin = m.x.first();
+    m.xMax = m.x.last();
+    return m;
+}
+
+} // namespace MaskMeasurement

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "db/tree/LinearMask.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QVector>
+
+#include <optional>
+
+class GraphWindow;
+class QAction;
+class QCPGraph;
+class QCPItemStraightLine;
+class QSpinBox;
+class QToolBar;
+class QToolButton;
+class TdmData;
+
+// The graph window's spectrum-mask and linear-mask tools: drawing the point's mask and
+// bearing lines, creating, editing (Ctrl+arrows), saving, choosing and unlinking masks.
+// The mask is held as shown (dB or linear) until it is saved.
+class GraphMaskTools : public QObject
+{
+    Q_OBJECT
+public:
+    explicit GraphMaskTools(GraphWindow *window);
+
+    QToolBar *maskBar() const { return m_maskBar; }
+    QToolBar *linearMaskBar() const { return m_linearBar; }
+
+    // A new opening: mask saved, not edited, steps 1 and 5.
+    void reset();
+    // After the chart was rebuilt: the linked mask (reloaded unless it has unsaved edits,
+    // or when reload) and the linear-mask lines.
+    void draw(bool reload);
+    void drawLinearMask();
+    // Asks before unsaved edits are dropped; false when the user keeps them. On true the
+    // mask counts as saved (the next draw reloads it).
+    bool mayDiscard();
+    // The user closes the window: offers to save unsaved edits.
+    void offerSave();
+    // The window gives the chart back: forgets the drawn items.
+    void closing();
+    // Ctrl+arrows while editing; true when the key was used.
+    bool key(int key, Qt::KeyboardModifiers modifiers);
+    // Y of the cursor while editing (the mask value at index); nullopt otherwise.
+    std::optional<double> editedValue(int index) const;
+    void updateEnabling();
+
+    // The commands (the buttons call these).
+    void createMask();
+    void setEditing(bool on);
+    bool saveMask();
+    void selectMask();
+    void unlinkMask();
+    void selectLinearMask();
+    void unlinkLinearMask();
+    void editLines();
+
+    bool saved() const { return m_saved; }
+    bool editing() const { return m_editing; }
+    int maskId() const { return m_maskId; }
+    int linearMaskId() const { return m_linearId; }
+    const QVector<QPointF> &mask() const { return m_mask; }
+    // Frequencies of the linear-mask lines drawn.
+    QVector<double> linearLines() const;
+    void setSteps(int dx, int dy);
+
+private:
+    TdmData *database() const;
+    bool spectrum() const;
+    void loadMask();
+    void plotMask();
+    void plotPreview(const QVector<QPointF> &points);
+    void drawLines(QVector<QPointer<QCPItemStraightLine>> &items, const LinearMask *mask, bool preview);
+    void previewLinearMask(int id);
+    void findLinearMask();
+
+    GraphWindow *m_window;
+    QToolBar *m_maskBar, *m_linearBar;
+    QAction *m_create, *m_edit, *m_save, *m_select, *m_unlink;
+    QAction *m_selectLinear, *m_unlinkLinear, *m_lines;
+    QToolButton *m_linesButton = nullptr;
+    QSpinBox *m_dx, *m_dy;
+
+    QVector<QPointF> m_mask; // (frequency, shown level)
+    int m_maskId = 0;
+    bool m_saved = true;
+    bool m_editing = false;
+    int m_linearId = 0;
+    std::optional<LinearMask> m_linear;
+    QPointer<QCPGraph> m_maskGraph, m_previewGraph;
+    QVector<QPointer<QCPItemStraightLine>> m_lineItems, m_previewItems;
+};

@@ -1,0 +1,133 @@
+#include "views/ui/LinearMaskList.h"
+
+#include "base/OrvantaError.h"
+#include "base/ui/ErrorReport.h"
+#include "db/tree/MaskStore.h"
+#include "views/ui/IncrementalSearch.h"
+#include "views/ui/LinearMaskEditor.h"
+#include "views/ui/MaskListTable.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+LinearMaskList::LinearMaskList(TdmData &db, Use use, int currentId, std::function<void(int)> preview, QWidget *parent)
+    : QDialog(parent), m_db(db), m_preview(std::move(preview))
+{
+    setObjectName(QStringLiteral("LinearMaskList"));
+    setWindowTitle(use == Use::Bearing ? tr("Bearings (linear masks parameters)") : tr("Linear masks"));
+    auto *layout = new QVBoxLayout(this);
+    m_search = new QLabel(this);
+    layout->addWidget(m_search);
+    m_table = MaskListTable::create(this, {tr("Date"), tr("Name"), tr("Lines")});
+    layout->addWidget(m_table, 1);
+    new IncrementalSearch(m_table, 1, m_search);
+    auto *row = new QHBoxLayout;
+    const auto button = [&](const QString &text, const QString &name) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false); // Enter chooses (Select), whatever was clicked last
+        row->addWidget(b);
+        return b;
+    };
+    connect(button(tr("Add"), QStringLiteral("btnAdd")), &QPushButton::clicked, this, &LinearMaskList::addMask);
+    connect(button(tr("Edit"), QStringLiteral("btnEdit")), &QPushButton::clicked, this, &LinearMaskList::editMask);
+    connect(button(tr("Delete"), QStringLiteral("btnDelete")), &QPushButton::clicked, this,
+            &LinearMaskList::deleteCurrent);
+    m_previewOn = new QCheckBox(tr("Preview"), this);
+    m_previewOn->setChecked(true);
+    m_previewOn->setVisible(use == Use::Chooser && m_preview);
+    row->addWidget(m_previewOn);
+    row->addStretch();
+    if (use != Use::Catalogue) {
+        QPushButton *select = button(tr("Select"), QStringLiteral("btnSelect"));
+        select->setToolTip(tr("Link selected mask to the point"));
+        select->setDefault(true);
+        connect(select, &QPushButton::clicked, this, &QDialog::accept);
+        connect(m_table, &QTableWidget::itemDoubleClicked, this, &QDialog::accept);
+    }
+    QPushButton *cancel = button(use == Use::Catalogue ? tr("Close") : tr("Cancel"), QStringLiteral("btnCancel"));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(row);
+    connect(m_table, &QTableWidget::currentCellChanged, this, &LinearMaskList::previewCurrent);
+    connect(m_previewOn, &QCheckBox::toggled, this, &LinearMaskList::previewCurrent);
+    if (use != Use::Chooser)
+        m_preview = nullptr;
+    resize(460, 420);
+    reload(currentId);
+}
+
+void LinearMaskList::reload(int keepId)
+{
+    QVector<MaskInfo> masks;
+    try {
+        masks = MaskStore(m_db).linearMasks();
+    } catch (const OrvantaError &e) {
+        ErrorReport::show(e.message());
+    }
+    MaskListTable::fill(
+        m_table, masks,
+        [](const MaskInfo &m) {
+            return QStringList {m.date.toString(QStringLiteral("dd.MM.yyyy hh:mm")), m.name,
+                                QString::number(m.lineCount)};
+        },
+        keepId);
+    previewCurrent();
+}
+
+int LinearMaskList::currentId() const { return MaskListTable::currentId(m_table); }
+
+void LinearMaskList::previewCurrent()
+{
+    if (m_preview)
+        m_preview(m_previewOn->isChecked() ? currentId() : 0);
+}
+
+void LinearMaskList::addMask()
+{
+    LinearMaskEditor editor(m_db, 0, this);
+    if (editor.exec() == QDialog::Accepted)
+        reload(editor.maskId());
+}
+
+void LinearMaskList::editMask()
+{
+    const int id = currentId();
+    if (!id)
+        return;
+    LinearMaskEditor editor(m_db, id, this);
+    if (editor.exec() == QDialog::Accepted)
+        reload(id);
+}
+
+bool LinearMaskList::deleteCurrent()
+{
+    const int id = currentId();
+    if (!id || !MaskListTable::deleteAfterAsking(this, m_db, id, m_table->item(m_table->currentRow(), 1)->text()))
+        return false;
+    reload(-1);
+    return true;
+}
+
+int LinearMaskList::choose(QWidget *parent, TdmData &db, int currentId, std::function<void(int)> preview)
+{
+    LinearMaskList list(db, Use::Chooser, currentId, std::move(preview), parent);
+    MaskListTable::placeTopRight(&list);
+    return list.exec() == QDialog::Accepted ? list.currentId() : 0;
+}
+
+int LinearMaskList::chooseBearing(QWidget *parent, TdmData &db, int currentId)
+{
+    LinearMaskList list(db, Use::Bearing, currentId, nullptr, parent);
+    MaskListTable::placeTopRight(&list);
+    return list.exec() == QDialog::Accepted ? list.currentId() : 0;
+}
+
+void LinearMaskList::browse(QWidget *parent, TdmData &db)
+{
+    LinearMaskList list(db, Use::Catalogue, 0, nullptr, parent);
+    list.exec();
+}

@@ -1,0 +1,188 @@
+#include "views/ui/MasksTab.h"
+
+#include "base/OrvantaError.h"
+#include "base/Texts.h"
+#include "base/ui/ErrorReport.h"
+#include "base/ui/InputBox.h"
+#include "base/ui/MessageBox.h"
+#include "views/ui/LinearMaskEditor.h"
+#include "views/ui/MaskListTable.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const Letters[] = {"A", "V", "S"};
+
+QString parameterLetter(int p) { return QString::fromLatin1(Letters[qBound(0, p, 2)]); }
+
+} // namespace
+
+MasksTab::MasksTab(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MasksTab"));
+    auto *layout = new QVBoxLayout(this);
+    m_caption = new QLabel(tr("Mask attached to point"), this);
+    layout->addWidget(m_caption);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("lbMasks"));
+    layout->addWidget(m_list, 1);
+    m_fields = new QLabel(this);
+    m_fields->setObjectName(QStringLiteral("lblMaskFields"));
+    m_fields->setWordWrap(true);
+    layout->addWidget(m_fields);
+    auto *row = new QHBoxLayout;
+    const auto button = [&](const QString &text, const QString &name) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(name);
+        row->addWidget(b);
+        return b;
+    };
+    m_show = button(tr("Show mask"), QStringLiteral("btnShowMask"));
+    m_rename = button(tr("Name"), QStringLiteral("btnRenameMask"));
+    m_rename->setToolTip(tr("Rename Mask"));
+    m_detach = button(tr("Detach"), QStringLiteral("btnDetachMask"));
+    m_delete = button(tr("Delete"), QStringLiteral("btnDeleteMask"));
+    row->addStretch();
+    layout->addLayout(row);
+    connect(m_show, &QPushButton::clicked, this, &MasksTab::showMask);
+    connect(m_rename, &QPushButton::clicked, this, [this] {
+        const int r = m_list->currentRow();
+        if (r < 0 || r >= m_masks.size())
+            return;
+        QString name = m_masks[r].name;
+        if (InputBox::ask(this, tr("Rename mask"), tr("Enter new name:"), name))
+            renameMask(name);
+    });
+    connect(m_detach, &QPushButton::clicked, this, &MasksTab::detachMask);
+    connect(m_delete, &QPushButton::clicked, this, &MasksTab::deleteMask);
+    connect(m_list, &QListWidget::currentRowChanged, this, &MasksTab::showFields);
+    setPoint(nullptr, 0);
+}
+
+QString MasksTab::entryText(const MaskInfo &mask)
+{
+    const QString kind = mask.type == MaskStore::Linear ? tr("Linear")
+                                                        : Texts::dataTypeName(mask.dataType) + QStringLiteral(" [")
+                                                              + parameterLetter(mask.parameter) + QLatin1Char(']');
+    return kind + QStringLiteral(" - ") + mask.name;
+}
+
+void MasksTab::setPoint(TdmData *db, int pointId)
+{
+    m_db = db;
+    m_point = pointId;
+    reload(0);
+}
+
+void MasksTab::reload(int keepRow)
+{
+    m_masks.clear();
+    if (m_db && m_point) {
+        try {
+            m_masks = MaskStore(*m_db).linkedMasks(m_point);
+        } catch (const OrvantaError &e) {
+            ErrorReport::show(e.message());
+        }
+    }
+    const QSignalBlocker block(m_list);
+    m_list->clear();
+    for (const MaskInfo &m : std::as_const(m_masks))
+        m_list->addItem(entryText(m));
+    const bool any = !m_masks.isEmpty();
+    if (!any)
+        m_list->addItem(tr("(masks not defined)"));
+    for (QWidget *w : std::initializer_list<QWidget *> {m_list, m_show, m_rename, m_detach, m_delete})
+        w->setEnabled(any);
+    if (any)
+        m_list->setCurrentRow(qBound(0, keepRow, int(m_masks.size()) - 1));
+    showFields();
+}
+
+int MasksTab::currentId() const
+{
+    const int r = m_list->currentRow();
+    return r >= 0 && r < m_masks.size() ? m_masks[r].id : 0;
+}
+
+void MasksTab::showFields()
+{
+    const int r = m_list->currentRow();
+    if (r < 0 || r >= m_masks.size() || m_masks[r].type != MaskStore::Spectrum) {
+        m_fields->clear();
+        return;
+    }
+    const MaskInfo &m = m_masks[r];
+    const QString type = m.dataType == 3 ? tr("1/3 octave filter") : tr("DFT spectrum");
+    m_fields->setText(tr("%1, parameter %2, %3 lines, %4 ... %5 Hz")
+                          .arg(type, parameterLetter(m.parameter))
+                          .arg(m.lineCount)
+                          .arg(m.minFrequency)
+                          .arg(m.maxFrequency));
+}
+
+void MasksTab::showMask()
+{
+    const int r = m_list->currentRow();
+    if (!m_db || r < 0 || r >= m_masks.size())
+        return;
+    if (m_masks[r].type != MaskStore::Linear) {
+        Q_EMIT spectrumMaskShown(m_masks[r]);
+        return;
+    }
+    LinearMaskEditor editor(*m_db, m_masks[r].id, this);
+    if (editor.exec() == QDialog::Accepted) {
+        reload(r);
+        Q_EMIT masksChanged();
+    }
+}
+
+bool MasksTab::renameMask(const QString &name)
+{
+    const int r = m_list->currentRow();
+    if (!m_db || r < 0 || r >= m_masks.size())
+        return false;
+    try {
+        if (!MaskStore(*m_db).rename(m_masks[r].id, name))
+            return false;
+    } catch (const OrvantaError &e) {
+        ErrorReport::show(e.message());
+        return false;
+    }
+    reload(r);
+    Q_EMIT masksChanged();
+    return true;
+}
+
+bool MasksTab::detachMask()
+{
+    const int r = m_list->currentRow();
+    if (!m_db || r < 0 || r >= m_masks.size())
+        return false;
+    if (!MessageBox::confirm(this, tr("Unlink mask \"%1\" from the point?").arg(m_masks[r].name)))
+        return false;
+    try {
+        MaskStore(*m_db).relink(m_point, m_masks[r].id, 0);
+    } catch (const OrvantaError &e) {
+        ErrorReport::show(e.message());
+        return false;
+    }
+    reload(r);
+    Q_EMIT masksChanged();
+    return true;
+}
+
+bool MasksTab::deleteMask()
+{
+    const int r = m_list->currentRow();
+    if (!m_db || r < 0 || r >= m_masks.size()
+        || !MaskListTable::deleteAfterAsking(this, *m_db, m_masks[r].id, m_masks[r].name))
+        return false;
+    reload(r);
+    Q_EMIT masksChanged();
+    return true;
+}

@@ -1,0 +1,384 @@
+#include "base/Language.h"
+#include "base/Settings.h"
+#include "base/Texts.h"
+#include "base/ui/ErrorReport.h"
+#include "db/DbSchema.h"
+#include "db/TdmData.h"
+#include "db/tree/MaskLookup.h"
+#include "db/tree/MaskStore.h"
+#include "db/tree/NodeRef.h"
+#include "db/tree/TreeContext.h"
+#include "meas/CoefficientTables.h"
+#include "meas/MeasCalculations.h"
+#include "meas/MeasurementDecoder.h"
+#include "meas/MeasurementGenerator.h"
+#include "support/TempHome.h"
+#include "support/UiTest.h"
+#include "views/GraphSource.h"
+#include "views/ui/GraphMaskTools.h"
+#include "views/ui/GraphWindow.h"
+#include "views/ui/IncrementalSearch.h"
+#include "views/ui/LinearMaskEditor.h"
+#include "views/ui/MaskChooser.h"
+#include "views/ui/MasksTab.h"
+#include "views/ui/PreviewChart.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+// A database with one point and an FFT spectrum under it, the graph window open on it.
+struct MaskDb {
+    explicit MaskDb(const TempHome &home) : folder(home.path() + QStringLiteral("Data/"))
+    {
+        QDir().mkpath(folder);
+        DbSchema::createDatabase(folder, DbSchema::currentVersion());
+        module.SetDataFolder(folder);
+        module.OpenTablesChecked();
+        int pid = 0;
+        for (int level = 0; level < 4; ++level) {
+            DbTable *t = module.levelTable(level);
+            t->append();
+            if (level > 0)
+                t->setValue(QStringLiteral("PID"), pid);
+            t->setValue(QStringLiteral("NAME"), QStringLiteral("N%1").arg(level));
+            t->post();
+            pid = t->value(QStringLiteral("ID")).toInt();
+        }
+        point = pid;
+        MeasurementGenerator::Params p;
+        p.type = 4;
+        p.lines = 400;
+        p.peaks = {{20, 2.0}};
+        m = MeasurementDecoder::decode(MeasurementGenerator::generate(p));
+        ComputeMeasurementValues(m, false, false);
+    }
+    QString folder;
+    TdmData module;
+    TreeContext ctx {module};
+    int point = 0;
+    DecodedMeasurement m;
+};
+
+QVector<int> linkedIds(TdmData &db, int point)
+{
+    QVector<int> ids;
+    for (const MaskInfo &i : MaskStore(db).linkedMasks(point))
+        ids << i.id;
+    return ids;
+}
+
+} // namespace
+
+class MaskToolsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<TempHome>();
+        LoadSettings();
+        Language::instance().create();
+        SetCoefficients(CoefficientTables::defaults());
+        ErrorReport::setBoxShown(false);
+        QStandardPaths::setTestModeEnabled(true);
+    }
+    void cleanup() { m_home.reset(); }
+
+    void createEditSaveAndLoseOnlyAfterAsking()
+    {
+        MaskDb db(*m_home);
+        DatabaseGraphSource source(db.ctx, db.point, db.m);
+        PreviewChart chart;
+        GraphWindow w;
+        GraphInput in;
+        in.measurement = &db.m;
+        in.source = &source;
+        in.descriptorText = QStringLiteral("FFT 400");
+        w.begin(&chart, in);
+        GraphMaskTools *tools = w.maskTools();
+        QVERIFY(tools->mask().isEmpty());
+        tools->setSteps(2, 10);
+        tools->createMask();
+        QVERIFY(!tools->saved());
+        QCOMPARE(tools->mask().size(), db.m.x.size());
+        // Line 20 carries the peak: the mask there is the peak raised by 10 % of the maximum.
+        double top = 0;
+        for (double v : w.plotted())
+            top = qMax(top, v);
+        QVERIFY(std::abs(tools->mask()[21].y() - (w.plotted()[20] + top / 10)) < 1e-9);
+
+        // Editing: Ctrl+Up raises the value at the cursor, Ctrl+Right spreads it on.
+        tools->setEditing(true);
+        w.setCursorIndex(5);
+        const double before = tools->mask()[5].y();
+        QTest::keyClick(w.chart(), Qt::Key_Up, Qt::ControlModifier);
+        QVERIFY(std::abs(tools->mask()[5].y() - (before + top / 10)) < 1e-9);
+        QTest::keyClick(w.chart(), Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(w.cursor().index(), 7);
+        QCOMPARE(tools->mask()[7].y(), tools->mask()[5].y());
+
+        // Unsaved: switching to dB asks first; No keeps the mask and the linear scale.
+        QString seen;
+        UiTest::answerNextMessageBox(this, QStringLiteral("&No"), &seen);
+        w.setDecibel(true);
+        QCOMPARE(seen, QStringLiteral("Current mask is not saved and will be lost, continue?"));
+        QVERIFY(!w.decibel());
+        QVERIFY(!tools->saved());
+
+        QVERIFY(tools->saveMask());
+        const int id = tools->maskId();
+        QVERIFY(id > 0);
+        QCOMPARE(linkedIds(db.module, db.point), QVector<int> {id});
+        const MaskInfo info = *MaskStore(db.module).info(id);
+        QCOMPARE(info.name, QStringLiteral("FFT 400"));
+        QCOMPARE(info.lineCount, int(db.m.x.size()));
+        QCOMPARE(MaskLookup::FindMask(db.module, db.point, db.m, MaskLookup::SpectrumMask, w.parameter()), id);
+
+        // Unlink asks; Cancel (No) keeps the link, Yes removes it.
+        UiTest::answerNextMessageBox(this, QStringLiteral("&No"), &seen);
+        tools->unlinkMask();
+        QCOMPARE(seen, QStringLiteral("Unlink mask from the current point"));
+        QCOMPARE(linkedIds(db.module, db.point), QVector<int> {id});
+        UiTest::answerNextMessageBox(this, QStringLiteral("&Yes"), &seen);
+        tools->unlinkMask();
+        QVERIFY(linkedIds(db.module, db.point).isEmpty());
+        QVERIFY(tools->mask().isEmpty());
+        w.finish();
+    }
+
+    void savingInDecibelsStoresLinearLevelsAndAsksBeforeRewriting()
+    {
+        MaskDb db(*m_home);
+        DatabaseGraphSource source(db.ctx, db.point, db.m);
+        PreviewChart chart;
+        GraphWindow w;
+        GraphInput in;
+        in.measurement = &db.m;
+        in.source = &source;
+        w.begin(&chart, in);
+        w.setDecibel(true);
+        GraphMaskTools *tools = w.maskTools();
+        tools->createMask();
+        QVERIFY(tools->saveMask());
+        const int id = tools->maskId();
+        // Rewriting an existing mask asks; No keeps it unsaved.
+        tools->setEditing(true);
+        w.setCursorIndex(3);
+        QTest::keyClick(w.chart(), Qt::Key_Up, Qt::ControlModifier);
+        QString seen;
+        UiTest::answerNextMessageBox(this, QStringLiteral("&No"), &seen);
+        QVERIFY(!tools->saveMask());
+        QCOMPARE(seen, QStringLiteral("Mask already exists, rewrite?"));
+        QVERIFY(!tools->saved());
+        UiTest::answerNextMessageBox(this, QStringLiteral("&Yes"), &seen);
+        QVERIFY(tools->saveMask());
+        QCOMPARE(tools->maskId(), id);
+        // Levels drawn in dB are stored linear: K dB above the reference is 10 R.
+        const CoefficientTables &k = currentCoefficients();
+        const int p = w.parameter();
+        const QVector<QPointF> shown = tools->mask();
+        const QVector<QPointF> stored = MaskStore(db.module).spectrumMask(id);
+        QCOMPARE(stored.size(), shown.size());
+        for (int i : {0, 3, 20}) {
+            const double expected = k.zeroLevel(p) * std::pow(10.0, shown[i].y() / k.decibelFactor(p));
+            QVERIFY2(std::abs(stored[i].y() - expected) <= 1e-5 * expected, qPrintable(QString::number(i)));
+        }
+        w.finish();
+        // Reopened in dB, the stored levels show as drawn.
+        w.begin(&chart, in);
+        w.setDecibel(true);
+        QVERIFY2(std::abs(tools->mask()[3].y() - shown[3].y()) < 1e-3,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(tools->mask()[3].y()).arg(shown[3].y()).arg(w.decibel())));
+        w.finish();
+    }
+
+    void closingWithAnUnsavedMaskOffersToSave()
+    {
+        MaskDb db(*m_home);
+        DatabaseGraphSource source(db.ctx, db.point, db.m);
+        PreviewChart chart;
+        GraphWindow w;
+        GraphInput in;
+        in.measurement = &db.m;
+        in.source = &source;
+        for (const char *button : {"&No", "&Yes"}) {
+            w.begin(&chart, in);
+            w.maskTools()->createMask();
+            QString seen;
+            UiTest::answerNextMessageBox(this, QString::fromLatin1(button), &seen);
+            w.close();
+            QCOMPARE(seen, QStringLiteral("Current mask not saved, save?"));
+            QVERIFY(!w.isOpen());
+            QCOMPARE(linkedIds(db.module, db.point).size(), button[1] == 'Y' ? 1 : 0);
+        }
+    }
+
+    void linearMaskLinesFollowTheTachometerValue()
+    {
+        MaskDb db(*m_home);
+        LinearMask bearing;
+        bearing.geometry = {9, 7.5, 0, 38.5, 25, 52};
+        bearing.lines = {{QStringLiteral("h"), 1003.5f, true}, {QStringLiteral("s"), 2.5f, true}};
+        MaskStore store(db.module);
+        const int id = store.storeLinearMask(0, QStringLiteral("6205"), bearing);
+        store.relink(db.point, 0, id);
+        DatabaseGraphSource source(db.ctx, db.point, db.m);
+        source.setRpm(600);
+        PreviewChart chart;
+        GraphWindow w;
+        GraphInput in;
+        in.measurement = &db.m;
+        in.source = &source;
+        w.begin(&chart, in);
+        QCOMPARE(w.maskTools()->linearMaskId(), id);
+        QVector<double> lines = w.maskTools()->linearLines();
+        QVERIFY(lines.contains(25.0));
+        QVERIFY(lines.contains(70.0) && lines.contains(105.0) && !lines.contains(35.0));
+        auto *tacho = w.findChild<QLineEdit *>(QStringLiteral("edTacho"));
+        QVERIFY(tacho);
+        tacho->setText(QStringLiteral("1200"));
+        Q_EMIT tacho->editingFinished();
+        lines = w.maskTools()->linearLines();
+        QVERIFY(lines.contains(50.0) && lines.contains(140.0) && !lines.contains(25.0));
+
+        QString seen;
+        UiTest::answerNextMessageBox(this, QStringLiteral("&No"), &seen);
+        w.maskTools()->unlinkLinearMask();
+        QCOMPARE(linkedIds(db.module, db.point), QVector<int> {id});
+        UiTest::answerNextMessageBox(this, QStringLiteral("&Yes"), &seen);
+        w.maskTools()->unlinkLinearMask();
+        QVERIFY(w.maskTools()->linearLines().isEmpty());
+        w.finish();
+    }
+
+    void editorNeedsCompleteGeometryAndLines()
+    {
+        MaskDb db(*m_home);
+        LinearMaskEditor editor(db.module, 0);
+        auto *add = editor.findChild<QPushButton *>(QStringLiteral("btnAdd"));
+        auto *save = editor.findChild<QPushButton *>(QStringLiteral("btnSave"));
+        QVERIFY(!add->isEnabled() && !save->isEnabled());
+        const auto type = [&](const char *name, const QString &text) {
+            QLineEdit *e = editor.field(QString::fromLatin1(name));
+            e->setText(text);
+            Q_EMIT e->editingFinished();
+        };
+        type("edZ", QStringLiteral("9"));
+        type("edD", QStringLiteral("7.5"));
+        type("edInner", QStringLiteral("52"));
+        type("edOuter", QStringLiteral("25"));
+        QVERIFY(!add->isEnabled()); // outer not above inner
+        type("edInner", QStringLiteral("25"));
+        type("edOuter", QStringLiteral("52"));
+        QCOMPARE(editor.field(QStringLiteral("edPitch"))->text(), QLocale().toString(38.5));
+        QVERIFY(add->isEnabled() && save->isEnabled());
+
+        // Saving without lines explains and keeps the editor open.
+        QString seen;
+        UiTest::answerNextMessageBox(this, QStringLiteral("OK"), &seen);
+        QVERIFY(!editor.save());
+        QVERIFY(seen.contains(QStringLiteral("\"Add\"")));
+        QVERIFY(MaskStore(db.module).linearMasks().isEmpty());
+
+        add->click();
+        QCOMPARE(editor.lineGrid()->rowCount(), 10);
+        QVERIFY(editor.save());
+        const auto stored = MaskStore(db.module).linearMask(editor.maskId());
+        QVERIFY(stored);
+        QCOMPARE(stored->lines.size(), 10);
+        QVERIFY(std::abs(stored->lines[0].coefficient() - 4.5 * (1 - 7.5 / 38.5)) < 1e-5);
+        QVERIFY(stored->lines[6].harmonics());
+        QVERIFY(!stored->lines[6].active);
+    }
+
+    void chooserDeletesOnlyAfterAskingAndSearchesByName()
+    {
+        MaskDb db(*m_home);
+        MaskStore store(db.module);
+        QVector<QPointF> points {{0, 1}, {1, 1}};
+        store.storeSpectrumMask(points, db.m, db.point, 1, 0, QStringLiteral("alpha"));
+        store.storeSpectrumMask(points, db.m, db.point, 1, 0, QStringLiteral("beta"));
+        QVector<int> previewed;
+        MaskChooser::Filter f {db.m.type, 1, db.m.minFrequency, db.m.maxFrequency, 400};
+        MaskChooser chooser(db.module, f, [&](int id) { previewed << id; });
+        QCOMPARE(chooser.table()->rowCount(), 2);
+        QVERIFY(!previewed.isEmpty() && previewed.last() != 0);
+
+        chooser.show();
+        QTest::keyClicks(chooser.table(), QStringLiteral("be"));
+        QCOMPARE(chooser.table()->item(chooser.table()->currentRow(), 1)->text(), QStringLiteral("beta"));
+        QCOMPARE(chooser.findChildren<QLabel *>().first()->text(), QStringLiteral("ПОИСК: be"));
+        QTest::keyClick(chooser.table(), Qt::Key_Escape);
+        QCOMPARE(chooser.table()->currentRow(), 0);
+
+        QString seen;
+        UiTest::answerNextMessageBox(this, QStringLiteral("&No"), &seen);
+        QVERIFY(!chooser.deleteCurrent());
+        QCOMPARE(seen, QStringLiteral("Delete mask \"alpha\" ?"));
+        QCOMPARE(chooser.table()->rowCount(), 2);
+        UiTest::answerNextMessageBox(this, QStringLiteral("&Yes"), &seen);
+        QVERIFY(chooser.deleteCurrent());
+        QCOMPARE(chooser.table()->rowCount(), 1);
+        QCOMPARE(linkedIds(db.module, db.point).size(), 1);
+    }
+
+    void masksTabListsRenamesDetachesAndDeletesAfterAsking()
+    {
+        MaskDb db(*m_home);
+        MasksTab tab;
+        tab.setPoint(&db.module, db.point);
+        QCOMPARE(tab.list()->item(0)->text(), QStringLiteral("(masks not defined)"));
+        QVERIFY(!tab.list()->isEnabled());
+        MaskStore store(db.module);
+        const int spectrum = store.storeSpectrumMask({{0, 1}}, db.m, db.point, 1, 0, QStringLiteral("limits"));
+        LinearMask bearing;
+        bearing.lines = {{QStringLiteral("l"), 1.0f, true}};
+        const int linear = store.storeLinearMask(0, QStringLiteral("6205"), bearing);
+        store.relink(db.point, 0, linear);
+        tab.setPoint(&db.module, db.point);
+        QCOMPARE(tab.list()->count(), 2);
+        QCOMPARE(tab.list()->item(0)->text(), Texts::dataTypeName(4) + QStringLiteral(" [V] - limits"));
+        QCOMPARE(tab.list()->item(1)->text(), QStringLiteral("Linear - 6205"));
+        QCOMPARE(tab.currentId(), spectrum);
+        QVERIFY(!tab.renameMask(QStringLiteral(" ")));
+        QVERIFY(tab.renameMask(QStringLiteral("new limits")));
+        QCOMPARE(tab.list()->item(0)->text(), Texts::dataTypeName(4) + QStringLiteral(" [V] - new limits"));
+
+        QString seen;
+        UiTest::answerNextMessageBox(this, QStringLiteral("&No"), &seen);
+        QVERIFY(!tab.detachMask());
+        QCOMPARE(seen, QStringLiteral("Unlink mask \"new limits\" from the point?"));
+        QCOMPARE(linkedIds(db.module, db.point).size(), 2);
+        UiTest::answerNextMessageBox(this, QStringLiteral("&Yes"), &seen);
+        QVERIFY(tab.detachMask());
+        QCOMPARE(linkedIds(db.module, db.point), QVector<int> {linear});
+        QVERIFY(store.info(spectrum)); // detached, not deleted
+
+        UiTest::answerNextMessageBox(this, QStringLiteral("&No"), &seen);
+        QVERIFY(!tab.deleteMask());
+        QCOMPARE(seen, QStringLiteral("Delete mask \"6205\" ?"));
+        QVERIFY(store.info(linear));
+        UiTest::answerNextMessageBox(this, QStringLiteral("&Yes"), &seen);
+        QVERIFY(tab.deleteMask());
+        QVERIFY(!store.info(linear));
+        QVERIFY(linkedIds(db.module, db.point).isEmpty());
+        QCOMPARE(tab.list()->item(0)->text(), QStringLiteral("(masks not defined)"));
+    }
+
+private:
+    std::unique_ptr<TempHome> m_home;
+};
+
+QTEST_MAIN(MaskToolsTest)
+#include "MaskToolsTest.moc"
