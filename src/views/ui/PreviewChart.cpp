@@ -152,6 +152,18 @@ void PreviewChart::draw(const PreviewSeries::Chart &chart, int typeCode)
 
 void PreviewChart::refresh() { replot(m_queuedReplots ? rpQueuedReplot : rpQueuedRefresh); }
 
+void PreviewChart::resizeEvent(QResizeEvent *event)
+{
+    if (!m_queuedReplots) {
+        QCustomPlot::resizeEvent(event);
+        return;
+    }
+    // Borrowed by the graph window: the redraw at the new size is the queued one, not a
+    // second one before it.
+    setViewport(rect());
+    replot(rpQueuedReplot);
+}
+
 void PreviewChart::setPhaseMarkersVisible(bool visible)
 {
     for (QCPAbstractItem *line : std::as_const(m_phaseMarkers))
