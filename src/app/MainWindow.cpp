@@ -1254,7 +1254,13 @@ void MainWindow::setStatusText(const QString &text)
         return;
     }
     m_statusText->setText(text);
-    m_statusText->repaint();
+    // A step's text is painted at once so that it shows during the work that follows;
+    // painting the label paints everything else pending in the window too, so this
+    // happens at most once a frame (40 ms) and never to clear the line.
+    if (!text.isEmpty() && (!m_statusPainted.isValid() || m_statusPainted.elapsed() >= 40)) {
+        m_statusText->repaint();
+        m_statusPainted.start();
+    }
 }
 
 QString MainWindow::statusText() const

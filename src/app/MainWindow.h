@@ -4,6 +4,7 @@
 #include "base/ProgressReporter.h"
 #include "db/DatabaseRole.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
 #include <QPersistentModelIndex>
@@ -249,6 +250,8 @@ private:
     DataPanel *m_dataPanel = nullptr;
 
     QLabel *m_statusText = nullptr;
+    // When the status line was last painted at once (it is at most once a frame).
+    QElapsedTimer m_statusPainted;
     QLabel *m_statusSecond = nullptr;
     QProgressBar *m_gauge = nullptr;
     QLabel *m_markedCount = nullptr;

@@ -283,7 +283,9 @@ void DataPanel::storeRemarks()
     }
 }
 
-void DataPanel::clear()
+void DataPanel::clear() { clearShown(true); }
+
+void DataPanel::clearShown(bool redrawChart)
 {
     if (m_remarksChanged)
         storeRemarks();
@@ -297,7 +299,7 @@ void DataPanel::clear()
     m_chartRemark->clear();
     m_setup->clear();
     m_setupRemark->clear();
-    m_chart->clearChart();
+    m_chart->clearChart(redrawChart);
     m_chart->setTag(0);
     for (int page : {DataPage, SpectrumPage, ParametersPage, MaskPage, ResourcePage})
         setPageVisible(page, false);
@@ -327,11 +329,13 @@ void DataPanel::showNode(TreeContext &ctx, int role, const NodeRef &ref, const Q
     // The wait window and the status line are reset however this ends.
     const auto reset = qScopeGuard([this, wait] {
         m_showing = false;
+        if (!m_drawn)
+            m_chart->refresh(); // cleared below without a redraw
         if (wait)
             wait->hideWait();
         Q_EMIT statusTextChanged(QString());
     });
-    clear();
+    clearShown(false);
     setPath(path);
     m_showing = true;
     NodeDataReader reader(ctx);

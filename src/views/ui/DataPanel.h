@@ -102,6 +102,8 @@ Q_SIGNALS:
     void statusTextChanged(const QString &text);
 
 private:
+    // clear() with the chart's redraw left to the caller when it draws next.
+    void clearShown(bool redrawChart);
     void createDataPage(QWidget *page);
     void setStatus(const QString &text);
     void setPageVisible(int page, bool visible);

@@ -154,6 +154,12 @@ void GraphViewBase::borrowChart(QCustomPlot *chart)
     // than again when the window is shown.
     chart->show();
     chart->setFocus();
+    // The overlay's paint buffer is made at the size the chart will have here (the
+    // window's last one) rather than at the data panel's and made again on showing.
+    if (m_chartGeometry.isValid()) {
+        chart->setGeometry(m_chartGeometry);
+        chart->setViewport(chart->rect());
+    }
     createOverlay();
 }
 
@@ -163,6 +169,7 @@ QCustomPlot *GraphViewBase::releaseChart()
     if (!chart)
         return nullptr;
     removeOverlay();
+    m_chartGeometry = chart->geometry();
     disconnect(chart, nullptr, this, nullptr);
     chart->removeEventFilter(this);
     chart->setInteractions(QCP::Interactions(m_savedInteractions));

@@ -117,6 +117,8 @@ private:
     void cursorIndexChanged();
 
     QPointer<QCustomPlot> m_chart;
+    // Where the chart sat in this window when it was last given back.
+    QRect m_chartGeometry;
     QCPLayer *m_overlay = nullptr;
     QCPItemLine *m_crossV = nullptr, *m_crossH = nullptr;
     QCPItemRect *m_band = nullptr;

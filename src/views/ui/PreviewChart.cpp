@@ -74,10 +74,11 @@ void PreviewChart::setTitles(const QString &title, const QString &footer)
     m_footer->setText(footer);
 }
 
-void PreviewChart::clearChart()
+void PreviewChart::clearChart(bool redraw)
 {
     reset();
-    refresh();
+    if (redraw)
+        refresh();
 }
 
 void PreviewChart::reset()
@@ -149,7 +150,19 @@ void PreviewChart::draw(const PreviewSeries::Chart &chart, int typeCode)
     zoom100();
 }
 
-void PreviewChart::refresh() { replot(m_queuedReplots ? rpQueuedReplot : rpRefreshHint); }
+void PreviewChart::refresh() { replot(m_queuedReplots ? rpQueuedReplot : rpQueuedRefresh); }
+
+void PreviewChart::resizeEvent(QResizeEvent *event)
+{
+    if (!m_queuedReplots) {
+        QCustomPlot::resizeEvent(event);
+        return;
+    }
+    // Borrowed by the graph window: the redraw at the new size is the queued one, not a
+    // second one before it.
+    setViewport(rect());
+    replot(rpQueuedReplot);
+}
 
 void PreviewChart::setPhaseMarkersVisible(bool visible)
 {

@@ -18,8 +18,8 @@ public:
     // Replaces whatever is drawn. typeCode selects the axis rules of the zoom (time
     // functions may go below 0).
     void draw(const PreviewSeries::Chart &chart, int typeCode);
-    // Removes every series, marker and title.
-    void clearChart();
+    // Removes every series, marker and title; redraws unless the caller draws next.
+    void clearChart(bool redraw = true);
     bool isEmpty() const { return m_typeCode == 0; }
 
     // Zoom to 120 % / 80 % around the middle; 100 % shows everything again.
@@ -39,7 +39,8 @@ public:
     // While on, the chart's own redraws are queued and coalesce into one on the next pass
     // of the event loop (the graph window changes many things at once).
     void setQueuedReplots(bool on) { m_queuedReplots = on; }
-    // Redraws now, or queued while queued replots are on.
+    // Redraws the chart's buffers now (the widget is painted with the window's next paint,
+    // once, rather than on every redraw), or queued while queued replots are on.
     void refresh();
 
     // The phase markers (vertical lines) shown or hidden.
@@ -53,6 +54,7 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void reset();
