@@ -23,7 +23,7 @@ bool run(const std::string &in, const std::string &out, bool deflating)
         std::fprintf(stderr, "cannot open %s or %s\n", in.c_str(), out.c_str());
         return false;
     }
-    z_stream z{};
+    z_stream z {};
     // 16 + MAX_WBITS: the gzip wrapper, as gzip writes it.
     int rc = deflating ? deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY)
                        : inflateInit2(&z, 16 + MAX_WBITS);

@@ -14,8 +14,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <malloc.h>
+#include <memory>
 #include <vector>
 
 namespace {

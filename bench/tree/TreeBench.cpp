@@ -365,7 +365,8 @@ int main(int argc, char **argv)
         if (!purge.empty())
             std::printf("(d) remove deleted engine %7.3f s   bare DELETE %7.3f s   ratio %.2fx (target <= 2x)\n",
                         median(purge), median(purgeFloor), median(purge) / median(purgeFloor));
-        BenchRows::print("tree.load", "(a) load the tree, TreeLoader / bare SELECT per table", "s", "-", load, loadFloor);
+        BenchRows::print("tree.load", "(a) load the tree, TreeLoader / bare SELECT per table", "s", "-", load,
+                         loadFloor);
         BenchRows::print("tree.copy", "(b) copy 5,000 measurements / bare INSERTs", "s", "2x", copy, appendFloor);
         BenchRows::print("tree.merge", "(c) merge them into another database / bare INSERTs", "s", "2x", merge,
                          appendFloor);

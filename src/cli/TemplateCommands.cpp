@@ -33,7 +33,7 @@ struct SetupKey {
 };
 
 // Setters of plain fields: they take any value the field can hold.
-template <typename T>
+template<typename T>
 std::function<bool(TemplateSetup &, double)> assign(T TemplateSetup::*part, auto field)
 {
     return [part, field](TemplateSetup &s, double v) {
@@ -42,7 +42,7 @@ std::function<bool(TemplateSetup &, double)> assign(T TemplateSetup::*part, auto
     };
 }
 
-template <typename T>
+template<typename T>
 std::function<double(const TemplateSetup &)> read(T TemplateSetup::*part, auto field)
 {
     return [part, field](const TemplateSetup &s) { return double((s.*part).*field); };
@@ -60,15 +60,28 @@ const std::vector<SetupKey> &setupKeys()
     const auto isApfc = [](const S &s) { return s.type == MeasType::Apfc; };
     const auto notApfc = [](const S &s) { return s.type != MeasType::Apfc; };
     static const std::vector<SetupKey> keys {
-        {"window", an, {"rectangle", "hanning", "blackman-harris"}, read(&S::analyser, &S::Analyser::window),
+        {"window",
+         an,
+         {"rectangle", "hanning", "blackman-harris"},
+         read(&S::analyser, &S::Analyser::window),
          assign(&S::analyser, &S::Analyser::window)},
-        {"carrier", an, kCarriers, read(&S::analyser, &S::Analyser::carrier), assign(&S::analyser, &S::Analyser::carrier),
-         [](const S &s) { return s.carrierEnabled(); }, "only with the Env amplifier"},
-        {"sensitivity", {Form::Analyser, Form::Bearing}, {}, [](const S &s) { return s.sensitivity; },
+        {"carrier", an, kCarriers, read(&S::analyser, &S::Analyser::carrier),
+         assign(&S::analyser, &S::Analyser::carrier), [](const S &s) { return s.carrierEnabled(); },
+         "only with the Env amplifier"},
+        {"sensitivity",
+         {Form::Analyser, Form::Bearing},
+         {},
+         [](const S &s) { return s.sensitivity; },
          [](S &s, double v) { return s.setSensitivity(v); }},
-        {"amplifier-params", an, {"auto", "manual"}, read(&S::analyser, &S::Analyser::amplifierManual),
+        {"amplifier-params",
+         an,
+         {"auto", "manual"},
+         read(&S::analyser, &S::Analyser::amplifierManual),
          assign(&S::analyser, &S::Analyser::amplifierManual)},
-        {"amplifier", an, {"lin", "t", "tt", "env"}, read(&S::analyser, &S::Analyser::amplifier),
+        {"amplifier",
+         an,
+         {"lin", "t", "tt", "env"},
+         read(&S::analyser, &S::Analyser::amplifier),
          [](S &s, double v) {
              if (!s.amplifierAllowed(int(v)))
                  return false;
@@ -80,202 +93,375 @@ const std::vector<SetupKey> &setupKeys()
              s.chooseQuantity(int(v));
              return true;
          }},
-        {"resolution", an, {"400", "800", "1600", "3200", "6400"}, read(&S::analyser, &S::Analyser::resolution),
-         assign(&S::analyser, &S::Analyser::resolution), [](const S &s) { return s.cutOffsEnabled(); },
+        {"resolution",
+         an,
+         {"400", "800", "1600", "3200", "6400"},
+         read(&S::analyser, &S::Analyser::resolution),
+         assign(&S::analyser, &S::Analyser::resolution),
+         [](const S &s) { return s.cutOffsEnabled(); },
          "only for FFT and time function templates"},
-        {"lpf", an, {}, [](const S &s) { return s.analyser.lowPassText.toDouble(); },
+        {"lpf",
+         an,
+         {},
+         [](const S &s) { return s.analyser.lowPassText.toDouble(); },
          [](S &s, double v) {
              s.chooseLowPass(QString::number(qint64(v)));
              s.leaveLowPass();
              return true;
          },
-         [](const S &s) { return s.cutOffsEnabled(); }, "only for FFT and time function templates"},
-        {"hpf", an, {"2", "10"}, read(&S::analyser, &S::Analyser::highPass), assign(&S::analyser, &S::Analyser::highPass),
-         [](const S &s) { return s.cutOffsEnabled(); }, "only for FFT and time function templates"},
-        {"sampling-length", an, {}, read(&S::analyser, &S::Analyser::samplingLength),
+         [](const S &s) { return s.cutOffsEnabled(); },
+         "only for FFT and time function templates"},
+        {"hpf",
+         an,
+         {"2", "10"},
+         read(&S::analyser, &S::Analyser::highPass),
+         assign(&S::analyser, &S::Analyser::highPass),
+         [](const S &s) { return s.cutOffsEnabled(); },
+         "only for FFT and time function templates"},
+        {"sampling-length",
+         an,
+         {},
+         read(&S::analyser, &S::Analyser::samplingLength),
          [](S &s, double v) {
              s.analyser.samplingLength = int(v);
              return v >= 1 && v <= 16;
          },
-         [](const S &s) { return s.samplingEnabled(); }, "only for time function templates"},
-        {"sample-period", an, {}, read(&S::analyser, &S::Analyser::samplePeriod),
+         [](const S &s) { return s.samplingEnabled(); },
+         "only for time function templates"},
+        {"sample-period",
+         an,
+         {},
+         read(&S::analyser, &S::Analyser::samplePeriod),
          [](S &s, double v) {
              s.analyser.samplePeriod = int(v);
              return v >= 30 && v <= 65535;
          },
-         [](const S &s) { return s.samplingEnabled(); }, "only for time function templates"},
-        {"averaging", an, {"off", "linear", "exp"}, read(&S::analyser, &S::Analyser::averaging),
+         [](const S &s) { return s.samplingEnabled(); },
+         "only for time function templates"},
+        {"averaging",
+         an,
+         {"off", "linear", "exp"},
+         read(&S::analyser, &S::Analyser::averaging),
          [](S &s, double v) {
              s.chooseAveraging(int(v));
              return true;
          },
-         notApfc, "not for APFC templates"},
-        {"averages", an, {}, read(&S::analyser, &S::Analyser::averages),
+         notApfc,
+         "not for APFC templates"},
+        {"averages",
+         an,
+         {},
+         read(&S::analyser, &S::Analyser::averages),
          [](S &s, double v) {
              s.analyser.averages = int(v);
              return v >= 0 && v <= 65535;
          },
-         [](const S &s) { return s.averagesEnabled(); }, "only while averaging is on"},
-        {"domain", an, {"frequency", "time"}, read(&S::analyser, &S::Analyser::timeDomain),
-         assign(&S::analyser, &S::Analyser::timeDomain), notApfc, "not for APFC templates"},
-        {"trigger", an, {"external", "internal"}, read(&S::analyser, &S::Analyser::triggerInternal),
+         [](const S &s) { return s.averagesEnabled(); },
+         "only while averaging is on"},
+        {"domain",
+         an,
+         {"frequency", "time"},
+         read(&S::analyser, &S::Analyser::timeDomain),
+         assign(&S::analyser, &S::Analyser::timeDomain),
+         notApfc,
+         "not for APFC templates"},
+        {"trigger",
+         an,
+         {"external", "internal"},
+         read(&S::analyser, &S::Analyser::triggerInternal),
          assign(&S::analyser, &S::Analyser::triggerInternal)},
-        {"threshold", an, {}, read(&S::analyser, &S::Analyser::threshold),
+        {"threshold",
+         an,
+         {},
+         read(&S::analyser, &S::Analyser::threshold),
          [](S &s, double v) {
              s.analyser.threshold = int(v);
              return v >= 0 && v <= 99;
          },
-         [](const S &s) { return s.thresholdEnabled(); }, "only with the internal trigger"},
-        {"start-mode", an, {"freerun", "rise", "fall"}, read(&S::analyser, &S::Analyser::startMode),
+         [](const S &s) { return s.thresholdEnabled(); },
+         "only with the internal trigger"},
+        {"start-mode",
+         an,
+         {"freerun", "rise", "fall"},
+         read(&S::analyser, &S::Analyser::startMode),
          [](S &s, double v) {
              s.chooseStartMode(int(v));
              return true;
          }},
-        {"delay", an, {}, read(&S::analyser, &S::Analyser::delay),
+        {"delay",
+         an,
+         {},
+         read(&S::analyser, &S::Analyser::delay),
          [](S &s, double v) {
              s.analyser.delay = int(v);
              return v >= 0 && v <= 65535;
          },
-         [](const S &s) { return s.delayEnabled(); }, "only with the rise or fall start mode"},
+         [](const S &s) { return s.delayEnabled(); },
+         "only with the rise or fall start mode"},
         {"phase", an, kOnOff, read(&S::analyser, &S::Analyser::phase), assign(&S::analyser, &S::Analyser::phase),
          [](const S &s) { return s.trackingEnabled(); }, "only for FFT and time function templates"},
         {"tracking", an, kOnOff, read(&S::analyser, &S::Analyser::tracking),
          assign(&S::analyser, &S::Analyser::tracking), [](const S &s) { return s.trackingEnabled(); },
          "only for FFT and time function templates"},
-        {"sync-k", an, {}, read(&S::analyser, &S::Analyser::synchroK), assign(&S::analyser, &S::Analyser::synchroK),
-         [](const S &s) { return s.synchroKEnabled(); }, "only with tracking analysis"},
-        {"step", an, {"linear", "1/3", "1/6", "1/12"},
+        {"sync-k",
+         an,
+         {},
+         read(&S::analyser, &S::Analyser::synchroK),
+         assign(&S::analyser, &S::Analyser::synchroK),
+         [](const S &s) { return s.synchroKEnabled(); },
+         "only with tracking analysis"},
+        {"step",
+         an,
+         {"linear", "1/3", "1/6", "1/12"},
          [](const S &s) { return s.analyser.stepByte % 4 ? -1.0 : s.analyser.stepByte / 4.0; },
          [](S &s, double v) {
              s.analyser.stepByte = int(v) * 4;
              return true;
          },
-         isApfc, "only for APFC templates"},
-        {"direction", an, {"run-up", "coast-down"}, read(&S::analyser, &S::Analyser::direction),
-         assign(&S::analyser, &S::Analyser::direction), isApfc, "only for APFC templates"},
-        {"repetition", an, {"continuous", "once"}, read(&S::analyser, &S::Analyser::repetition),
-         assign(&S::analyser, &S::Analyser::repetition), isApfc, "only for APFC templates"},
-        {"from", an, {}, read(&S::analyser, &S::Analyser::fromFrequency),
+         isApfc,
+         "only for APFC templates"},
+        {"direction",
+         an,
+         {"run-up", "coast-down"},
+         read(&S::analyser, &S::Analyser::direction),
+         assign(&S::analyser, &S::Analyser::direction),
+         isApfc,
+         "only for APFC templates"},
+        {"repetition",
+         an,
+         {"continuous", "once"},
+         read(&S::analyser, &S::Analyser::repetition),
+         assign(&S::analyser, &S::Analyser::repetition),
+         isApfc,
+         "only for APFC templates"},
+        {"from",
+         an,
+         {},
+         read(&S::analyser, &S::Analyser::fromFrequency),
          [](S &s, double v) {
              s.analyser.fromFrequency = float(v);
              return v >= 1;
          },
-         isApfc, "only for APFC templates"},
-        {"to", an, {}, read(&S::analyser, &S::Analyser::toFrequency),
+         isApfc,
+         "only for APFC templates"},
+        {"to",
+         an,
+         {},
+         read(&S::analyser, &S::Analyser::toFrequency),
          [](S &s, double v) {
              s.analyser.toFrequency = float(v);
              return v >= 1;
          },
-         isApfc, "only for APFC templates"},
-        {"harmonic", an, {}, read(&S::analyser, &S::Analyser::harmonic), assign(&S::analyser, &S::Analyser::harmonic),
-         isApfc, "only for APFC templates"},
-        {"points", an, {}, read(&S::analyser, &S::Analyser::points),
+         isApfc,
+         "only for APFC templates"},
+        {"harmonic",
+         an,
+         {},
+         read(&S::analyser, &S::Analyser::harmonic),
+         assign(&S::analyser, &S::Analyser::harmonic),
+         isApfc,
+         "only for APFC templates"},
+        {"points",
+         an,
+         {},
+         read(&S::analyser, &S::Analyser::points),
          [](S &s, double v) {
              s.analyser.points = v;
              return v >= 1 && v <= 256;
          },
-         isApfc, "only for APFC templates"},
+         isApfc,
+         "only for APFC templates"},
         // The channel form.
-        {"input1", ch, {"in1", "in2", "in3", "off"}, read(&S::channels, &S::Channels::input1),
-         assign(&S::channels, &S::Channels::input1), [](const S &s) { return !s.singleChannel(); },
+        {"input1",
+         ch,
+         {"in1", "in2", "in3", "off"},
+         read(&S::channels, &S::Channels::input1),
+         assign(&S::channels, &S::Channels::input1),
+         [](const S &s) { return !s.singleChannel(); },
          "fixed on the single-channel analyser"},
-        {"amp1", ch, {"lin", "int1", "int2", "env"}, read(&S::channels, &S::Channels::amp1),
+        {"amp1",
+         ch,
+         {"lin", "int1", "int2", "env"},
+         read(&S::channels, &S::Channels::amp1),
          [](S &s, double v) {
              s.channels.amp1 = int(v);
              return !(s.singleChannel() && v == 3);
          }},
-        {"input2", ch, {"in1", "in2", "in3", "off"}, read(&S::channels, &S::Channels::input2),
-         assign(&S::channels, &S::Channels::input2), [](const S &s) { return !s.singleChannel(); },
+        {"input2",
+         ch,
+         {"in1", "in2", "in3", "off"},
+         read(&S::channels, &S::Channels::input2),
+         assign(&S::channels, &S::Channels::input2),
+         [](const S &s) { return !s.singleChannel(); },
          "not on the single-channel analyser"},
-        {"amp2", ch, {"lin", "int1", "int2", "env"}, read(&S::channels, &S::Channels::amp2),
-         assign(&S::channels, &S::Channels::amp2), [](const S &s) { return !s.singleChannel(); },
+        {"amp2",
+         ch,
+         {"lin", "int1", "int2", "env"},
+         read(&S::channels, &S::Channels::amp2),
+         assign(&S::channels, &S::Channels::amp2),
+         [](const S &s) { return !s.singleChannel(); },
          "not on the single-channel analyser"},
-        {"envelope-carrier", ch, {"2", "4", "8", "16", "32"}, read(&S::channels, &S::Channels::carrier),
-         assign(&S::channels, &S::Channels::carrier), [](const S &s) { return !s.singleChannel(); },
+        {"envelope-carrier",
+         ch,
+         {"2", "4", "8", "16", "32"},
+         read(&S::channels, &S::Channels::carrier),
+         assign(&S::channels, &S::Channels::carrier),
+         [](const S &s) { return !s.singleChannel(); },
          "not on the single-channel analyser"},
-        {"window", ch, {"rectangle", "hanning"}, read(&S::channels, &S::Channels::window),
+        {"window",
+         ch,
+         {"rectangle", "hanning"},
+         read(&S::channels, &S::Channels::window),
          assign(&S::channels, &S::Channels::window)},
-        {"lines", ch, {}, read(&S::channels, &S::Channels::lines),
+        {"lines",
+         ch,
+         {},
+         read(&S::channels, &S::Channels::lines),
          [](S &s, double v) {
              s.channels.lines = int(v);
              return s.resolutionList().contains(QString::number(v));
          }},
-        {"lpf", ch, {}, read(&S::channels, &S::Channels::maxFrequency),
+        {"lpf",
+         ch,
+         {},
+         read(&S::channels, &S::Channels::maxFrequency),
          [](S &s, double v) {
              s.channels.maxFrequency = int(v);
              return v >= 125 && v <= 37000;
          }},
-        {"hpf", ch, {"2", "10"}, read(&S::channels, &S::Channels::highPass), assign(&S::channels, &S::Channels::highPass)},
-        {"start", ch, {"freerun", "internal", "external"}, read(&S::channels, &S::Channels::start),
+        {"hpf",
+         ch,
+         {"2", "10"},
+         read(&S::channels, &S::Channels::highPass),
+         assign(&S::channels, &S::Channels::highPass)},
+        {"start",
+         ch,
+         {"freerun", "internal", "external"},
+         read(&S::channels, &S::Channels::start),
          assign(&S::channels, &S::Channels::start)},
-        {"averaging", ch,
+        {"averaging",
+         ch,
          {"off", "linear-time", "exponential-time", "linear-frequency", "exponential-frequency"},
-         read(&S::channels, &S::Channels::averaging), assign(&S::channels, &S::Channels::averaging)},
-        {"n", ch, {}, read(&S::channels, &S::Channels::n),
+         read(&S::channels, &S::Channels::averaging),
+         assign(&S::channels, &S::Channels::averaging)},
+        {"n",
+         ch,
+         {},
+         read(&S::channels, &S::Channels::n),
          [](S &s, double v) {
              s.channels.n = int(v);
              const int n = int(v);
              return n >= 2 && n <= 256 && (n & (n - 1)) == 0;
          }},
         // Bearing, balancing, slide bearing, thermometer.
-        {"initial-level", {Form::Bearing}, {}, read(&S::bearing, &S::Bearing::initialLevel),
+        {"initial-level",
+         {Form::Bearing},
+         {},
+         read(&S::bearing, &S::Bearing::initialLevel),
          assign(&S::bearing, &S::Bearing::initialLevel)},
-        {"shaft-diameter", {Form::Bearing}, {}, read(&S::bearing, &S::Bearing::shaftDiameter),
+        {"shaft-diameter",
+         {Form::Bearing},
+         {},
+         read(&S::bearing, &S::Bearing::shaftDiameter),
          [](S &s, double v) {
              s.setBearingSize(int(v), s.bearing.speed);
              return v >= 0 && v <= 65535;
          }},
-        {"speed", {Form::Bearing}, {}, read(&S::bearing, &S::Bearing::speed),
+        {"speed",
+         {Form::Bearing},
+         {},
+         read(&S::bearing, &S::Bearing::speed),
          [](S &s, double v) {
              s.setBearingSize(s.bearing.shaftDiameter, int(v));
              return v >= 0 && v <= 65535;
          }},
-        {"points", {Form::Balancing}, {}, read(&S::balancing, &S::Balancing::points),
+        {"points",
+         {Form::Balancing},
+         {},
+         read(&S::balancing, &S::Balancing::points),
          [](S &s, double v) {
              s.balancing.points = int(v);
              return v >= std::max(1, s.balancing.planes) && v <= 14;
          }},
-        {"planes", {Form::Balancing}, {}, read(&S::balancing, &S::Balancing::planes),
+        {"planes",
+         {Form::Balancing},
+         {},
+         read(&S::balancing, &S::Balancing::planes),
          [](S &s, double v) {
              s.choosePlanes(int(v));
              return v >= 1 && v <= 8;
          }},
-        {"unknowns", {Form::Balancing}, {}, read(&S::balancing, &S::Balancing::unknowns),
+        {"unknowns",
+         {Form::Balancing},
+         {},
+         read(&S::balancing, &S::Balancing::unknowns),
          [](S &s, double v) {
              s.balancing.unknowns = int(v);
              return v >= 0 && v <= s.balancing.planes;
          }},
-        {"optimisations", {Form::Balancing}, {}, read(&S::balancing, &S::Balancing::optimisations),
+        {"optimisations",
+         {Form::Balancing},
+         {},
+         read(&S::balancing, &S::Balancing::optimisations),
          [](S &s, double v) {
              s.balancing.optimisations = int(v);
              return v >= 0 && v <= 99;
          }},
-        {"rotation", {Form::Balancing}, {}, read(&S::balancing, &S::Balancing::rotation),
+        {"rotation",
+         {Form::Balancing},
+         {},
+         read(&S::balancing, &S::Balancing::rotation),
          [](S &s, double v) {
              s.balancing.rotation = float(v);
              return v >= 0 && v <= 100000;
          }},
-        {"mode", {Form::Balancing}, kQuantities, read(&S::balancing, &S::Balancing::mode),
+        {"mode",
+         {Form::Balancing},
+         kQuantities,
+         read(&S::balancing, &S::Balancing::mode),
          assign(&S::balancing, &S::Balancing::mode)},
-        {"tear", {Form::SlideBearing}, {}, read(&S::slideBearing, &S::SlideBearing::tear),
+        {"tear",
+         {Form::SlideBearing},
+         {},
+         read(&S::slideBearing, &S::SlideBearing::tear),
          assign(&S::slideBearing, &S::SlideBearing::tear)},
-        {"wear", {Form::SlideBearing}, {}, read(&S::slideBearing, &S::SlideBearing::wear),
+        {"wear",
+         {Form::SlideBearing},
+         {},
+         read(&S::slideBearing, &S::SlideBearing::wear),
          assign(&S::slideBearing, &S::SlideBearing::wear)},
-        {"wear-indication", {Form::SlideBearing}, {}, read(&S::slideBearing, &S::SlideBearing::wearIndication),
+        {"wear-indication",
+         {Form::SlideBearing},
+         {},
+         read(&S::slideBearing, &S::SlideBearing::wearIndication),
          assign(&S::slideBearing, &S::SlideBearing::wearIndication)},
-        {"grip", {Form::SlideBearing}, {}, read(&S::slideBearing, &S::SlideBearing::grip),
+        {"grip",
+         {Form::SlideBearing},
+         {},
+         read(&S::slideBearing, &S::SlideBearing::grip),
          assign(&S::slideBearing, &S::SlideBearing::grip)},
-        {"grip-indication", {Form::SlideBearing}, {}, read(&S::slideBearing, &S::SlideBearing::gripIndication),
+        {"grip-indication",
+         {Form::SlideBearing},
+         {},
+         read(&S::slideBearing, &S::SlideBearing::gripIndication),
          assign(&S::slideBearing, &S::SlideBearing::gripIndication)},
-        {"carrier", {Form::SlideBearing}, kCarriers,
+        {"carrier",
+         {Form::SlideBearing},
+         kCarriers,
          [](const S &s) { return s.slideBearing.carrierByte & ~0x0C ? -1.0 : s.slideBearing.carrierByte / 4.0; },
          [](S &s, double v) {
              s.slideBearing.carrierByte = int(v) * 4;
              return true;
          }},
-        {"rotation", {Form::SlideBearing}, {}, read(&S::slideBearing, &S::SlideBearing::rotation),
+        {"rotation",
+         {Form::SlideBearing},
+         {},
+         read(&S::slideBearing, &S::SlideBearing::rotation),
          assign(&S::slideBearing, &S::SlideBearing::rotation)},
-        {"unit", {Form::Thermometer}, {"C", "F"}, [](const S &s) { return double(s.thermometerUnit); },
+        {"unit",
+         {Form::Thermometer},
+         {"C", "F"},
+         [](const S &s) { return double(s.thermometerUnit); },
          [](S &s, double v) {
              s.thermometerUnit = int(v);
              return true;
@@ -333,9 +519,9 @@ LoadedTemplate loadTemplate(TdmData &db, QStringList &args)
         throw DatabaseError(
             QStringLiteral("%1 (\"%2\") is a measurement, not a template; only templates carry a set-up")
                 .arg(t.node.toString(), cliPrintable(t.name)));
-    t.setup = TemplateSetup::fill(m.value(DbColumns::Measurements::TYPE).toInt(),
-                                  m.blob(DbColumns::Measurements::HEADER),
-                                  m.blobPrefix(DbColumns::Measurements::DATA, TemplateSetup::DescriptionSize));
+    t.setup =
+        TemplateSetup::fill(m.value(DbColumns::Measurements::TYPE).toInt(), m.blob(DbColumns::Measurements::HEADER),
+                            m.blobPrefix(DbColumns::Measurements::DATA, TemplateSetup::DescriptionSize));
     if (t.setup.form() == Form::None)
         throw DatabaseError(QStringLiteral("The template %1 is of type %2 (%3), which has no set-up")
                                 .arg(t.node.toString())
@@ -385,7 +571,8 @@ void apply(TemplateSetup &s, const QString &assignment)
                                 .arg(name, names.join(QStringLiteral(", "))));
     }
     if (k->enabled && !k->enabled(s))
-        throw DatabaseError(QStringLiteral("%1 cannot be set here: it applies %2").arg(name, QLatin1String(k->disabledWhy)));
+        throw DatabaseError(
+            QStringLiteral("%1 cannot be set here: it applies %2").arg(name, QLatin1String(k->disabledWhy)));
     double v = 0;
     if (!k->entries.isEmpty()) {
         const int i = k->entries.indexOf(text, Qt::CaseInsensitive);
@@ -401,10 +588,10 @@ void apply(TemplateSetup &s, const QString &assignment)
     }
     TemplateSetup changed = s;
     if (!k->set(changed, v)) {
-        const QString why = name == QLatin1String("sensitivity")
-                                ? QStringLiteral("the probe sensitivity must lie between 0 and %1")
-                                      .arg(TemplateSetup::MaxSensitivity)
-                                : QStringLiteral("the value is outside what the instrument accepts");
+        const QString why =
+            name == QLatin1String("sensitivity")
+                ? QStringLiteral("the probe sensitivity must lie between 0 and %1").arg(TemplateSetup::MaxSensitivity)
+                : QStringLiteral("the value is outside what the instrument accepts");
         throw DatabaseError(QStringLiteral("%1=%2 is refused: %3").arg(name, text, why));
     }
     s = changed;
@@ -441,8 +628,8 @@ int runTemplateSet(const QStringList &argsIn, CliContext &ctx)
         apply(t.setup, a);
     const QByteArray description = t.setup.writesDescription() ? t.setup.description() : QByteArray();
     if (!ShownNodeRows::WriteTemplateSetup(db, t.node, t.setup.header(), description))
-        throw DatabaseError(QStringLiteral("The template %1 could not be written: the database is read-only")
-                                .arg(t.node.toString()));
+        throw DatabaseError(
+            QStringLiteral("The template %1 could not be written: the database is read-only").arg(t.node.toString()));
     printSetup(ctx, t);
     return CliOk;
 }

@@ -407,20 +407,22 @@ int DbTable::deleteWhere(const TableFilter &filter)
     // Without blobs the deletion is one statement, atomic by itself: a failure leaves
     // nothing to take back, so inside a transaction it needs no savepoint.
     const std::function<void()> undo = m_blobFields.isEmpty() ? std::function<void()>([] {}) : nullptr;
-    runInWriteTransaction([&]() {
-        // The blobs first, while the rows still say which they are.
-        for (int fi : std::as_const(m_blobFields)) {
-            SqliteStatement b =
-                m_db.prepare(QStringLiteral("DELETE FROM blb.%1 WHERE \"RID\" IN (SELECT %2 FROM %3 WHERE %4)")
-                                 .arg(TableDef::quoted(m_def.field(fi).name), m_keyColumn, m_table, where));
-            bindAll(b, binds);
-            b.run();
-        }
-        SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where));
-        bindAll(st, binds);
-        st.run();
-        deleted = m_db.changes();
-    }, undo);
+    runInWriteTransaction(
+        [&]() {
+            // The blobs first, while the rows still say which they are.
+            for (int fi : std::as_const(m_blobFields)) {
+                SqliteStatement b =
+                    m_db.prepare(QStringLiteral("DELETE FROM blb.%1 WHERE \"RID\" IN (SELECT %2 FROM %3 WHERE %4)")
+                                     .arg(TableDef::quoted(m_def.field(fi).name), m_keyColumn, m_table, where));
+                bindAll(b, binds);
+                b.run();
+            }
+            SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where));
+            bindAll(st, binds);
+            st.run();
+            deleted = m_db.changes();
+        },
+        undo);
     if (deleted > 0) {
         m_blobCacheKey = -1;
         const RowRef ref = current();

@@ -65,9 +65,6 @@ QString RoleDatabaseOpener::seal() const
                        .arg(archive.size())
                        .arg(archive.lastModified().toMSecsSinceEpoch());
     for (const QFileInfo &f : QDir(m_folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
-        text += QStringLiteral("%1 %2 %3\n")
-                    .arg(f.fileName())
-                    .arg(f.size())
-                    .arg(f.lastModified().toMSecsSinceEpoch());
+        text += QStringLiteral("%1 %2 %3\n").arg(f.fileName()).arg(f.size()).arg(f.lastModified().toMSecsSinceEpoch());
     return text;
 }

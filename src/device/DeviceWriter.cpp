@@ -16,8 +16,8 @@
 #include "device/ReadState.h"
 #include "device/SerialLink.h"
 #include "device/WriteSelection.h"
-#include "meas/Cp866.h"
 #include "device/files/RouteFile.h"
+#include "meas/Cp866.h"
 #include "meas/LeBytes.h"
 #include "meas/TFirstClusterRec.h"
 

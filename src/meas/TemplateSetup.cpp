@@ -24,8 +24,7 @@ int clampU16(double v) { return int(std::clamp(v, 0.0, 65535.0)); }
 
 bool isAnalyserType(int type)
 {
-    return type == MeasType::ThirdOctave || type == MeasType::Fft || type == MeasType::Signal
-           || type == MeasType::Apfc;
+    return type == MeasType::ThirdOctave || type == MeasType::Fft || type == MeasType::Signal || type == MeasType::Apfc;
 }
 
 } // namespace
@@ -318,8 +317,8 @@ QByteArray TemplateSetup::header() const
         const Analyser &a = analyser;
         quint8 mode = flag(a.triggerInternal, 7);
         quint8 channel = flag(a.accelerometer, 6);
-        quint8 spectrum = quint8((a.window & 3) | ((a.carrier & 3) << 2) | ((a.resolution & 7) << 4)
-                                 | ((a.carrier & 4) << 5));
+        quint8 spectrum =
+            quint8((a.window & 3) | ((a.carrier & 3) << 2) | ((a.resolution & 7) << 4) | ((a.carrier & 4) << 5));
         quint8 state = flag(a.amplifierManual, 6) | flag(a.timeDomain, 7);
         if (cutOffsEnabled()) {
             channel |= flag(a.highPass, 7);

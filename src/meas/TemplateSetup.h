@@ -43,28 +43,28 @@ struct TemplateSetup {
 
     // The serial analyser's form (types 3, 4, 6, 8 for target 1).
     struct Analyser {
-        int window = 0;         // SpectrumFlags bits 0-1
-        int carrier = 0;        // SpectrumFlags bits 2-3 with bit 7 as third bit
+        int window = 0;               // SpectrumFlags bits 0-1
+        int carrier = 0;              // SpectrumFlags bits 2-3 with bit 7 as third bit
         bool amplifierManual = false; // StateFlags bit 6
-        int amplifier = AmpLin; // ChannelFlags bits 2-3
-        int quantity = 0;       // ChannelFlags bits 0-1
-        bool accelerometer = false; // ChannelFlags bit 6 (passes through)
-        int resolution = 0;     // SpectrumFlags bits 4-6
-        QString lowPassText;    // the low-pass box: MaxFrequency as typed
-        int lowPassCode = 0;    // ModeFlags bits 2-4
-        int highPass = 0;       // ChannelFlags bit 7
-        int samplingLength = 0; // ValueCount, type 6
-        int samplePeriod = 0;   // SamplePeriod, type 6
+        int amplifier = AmpLin;       // ChannelFlags bits 2-3
+        int quantity = 0;             // ChannelFlags bits 0-1
+        bool accelerometer = false;   // ChannelFlags bit 6 (passes through)
+        int resolution = 0;           // SpectrumFlags bits 4-6
+        QString lowPassText;          // the low-pass box: MaxFrequency as typed
+        int lowPassCode = 0;          // ModeFlags bits 2-4
+        int highPass = 0;             // ChannelFlags bit 7
+        int samplingLength = 0;       // ValueCount, type 6
+        int samplePeriod = 0;         // SamplePeriod, type 6
         int averaging = AveragingOff;
-        int averages = 0;        // Averages
-        bool timeDomain = false; // StateFlags bit 7
+        int averages = 0;             // Averages
+        bool timeDomain = false;      // StateFlags bit 7
         bool triggerInternal = false; // ModeFlags bit 7
-        int threshold = 0;       // TriggerLevel
-        int startMode = FreeRun; // ModeFlags bits 5-6
-        int delay = 0;           // Delay (type 8: u16 at 4)
-        bool phase = false;      // StateFlags bit 4
-        bool tracking = false;   // StateFlags bit 3
-        float synchroK = 0;      // SynchroK
+        int threshold = 0;            // TriggerLevel
+        int startMode = FreeRun;      // ModeFlags bits 5-6
+        int delay = 0;                // Delay (type 8: u16 at 4)
+        bool phase = false;           // StateFlags bit 4
+        bool tracking = false;        // StateFlags bit 3
+        float synchroK = 0;           // SynchroK
         // APFC (type 8)
         int stepByte = 0;        // byte 19: step code x 4
         int direction = 0;       // byte 24 bit 0: 0 run-up, 1 coast-down
@@ -77,19 +77,19 @@ struct TemplateSetup {
     // The drive-based analysers' channel form (type 4, target not 1); the analyser form of
     // types 4 and 6 carries the same words at 22-28.
     struct Channels {
-        int input1 = 0;   // u16 at 24
-        int amp1 = 0;     // u16 at 22
-        int input2 = 0;   // u16 at 28
-        int amp2 = 0;     // u16 at 26
-        int carrier = 0;  // u16 at 30
-        int window = 0;   // SpectrumFlags bits 0-1
-        int lines = 0;    // ValueCount, the number of lines itself
-        int highPass = 0; // ChannelFlags bit 7
+        int input1 = 0;         // u16 at 24
+        int amp1 = 0;           // u16 at 22
+        int input2 = 0;         // u16 at 28
+        int amp2 = 0;           // u16 at 26
+        int carrier = 0;        // u16 at 30
+        int window = 0;         // SpectrumFlags bits 0-1
+        int lines = 0;          // ValueCount, the number of lines itself
+        int highPass = 0;       // ChannelFlags bit 7
         int maxFrequency = 125; // MaxFrequency
-        int start = 0;     // u16 at 32
-        int averaging = 0; // u16 at 36
-        int n = 2;         // u16 at 34
-        QString comment;   // the template description
+        int start = 0;          // u16 at 32
+        int averaging = 0;      // u16 at 36
+        int n = 2;              // u16 at 34
+        QString comment;        // the template description
     };
     struct Bearing {
         int initialLevel = 0;  // u16 at 4
@@ -174,7 +174,7 @@ struct TemplateSetup {
     // "Planes number" is the least "Points number" and the most "Unknown couplings".
     void choosePlanes(int planes);
 
-    static const QStringList &lowPassList();      // "10000" ... "40"
+    static const QStringList &lowPassList(); // "10000" ... "40"
     // Line counts offered: analyser 400 ... 6400; channel form 100 ... 6400, or 100 ... 1600
     // for the single-channel analyser.
     QStringList resolutionList() const;

@@ -160,9 +160,9 @@ TEST(TemplateCommands, SetUpReachesTheSerialAnalyser)
 {
     TempHome home;
     const QString db = templateDatabase(home, QStringLiteral("Data"), 1);
-    ProgramRun r = cli(home, {"template", "set", "--db", db, "--id", "1", "quantity=mm/s", "resolution=3200",
-                              "lpf=400", "averaging=exp", "averages=8", "trigger=internal", "threshold=20",
-                              "start-mode=rise", "delay=100", "sensitivity=12.5", "window=blackman-harris"});
+    ProgramRun r = cli(home, {"template", "set", "--db", db, "--id", "1", "quantity=mm/s", "resolution=3200", "lpf=400",
+                              "averaging=exp", "averages=8", "trigger=internal", "threshold=20", "start-mode=rise",
+                              "delay=100", "sensitivity=12.5", "window=blackman-harris"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     for (const char *line : {"quantity=mm/s\n", "amplifier=t\n", "lpf=400\n", "sensitivity=12.5\n"})
         EXPECT_TRUE(r.out.contains(QString::fromLatin1(line))) << line << '\n' << r.out.toStdString();

@@ -21,7 +21,7 @@ QByteArray zeroHeader(quint8 formatFlags)
     return h;
 }
 
-constexpr quint8 Serial = 1 << 2;    // target 1
+constexpr quint8 Serial = 1 << 2;      // target 1
 constexpr quint8 TwoDisk = 5 << 2 | 3; // target 5 as Add template writes it
 constexpr quint8 SingleChannel = 13 << 2 | 3;
 
@@ -68,8 +68,7 @@ const ControlCase kControls[] = {
     {"Envelope carrier 3.15", 4, Serial, none, [](S &s) { s.analyser.carrier = 3; }, bits(2, 0x8C, 0x0C)},
     {"Probe sensitivity", 4, Serial, none, [](S &s) { ASSERT_TRUE(s.setSensitivity(100)); },
      word(12, 51200) + bits(14, 0xFF, 9)},
-    {"Amplifier params Manual", 4, Serial, none, [](S &s) { s.analyser.amplifierManual = true; },
-     bits(3, 0x40, 0x40)},
+    {"Amplifier params Manual", 4, Serial, none, [](S &s) { s.analyser.amplifierManual = true; }, bits(3, 0x40, 0x40)},
     {"Amplifier Env", 4, Serial, none, [](S &s) { s.chooseAmplifier(S::AmpEnv); }, bits(1, 0x0C, 0x0C)},
     {"Vabration param mm/s picks t", 4, Serial, none, [](S &s) { s.chooseQuantity(1); }, bits(1, 0x0F, 0x05)},
     {"Vabration param um picks tt", 4, Serial, none, [](S &s) { s.chooseQuantity(2); }, bits(1, 0x0F, 0x0A)},
@@ -168,8 +167,7 @@ const ControlCase kControls[] = {
 void PrintTo(const ControlCase &c, std::ostream *os) { *os << c.control; }
 
 class ControlTest : public ::testing::TestWithParam<ControlCase>
-{
-};
+{};
 
 TEST_P(ControlTest, changesExactlyItsBits)
 {
@@ -193,13 +191,12 @@ TEST_P(ControlTest, changesExactlyItsBits)
     EXPECT_EQ(S::fill(c.type, after).header(), after) << c.control;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryControl, ControlTest, ::testing::ValuesIn(kControls),
-                         [](const auto &info) {
-                             std::string n;
-                             for (const char *p = info.param.control; *p; ++p)
-                                 n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryControl, ControlTest, ::testing::ValuesIn(kControls), [](const auto &info) {
+    std::string n;
+    for (const char *p = info.param.control; *p; ++p)
+        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return n;
+});
 
 TEST(TemplateSetup, commentIsTheDescriptionForOtherTargetsOnly)
 {
@@ -260,12 +257,12 @@ TEST(TemplateSetup, averagingOffStoresNoAverages)
 TEST(TemplateSetup, codesOutsideTheListsStayUntilEdited)
 {
     QByteArray h = zeroHeader(Serial);
-    h[0] = char(2 << 2);           // low-pass code of 2000 Hz ...
-    h[64] = char(5000 & 0xFF);     // ... but 5000 Hz typed
+    h[0] = char(2 << 2);       // low-pass code of 2000 Hz ...
+    h[64] = char(5000 & 0xFF); // ... but 5000 Hz typed
     h[65] = char(5000 >> 8);
-    h[3] = char(0x04);             // not in the list
+    h[3] = char(0x04);               // not in the list
     h[2] = char(0x70 | 0x80 | 0x0C); // line-count code 7, carrier 3 with the third bit
-    h[1] = char(0x03);             // quantity code 3
+    h[1] = char(0x03);               // quantity code 3
     S s = S::fill(4, h);
     EXPECT_EQ(s.analyser.resolution, 7);
     EXPECT_EQ(s.analyser.carrier, 7);
@@ -380,8 +377,8 @@ TEST(TemplateSetup, lowPassBoxOnLeaving)
         bool serial;
         const char *shown;
     } cases[] = {
-        {"10000", true, "10016"}, {"5", true, "1001"}, {"abc", true, "1001"}, {"12000", true, "1001"},
-        {"400", true, "400"},     {"1000", true, "1001"}, {"5", false, "5"},     {"12000", false, "12000"},
+        {"10000", true, "10016"}, {"5", true, "1001"},    {"abc", true, "1001"},    {"12000", true, "1001"},
+        {"400", true, "400"},     {"1000", true, "1001"}, {"5", false, "5"},        {"12000", false, "12000"},
         {"nan", true, "1001"},    {"inf", true, "1001"},  {"-1e300", true, "1001"},
     };
     for (const auto &c : cases)

@@ -1,8 +1,8 @@
 #include "device/files/InstrumentFileRecord.h"
 
-#include "meas/Cp866.h"
 #include "device/files/InstrumentFileSet.h"
 #include "device/files/InstrumentImport.h"
+#include "meas/Cp866.h"
 #include "meas/HeaderLayouts.h"
 #include "meas/LeBytes.h"
 #include "meas/MeasurementDecoder.h"

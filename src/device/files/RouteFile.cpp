@@ -1,8 +1,8 @@
 #include "device/files/RouteFile.h"
 
 #include "device/files/ByteOrderConverter.h"
-#include "meas/Cp866.h"
 #include "device/files/InstrumentFileSet.h"
+#include "meas/Cp866.h"
 #include "meas/HeaderLayouts.h"
 #include "meas/LeBytes.h"
 #include "meas/Rounding.h"

@@ -1,9 +1,9 @@
 #include "InstrumentFixtures.h"
 
-#include "meas/Cp866.h"
 #include "device/files/InstrumentFileRecord.h"
 #include "device/files/InstrumentFileSet.h"
 #include "device/files/RouteFile.h"
+#include "meas/Cp866.h"
 #include "meas/LeBytes.h"
 #include "meas/MeasurementDecoder.h"
 #include "meas/ScaledWord.h"

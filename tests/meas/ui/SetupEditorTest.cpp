@@ -2,6 +2,7 @@
 // key presses and clicks, Save and Cancel, the stores that follow a page change, and that
 // nothing but a template row is ever written.
 
+#include "InstrumentFixtures.h"
 #include "app/MainWindow.h"
 #include "base/Language.h"
 #include "base/Settings.h"
@@ -16,23 +17,22 @@
 #include "db/tree/ui/TemplateTypeDialog.h"
 #include "device/files/RouteFile.h"
 #include "device/ui/DeviceChoiceDialog.h"
-#include "InstrumentFixtures.h"
 #include "meas/ui/SetupEditor.h"
 #include "support/TempHome.h"
 #include "support/UiTest.h"
 #include "views/ui/DataPanel.h"
 
-#include <QCheckBox>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
-#include <QListWidget>
-#include <QTreeView>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
