@@ -4455,6 +4455,18 @@ Do you want create it?</source>
         <source>Previous values</source>
         <translation>Предыдущие значения</translation>
     </message>
+    <message>
+        <source>Select</source>
+        <translation>Выбрать</translation>
+    </message>
+    <message>
+        <source>The chosen bearing has no readable geometry.</source>
+        <translation>Геометрию выбранного подшипника не удалось прочитать.</translation>
+    </message>
+    <message>
+        <source>The bearing could not be read: %1</source>
+        <translation>Подшипник не удалось прочитать: %1</translation>
+    </message>
 </context>
 <context>
     <name>SqliteDb</name>

@@ -5,6 +5,7 @@
 #include "base/ui/ErrorReport.h"
 #include "base/ui/MessageBox.h"
 #include "db/TdmData.h"
+#include "db/tree/MaskStore.h"
 #include "db/tree/ShownNodeRows.h"
 #include "db/tree/TreeContext.h"
 #include "meas/DecodedMeasurement.h"
@@ -28,6 +29,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -589,12 +592,50 @@ QWidget *SetupEditor::buildBearingPage()
     addRow(f, QT_TR_NOOP("Inial level(dB)"), m_initialLevel);
     m_shaftDiameter =
         spin("seShaftDiameter", 0, 65535, [this](int v) { m_setup.setBearingSize(v, m_setup.bearing.speed); });
-    addRow(f, QT_TR_NOOP("Shaft Diameter"), m_shaftDiameter);
+    {
+        auto *row = new QWidget(page);
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(m_shaftDiameter, 1);
+        m_selectBearing = new QPushButton(row);
+        m_selectBearing->setObjectName(QStringLiteral("btnSelectBearing"));
+        m_selectBearing->setEnabled(false);
+        onRetranslate([this] { m_selectBearing->setText(tr("Select")); });
+        connect(m_selectBearing, &QPushButton::clicked, this, &SetupEditor::selectBearing);
+        h->addWidget(m_selectBearing);
+        addRow(f, QT_TR_NOOP("Shaft Diameter"), row);
+    }
     m_speed = spin("seRotation", 0, 65535, [this](int v) { m_setup.setBearingSize(m_setup.bearing.shaftDiameter, v); });
     addRow(f, QT_TR_NOOP("Rotation freq(RPM)"), m_speed);
     m_bearingSensitivity = sensitivityBox("edBearingSensitivity", 5);
     addRow(f, QT_TR_NOOP("Probe sensitivity"), m_bearingSensitivity);
     return page;
+}
+
+void SetupEditor::setBearingChooser(BearingChooser choose)
+{
+    m_chooseBearing = std::move(choose);
+    m_selectBearing->setEnabled(bool(m_chooseBearing));
+}
+
+void SetupEditor::selectBearing()
+{
+    if (!m_ctx || !m_chooseBearing)
+        return;
+    try {
+        const int id = m_chooseBearing(m_ctx->module);
+        if (!id)
+            return;
+        const std::optional<LinearMask> mask = MaskStore(m_ctx->module).linearMask(id);
+        if (!mask) {
+            MessageBox::warning(this, tr("The chosen bearing has no readable geometry."));
+            return;
+        }
+        // The spin box's edit handler recomputes the initial level from D and n.
+        m_shaftDiameter->setValue(int(std::lround(mask->geometry.inner)));
+    } catch (const OrvantaError &e) {
+        ErrorReport::show(tr("The bearing could not be read: %1").arg(e.message()));
+    }
 }
 
 QWidget *SetupEditor::buildBalancingPage()

@@ -21,6 +21,7 @@ class QMenu;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+class TdmData;
 struct TreeContext;
 
 // The "Parameters" page of the data panel: the set-up of the template shown, as controls
@@ -52,6 +53,14 @@ public:
     // keeps them with its saved state.
     const QList<double> &sensitivityHistory() const { return m_sensitivityHistory; }
     void setSensitivityHistory(const QList<double> &values);
+
+    // "Select" beside the shaft diameter: the bearing chooser, given the database of the
+    // shown template, returns the id of a linear mask (0 on Cancel). Without one the
+    // button stays disabled.
+    using BearingChooser = std::function<int(TdmData &module)>;
+    void setBearingChooser(BearingChooser choose);
+    // Copies the inner diameter of the chosen linear mask into the shaft diameter.
+    void selectBearing();
 
     QTabWidget *pages() const { return m_pages; }
     QTabWidget *analyserPages() const { return m_analyserPages; }
@@ -155,6 +164,8 @@ private:
     // Bearing, balancing, slide bearing, thermometer.
     QSpinBox *m_initialLevel = nullptr;
     QSpinBox *m_shaftDiameter = nullptr;
+    QPushButton *m_selectBearing = nullptr;
+    BearingChooser m_chooseBearing;
     QSpinBox *m_speed = nullptr;
     QLineEdit *m_bearingSensitivity = nullptr;
     QSpinBox *m_balancePoints = nullptr;

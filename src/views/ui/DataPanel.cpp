@@ -32,6 +32,7 @@
 #include "views/PreviewSeries.h"
 #include "views/ui/FftFilterBar.h"
 #include "views/ui/GraphWindow.h"
+#include "views/ui/LinearMaskList.h"
 #include "views/ui/MasksTab.h"
 #include "views/ui/PreviewChart.h"
 
@@ -131,6 +132,7 @@ DataPanel::DataPanel(QWidget *parent) : QWidget(parent)
     {
         auto *v = new QVBoxLayout(m_pages->widget(ParametersPage));
         m_setup = new SetupEditor(m_pages->widget(ParametersPage));
+        m_setup->setBearingChooser([this](TdmData &module) { return LinearMaskList::chooseBearing(this, module, 0); });
         v->addWidget(m_setup, 1);
         m_setupRemark = new QLabel(m_pages->widget(ParametersPage));
         m_setupRemark->setObjectName(QStringLiteral("lblParametersRemark"));

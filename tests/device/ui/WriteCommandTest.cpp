@@ -13,10 +13,13 @@
 #include "device/ui/RouteFileActionDialog.h"
 #include "meas/TCluster.h"
 #include "meas/TNodes.h"
+#include "meas/TemplateSetup.h"
+#include "meas/ui/SetupEditor.h"
 #include "support/TempHome.h"
 #include "support/UiTest.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -323,6 +326,67 @@ private Q_SLOTS:
                         QStringLiteral("WriteData:Chosen Quavermat 512K at %1").arg(sim.device())});
         form.updateCommandStates();
         QVERIFY(form.action(QStringLiteral("acWriteDevice"))->isEnabled()); // not left busy
+    }
+
+    // A set-up edited on the Parameters page and written to the serial analyser arrives with
+    // the header as saved, and reads back as the set-up the editor showed.
+    void editedSetUpReachesTheSerialAnalyserAsShown()
+    {
+        const QString received = m_home->file(QStringLiteral("received.bin"));
+        SimulatorFixture sim({QStringLiteral("--receive"), received, QStringLiteral("--first-page"),
+                              QStringLiteral("1"), QStringLiteral("--memory-kib"), QStringLiteral("128")});
+        QVERIFY(!sim.device().isEmpty());
+        writeIni(serialSettings(sim));
+        MainWindow form;
+        form.show();
+        NodeTreeModel *model = form.treeModel(WorkingRole);
+        const QModelIndex route = model->index(0, 0, model->index(0, 0, model->index(0, 0)));
+        QModelIndex setUp;
+        for (int p = 0; p < model->rowCount(route) && !setUp.isValid(); ++p) {
+            const QModelIndex point = model->index(p, 0, route);
+            if (model->canFetchMore(point))
+                model->fetchMore(point);
+            for (int m = 0; m < model->rowCount(point); ++m)
+                if (model->data(model->index(m, 0, point)).toString().contains(QStringLiteral("Set-up C")))
+                    setUp = model->index(m, 0, point);
+        }
+        QVERIFY(setUp.isValid());
+        form.tree(WorkingRole)->setCurrentIndex(setUp);
+        SetupEditor *editor = form.findChild<SetupEditor *>();
+        QVERIFY(editor);
+        auto *window = editor->findChild<QComboBox *>(QStringLiteral("cbWindow"));
+        QVERIFY(window && window->isEnabled());
+        window->setFocus();
+        QTest::keyClick(window, Qt::Key_Down);
+        QTest::keyClick(window, Qt::Key_Down);
+        const TemplateSetup shown = editor->setup();
+        QCOMPARE(shown.analyser.window, 2);
+        QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("btnSave")), Qt::LeftButton);
+        const QByteArray saved = editor->rememberedTemplate().value().header;
+
+        model->mark(setUp);
+        BoxAnswerer boxes(this);
+        QTimer choice;
+        QStringList offered;
+        chooseAnalyser(choice, this, &offered);
+        form.updateCommandStates();
+        form.action(QStringLiteral("acWriteDevice"))->trigger();
+        QVERIFY(boxes.saw(QStringLiteral("Data transferring cumpleted successfully")));
+        sim.stop();
+
+        const QByteArray image = m_home->read(QStringLiteral("received.bin"));
+        QByteArray header;
+        for (qsizetype at = 32768; at + 128 <= image.size() && header.isEmpty(); at += 128) {
+            const TCluster c = TCluster::fromImage(image, at);
+            if (c.type == 4 && !c.isRoutePath())
+                header = c.header();
+        }
+        QCOMPARE(header, saved);
+        const TemplateSetup back = TemplateSetup::fill(4, header);
+        QCOMPARE(back.analyser.window, shown.analyser.window);
+        QCOMPARE(back.analyser.resolution, shown.analyser.resolution);
+        QCOMPARE(back.analyser.lowPassText, shown.analyser.lowPassText);
+        QCOMPARE(back.analyser.quantity, shown.analyser.quantity);
     }
 
     void refusedTransferSendsNothing()

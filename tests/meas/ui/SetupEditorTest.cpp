@@ -10,6 +10,8 @@
 #include "db/DbColumns.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
+#include "db/tree/LinearMask.h"
+#include "db/tree/MaskStore.h"
 #include "db/tree/ShownNodeRows.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeNodes.h"
@@ -305,6 +307,37 @@ private Q_SLOTS:
         QVERIFY(child<QComboBox>(editor, "cbInput2")->isVisible());
         QCOMPARE(child<QComboBox>(editor, "cbAmpMode1")->count(), 4);
         QCOMPARE(lines->count(), 7);
+    }
+
+    // "Select" takes the inner diameter of the chosen bearing as the shaft diameter and the
+    // initial level follows; Cancel in the chooser changes nothing.
+    void selectTakesTheShaftDiameterFromTheChosenBearing()
+    {
+        TemplateDb db(*m_home);
+        LinearMask bearing;
+        bearing.geometry = {12, 12.7, 0, 70, 49.6, 90.4};
+        bearing.lines = {{QStringLiteral("outer"), 3.5f, true}};
+        const int id = MaskStore(db.module).storeLinearMask(0, QStringLiteral("6310"), bearing);
+        const NodeRef t = db.row(2, header(Serial));
+        DataPanel panel;
+        panel.show();
+        panel.showNode(db.ctx, 0, t, QStringLiteral("N0/N1/N2/N3"));
+        SetupEditor *editor = panel.setupEditor();
+        auto *select = child<QPushButton>(editor, "btnSelectBearing");
+        QVERIFY(select->isEnabled());
+        auto *speed = child<QSpinBox>(editor, "seRotation");
+        speed->setValue(1500);
+
+        int answer = 0;
+        editor->setBearingChooser([&answer](TdmData &) { return answer; });
+        QTest::mouseClick(select, Qt::LeftButton);
+        QCOMPARE(editor->setup().bearing.shaftDiameter, 0);
+
+        answer = id;
+        QTest::mouseClick(select, Qt::LeftButton);
+        QCOMPARE(child<QSpinBox>(editor, "seShaftDiameter")->value(), 50);
+        QCOMPARE(editor->setup().bearing.shaftDiameter, 50);
+        QCOMPARE(editor->setup().bearing.initialLevel, 17); // 20 lg((0.1 D)^0.625 n / 316) - 5
     }
 
     void commentGoesIntoData()
