@@ -119,6 +119,15 @@ int MaskStore::storeLinearMask(int maskId, const QString &name, const LinearMask
     return t.value(Col::ID).toInt();
 }
 
+bool MaskStore::hasLinks(int pointId)
+{
+    DbTable &links = m_module.tbMaskLinks;
+    if (!links.isOpen())
+        return false;
+    TreeNodes::showAllRows(links);
+    return links.locate(LinkCol::PID, pointId);
+}
+
 void MaskStore::relink(int pointId, int oldId, int newId)
 {
     DbTable &links = m_module.tbMaskLinks;

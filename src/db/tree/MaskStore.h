@@ -57,6 +57,8 @@ public:
     void remove(int maskId);
     // The masks linked to a point, in link order.
     QVector<MaskInfo> linkedMasks(int pointId);
+    // Whether at least one mask is linked to the point (its tree state image 8).
+    bool hasLinks(int pointId);
     // Every linear mask, by name.
     QVector<MaskInfo> linearMasks();
     // The spectrum masks a measurement of dataType, parameter and frequency range may use.

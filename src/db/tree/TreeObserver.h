@@ -45,6 +45,12 @@ public:
         Q_UNUSED(node);
         Q_UNUSED(alarmState);
     }
+    // A point's mask links changed: with at least one linked mask its state image is 8.
+    virtual void maskLinksChanged(const NodeRef &point, bool hasMasks)
+    {
+        Q_UNUSED(point);
+        Q_UNUSED(hasMasks);
+    }
     // Too much changed to report node by node (removing deleted nodes, a cancelled
     // backup): the view reloads the tree.
     virtual void treeReloadNeeded() {}

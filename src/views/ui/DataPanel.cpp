@@ -13,6 +13,7 @@
 #include "db/TdmData.h"
 #include "db/tree/MaskAlarm.h"
 #include "db/tree/MaskLookup.h"
+#include "db/tree/MaskStore.h"
 #include "db/tree/NodeAttributes.h"
 #include "db/tree/NodeDataReader.h"
 #include "db/tree/NodeRemarks.h"
@@ -148,6 +149,7 @@ DataPanel::DataPanel(QWidget *parent) : QWidget(parent)
         m_masksTab = new MasksTab(m_pages->widget(MaskPage));
         v->addWidget(m_masksTab);
         connect(m_masksTab, &MasksTab::spectrumMaskShown, this, &DataPanel::openMaskGraph);
+        connect(m_masksTab, &MasksTab::masksChanged, this, &DataPanel::refreshMaskState);
     }
     {
         auto *v = new QVBoxLayout(m_pages->widget(AttributesPage));
@@ -464,6 +466,19 @@ void DataPanel::openGraph()
     input.node = m_data;
     m_graph->open(m_chart, input);
     drawPreview();
+    refreshMaskState();
+}
+
+void DataPanel::refreshMaskState()
+{
+    const int point = m_shown.level == NodeLevel::Point ? m_shown.id : pointOfShown();
+    if (!m_ctx || !point)
+        return;
+    try {
+        m_ctx->notify().maskLinksChanged(NodeRef(NodeLevel::Point, point), MaskStore(m_ctx->module).hasLinks(point));
+    } catch (const OrvantaError &e) {
+        Log::append(QStringLiteral("Mask links of point %1 could not be read: %2").arg(point).arg(e.message()));
+    }
 }
 
 void DataPanel::openMaskGraph(const MaskInfo &mask)
@@ -485,6 +500,7 @@ void DataPanel::openMaskGraph(const MaskInfo &mask)
     input.descriptorText = mask.name;
     input.source = &source;
     m_graph->open(m_chart, input);
+    refreshMaskState();
     // The point again, on its masks.
     TreeContext &ctx = *m_ctx;
     const int role = m_shownRole;

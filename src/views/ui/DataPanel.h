@@ -94,6 +94,9 @@ public:
     // where the mask is drawn and edited; the point is shown again afterwards. Nothing
     // happens when the point has no measurement.
     void openMaskGraph(const MaskInfo &mask);
+    // Tells the tree whether the shown point (or the point of the shown measurement) has
+    // linked masks, after the graph window or the masks tab may have changed its links.
+    void refreshMaskState();
     // The graph window once it was opened (kept until the panel goes).
     GraphWindow *graphWindow() const { return m_graph; }
 

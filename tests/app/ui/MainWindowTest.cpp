@@ -10,8 +10,11 @@
 #include "base/Settings.h"
 #include "base/ui/WaitWindow.h"
 #include "db/TdmData.h"
+#include "db/tree/LinearMask.h"
 #include "db/tree/MaskStore.h"
 #include "db/tree/NodeRemarks.h"
+#include "db/tree/TreeContext.h"
+#include "db/tree/TreeNodes.h"
 #include "db/tree/ui/NameDialog.h"
 #include "db/tree/ui/NodeTreeModel.h"
 #include "db/tree/ui/RemarksGrid.h"
@@ -24,6 +27,7 @@
 
 #include "views/ui/Chart.h"
 #include "views/ui/DataPanel.h"
+#include "views/ui/MasksTab.h"
 #include <QAction>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -442,6 +446,45 @@ private Q_SLOTS:
         QCOMPARE(renamed.lines.first().name, QStringLiteral("Outer ring defect"));
         QCOMPARE(renamed.lines.last().name, QStringLiteral("Rotation frequency (N)"));
         QCOMPARE(renamed.lines[3].coded, 4.0f);
+    }
+
+    // A point with linked masks carries state image 8 in the tree; unlinking the last one on
+    // the masks tab gives the point its alarm image back at once.
+    void pointStateImageFollowsItsMaskLinks()
+    {
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
+        int linear = 0;
+        {
+            TdmData m;
+            m.SetDataFolder(m_home->file(QStringLiteral("Data/")));
+            QVERIFY(m.OpenTablesChecked());
+            TreeContext ctx(m);
+            const QVector<NodeRef> point =
+                TreeNodes(ctx).findByPath(QStringLiteral("North plant/Pump house/Daily route/Fan 2 rotor"));
+            QCOMPARE(point.size(), 1);
+            LinearMask bearing;
+            bearing.lines = {{QStringLiteral("outer"), 3.5f, true}};
+            MaskStore store(m);
+            linear = store.storeLinearMask(0, QStringLiteral("6205"), bearing);
+            store.relink(point.first().id, 0, linear);
+        }
+        MainWindow form;
+        form.show();
+        NodeTreeModel *model = form.treeModel(WorkingRole);
+        const QModelIndex route = model->index(0, 0, model->index(0, 0, model->index(0, 0)));
+        QModelIndex fan;
+        for (int r = 0; r < model->rowCount(route); ++r)
+            if (model->data(model->index(r, 0, route)).toString() == QStringLiteral("Fan 2 rotor"))
+                fan = model->index(r, 0, route);
+        QVERIFY(fan.isValid());
+        QVERIFY(model->info(fan).hasMasks);
+        form.tree(WorkingRole)->setCurrentIndex(fan);
+        MasksTab *tab = form.findChild<MasksTab *>();
+        QVERIFY(tab);
+        QString seen;
+        UiTest::answerNextMessageBox(this, QStringLiteral("&Yes"), &seen);
+        QVERIFY(tab->detachMask());
+        QVERIFY(!model->info(fan).hasMasks);
     }
 
     void clickingAMeasurementShowsItsValuesAndChart()

@@ -66,6 +66,18 @@ void ModelObserver::stateImageChanged(const NodeRef &node, int alarmState)
     m_model->updateNode(i, info);
 }
 
+void ModelObserver::maskLinksChanged(const NodeRef &point, bool hasMasks)
+{
+    const QModelIndex i = m_model->find(point.level, point.id);
+    if (!i.isValid())
+        return;
+    NodeTreeModel::NodeInfo info = m_model->info(i);
+    if (info.hasMasks == hasMasks)
+        return;
+    info.hasMasks = hasMasks;
+    m_model->updateNode(i, info);
+}
+
 void ModelObserver::treeReloadNeeded()
 {
     if (m_reload)

@@ -21,6 +21,7 @@ public:
     void nodeRemoved(const NodeRef &node) override;
     void deletedMarkChanged(const NodeRef &node, bool marked) override;
     void stateImageChanged(const NodeRef &node, int alarmState) override;
+    void maskLinksChanged(const NodeRef &point, bool hasMasks) override;
     void treeReloadNeeded() override;
 
 private:
