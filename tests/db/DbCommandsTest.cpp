@@ -79,13 +79,13 @@ TEST_F(DbCommandsTest, CheckReportsAndRepairsADamagedTable)
     ASSERT_EQ(cli({"db", "create", data}).exitCode, 0);
     ProgramRun r = cli({"db", "check", data});
     EXPECT_EQ(r.exitCode, 0) << qPrintable(r.out);
-    QFile idx(data + "Masks.IDX");
+    QFile idx(data + "MaskLinks.IDX"); // a table the template leaves empty
     ASSERT_TRUE(idx.open(QIODevice::WriteOnly));
     idx.write("damaged");
     idx.close();
     r = cli({"db", "check", data});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.out.contains("Masks: damaged")) << qPrintable(r.out);
+    EXPECT_TRUE(r.out.contains("MaskLinks: damaged")) << qPrintable(r.out);
     r = cli({"db", "check", data, "--repair"});
     EXPECT_EQ(r.exitCode, 0) << qPrintable(r.out);
     EXPECT_TRUE(r.out.contains("repaired: 0 rows kept")) << qPrintable(r.out);

@@ -454,6 +454,7 @@ TEST_F(VersionsTest, ImportReferenceTableReplacesTheTargetRows)
         TdmData src;
         src.SetDataFolder(source);
         src.OpenTables();
+        src.tbMasks.emptyTable(); // the template's bearing catalogue: the source holds one mask only
         src.tbMasks.append();
         src.tbMasks.setValue("Type", 1);
         src.tbMasks.setValue("LinesCount", 4);

@@ -1,5 +1,7 @@
 #include "TemplateBuilder.h"
 
+#include "BearingCatalogue.h"
+
 #include "base/OrvantaError.h"
 #include "db/DbColumns.h"
 #include "db/DbSchema.h"
@@ -75,6 +77,15 @@ void buildDatabase(const QString &folder, ReferenceData::Language language)
     addRows(types, ReferenceData::bearingTypes(language));
     addRows(types, ReferenceData::defectTypes(language));
     types.commit();
+
+    DbTable masks;
+    masks.setFolder(folder);
+    masks.setDefinition(DbSchema::table(DbSchema::Tables::Masks));
+    masks.setPasswords(TablePasswords::sessionPasswords());
+    masks.open();
+    masks.startTransaction();
+    BearingCatalogue::addTo(masks, language);
+    masks.commit();
 }
 
 void buildArchive(const QString &archive, ReferenceData::Language language)

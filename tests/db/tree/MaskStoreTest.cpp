@@ -158,4 +158,42 @@ TEST_F(MaskStoreTest, CatalogueProcessingRenamesOnlyTenLineMasks)
     }
 }
 
+// The starter bearing catalogue of both template archives: every bearing makes a complete
+// ten-line mask, the coefficients agree with the defect-frequency multiples its source
+// publishes (for the 6205 of the Case Western Reserve data: BPFO 3.5848, BPFI 5.4152,
+// BSF 4.7135 as twice the ball spin, FTF 0.39828), and the lines are named in the
+// archive's language.
+TEST_F(MaskStoreTest, TemplatesCarryTheStarterBearingCatalogue)
+{
+    for (const int language : {2, 1}) {
+        const QString created = home.path() + QStringLiteral("Created%1/").arg(language);
+        TdmData db;
+        ASSERT_TRUE(db.CreateFromTemplate(created, language, true));
+        db.SetDataFolder(created);
+        db.OpenTables();
+        MaskStore store(db);
+        const QVector<MaskInfo> bearings = store.linearMasks();
+        ASSERT_GE(bearings.size(), 4);
+        for (const MaskInfo &info : bearings) {
+            const std::optional<LinearMask> mask = store.linearMask(info.id);
+            ASSERT_TRUE(mask) << info.name.toStdString();
+            EXPECT_TRUE(mask->geometry.isComplete()) << info.name.toStdString();
+            EXPECT_EQ(mask->lines.size(), 10);
+        }
+        const auto it = std::find_if(bearings.begin(), bearings.end(),
+                                     [](const MaskInfo &i) { return i.name.startsWith(QStringLiteral("6205")); });
+        ASSERT_NE(it, bearings.end());
+        const LinearMask m6205 = *store.linearMask(it->id);
+        const double published[] = {3.5848, 5.4152, 4.7135 / 2, 0.39828, 1};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(m6205.lines[i].coefficient(), published[i], 2e-4) << i;
+        EXPECT_EQ(m6205.geometry.inner, 25);
+        EXPECT_EQ(m6205.lines[0].name,
+                  language == 2 ? QStringLiteral("Outer ring defect") : QStringLiteral("Дефект наружного кольца"));
+        EXPECT_EQ(m6205.lines[9].name,
+                  language == 2 ? QStringLiteral("Rotation frequency (N)") : QStringLiteral("Частота вращения (N)"));
+        db.CloseTables();
+    }
+}
+
 } // namespace
