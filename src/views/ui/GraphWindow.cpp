@@ -934,13 +934,32 @@ void GraphWindow::finish()
     Q_EMIT closed();
 }
 
+ReportChart GraphWindow::printedChart() const
+{
+    PreviewSeries::Chart shown = m_built;
+    PreviewSeries::Series &mask = shown.series[PreviewSeries::Mask];
+    mask.kind = PreviewSeries::Kind::Stairs;
+    mask.x.clear();
+    mask.y.clear();
+    if (m_measurement)
+        for (const QPointF &p : m_maskTools->mask())
+            if (p.x() >= m_measurement->minFrequency && p.x() <= m_measurement->maxFrequency) {
+                mask.x << p.x();
+                mask.y << p.y();
+            }
+    mask.active = !mask.x.isEmpty();
+    ReportChart chart = ReportChart::fromPreview(shown);
+    chart.title = m_input.typeName;
+    chart.logX = logX();
+    chart.markersX += m_maskTools->linearLines();
+    return chart;
+}
+
 void GraphWindow::print()
 {
     if (!isOpen())
         return;
-    ReportChart chart = ReportChart::fromPreview(m_built);
-    chart.title = m_input.typeName;
-    chart.logX = logX();
+    const ReportChart chart = printedChart();
     QStringList lines;
     if (!m_measurement->dataRemark.isEmpty())
         lines.append(m_measurement->dataRemark);

@@ -2,6 +2,7 @@
 
 #include "db/tree/TNodeData.h"
 #include "meas/NodeProperties.h"
+#include "reports/ReportChart.h"
 #include "views/GraphMath.h"
 #include "views/PreviewSeries.h"
 #include "views/ui/GraphViewBase.h"
@@ -51,6 +52,9 @@ class GraphWindow : public GraphViewBase
 {
     Q_OBJECT
 public:
+    // The chart as the print shows it: the series built, with the spectrum mask and the
+    // linear-mask lines as the mask tools draw them now.
+    ReportChart printedChart() const;
     explicit GraphWindow(QWidget *parent = nullptr);
     ~GraphWindow() override;
 

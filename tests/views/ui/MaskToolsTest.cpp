@@ -136,6 +136,15 @@ private Q_SLOTS:
         QVERIFY(!w.decibel());
         QVERIFY(!tools->saved());
 
+        // The print shows the mask as edited, as a step line beside the spectrum.
+        const ReportChart printed = w.printedChart();
+        const auto maskCurve = std::find_if(printed.curves.begin(), printed.curves.end(), [&](const auto &c) {
+            return c.points.contains(QPointF(tools->mask()[5].x(), tools->mask()[5].y()));
+        });
+        QVERIFY(maskCurve != printed.curves.end());
+        for (qsizetype k = 0; k + 1 < maskCurve->points.size(); k += 2) // steps: level, then the next X
+            QCOMPARE(maskCurve->points[k + 1].y(), maskCurve->points[k].y());
+
         QVERIFY(tools->saveMask());
         const int id = tools->maskId();
         QVERIFY(id > 0);
@@ -251,6 +260,7 @@ private Q_SLOTS:
         Q_EMIT tacho->editingFinished();
         lines = w.maskTools()->linearLines();
         QVERIFY(lines.contains(50.0) && lines.contains(140.0) && !lines.contains(25.0));
+        QVERIFY(w.printedChart().markersX.contains(50.0)); // the print draws them too
 
         QString seen;
         UiTest::answerNextMessageBox(this, QStringLiteral("&No"), &seen);
