@@ -1795,6 +1795,14 @@ What do you want to do with it?</source>
         <source>Properties</source>
         <translation>Свойства</translation>
     </message>
+    <message>
+        <source> T = %1 </source>
+        <translation> T = %1 </translation>
+    </message>
+    <message>
+        <source>from %1to %2 Hz</source>
+        <translation>от %1до %2 Гц</translation>
+    </message>
 </context>
 <context>
     <name>GridData</name>

@@ -955,15 +955,33 @@ ReportChart GraphWindow::printedChart() const
     return chart;
 }
 
+QStringList GraphWindow::printedLines() const
+{
+    QStringList lines;
+    if (!m_measurement)
+        return lines;
+    if (m_measurement->type == MeasType::Fft || m_measurement->type == MeasType::ThirdOctave) {
+        // The selection band: its level and limits (in orders on the order axis).
+        double from = bandStart(), to = bandEnd();
+        if (m_orders) {
+            from = m_rpm != 0 ? from / (m_rpm / 60) : 0;
+            to = m_rpm != 0 ? to / (m_rpm / 60) : 0;
+        }
+        const QString format = QStringLiteral("0.###");
+        lines << tr(" T = %1 ").arg(DisplayFormat::formatFloat(bandLevel(), format))
+              << tr("from %1to %2 Hz")
+                     .arg(DisplayFormat::formatFloat(from, format), DisplayFormat::formatFloat(to, format));
+    }
+    if (!m_measurement->dataRemark.isEmpty())
+        lines.append(m_measurement->dataRemark);
+    return lines;
+}
+
 void GraphWindow::print()
 {
     if (!isOpen())
         return;
-    const ReportChart chart = printedChart();
-    QStringList lines;
-    if (!m_measurement->dataRemark.isEmpty())
-        lines.append(m_measurement->dataRemark);
-    ChartReport report(chart, m_input.node, lines, settings().PrintParametersPage);
+    ChartReport report(printedChart(), m_input.node, printedLines(), settings().PrintParametersPage);
     NullProgress progress;
     ReportRunner::preview(this, report, progress);
 }

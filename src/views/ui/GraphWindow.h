@@ -55,6 +55,9 @@ public:
     // The chart as the print shows it: the series built, with the spectrum mask and the
     // linear-mask lines as the mask tools draw them now.
     ReportChart printedChart() const;
+    // The text lines under the printed chart: for spectra the selection band's level and
+    // limits, then the measurement's remark.
+    QStringList printedLines() const;
     explicit GraphWindow(QWidget *parent = nullptr);
     ~GraphWindow() override;
 

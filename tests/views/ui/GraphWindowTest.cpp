@@ -235,6 +235,9 @@ private Q_SLOTS:
         w.setBandEnd(30);
         QCOMPARE(w.bandLevel(), 3.0);
         QCOMPARE(w.bandReadout()->text(), QStringLiteral("3"));
+        // The print carries the band's level and limits.
+        QCOMPARE(w.printedLines().mid(0, 2),
+                 (QStringList {QStringLiteral(" T = 3 "), QStringLiteral("from 10to 30 Hz")}));
         w.setBandStart(30);
         w.setBandEnd(10);
         QCOMPARE(w.bandLevel(), 0.0);
