@@ -1,0 +1,201 @@
+#include "filters/FilterMatcher.h"
+
+#include "db/DbColumns.h"
+#include "db/SqliteStatement.h"
+#include "db/TdmData.h"
+#include "db/tree/TreeReader.h"
+#include "meas/DecodedMeasurement.h"
+#include "meas/MeasurementDecoder.h"
+#include "meas/MeasurementRow.h"
+
+namespace {
+
+bool nameMatches(const LevelFilter &f, const QString &name)
+{
+    if (f.name.isEmpty())
+        return false; // an empty pattern matches nothing
+    const QString pattern = f.name.toUpper(), text = name.toUpper();
+    const qsizetype at = text.indexOf(pattern); // plain text, never a pattern language
+    switch (f.nameCompare) {
+    case LevelFilter::AtTheBegin:
+        return at == 0;
+    case LevelFilter::AtTheEnd:
+        // The first occurrence decides.
+        return at >= 0 && at == text.size() - pattern.size();
+    default:
+        return at >= 0;
+    }
+}
+
+bool dateMatches(const LevelFilter &f, const QDateTime &d)
+{
+    bool result = false;
+    if (d.isValid()) {
+        switch (f.createdCompare & 0xffff) {
+        case LevelFilter::Equal:
+            // The dialog's dates are whole days: equal means created on that day.
+            result = d.date() == f.created1.date();
+            break;
+        case LevelFilter::Greater:
+            result = d > f.created1;
+            break;
+        case LevelFilter::Less:
+            result = d < f.created1;
+            break;
+        case LevelFilter::BetweenClosed:
+            result = f.created1 <= d && d <= f.created2;
+            break;
+        case LevelFilter::BetweenOpen:
+            result = f.created1 < d && d < f.created2;
+            break;
+        default:
+            break;
+        }
+    }
+    return (f.createdCompare & LevelFilter::DateNegated) ? !result : result;
+}
+
+bool hasIntegrator(int type) { return type == 3 || type == 4 || type == 6; }
+bool hasQuantity(int type) { return hasIntegrator(type) || type == 7 || type == 8; }
+
+} // namespace
+
+FilterMatcher::FilterMatcher(TdmData &module, const QVector<TreeFilter> &filters) : m_module(module)
+{
+    for (const TreeFilter &f : filters) {
+        if (!f.inForce())
+            continue;
+        TreeFilter copy = f;
+        for (LevelFilter &l : copy.levels)
+            if (l.range >= 1 && l.range <= TreeFilter::Levels)
+                l.rangeAncestor = copy.levels[l.range - 1].id;
+        m_filters << copy;
+    }
+}
+
+bool FilterMatcher::levelAccepts(const LevelFilter &f, const TreeRow &row, const QDateTime &created,
+                                 const Parameters *p, const std::function<int(int level)> &ancestorAt)
+{
+    if (!f.enabled || !f.active)
+        return true;
+    // A range: rows outside the anchor's ancestor at level range - 1 pass untested.
+    if (row.level >= 1 && f.range >= 1 && f.range - 1 < row.level && ancestorAt(f.range - 1) != f.rangeAncestor)
+        return true;
+    if (f.nameOn && !nameMatches(f, row.name))
+        return false;
+    if (f.createdOn && !dateMatches(f, created))
+        return false;
+    if (f.deletedOn && row.deleted != f.deletedMark)
+        return false;
+    if (row.level != NodeLevel::Measurement)
+        return true;
+    if (f.typesOn && (row.type < 1 || row.type > 31 || !(f.types & (1 << (row.type - 1)))))
+        return false;
+    if (f.alarmsOn && (row.alarm < 0 || row.alarm > 31 || !(f.alarms & (1 << row.alarm))))
+        return false;
+    if (f.templateOn && row.isTemplate != f.isTemplate)
+        return false;
+    if (!f.paramsOn || !p)
+        return true;
+    const int t = row.type;
+    if (f.integratorOn && hasIntegrator(t) && !(f.integratorStates & (1 << p->integratorState)))
+        return false;
+    if (f.quantityOn && hasQuantity(t) && !(f.quantities & (1 << p->quantity)))
+        return false;
+    if (f.carrierOn && hasIntegrator(t) && p->integratorState == 3
+        && !f.carriers.contains(FilterText::carrier(p->carrier)))
+        return false;
+    if (f.pointsOn && hasIntegrator(t) && !f.pointCounts.contains(FilterText::pointCount(p->pointCount)))
+        return false;
+    if (f.triggerOn && hasIntegrator(t) && p->trigger != f.trigger)
+        return false;
+    return true;
+}
+
+bool FilterMatcher::accepts(const TreeRow &row)
+{
+    if (row.level < 0 || row.level >= TreeFilter::Levels)
+        return true;
+    for (const TreeFilter &tf : std::as_const(m_filters)) {
+        const LevelFilter &f = tf.levels[row.level];
+        if (!f.enabled || !f.active)
+            continue;
+        const QDateTime created = f.createdOn ? creationDate(row.level, row.id) : QDateTime();
+        const Parameters *p = row.level == NodeLevel::Measurement && f.needsDecoding() ? parameters(row.id) : nullptr;
+        if (!levelAccepts(f, row, created, p, [this, &row](int level) { return ancestorAt(row, level); }))
+            return false;
+    }
+    return true;
+}
+
+TreeScope FilterMatcher::scope(const std::shared_ptr<FilterMatcher> &matcher, bool showDeleted)
+{
+    TreeScope s;
+    s.showDeleted = showDeleted;
+    if (matcher && !matcher->isEmpty())
+        s.filter = [matcher](int, const TreeRow &row) { return matcher->accepts(row); };
+    return s;
+}
+
+QDateTime FilterMatcher::creationDate(int level, int id)
+{
+    if (!m_createdRead[level]) {
+        m_createdRead[level] = true;
+        DbTable &t = *m_module.levelTable(level);
+        SqliteStatement st = t.connection().prepare(
+            QStringLiteral("SELECT \"ID\", \"CREATION_DATE\" FROM %1").arg(TreeReader::sqlTable(t)));
+        while (st.step())
+            m_created[level].insert(int(st.columnInt(0)), QDateTime::fromString(st.columnText(1), Qt::ISODateWithMs));
+    }
+    return m_created[level].value(id);
+}
+
+const FilterMatcher::Parameters *FilterMatcher::parameters(int id)
+{
+    if (!m_parametersRead) {
+        m_parametersRead = true;
+        DbTable &t = m_module.tbMeas;
+        namespace M = DbColumns::Measurements;
+        // The blobs live beside the rows, keyed by the row's key.
+        SqliteStatement st = t.connection().prepare(
+            QStringLiteral("SELECT m.\"%1\", m.\"%2\", b.\"V\", m.\"%4\" FROM %5 m LEFT JOIN blb.\"%3\" b "
+                           "ON b.\"RID\" = m.rowid WHERE m.\"%2\" IN (3, 4, 6, 7, 8)")
+                .arg(M::ID, M::TYPE, M::HEADER, M::IS_TEMPLATE, TreeReader::sqlTable(t)));
+        while (st.step()) {
+            MeasurementRow row;
+            row.id = st.columnInt(0);
+            row.type = int(st.columnInt(1));
+            row.header = st.columnBlob(2);
+            row.isTemplate = st.columnInt(3) != 0;
+            const DecodedMeasurement m = MeasurementDecoder::decode(row);
+            Parameters p;
+            p.integratorState = m.integratorState;
+            p.quantity = m.quantity;
+            p.carrier = m.envelopeCarrier;
+            p.pointCount = m.lineCount;
+            p.trigger = m.triggerInternal ? 1 : 0;
+            m_parameters.insert(int(row.id), p);
+        }
+    }
+    const auto it = m_parameters.constFind(id);
+    return it == m_parameters.constEnd() ? nullptr : &*it;
+}
+
+int FilterMatcher::ancestorAt(const TreeRow &row, int level)
+{
+    if (level >= row.level)
+        return 0;
+    int id = row.pid;
+    for (int l = row.level - 1; l > level; --l) {
+        if (!m_parentsRead[l]) {
+            m_parentsRead[l] = true;
+            DbTable &t = *m_module.levelTable(l);
+            SqliteStatement st =
+                t.connection().prepare(QStringLiteral("SELECT \"ID\", \"PID\" FROM %1").arg(TreeReader::sqlTable(t)));
+            while (st.step())
+                m_parents[l].insert(int(st.columnInt(0)), int(st.columnInt(1)));
+        }
+        id = m_parents[l].value(id);
+    }
+    return id;
+}

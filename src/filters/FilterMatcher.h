@@ -1,0 +1,58 @@
+#pragma once
+
+#include "db/tree/TreeRow.h"
+#include "db/tree/TreeScope.h"
+#include "filters/TreeFilter.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QVector>
+
+#include <memory>
+
+class TdmData;
+
+// Whether the tree filters of a tree accept a row: a row is shown unless an enabled tree
+// filter rejects it at the row's level. Columns the tree does not read (creation dates,
+// measurement headers) are read the first time a condition needs them, once per level,
+// with one query each; the set of rows read stays that of an unfiltered load.
+class FilterMatcher
+{
+public:
+    FilterMatcher(TdmData &module, const QVector<TreeFilter> &filters);
+
+    // No enabled filter: every row is accepted.
+    bool isEmpty() const { return m_filters.isEmpty(); }
+    bool accepts(const TreeRow &row);
+
+    // The measurement's derived values the parameter conditions test.
+    struct Parameters {
+        int integratorState = 0;
+        int quantity = 0;
+        double carrier = 0; // kHz
+        int pointCount = 0;
+        int trigger = 0; // 0 external, 1 internal
+    };
+    // The rule of one level filter, for a row whose extra values are given (tests and
+    // the loader share it). ancestorAt(k) gives the ID of the row's ancestor at level k.
+    static bool levelAccepts(const LevelFilter &filter, const TreeRow &row, const QDateTime &created,
+                             const Parameters *parameters, const std::function<int(int level)> &ancestorAt);
+
+    // A scope that shows deleted rows or not and applies this matcher (shared, so the
+    // scope can be copied).
+    static TreeScope scope(const std::shared_ptr<FilterMatcher> &matcher, bool showDeleted);
+
+private:
+    QDateTime creationDate(int level, int id);
+    const Parameters *parameters(int id);
+    int ancestorAt(const TreeRow &row, int level);
+
+    TdmData &m_module;
+    QVector<TreeFilter> m_filters;
+    QHash<int, QDateTime> m_created[TreeFilter::Levels];
+    bool m_createdRead[TreeFilter::Levels] = {};
+    QHash<int, int> m_parents[TreeFilter::Levels];
+    bool m_parentsRead[TreeFilter::Levels] = {};
+    QHash<int, Parameters> m_parameters;
+    bool m_parametersRead = false;
+};
