@@ -1449,6 +1449,67 @@ What do you want to do with it?</source>
     </message>
 </context>
 <context>
+    <name>FilterDialog</name>
+    <message>
+        <source>First level</source>
+        <translation>Первый уровень</translation>
+    </message>
+    <message>
+        <source>Second level</source>
+        <translation>Второй уровень</translation>
+    </message>
+    <message>
+        <source>Route</source>
+        <translation>Маршрут</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Точка</translation>
+    </message>
+    <message>
+        <source>Measurement</source>
+        <translation>Измерение</translation>
+    </message>
+    <message>
+        <source>Filter conditions</source>
+        <translation>Условия фильтрации</translation>
+    </message>
+    <message>
+        <source>Create filter</source>
+        <translation>Создать фильтр</translation>
+    </message>
+    <message>
+        <source>Edit filter</source>
+        <translation>Изменить фильтр</translation>
+    </message>
+    <message>
+        <source>Delete filter</source>
+        <translation>Удалить фильтр</translation>
+    </message>
+    <message>
+        <source>Enable filter</source>
+        <translation>Включить фильтр</translation>
+    </message>
+    <message>
+        <source>Disable filter</source>
+        <translation>Отключить фильтр</translation>
+    </message>
+    <message>
+        <source>Changing a filter</source>
+        <translation>Изменение фильтра</translation>
+    </message>
+    <message>
+        <source>Filter title</source>
+        <translation>Название фильтра</translation>
+    </message>
+    <message>
+        <source>It can`t to create new filter!<byte value="xd" />
+There isn`t a selected node.</source>
+        <translation>Невозможно создать новый фильтр!<byte value="xd" />
+Не выбран узел.</translation>
+    </message>
+</context>
+<context>
     <name>GraphMaskTools</name>
     <message>
         <source>Mask</source>
@@ -2093,6 +2154,177 @@ What you want to do?</source>
     </message>
 </context>
 <context>
+    <name>LevelFilterPage</name>
+    <message>
+        <source>Common</source>
+        <translation>Общие</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Активный</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>At the begin</source>
+        <translation>В начале</translation>
+    </message>
+    <message>
+        <source>In the middle</source>
+        <translation>В середине</translation>
+    </message>
+    <message>
+        <source>At the end</source>
+        <translation>В конце</translation>
+    </message>
+    <message>
+        <source>Context</source>
+        <translation>Текст</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Поиск</translation>
+    </message>
+    <message>
+        <source>Creation date</source>
+        <translation>Дата создания</translation>
+    </message>
+    <message>
+        <source>Equal</source>
+        <translation>Равно</translation>
+    </message>
+    <message>
+        <source>Greater</source>
+        <translation>Больше</translation>
+    </message>
+    <message>
+        <source>Less</source>
+        <translation>Меньше</translation>
+    </message>
+    <message>
+        <source>Between []</source>
+        <translation>Между []</translation>
+    </message>
+    <message>
+        <source>Between ()</source>
+        <translation>Между ()</translation>
+    </message>
+    <message>
+        <source>not</source>
+        <translation>не</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Дата</translation>
+    </message>
+    <message>
+        <source>Compare type</source>
+        <translation>Сравнение</translation>
+    </message>
+    <message>
+        <source>Deleted</source>
+        <translation>Удалённые</translation>
+    </message>
+    <message>
+        <source>Delete flag</source>
+        <translation>Признак удаления</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Диапазон</translation>
+    </message>
+    <message>
+        <source>Template</source>
+        <translation>Шаблон</translation>
+    </message>
+    <message>
+        <source>Template flag</source>
+        <translation>Признак шаблона</translation>
+    </message>
+    <message>
+        <source>Record type</source>
+        <translation>Тип записи</translation>
+    </message>
+    <message>
+        <source>Measurement parameters</source>
+        <translation>Параметры измерения</translation>
+    </message>
+    <message>
+        <source>Integrator mode</source>
+        <translation>Режим интегратора</translation>
+    </message>
+    <message>
+        <source>Measure mode</source>
+        <translation>Измеряемая величина</translation>
+    </message>
+    <message>
+        <source>Acceleration</source>
+        <translation>Виброускорение</translation>
+    </message>
+    <message>
+        <source>Velocity</source>
+        <translation>Виброскорость</translation>
+    </message>
+    <message>
+        <source>Displacement</source>
+        <translation>Виброперемещение</translation>
+    </message>
+    <message>
+        <source>Envelope carrier</source>
+        <translation>Несущая огибающей</translation>
+    </message>
+    <message>
+        <source>Point count</source>
+        <translation>Число точек</translation>
+    </message>
+    <message>
+        <source>Trigger</source>
+        <translation>Синхронизация</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Состояние</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>нет</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>зелёный</translation>
+    </message>
+    <message>
+        <source>yellow</source>
+        <translation>жёлтый</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>красный</translation>
+    </message>
+    <message>
+        <source>1st level</source>
+        <translation>1-й уровень</translation>
+    </message>
+    <message>
+        <source>2nd level</source>
+        <translation>2-й уровень</translation>
+    </message>
+    <message>
+        <source>Route</source>
+        <translation>Маршрут</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Точка</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Все</translation>
+    </message>
+</context>
+<context>
     <name>LinearMaskEditor</name>
     <message>
         <source>Edit set of coefficients</source>
@@ -2719,6 +2951,22 @@ Try to reside it is accessible folders.</source>
     <message>
         <source>Processing of Linear masks reference is finished.</source>
         <translation>Обработка справочника линейных масок завершена.</translation>
+    </message>
+    <message>
+        <source>Error of the file opening with descriptions of filters! (%1)</source>
+        <translation>Ошибка открытия файла с описаниями фильтров! (%1)</translation>
+    </message>
+    <message>
+        <source>A filter restricts this tree</source>
+        <translation>Дерево ограничено фильтром</translation>
+    </message>
+    <message>
+        <source>No filter restricts this tree</source>
+        <translation>Дерево не ограничено фильтрами</translation>
+    </message>
+    <message>
+        <source>The filters could not be saved to %1: %2</source>
+        <translation>Фильтры не удалось сохранить в %1: %2</translation>
     </message>
 </context>
 <context>

@@ -492,9 +492,8 @@ void MainWindow::LoadTree(int role, bool rebuild)
         }
         const QString loading = role == WorkingRole ? tr("Loading data ...") : tr("Loading additional data ...");
         setStatusText(loading);
-        TreeScope scope;
-        scope.showDeleted = settings().ShowDeleted;
-        const LoadedTree loaded = TreeLoader(*module).load(scope, &progress());
+        loadFilters(role);
+        const LoadedTree loaded = TreeLoader(*module).load(treeScope(role), &progress());
         model->build(loaded);
         QModelIndex select;
         for (int level = 0; level <= 4 && chain[level] != 0; ++level) {
@@ -554,6 +553,7 @@ void MainWindow::createActions()
     on("acProperties", &MainWindow::showProperties);
     on("acOpen", [this] { ShowNode(selectedNode()); });
     on("acRefresh", &MainWindow::refreshData);
+    on("acFilter", [this] { editFilters(m_role, true); });
 
     // Data menu.
     on("acReadDevice", [this] { ReadInstrument(false); });
@@ -789,12 +789,11 @@ void MainWindow::createCentralWidget()
             auto *filter = new QLabel(frame);
             filter->setObjectName(role == WorkingRole ? QStringLiteral("lblDataFilter")
                                                       : QStringLiteral("lblAnotherFilter"));
-            // Red: no filter restricts the tree (filters are not part of this build).
+            // Lime while a filter restricts the tree, red otherwise; a double click edits.
             filter->setMinimumWidth(16);
             filter->setAutoFillBackground(true);
-            QPalette palette = filter->palette();
-            palette.setColor(QPalette::Window, Qt::red);
-            filter->setPalette(palette);
+            filter->setProperty("role", role);
+            filter->installEventFilter(this);
             captionRow->addWidget(filter);
             (role == WorkingRole ? m_lblDataFilter : m_lblAnotherFilter) = filter;
         }
@@ -882,6 +881,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         return QMainWindow::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn)
         SwitchRole(role);
+    if (event->type() == QEvent::MouseButtonDblClick && (watched == m_lblDataFilter || watched == m_lblAnotherFilter)) {
+        editFilters(role, false);
+        return true;
+    }
     QTreeView *t = m_trees[role];
     if (event->type() == QEvent::MouseButtonPress && watched == t->viewport()) {
         auto *me = static_cast<QMouseEvent *>(event);
@@ -984,7 +987,7 @@ TreeContext *MainWindow::treeContext(int role)
         m_contexts[role]->folders = m_choosers;
         m_contexts[role]->progress = m_progress;
     }
-    m_contexts[role]->scope.showDeleted = settings().ShowDeleted;
+    m_contexts[role]->scope = treeScope(role);
     return m_contexts[role];
 }
 
@@ -1188,6 +1191,7 @@ void MainWindow::updateCommandStates()
     enable("acShowData", tabVisible("tsData"));
     enable("acOpenGraph", m_dataPanel->canOpenGraph());
     enable("acRefresh", treeRole);
+    enable("acFilter", treeRole && module && module->TablesOpen());
     enable("acListPrint", m_role >= 0 && model);
     enable("acDataPrint", treeRole && s.isValid());
     enable("acPrintData", treeRole && s.isValid());

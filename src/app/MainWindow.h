@@ -3,12 +3,16 @@
 #include "app/ui/SettingsDialog.h"
 #include "base/ProgressReporter.h"
 #include "db/DatabaseRole.h"
+#include "db/tree/TreeScope.h"
+#include "filters/TreeFilter.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
 #include <QPersistentModelIndex>
 #include <QStringList>
+
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -31,6 +35,7 @@ class DataPanel;
 class MainWindowActions;
 class TdmData;
 class WaitWindow;
+class FilterMatcher;
 
 // The main window: the three trees (working, additional and device database), the data
 // panel, the menus and toolbars of every command, the status bar. Commands whose
@@ -155,6 +160,15 @@ public:
     // The operations' context of a role's tree (module, observer, prompt, scope).
     TreeContext *treeContext(int role);
 
+    // Tree filters. The filters of a role's database from its "filters" file; the scope
+    // a load of the role's tree applies; "Filter..." (fromNode: anchored at the selected
+    // node) and the double-click on a tree's filter label open "Filter conditions".
+    void loadFilters(int role);
+    TreeScope treeScope(int role);
+    void editFilters(int role, bool fromNode);
+    const QVector<TreeFilter> &treeFilters(int role) const { return m_treeFilters[role]; }
+    void updateFilterLabel(int role);
+
     // Tree commands that need no database change.
     void toggleSelectedMark(bool advance);
     void expandSelected(bool expand);
@@ -247,6 +261,8 @@ private:
     QLabel *m_captions[4] = {};
     QLabel *m_lblDataFilter = nullptr;
     QLabel *m_lblAnotherFilter = nullptr;
+    QVector<TreeFilter> m_treeFilters[4];
+    std::shared_ptr<FilterMatcher> m_matchers[4];
     DataPanel *m_dataPanel = nullptr;
 
     QLabel *m_statusText = nullptr;

@@ -43,7 +43,7 @@ const ActionDef kActions[] = {
     {"acProperties", QT_TRANSLATE_NOOP("MainWindow", "Properties"), Qt::ALT | Qt::Key_Return, true, false},
     {"acOpen", QT_TRANSLATE_NOOP("MainWindow", "Open"), QKeyCombination(Qt::Key_Space), true, false},
     {"acRefresh", QT_TRANSLATE_NOOP("MainWindow", "Refresh data"), kNoKey, true, false},
-    {"acFilter", QT_TRANSLATE_NOOP("MainWindow", "Filter..."), kNoKey, false, false},
+    {"acFilter", QT_TRANSLATE_NOOP("MainWindow", "Filter..."), kNoKey, true, false},
 
     {"acReadDevice", QT_TRANSLATE_NOOP("MainWindow", "Read data from device"), QKeyCombination(Qt::Key_F3), true,
      false},

@@ -16,6 +16,8 @@
 #include "db/tree/TreeLoader.h"
 #include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
+#include "filters/FilterFile.h"
+#include "filters/FilterMatcher.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -150,10 +152,20 @@ int runTree(const QStringList &argsIn, CliContext &ctx)
     QStringList args = argsIn;
     const bool deleted = CliArgs::takeFlag(args, QStringLiteral("--deleted"));
     const bool ids = CliArgs::takeFlag(args, QStringLiteral("--ids"));
+    const bool filtered = CliArgs::takeFlag(args, QStringLiteral("--filters"));
     CliArgs::expectPositional(args, 1, 1);
     Database db(args.first());
     TreeScope scope;
     scope.showDeleted = deleted;
+    if (filtered) {
+        // The enabled filters of the folder's "filters" file, as the window applies them.
+        const QString path = FilterFile::pathIn(db.module.dataFolder());
+        const FilterFile::Loaded loaded = FilterFile::load(path);
+        for (const QString &problem : loaded.problems)
+            ctx.err << cliPrintable(path) << ": " << cliPrintable(problem) << '\n';
+        auto matcher = std::make_shared<FilterMatcher>(db.module, loaded.filters);
+        scope = FilterMatcher::scope(matcher, deleted);
+    }
     const LoadedTree tree = TreeLoader(db.module).load(scope);
     for (const LoadedTree::Node &n : tree.nodes) {
         ctx.out << QString(2 * n.row.level, QLatin1Char(' ')) << cliPrintable(n.row.name);
@@ -506,7 +518,7 @@ int runAttr(const QStringList &argsIn, CliContext &ctx)
 const QString nodeUsage = QStringLiteral("FOLDER (PATH | --id LEVEL:ID)");
 
 const CliRegistration regTree({QStringLiteral("tree"), QStringLiteral("Print the plant tree of a database folder"),
-                               QStringLiteral("FOLDER [--deleted] [--ids]"), runTree});
+                               QStringLiteral("FOLDER [--deleted] [--ids] [--filters]"), runTree});
 const CliRegistration regAdd({QStringLiteral("node add"), QStringLiteral("Add a plant, workshop, route or point"),
                               QStringLiteral("FOLDER PATH | FOLDER [--parent LEVEL:ID] --name NAME"), runAdd});
 const CliRegistration regRename({QStringLiteral("node rename"),

@@ -8,6 +8,8 @@
 #include "meas/MeasurementDecoder.h"
 #include "meas/MeasurementRow.h"
 
+#include <QSet>
+
 namespace {
 
 bool nameMatches(const LevelFilter &f, const QString &name)
@@ -150,32 +152,56 @@ QDateTime FilterMatcher::creationDate(int level, int id)
     return m_created[level].value(id);
 }
 
+QHash<int, FilterMatcher::Parameters> FilterMatcher::readParameters(TdmData &module)
+{
+    QHash<int, Parameters> out;
+    DbTable &t = module.tbMeas;
+    namespace M = DbColumns::Measurements;
+    // The blobs live beside the rows, keyed by the row's key.
+    SqliteStatement st = t.connection().prepare(
+        QStringLiteral("SELECT m.\"%1\", m.\"%2\", b.\"V\", m.\"%4\" FROM %5 m LEFT JOIN blb.\"%3\" b "
+                       "ON b.\"RID\" = m.rowid WHERE m.\"%2\" IN (3, 4, 6, 7, 8)")
+            .arg(M::ID, M::TYPE, M::HEADER, M::IS_TEMPLATE, TreeReader::sqlTable(t)));
+    while (st.step()) {
+        MeasurementRow row;
+        row.id = st.columnInt(0);
+        row.type = int(st.columnInt(1));
+        row.header = st.columnBlob(2);
+        row.isTemplate = st.columnInt(3) != 0;
+        const DecodedMeasurement m = MeasurementDecoder::decode(row);
+        Parameters p;
+        p.type = row.type;
+        p.integratorState = m.integratorState;
+        p.quantity = m.quantity;
+        p.carrier = m.envelopeCarrier;
+        p.pointCount = m.lineCount;
+        p.trigger = m.triggerInternal ? 1 : 0;
+        out.insert(int(row.id), p);
+    }
+    return out;
+}
+
+void FilterMatcher::gatherChoices(TdmData &module, QStringList *carriers, QStringList *pointCounts)
+{
+    QSet<QString> c, n;
+    for (const Parameters &p : readParameters(module)) {
+        if (p.type != 3 && p.type != 4 && p.type != 6)
+            continue;
+        if (p.integratorState == 3)
+            c.insert(FilterText::carrier(p.carrier));
+        n.insert(FilterText::pointCount(p.pointCount));
+    }
+    *carriers = QStringList(c.begin(), c.end());
+    *pointCounts = QStringList(n.begin(), n.end());
+    carriers->sort();
+    pointCounts->sort();
+}
+
 const FilterMatcher::Parameters *FilterMatcher::parameters(int id)
 {
     if (!m_parametersRead) {
         m_parametersRead = true;
-        DbTable &t = m_module.tbMeas;
-        namespace M = DbColumns::Measurements;
-        // The blobs live beside the rows, keyed by the row's key.
-        SqliteStatement st = t.connection().prepare(
-            QStringLiteral("SELECT m.\"%1\", m.\"%2\", b.\"V\", m.\"%4\" FROM %5 m LEFT JOIN blb.\"%3\" b "
-                           "ON b.\"RID\" = m.rowid WHERE m.\"%2\" IN (3, 4, 6, 7, 8)")
-                .arg(M::ID, M::TYPE, M::HEADER, M::IS_TEMPLATE, TreeReader::sqlTable(t)));
-        while (st.step()) {
-            MeasurementRow row;
-            row.id = st.columnInt(0);
-            row.type = int(st.columnInt(1));
-            row.header = st.columnBlob(2);
-            row.isTemplate = st.columnInt(3) != 0;
-            const DecodedMeasurement m = MeasurementDecoder::decode(row);
-            Parameters p;
-            p.integratorState = m.integratorState;
-            p.quantity = m.quantity;
-            p.carrier = m.envelopeCarrier;
-            p.pointCount = m.lineCount;
-            p.trigger = m.triggerInternal ? 1 : 0;
-            m_parameters.insert(int(row.id), p);
-        }
+        m_parameters = readParameters(m_module);
     }
     const auto it = m_parameters.constFind(id);
     return it == m_parameters.constEnd() ? nullptr : &*it;

@@ -32,11 +32,18 @@ public:
         double carrier = 0; // kHz
         int pointCount = 0;
         int trigger = 0; // 0 external, 1 internal
+        int type = 0;
     };
     // The rule of one level filter, for a row whose extra values are given (tests and
     // the loader share it). ancestorAt(k) gives the ID of the row's ancestor at level k.
     static bool levelAccepts(const LevelFilter &filter, const TreeRow &row, const QDateTime &created,
                              const Parameters *parameters, const std::function<int(int level)> &ancestorAt);
+
+    // The parameters of every measurement of a type that has them, by ID (one query).
+    static QHash<int, Parameters> readParameters(TdmData &module);
+    // The choices the dialog offers: the sorted envelope-carrier values ("00.##") of the
+    // envelope spectra and the point counts ("0000000") that occur among the measurements.
+    static void gatherChoices(TdmData &module, QStringList *carriers, QStringList *pointCounts);
 
     // A scope that shows deleted rows or not and applies this matcher (shared, so the
     // scope can be copied).

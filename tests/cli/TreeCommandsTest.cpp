@@ -1,4 +1,5 @@
 #include "cli/ProgramRun.h"
+#include "filters/FilterFile.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -37,4 +38,33 @@ TEST(TreeCommands, ControlCharactersInNamesAreShownEscaped)
     QStringList got = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     got.sort();
     EXPECT_EQ(got.join(QLatin1Char('|')).toStdString(), want.join(QLatin1Char('|')).toStdString());
+}
+
+// --filters applies the enabled filters of the folder's "filters" file, as the window does.
+TEST(TreeCommands, FiltersOfTheFolderNarrowTheTree)
+{
+    TempHome home;
+    const QString folder = home.path() + QStringLiteral("Data/");
+    const auto cli = [&home](const QStringList &args) {
+        return runProgram(QStringLiteral("orvanta-cli"), args, home.path());
+    };
+    ASSERT_EQ(cli({QStringLiteral("demo"), folder}).exitCode, 0);
+    TreeFilter f = TreeFilter::anchoredAt(0, 0, 1,
+                                          {std::pair {1, QStringLiteral("North plant")},
+                                           {-1, QString()},
+                                           {-1, QString()},
+                                           {-1, QString()},
+                                           {-1, QString()}});
+    f.levels[3].active = true;
+    f.levels[3].nameOn = true;
+    f.levels[3].name = QStringLiteral("fan");
+    f.levels[3].nameCompare = LevelFilter::AtTheBegin;
+    ASSERT_TRUE(FilterFile::save(FilterFile::pathIn(folder), {f}));
+    const ProgramRun all = cli({QStringLiteral("tree"), folder});
+    const ProgramRun filtered = cli({QStringLiteral("tree"), folder, QStringLiteral("--filters")});
+    ASSERT_EQ(filtered.exitCode, 0) << filtered.err.toStdString();
+    EXPECT_TRUE(all.out.contains(QStringLiteral("Pump 1 bearing")));
+    EXPECT_FALSE(filtered.out.contains(QStringLiteral("Pump 1 bearing")));
+    EXPECT_TRUE(filtered.out.contains(QStringLiteral("    Fan 2 rotor\n")));
+    EXPECT_TRUE(filtered.out.contains(QStringLiteral("Daily route")));
 }
