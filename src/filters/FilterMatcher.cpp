@@ -6,7 +6,11 @@
 #include "db/tree/TreeReader.h"
 #include "meas/DecodedMeasurement.h"
 #include "meas/MeasurementDecoder.h"
-#include "meas/MeasurementRow.h"
+#include "meas/TFirstClusterRec.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
 
 #include <QSet>
 
@@ -57,6 +61,13 @@ bool dateMatches(const LevelFilter &f, const QDateTime &d)
     return (f.createdCompare & LevelFilter::DateNegated) ? !result : result;
 }
 
+// Whether the level filter's range decides about the row (levels 1 to 4, range k >= 1
+// naming a level above the row's).
+bool appliesRange(const LevelFilter &f, const TreeRow &row)
+{
+    return row.level >= 1 && f.range >= 1 && f.range - 1 < row.level;
+}
+
 bool hasIntegrator(int type) { return type == 3 || type == 4 || type == 6; }
 bool hasQuantity(int type) { return hasIntegrator(type) || type == 7 || type == 8; }
 
@@ -76,12 +87,12 @@ FilterMatcher::FilterMatcher(TdmData &module, const QVector<TreeFilter> &filters
 }
 
 bool FilterMatcher::levelAccepts(const LevelFilter &f, const TreeRow &row, const QDateTime &created,
-                                 const Parameters *p, const std::function<int(int level)> &ancestorAt)
+                                 const Parameters *p, int rangeAncestor)
 {
     if (!f.enabled || !f.active)
         return true;
     // A range: rows outside the anchor's ancestor at level range - 1 pass untested.
-    if (row.level >= 1 && f.range >= 1 && f.range - 1 < row.level && ancestorAt(f.range - 1) != f.rangeAncestor)
+    if (appliesRange(f, row) && rangeAncestor != f.rangeAncestor)
         return true;
     if (f.nameOn && !nameMatches(f, row.name))
         return false;
@@ -123,8 +134,11 @@ bool FilterMatcher::accepts(const TreeRow &row)
         if (!f.enabled || !f.active)
             continue;
         const QDateTime created = f.createdOn ? creationDate(row.level, row.id) : QDateTime();
-        const Parameters *p = row.level == NodeLevel::Measurement && f.needsDecoding() ? parameters(row.id) : nullptr;
-        if (!levelAccepts(f, row, created, p, [this, &row](int level) { return ancestorAt(row, level); }))
+        std::optional<Parameters> p;
+        if (row.level == NodeLevel::Measurement && f.needsDecoding())
+            p = parameters(row);
+        const int ancestor = appliesRange(f, row) ? ancestorAt(row, f.range - 1) : 0;
+        if (!levelAccepts(f, row, created, p ? &*p : nullptr, ancestor))
             return false;
     }
     return true;
@@ -152,32 +166,38 @@ QDateTime FilterMatcher::creationDate(int level, int id)
     return m_created[level].value(id);
 }
 
+FilterMatcher::Parameters FilterMatcher::parametersOf(int type, bool isTemplate, const QByteArray &header)
+{
+    // The parameters come from the header alone: its derived quantities, without DATA. One
+    // record per thread is reused: a fresh one per row costs more than the decoding.
+    thread_local DecodedMeasurement m;
+    m.type = type;
+    m.isTemplate = isTemplate;
+    m.header = header.size() > TFirstClusterRec::Size ? header.left(TFirstClusterRec::Size) : header;
+    m.head = TFirstClusterRec::fromBytes(m.header);
+    MeasurementDecoder::deriveQuantities(m);
+    Parameters p;
+    p.type = type;
+    p.integratorState = m.integratorState;
+    p.quantity = m.quantity;
+    p.carrier = m.envelopeCarrier;
+    p.pointCount = m.lineCount;
+    p.trigger = m.triggerInternal ? 1 : 0;
+    return p;
+}
+
 QHash<int, FilterMatcher::Parameters> FilterMatcher::readParameters(TdmData &module)
 {
     QHash<int, Parameters> out;
     DbTable &t = module.tbMeas;
     namespace M = DbColumns::Measurements;
-    // The blobs live beside the rows, keyed by the row's key.
+    // The blobs live beside the rows, keyed by the row's ID.
     SqliteStatement st = t.connection().prepare(
         QStringLiteral("SELECT m.\"%1\", m.\"%2\", b.\"V\", m.\"%4\" FROM %5 m LEFT JOIN blb.\"%3\" b "
-                       "ON b.\"RID\" = m.rowid WHERE m.\"%2\" IN (3, 4, 6, 7, 8)")
+                       "ON b.\"RID\" = m.\"%1\" WHERE m.\"%2\" IN (3, 4, 6, 7, 8)")
             .arg(M::ID, M::TYPE, M::HEADER, M::IS_TEMPLATE, TreeReader::sqlTable(t)));
-    while (st.step()) {
-        MeasurementRow row;
-        row.id = st.columnInt(0);
-        row.type = int(st.columnInt(1));
-        row.header = st.columnBlob(2);
-        row.isTemplate = st.columnInt(3) != 0;
-        const DecodedMeasurement m = MeasurementDecoder::decode(row);
-        Parameters p;
-        p.type = row.type;
-        p.integratorState = m.integratorState;
-        p.quantity = m.quantity;
-        p.carrier = m.envelopeCarrier;
-        p.pointCount = m.lineCount;
-        p.trigger = m.triggerInternal ? 1 : 0;
-        out.insert(int(row.id), p);
-    }
+    while (st.step())
+        out.insert(int(st.columnInt(0)), parametersOf(int(st.columnInt(1)), st.columnInt(3) != 0, st.columnBlob(2)));
     return out;
 }
 
@@ -197,14 +217,33 @@ void FilterMatcher::gatherChoices(TdmData &module, QStringList *carriers, QStrin
     pointCounts->sort();
 }
 
-const FilterMatcher::Parameters *FilterMatcher::parameters(int id)
+std::optional<FilterMatcher::Parameters> FilterMatcher::parameters(const TreeRow &row)
 {
-    if (!m_parametersRead) {
-        m_parametersRead = true;
-        m_parameters = readParameters(m_module);
+    if (!hasQuantity(row.type))
+        return std::nullopt;
+    if (!m_headersRead) {
+        m_headersRead = true;
+        // One scan of the blob table: the tree row already knows type and template flag.
+        SqliteStatement st = m_module.tbMeas.connection().prepare(
+            QStringLiteral("SELECT \"RID\", substr(\"V\", 1, %1) FROM blb.\"%2\" ORDER BY \"RID\"")
+                .arg(TFirstClusterRec::Size)
+                .arg(DbColumns::Measurements::HEADER));
+        while (st.step()) {
+            m_headerIds.push_back(int(st.columnInt(0)));
+            m_headerOffsets.push_back(int(m_headerBytes.size()));
+            const char *bytes = static_cast<const char *>(sqlite3_column_blob(st.handle(), 1));
+            m_headerBytes.append(bytes, sqlite3_column_bytes(st.handle(), 1));
+        }
+        m_headerOffsets.push_back(int(m_headerBytes.size()));
     }
-    const auto it = m_parameters.constFind(id);
-    return it == m_parameters.constEnd() ? nullptr : &*it;
+    const auto it = std::lower_bound(m_headerIds.begin(), m_headerIds.end(), row.id);
+    if (it == m_headerIds.end() || *it != row.id)
+        return parametersOf(row.type, row.isTemplate, QByteArray());
+    const std::size_t i = std::size_t(it - m_headerIds.begin());
+    // A view of the buffer: the decoding copies what it keeps.
+    return parametersOf(row.type, row.isTemplate,
+                        QByteArray::fromRawData(m_headerBytes.constData() + m_headerOffsets[i],
+                                                m_headerOffsets[i + 1] - m_headerOffsets[i]));
 }
 
 int FilterMatcher::ancestorAt(const TreeRow &row, int level)

@@ -9,6 +9,8 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class TdmData;
 
@@ -35,9 +37,10 @@ public:
         int type = 0;
     };
     // The rule of one level filter, for a row whose extra values are given (tests and
-    // the loader share it). ancestorAt(k) gives the ID of the row's ancestor at level k.
+    // the loader share it). rangeAncestor: the ID of the row's ancestor at the level the
+    // filter's range names (read only when the filter has a range).
     static bool levelAccepts(const LevelFilter &filter, const TreeRow &row, const QDateTime &created,
-                             const Parameters *parameters, const std::function<int(int level)> &ancestorAt);
+                             const Parameters *parameters, int rangeAncestor = 0);
 
     // The parameters of every measurement of a type that has them, by ID (one query).
     static QHash<int, Parameters> readParameters(TdmData &module);
@@ -51,7 +54,9 @@ public:
 
 private:
     QDateTime creationDate(int level, int id);
-    const Parameters *parameters(int id);
+    // The parameters of a measurement row of a type that has them (nullopt otherwise).
+    std::optional<Parameters> parameters(const TreeRow &row);
+    static Parameters parametersOf(int type, bool isTemplate, const QByteArray &header);
     int ancestorAt(const TreeRow &row, int level);
 
     TdmData &m_module;
@@ -60,6 +65,11 @@ private:
     bool m_createdRead[TreeFilter::Levels] = {};
     QHash<int, int> m_parents[TreeFilter::Levels];
     bool m_parentsRead[TreeFilter::Levels] = {};
-    QHash<int, Parameters> m_parameters;
-    bool m_parametersRead = false;
+    // The HEADER blobs (their first 74 bytes), read in one scan of the blob table the
+    // first time a parameter condition needs one: IDs ascending (the blob's key is the
+    // row's ID), the bytes end to end in one buffer.
+    std::vector<int> m_headerIds;
+    std::vector<int> m_headerOffsets; // one more than IDs: the end of the last header
+    QByteArray m_headerBytes;
+    bool m_headersRead = false;
 };

@@ -37,7 +37,7 @@ LevelFilter activeLevel(int level)
 bool accepts(const LevelFilter &f, const TreeRow &r, const QDateTime &created = {},
              const FilterMatcher::Parameters *p = nullptr)
 {
-    return FilterMatcher::levelAccepts(f, r, created, p, [](int) { return 0; });
+    return FilterMatcher::levelAccepts(f, r, created, p);
 }
 
 TEST(LevelFilterTest, NameComparisonsArePlainTextAndCaseBlind)
