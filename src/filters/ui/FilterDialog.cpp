@@ -37,6 +37,7 @@ FilterDialog::FilterDialog(const QVector<TreeFilter> &filters, int role, const s
     auto *left = new QVBoxLayout;
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("lstFilters"));
+    m_list->setMinimumWidth(240);
     left->addWidget(m_list, 1);
     auto button = [this, left](const QString &text, const char *name) {
         auto *b = new QPushButton(text, this);

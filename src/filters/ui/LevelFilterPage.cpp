@@ -182,7 +182,9 @@ LevelFilterPage::LevelFilterPage(int level, QWidget *parent) : QWidget(parent), 
         *s.list = checkList(s.name, s.items, 1);
         v->addWidget(*s.on);
         v->addWidget(*s.list);
-        paramGrid->addWidget(box, 1, column++);
+        // Three sub-groups to a row, so the texts fit.
+        paramGrid->addWidget(box, 1 + column / 3, column % 3);
+        ++column;
         watch(*s.list, *s.on);
         // A sub-group's switch counts only with the parameters switch: it turns it on.
         connect(*s.on, &QCheckBox::clicked, this, [this] { changed(m_paramsOn); });
