@@ -82,7 +82,6 @@ void GraphDefectTools::opened()
 {
     m_types.clear();
     m_faultsShown.clear();
-    m_middle.clear();
     m_refinedRpm = 0;
     m_refined->clear();
     GraphSource *source = m_window->m_input.source;

@@ -31,7 +31,8 @@ public:
     QToolBar *defectBar() const { return m_defectBar; }
     QToolBar *middleLineBar() const { return m_middleBar; }
 
-    // A new opening: loads the defect types and the point's data, lists the types.
+    // A new opening, after the first rebuild: loads the defect types and the point's data,
+    // lists the types, searches the refined speed.
     void opened();
     // Before the chart is drawn: the middle line for the parameter into series 12.
     void addMiddleLine(PreviewSeries::Chart &chart);
