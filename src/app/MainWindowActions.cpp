@@ -56,6 +56,7 @@ const ActionDef kActions[] = {
     {"acOpenGraph", QT_TRANSLATE_NOOP("MainWindow", "Open graph"), Qt::CTRL | Qt::Key_G, true, false},
     {"acLinearMasks", QT_TRANSLATE_NOOP("MainWindow", "Linear masks"), Qt::CTRL | Qt::Key_L, false, false},
     {"acDefects", QT_TRANSLATE_NOOP("MainWindow", "Defects"), Qt::CTRL | Qt::Key_F, false, false},
+    {"acBearingTypes", QT_TRANSLATE_NOOP("MainWindow", "Bearing types"), kNoKey, false, false},
     {"acSaveBuffer", QT_TRANSLATE_NOOP("MainWindow", "Save buffer"), kNoKey, true, false},
     {"acLoadBuffer", QT_TRANSLATE_NOOP("MainWindow", "Load buffer"), kNoKey, true, false},
     {"acTrend", QT_TRANSLATE_NOOP("MainWindow", "Show trend"), kNoKey, false, false},
