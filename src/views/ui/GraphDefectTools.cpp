@@ -132,6 +132,12 @@ void GraphDefectTools::addMiddleLine(PreviewSeries::Chart &chart)
     s.y = shownMiddleLine();
 }
 
+void GraphDefectTools::styleMiddleLine()
+{
+    if (auto *g = qobject_cast<QCPGraph *>(m_window->m_preview->seriesPlottable(PreviewSeries::MiddleLine)))
+        g->setPen(QPen(g->pen().color(), 2));
+}
+
 QVector<double> GraphDefectTools::shownMiddleLine() const
 {
     QVector<double> y(m_middle.size());

@@ -36,6 +36,8 @@ public:
     void opened();
     // Before the chart is drawn: the middle line for the parameter into series 12.
     void addMiddleLine(PreviewSeries::Chart &chart);
+    // After the chart is drawn: the middle line a little wider, so that it shows on white.
+    void styleMiddleLine();
     // The readouts at the cursor.
     void refreshReadouts();
     void rpmChanged();

@@ -260,6 +260,8 @@ void GraphWindow::createToolBars()
     addDockWidget(Qt::RightDockWidgetArea, dock);
     panelMenu()->addAction(dock->toggleViewAction());
     m_middleLineBar = m_defectTools->middleLineBar();
+    // A row of its own: its readouts and the refined speed overflow beside the others.
+    addToolBarBreak(Qt::BottomToolBarArea);
     addToolBar(Qt::BottomToolBarArea, m_middleLineBar);
 }
 
@@ -463,6 +465,7 @@ void GraphWindow::rebuild()
     const PreviewSeries::Chart &c = m_built;
     m_plotted = c.mainSeries >= 0 ? c.series[c.mainSeries].y : QVector<double>();
     m_preview->draw(c, m.type);
+    m_defectTools->styleMiddleLine();
     requestReplot();
     m_shown.resize(m_levels.size());
     const int u = m.type == MeasType::Apfc ? 0 : p;

@@ -105,7 +105,8 @@ QWidget *LevelTypeEditor::thresholdsPage(Thresholds &t, const double limits[3], 
         grid->addWidget(new QLabel(ranges[i], page), 1, i * 2, Qt::AlignCenter);
         t.text[i] = new QPlainTextEdit(texts[i], page);
         t.text[i]->setObjectName(QStringLiteral("mmRecommend%1%2").arg(unit.trimmed()).arg(i + 1));
-        t.text[i]->setMinimumHeight(60);
+        t.text[i]->setMinimumHeight(50);
+        t.text[i]->setMaximumHeight(80); // the formula lines below get the rest
         t.text[i]->setToolTip(memoHints[i]);
         grid->addWidget(new QLabel(memoHints[i], page), 2 + i, 0, Qt::AlignTop);
         grid->addWidget(t.text[i], 2 + i, 1, 1, 6);
