@@ -45,8 +45,8 @@ int runDiagnose(const QStringList &argsIn, CliContext &ctx)
         throw DatabaseError(QStringLiteral("%1 is not a measurement of %2").arg(which, folder));
     DecodedMeasurement &m = *data.measurement;
     if (m.type != MeasType::Fft)
-        throw DatabaseError(
-            QStringLiteral("%1 is a %2 measurement; defect levels are read from FFT spectra").arg(which, data.typeName));
+        throw DatabaseError(QStringLiteral("%1 is a %2 measurement; defect levels are read from FFT spectra")
+                                .arg(which, data.typeName));
     if (m.isTemplate)
         throw DatabaseError(QStringLiteral("%1 is a template: it holds no values").arg(which));
 

@@ -50,14 +50,4 @@ double thresholdPercent(const LevelType &type, double level)
     return type.dbm[2] > 0 ? level / type.dbm[2] * 100 : 100;
 }
 
-std::optional<int> initialLevel(double shaftMm, double rpm)
-{
-    if (shaftMm * rpm == 0)
-        return std::nullopt;
-    const double db = 20 * std::log10(std::pow(0.1 * shaftMm, 0.625) * rpm / 316);
-    if (!std::isfinite(db))
-        return std::nullopt;
-    return int(std::nearbyint(db)) - 5;
-}
-
 } // namespace DefectLevels

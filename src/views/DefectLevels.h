@@ -1,12 +1,11 @@
 #pragma once
 
-#include <optional>
-
 class DefectCalculator;
 struct LevelType;
 
-// The rules around the defect levels: the refined rotation frequency, how far a level is
-// through its type's thresholds, and the initial level of a bearing measurement.
+// The rules around the defect levels: the refined rotation frequency and how far a level
+// is through its type's thresholds. (The initial level of a bearing measurement is
+// SetupRules::bearingInitialLevel.)
 namespace DefectLevels {
 
 // The rotation speed in rpm within rpm -+ percent % at which the defect levels of all
@@ -21,10 +20,5 @@ double refinedRpm(DefectCalculator &calc, double rpm, double percent);
 // threshold it divides by is then above the level, so never 0; with Threshold 3 at 0 or
 // below the percentage is 100.
 double thresholdPercent(const LevelType &type, double level);
-
-// The initial level in dB of a bearing measurement for the shaft diameter in mm and the
-// rotation speed in rpm: nearest integer (halves to even) of
-// 20 log10((0.1 D)^0.625 n / 316), minus 5. None when D n is 0 or the result is not finite.
-std::optional<int> initialLevel(double shaftMm, double rpm);
 
 } // namespace DefectLevels

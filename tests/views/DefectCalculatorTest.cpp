@@ -113,9 +113,9 @@ TEST(DefectCalculator, PlaceholdersHarmonicLimitAndFaults)
     const QVector<LevelType> types = {
         defect(QStringLiteral("outer"), {{QStringLiteral("2 x outer"), QStringLiteral("[fout]*2"), 0}}),
         defect(QStringLiteral("limited"), {{QStringLiteral("shaft"), QStringLiteral("[Fvr]"), 3}}),
-        defect(QStringLiteral("broken"),
-               {{QStringLiteral("ok"), QStringLiteral("[FVR]"), 1}, {QStringLiteral("bad"), QStringLiteral("[Fvr]*(2"), 0},
-                {QStringLiteral("after"), QStringLiteral("[Fvr]"), 1}}),
+        defect(QStringLiteral("broken"), {{QStringLiteral("ok"), QStringLiteral("[FVR]"), 1},
+                                          {QStringLiteral("bad"), QStringLiteral("[Fvr]*(2"), 0},
+                                          {QStringLiteral("after"), QStringLiteral("[Fvr]"), 1}}),
         defect(QStringLiteral("zero"), {{QStringLiteral("div"), QStringLiteral("[Fvr]/0"), 0}}),
         defect(QStringLiteral("functions"),
                {{QStringLiteral("f"), QStringLiteral("SQR(2)+ROUND(2.5)+INT(-1.5)+FRAC(1.25)+LOG(100)+[z]"), 1}}),
@@ -181,22 +181,18 @@ TEST(DefectLevels, RefinedRpmFindsTheRotationThatExplainsTheLines)
     EXPECT_EQ(calc.rotationFrequency(), 25); // put back
 }
 
-TEST(DefectLevels, InitialLevelAndThresholdPercent)
+TEST(DefectLevels, ThresholdsReachedAndPercent)
 {
-    EXPECT_EQ(DefectLevels::initialLevel(50, 1500), 17);
-    EXPECT_EQ(DefectLevels::initialLevel(0, 1500), std::nullopt);
-    EXPECT_EQ(DefectLevels::initialLevel(50, 0), std::nullopt);
-
     struct Case {
         double t1, t2, t3, level;
         int range;
         double percent;
     };
     const Case cases[] = {
-        {10, 20, 30, 5, 0, 50},  {10, 20, 30, 10, 1, 50}, {10, 20, 30, 45, 3, 150},
-        {0, 20, 30, 0, 1, 0},    // T1 = 0: reached at once, measured against T2
-        {10, 10, 30, 12, 2, 40}, // T2 = T1: both reached together
-        {0, 0, 0, 3, 3, 100},    // all 0: every level reaches them all
+        {10, 20, 30, 5, 0, 50},   {10, 20, 30, 10, 1, 50},
+        {10, 20, 30, 45, 3, 150}, {0, 20, 30, 0, 1, 0}, // T1 = 0: reached at once, measured against T2
+        {10, 10, 30, 12, 2, 40},                        // T2 = T1: both reached together
+        {0, 0, 0, 3, 3, 100},                           // all 0: every level reaches them all
     };
     for (const Case &c : cases) {
         LevelType t;
@@ -204,7 +200,8 @@ TEST(DefectLevels, InitialLevelAndThresholdPercent)
         t.dbm[1] = c.t2;
         t.dbm[2] = c.t3;
         EXPECT_EQ(t.range(c.level), c.range) << c.t1 << ' ' << c.t2 << ' ' << c.level;
-        EXPECT_DOUBLE_EQ(DefectLevels::thresholdPercent(t, c.level), c.percent) << c.t1 << ' ' << c.t2 << ' ' << c.level;
+        EXPECT_DOUBLE_EQ(DefectLevels::thresholdPercent(t, c.level), c.percent)
+            << c.t1 << ' ' << c.t2 << ' ' << c.level;
     }
 }
 

@@ -60,7 +60,8 @@ DbTable &openTypes(TdmData &module)
 {
     DbTable &t = module.tbInfoLevelTypes;
     if (!t.isOpen())
-        throw DatabaseError(QCoreApplication::translate("LevelTypes", "The table of defect and bearing types is not open."));
+        throw DatabaseError(
+            QCoreApplication::translate("LevelTypes", "The table of defect and bearing types is not open."));
     return t;
 }
 

@@ -11,7 +11,7 @@ class TdmData;
 // limit as a little-endian 16-bit number).
 struct DefectFormulaLine {
     QString name;
-    QString formula; // placeholders [Fvr] [Fout] [Fin] [Fball] [Fsep] [z]
+    QString formula;   // placeholders [Fvr] [Fout] [Fin] [Fball] [Fsep] [z]
     int harmonics = 0; // 0: every harmonic up to the end frequency
 
     static constexpr int Size = 514, NameOffset = 0, FormulaOffset = 256, HarmonicsOffset = 512, TextMax = 255;
@@ -28,9 +28,9 @@ struct LevelType {
     int ltype = 0;
     QString name;
     double dbm[3] = {0, 0, 0};
-    double dbc[3] = {0, 0, 0}; // bearing types
-    QString dbmText[4];        // below DBM1, DBM1..DBM2, DBM2..DBM3, above DBM3
-    QString dbcText[4];        // bearing types
+    double dbc[3] = {0, 0, 0};        // bearing types
+    QString dbmText[4];               // below DBM1, DBM1..DBM2, DBM2..DBM3, above DBM3
+    QString dbcText[4];               // bearing types
     QVector<DefectFormulaLine> lines; // defect types
 
     bool isDefect() const { return ltype < 0; }

@@ -47,8 +47,9 @@ GraphDefectTools::GraphDefectTools(GraphWindow *window) : QObject(window), m_win
     m_ya = readout(QStringLiteral("lblMiddleYa"), tr("Approximated value of the middle line at the cursor"));
     m_d = readout(QStringLiteral("lblMiddleD"), tr("Spectrum value minus the middle line at the cursor"));
     m_m = readout(QStringLiteral("lblMiddleM"), tr("Modulation depth at the cursor"));
-    for (const auto &[caption, label] : {std::pair {QStringLiteral(" Ya "), m_ya}, std::pair {QStringLiteral(" D "), m_d},
-                                         std::pair {QStringLiteral(" m "), m_m}}) {
+    for (const auto &[caption, label] :
+         {std::pair {QStringLiteral(" Ya "), m_ya}, std::pair {QStringLiteral(" D "), m_d},
+          std::pair {QStringLiteral(" m "), m_m}}) {
         QAction *title = m_middleBar->addWidget(new QLabel(caption, m_middleBar));
         title->setObjectName(label->objectName() + QStringLiteral("Caption"));
         m_middleBar->addWidget(label)->setObjectName(label->objectName() + QStringLiteral("Action"));
@@ -63,18 +64,15 @@ GraphDefectTools::GraphDefectTools(GraphWindow *window) : QObject(window), m_win
     m_percent->setToolTip(tr("Search range around the tachometer value"));
     m_middleBar->addWidget(m_percent);
     m_middleBar->addWidget(new QLabel(QStringLiteral(" % "), m_middleBar));
-    QAction *refine =
-        m_middleBar->addAction(tr("Recalculate refined frequency"), this, &GraphDefectTools::recalculateRefinedFrequency);
+    QAction *refine = m_middleBar->addAction(tr("Recalculate refined frequency"), this,
+                                             &GraphDefectTools::recalculateRefinedFrequency);
     refine->setObjectName(QStringLiteral("actRefinedFrequency"));
     m_refined = readout(QStringLiteral("lblRefined"), tr("Refined rotation speed"));
     m_refined->setMinimumWidth(110);
     m_middleBar->addWidget(m_refined);
 }
 
-bool GraphDefectTools::envelope() const
-{
-    return m_window->isOpen() && MiddleLine::applies(*m_window->m_measurement);
-}
+bool GraphDefectTools::envelope() const { return m_window->isOpen() && MiddleLine::applies(*m_window->m_measurement); }
 
 int GraphDefectTools::defectItem() const { return m_defects->currentIndex(); }
 
@@ -257,7 +255,7 @@ void GraphDefectTools::createMiddleLine()
 {
     if (!envelope())
         return;
-    MiddleLineDialog dialog(*m_window->m_measurement, m_window->mainParameter(), &m_middle,
-                            [this] { redrawMiddleLine(); }, m_window);
+    MiddleLineDialog dialog(
+        *m_window->m_measurement, m_window->mainParameter(), &m_middle, [this] { redrawMiddleLine(); }, m_window);
     dialog.exec();
 }

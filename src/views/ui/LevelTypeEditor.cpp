@@ -149,7 +149,9 @@ void LevelTypeEditor::collect()
     if (!m_lines)
         return;
     m_type.lines.clear();
-    const auto text = [this](int r, int c) { return m_lines->item(r, c) ? m_lines->item(r, c)->text().trimmed() : QString(); };
+    const auto text = [this](int r, int c) {
+        return m_lines->item(r, c) ? m_lines->item(r, c)->text().trimmed() : QString();
+    };
     for (int r = 0; r < m_lines->rowCount(); ++r)
         m_type.lines.append({text(r, 0).left(255), text(r, 1).left(255), text(r, 2).toInt()});
 }
@@ -167,7 +169,8 @@ bool LevelTypeEditor::save()
         bool numeric = false;
         const int h = m_lines->item(r, 2) ? m_lines->item(r, 2)->text().trimmed().toInt(&numeric) : 0;
         if (!numeric || h < 0 || h > 0xffff) {
-            MessageBox::warning(this, tr("Line %1: the harmonic count must be a whole number from 0 to 65535.").arg(r + 1));
+            MessageBox::warning(this,
+                                tr("Line %1: the harmonic count must be a whole number from 0 to 65535.").arg(r + 1));
             m_lines->setCurrentCell(r, 2);
             return false;
         }

@@ -19,8 +19,13 @@ LevelTypeList::LevelTypeList(TdmData &db, Kind kind, QWidget *parent) : QDialog(
     auto *layout = new QVBoxLayout(this);
     QStringList headers = {tr("Name"), tr("Threshold 1"), tr("Threshold 2"), tr("Threshold 3")};
     if (!defects)
-        headers = {tr("Name"), QStringLiteral("DBM1"), QStringLiteral("DBM2"), QStringLiteral("DBM3"),
-                   QStringLiteral("DBC1"),   QStringLiteral("DBC2"), QStringLiteral("DBC3")};
+        headers = {tr("Name"),
+                   QStringLiteral("DBM1"),
+                   QStringLiteral("DBM2"),
+                   QStringLiteral("DBM3"),
+                   QStringLiteral("DBC1"),
+                   QStringLiteral("DBC2"),
+                   QStringLiteral("DBC3")};
     m_table = new QTableWidget(0, int(headers.size()), this);
     m_table->setObjectName(QStringLiteral("tblTypes"));
     m_table->setHorizontalHeaderLabels(headers);

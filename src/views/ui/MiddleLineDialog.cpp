@@ -53,8 +53,8 @@ MiddleLineDialog::MiddleLineDialog(const DecodedMeasurement &m, int parameter, Q
         spin(QStringLiteral("seQuantity"), QStringLiteral("RxSpinEdit1.Value"), d.passes, tr("Filter number to apply"));
     m_skew = spin(QStringLiteral("seSkew"), QStringLiteral("RxSpinEdit2.Value"), d.skew,
                   tr("Middle line left skew (filter delay compensation)"));
-    m_squeeze =
-        decimal(QStringLiteral("edSqueeze"), QStringLiteral("Edit3.Text"), d.squeeze, tr("Vertical squeezing coefficient"));
+    m_squeeze = decimal(QStringLiteral("edSqueeze"), QStringLiteral("Edit3.Text"), d.squeeze,
+                        tr("Vertical squeezing coefficient"));
     connect(m_quantity, &QSpinBox::valueChanged, this, [this](int q) { m_skew->setValue(3 * q); });
 
     auto *form = new QFormLayout(this);

@@ -18,8 +18,8 @@ class MiddleLineDialog : public QDialog
 {
     Q_OBJECT
 public:
-    MiddleLineDialog(const DecodedMeasurement &m, int parameter, QVector<double> *result,
-                     std::function<void()> redraw, QWidget *parent = nullptr);
+    MiddleLineDialog(const DecodedMeasurement &m, int parameter, QVector<double> *result, std::function<void()> redraw,
+                     QWidget *parent = nullptr);
     ~MiddleLineDialog() override;
 
     // Reads the fields and makes the line; false (with a message) when a field is wrong.

@@ -118,7 +118,8 @@ private Q_SLOTS:
         while (at + 1 < m.x.size() && m.x[at] < tone)
             ++at;
         w.setCursorIndex(at);
-        QVERIFY2(label(&w, "lblMiddleM")->text().endsWith(QLatin1Char('%')), qPrintable(label(&w, "lblMiddleM")->text()));
+        QVERIFY2(label(&w, "lblMiddleM")->text().endsWith(QLatin1Char('%')),
+                 qPrintable(label(&w, "lblMiddleM")->text()));
         // The refined speed was searched on opening within -+3 % of 1485 rpm.
         QVERIFY(tools->refinedRpm() >= 1485 * 0.97 - 1e-6 && tools->refinedRpm() <= 1485 * 1.03 + 1e-6);
         QVERIFY(label(&w, "lblRefined")->text().contains(QStringLiteral("rpm")));
@@ -203,7 +204,8 @@ private Q_SLOTS:
         QVERIFY(demo.read());
         const DecodedMeasurement &m = *demo.data.measurement;
         // Window state lives in the test's own storage; start from the defaults.
-        QSettings(QStringLiteral("Talvir"), QStringLiteral("Orvanta")).remove(QStringLiteral("Settings/MiddleLineDialog"));
+        QSettings(QStringLiteral("Talvir"), QStringLiteral("Orvanta"))
+            .remove(QStringLiteral("Settings/MiddleLineDialog"));
         QVector<double> result = {1, 2, 3};
         int redrawn = 0;
         {
