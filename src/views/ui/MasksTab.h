@@ -10,7 +10,8 @@ class QPushButton;
 class TdmData;
 
 // The data panel's "Mask" page: the masks linked to a point, with the fields of the
-// highlighted spectrum mask, and Show (linear masks: the editor), Name, Detach and Delete.
+// highlighted spectrum mask, and Show (linear masks: the editor), Name, Detach and Delete;
+// Defects opens the defect-type list.
 class MasksTab : public QWidget
 {
     Q_OBJECT
@@ -46,5 +47,5 @@ private:
     QVector<MaskInfo> m_masks;
     QListWidget *m_list;
     QLabel *m_caption, *m_fields;
-    QPushButton *m_show, *m_rename, *m_detach, *m_delete;
+    QPushButton *m_show, *m_rename, *m_detach, *m_delete, *m_defects;
 };
