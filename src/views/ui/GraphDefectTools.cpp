@@ -118,11 +118,20 @@ void GraphDefectTools::opened()
 void GraphDefectTools::addMiddleLine(PreviewSeries::Chart &chart)
 {
     m_middle.clear();
+    const int p = m_window->mainParameter();
+    if (m_calculator && m_calculator->parameter() != p) {
+        // The spectrum mask is the new parameter's.
+        m_calculator->setParameter(p);
+        if (GraphSource *source = m_window->m_input.source) {
+            try {
+                m_calculator->setSpectrumMask(source->spectrumMask(p));
+            } catch (const OrvantaError &e) {
+                Log::append(e.message());
+            }
+        }
+    }
     if (!envelope())
         return;
-    const int p = m_window->mainParameter();
-    if (m_calculator)
-        m_calculator->setParameter(p);
     m_middle = MiddleLine::compute(*m_window->m_measurement, p, MiddleLine::fixed());
     PreviewSeries::Series &s = chart.series[PreviewSeries::MiddleLine];
     s.active = true;

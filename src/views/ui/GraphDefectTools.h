@@ -34,7 +34,8 @@ public:
     // A new opening, after the first rebuild: loads the defect types and the point's data,
     // lists the types, searches the refined speed.
     void opened();
-    // Before the chart is drawn: the middle line for the parameter into series 12.
+    // Before the chart is drawn: the calculator follows the parameter (and its spectrum
+    // mask); the middle line of the parameter goes into series 12.
     void addMiddleLine(PreviewSeries::Chart &chart);
     // After the chart is drawn: the middle line a little wider, so that it shows on white.
     void styleMiddleLine();

@@ -143,6 +143,10 @@ private Q_SLOTS:
         // The refined speed was searched on opening within -+3 % of 1485 rpm.
         QVERIFY(tools->refinedRpm() >= 1485 * 0.97 - 1e-6 && tools->refinedRpm() <= 1485 * 1.03 + 1e-6);
         QVERIFY(label(&w, "lblRefined")->text().contains(QStringLiteral("rpm")));
+        // Another parameter: the middle line of its levels.
+        w.setParameter(1);
+        QCOMPARE(tools->middleLine(), MiddleLine::compute(m, 1, MiddleLine::fixed()));
+        QCOMPARE(tools->calculator()->parameter(), 1);
         w.finish();
         // An ordinary spectrum has none of it.
         QVERIFY(demo.read(4));
