@@ -85,7 +85,9 @@ QWidget *LevelTypeEditor::thresholdsPage(Thresholds &t, const double limits[3], 
 {
     auto *page = new QWidget(this);
     auto *grid = new QGridLayout(page);
-    grid->setContentsMargins(0, 0, 0, 0);
+    // On the bearing tabs a margin keeps the labels off the tab's frame.
+    const int margin = unit.isEmpty() ? 0 : 6;
+    grid->setContentsMargins(margin, margin, margin, margin);
     const QString names[3] = {tr("Threshold 1"), tr("Threshold 2"), tr("Threshold 3")};
     for (int i = 0; i < 3; ++i) {
         t.limit[i] = new QDoubleSpinBox(page);

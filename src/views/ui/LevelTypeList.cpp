@@ -33,6 +33,8 @@ LevelTypeList::LevelTypeList(TdmData &db, Kind kind, QWidget *parent) : QDialog(
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->verticalHeader()->hide();
+    // The names get the room: the thresholds are short numbers.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     layout->addWidget(m_table, 1);
     auto *row = new QHBoxLayout;
