@@ -3086,10 +3086,6 @@ Try to reside it is accessible folders.</source>
         <source>Unlink mask "%1" from the point?</source>
         <translation>Отвязать маску "%1" от точки?</translation>
     </message>
-    <message>
-        <source>Defects</source>
-        <translation>Дефекты</translation>
-    </message>
 </context>
 <context>
     <name>Measurement</name>

@@ -5,7 +5,6 @@
 #include "base/ui/ErrorReport.h"
 #include "base/ui/InputBox.h"
 #include "base/ui/MessageBox.h"
-#include "views/ui/LevelTypeList.h"
 #include "views/ui/LinearMaskEditor.h"
 #include "views/ui/MaskListTable.h"
 
@@ -49,12 +48,6 @@ MasksTab::MasksTab(QWidget *parent) : QWidget(parent)
     m_detach = button(tr("Detach"), QStringLiteral("btnDetachMask"));
     m_delete = button(tr("Delete"), QStringLiteral("btnDeleteMask"));
     row->addStretch();
-    // The defect types the graph window draws from the point's bearing.
-    m_defects = button(tr("Defects"), QStringLiteral("btnDefects"));
-    connect(m_defects, &QPushButton::clicked, this, [this] {
-        if (m_db)
-            LevelTypeList::browse(this, *m_db, LevelTypeList::Kind::Defects);
-    });
     layout->addLayout(row);
     connect(m_show, &QPushButton::clicked, this, &MasksTab::showMask);
     connect(m_rename, &QPushButton::clicked, this, [this] {
@@ -105,7 +98,6 @@ void MasksTab::reload(int keepRow)
         m_list->addItem(tr("(masks not defined)"));
     for (QWidget *w : std::initializer_list<QWidget *> {m_list, m_show, m_rename, m_detach, m_delete})
         w->setEnabled(any);
-    m_defects->setEnabled(m_db != nullptr);
     if (any)
         m_list->setCurrentRow(qBound(0, keepRow, int(m_masks.size()) - 1));
     showFields();

@@ -10,8 +10,7 @@ class QPushButton;
 class TdmData;
 
 // The data panel's "Mask" page: the masks linked to a point, with the fields of the
-// highlighted spectrum mask, and Show (linear masks: the editor), Name, Detach and Delete;
-// Defects opens the defect-type list.
+// highlighted spectrum mask, and Show (linear masks: the editor), Name, Detach and Delete.
 class MasksTab : public QWidget
 {
     Q_OBJECT
@@ -47,5 +46,5 @@ private:
     QVector<MaskInfo> m_masks;
     QListWidget *m_list;
     QLabel *m_caption, *m_fields;
-    QPushButton *m_show, *m_rename, *m_detach, *m_delete, *m_defects;
+    QPushButton *m_show, *m_rename, *m_detach, *m_delete;
 };
