@@ -39,7 +39,9 @@ double refinedRpm(DefectCalculator &calc, double rpm, double percent)
         }
     }
     calc.setRotationFrequency(before);
-    return bestR * 60;
+    // No level anywhere (no bearing, no lines): nothing speaks for another speed, and the
+    // tie rule alone would answer the top of the range.
+    return best > 0 ? bestR * 60 : rpm;
 }
 
 double thresholdPercent(const LevelType &type, double level)

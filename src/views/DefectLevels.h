@@ -11,8 +11,8 @@ namespace DefectLevels {
 // The rotation speed in rpm within rpm -+ percent % at which the defect levels of all
 // types sum highest, stepping r by one line width (X[f + 2] - X[f + 1], f the first valid
 // line) from (100 - p) rpm / 6000 Hz up to (100 + p) rpm / 6000 Hz; a later r wins a tie.
-// rpm itself when the measurement has too few lines or no line width. The calculator's
-// rotation frequency is put back afterwards.
+// rpm itself when the measurement has too few lines or no line width, or when every sum is
+// 0 (no bearing, no lines). The calculator's rotation frequency is put back afterwards.
 double refinedRpm(DefectCalculator &calc, double rpm, double percent);
 
 // The level as a percentage of the type's next threshold not yet reached (a threshold

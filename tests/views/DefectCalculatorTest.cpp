@@ -179,6 +179,9 @@ TEST(DefectLevels, RefinedRpmFindsTheRotationThatExplainsTheLines)
     calc.setRotationFrequency(25);
     EXPECT_NEAR(DefectLevels::refinedRpm(calc, 1500, 3), 25.5 * 60, 1e-6);
     EXPECT_EQ(calc.rotationFrequency(), 25); // put back
+    // Without a bearing every level is 0: the tachometer's speed stands.
+    calc.setLinearMask(std::nullopt);
+    EXPECT_EQ(DefectLevels::refinedRpm(calc, 1500, 3), 1500);
 }
 
 TEST(DefectLevels, ThresholdsReachedAndPercent)

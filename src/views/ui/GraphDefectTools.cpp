@@ -257,7 +257,10 @@ void GraphDefectTools::recalculateRefinedFrequency()
         }
     }
     m_refinedRpm = DefectLevels::refinedRpm(calc, m_window->m_rpm, m_percent->value());
-    m_refined->setText(tr("%1 rpm").arg(DisplayFormat::formatFloat(m_refinedRpm, QStringLiteral("0.##"))));
+    // Without a tachometer value there is nothing to refine.
+    m_refined->setText(m_window->m_rpm > 0
+                           ? tr("%1 rpm").arg(DisplayFormat::formatFloat(m_refinedRpm, QStringLiteral("0.##")))
+                           : QString());
 }
 
 void GraphDefectTools::createMiddleLine()
