@@ -1244,6 +1244,48 @@ No</source>
     </message>
 </context>
 <context>
+    <name>DefectCalculator</name>
+    <message>
+        <source>Defect type "%1", line %2 "%3": the formula "%4" cannot be evaluated: %5</source>
+        <translation>Тип дефекта "%1", строка %2 "%3": формулу "%4" нельзя вычислить: %5</translation>
+    </message>
+</context>
+<context>
+    <name>DefectFormula</name>
+    <message>
+        <source>[Fvr]   - Rotation frequency</source>
+        <translation>[Fvr]   - Частота вращения</translation>
+    </message>
+    <message>
+        <source>[Fout]  - Rotation frequency on outer diameter</source>
+        <translation>[Fout]  - Частота перекатывания по наружному кольцу</translation>
+    </message>
+    <message>
+        <source>[Fin]   - Rotation frequency on inner diameter</source>
+        <translation>[Fin]   - Частота перекатывания по внутреннему кольцу</translation>
+    </message>
+    <message>
+        <source>[Fball] - Ball or roller rotation frequency</source>
+        <translation>[Fball] - Частота вращения тела качения</translation>
+    </message>
+    <message>
+        <source>[Fsep]  - Separator rotation frequency</source>
+        <translation>[Fsep]  - Частота вращения сепаратора</translation>
+    </message>
+    <message>
+        <source>[z]     - Rolling solid quantity</source>
+        <translation>[z]     - Количество тел качения</translation>
+    </message>
+    <message>
+        <source>Harmonic=0 - All harmonics on interval</source>
+        <translation>Гармоника=0 - все гармоники на интервале</translation>
+    </message>
+    <message>
+        <source>Harmonic=n -  n harmonics on interval</source>
+        <translation>Гармоника=n - n гармоник на интервале</translation>
+    </message>
+</context>
+<context>
     <name>DeviceChoiceDialog</name>
     <message>
         <source>Device choice</source>
@@ -1507,6 +1549,53 @@ What do you want to do with it?</source>
 There isn`t a selected node.</source>
         <translation>Невозможно создать новый фильтр!<byte value="xd" />
 Не выбран узел.</translation>
+    </message>
+</context>
+<context>
+    <name>GraphDefectTools</name>
+    <message>
+        <source>Defect type</source>
+        <translation>Тип дефекта</translation>
+    </message>
+    <message>
+        <source>Linear mask</source>
+        <translation>Линейная маска</translation>
+    </message>
+    <message>
+        <source>Middle line</source>
+        <translation>Средняя линия</translation>
+    </message>
+    <message>
+        <source>Create middle line</source>
+        <translation>Построить среднюю линию</translation>
+    </message>
+    <message>
+        <source>Approximated value of the middle line at the cursor</source>
+        <translation>Аппроксимированное значение средней линии в точке курсора</translation>
+    </message>
+    <message>
+        <source>Spectrum value minus the middle line at the cursor</source>
+        <translation>Значение спектра минус средняя линия в точке курсора</translation>
+    </message>
+    <message>
+        <source>Modulation depth at the cursor</source>
+        <translation>Глубина модуляции в точке курсора</translation>
+    </message>
+    <message>
+        <source>Search range around the tachometer value</source>
+        <translation>Диапазон поиска вокруг значения тахометра</translation>
+    </message>
+    <message>
+        <source>Recalculate refined frequency</source>
+        <translation>Пересчитать уточнённую частоту</translation>
+    </message>
+    <message>
+        <source>Refined rotation speed</source>
+        <translation>Уточнённая частота вращения</translation>
+    </message>
+    <message>
+        <source>%1 rpm</source>
+        <translation>%1 об/мин</translation>
     </message>
 </context>
 <context>
@@ -1803,34 +1892,6 @@ There isn`t a selected node.</source>
     <message>
         <source>Phase</source>
         <translation>Фаза</translation>
-    </message>
-    <message>
-        <source>Not available in this version.</source>
-        <translation>В этой версии недоступно.</translation>
-    </message>
-    <message>
-        <source>Linear mask</source>
-        <translation>Линейная маска</translation>
-    </message>
-    <message>
-        <source>Defect type</source>
-        <translation>Тип дефекта</translation>
-    </message>
-    <message>
-        <source>Defect%1</source>
-        <translation>Дефект%1</translation>
-    </message>
-    <message>
-        <source>Middle line</source>
-        <translation>Средняя линия</translation>
-    </message>
-    <message>
-        <source>Create middle line</source>
-        <translation>Построить среднюю линию</translation>
-    </message>
-    <message>
-        <source>Recalculate refined frequency</source>
-        <translation>Пересчитать уточнённую частоту</translation>
     </message>
     <message>
         <source>Freq. %1 rpm</source>
@@ -2322,6 +2383,179 @@ What you want to do?</source>
     <message>
         <source>All</source>
         <translation>Все</translation>
+    </message>
+</context>
+<context>
+    <name>LevelTypeEditor</name>
+    <message>
+        <source>Defect</source>
+        <translation>Дефект</translation>
+    </message>
+    <message>
+        <source>Bearing</source>
+        <translation>Подшипник</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Node name</source>
+        <translation>Имя узла</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Линия</translation>
+    </message>
+    <message>
+        <source>Frequency</source>
+        <translation>Частота</translation>
+    </message>
+    <message>
+        <source>Harmonic</source>
+        <translation>Гармоника</translation>
+    </message>
+    <message>
+        <source>Add line</source>
+        <translation>Добавить линию</translation>
+    </message>
+    <message>
+        <source>Delete line</source>
+        <translation>Удалить линию</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Справка</translation>
+    </message>
+    <message>
+        <source>Bearing(dBm)</source>
+        <translation>Подшипник(dBm)</translation>
+    </message>
+    <message>
+        <source>Lubricant(dBc)</source>
+        <translation>Смазка(dBc)</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Threshold 1</source>
+        <translation>Порог 1</translation>
+    </message>
+    <message>
+        <source>Threshold 2</source>
+        <translation>Порог 2</translation>
+    </message>
+    <message>
+        <source>Threshold 3</source>
+        <translation>Порог 3</translation>
+    </message>
+    <message>
+        <source>Below</source>
+        <translation>Ниже</translation>
+    </message>
+    <message>
+        <source>&lt; Ampl &lt;</source>
+        <translation>&lt; Ампл &lt;</translation>
+    </message>
+    <message>
+        <source>Above</source>
+        <translation>Выше</translation>
+    </message>
+    <message>
+        <source>Below threshold 1</source>
+        <translation>Ниже порога 1</translation>
+    </message>
+    <message>
+        <source>Thresholds 1 to 2</source>
+        <translation>Между порогами 1 и 2</translation>
+    </message>
+    <message>
+        <source>Thresholds 2 to 3</source>
+        <translation>Между порогами 2 и 3</translation>
+    </message>
+    <message>
+        <source>Above threshold 3</source>
+        <translation>Выше порога 3</translation>
+    </message>
+    <message>
+        <source>Enter a name.</source>
+        <translation>Введите имя.</translation>
+    </message>
+    <message>
+        <source>Line %1: the harmonic count must be a whole number from 0 to 65535.</source>
+        <translation>Строка %1: число гармоник должно быть целым от 0 до 65535.</translation>
+    </message>
+    <message>
+        <source>Line %1 "%2": the formula "%3" cannot be evaluated: %4</source>
+        <translation>Строка %1 "%2": формулу "%3" нельзя вычислить: %4</translation>
+    </message>
+</context>
+<context>
+    <name>LevelTypeList</name>
+    <message>
+        <source>Defects</source>
+        <translation>Дефекты</translation>
+    </message>
+    <message>
+        <source>Bearing</source>
+        <translation>Подшипник</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Threshold 1</source>
+        <translation>Порог 1</translation>
+    </message>
+    <message>
+        <source>Threshold 2</source>
+        <translation>Порог 2</translation>
+    </message>
+    <message>
+        <source>Threshold 3</source>
+        <translation>Порог 3</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Вставить</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Изменить</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>"%1" comes with the database and cannot be deleted.</source>
+        <translation>"%1" входит в состав базы и не может быть удалён.</translation>
+    </message>
+    <message>
+        <source>Delete "%1"?</source>
+        <translation>Удалить "%1"?</translation>
+    </message>
+</context>
+<context>
+    <name>LevelTypes</name>
+    <message>
+        <source>The table of defect and bearing types is not open.</source>
+        <translation>Таблица типов дефектов и подшипников не открыта.</translation>
+    </message>
+    <message>
+        <source>The bearing types that come with the database (numbers 0 to 11) cannot be deleted.</source>
+        <translation>Типы подшипников, входящие в состав базы (номера 0-11), удалять нельзя.</translation>
     </message>
 </context>
 <context>
@@ -2953,6 +3187,10 @@ Try to reside it is accessible folders.</source>
         <translation>Обработка справочника линейных масок завершена.</translation>
     </message>
     <message>
+        <source>Bearing types</source>
+        <translation>Типы подшипников</translation>
+    </message>
+    <message>
         <source>Error of the file opening with descriptions of filters! (%1)</source>
         <translation>Ошибка открытия файла с описаниями фильтров! (%1)</translation>
     </message>
@@ -3185,6 +3423,61 @@ Try to reside it is accessible folders.</source>
 Uploading into device is not available!</source>
         <translation>Выбрано слишком много узлов - более %1.<byte value="xd" />
 Запись в прибор невозможна!</translation>
+    </message>
+</context>
+<context>
+    <name>MiddleLineDialog</name>
+    <message>
+        <source>Middle line</source>
+        <translation>Средняя линия</translation>
+    </message>
+    <message>
+        <source>Filter parameter</source>
+        <translation>Параметр фильтра</translation>
+    </message>
+    <message>
+        <source>Filter number to apply</source>
+        <translation>Число применений фильтра</translation>
+    </message>
+    <message>
+        <source>Middle line left skew (filter delay compensation)</source>
+        <translation>Сдвиг средней линии влево (компенсация задержки фильтра)</translation>
+    </message>
+    <message>
+        <source>Vertical squeezing coefficient</source>
+        <translation>Коэффициент сжатия по вертикали</translation>
+    </message>
+    <message>
+        <source>K1</source>
+        <translation>K1</translation>
+    </message>
+    <message>
+        <source>K2</source>
+        <translation>K2</translation>
+    </message>
+    <message>
+        <source>Quantity</source>
+        <translation>Количество</translation>
+    </message>
+    <message>
+        <source>Skew</source>
+        <translation>Сдвиг</translation>
+    </message>
+    <message>
+        <source>Squeeze</source>
+        <translation>Сжатие</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Создать</translation>
+    </message>
+    <message>
+        <source>K1, K2 and Squeeze must be numbers.</source>
+        <translation>K1, K2 и Сжатие должны быть числами.</translation>
+    </message>
+    <message>
+        <source>The skew cannot be negative: it shifts the middle line towards the lower lines only. Enter 0 or more.</source>
+        <translation>Сдвиг не может быть отрицательным: он смещает среднюю линию только к нижним линиям. Введите 0 или больше.</translation>
     </message>
 </context>
 <context>

@@ -19,6 +19,7 @@
 #include "meas/RecSizes.h"
 #include "meas/ui/SetupEditor.h"
 #include "views/ui/DataPanel.h"
+#include "views/ui/LevelTypeList.h"
 #include "views/ui/LinearMaskList.h"
 
 #include "app/MainWindowActions.h"
@@ -571,6 +572,14 @@ void MainWindow::createActions()
         if (TdmData *db = maskModule())
             LinearMaskList::browse(this, *db);
     });
+    on("acDefects", [this] {
+        if (TdmData *db = maskModule())
+            LevelTypeList::browse(this, *db, LevelTypeList::Kind::Defects);
+    });
+    on("acBearingTypes", [this] {
+        if (TdmData *db = maskModule())
+            LevelTypeList::browse(this, *db, LevelTypeList::Kind::Bearings);
+    });
     on("acSaveBuffer", &MainWindow::saveBuffer);
     on("acLoadBuffer", &MainWindow::loadBuffer);
 
@@ -656,7 +665,7 @@ void MainWindow::createMenus()
     for (const char *n : {"acDataPrint", "acShowSpectrum", "acShowData", "acOpenGraph"})
         add(data, n);
     data->addSeparator();
-    for (const char *n : {"acLinearMasks", "acDefects"})
+    for (const char *n : {"acLinearMasks", "acDefects", "acBearingTypes"})
         add(data, n);
     data->addSeparator();
     for (const char *n : {"acSaveBuffer", "acLoadBuffer"})
@@ -1207,6 +1216,8 @@ void MainWindow::updateCommandStates()
     enable("acPlaceData", idle && treeRole && (m_readState->imageValid() || m_readState->filesValid()) && !ro);
     enable("acRemoveDeletedAll", treeRole && !ro);
     enable("acLinearMasks", maskModule() != nullptr);
+    enable("acDefects", maskModule() != nullptr);
+    enable("acBearingTypes", maskModule() != nullptr);
     enable("acLinearMaskReference", maskModule() && !maskModule()->readOnly());
     enable("acRemoveDeletedSelected", treeRole && !ro);
     enable("acExpand", t && hasChildren && !t->isExpanded(s));

@@ -3,6 +3,8 @@
 #include "base/OrvantaError.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
+#include "db/tree/NodeDataReader.h"
+#include "db/tree/TNodeData.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
@@ -43,4 +45,16 @@ NodeRef cliNode(TreeContext &ctx, const QString &text)
                                 .arg(text)
                                 .arg(found.size()));
     return found.first();
+}
+
+NodeRef readCliMeasurement(TreeContext &ctx, const QString &which, const QString &folder, TNodeData *data)
+{
+    bool numeric = false;
+    const int id = which.toInt(&numeric);
+    const NodeRef ref = numeric ? NodeRef(NodeLevel::Measurement, id) : cliNode(ctx, which);
+    if (ref.level != NodeLevel::Measurement || !NodeDataReader(ctx).read(ref, data, true) || !data->measurement)
+        throw DatabaseError(QStringLiteral("%1 is not a measurement of %2").arg(which, folder));
+    if (data->measurement->isTemplate)
+        throw DatabaseError(QStringLiteral("%1 is a template: it holds no values").arg(which));
+    return ref;
 }

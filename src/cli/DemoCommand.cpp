@@ -7,6 +7,7 @@
 #include "cli/CliCommand.h"
 #include "db/DbColumns.h"
 #include "db/TdmData.h"
+#include "db/tree/MaskStore.h"
 #include "meas/DecodedMeasurement.h"
 #include "meas/MeasTexts.h"
 #include "meas/MeasurementGenerator.h"
@@ -117,6 +118,21 @@ QVector<MeasurementRow> machineSpectra()
     return out;
 }
 
+// The motor's drive-end bearing, linked to its point with the running speed as the
+// tachometer value, so that the defect types draw their lines: nine balls on a 39.04 mm
+// pitch give the outer-race tone of 3.58 times the running speed.
+void addMotorBearing(TdmData &db, qint64 point)
+{
+    LinearMask mask;
+    mask.geometry = {9, 7.98, 0, 39.04, 25, 53.08};
+    mask.lines = mask.geometry.lines();
+    MaskStore store(db);
+    store.relink(int(point), 0, store.storeLinearMask(0, QStringLiteral("6205 motor DE"), mask));
+    db.tbLocation.edit();
+    db.tbLocation.setValue(DbColumns::Location::TACHO, kRunningHz * 60);
+    db.tbLocation.post();
+}
+
 int runDemo(const QStringList &args, CliContext &ctx)
 {
     CliArgs::expectPositional(args, 1, 1);
@@ -154,11 +170,13 @@ int runDemo(const QStringList &args, CliContext &ctx)
     int added = 0;
     for (const Point &p : points) {
         const qint64 id = addNode(db.tbLocation, route, true, QString::fromLatin1(p.name));
-        if (p.types.contains(MeasType::Fft))
+        if (p.types.contains(MeasType::Fft)) {
+            addMotorBearing(db, id);
             for (const MeasurementRow &row : machineSpectra()) {
                 addMeasurement(db.tbMeas, id, row);
                 ++added;
             }
+        }
         for (int i = 0; i < rows.size(); ++i) {
             MeasurementRow row = rows[i];
             // The generator's plain spectrum and envelope give way to the machine's own.

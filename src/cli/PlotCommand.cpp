@@ -7,7 +7,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliDatabase.h"
 #include "db/TdmData.h"
-#include "db/tree/NodeDataReader.h"
+#include "db/tree/TNodeData.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeReader.h"
 #include "meas/CoefficientTables.h"
@@ -55,15 +55,9 @@ int runPlot(const QStringList &argsIn, CliContext &ctx)
     TdmData module;
     openCliDatabase(module, folder);
     TreeContext tree(module);
-    bool numeric = false;
-    const int id = which.toInt(&numeric);
-    const NodeRef ref = numeric ? NodeRef(NodeLevel::Measurement, id) : cliNode(tree, which);
     TNodeData data;
-    if (ref.level != NodeLevel::Measurement || !NodeDataReader(tree).read(ref, &data, true) || !data.measurement)
-        throw DatabaseError(QStringLiteral("%1 is not a measurement of %2").arg(which, folder));
+    const NodeRef ref = readCliMeasurement(tree, which, folder, &data);
     DecodedMeasurement &m = *data.measurement;
-    if (m.isTemplate)
-        throw DatabaseError(QStringLiteral("%1 is a template: it holds no values to draw").arg(which));
     if (PreviewSeries::mainSeriesOf(m.type) < 0)
         throw DatabaseError(QStringLiteral("%1 is a %2 measurement, which has no chart").arg(which, data.typeName));
     if (!param.isEmpty() && m.type != MeasType::Fft)

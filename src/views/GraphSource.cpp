@@ -6,6 +6,7 @@
 #include "db/TdmData.h"
 #include "db/tree/MaskAlarm.h"
 #include "db/tree/MaskLookup.h"
+#include "db/tree/MaskStore.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
@@ -71,3 +72,9 @@ QVector<QPointF> DatabaseGraphSource::spectrumMask(int parameter)
 }
 
 TdmData *DatabaseGraphSource::maskDatabase() { return &m_ctx.module; }
+
+std::optional<LinearMask> DatabaseGraphSource::linearMask()
+{
+    const int id = MaskLookup::FindMask(m_ctx.module, m_point, m_measurement, MaskLookup::LinearMask, 0);
+    return id ? MaskStore(m_ctx.module).linearMask(id) : std::nullopt;
+}

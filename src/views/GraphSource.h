@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/tree/LinearMask.h"
+
 #include <QPointF>
 #include <QVector>
 
@@ -21,6 +23,8 @@ public:
     virtual double lastTachoReading() = 0;
     // The point's spectrum mask for the measurement and parameter: (frequency, level).
     virtual QVector<QPointF> spectrumMask(int parameter) = 0;
+    // The point's linear (bearing) mask for the measurement; none by default.
+    virtual std::optional<LinearMask> linearMask() { return std::nullopt; }
     // The database holding the point's masks and the point's id, for the mask commands;
     // null (the default) when there is none and the commands stay disabled.
     virtual TdmData *maskDatabase() { return nullptr; }
@@ -38,6 +42,7 @@ public:
     void setRpm(double rpm) override;
     double lastTachoReading() override;
     QVector<QPointF> spectrumMask(int parameter) override;
+    std::optional<LinearMask> linearMask() override;
     TdmData *maskDatabase() override;
     int pointId() const override { return m_point; }
 

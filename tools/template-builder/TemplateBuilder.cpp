@@ -9,6 +9,7 @@
 #include "db/TablePasswords.h"
 #include "db/archive/Cp1251.h"
 #include "db/archive/TZLBArchive.h"
+#include "db/tree/LevelTypes.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,17 +18,6 @@
 namespace TemplateBuilder {
 
 namespace {
-
-QByteArray shortString(const QString &text)
-{
-    QByteArray bytes;
-    if (!Cp1251::fromUnicode(text.left(255), &bytes))
-        throw FormatError(QStringLiteral("'%1' has characters outside the Windows Cyrillic code page").arg(text));
-    QByteArray field(256, '\0');
-    field[0] = char(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), field.begin() + 1);
-    return field;
-}
 
 void addRows(DbTable &table, const QVector<ReferenceData::LevelType> &rows)
 {
@@ -46,9 +36,16 @@ void addRows(DbTable &table, const QVector<ReferenceData::LevelType> &rows)
             if (r.hasDbc)
                 table.setValue(QStringLiteral("DBCRECOMMEND%1").arg(i + 1), r.dbcText[i]);
         }
-        QByteArray data;
-        for (const ReferenceData::FormulaLine &line : r.lines)
-            data += formulaLine(line);
+        QVector<DefectFormulaLine> lines;
+        for (const ReferenceData::FormulaLine &line : r.lines) {
+            // Shipped texts must fit the code page: the stored lines would show "?".
+            QByteArray check;
+            if (!Cp1251::fromUnicode(line.name, &check) || !Cp1251::fromUnicode(line.formula, &check))
+                throw FormatError(
+                    QStringLiteral("'%1' has characters outside the Windows Cyrillic code page").arg(line.name));
+            lines.append({line.name, line.formula, line.harmonics});
+        }
+        const QByteArray data = DefectFormulaLine::encode(lines);
         if (!data.isEmpty())
             table.setBlob(DbColumns::InfoLevelTypes::DData, data);
         table.post();
@@ -56,14 +53,6 @@ void addRows(DbTable &table, const QVector<ReferenceData::LevelType> &rows)
 }
 
 } // namespace
-
-QByteArray formulaLine(const ReferenceData::FormulaLine &line)
-{
-    QByteArray bytes = shortString(line.name) + shortString(line.formula);
-    bytes.append(char(line.harmonics & 0xff));
-    bytes.append(char((line.harmonics >> 8) & 0xff));
-    return bytes;
-}
 
 void buildDatabase(const QString &folder, ReferenceData::Language language)
 {

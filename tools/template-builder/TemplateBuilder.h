@@ -9,11 +9,6 @@
 // rows of one language, packed into a .z archive.
 namespace TemplateBuilder {
 
-// One formula line of a defect type as stored in DData: 256 bytes name and 256 bytes
-// formula (a length byte and up to 255 characters of the Windows Cyrillic code page),
-// then the harmonic limit as a little-endian 16-bit number.
-QByteArray formulaLine(const ReferenceData::FormulaLine &line);
-
 // Creates the database in folder (which must be empty or missing).
 void buildDatabase(const QString &folder, ReferenceData::Language language);
 // Builds the database in a scratch folder and writes it as archive (replacing it).

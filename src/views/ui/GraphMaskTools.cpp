@@ -12,6 +12,7 @@
 #include "views/MaskShaping.h"
 #include "views/ui/ActiveLinesEditor.h"
 #include "views/ui/Chart.h"
+#include "views/ui/GraphDefectTools.h"
 #include "views/ui/GraphWindow.h"
 #include "views/ui/LinearMaskList.h"
 #include "views/ui/MaskChooser.h"
@@ -204,19 +205,26 @@ void GraphMaskTools::findLinearMask()
 
 void GraphMaskTools::drawLines(QVector<QPointer<QCPItemStraightLine>> &items, const LinearMask *mask, bool preview)
 {
+    QVector<QPair<double, QColor>> lines;
+    if (mask)
+        for (const LinearMask::Drawn &d : mask->drawnLines(m_window->m_rpm, m_window->minX(), m_window->maxX()))
+            lines.append({d.hz, LineColours[LinearMask::colourSlot(d.line)]});
+    placeLines(items, lines, preview ? Qt::DashLine : Qt::SolidLine);
+}
+
+void GraphMaskTools::placeLines(QVector<QPointer<QCPItemStraightLine>> &items,
+                                const QVector<QPair<double, QColor>> &lines, Qt::PenStyle style)
+{
     QCustomPlot *c = m_window->chart();
     for (const auto &item : std::as_const(items))
         if (item)
             c->removeItem(item);
     items.clear();
-    if (!mask)
-        return;
-    for (const LinearMask::Drawn &d : mask->drawnLines(m_window->m_rpm, m_window->minX(), m_window->maxX())) {
+    for (const auto &[hz, colour] : lines) {
         auto *line = new QCPItemStraightLine(c);
-        QColor colour = LineColours[LinearMask::colourSlot(d.line)];
-        line->setPen(QPen(colour, 1, preview ? Qt::DashLine : Qt::SolidLine));
-        line->point1->setCoords(d.hz, 0);
-        line->point2->setCoords(d.hz, 1);
+        line->setPen(QPen(colour, 1, style));
+        line->point1->setCoords(hz, 0);
+        line->point2->setCoords(hz, 1);
         line->setSelectable(false);
         items << line;
     }
@@ -226,7 +234,17 @@ void GraphMaskTools::drawLinearMask()
 {
     if (!spectrum() || !m_window->chart())
         return;
-    drawLines(m_lineItems, m_linear ? &*m_linear : nullptr, false);
+    const LinearMask *mask = m_linear ? &*m_linear : nullptr;
+    // A chosen defect type draws its frequencies (navy) in place of the mask's lines.
+    if (const std::optional<QVector<double>> defects = m_window->m_defectTools->defectLines(mask)) {
+        QVector<QPair<double, QColor>> lines;
+        for (double hz : *defects)
+            if (hz >= 0 && hz <= m_window->maxX())
+                lines.append({hz, MaskColour});
+        placeLines(m_lineItems, lines, Qt::SolidLine);
+    } else {
+        drawLines(m_lineItems, mask, false);
+    }
     m_window->requestReplot();
     updateEnabling();
 }

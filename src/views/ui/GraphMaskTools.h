@@ -64,7 +64,7 @@ public:
     int maskId() const { return m_maskId; }
     int linearMaskId() const { return m_linearId; }
     const QVector<QPointF> &mask() const { return m_mask; }
-    // Frequencies of the linear-mask lines drawn.
+    // Frequencies of the linear-mask lines (or the chosen defect type's lines) drawn.
     QVector<double> linearLines() const;
     void setSteps(int dx, int dy);
 
@@ -75,6 +75,9 @@ private:
     void plotMask();
     void plotPreview(const QVector<QPointF> &points);
     void drawLines(QVector<QPointer<QCPItemStraightLine>> &items, const LinearMask *mask, bool preview);
+    // Replaces items by vertical lines (frequency, colour) across the left axis.
+    void placeLines(QVector<QPointer<QCPItemStraightLine>> &items, const QVector<QPair<double, QColor>> &lines,
+                    Qt::PenStyle style);
     void previewLinearMask(int id);
     void findLinearMask();
 

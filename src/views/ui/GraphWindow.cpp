@@ -16,6 +16,7 @@
 #include "views/PreviewSeries.h"
 #include "views/PrnExport.h"
 #include "views/ui/Chart.h"
+#include "views/ui/GraphDefectTools.h"
 #include "views/ui/GraphMaskTools.h"
 #include "views/ui/PreviewChart.h"
 
@@ -240,19 +241,6 @@ void GraphWindow::createToolBars()
             }
     });
 
-    // The features that draw into this window later: their toolbars appear where they
-    // apply, with every command disabled until the feature exists.
-    const QString later = tr("Not available in this version.");
-    const auto disabledBar = [&](const QString &name, const QString &caption, const QStringList &commands) {
-        QToolBar *bar = addTool(name, caption);
-        addToolBar(Qt::BottomToolBarArea, bar);
-        for (const QString &c : commands) {
-            QAction *a = bar->addAction(c);
-            a->setEnabled(false);
-            a->setToolTip(c + QStringLiteral(": ") + later);
-        }
-        return bar;
-    };
     m_maskTools = new GraphMaskTools(this);
     m_maskBar = m_maskTools->maskBar();
     m_linearMaskBar = m_maskTools->linearMaskBar();
@@ -260,16 +248,9 @@ void GraphWindow::createToolBars()
     // A row of their own: beside the mask bar the linear-mask commands overflow.
     addToolBarBreak(Qt::BottomToolBarArea);
     addToolBar(Qt::BottomToolBarArea, m_linearMaskBar);
-    m_defectBar = addTool(QStringLiteral("tbDefectType"), tr("Defect type"));
+    m_defectTools = new GraphDefectTools(this);
+    m_defectBar = m_defectTools->defectBar();
     addToolBar(Qt::BottomToolBarArea, m_defectBar);
-    auto *defects = new QComboBox(m_defectBar);
-    defects->setObjectName(QStringLiteral("cbDefectType"));
-    defects->addItem(tr("Linear mask"));
-    for (int k = 1; k <= 11; ++k)
-        defects->addItem(tr("Defect%1").arg(k));
-    defects->setEnabled(false);
-    defects->setToolTip(later);
-    m_defectBar->addWidget(defects);
     // The measurement's properties beside the chart.
     auto *dock = new QDockWidget(tr("Properties"), this);
     dock->setObjectName(QStringLiteral("dockProperties"));
@@ -278,8 +259,10 @@ void GraphWindow::createToolBars()
     dock->setWidget(m_properties);
     addDockWidget(Qt::RightDockWidgetArea, dock);
     panelMenu()->addAction(dock->toggleViewAction());
-    m_middleLineBar = disabledBar(QStringLiteral("tbMiddleLine"), tr("Middle line"),
-                                  {tr("Create middle line"), tr("Recalculate refined frequency")});
+    m_middleLineBar = m_defectTools->middleLineBar();
+    // A row of its own: its readouts and the refined speed overflow beside the others.
+    addToolBarBreak(Qt::BottomToolBarArea);
+    addToolBar(Qt::BottomToolBarArea, m_middleLineBar);
 }
 
 bool GraphWindow::threePoint() const { return m_threePoint->isChecked(); }
@@ -348,6 +331,7 @@ void GraphWindow::begin(PreviewChart *chart, const GraphInput &input)
     m_apfcBar->setVisible(type == MeasType::Apfc);
     m_orderAction->setEnabled(type == MeasType::Fft);
     m_middleLineBar->setVisible(type == MeasType::Fft && m_measurement->integratorState == 3);
+    m_defectTools->opened();
     setCursorIndex(qMin(GraphMath::firstLine(*m_measurement), qMax(0, cursor().count() - 1)));
     refreshCursor();
     show();
@@ -477,9 +461,11 @@ void GraphWindow::rebuild()
     o.descriptorText = m_input.descriptorText;
     // The mask is drawn by the mask tools, not through the series builder.
     m_built = PreviewSeries::build(m, o);
+    m_defectTools->addMiddleLine(m_built);
     const PreviewSeries::Chart &c = m_built;
     m_plotted = c.mainSeries >= 0 ? c.series[c.mainSeries].y : QVector<double>();
     m_preview->draw(c, m.type);
+    m_defectTools->styleMiddleLine();
     requestReplot();
     m_shown.resize(m_levels.size());
     const int u = m.type == MeasType::Apfc ? 0 : p;
@@ -595,6 +581,7 @@ void GraphWindow::refreshCursor()
         m_pointLabel->setText(QStringLiteral("X=") + xText(lineX(i)) + QStringLiteral(" Y=") + yReadout()->text());
     }
     updateApfcPanel();
+    m_defectTools->refreshReadouts();
     replotOverlay();
 }
 
@@ -799,6 +786,7 @@ void GraphWindow::storeRpm(double rpm)
     }
     showRpm();
     updateOrderAxis();
+    m_defectTools->rpmChanged();
     m_maskTools->drawLinearMask();
     if (chart())
         requestReplot();
@@ -897,6 +885,7 @@ void GraphWindow::finish()
     if (!isOpen())
         return;
     m_maskTools->closing();
+    m_defectTools->closing();
     const int type = m_measurement->type;
     const bool logFrequency = PreviewSeries::apfcLogFrequency(*m_measurement);
     PreviewChart *chart = m_preview;

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVector>
 
+class GraphDefectTools;
 class GraphMaskTools;
 class GraphSource;
 class NodePropertiesFrame;
@@ -46,8 +47,8 @@ struct GraphInput {
 // export and the picture. It is modal; one instance lives until shutdown and every
 // opening starts afresh. Closing gives the chart back to where it came from, neutral.
 // The mask and linear-mask tools (GraphMaskTools) draw, edit and link the point's masks;
-// the defect-type and middle-line toolbars appear where they apply and stay disabled
-// until those features exist.
+// the defect tools (GraphDefectTools) draw defect frequencies and, for envelope spectra,
+// the middle line with its readouts and the refined rotation speed.
 class GraphWindow : public GraphViewBase
 {
     Q_OBJECT
@@ -76,6 +77,7 @@ public:
     bool orderAxis() const { return m_orders; }
     double rpm() const { return m_rpm; }
     GraphMaskTools *maskTools() const { return m_maskTools; }
+    GraphDefectTools *defectTools() const { return m_defectTools; }
     // The current level array (unconverted) and the main series' values.
     const QVector<double> &levels() const { return m_levels; }
     const QVector<double> &plotted() const { return m_plotted; }
@@ -121,6 +123,7 @@ protected:
 
 private:
     friend class GraphMaskTools;
+    friend class GraphDefectTools;
     void createToolBars();
     void initialise();
     void setMeasurement();
@@ -178,7 +181,7 @@ private:
     QLabel *m_apfcAmplitude, *m_apfcFrequency, *m_apfcPhase;
     QToolBar *m_maskBar, *m_linearMaskBar;
     GraphMaskTools *m_maskTools;
-    // Features still to come: shown where they apply, disabled.
+    GraphDefectTools *m_defectTools;
     QToolBar *m_defectBar, *m_middleLineBar;
     NodePropertiesFrame *m_properties;
 };

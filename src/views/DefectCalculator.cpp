@@ -1,0 +1,198 @@
+#include "views/DefectCalculator.h"
+
+#include "base/OrvantaError.h"
+#include "meas/DecodedMeasurement.h"
+#include "views/GraphSource.h"
+#include "views/MiddleLine.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+
+DefectCalculator::DefectCalculator(const QVector<LevelType> &defectTypes, const CoefficientTables &coefficients)
+    : m_types(defectTypes), m_coefficients(coefficients)
+{
+    m_formulas.resize(m_types.size());
+    for (int i = 0; i < m_types.size(); ++i) {
+        const LevelType &t = m_types[i];
+        m_formulas[i].resize(t.lines.size());
+        for (int j = 0; j < t.lines.size(); ++j) {
+            try {
+                m_formulas[i][j].emplace(t.lines[j].formula);
+            } catch (const FormatError &e) {
+                m_faults.append({i, j,
+                                 QCoreApplication::translate("DefectCalculator",
+                                                             "Defect type \"%1\", line %2 \"%3\": the formula \"%4\" "
+                                                             "cannot be evaluated: %5")
+                                     .arg(t.name)
+                                     .arg(j + 1)
+                                     .arg(t.lines[j].name, t.lines[j].formula, e.message())});
+                break; // nothing further for this type
+            }
+        }
+    }
+}
+
+void DefectCalculator::setMeasurement(const DecodedMeasurement *m, int parameter)
+{
+    m_measurement = m;
+    m_parameter = qBound(0, parameter, 2);
+    updateMeasurement();
+}
+
+void DefectCalculator::setParameter(int parameter)
+{
+    parameter = qBound(0, parameter, 2);
+    if (parameter == m_parameter)
+        return;
+    m_parameter = parameter;
+    updateMeasurement();
+}
+
+void DefectCalculator::updateMeasurement()
+{
+    m_middle.clear();
+    m_weight = 0;
+    m_frequenciesValid = false;
+    if (!m_measurement)
+        return;
+    m_middle = MiddleLine::compute(*m_measurement, m_parameter, MiddleLine::fixed());
+    const double overall = m_coefficients.toDecibel(m_parameter, m_measurement->rms[m_parameter]);
+    m_weight = m_coefficients.correctionCoefficient(overall);
+}
+
+void DefectCalculator::setLinearMask(const std::optional<LinearMask> &mask)
+{
+    m_linear = mask;
+    m_frequenciesValid = false;
+}
+
+void DefectCalculator::setRotationFrequency(double hz)
+{
+    if (hz == m_r)
+        return;
+    m_r = hz;
+    m_frequenciesValid = false;
+}
+
+void DefectCalculator::loadPoint(GraphSource &source)
+{
+    setRotationFrequency(source.rpm() / 60);
+    setSpectrumMask(source.spectrumMask(m_parameter));
+    setLinearMask(source.linearMask());
+}
+
+DefectFormula::Inputs DefectCalculator::inputs(double r, const LinearMask &mask)
+{
+    // A line stored as harmonics (from 1000 on) still names its base coefficient.
+    const auto k = [&](int line) { return double(mask.lines[line].coefficient()); };
+    DefectFormula::Inputs in;
+    in.outerRace = r * k(0);
+    in.innerRace = r * k(1);
+    in.rollingElement = r * k(2);
+    in.cage = r * k(3);
+    in.rotation = r * k(4);
+    in.elements = mask.geometry.z;
+    return in;
+}
+
+void DefectCalculator::computeFrequencies()
+{
+    if (m_frequenciesValid)
+        return;
+    m_frequencies.resize(m_types.size());
+    const bool bearing = m_linear && m_linear->lines.size() >= 5;
+    const DefectFormula::Inputs in = bearing ? inputs(m_r, *m_linear) : DefectFormula::Inputs();
+    for (int i = 0; i < m_types.size(); ++i) {
+        QVector<double> &f = m_frequencies[i];
+        f.fill(0.0, qsizetype(m_formulas[i].size()));
+        if (!bearing)
+            continue;
+        for (int j = 0; j < f.size(); ++j) {
+            if (!m_formulas[i][j])
+                break;
+            const double hz = m_formulas[i][j]->frequency(in);
+            f[j] = std::isfinite(hz) && hz > 0 ? hz : 0.0;
+        }
+    }
+    m_frequenciesValid = true;
+}
+
+QVector<double> DefectCalculator::frequencies(int i)
+{
+    computeFrequencies();
+    return m_frequencies.value(i);
+}
+
+double DefectCalculator::endFrequency() const
+{
+    if (!m_measurement)
+        return 0;
+    if (m_measurement->maxFrequency > 0)
+        return m_measurement->maxFrequency;
+    return m_measurement->x.isEmpty() ? 0 : m_measurement->x.last();
+}
+
+QVector<double> DefectCalculator::harmonics(int i, double endHz)
+{
+    QVector<double> out;
+    computeFrequencies();
+    if (i < 0 || i >= m_types.size())
+        return out;
+    const QVector<DefectFormulaLine> &lines = m_types[i].lines;
+    const QVector<double> &f = m_frequencies[i];
+    for (int j = 0; j < f.size(); ++j) {
+        if (f[j] <= 0)
+            continue;
+        qint64 n = qint64(std::floor(endHz / f[j]));
+        if (lines[j].harmonics != 0 && lines[j].harmonics < n)
+            n = lines[j].harmonics;
+        for (qint64 h = 1; h <= n; ++h)
+            out << h * f[j];
+    }
+    return out;
+}
+
+double DefectCalculator::defectLevel(int i)
+{
+    double s = 0;
+    for (double hz : harmonics(i, endFrequency())) {
+        const double a = lineLevel(hz);
+        s += a * a;
+    }
+    return std::sqrt(s);
+}
+
+double DefectCalculator::lineLevel(double x) const
+{
+    if (!m_measurement)
+        return 0;
+    const QVector<double> &xs = m_measurement->x;
+    const QVector<double> &levels = m_measurement->y[m_parameter];
+    const qsizetype n = qMin(xs.size(), levels.size());
+    if (n == 0)
+        return 0;
+    // b: the first line (from 1) whose X is at least x, N when none.
+    const qsizetype b = qMin<qsizetype>(std::lower_bound(xs.begin(), xs.begin() + n, x) - xs.begin() + 1, n);
+    double t = 0, m = 0;
+    for (qsizetype line = b - 1; line <= b + 1; ++line) {
+        if (line < 1 || line > n)
+            continue;
+        t += levels[line - 1] * levels[line - 1];
+        const double mid = m_middle.value(line - 1);
+        m += mid * mid;
+    }
+    double a = 0;
+    if (MiddleLine::applies(*m_measurement)) {
+        if (std::sqrt(t) * std::sqrt(m) > 0)
+            a = 70 * std::log10(std::sqrt(t) / std::sqrt(m)) * m_weight;
+    } else if (b - 1 < m_mask.size()) {
+        const double level = m_mask[b - 1].y();
+        // A mask point of level 0 counts as no point.
+        if (level != 0 && level < std::sqrt(t))
+            a = (std::sqrt(t) / level - 1) * 100;
+    }
+    a = std::nearbyint(a * 100) / 100;
+    return qBound(0.0, std::isfinite(a) ? a : 0.0, 100.0);
+}

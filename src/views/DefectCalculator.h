@@ -1,0 +1,93 @@
+#pragma once
+
+#include "db/tree/LevelTypes.h"
+#include "db/tree/LinearMask.h"
+#include "meas/CoefficientTables.h"
+#include "views/DefectFormula.h"
+
+#include <QPointF>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+#include <vector>
+
+struct DecodedMeasurement;
+class GraphSource;
+
+// How strongly one FFT spectrum shows each defect type: every formula line becomes a
+// frequency from the rotation frequency and the point's bearing (lines 1 to 5 of its
+// linear mask), the spectrum is measured at that frequency and its harmonics, against the
+// point's spectrum mask or, for an envelope spectrum, against its middle line. Formulas
+// are compiled once; their frequencies are recomputed when the rotation frequency, the
+// measurement or the parameter changes.
+class DefectCalculator
+{
+public:
+    // A formula that does not compile: the type's lines from it on give no frequency.
+    struct FormulaFault {
+        int type;     // index in types()
+        int line;     // index in the type's lines
+        QString text; // for the user: type name, line and the evaluator's message
+    };
+
+    explicit DefectCalculator(const QVector<LevelType> &defectTypes,
+                              const CoefficientTables &coefficients = currentCoefficients());
+
+    // The measurement (kept by the caller while the calculator lives) and the parameter
+    // (0 A, 1 V, 2 S). The middle line is made again with the fixed parameters.
+    void setMeasurement(const DecodedMeasurement *m, int parameter);
+    void setParameter(int parameter);
+    const DecodedMeasurement *measurement() const { return m_measurement; }
+    int parameter() const { return m_parameter; }
+    // The point's spectrum mask for the parameter: (frequency, level), one point a line.
+    void setSpectrumMask(const QVector<QPointF> &points) { m_mask = points; }
+    // The point's linear mask; without one of at least five lines every frequency is 0.
+    void setLinearMask(const std::optional<LinearMask> &mask);
+    // Rotation frequency r in Hz.
+    void setRotationFrequency(double hz);
+    double rotationFrequency() const { return m_r; }
+    // Point data from a graph source: r = TACHO / 60, the spectrum mask of the parameter
+    // and the linear mask. Errors of the source throw OrvantaError.
+    void loadPoint(GraphSource &source);
+
+    int count() const { return int(m_types.size()); }
+    const LevelType &type(int i) const { return m_types[i]; }
+    const QVector<FormulaFault> &faults() const { return m_faults; }
+    const QVector<double> &middleLine() const { return m_middle; }
+
+    // The frequency of each formula line of type i in Hz; 0 for a line without one (no
+    // linear mask, a faulty formula, a result that is not finite or not above 0).
+    QVector<double> frequencies(int i);
+    // The harmonics h f (h = 1 .. n) of every line of type i up to endHz: n = floor(endHz
+    // / f), reduced to the line's harmonic limit when that is not 0 and smaller.
+    QVector<double> harmonics(int i, double endHz);
+    // sqrt of the sum of squared line levels over those harmonics up to the end frequency.
+    double defectLevel(int i);
+    // The level at x Hz in percent 0..100, rounded to two decimals.
+    double lineLevel(double x) const;
+    // The end frequency of the measurement (maximum frequency, else the last line's X).
+    double endFrequency() const;
+
+    // The bearing frequencies for a rotation frequency r and a linear mask's coded lines
+    // 1 to 5 (outer race, inner race, rolling element, cage, rotation).
+    static DefectFormula::Inputs inputs(double r, const LinearMask &mask);
+
+private:
+    void updateMeasurement();
+    void computeFrequencies();
+
+    QVector<LevelType> m_types;
+    std::vector<std::vector<std::optional<DefectFormula>>> m_formulas;
+    QVector<FormulaFault> m_faults;
+    CoefficientTables m_coefficients;
+    const DecodedMeasurement *m_measurement = nullptr;
+    int m_parameter = 0;
+    QVector<QPointF> m_mask;
+    std::optional<LinearMask> m_linear;
+    double m_r = 0;
+    QVector<double> m_middle;
+    double m_weight = 0; // K(L) of the envelope rule
+    QVector<QVector<double>> m_frequencies;
+    bool m_frequenciesValid = false;
+};

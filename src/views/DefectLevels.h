@@ -1,0 +1,24 @@
+#pragma once
+
+class DefectCalculator;
+struct LevelType;
+
+// The rules around the defect levels: the refined rotation frequency and how far a level
+// is through its type's thresholds. (The initial level of a bearing measurement is
+// SetupRules::bearingInitialLevel.)
+namespace DefectLevels {
+
+// The rotation speed in rpm within rpm -+ percent % at which the defect levels of all
+// types sum highest, stepping r by one line width (X[f + 2] - X[f + 1], f the first valid
+// line) from (100 - p) rpm / 6000 Hz up to (100 + p) rpm / 6000 Hz; a later r wins a tie.
+// rpm itself when the measurement has too few lines or no line width, or when every sum is
+// 0 (no bearing, no lines). The calculator's rotation frequency is put back afterwards.
+double refinedRpm(DefectCalculator &calc, double rpm, double percent);
+
+// The level as a percentage of the type's next threshold not yet reached (a threshold
+// counts as reached at its value), or of Threshold 3 once all three are reached. The
+// threshold it divides by is then above the level, so never 0; with Threshold 3 at 0 or
+// below the percentage is 100.
+double thresholdPercent(const LevelType &type, double level);
+
+} // namespace DefectLevels

@@ -1,0 +1,273 @@
+#include "views/ui/GraphDefectTools.h"
+
+#include "base/Log.h"
+#include "base/OrvantaError.h"
+#include "base/ui/MessageBox.h"
+#include "meas/DecodedMeasurement.h"
+#include "meas/DisplayFormat.h"
+#include "views/DefectLevels.h"
+#include "views/GraphSource.h"
+#include "views/MiddleLine.h"
+#include "views/ui/Chart.h"
+#include "views/ui/GraphMaskTools.h"
+#include "views/ui/GraphWindow.h"
+#include "views/ui/MiddleLineDialog.h"
+#include "views/ui/PreviewChart.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QToolBar>
+
+GraphDefectTools::GraphDefectTools(GraphWindow *window) : QObject(window), m_window(window)
+{
+    m_defectBar = new QToolBar(tr("Defect type"), window);
+    m_defectBar->setObjectName(QStringLiteral("tbDefectType"));
+    m_defects = new QComboBox(m_defectBar);
+    m_defects->setObjectName(QStringLiteral("cbDefectType"));
+    m_defects->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_defects->addItem(tr("Linear mask"));
+    m_defects->setToolTip(m_defects->currentText());
+    m_defectBar->addWidget(m_defects);
+    connect(m_defects, &QComboBox::activated, this, &GraphDefectTools::chooseDefectType);
+
+    m_middleBar = new QToolBar(tr("Middle line"), window);
+    m_middleBar->setObjectName(QStringLiteral("tbMiddleLine"));
+    QAction *create = m_middleBar->addAction(tr("Create middle line"), this, &GraphDefectTools::createMiddleLine);
+    create->setObjectName(QStringLiteral("actCreateMiddleLine"));
+    const auto readout = [this](const QString &name, const QString &hint) {
+        auto *l = new QLabel(m_middleBar);
+        l->setObjectName(name);
+        l->setFrameShape(QFrame::StyledPanel);
+        l->setMinimumWidth(90);
+        l->setToolTip(hint);
+        return l;
+    };
+    m_ya = readout(QStringLiteral("lblMiddleYa"), tr("Approximated value of the middle line at the cursor"));
+    m_d = readout(QStringLiteral("lblMiddleD"), tr("Spectrum value minus the middle line at the cursor"));
+    m_m = readout(QStringLiteral("lblMiddleM"), tr("Modulation depth at the cursor"));
+    for (const auto &[caption, label] :
+         {std::pair {QStringLiteral(" Ya "), m_ya}, std::pair {QStringLiteral(" D "), m_d},
+          std::pair {QStringLiteral(" m "), m_m}}) {
+        QAction *title = m_middleBar->addWidget(new QLabel(caption, m_middleBar));
+        title->setObjectName(label->objectName() + QStringLiteral("Caption"));
+        m_middleBar->addWidget(label)->setObjectName(label->objectName() + QStringLiteral("Action"));
+    }
+    m_middleBar->addSeparator();
+    m_middleBar->addWidget(new QLabel(QStringLiteral(" \u00B1 "), m_middleBar));
+    m_percent = new QDoubleSpinBox(m_middleBar);
+    m_percent->setObjectName(QStringLiteral("sePercent"));
+    m_percent->setRange(0, 50);
+    m_percent->setDecimals(1);
+    m_percent->setValue(3);
+    m_percent->setToolTip(tr("Search range around the tachometer value"));
+    m_middleBar->addWidget(m_percent);
+    m_middleBar->addWidget(new QLabel(QStringLiteral(" % "), m_middleBar));
+    QAction *refine = m_middleBar->addAction(tr("Recalculate refined frequency"), this,
+                                             &GraphDefectTools::recalculateRefinedFrequency);
+    refine->setObjectName(QStringLiteral("actRefinedFrequency"));
+    m_refined = readout(QStringLiteral("lblRefined"), tr("Refined rotation speed"));
+    m_refined->setMinimumWidth(110);
+    m_middleBar->addWidget(m_refined);
+}
+
+bool GraphDefectTools::envelope() const { return m_window->isOpen() && MiddleLine::applies(*m_window->m_measurement); }
+
+int GraphDefectTools::defectItem() const { return m_defects->currentIndex(); }
+
+void GraphDefectTools::opened()
+{
+    m_types.clear();
+    m_faultsShown.clear();
+    m_refinedRpm = 0;
+    m_refined->clear();
+    GraphSource *source = m_window->m_input.source;
+    try {
+        if (TdmData *db = source ? source->maskDatabase() : nullptr)
+            m_types = LevelTypeStore(*db).defectTypes();
+    } catch (const OrvantaError &e) {
+        Log::append(e.message());
+    }
+    // The database's own defect types by name: the list means what the table holds.
+    {
+        const QSignalBlocker block(m_defects);
+        m_defects->clear();
+        m_defects->addItem(tr("Linear mask"));
+        for (const LevelType &t : std::as_const(m_types))
+            m_defects->addItem(t.name);
+        m_defects->setCurrentIndex(0);
+        m_defects->setToolTip(m_defects->currentText());
+    }
+    m_calculator = std::make_unique<DefectCalculator>(m_types);
+    for (const DefectCalculator::FormulaFault &f : m_calculator->faults())
+        Log::append(f.text);
+    m_calculator->setMeasurement(m_window->m_measurement, m_window->mainParameter());
+    if (source) {
+        try {
+            m_calculator->loadPoint(*source);
+        } catch (const OrvantaError &e) {
+            Log::append(e.message());
+        }
+    }
+    m_calculator->setRotationFrequency(m_window->m_rpm / 60);
+    if (envelope())
+        recalculateRefinedFrequency();
+}
+
+void GraphDefectTools::addMiddleLine(PreviewSeries::Chart &chart)
+{
+    m_middle.clear();
+    const int p = m_window->mainParameter();
+    if (m_calculator && m_calculator->parameter() != p) {
+        // The spectrum mask is the new parameter's.
+        m_calculator->setParameter(p);
+        if (GraphSource *source = m_window->m_input.source) {
+            try {
+                m_calculator->setSpectrumMask(source->spectrumMask(p));
+            } catch (const OrvantaError &e) {
+                Log::append(e.message());
+            }
+        }
+    }
+    if (!envelope())
+        return;
+    m_middle = MiddleLine::compute(*m_window->m_measurement, p, MiddleLine::fixed());
+    PreviewSeries::Series &s = chart.series[PreviewSeries::MiddleLine];
+    s.active = true;
+    s.x = m_window->m_measurement->x.mid(0, m_middle.size());
+    s.y = shownMiddleLine();
+}
+
+void GraphDefectTools::styleMiddleLine()
+{
+    if (auto *g = qobject_cast<QCPGraph *>(m_window->m_preview->seriesPlottable(PreviewSeries::MiddleLine)))
+        g->setPen(QPen(g->pen().color(), 2));
+}
+
+QVector<double> GraphDefectTools::shownMiddleLine() const
+{
+    QVector<double> y(m_middle.size());
+    const int p = m_window->mainParameter();
+    for (qsizetype i = 0; i < m_middle.size(); ++i)
+        y[i] = m_window->converted(p, m_middle[i]);
+    return y;
+}
+
+void GraphDefectTools::redrawMiddleLine()
+{
+    if (!m_window->m_preview)
+        return;
+    if (auto *g = qobject_cast<QCPGraph *>(m_window->m_preview->seriesPlottable(PreviewSeries::MiddleLine)))
+        g->setData(m_window->m_measurement->x.mid(0, m_middle.size()), shownMiddleLine(), true);
+    m_window->requestReplot();
+    refreshReadouts();
+}
+
+void GraphDefectTools::refreshReadouts()
+{
+    const bool shown = envelope() && !m_middle.isEmpty() && m_window->cursor().count() > 0;
+    const bool depth = shown && m_window->m_decibel;
+    // Widgets on a toolbar are shown and hidden through their actions.
+    const auto setShown = [this](QLabel *l, bool on) {
+        for (const QString &suffix : {QStringLiteral("Caption"), QStringLiteral("Action")})
+            if (QAction *a = m_middleBar->findChild<QAction *>(l->objectName() + suffix))
+                a->setVisible(on);
+    };
+    setShown(m_ya, shown);
+    setShown(m_d, shown);
+    setShown(m_m, depth);
+    if (!shown) {
+        m_ya->clear();
+        m_d->clear();
+        m_m->clear();
+        return;
+    }
+    // The middle line at the cursor's own line, so that D compares one frequency.
+    const int i = qBound(0, m_window->cursor().index(), int(m_middle.size()) - 1);
+    const double ya = m_window->converted(m_window->mainParameter(), m_middle[i]);
+    m_ya->setText(DisplayFormat::formatFloat(ya, QStringLiteral("0.####")));
+    m_d->setText(QString::asprintf("%8.4f", m_window->m_plotted.value(i) - ya).trimmed());
+    const double x = qMax(m_window->m_measurement->x.value(i), m_window->minX());
+    const double level = depth && m_calculator ? m_calculator->lineLevel(x) : 0;
+    m_m->setText(level > 0 ? QString::asprintf("%6.2f%%", level).trimmed() : QString());
+}
+
+void GraphDefectTools::rpmChanged()
+{
+    if (m_calculator)
+        m_calculator->setRotationFrequency(m_window->m_rpm / 60);
+}
+
+void GraphDefectTools::closing()
+{
+    m_calculator.reset();
+    m_middle.clear();
+}
+
+std::optional<QVector<double>> GraphDefectTools::defectLines(const LinearMask *mask)
+{
+    const int item = m_defects->currentIndex();
+    if (item < 1 || item > m_types.size() || !mask || mask->lines.size() < 5 || !m_calculator)
+        return std::nullopt;
+    m_calculator->setLinearMask(*mask);
+    m_calculator->setRotationFrequency(m_window->m_rpm / 60);
+    const DecodedMeasurement &m = *m_window->m_measurement;
+    const double end = m.maxFrequency > 0 ? m.maxFrequency : m_window->maxX();
+    return m_calculator->harmonics(item - 1, end);
+}
+
+void GraphDefectTools::chooseDefectType(int item)
+{
+    if (item < 0 || item >= m_defects->count())
+        return;
+    {
+        const QSignalBlocker block(m_defects);
+        m_defects->setCurrentIndex(item);
+    }
+    m_defects->setToolTip(m_defects->currentText());
+    if (!m_window->isOpen())
+        return;
+    // A formula the evaluator rejects is named once; the lines before it still draw.
+    if (m_calculator && item >= 1 && !m_faultsShown.contains(item)) {
+        QStringList texts;
+        for (const DefectCalculator::FormulaFault &f : m_calculator->faults())
+            if (f.type == item - 1)
+                texts << f.text;
+        if (!texts.isEmpty()) {
+            m_faultsShown.insert(item);
+            MessageBox::warning(m_window, texts.join(QLatin1Char('\n')));
+        }
+    }
+    m_window->m_maskTools->drawLinearMask();
+}
+
+void GraphDefectTools::recalculateRefinedFrequency()
+{
+    if (!envelope())
+        return;
+    // A calculator of its own, so that the window's keeps its rotation frequency.
+    DefectCalculator calc(m_types);
+    calc.setMeasurement(m_window->m_measurement, m_window->mainParameter());
+    if (GraphSource *source = m_window->m_input.source) {
+        try {
+            calc.loadPoint(*source);
+        } catch (const OrvantaError &e) {
+            Log::append(e.message());
+        }
+    }
+    m_refinedRpm = DefectLevels::refinedRpm(calc, m_window->m_rpm, m_percent->value());
+    // Without a tachometer value there is nothing to refine.
+    m_refined->setText(m_window->m_rpm > 0
+                           ? tr("%1 rpm").arg(DisplayFormat::formatFloat(m_refinedRpm, QStringLiteral("0.##")))
+                           : QString());
+}
+
+void GraphDefectTools::createMiddleLine()
+{
+    if (!envelope())
+        return;
+    MiddleLineDialog dialog(
+        *m_window->m_measurement, m_window->mainParameter(), &m_middle, [this] { redrawMiddleLine(); }, m_window);
+    dialog.exec();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "db/tree/LevelTypes.h"
+#include "db/tree/LinearMask.h"
+#include "views/DefectCalculator.h"
+#include "views/PreviewSeries.h"
+
+#include <QObject>
+#include <QSet>
+#include <QVector>
+
+#include <memory>
+#include <optional>
+
+class GraphWindow;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QToolBar;
+
+// The graph window's defect-type list and middle-line tools: the defect frequencies of the
+// chosen type instead of the linear-mask lines; for an envelope spectrum the yellow middle
+// line, the readouts Ya, D and m at the cursor, the "Middle line" dialog and the refined
+// rotation speed (searched once on opening and on request).
+class GraphDefectTools : public QObject
+{
+    Q_OBJECT
+public:
+    explicit GraphDefectTools(GraphWindow *window);
+
+    QToolBar *defectBar() const { return m_defectBar; }
+    QToolBar *middleLineBar() const { return m_middleBar; }
+
+    // A new opening, after the first rebuild: loads the defect types and the point's data,
+    // lists the types, searches the refined speed.
+    void opened();
+    // Before the chart is drawn: the calculator follows the parameter (and its spectrum
+    // mask); the middle line of the parameter goes into series 12.
+    void addMiddleLine(PreviewSeries::Chart &chart);
+    // After the chart is drawn: the middle line a little wider, so that it shows on white.
+    void styleMiddleLine();
+    // The readouts at the cursor.
+    void refreshReadouts();
+    void rpmChanged();
+    void closing();
+
+    // The defect frequencies to draw in place of the linear-mask lines: none (nullopt) for
+    // "Linear mask" or without a linear mask of at least five lines.
+    std::optional<QVector<double>> defectLines(const LinearMask *mask);
+
+    // The commands (the buttons call these).
+    void chooseDefectType(int item); // 0: "Linear mask", k: the k-th defect type
+    void recalculateRefinedFrequency();
+    void createMiddleLine();
+
+    int defectItem() const;
+    double refinedRpm() const { return m_refinedRpm; }
+    const QVector<double> &middleLine() const { return m_middle; }
+    const QVector<LevelType> &defectTypes() const { return m_types; }
+    DefectCalculator *calculator() const { return m_calculator.get(); }
+
+private:
+    bool envelope() const;
+    void redrawMiddleLine();
+    QVector<double> shownMiddleLine() const;
+
+    GraphWindow *m_window;
+    QToolBar *m_defectBar, *m_middleBar;
+    QComboBox *m_defects;
+    QLabel *m_ya, *m_d, *m_m, *m_refined;
+    QDoubleSpinBox *m_percent;
+    QVector<LevelType> m_types;
+    std::unique_ptr<DefectCalculator> m_calculator;
+    QVector<double> m_middle; // linear values of the parameter
+    double m_refinedRpm = 0;
+    QSet<int> m_faultsShown;
+};
