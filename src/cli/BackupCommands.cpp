@@ -2,6 +2,7 @@
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "cli/CliCommand.h"
+#include "cli/CliPrompt.h"
 #include "db/TdmData.h"
 #include "db/archive/BackupDatabaseAccess.h"
 #include "db/archive/BackupRunner.h"
@@ -10,31 +11,6 @@
 #include <QDir>
 
 namespace {
-
-// Answers questions from the command line: --yes accepts, otherwise the operation stops.
-class CliPrompt : public UserPrompt
-{
-public:
-    CliPrompt(CliContext &ctx, bool yes) : m_ctx(ctx), m_yes(yes) {}
-
-    Button ask(Kind, const QString &text, int buttons) override
-    {
-        QString shown = text;
-        shown.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        m_ctx.err << shown << '\n';
-        if (m_yes && (buttons & Ok))
-            return Ok;
-        if (m_yes && (buttons & Yes))
-            return Yes;
-        if (buttons & (Ok | Yes))
-            m_ctx.err << "(not confirmed; repeat with --yes)\n";
-        return (buttons & No) ? No : Cancel;
-    }
-
-private:
-    CliContext &m_ctx;
-    bool m_yes;
-};
 
 // The tool keeps no database modules open, so there are no tables to close.
 class CliDatabases : public BackupDatabaseAccess

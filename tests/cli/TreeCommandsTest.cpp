@@ -68,3 +68,27 @@ TEST(TreeCommands, FiltersOfTheFolderNarrowTheTree)
     EXPECT_TRUE(filtered.out.contains(QStringLiteral("    Fan 2 rotor\n")));
     EXPECT_TRUE(filtered.out.contains(QStringLiteral("Daily route")));
 }
+
+// transfer: the demo database into an empty folder needs --yes to create it, then the
+// trees agree; a second run with --rename adds every measurement again under "_1" names.
+TEST(TreeCommands, TransferCopiesTheDemoIntoAnEmptyFolder)
+{
+    TempHome home;
+    const QString source = home.path() + QStringLiteral("Data/"), target = home.path() + QStringLiteral("Copy/");
+    const auto cli = [&home](const QStringList &args) {
+        return runProgram(QStringLiteral("orvanta-cli"), args, home.path());
+    };
+    ASSERT_EQ(cli({QStringLiteral("demo"), source}).exitCode, 0);
+    ProgramRun r = cli({QStringLiteral("transfer"), source, target});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Destination DB is empty."))) << r.err.toStdString();
+    r = cli({QStringLiteral("transfer"), source, target, QStringLiteral("--yes")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(cli({QStringLiteral("tree"), target}).out, cli({QStringLiteral("tree"), source}).out);
+    r = cli({QStringLiteral("transfer"), source, target, QStringLiteral("--rename"), QStringLiteral("--yes")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString twice = cli({QStringLiteral("tree"), target}).out;
+    EXPECT_TRUE(twice.contains(QStringLiteral("North plant\n"))) << twice.toStdString();
+    EXPECT_TRUE(twice.contains(QStringLiteral("North plant_1\n"))) << twice.toStdString();
+    EXPECT_EQ(cli({QStringLiteral("transfer"), source, source, QStringLiteral("--yes")}).exitCode, 1);
+}

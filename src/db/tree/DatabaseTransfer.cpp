@@ -1,0 +1,505 @@
+#include "db/tree/DatabaseTransfer.h"
+
+#include "base/OrvantaError.h"
+#include "base/ProgressReporter.h"
+#include "base/UserPrompt.h"
+#include "db/DbColumns.h"
+#include "db/TdmData.h"
+#include "db/tree/TableBatch.h"
+#include "db/tree/TreeNodes.h"
+#include "db/tree/TreeReader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("DatabaseTransfer", text); }
+
+using DbColumns::ID;
+using DbColumns::PID;
+
+int nameLength(DbTable &t, const QString &field)
+{
+    const int i = t.definition().fieldIndex(field);
+    return i >= 0 ? t.definition().field(i).size : 50;
+}
+
+// "Pump" + "_n", the base cut so that both fit the field.
+QString suffixed(const QString &base, int n, int maxLength)
+{
+    const QString suffix = QStringLiteral("_%1").arg(n);
+    return base.left(qMax(0, maxLength - int(suffix.size()))) + suffix;
+}
+
+// Positions t on the first row with the given values (the table unfiltered); false when none.
+bool locateRow(DbTable &t, const QStringList &fields, const QVariantList &values)
+{
+    TreeNodes::showAllRows(t);
+    return t.locate(fields, values);
+}
+
+} // namespace
+
+DatabaseTransfer::DatabaseTransfer(TdmData &source, TdmData &destination, const TransferOptions &options,
+                                   ProgressReporter *progress)
+    : m_source(source), m_destination(destination), m_options(options), m_progress(progress)
+{}
+
+void DatabaseTransfer::step()
+{
+    if (!m_progress)
+        return;
+    m_progress->step();
+    if (m_progress->isCancelled())
+        throw OperationCancelled();
+}
+
+bool DatabaseTransfer::takesPart(const NodeRef &node) const
+{
+    // A node marked deleted takes part with "deleted", any other with "not deleted"; with
+    // "deleted" alone the live ancestors of marked nodes still come along as their parents.
+    if (m_markedDeleted.contains(node))
+        return m_options.deleted;
+    return m_options.notDeleted || (m_options.deleted && m_deletedLists[node.level].contains(node.id));
+}
+
+void DatabaseTransfer::run()
+{
+    TdmData &s = m_source, &d = m_destination;
+    m_renameNodes = m_options.rename && !m_options.replace;
+    TreeReader reader(s);
+    m_markedDeleted = reader.deletedNodes();
+    for (const NodeRef &n : std::as_const(m_markedDeleted)) {
+        // The node and its ancestors are on the deleted lists.
+        NodeRef at = n;
+        while (at.isValid() && at.level >= 0 && at.level < 5 && !m_deletedLists[at.level].contains(at.id)) {
+            m_deletedLists[at.level].insert(at.id);
+            at = at.level > 0 ? reader.parentOf(at) : NodeRef();
+        }
+    }
+    if (m_progress) {
+        int total = 0;
+        for (int level = 0; level < 5; ++level)
+            total += reader.rowCount(level);
+        if (m_options.masksUnused)
+            total += s.tbMasks.recordCount();
+        m_progress->setMaximum(total);
+        m_progress->setPosition(0);
+    }
+    TableBatch batch({&d.tbFactory, &d.tbWorkShop, &d.tbRoute, &d.tbLocation, &d.tbMeas, &d.tbDeletedNodes, &d.tbMasks,
+                      &d.tbMaskLinks, &d.tbReportsData, &d.tbAlarms, &d.tbPictures, &d.tbPictureLinks},
+                     nullptr);
+    for (const TreeRow &plant : reader.children(NodeRef()))
+        copyNode(reader, plant.ref(), 0);
+    if (m_options.masksUnused) {
+        if (m_progress)
+            m_progress->setText(tr("Mask transfer"));
+        DbTable &masks = s.tbMasks;
+        QVector<int> unused;
+        TreeNodes::showAllRows(masks);
+        for (masks.first(); !masks.eof(); masks.next())
+            unused << masks.value(DbColumns::Masks::ID).toInt();
+        for (int id : std::as_const(unused)) {
+            if (!m_maskIds.contains(id) && !locateRow(s.tbMaskLinks, {DbColumns::MaskLinks::MID}, {id}))
+                copyMask(id);
+            step();
+        }
+    }
+    batch.commit();
+}
+
+QString DatabaseTransfer::freeName(int level, int parentId, const QString &name, int maxLength)
+{
+    TreeReader reader(m_destination);
+    QString candidate = name;
+    for (int n = 1; !reader.findByName(level, parentId, candidate).isEmpty(); ++n)
+        candidate = suffixed(name, n, maxLength);
+    return candidate;
+}
+
+void DatabaseTransfer::copyNode(TreeReader &reader, const NodeRef &node, int destinationParent)
+{
+    if (m_progress && m_progress->isCancelled())
+        throw OperationCancelled();
+    if (!takesPart(node)) {
+        step();
+        return;
+    }
+    const int level = node.level;
+    DbTable &from = *m_source.levelTable(level);
+    DbTable &to = *m_destination.levelTable(level);
+    if (!TreeNodes::gotoRow(from, node.id)) {
+        step();
+        return;
+    }
+    const QString nameField = TreeNodes::nameField(level);
+    const int maxLength = nameLength(to, nameField);
+    const QString name = from.value(nameField).toString().left(maxLength);
+    const bool selected = m_options.levels[level];
+    bool deeper = false;
+    for (int l = level; l < 5; ++l)
+        deeper = deeper || m_options.levels[l];
+
+    // Name lookup under the destination parent.
+    TreeReader destination(m_destination);
+    const QVector<int> found = destination.findByName(level, destinationParent, name);
+    const bool measurement = level == NodeLevel::Measurement;
+    const bool renames = measurement ? !(m_options.replace && selected) : (m_renameNodes && selected);
+    QString chosen = name;
+    int existing = found.isEmpty() ? 0 : found.first();
+    if (renames && existing) {
+        chosen = freeName(level, destinationParent, name, maxLength);
+        existing = 0;
+    }
+
+    int target = 0;
+    const bool merge =
+        measurement ? !selected : ((existing && selected && !m_options.replace && !m_renameNodes) || !deeper);
+    if (merge && (existing || !measurement)) {
+        target = existing;
+        if (!target && !deeper) {
+            // Nothing of this branch is copied: its nodes are only looked up.
+            step();
+            return;
+        }
+    }
+    if (!target) {
+        if (existing && (m_options.replace || !selected)) {
+            TreeNodes::gotoRow(to, existing);
+            to.edit();
+        } else {
+            to.append();
+        }
+        to.copyFieldsFrom(from, true, false);
+        if (level > NodeLevel::Factory)
+            to.setValue(PID, destinationParent);
+        to.setValue(nameField, chosen);
+        to.post();
+        target = to.value(ID).toInt();
+        ++m_nodes;
+        const NodeRef copied(level, target);
+        if (m_options.reportSettings)
+            copyReportSettings(node, target);
+        if (m_options.semaphores)
+            copyAlarmMarker(node, target);
+        if (m_options.pictures)
+            copyPictures(node, target);
+        if (level == NodeLevel::Point && m_options.masksUsed)
+            copyMasksOf(node.id, target);
+        // The deleted state follows the source node.
+        DbTable &bin = m_destination.tbDeletedNodes;
+        const bool marked =
+            locateRow(bin, {DbColumns::DeletedNodes::ID, DbColumns::DeletedNodes::TYPE}, {target, level});
+        if (m_markedDeleted.contains(node) && !marked) {
+            bin.append();
+            bin.setValue(DbColumns::DeletedNodes::ID, target);
+            bin.setValue(DbColumns::DeletedNodes::TYPE, level);
+            bin.post();
+        } else if (!m_markedDeleted.contains(node) && marked) {
+            bin.remove();
+        }
+    }
+    if (level < NodeLevel::Measurement)
+        for (const TreeRow &child : reader.children(node))
+            copyNode(reader, child.ref(), target);
+    step();
+}
+
+int DatabaseTransfer::copyMask(int sourceMask)
+{
+    if (m_maskIds.contains(sourceMask))
+        return m_maskIds.value(sourceMask);
+    namespace M = DbColumns::Masks;
+    DbTable &from = m_source.tbMasks;
+    DbTable &to = m_destination.tbMasks;
+    if (!locateRow(from, {M::ID}, {sourceMask}))
+        return 0;
+    const QString name = from.value(M::Name).toString();
+    const int maxLength = nameLength(to, M::Name);
+    const bool rename = m_options.masksRename && !m_options.masksReplace;
+    const bool exists = locateRow(to, {M::Name}, {name});
+    if (exists && !m_options.masksReplace && !rename) {
+        // Kept as it is: the destination's mask of that name serves the links.
+        const int id = to.value(M::ID).toInt();
+        m_maskIds.insert(sourceMask, id);
+        return id;
+    }
+    QString chosen = name;
+    if (exists && rename) {
+        for (int n = 1; locateRow(to, {M::Name}, {chosen}); ++n)
+            chosen = suffixed(name, n, maxLength);
+    }
+    if (exists && m_options.masksReplace) {
+        locateRow(to, {M::Name}, {name});
+        to.edit();
+    } else {
+        to.append();
+    }
+    locateRow(from, {M::ID}, {sourceMask});
+    to.copyFieldsFrom(from, true, false);
+    to.setValue(M::Name, chosen);
+    to.post();
+    const int id = to.value(M::ID).toInt();
+    m_maskIds.insert(sourceMask, id);
+    return id;
+}
+
+void DatabaseTransfer::copyMasksOf(int sourcePoint, int destinationPoint)
+{
+    namespace L = DbColumns::MaskLinks;
+    DbTable &links = m_source.tbMaskLinks;
+    TreeNodes::showAllRows(links);
+    links.setFilter(TableFilter().equal(L::PID, sourcePoint));
+    links.setFiltered(true);
+    QVector<int> masks;
+    for (links.first(); !links.eof(); links.next())
+        masks << links.value(L::MID).toInt();
+    TreeNodes::showAllRows(links);
+    for (int mask : std::as_const(masks)) {
+        // A mask used by several points keeps its link to each of them.
+        const int copied = copyMask(mask);
+        if (!copied || !m_options.maskLinks)
+            continue;
+        DbTable &to = m_destination.tbMaskLinks;
+        if (locateRow(to, {L::PID, L::MID}, {destinationPoint, copied}))
+            continue;
+        to.append();
+        to.setValue(L::PID, destinationPoint);
+        to.setValue(L::MID, copied);
+        to.post();
+    }
+}
+
+void DatabaseTransfer::copyReportSettings(const NodeRef &from, int to)
+{
+    namespace R = DbColumns::ReportsData;
+    DbTable &s = m_source.tbReportsData;
+    TreeNodes::showAllRows(s);
+    s.setFilter(TableFilter().equal(R::NODE_ID, from.id).equal(R::NODE_TYPE, from.level));
+    s.setFiltered(true);
+    QVector<QPair<QVariant, QByteArray>> rows;
+    for (s.first(); !s.eof(); s.next())
+        rows.append({s.value(R::REP_ID), s.blob(R::NODE_DATA)});
+    TreeNodes::showAllRows(s);
+    DbTable &d = m_destination.tbReportsData;
+    for (const auto &[rep, data] : std::as_const(rows)) {
+        if (locateRow(d, {R::REP_ID, R::NODE_ID, R::NODE_TYPE}, {rep, to, from.level}))
+            d.edit();
+        else
+            d.append();
+        d.setValue(R::REP_ID, rep);
+        d.setValue(R::NODE_ID, to);
+        d.setValue(R::NODE_TYPE, from.level);
+        d.setBlob(R::NODE_DATA, data);
+        d.post();
+    }
+}
+
+void DatabaseTransfer::copyAlarmMarker(const NodeRef &from, int to)
+{
+    namespace A = DbColumns::Alarms;
+    DbTable &s = m_source.tbAlarms;
+    if (!locateRow(s, {A::PID, A::PTYPE}, {from.id, from.level}))
+        return;
+    const QVariant x = s.value(A::X), y = s.value(A::Y), remark = s.value(A::REMARK);
+    DbTable &d = m_destination.tbAlarms;
+    if (locateRow(d, {A::PID, A::PTYPE}, {to, from.level}))
+        d.edit();
+    else
+        d.append();
+    d.setValue(A::PID, to);
+    d.setValue(A::PTYPE, from.level);
+    d.setValue(A::X, x);
+    d.setValue(A::Y, y);
+    d.setValue(A::REMARK, remark);
+    d.post();
+}
+
+void DatabaseTransfer::copyPictures(const NodeRef &from, int to)
+{
+    namespace L = DbColumns::PictureLinks;
+    namespace P = DbColumns::Pictures;
+    DbTable &links = m_source.tbPictureLinks;
+    if (!locateRow(links, {L::PID, L::PTYPE}, {from.id, from.level}))
+        return;
+    const int picture = links.value(L::ID).toInt();
+    int copied = m_pictureIds.value(picture);
+    if (!copied) {
+        DbTable &s = m_source.tbPictures;
+        if (!locateRow(s, {P::ID}, {picture}))
+            return;
+        DbTable &d = m_destination.tbPictures;
+        if (locateRow(d, {P::NAME}, {s.value(P::NAME)}))
+            d.edit();
+        else
+            d.append();
+        d.copyFieldsFrom(s, true, false);
+        d.post();
+        copied = d.value(P::ID).toInt();
+        m_pictureIds.insert(picture, copied);
+    }
+    locateRow(links, {L::PID, L::PTYPE}, {from.id, from.level});
+    DbTable &d = m_destination.tbPictureLinks;
+    if (locateRow(d, {L::PID, L::PTYPE}, {to, from.level}))
+        d.edit();
+    else
+        d.append();
+    d.copyFieldsFrom(links, false, false);
+    d.setValue(L::ID, copied);
+    d.setValue(L::PID, to);
+    d.post();
+}
+
+// ---------------------------------------------------------------- folders
+
+namespace TransferFolders {
+
+namespace {
+
+// The same folder, whatever the spelling or links.
+bool sameFolder(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
+    return !ca.isEmpty() && ca == cb;
+}
+
+} // namespace
+
+State stateOf(const QString &folder)
+{
+    State s;
+    if (folder.trimmed().isEmpty())
+        return s;
+    TdmData probe;
+    s.version = TdmData::GetDatabaseVersion(folder);
+    bool complete = false;
+    bool any = false;
+    try {
+        complete = !s.version.isEmpty() && probe.IsDatabaseComplete(folder, s.version);
+        if (!complete && !s.version.isEmpty())
+            for (const QString &f : probe.VersionFileList(s.version))
+                any = any || QFileInfo::exists(QDir(folder).filePath(f));
+    } catch (const OrvantaError &) {
+        complete = false;
+    }
+    if (complete) {
+        s.status = Status::Healthy;
+    } else if (!any) {
+        s.status = Status::Empty;
+        s.version.clear();
+    } else {
+        s.status = Status::Corrupted;
+    }
+    return s;
+}
+
+Result transfer(const QString &source, const QString &destination, const TransferOptions &options, UserPrompt &prompt,
+                ProgressReporter *progress, int languageIndex)
+{
+    Result r;
+    const auto refuse = [&](const QString &text) {
+        prompt.ask(UserPrompt::Kind::Error, text, UserPrompt::Ok);
+        r.outcome = Outcome::Refused;
+        r.message = text;
+        return r;
+    };
+    if (sameFolder(source, destination))
+        return refuse(tr("Source and destination are the same folder.\r\nTransfer can not be started."));
+    if (stateOf(source).status != Status::Healthy)
+        return refuse(tr("Source DB is corrupted or empty.\r\nTransfer can not be started."));
+    State dst = stateOf(destination);
+    if (dst.status == Status::Corrupted)
+        return refuse(tr("Destination DB is corrupted.\r\nTransfer can not be started."));
+    QDir().mkpath(destination);
+    if (!QFileInfo(destination).isWritable())
+        return refuse(
+            tr("The destination folder %1 cannot be written.\r\nTransfer can not be started.").arg(destination));
+    bool created = false;
+    TdmData from, to;
+    if (dst.status == Status::Empty || dst.status == Status::NoFolder) {
+        if (prompt.ask(UserPrompt::Kind::Confirmation,
+                       tr("Destination DB is empty.\r\nDo you want it would be created?"),
+                       UserPrompt::Yes | UserPrompt::No)
+            != UserPrompt::Yes) {
+            r.outcome = Outcome::Refused;
+            return r;
+        }
+        if (!to.CreateFromTemplate(destination, languageIndex, true))
+            return refuse(tr("The database could not be created in %1.").arg(destination));
+        created = true;
+        dst = stateOf(destination);
+    }
+    if (from.NeedsUpgrade(source, 0) && !from.UpgradeDatabase(source, 0)) {
+        r.outcome = Outcome::Refused;
+        return r;
+    }
+    if (to.NeedsUpgrade(destination, 0) && !to.UpgradeDatabase(destination, 0)) {
+        r.outcome = Outcome::Refused;
+        return r;
+    }
+    // Only a destination that existed before is backed up.
+    QString backup;
+    if (!created) {
+        backup = TdmData::UniqueSiblingFolder(QDir::tempPath() + QStringLiteral("/trbackup2/"), QStringLiteral("b"));
+        bool ok = false;
+        try {
+            ok = to.CopyDatabaseFiles(destination, backup, tr("Backing up DB files"), stateOf(destination).version);
+        } catch (const OrvantaError &) {
+            ok = false;
+        }
+        if (!ok
+            && prompt.ask(
+                   UserPrompt::Kind::Confirmation,
+                   tr("Error happened while backing up.\r\nRecommended you interrupt transfer.\r\nAre you agreed?"),
+                   UserPrompt::Yes | UserPrompt::No)
+                   == UserPrompt::Yes) {
+            r.outcome = Outcome::Refused;
+            return r;
+        }
+        if (!ok)
+            backup.clear();
+    }
+    try {
+        from.SetDataFolder(source);
+        if (!from.OpenTablesChecked())
+            throw DatabaseError(tr("The tables of %1 could not be opened.").arg(source));
+        to.SetDataFolder(destination);
+        if (!to.OpenTablesChecked())
+            throw DatabaseError(tr("The tables of %1 could not be opened.").arg(destination));
+        if (progress)
+            progress->setText(tr("Data transfer"));
+        DatabaseTransfer(from, to, options, progress).run();
+        from.CloseTables();
+        to.CloseTables();
+        r.outcome = Outcome::Done;
+        r.message = tr("Data transfer is successfuly finished.");
+        prompt.ask(UserPrompt::Kind::Information, r.message, UserPrompt::Ok);
+        return r;
+    } catch (const OperationCancelled &) {
+        r.message = tr("The transfer process was interrupted by user.");
+    } catch (const OrvantaError &e) {
+        r.message = e.message();
+    }
+    from.CloseTables();
+    to.CloseTables();
+    r.outcome = Outcome::Failed;
+    if (!backup.isEmpty()) {
+        bool ok = false;
+        try {
+            ok = to.CopyDatabaseFiles(backup, destination, tr("Restoring DB files backup"),
+                                      TdmData::GetDatabaseVersion(backup));
+        } catch (const OrvantaError &) {
+            ok = false;
+        }
+        r.restored = ok;
+        if (!ok)
+            r.message += QStringLiteral("\r\n") + tr("The backup of the destination is kept in %1.").arg(backup);
+    }
+    prompt.ask(UserPrompt::Kind::Error,
+               tr("Error happened while transfering data.\r\nTransfer canceled.\r\n") + r.message, UserPrompt::Ok);
+    return r;
+}
+
+} // namespace TransferFolders
