@@ -1097,6 +1097,13 @@ No</source>
     </message>
 </context>
 <context>
+    <name>DatabaseTransfer</name>
+    <message>
+        <source>Mask transfer</source>
+        <translation>Перенос масок</translation>
+    </message>
+</context>
+<context>
     <name>DbTable</name>
     <message>
         <source>The table must be closed to change its folder.</source>
@@ -5469,6 +5476,212 @@ Do you want to create it?</source>
     <message>
         <source>Close</source>
         <translation>Закрыть</translation>
+    </message>
+</context>
+<context>
+    <name>TransferFolders</name>
+    <message>
+        <source>Source and destination are the same folder.<byte value="xd" />
+Transfer can not be started.</source>
+        <translation>Источник и приёмник - одна и та же папка.<byte value="xd" />
+Перенос не может быть начат.</translation>
+    </message>
+    <message>
+        <source>Source DB is corrupted or empty.<byte value="xd" />
+Transfer can not be started.</source>
+        <translation>БД источника повреждена или пуста.<byte value="xd" />
+Перенос не может быть начат.</translation>
+    </message>
+    <message>
+        <source>Destination DB is corrupted.<byte value="xd" />
+Transfer can not be started.</source>
+        <translation>БД приёмника повреждена.<byte value="xd" />
+Перенос не может быть начат.</translation>
+    </message>
+    <message>
+        <source>The destination folder %1 cannot be written.<byte value="xd" />
+Transfer can not be started.</source>
+        <translation>В папку приёмника %1 нельзя записать.<byte value="xd" />
+Перенос не может быть начат.</translation>
+    </message>
+    <message>
+        <source>Destination DB is empty.<byte value="xd" />
+Do you want it would be created?</source>
+        <translation>БД приёмника пуста.<byte value="xd" />
+Создать её?</translation>
+    </message>
+    <message>
+        <source>The database could not be created in %1.</source>
+        <translation>Не удалось создать базу данных в %1.</translation>
+    </message>
+    <message>
+        <source>Backing up DB files</source>
+        <translation>Резервное копирование файлов БД</translation>
+    </message>
+    <message>
+        <source>Error happened while backing up.<byte value="xd" />
+Recommended you interrupt transfer.<byte value="xd" />
+Are you agreed?</source>
+        <translation>Ошибка при резервном копировании.<byte value="xd" />
+Рекомендуется прервать перенос.<byte value="xd" />
+Согласны?</translation>
+    </message>
+    <message>
+        <source>The tables of %1 could not be opened.</source>
+        <translation>Не удалось открыть таблицы %1.</translation>
+    </message>
+    <message>
+        <source>Data transfer</source>
+        <translation>Перенос данных</translation>
+    </message>
+    <message>
+        <source>Data transfer is successfuly finished.</source>
+        <translation>Перенос данных успешно завершён.</translation>
+    </message>
+    <message>
+        <source>The transfer process was interrupted by user.</source>
+        <translation>Процесс переноса прерван пользователем.</translation>
+    </message>
+    <message>
+        <source>Restoring DB files backup</source>
+        <translation>Восстановление файлов БД из резервной копии</translation>
+    </message>
+    <message>
+        <source>The backup of the destination is kept in %1.</source>
+        <translation>Резервная копия приёмника сохранена в %1.</translation>
+    </message>
+    <message>
+        <source>Error happened while transfering data.<byte value="xd" />
+Transfer canceled.<byte value="xd" />
+</source>
+        <translation>Ошибка при переносе данных.<byte value="xd" />
+Перенос отменён.<byte value="xd" />
+</translation>
+    </message>
+</context>
+<context>
+    <name>TransferWindow</name>
+    <message>
+        <source>The transfer process was paused by user.<byte value="xd" />
+Do you want to interrupt transfer process?</source>
+        <translation>Процесс переноса приостановлен пользователем.<byte value="xd" />
+Прервать перенос?</translation>
+    </message>
+    <message>
+        <source>healthy</source>
+        <translation>исправна</translation>
+    </message>
+    <message>
+        <source>corrupted</source>
+        <translation>повреждена</translation>
+    </message>
+    <message>
+        <source>empty</source>
+        <translation>пусто</translation>
+    </message>
+    <message>
+        <source>Data transfer</source>
+        <translation>Перенос данных</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Источник</translation>
+    </message>
+    <message>
+        <source>Destination</source>
+        <translation>Приёмник</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Данные</translation>
+    </message>
+    <message>
+        <source>all data</source>
+        <translation>все данные</translation>
+    </message>
+    <message>
+        <source>1st level</source>
+        <translation>1-й уровень</translation>
+    </message>
+    <message>
+        <source>2nd level</source>
+        <translation>2-й уровень</translation>
+    </message>
+    <message>
+        <source>routes</source>
+        <translation>маршруты</translation>
+    </message>
+    <message>
+        <source>points</source>
+        <translation>точки</translation>
+    </message>
+    <message>
+        <source>measurements</source>
+        <translation>измерения</translation>
+    </message>
+    <message>
+        <source>replace</source>
+        <translation>заменять</translation>
+    </message>
+    <message>
+        <source>rename</source>
+        <translation>переименовывать</translation>
+    </message>
+    <message>
+        <source>not deleted</source>
+        <translation>не удалённые</translation>
+    </message>
+    <message>
+        <source>deleted</source>
+        <translation>удалённые</translation>
+    </message>
+    <message>
+        <source>Masks</source>
+        <translation>Маски</translation>
+    </message>
+    <message>
+        <source>used</source>
+        <translation>используемые</translation>
+    </message>
+    <message>
+        <source>links</source>
+        <translation>связи</translation>
+    </message>
+    <message>
+        <source>unused</source>
+        <translation>неиспользуемые</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>report settings</source>
+        <translation>настройки отчётов</translation>
+    </message>
+    <message>
+        <source>semaphores</source>
+        <translation>семафоры</translation>
+    </message>
+    <message>
+        <source>mnemonic</source>
+        <translation>мнемосхемы</translation>
+    </message>
+    <message>
+        <source>Transfer</source>
+        <translation>Перенести</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Version:%1</source>
+        <translation>Версия:%1</translation>
+    </message>
+    <message>
+        <source>Status: %1</source>
+        <translation>Состояние: %1</translation>
     </message>
 </context>
 <context>

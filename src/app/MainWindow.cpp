@@ -15,6 +15,7 @@
 #include "db/tree/ui/ChooseActionDialog.h"
 #include "db/tree/ui/ModelObserver.h"
 #include "db/tree/ui/NodeTreeModel.h"
+#include "db/tree/ui/TransferWindow.h"
 #include "device/ReadState.h"
 #include "meas/RecSizes.h"
 #include "meas/ui/SetupEditor.h"
@@ -24,6 +25,7 @@
 
 #include "app/MainWindowActions.h"
 #include "app/ReferencePage.h"
+#include "app/WaitWindowProgress.h"
 #include "app/ui/AboutDialog.h"
 #include "app/ui/SettingsDialog.h"
 #include "app/ui/TipDialog.h"
@@ -277,6 +279,15 @@ void MainWindow::setUpModules(TdmData *working, TdmData *another, TdmData *devic
                                                                                  QString *error) {
         const auto reload = qScopeGuard([this] { reloadClosedDatabases(); });
         return create(folder, error);
+    };
+    // The modules that use either folder are closed while the transfer runs.
+    m_databaseChecks.transfer = [this](const QString &source, const QString &destination) {
+        closeDatabaseAt(source);
+        closeDatabaseAt(destination);
+        const auto reload = qScopeGuard([this] { reloadClosedDatabases(); });
+        WaitWindowProgress progress(*m_progress);
+        TransferWindow window(source, destination, &progress, this);
+        window.exec();
     };
 }
 

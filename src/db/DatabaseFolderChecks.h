@@ -20,6 +20,8 @@ struct DatabaseFolderChecks {
     // changes (folder is proposed), asking before a database there is replaced. False
     // when the user declined (*error empty) or with *error.
     std::function<bool(const QString &folder, QString *error)> createEmpty;
+    // "Copy DB": the data-transfer window from the data folder into the additional one.
+    std::function<void(const QString &source, const QString &destination)> transfer;
 
     // The checks a database module makes; questions of the creation go to prompt, its
     // folder question to chooser. The module, the prompt and the chooser must outlive

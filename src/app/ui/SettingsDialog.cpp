@@ -225,7 +225,11 @@ QWidget *SettingsDialog::createDatabasePage()
     layout->addWidget(create);
     auto *copy = new QPushButton(tr("Copy DB"), page);
     copy->setObjectName(QStringLiteral("btnCopyDb"));
-    copy->setEnabled(false); // the data-transfer window is not part of this build
+    copy->setEnabled(bool(m_checks.transfer));
+    connect(copy, &QPushButton::clicked, this, [this] {
+        if (m_checks.transfer)
+            m_checks.transfer(m_dataFolder->text().trimmed(), m_anotherFolder->text().trimmed());
+    });
     layout->addWidget(copy);
     layout->addStretch();
     return page;

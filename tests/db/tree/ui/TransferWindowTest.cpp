@@ -1,0 +1,99 @@
+// "Data transfer": the folder states, the enabling of the options, the question before an
+// empty destination is created (No leaves the folder empty) and a transfer of the demo
+// database that the destination's tree shows afterwards.
+#include "base/Language.h"
+#include "base/Settings.h"
+#include "db/TdmData.h"
+#include "db/tree/TreeReader.h"
+#include "db/tree/ui/TransferWindow.h"
+#include "support/TempHome.h"
+#include "support/UiTest.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QtTest>
+
+class TransferWindowTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<TempHome>();
+        LoadSettings();
+        Language::instance().create();
+    }
+    void cleanup() { m_home.reset(); }
+
+    void optionsEnableAsTheyShould()
+    {
+        TransferWindow w(QString(), QString(), nullptr);
+        QVERIFY(w.box("cbAllData")->isChecked());
+        QVERIFY(!w.box("cbLevel3")->isEnabled());
+        QVERIFY(!w.box("cbRename")->isEnabled());
+        w.box("cbReplace")->setChecked(false);
+        QVERIFY(w.box("cbRename")->isEnabled());
+        w.box("cbAllData")->setChecked(false);
+        w.box("cbLevel4")->setChecked(true);
+        const TransferOptions o = w.options();
+        QCOMPARE(o.levels, (std::array<bool, 5> {false, false, false, false, true}));
+        QVERIFY(!o.replace);
+        w.box("cbMasksUsed")->setChecked(false);
+        QVERIFY(!w.box("cbMaskLinks")->isEnabled());
+        QVERIFY(!w.options().maskLinks);
+    }
+
+    void emptyDestinationIsCreatedOnlyAfterYes()
+    {
+        const QString source = m_home->file(QStringLiteral("Data")) + QLatin1Char('/');
+        QVERIFY(UiTest::makeDemo(source));
+        const QString target = m_home->file(QStringLiteral("Copy")) + QLatin1Char('/');
+        QDir().mkpath(target);
+        TransferWindow w(source, target, nullptr);
+        w.show();
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblState0"))->text(), QStringLiteral("Status: healthy"));
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblState1"))->text(), QStringLiteral("Status: empty"));
+
+        QStringList seen;
+        QString answer = QStringLiteral("&No");
+        QTimer poll;
+        UiTest::onDialog<QMessageBox>(poll, this, [&](QMessageBox *box) {
+            seen << box->text();
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == answer || b->text() == QStringLiteral("OK")) {
+                    b->click();
+                    return;
+                }
+        });
+        TransferFolders::Result r = w.transfer();
+        QCOMPARE(r.outcome, TransferFolders::Outcome::Refused);
+        QCOMPARE(seen.value(0), QStringLiteral("Destination DB is empty.\nDo you want it would be created?"));
+        QVERIFY(QDir(target).isEmpty());
+
+        answer = QStringLiteral("&Yes");
+        r = w.transfer();
+        poll.stop();
+        QCOMPARE(r.outcome, TransferFolders::Outcome::Done);
+        QCOMPARE(seen.last(), QStringLiteral("Data transfer is successfuly finished."));
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblState1"))->text(), QStringLiteral("Status: healthy"));
+        TdmData copy;
+        copy.SetDataFolder(target);
+        QVERIFY(copy.OpenTablesChecked());
+        TreeReader reader(copy);
+        QCOMPARE(reader.rowCount(4), [&] {
+            TdmData original;
+            original.SetDataFolder(source);
+            original.OpenTablesChecked();
+            return TreeReader(original).rowCount(4);
+        }());
+    }
+
+private:
+    std::unique_ptr<TempHome> m_home;
+};
+
+QTEST_MAIN(TransferWindowTest)
+#include "TransferWindowTest.moc"
