@@ -1,11 +1,14 @@
 #include "cli/CliDatabase.h"
 
+#include "base/HomeFolder.h"
+#include "base/IniFile.h"
 #include "base/OrvantaError.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
+#include "meas/CoefficientTables.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,4 +46,22 @@ NodeRef cliNode(TreeContext &ctx, const QString &text)
                                 .arg(text)
                                 .arg(found.size()));
     return found.first();
+}
+
+QVector<NodeRef> cliNodes(TreeContext &ctx, const QStringList &ids)
+{
+    QVector<NodeRef> nodes;
+    for (const QString &which : ids) {
+        bool numeric = false;
+        const int id = which.toInt(&numeric);
+        nodes.append(numeric ? NodeRef(NodeLevel::Measurement, id) : cliNode(ctx, which));
+    }
+    return nodes;
+}
+
+void loadCliCoefficients()
+{
+    IniFile ini(HomeFolder::settingsFile());
+    CoefficientTables::writeMissingDefaults(ini);
+    SetCoefficients(CoefficientTables::fromIni(ini));
 }

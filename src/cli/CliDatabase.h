@@ -3,6 +3,8 @@
 #include "db/tree/NodeRef.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 class TdmData;
 struct TreeContext;
@@ -15,3 +17,10 @@ QString openCliDatabase(TdmData &module, const QString &folder);
 // A node named on the command line by a path of names ("Plant/Shop/Route") or as LEVEL:ID.
 // Exactly one existing node must match; otherwise throws DatabaseError saying so.
 NodeRef cliNode(TreeContext &ctx, const QString &text);
+
+// The nodes of the "--id" values: a number is a measurement's ID, anything else as cliNode.
+QVector<NodeRef> cliNodes(TreeContext &ctx, const QStringList &ids);
+
+// Loads the coefficient tables of the settings file (writing the missing defaults), as the
+// program does at start.
+void loadCliCoefficients();
