@@ -164,8 +164,6 @@ private:
     }
 };
 
-QString tr(const char *text) { return QCoreApplication::translate("SheetLayout", text); }
-
 } // namespace
 
 double spreadsheetDayNumber(const QDateTime &dt)
@@ -179,9 +177,9 @@ SheetLayout SheetLayout::build(const SheetInput &in)
 {
     Builder b;
     b.layout.cells.reserve(8 + in.rows.size() * 4 + in.properties.size() * 2);
-    b.text(0, 0, tr("Name:"), Style::Bold);
+    b.text(0, 0, QCoreApplication::translate("SheetLayout", "Name:"), Style::Bold);
     b.text(0, 1, in.name, Style::Bold);
-    b.text(1, 0, tr("Path:"), Style::Bold);
+    b.text(1, 0, QCoreApplication::translate("SheetLayout", "Path:"), Style::Bold);
     b.text(1, 1, in.path, Style::Bold);
     // The path and name run over the empty cells to their right; they do not size column B.
     b.layout.columnWidths[1] = 0;
@@ -233,8 +231,8 @@ SheetLayout SheetLayout::build(const SheetInput &in)
         b.block(headingRow + 1, *in.summary, summaryFields, rows);
     }
 
-    b.text(kHeadingRow, columns + 1, tr("Parameter"), Style::PropertyHeading);
-    b.text(kHeadingRow, columns + 2, tr("Value"), Style::PropertyHeading);
+    b.text(kHeadingRow, columns + 1, QCoreApplication::translate("SheetLayout", "Parameter"), Style::PropertyHeading);
+    b.text(kHeadingRow, columns + 2, QCoreApplication::translate("SheetLayout", "Value"), Style::PropertyHeading);
     for (int i = 0; i < in.properties.size(); ++i) {
         b.text(kPropertyFirstRow + i, columns + 1, in.properties[i].parameter, Style::Bold);
         b.text(kPropertyFirstRow + i, columns + 2, in.properties[i].value, Style::Bold);

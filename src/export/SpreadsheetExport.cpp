@@ -33,8 +33,6 @@ namespace SpreadsheetExport {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("SpreadsheetExport", text); }
-
 MeasurementPresentation::Options presentation(const Options &o, bool decibel)
 {
     MeasurementPresentation::Options po;
@@ -84,7 +82,9 @@ void moveInto(const QString &scratch, const QString &path)
     if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(path).constData()) != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(scratch);
-        throw FileError(tr("Cannot save the workbook %1: %2").arg(path, reason), path);
+        throw FileError(
+            QCoreApplication::translate("SpreadsheetExport", "Cannot save the workbook %1: %2").arg(path, reason),
+            path);
     }
 }
 
@@ -97,7 +97,7 @@ void writeCsv(const QString &path, const SheetLayout &layout)
 {
     QString error;
     if (!saveFileIfChanged(path, csvText(layout).toUtf8(), &error))
-        throw FileError(tr("Cannot write %1: %2").arg(path, error), path);
+        throw FileError(QCoreApplication::translate("SpreadsheetExport", "Cannot write %1: %2").arg(path, error), path);
 }
 
 } // namespace
@@ -118,12 +118,17 @@ ReportSelection collect(TreeContext &tree, const QVector<NodeRef> &nodes, const 
 void checkFolder(const QString &folder)
 {
     if (folder.isEmpty())
-        throw FileError(tr("No folder is chosen for the workbooks."));
+        throw FileError(QCoreApplication::translate("SpreadsheetExport", "No folder is chosen for the workbooks."));
     if (!QDir().mkpath(folder))
-        throw FileError(tr("Cannot create the folder %1 for the workbooks.").arg(folder), folder);
+        throw FileError(
+            QCoreApplication::translate("SpreadsheetExport", "Cannot create the folder %1 for the workbooks.")
+                .arg(folder),
+            folder);
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".orvanta-XXXXXX")));
     if (!probe.open())
-        throw FileError(tr("Cannot write into the folder %1: %2").arg(folder, probe.errorString()), folder);
+        throw FileError(QCoreApplication::translate("SpreadsheetExport", "Cannot write into the folder %1: %2")
+                            .arg(folder, probe.errorString()),
+                        folder);
 }
 
 SheetInput sheetInput(const TNodeData &d, const Options &o, SheetTables &tables, TreeContext *tree)
@@ -139,9 +144,10 @@ SheetInput sheetInput(const TNodeData &d, const Options &o, SheetTables &tables,
     MeasurementPresentation::Content c = MeasurementPresentation::present(m, presentation(o, f.InDecibels));
     tables.values = std::move(c.values);
     in.values = &tables.values;
-    if (f.DecibelFilter && f.FilterValue > 0) {
-        // The level filter compares linear values in dB; a table already in decibels is
-        // filtered through its linear twin, row for row.
+    // The level filter is the FFT grid's: dropping waveform samples or bands by level
+    // would leave a table that means nothing. It compares linear values in dB; a table
+    // already in decibels is filtered through its linear twin, row for row.
+    if (m.type == MeasType::Fft && f.DecibelFilter && f.FilterValue > 0) {
         const int quantity = f.FilterUnit >= 1 ? f.FilterUnit - 1 : m.quantity;
         if (f.InDecibels) {
             const MeasurementTable linear = MeasurementPresentation::present(m, presentation(o, false)).values;
@@ -174,7 +180,7 @@ Result run(ReportSelection &selection, const Options &o, const QString &folder, 
     const QVector<WorkbookPlan::Workbook> books = WorkbookPlan::plan(entries, o.perPoint);
 
     Result result;
-    progress.setText(tr("Forming data. Wait..."));
+    progress.setText(QCoreApplication::translate("SpreadsheetExport", "Forming data. Wait..."));
     progress.setMaximum(int(selection.entries.size()));
     progress.setPosition(0);
     const QDir dir(folder);
@@ -189,8 +195,10 @@ Result run(ReportSelection &selection, const Options &o, const QString &folder, 
             }
             TNodeData &d = selection.entries[sheet.entry];
             if (!selection.load(d))
-                result.notes
-                    << tr("The measurement %1 could not be read; its sheet holds no values.").arg(d.descriptorText());
+                result.notes << QCoreApplication::translate(
+                                    "SpreadsheetExport",
+                                    "The measurement %1 could not be read; its sheet holds no values.")
+                                    .arg(d.descriptorText());
             SheetTables tables;
             const SheetLayout layout = SheetLayout::build(sheetInput(d, o, tables, tree));
             d.measurement.reset(); // one measurement in memory at a time

@@ -14,8 +14,6 @@ namespace {
 // Heading fill: red 0, green 128, blue 128.
 const lxw_color_t kHeadingFill = 0x008080;
 
-QString tr(const char *text) { return QCoreApplication::translate("XlsxWorkbook", text); }
-
 } // namespace
 
 XlsxWorkbook::XlsxWorkbook(const QString &path) : m_path(path)
@@ -25,7 +23,9 @@ XlsxWorkbook::XlsxWorkbook(const QString &path) : m_path(path)
     const QByteArray name = QFile::encodeName(path);
     m_book = workbook_new_opt(name.constData(), &options);
     if (!m_book)
-        throw FileError(tr("Cannot start the workbook %1: out of memory.").arg(path), path);
+        throw FileError(
+            QCoreApplication::translate("XlsxWorkbook", "Cannot start the workbook %1: out of memory.").arg(path),
+            path);
 
     using S = SheetCell::Style;
     for (int s = 0; s <= int(S::DateTime); ++s) {
@@ -87,8 +87,10 @@ void XlsxWorkbook::addSheet(const QString &name, const SheetLayout &layout)
     const QByteArray sheetName = name.toUtf8();
     lxw_worksheet *sheet = workbook_add_worksheet(m_book, sheetName.constData());
     if (!sheet)
-        throw FileError(tr("Cannot add the sheet \"%1\" to %2: the name is not allowed or no temporary file "
-                           "could be made.")
+        throw FileError(QCoreApplication::translate(
+                            "XlsxWorkbook",
+                            "Cannot add the sheet \"%1\" to %2: the name is not allowed or no temporary file "
+                            "could be made.")
                             .arg(name, m_path),
                         m_path);
     for (int c = 0; c < layout.columnWidths.size(); ++c)
@@ -116,7 +118,7 @@ void XlsxWorkbook::addSheet(const QString &name, const SheetLayout &layout)
             char address[32];
             lxw_rowcol_to_cell(address, row, col);
             throw FileError(
-                tr("Cannot write cell %1 of sheet \"%2\" in %3: %4")
+                QCoreApplication::translate("XlsxWorkbook", "Cannot write cell %1 of sheet \"%2\" in %3: %4")
                     .arg(QString::fromLatin1(address), name, m_path, QString::fromUtf8(lxw_strerror(error))),
                 m_path);
         }
@@ -130,7 +132,8 @@ void XlsxWorkbook::close()
     const lxw_error error = workbook_close(book);
     if (error != LXW_NO_ERROR) {
         QFile::remove(m_path);
-        throw FileError(tr("Cannot write the workbook %1: %2").arg(m_path, QString::fromUtf8(lxw_strerror(error))),
+        throw FileError(QCoreApplication::translate("XlsxWorkbook", "Cannot write the workbook %1: %2")
+                            .arg(m_path, QString::fromUtf8(lxw_strerror(error))),
                         m_path);
     }
 }

@@ -196,6 +196,21 @@ TEST(SpreadsheetExportTest, DecibelFilterKeepsTheLinesNearTheMaximum)
         ASSERT_EQ(result.files.size(), 1);
         EXPECT_EQ(dataRows(XlsxReader(result.files.first()).cells(0), 6), c.rows);
     }
+
+    // Waveform samples are not levels: they are all kept.
+    QTemporaryDir out;
+    Selection s;
+    Params wave;
+    wave.type = 6;
+    wave.quantity = 0;
+    wave.lines = 256;
+    s.add(QStringLiteral("P"), wave);
+    SpreadsheetExport::Options o;
+    o.format.DecibelFilter = true;
+    o.format.FilterValue = 3;
+    NullProgress progress;
+    const auto result = SpreadsheetExport::run(s.get(), o, out.path(), progress);
+    EXPECT_EQ(dataRows(XlsxReader(result.files.first()).cells(0), 6), tableRows(wave));
 }
 
 // A folder that cannot be written is reported before anything is read.
