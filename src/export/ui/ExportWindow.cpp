@@ -4,6 +4,7 @@
 #include "base/Settings.h"
 #include "base/ui/ErrorReport.h"
 #include "base/ui/MessageBox.h"
+#include "base/ui/WaitWindow.h"
 #include "db/tree/TreeContext.h"
 #include "meas/DecodedMeasurement.h"
 #include "reports/ui/DataFormatFrame.h"
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -27,10 +29,24 @@ const char *const ExportWindow::kComponent = "frmExcelExport";
 
 namespace {
 
+// xdg-open starts in the background and cannot tell that nothing opened the file; the
+// desktop's MIME database can tell beforehand that no program is set for workbooks.
+bool desktopHasSpreadsheetProgram()
+{
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"),
+                 QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")});
+    if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit)
+        return true; // no way to ask: let the desktop try
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
 ExportWindow::FileOpener &fileOpener()
 {
     static ExportWindow::FileOpener opener = [](const QString &path) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        static const bool available = desktopHasSpreadsheetProgram();
+        return available && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     };
     return opener;
 }
@@ -136,6 +152,12 @@ void ExportWindow::exportMeasurements(QWidget *parent, TreeContext &tree, const 
             s.setValue(placementKey("Geometry"), geometry);
     };
 
+    // The messages that follow must not sit behind the progress.
+    auto hideProgress = [] {
+        if (WaitWindow *wait = WaitWindow::instance())
+            wait->hideWait();
+    };
+
     try {
         ReportSelection selection = SpreadsheetExport::collect(tree, nodes, options);
         // The window offers the dB options, which matter for FFT spectra only.
@@ -156,6 +178,7 @@ void ExportWindow::exportMeasurements(QWidget *parent, TreeContext &tree, const 
             }
         }
         const SpreadsheetExport::Result result = SpreadsheetExport::run(selection, options, folder, progress, &tree);
+        hideProgress();
         remember();
         for (const QString &note : result.notes)
             Log::append(note);
@@ -175,6 +198,7 @@ void ExportWindow::exportMeasurements(QWidget *parent, TreeContext &tree, const 
                                                "files; open them from that folder.")
                                                 .arg(QDir::toNativeSeparators(folder)));
     } catch (...) {
+        hideProgress();
         remember();
         ErrorReport::showCurrentException();
     }
