@@ -1,6 +1,7 @@
 #include "export/ui/ExportWindow.h"
 
 #include "base/Log.h"
+#include "base/OrvantaError.h"
 #include "base/Settings.h"
 #include "base/ui/ErrorReport.h"
 #include "base/ui/MessageBox.h"
@@ -120,6 +121,17 @@ void ExportWindow::chooseFolder()
     const QString chosen = QFileDialog::getExistingDirectory(this, tr("Folder for the workbooks"), folder());
     if (!chosen.isEmpty())
         m_folder->setText(chosen);
+}
+
+void ExportWindow::accept()
+{
+    try {
+        SpreadsheetExport::checkFolder(folder());
+    } catch (const OrvantaError &e) {
+        MessageBox::error(this, e.message());
+        return;
+    }
+    QDialog::accept();
 }
 
 void ExportWindow::setFileOpener(FileOpener opener) { fileOpener() = std::move(opener); }

@@ -35,6 +35,9 @@ public:
     using FileOpener = std::function<bool(const QString &path)>;
     static void setFileOpener(FileOpener opener);
 
+    // Keeps the window open, with the reason, while the folder cannot be written.
+    void accept() override;
+
 private:
     void chooseFolder();
 

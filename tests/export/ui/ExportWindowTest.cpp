@@ -168,20 +168,33 @@ private Q_SLOTS:
         format.FilterValue = 3;
         remember(format, false, m_out);
         const QString chosen = m_home->file(QStringLiteral("chosen"));
+        m_home->write(QStringLiteral("a-file"), "x");
+        QString refused;
         QTimer poll;
         int shown = 0;
+        bool busy = false; // the poll goes on inside the error box's event loop
         UiTest::onDialog<ExportWindow>(poll, this, [&](ExportWindow *w) {
-            ++shown;
-            QVERIFY(w->findChild<QCheckBox *>(QStringLiteral("cbFilter"))->isChecked());
-            QCOMPARE(w->findChild<QDoubleSpinBox *>(QStringLiteral("seFilterValue"))->value(), 3.0);
-            QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("edFolder"))->text(), m_out);
-            w->findChild<QCheckBox *>(QStringLiteral("cbDifferentBooks"))->setChecked(true);
-            w->findChild<QLineEdit *>(QStringLiteral("edFolder"))->setText(chosen);
+            if (busy)
+                return;
+            busy = true;
+            if (++shown == 1) {
+                QVERIFY(w->findChild<QCheckBox *>(QStringLiteral("cbFilter"))->isChecked());
+                QCOMPARE(w->findChild<QDoubleSpinBox *>(QStringLiteral("seFilterValue"))->value(), 3.0);
+                QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("edFolder"))->text(), m_out);
+                w->findChild<QCheckBox *>(QStringLiteral("cbDifferentBooks"))->setChecked(true);
+                // A folder that cannot be written keeps the window open with the reason.
+                w->findChild<QLineEdit *>(QStringLiteral("edFolder"))->setText(m_home->file("a-file/sub"));
+                UiTest::answerNextMessageBox(this, QStringLiteral("OK"), &refused);
+            } else {
+                w->findChild<QLineEdit *>(QStringLiteral("edFolder"))->setText(chosen);
+            }
             w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            busy = false;
         });
         exportPaths({QStringLiteral("Motor DE horizontal/FFT phase array"), QStringLiteral("Pump 1 bearing")});
         poll.stop();
-        QCOMPARE(shown, 1);
+        QVERIFY2(refused.contains(QStringLiteral("a-file/sub")), qPrintable(refused));
+        QCOMPARE(shown, 2);
         QCOMPARE(workbooks(chosen), (QStringList {"North plant_Pump house_Daily route_Motor DE horizontal.xlsx",
                                                   "North plant_Pump house_Daily route_Pump 1 bearing.xlsx"}));
         QCOMPARE(m_opened.size(), 2);
