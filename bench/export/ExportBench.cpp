@@ -4,61 +4,26 @@
 // Targets: at most twice the floor's time; peak memory under 100 MB.
 //
 // usage: bench_export [measurements] [work folder]
+#include "BenchDemo.h"
 #include "BenchRows.h"
 #include "base/Language.h"
 #include "base/ProgressReporter.h"
 #include "base/Settings.h"
-#include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeContext.h"
 #include "export/SpreadsheetExport.h"
 #include "export/XlsxWorkbook.h"
-#include "meas/MeasurementGenerator.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 
 namespace {
-
-double peakMb()
-{
-    rusage u {};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024.0;
-}
-
-// Adds n 6400-line FFT measurements under the point.
-QVector<NodeRef> addFfts(TreeContext &ctx, int point, int n)
-{
-    QVector<NodeRef> refs;
-    namespace M = DbColumns::Measurements;
-    for (int i = 0; i < n; ++i) {
-        MeasurementGenerator::Params p;
-        p.lines = 6400;
-        p.noiseFloor = 0.01;
-        p.peaks = {{100 + i, 2.0}, {200, 0.8}, {2000, 1.0}};
-        const MeasurementRow row = MeasurementGenerator::generate(p);
-        DbTable &t = ctx.module.tbMeas;
-        t.append();
-        t.setValue(M::PID, point);
-        t.setValue(M::Name, QStringLiteral("FFT 6400 #%1").arg(i + 1));
-        t.setValue(M::TYPE, p.type);
-        t.setBlob(M::HEADER, row.header);
-        t.setBlob(M::DATA, row.data);
-        t.post();
-        refs.append(NodeRef(NodeLevel::Measurement, t.value(M::ID).toInt()));
-    }
-    return refs;
-}
 
 // The floor: the cells of each sheet handed to libxlsxwriter as plain numbers and UTF-8
 // texts, with one format per style as the export has; only the writing is timed.
@@ -133,18 +98,15 @@ int main(int argc, char **argv)
     LoadSettings();
     Language::instance().create();
     const QString folder = home.path() + QStringLiteral("/Data/");
-    QProcess demo;
-    demo.setStandardOutputFile(QProcess::nullDevice());
-    demo.start(QStringLiteral(ORVANTA_CLI), {QStringLiteral("demo"), folder});
-    if (!demo.waitForFinished(60000) || demo.exitCode() != 0)
+    if (!BenchDemo::makeDemo(QStringLiteral(ORVANTA_CLI), folder))
         return 1;
     TdmData module;
     module.SetDataFolder(folder);
     module.OpenTables();
     TreeContext tree(module);
     // The demo's first point is ID 1; the measurements are added under it.
-    const QVector<NodeRef> refs = addFfts(tree, 1, count);
-    const double before = peakMb();
+    const QVector<NodeRef> refs = BenchDemo::addFfts(tree, 1, count);
+    const double before = BenchDemo::peakMb();
 
     QElapsedTimer timer;
     timer.start();
@@ -154,7 +116,7 @@ int main(int argc, char **argv)
     const SpreadsheetExport::Result result =
         SpreadsheetExport::run(selection, options, home.filePath(QStringLiteral("ours")), progress, &tree);
     const double oursSeconds = timer.nsecsElapsed() / 1e9;
-    const double oursPeak = peakMb();
+    const double oursPeak = BenchDemo::peakMb();
     const qint64 oursBytes = QFileInfo(result.files.value(0)).size();
 
     qint64 cells = 0;

@@ -4,12 +4,10 @@
 #include "base/OrvantaError.h"
 #include "base/ProgressReporter.h"
 #include "base/SavedFile.h"
-#include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "db/tree/MaskLookup.h"
 #include "db/tree/NodeDataReader.h"
 #include "db/tree/TreeContext.h"
-#include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
 #include "export/WorkbookPlan.h"
 #include "export/XlsxWorkbook.h"
@@ -42,15 +40,6 @@ MeasurementPresentation::Options presentation(const Options &o, bool decibel)
     return po;
 }
 
-QString maskName(TdmData &module, int id)
-{
-    DbTable &t = module.tbMasks;
-    if (!id || !t.isOpen())
-        return {};
-    TreeNodes::showAllRows(t);
-    return t.locate(DbColumns::Masks::ID, id) ? t.value(DbColumns::Masks::Name).toString() : QString();
-}
-
 // The property rows as the data panel lists them, with the masks the spectrum uses.
 QVector<NodePropertyRow> properties(const TNodeData &d, TreeContext *tree)
 {
@@ -65,10 +54,10 @@ QVector<NodePropertyRow> properties(const TNodeData &d, TreeContext *tree)
         try {
             const int point = TreeReader(tree->module).parentOf(d.node).id;
             for (int p = 0; p < 3; ++p)
-                in.envelopeMask[p] =
-                    maskName(tree->module, MaskLookup::FindMask(tree->module, point, *m, MaskLookup::SpectrumMask, p));
-            in.linearMask =
-                maskName(tree->module, MaskLookup::FindMask(tree->module, point, *m, MaskLookup::LinearMask, 0));
+                in.envelopeMask[p] = MaskLookup::maskName(
+                    tree->module, MaskLookup::FindMask(tree->module, point, *m, MaskLookup::SpectrumMask, p));
+            in.linearMask = MaskLookup::maskName(
+                tree->module, MaskLookup::FindMask(tree->module, point, *m, MaskLookup::LinearMask, 0));
         } catch (const OrvantaError &e) {
             Log::append(e.message());
         }

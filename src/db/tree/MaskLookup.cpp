@@ -1,7 +1,9 @@
 #include "db/tree/MaskLookup.h"
 
+#include "db/DbColumns.h"
 #include "db/SqliteStatement.h"
 #include "db/TdmData.h"
+#include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
 #include "meas/DecodedMeasurement.h"
 
@@ -72,6 +74,15 @@ QVector<int> MasksUsed(TdmData &module, int pointId, const DecodedMeasurement &m
     }
     add(FindMask(module, pointId, m, LinearMask, 0));
     return ids;
+}
+
+QString maskName(TdmData &module, int maskId)
+{
+    DbTable &t = module.tbMasks;
+    if (!maskId || !t.isOpen())
+        return {};
+    TreeNodes::showAllRows(t);
+    return t.locate(DbColumns::Masks::ID, maskId) ? t.value(DbColumns::Masks::Name).toString() : QString();
 }
 
 } // namespace MaskLookup

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QVector>
 
 class TdmData;
@@ -24,5 +25,8 @@ int FindMask(TdmData &module, int pointId, const DecodedMeasurement &m, Kind kin
 // Every mask the measurement uses under point: the spectrum masks of A, V and S (FFT) or
 // of its own parameter (1/3 octave) and the linear mask; no duplicates.
 QVector<int> MasksUsed(TdmData &module, int pointId, const DecodedMeasurement &m);
+
+// The Name of mask maskId in tbMasks; empty for 0, a missing mask or closed tables.
+QString maskName(TdmData &module, int maskId);
 
 } // namespace MaskLookup

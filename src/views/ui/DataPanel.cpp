@@ -71,15 +71,6 @@ MeasurementPresentation::Options presentationOptions()
     return o;
 }
 
-QString maskName(TdmData &module, int id)
-{
-    DbTable &t = module.tbMasks;
-    if (!id || !t.isOpen())
-        return {};
-    TreeNodes::showAllRows(t);
-    return t.locate(DbColumns::Masks::ID, id) ? t.value(DbColumns::Masks::Name).toString() : QString();
-}
-
 QString remarksText(const QVector<RemarkEntry> &entries)
 {
     QStringList lines;
@@ -633,10 +624,10 @@ NodePropertiesInput DataPanel::propertiesInput() const
         try {
             const int point = pointOfShown();
             for (int p = 0; p < 3; ++p)
-                in.envelopeMask[p] = maskName(
+                in.envelopeMask[p] = MaskLookup::maskName(
                     m_ctx->module, MaskLookup::FindMask(m_ctx->module, point, *m, MaskLookup::SpectrumMask, p));
-            in.linearMask =
-                maskName(m_ctx->module, MaskLookup::FindMask(m_ctx->module, point, *m, MaskLookup::LinearMask, 0));
+            in.linearMask = MaskLookup::maskName(
+                m_ctx->module, MaskLookup::FindMask(m_ctx->module, point, *m, MaskLookup::LinearMask, 0));
         } catch (const OrvantaError &e) {
             Log::append(e.message());
         }
