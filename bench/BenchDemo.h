@@ -1,6 +1,8 @@
 #pragma once
 // The database the benchmarks measure on: the demo database (written by orvanta-cli demo)
 // with generated measurements added, and the peak memory of the process.
+#include "base/Language.h"
+#include "base/Settings.h"
 #include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeContext.h"
@@ -21,13 +23,21 @@ inline double peakMb()
     return u.ru_maxrss / 1024.0;
 }
 
-// Writes the demo database into folder with the command-line tool at cli.
-inline bool makeDemo(const QString &cli, const QString &folder)
+// Makes home the program's home folder (settings, language), writes the demo database into
+// its Data folder with the command-line tool at cli and opens it in module.
+inline bool openDemo(const QString &cli, const QString &home, TdmData &module)
 {
+    qputenv("ORVANTA_HOME", home.toLocal8Bit());
+    LoadSettings();
+    Language::instance().create();
+    const QString folder = home + QStringLiteral("/Data/");
     QProcess demo;
     demo.setStandardOutputFile(QProcess::nullDevice());
     demo.start(cli, {QStringLiteral("demo"), folder});
-    return demo.waitForFinished(60000) && demo.exitCode() == 0;
+    if (!demo.waitForFinished(60000) || demo.exitCode() != 0)
+        return false;
+    module.SetDataFolder(folder);
+    return module.OpenTablesChecked();
 }
 
 // Adds n FFT measurements of 6400 lines under the point, each with a peak of its own.

@@ -6,9 +6,7 @@
 // usage: bench_export [measurements] [work folder]
 #include "BenchDemo.h"
 #include "BenchRows.h"
-#include "base/Language.h"
 #include "base/ProgressReporter.h"
-#include "base/Settings.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeContext.h"
 #include "export/SpreadsheetExport.h"
@@ -94,15 +92,9 @@ int main(int argc, char **argv)
     const int count = argc > 1 ? qMax(1, atoi(argv[1])) : 100;
     QTemporaryDir home(argc > 2 ? QDir(QString::fromLocal8Bit(argv[2])).filePath(QStringLiteral("bench-export-XXXXXX"))
                                 : QDir::tempPath() + QStringLiteral("/bench-export-XXXXXX"));
-    qputenv("ORVANTA_HOME", home.path().toLocal8Bit());
-    LoadSettings();
-    Language::instance().create();
-    const QString folder = home.path() + QStringLiteral("/Data/");
-    if (!BenchDemo::makeDemo(QStringLiteral(ORVANTA_CLI), folder))
-        return 1;
     TdmData module;
-    module.SetDataFolder(folder);
-    module.OpenTables();
+    if (!BenchDemo::openDemo(QStringLiteral(ORVANTA_CLI), home.path(), module))
+        return 1;
     TreeContext tree(module);
     // The demo's first point is ID 1; the measurements are added under it.
     const QVector<NodeRef> refs = BenchDemo::addFfts(tree, 1, count);

@@ -8,9 +8,7 @@
 // usage: bench_reports [measurements]
 #include "BenchDemo.h"
 #include "BenchRows.h"
-#include "base/Language.h"
 #include "base/ProgressReporter.h"
-#include "base/Settings.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeContext.h"
 #include "reports/MeasurementReport.h"
@@ -30,15 +28,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int count = argc > 1 ? qMax(1, atoi(argv[1])) : 100;
     QTemporaryDir home;
-    qputenv("ORVANTA_HOME", home.path().toLocal8Bit());
-    LoadSettings();
-    Language::instance().create();
-    const QString folder = home.path() + QStringLiteral("/Data/");
-    if (!BenchDemo::makeDemo(QStringLiteral(ORVANTA_CLI), folder))
-        return 1;
     TdmData module;
-    module.SetDataFolder(folder);
-    module.OpenTables();
+    if (!BenchDemo::openDemo(QStringLiteral(ORVANTA_CLI), home.path(), module))
+        return 1;
     TreeContext tree(module);
     const QVector<NodeRef> refs = BenchDemo::addFfts(tree, 1, count);
     const double before = BenchDemo::peakMb();
