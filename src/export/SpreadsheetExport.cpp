@@ -170,7 +170,10 @@ Result run(ReportSelection &selection, const Options &o, const QString &folder, 
 
     Result result;
     progress.setText(QCoreApplication::translate("SpreadsheetExport", "Forming data. Wait..."));
-    progress.setMaximum(int(selection.entries.size()));
+    int sheets = 0;
+    for (const WorkbookPlan::Workbook &book : books)
+        sheets += int(book.sheets.size());
+    progress.setMaximum(sheets);
     progress.setPosition(0);
     const QDir dir(folder);
     for (const WorkbookPlan::Workbook &book : books) {

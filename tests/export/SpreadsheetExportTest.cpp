@@ -127,7 +127,8 @@ TEST(SpreadsheetExportTest, WritesOneSheetPerMeasurementIntoWorkbooksPerPoint)
     const auto result = SpreadsheetExport::run(s.get(), o, out.path(), progress);
     EXPECT_FALSE(result.stopped);
     EXPECT_EQ(result.sheets, 3);
-    EXPECT_EQ(progress.maximum, 4);
+    EXPECT_EQ(progress.maximum, 3); // the template is no sheet
+    EXPECT_EQ(progress.position(), 3);
     EXPECT_EQ(progress.texts, QStringList({QStringLiteral("Forming data. Wait...")}));
     EXPECT_EQ(filesIn(out.path()),
               QStringList({QStringLiteral("Plant_Shop_Route_P1 - 1.csv"), QStringLiteral("Plant_Shop_Route_P1 - 2.csv"),
