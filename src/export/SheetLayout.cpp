@@ -51,6 +51,31 @@ int numberWidth(double v)
     return whole + (v < 0 ? 1 : 0) + (a != std::floor(a) ? 5 : 0);
 }
 
+const double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Most values were measured as 32-bit floats: 1.9f widens to 1.899999976158142, which a
+// column without a number format shows in full. Such a value is written as the shortest
+// decimal that reads back as the same float.
+double storedDecimal(double v)
+{
+    const float f = float(v);
+    if (double(f) != v || v == 0)
+        return v;
+    // Scaled to an integer of 7, 8 or 9 digits and back: the fewest that keep the float.
+    const int magnitude = int(std::floor(std::log10(std::fabs(v))));
+    for (int digits = 7; digits <= 9; ++digits) {
+        const int shift = digits - 1 - magnitude;
+        if (shift < -22 || shift > 22) // beyond the powers of ten a double holds exactly
+            return v;
+        const double scale = kPowersOfTen[std::abs(shift)];
+        const double rounded = shift >= 0 ? std::round(v * scale) / scale : std::round(v / scale) * scale;
+        if (float(rounded) == f)
+            return rounded;
+    }
+    return v;
+}
+
 // Line breaks and other control characters are not allowed in an .xlsx text.
 QString cellText(const QString &text)
 {
@@ -107,7 +132,7 @@ public:
         // An infinite or undefined value has no spreadsheet form: the cell stays empty.
         if (!std::isfinite(d))
             return;
-        add(row, column, Kind::Number, style, d, QString());
+        add(row, column, Kind::Number, style, storedDecimal(d), QString());
         widen(column, numberWidth(d));
     }
 
@@ -209,10 +234,10 @@ SheetLayout SheetLayout::build(const SheetInput &in)
                 b.blank(kHeadingRow + 1, c, Style::HeadingSecond);
             else
                 b.text(kHeadingRow + 1, c, second[c], Style::HeadingSecond);
-        } else if (starts) {
-            // A single-line heading sizes its column; a group caption wraps over its columns.
-            b.widen(c, first[c].size());
         }
+        // A single-line heading sizes its column; a group caption wraps over its columns.
+        if (second[c].isEmpty())
+            b.widen(c, first[c].size());
     }
     b.layout.firstDataRow = kHeadingRow + (twoLines ? 2 : 1);
     if (in.values)

@@ -38,7 +38,7 @@ MeasurementTable table(bool twoLines)
     for (int r = 0; r < 3; ++r) {
         const int row = t.appendRow();
         t.setValue(row, QStringLiteral("Date"), QDateTime(QDate(2024, 3, 15), QTime(10, 30, r)));
-        t.setValue(row, QStringLiteral("X"), 1.5 + r);
+        t.setValue(row, QStringLiteral("X"), r == 2 ? double(1.9f) : 1.5 + r);
         t.setValue(row, QStringLiteral("Y"), r == 1 ? std::numeric_limits<double>::quiet_NaN() : 0.25 * r);
         if (r < 2)
             t.setValue(row, QStringLiteral("N"), r + 10);
@@ -122,6 +122,7 @@ TEST(SheetLayoutTest, CellsAreWhereTheLayoutPutsThem)
         EXPECT_EQ(at('A', first).numberFormat, QStringLiteral("dd.mm.yy hh:mm:ss"));
         EXPECT_NEAR(at('A', first).text.toDouble(), 45366.4375, 1e-9);
         EXPECT_EQ(at('B', first + 2).numberFormat, QStringLiteral("0.####"));
+        EXPECT_EQ(at('B', first + 2).text, QStringLiteral("1.9")) << "a float's widening digits written";
         EXPECT_FALSE(c.contains(QStringLiteral("C%1").arg(first + 1))) << "NaN written";
         EXPECT_EQ(at('D', first).text, QStringLiteral("10"));
         EXPECT_EQ(at('D', first).numberFormat, QString()) << "the count's last row is empty";
