@@ -5074,16 +5074,16 @@ Do you want to create it?</source>
         <translation>Не удалось начать книгу %1: недостаточно памяти.</translation>
     </message>
     <message>
-        <source>Cannot add the sheet "%1" to %2: the name is not allowed or no temporary file could be made.</source>
-        <translation>Не удалось добавить лист "%1" в %2: имя недопустимо или не удалось создать временный файл.</translation>
-    </message>
-    <message>
         <source>Cannot write cell %1 of sheet "%2" in %3: %4</source>
         <translation>Не удалось записать ячейку %1 листа "%2" в %3: %4</translation>
     </message>
     <message>
         <source>Cannot write the workbook %1: %2</source>
         <translation>Не удалось записать книгу %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot add the sheet "%1" to %2: the name is not allowed or no temporary file could be made (every sheet keeps one open until the workbook is written; with very many measurements choose a workbook for each point).</source>
+        <translation>Не удалось добавить лист "%1" в %2: имя недопустимо или не удалось создать временный файл (каждый лист держит его открытым до записи книги; при очень большом числе измерений выберите отдельную книгу для каждой точки).</translation>
     </message>
 </context>
 </TS>

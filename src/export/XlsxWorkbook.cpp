@@ -7,6 +7,8 @@
 
 #include <xlsxwriter.h>
 
+#include <sys/resource.h>
+
 const char *const XlsxWorkbook::kFontName = "Arial";
 
 namespace {
@@ -14,10 +16,22 @@ namespace {
 // Heading fill: red 0, green 128, blue 128.
 const lxw_color_t kHeadingFill = 0x008080;
 
+// In constant-memory mode every sheet keeps a temporary file open until the workbook is
+// closed; the usual soft limit of 1024 open files would end a workbook near 1000 sheets.
+void allowOpenFiles()
+{
+    rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 } // namespace
 
 XlsxWorkbook::XlsxWorkbook(const QString &path) : m_path(path)
 {
+    allowOpenFiles();
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
     const QByteArray name = QFile::encodeName(path);
@@ -90,7 +104,8 @@ void XlsxWorkbook::addSheet(const QString &name, const SheetLayout &layout)
         throw FileError(QCoreApplication::translate(
                             "XlsxWorkbook",
                             "Cannot add the sheet \"%1\" to %2: the name is not allowed or no temporary file "
-                            "could be made.")
+                            "could be made (every sheet keeps one open until the workbook is written; with "
+                            "very many measurements choose a workbook for each point).")
                             .arg(name, m_path),
                         m_path);
     for (int c = 0; c < layout.columnWidths.size(); ++c)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <limits>
 
@@ -183,4 +185,32 @@ TEST(SheetLayoutTest, WideTablesUseTwoLetterColumns)
     EXPECT_EQ(c.value("AD6").text.toDouble(), 29.5);
     EXPECT_EQ(c.value("AF5").text, QStringLiteral("Parameter"));
     EXPECT_EQ(c.value("AG6").text, QStringLiteral("FFT"));
+}
+
+// Every sheet keeps a temporary file open until the workbook is closed: a workbook of more
+// sheets than the soft limit of open files allows is written all the same.
+TEST(SheetLayoutTest, ManySheetsDoNotRunOutOfOpenFiles)
+{
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    if (old.rlim_max < 400)
+        GTEST_SKIP() << "the hard limit of open files is below 400";
+    rlimit low = old;
+    low.rlim_cur = 128;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("many.xlsx"));
+    {
+        XlsxWorkbook book(path);
+        const MeasurementTable t = table(false);
+        const SheetLayout layout = SheetLayout::build(input(t));
+        for (int i = 1; i <= 300; ++i)
+            book.addSheet(QString::number(i), layout);
+        book.close();
+    }
+    rlimit now {};
+    getrlimit(RLIMIT_NOFILE, &now);
+    setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_EQ(XlsxReader(path).sheetNames.size(), 300);
+    EXPECT_GT(now.rlim_cur, 128u);
 }
