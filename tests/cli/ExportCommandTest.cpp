@@ -72,6 +72,28 @@ TEST_F(ExportCommand, EveryTypeOfTheDemoDatabaseExports)
     }
 }
 
+// With a workbook per point, a point that comes back after another gets a workbook of its
+// own, its sheets numbered from 1 again.
+TEST_F(ExportCommand, PointsThatComeBackGetWorkbooksOfTheirOwn)
+{
+    const QString route = QStringLiteral("North plant/Pump house/Daily route/");
+    const ProgramRun r =
+        exportIds({QStringLiteral("--id"), route + "Motor DE horizontal/FFT raw", QStringLiteral("--id"),
+                   route + "Pump 1 bearing/Bearing", QStringLiteral("--id"), route + "Motor DE horizontal/Waveform A",
+                   QStringLiteral("--out"), out, QStringLiteral("--per-point")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList {QDir(out).filePath(kPoints + "Motor DE horizontal.xlsx"),
+                            QDir(out).filePath(kPoints + "Pump 1 bearing.xlsx"),
+                            QDir(out).filePath(kPoints + "Motor DE horizontal (2).xlsx")}));
+    for (const QString &book : workbookPaths()) {
+        const XlsxReader reader(book);
+        EXPECT_EQ(reader.sheetNames, QStringList {QStringLiteral("1")}) << book.toStdString();
+    }
+    EXPECT_EQ(XlsxReader(QDir(out).filePath(kPoints + "Motor DE horizontal (2).xlsx")).cells(0).value("B1").text,
+              QStringLiteral("Waveform A"));
+}
+
 // A spreadsheet library that is not ours reads the workbooks (python3-openpyxl).
 TEST_F(ExportCommand, OpenpyxlReadsTheWorkbooks)
 {
