@@ -1,6 +1,5 @@
 #include "export/SpreadsheetExport.h"
 
-#include "base/Log.h"
 #include "base/OrvantaError.h"
 #include "base/ProgressReporter.h"
 #include "base/SavedFile.h"
@@ -8,7 +7,6 @@
 #include "db/tree/MaskLookup.h"
 #include "db/tree/NodeDataReader.h"
 #include "db/tree/TreeContext.h"
-#include "db/tree/TreeReader.h"
 #include "export/WorkbookPlan.h"
 #include "export/XlsxWorkbook.h"
 #include "meas/DisplayFormat.h"
@@ -49,19 +47,8 @@ QVector<NodePropertyRow> properties(const TNodeData &d, TreeContext *tree)
     in.name = d.Name;
     in.creationDate = d.creationDate;
     in.measurement = d.measurement.get();
-    const DecodedMeasurement *m = in.measurement;
-    if (m && tree && (m->type == MeasType::Fft || m->type == MeasType::ThirdOctave)) {
-        try {
-            const int point = TreeReader(tree->module).parentOf(d.node).id;
-            for (int p = 0; p < 3; ++p)
-                in.envelopeMask[p] = MaskLookup::maskName(
-                    tree->module, MaskLookup::FindMask(tree->module, point, *m, MaskLookup::SpectrumMask, p));
-            in.linearMask = MaskLookup::maskName(
-                tree->module, MaskLookup::FindMask(tree->module, point, *m, MaskLookup::LinearMask, 0));
-        } catch (const OrvantaError &e) {
-            Log::append(e.message());
-        }
-    }
+    if (tree)
+        MaskLookup::nameMasks(tree->module, d.node, in);
     return NodeProperties(in);
 }
 

@@ -619,18 +619,7 @@ NodePropertiesInput DataPanel::propertiesInput() const
     in.name = m_data.Name;
     in.creationDate = m_data.creationDate;
     in.measurement = m_data.measurement.get();
-    const DecodedMeasurement *m = in.measurement;
-    if (m && m_ctx && !m->isTemplate && (m->type == MeasType::Fft || m->type == MeasType::ThirdOctave)) {
-        try {
-            const int point = pointOfShown();
-            for (int p = 0; p < 3; ++p)
-                in.envelopeMask[p] = MaskLookup::maskName(
-                    m_ctx->module, MaskLookup::FindMask(m_ctx->module, point, *m, MaskLookup::SpectrumMask, p));
-            in.linearMask = MaskLookup::maskName(
-                m_ctx->module, MaskLookup::FindMask(m_ctx->module, point, *m, MaskLookup::LinearMask, 0));
-        } catch (const OrvantaError &e) {
-            Log::append(e.message());
-        }
-    }
+    if (m_ctx && m_shown.level == NodeLevel::Measurement)
+        MaskLookup::nameMasks(m_ctx->module, m_shown, in);
     return in;
 }
