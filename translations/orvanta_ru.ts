@@ -1066,6 +1066,49 @@ No</source>
     </message>
 </context>
 <context>
+    <name>DataFormatFrame</name>
+    <message>
+        <source>Data format</source>
+        <translation>Формат данных</translation>
+    </message>
+    <message>
+        <source>in decibels</source>
+        <translation>в децибелах</translation>
+    </message>
+    <message>
+        <source>filter</source>
+        <translation>фильтр</translation>
+    </message>
+    <message>
+        <source>filter measurements by parameter value</source>
+        <translation>фильтровать измерения по значению параметра</translation>
+    </message>
+    <message>
+        <source>measurement mode</source>
+        <translation>режим измерения</translation>
+    </message>
+    <message>
+        <source>Acceleration</source>
+        <translation>Виброускорение</translation>
+    </message>
+    <message>
+        <source>Velocity</source>
+        <translation>Виброскорость</translation>
+    </message>
+    <message>
+        <source>Displacement</source>
+        <translation>Виброперемещение</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Ед. изм.</translation>
+    </message>
+    <message>
+        <source>deviation from maximum</source>
+        <translation>отклонение от максимума</translation>
+    </message>
+</context>
+<context>
     <name>DataPanel</name>
     <message>
         <source>The remarks of %1 could not be stored: %2</source>
@@ -1472,6 +1515,45 @@ What do you want to do with it?</source>
     <message>
         <source>Cannot create the folder %1</source>
         <translation>Не удается создать папку %1</translation>
+    </message>
+</context>
+<context>
+    <name>ExportWindow</name>
+    <message>
+        <source>Export data</source>
+        <translation>Экспорт данных</translation>
+    </message>
+    <message>
+        <source>different workbook for each point</source>
+        <translation>отдельная книга для каждой точки</translation>
+    </message>
+    <message>
+        <source>Folder:</source>
+        <translation>Папка:</translation>
+    </message>
+    <message>
+        <source>The workbooks are written into this folder; workbooks of the same name are replaced.</source>
+        <translation>Книги записываются в эту папку; книги с тем же именем заменяются.</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>Обзор...</translation>
+    </message>
+    <message>
+        <source>Microsoft Excel</source>
+        <translation>Microsoft Excel</translation>
+    </message>
+    <message>
+        <source>Folder for the workbooks</source>
+        <translation>Папка для книг</translation>
+    </message>
+    <message>
+        <source>There is no measurement to export among the marked nodes.</source>
+        <translation>Среди отмеченных узлов нет измерений для экспорта.</translation>
+    </message>
+    <message>
+        <source>The workbooks are written to %1. No program is set to open .xlsx files; open them from that folder.</source>
+        <translation>Книги записаны в %1. Программа для открытия файлов .xlsx не задана; откройте их из этой папки.</translation>
     </message>
 </context>
 <context>
@@ -3871,38 +3953,6 @@ Are you sure you want remove finally the deleted nodes?</source>
         <translation>Колонки</translation>
     </message>
     <message>
-        <source>Data format</source>
-        <translation>Формат данных</translation>
-    </message>
-    <message>
-        <source>in decibels</source>
-        <translation>в децибелах</translation>
-    </message>
-    <message>
-        <source>filter</source>
-        <translation>фильтр</translation>
-    </message>
-    <message>
-        <source>Acceleration</source>
-        <translation>Виброускорение</translation>
-    </message>
-    <message>
-        <source>Velocity</source>
-        <translation>Виброскорость</translation>
-    </message>
-    <message>
-        <source>Displacement</source>
-        <translation>Виброперемещение</translation>
-    </message>
-    <message>
-        <source>Unit</source>
-        <translation>Ед. изм.</translation>
-    </message>
-    <message>
-        <source>deviation from maximum</source>
-        <translation>отклонение от максимума</translation>
-    </message>
-    <message>
         <source>Average</source>
         <translation>Усреднение</translation>
     </message>
@@ -5025,6 +5075,56 @@ Do you want create it?</source>
     </message>
 </context>
 <context>
+    <name>SheetLayout</name>
+    <message>
+        <source>Name:</source>
+        <translation>Имя:</translation>
+    </message>
+    <message>
+        <source>Path:</source>
+        <translation>Путь:</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Значение</translation>
+    </message>
+</context>
+<context>
+    <name>SpreadsheetExport</name>
+    <message>
+        <source>Cannot save the workbook %1: %2</source>
+        <translation>Не удалось сохранить книгу %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>Не удается записать %1: %2</translation>
+    </message>
+    <message>
+        <source>No folder is chosen for the workbooks.</source>
+        <translation>Не выбрана папка для книг.</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder %1 for the workbooks.</source>
+        <translation>Не удалось создать папку %1 для книг.</translation>
+    </message>
+    <message>
+        <source>Cannot write into the folder %1: %2</source>
+        <translation>Не удалось записать в папку %1: %2</translation>
+    </message>
+    <message>
+        <source>Forming data. Wait...</source>
+        <translation>Формирование данных. Подождите...</translation>
+    </message>
+    <message>
+        <source>The measurement %1 could not be read; its sheet holds no values.</source>
+        <translation>Измерение %1 не удалось прочитать; его лист не содержит значений.</translation>
+    </message>
+</context>
+<context>
     <name>SqliteDb</name>
     <message>
         <source>The file %1 cannot be opened: %2</source>
@@ -5739,6 +5839,25 @@ Do you want to interrupt transfer process?</source>
     <message>
         <source>Stop</source>
         <translation>Стоп</translation>
+    </message>
+</context>
+<context>
+    <name>XlsxWorkbook</name>
+    <message>
+        <source>Cannot start the workbook %1: out of memory.</source>
+        <translation>Не удалось начать книгу %1: недостаточно памяти.</translation>
+    </message>
+    <message>
+        <source>Cannot write cell %1 of sheet "%2" in %3: %4</source>
+        <translation>Не удалось записать ячейку %1 листа "%2" в %3: %4</translation>
+    </message>
+    <message>
+        <source>Cannot write the workbook %1: %2</source>
+        <translation>Не удалось записать книгу %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot add the sheet "%1" to %2: the name is not allowed or no temporary file could be made (every sheet keeps one open until the workbook is written; with very many measurements choose a workbook for each point).</source>
+        <translation>Не удалось добавить лист "%1" в %2: имя недопустимо или не удалось создать временный файл (каждый лист держит его открытым до записи книги; при очень большом числе измерений выберите отдельную книгу для каждой точки).</translation>
     </message>
 </context>
 </TS>

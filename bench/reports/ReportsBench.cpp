@@ -6,14 +6,11 @@
 // and not with the report (the 10-measurement run gives the comparison).
 //
 // usage: bench_reports [measurements]
+#include "BenchDemo.h"
 #include "BenchRows.h"
-#include "base/Language.h"
 #include "base/ProgressReporter.h"
-#include "base/Settings.h"
-#include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeContext.h"
-#include "meas/MeasurementGenerator.h"
 #include "reports/MeasurementReport.h"
 #include "reports/ui/PdfReportWriter.h"
 #include "reports/ui/ReportPainter.h"
@@ -22,68 +19,21 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <cstdio>
-
-namespace {
-
-double peakMb()
-{
-    rusage u {};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024.0;
-}
-
-// Adds n 6400-line FFT measurements under the point.
-QVector<NodeRef> addFfts(TreeContext &ctx, int point, int n)
-{
-    QVector<NodeRef> refs;
-    namespace M = DbColumns::Measurements;
-    for (int i = 0; i < n; ++i) {
-        MeasurementGenerator::Params p;
-        p.lines = 6400;
-        p.noiseFloor = 0.01;
-        p.peaks = {{100.0 + i, 2.0}, {200, 0.8}, {2000, 1.0}};
-        const MeasurementRow row = MeasurementGenerator::generate(p);
-        DbTable &t = ctx.module.tbMeas;
-        t.append();
-        t.setValue(M::PID, point);
-        t.setValue(M::Name, QStringLiteral("FFT 6400 #%1").arg(i + 1));
-        t.setValue(M::TYPE, p.type);
-        t.setBlob(M::HEADER, row.header);
-        t.setBlob(M::DATA, row.data);
-        t.post();
-        refs.append(NodeRef(NodeLevel::Measurement, t.value(M::ID).toInt()));
-    }
-    return refs;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const int count = argc > 1 ? qMax(1, atoi(argv[1])) : 100;
     QTemporaryDir home;
-    qputenv("ORVANTA_HOME", home.path().toLocal8Bit());
-    LoadSettings();
-    Language::instance().create();
-    const QString folder = home.path() + QStringLiteral("/Data/");
-    QProcess demo;
-    demo.setStandardOutputFile(QProcess::nullDevice());
-    demo.start(QStringLiteral(ORVANTA_CLI), {QStringLiteral("demo"), folder});
-    if (!demo.waitForFinished(60000) || demo.exitCode() != 0)
-        return 1;
     TdmData module;
-    module.SetDataFolder(folder);
-    module.OpenTables();
+    if (!BenchDemo::openDemo(QStringLiteral(ORVANTA_CLI), home.path(), module))
+        return 1;
     TreeContext tree(module);
-    const QVector<NodeRef> refs = addFfts(tree, 1, count);
-    const double before = peakMb();
+    const QVector<NodeRef> refs = BenchDemo::addFfts(tree, 1, count);
+    const double before = BenchDemo::peakMb();
 
     // Layout alone: reading, calculating, value tables and pagination, pages dropped.
     struct Drop : ReportPageSink {
@@ -109,7 +59,7 @@ int main(int argc, char **argv)
         writer.finish();
     }
     const double reportMs = timer.nsecsElapsed() / 1e6;
-    const double reportPeak = peakMb();
+    const double reportPeak = BenchDemo::peakMb();
 
     // The floor: the same pages, each with its lines of text, straight through QPdfWriter.
     timer.restart();

@@ -579,6 +579,7 @@ void MainWindow::createActions()
     on("acPrintGeneral", &MainWindow::printGeneralLevel);
     on("acListPrint", &MainWindow::printTree);
     on("acSpectrumCatalogue", &MainWindow::printCatalogue);
+    on("acExcel", &MainWindow::exportToExcel);
     on("acLinearMasks", [this] {
         if (TdmData *db = maskModule())
             LinearMaskList::browse(this, *db);
@@ -1217,6 +1218,7 @@ void MainWindow::updateCommandStates()
     enable("acPrintData", treeRole && s.isValid());
     enable("acPrintGeneral", treeRole && s.isValid());
     enable("acSpectrumCatalogue", treeRole && s.isValid());
+    enable("acExcel", m_role >= 0 && s.isValid());
     // While a transfer runs, nothing may start another one or use what it is filling.
     const bool idle = !m_deviceBusy && !m_transferRunning;
     enable("acReadDevice", idle);

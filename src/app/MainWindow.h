@@ -145,6 +145,7 @@ public:
     // The current tree as shown (collapsed branches left out).
     void printTree();
     void printCatalogue();
+    void exportToExcel();
     // Places what was read into the role's database under its selected node.
     void PlaceReadData(int role);
     ReadState &readState() { return *m_readState; }

@@ -1,8 +1,10 @@
-// The main window's print commands: they hand the marked nodes to the reports.
+// The main window's print and export commands: they hand the marked nodes to the reports
+// and to the spreadsheet export.
 #include "app/MainWindow.h"
 #include "app/WaitWindowProgress.h"
 #include "base/ProgressReporter.h"
 #include "db/tree/TreeContext.h"
+#include "export/ui/ExportWindow.h"
 #include "reports/DataTreeReport.h"
 #include "reports/ui/PrintCommands.h"
 #include "reports/ui/ReportRunner.h"
@@ -46,6 +48,16 @@ void MainWindow::printCatalogue()
         return;
     WaitWindowProgress shown(progress());
     PrintCommands::printCatalogue(this, *ctx, nodes, shown);
+}
+
+void MainWindow::exportToExcel()
+{
+    TreeContext *ctx = treeContext(m_role);
+    const QVector<NodeRef> nodes = batchNodes();
+    if (!ctx || nodes.isEmpty())
+        return;
+    WaitWindowProgress shown(progress());
+    ExportWindow::exportMeasurements(this, *ctx, nodes, shown);
 }
 
 void MainWindow::printTree()

@@ -1,5 +1,7 @@
 #include "cli/CliCommand.h"
 
+#include "base/Settings.h"
+
 std::vector<CliCommand> &cliCommands()
 {
     static std::vector<CliCommand> commands;
@@ -45,6 +47,35 @@ QString takeOption(QStringList &args, const QString &name, const QString &def)
 }
 
 bool takeFlag(QStringList &args, const QString &name) { return args.removeAll(name) > 0; }
+
+QStringList takeAll(QStringList &args, const QString &name)
+{
+    QStringList values;
+    while (args.contains(name))
+        values.append(takeOption(args, name));
+    return values;
+}
+
+void takeDataFormat(QStringList &args, ReportOptions &options)
+{
+    options.InDecibels = takeFlag(args, QStringLiteral("--in-db"));
+    const QString filterDb = takeOption(args, QStringLiteral("--filter-db"));
+    const QString unit = takeOption(args, QStringLiteral("--filter-unit"));
+    if (!filterDb.isEmpty()) {
+        bool ok = false;
+        options.FilterValue = filterDb.toDouble(&ok);
+        if (!ok || options.FilterValue <= 0)
+            throw CliUsageError {QStringLiteral("--filter-db must be a positive number of decibels")};
+        options.DecibelFilter = true;
+        options.FilterUnit = 0;
+    }
+    if (!unit.isEmpty()) {
+        const int u = QStringLiteral("AVS").indexOf(unit.toUpper());
+        if (unit.size() != 1 || u < 0 || filterDb.isEmpty())
+            throw CliUsageError {QStringLiteral("--filter-unit must be A, V or S, with --filter-db")};
+        options.FilterUnit = u + 1;
+    }
+}
 
 void expectPositional(const QStringList &args, int min, int max)
 {

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QCoreApplication;
+struct ReportOptions;
 
 // Exit codes of orvanta-cli.
 enum CliExit { CliOk = 0, CliFailure = 1, CliUsage = 2 };
@@ -58,4 +59,9 @@ QString takeOption(QStringList &args, const QString &name, const QString &def = 
 bool takeFlag(QStringList &args, const QString &name);
 // Fails with a usage error unless exactly n positional arguments remain (no options).
 void expectPositional(const QStringList &args, int min, int max);
+// Removes every "--name value" from args and returns the values in order.
+QStringList takeAll(QStringList &args, const QString &name);
+// The data-format options of the reports and the export: "--in-db", "--filter-db X" and
+// "--filter-unit A|V|S" (only with --filter-db), into options.
+void takeDataFormat(QStringList &args, ReportOptions &options);
 } // namespace CliArgs

@@ -1,5 +1,7 @@
 #include "cli/CliDatabase.h"
 
+#include "base/HomeFolder.h"
+#include "base/IniFile.h"
 #include "base/OrvantaError.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
@@ -8,6 +10,7 @@
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
+#include "meas/CoefficientTables.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,4 +60,22 @@ NodeRef readCliMeasurement(TreeContext &ctx, const QString &which, const QString
     if (data->measurement->isTemplate)
         throw DatabaseError(QStringLiteral("%1 is a template: it holds no values").arg(which));
     return ref;
+}
+
+QVector<NodeRef> cliNodes(TreeContext &ctx, const QStringList &ids)
+{
+    QVector<NodeRef> nodes;
+    for (const QString &which : ids) {
+        bool numeric = false;
+        const int id = which.toInt(&numeric);
+        nodes.append(numeric ? NodeRef(NodeLevel::Measurement, id) : cliNode(ctx, which));
+    }
+    return nodes;
+}
+
+void loadCliCoefficients()
+{
+    IniFile ini(HomeFolder::settingsFile());
+    CoefficientTables::writeMissingDefaults(ini);
+    SetCoefficients(CoefficientTables::fromIni(ini));
 }

@@ -3,6 +3,8 @@
 #include "db/tree/NodeRef.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 class TdmData;
 struct TNodeData;
@@ -21,3 +23,10 @@ NodeRef cliNode(TreeContext &ctx, const QString &text);
 // values into data (not yet calculated) and refused when it is a template. Throws
 // DatabaseError saying what was named instead. Returns the measurement's node.
 NodeRef readCliMeasurement(TreeContext &ctx, const QString &which, const QString &folder, TNodeData *data);
+
+// The nodes of the "--id" values: a number is a measurement's ID, anything else as cliNode.
+QVector<NodeRef> cliNodes(TreeContext &ctx, const QStringList &ids);
+
+// Loads the coefficient tables of the settings file (writing the missing defaults), as the
+// program does at start.
+void loadCliCoefficients();

@@ -1,7 +1,5 @@
 // orvanta-cli report: the program's reports written to PDF without a display, for batch
 // work and nightly routes.
-#include "base/HomeFolder.h"
-#include "base/IniFile.h"
 #include "base/OrvantaError.h"
 #include "base/ProgressReporter.h"
 #include "base/Settings.h"
@@ -10,7 +8,6 @@
 #include "db/TdmData.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeReader.h"
-#include "meas/CoefficientTables.h"
 #include "reports/ChartReport.h"
 #include "reports/DataTreeReport.h"
 #include "reports/MeasurementReport.h"
@@ -90,13 +87,9 @@ int runReportCommand(const QStringList &argsIn, CliContext &ctx)
 {
     QStringList args = argsIn;
     const QString folder = CliArgs::takeOption(args, QStringLiteral("--db"));
-    QStringList ids;
-    while (args.contains(QStringLiteral("--id")))
-        ids.append(CliArgs::takeOption(args, QStringLiteral("--id")));
+    const QStringList ids = CliArgs::takeAll(args, QStringLiteral("--id"));
     ReportOptions options;
-    options.InDecibels = CliArgs::takeFlag(args, QStringLiteral("--in-db"));
-    const QString filterDb = CliArgs::takeOption(args, QStringLiteral("--filter-db"));
-    const QString FilterUnit = CliArgs::takeOption(args, QStringLiteral("--filter-unit"));
+    CliArgs::takeDataFormat(args, options);
     const QString average = CliArgs::takeOption(args, QStringLiteral("--average"));
     options.ShowAverageOnly = CliArgs::takeFlag(args, QStringLiteral("--average-only"));
     const QString pdf = CliArgs::takeOption(args, QStringLiteral("--pdf"));
@@ -113,20 +106,6 @@ int runReportCommand(const QStringList &argsIn, CliContext &ctx)
                            "overall, chart, tree or catalogue")};
     if (folder.isEmpty() || ids.isEmpty())
         throw CliUsageError {QStringLiteral("--db and at least one --id are needed")};
-    if (!filterDb.isEmpty()) {
-        bool ok = false;
-        options.FilterValue = filterDb.toDouble(&ok);
-        if (!ok || options.FilterValue <= 0)
-            throw CliUsageError {QStringLiteral("--filter-db must be a positive number of decibels")};
-        options.DecibelFilter = true;
-        options.FilterUnit = 0;
-    }
-    if (!FilterUnit.isEmpty()) {
-        const int u = QStringLiteral("AVS").indexOf(FilterUnit.toUpper());
-        if (FilterUnit.size() != 1 || u < 0 || filterDb.isEmpty())
-            throw CliUsageError {QStringLiteral("--filter-unit must be A, V or S, with --filter-db")};
-        options.FilterUnit = u + 1;
-    }
     if (!average.isEmpty()) {
         if (average != QLatin1String("arithmetic") && average != QLatin1String("square"))
             throw CliUsageError {QStringLiteral("--average must be arithmetic or square")};
@@ -138,15 +117,8 @@ int runReportCommand(const QStringList &argsIn, CliContext &ctx)
     TdmData module;
     openCliDatabase(module, folder);
     TreeContext tree(module);
-    QVector<NodeRef> nodes;
-    for (const QString &which : ids) {
-        bool numeric = false;
-        const int id = which.toInt(&numeric);
-        nodes.append(numeric ? NodeRef(NodeLevel::Measurement, id) : cliNode(tree, which));
-    }
-    IniFile ini(HomeFolder::settingsFile());
-    CoefficientTables::writeMissingDefaults(ini);
-    SetCoefficients(CoefficientTables::fromIni(ini));
+    const QVector<NodeRef> nodes = cliNodes(tree, ids);
+    loadCliCoefficients();
 
     std::unique_ptr<Report> report = makeReport(kind, tree, nodes, options, catalogue);
     FontTextMeasurer measurer;

@@ -1,9 +1,14 @@
 #include "db/tree/MaskLookup.h"
 
+#include "base/Log.h"
+#include "base/OrvantaError.h"
+#include "db/DbColumns.h"
 #include "db/SqliteStatement.h"
 #include "db/TdmData.h"
+#include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
 #include "meas/DecodedMeasurement.h"
+#include "meas/NodeProperties.h"
 
 namespace MaskLookup {
 
@@ -72,6 +77,30 @@ QVector<int> MasksUsed(TdmData &module, int pointId, const DecodedMeasurement &m
     }
     add(FindMask(module, pointId, m, LinearMask, 0));
     return ids;
+}
+
+QString maskName(TdmData &module, int maskId)
+{
+    DbTable &t = module.tbMasks;
+    if (!maskId || !t.isOpen())
+        return {};
+    TreeNodes::showAllRows(t);
+    return t.locate(DbColumns::Masks::ID, maskId) ? t.value(DbColumns::Masks::Name).toString() : QString();
+}
+
+void nameMasks(TdmData &module, const NodeRef &measurement, NodePropertiesInput &in)
+{
+    const DecodedMeasurement *m = in.measurement;
+    if (!m || m->isTemplate || (m->type != MeasType::Fft && m->type != MeasType::ThirdOctave))
+        return;
+    try {
+        const int pointId = TreeReader(module).parentOf(measurement).id;
+        for (int p = 0; p < 3; ++p)
+            in.envelopeMask[p] = maskName(module, FindMask(module, pointId, *m, SpectrumMask, p));
+        in.linearMask = maskName(module, FindMask(module, pointId, *m, LinearMask, 0));
+    } catch (const OrvantaError &e) {
+        Log::append(e.message());
+    }
 }
 
 } // namespace MaskLookup

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "db/tree/NodeRef.h"
+
+#include <QString>
 #include <QVector>
 
 class TdmData;
 struct DecodedMeasurement;
+struct NodePropertiesInput;
 
 // Which masks of a point a measurement uses: for each search the point's MaskLinks rows
 // are taken in table order and the first linked mask that fits the measurement wins.
@@ -24,5 +28,14 @@ int FindMask(TdmData &module, int pointId, const DecodedMeasurement &m, Kind kin
 // Every mask the measurement uses under point: the spectrum masks of A, V and S (FFT) or
 // of its own parameter (1/3 octave) and the linear mask; no duplicates.
 QVector<int> MasksUsed(TdmData &module, int pointId, const DecodedMeasurement &m);
+
+// The Name of mask maskId in tbMasks; empty for 0, a missing mask or closed tables.
+QString maskName(TdmData &module, int maskId);
+
+// The names of the masks the spectrum of a measurement node uses (its point's masks), for
+// its property rows: input's envelope masks of A, V, S and linear mask (FFT and 1/3-octave
+// records that are not templates; others are left alone). A database error is logged and
+// leaves them empty.
+void nameMasks(TdmData &module, const NodeRef &measurement, NodePropertiesInput &input);
 
 } // namespace MaskLookup

@@ -1,17 +1,16 @@
 #include "reports/ui/ReportOptionsDialog.h"
 
+#include "reports/ui/DataFormatFrame.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 ReportOptionsDialog::ReportOptionsDialog(const QString &title, int frames, const ReportOptions &o, QWidget *parent)
     : QDialog(parent), m_options(o)
@@ -39,32 +38,8 @@ ReportOptionsDialog::ReportOptionsDialog(const QString &title, int frames, const
         layout->addWidget(box);
     }
     if (frames & DataFormat) {
-        auto *box = new QGroupBox(tr("Data format"), this);
-        auto *form = new QFormLayout(box);
-        m_inDecibels = new QCheckBox(tr("in decibels"), box);
-        m_inDecibels->setObjectName(QStringLiteral("cbInDecibels"));
-        m_inDecibels->setChecked(o.InDecibels);
-        form->addRow(m_inDecibels);
-        m_filter = new QCheckBox(tr("filter"), box);
-        m_filter->setObjectName(QStringLiteral("cbFilter"));
-        m_filter->setChecked(o.DecibelFilter);
-        form->addRow(m_filter);
-        m_filterUnit = new QComboBox(box);
-        m_filterUnit->setObjectName(QStringLiteral("cbFilterUnit"));
-        m_filterUnit->addItem(QString());
-        m_filterUnit->addItems({tr("Acceleration"), tr("Velocity"), tr("Displacement")});
-        m_filterUnit->setCurrentIndex(std::max(0, o.FilterUnit));
-        form->addRow(tr("Unit"), m_filterUnit);
-        m_filterValue = new QDoubleSpinBox(box);
-        m_filterValue->setObjectName(QStringLiteral("seFilterValue"));
-        m_filterValue->setRange(0, 1000);
-        m_filterValue->setDecimals(1);
-        m_filterValue->setSuffix(QStringLiteral(" dB"));
-        m_filterValue->setValue(o.FilterValue);
-        m_filterValue->setToolTip(tr("deviation from maximum"));
-        form->addRow(tr("deviation from maximum"), m_filterValue);
-        connect(m_filter, &QCheckBox::toggled, this, &ReportOptionsDialog::updateEnabling);
-        layout->addWidget(box);
+        m_dataFormat = new DataFormatFrame(o, this);
+        layout->addWidget(m_dataFormat);
     }
     if (frames & Average) {
         auto *box = new QGroupBox(tr("Average"), this);
@@ -94,10 +69,6 @@ ReportOptionsDialog::ReportOptionsDialog(const QString &title, int frames, const
 
 void ReportOptionsDialog::updateEnabling()
 {
-    if (m_filter) {
-        m_filterUnit->setEnabled(m_filter->isChecked());
-        m_filterValue->setEnabled(m_filter->isChecked());
-    }
     if (m_showAverage) {
         m_method->setEnabled(m_showAverage->isChecked());
         m_averageOnly->setEnabled(m_showAverage->isChecked());
@@ -111,12 +82,8 @@ ReportOptions ReportOptionsDialog::options() const
         o.Orientation = m_book->isChecked() ? 1 : 0;
         o.ColCount = m_columns->value();
     }
-    if (m_inDecibels) {
-        o.InDecibels = m_inDecibels->isChecked();
-        o.DecibelFilter = m_filter->isChecked();
-        o.FilterUnit = m_filterUnit->currentIndex();
-        o.FilterValue = m_filterValue->value();
-    }
+    if (m_dataFormat)
+        m_dataFormat->apply(o);
     if (m_showAverage) {
         o.ShowAverage = m_showAverage->isChecked();
         o.AverageMethod = m_method->currentIndex();

@@ -4,14 +4,14 @@
 
 #include <QDialog>
 
+class DataFormatFrame;
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QRadioButton;
 class QSpinBox;
 
-// The options of the FFT, 1/3-octave and APFC reports: the page layout, data format and
-// average frames, each shown only when the report has it.
+// The options of the FFT, 1/3-octave and APFC reports: the page layout, data format
+// (DataFormatFrame) and average frames, each shown only when the report has it.
 class ReportOptionsDialog : public QDialog
 {
     Q_OBJECT
@@ -28,10 +28,7 @@ private:
     QRadioButton *m_album = nullptr;
     QRadioButton *m_book = nullptr;
     QSpinBox *m_columns = nullptr;
-    QCheckBox *m_inDecibels = nullptr;
-    QCheckBox *m_filter = nullptr;
-    QComboBox *m_filterUnit = nullptr;
-    QDoubleSpinBox *m_filterValue = nullptr;
+    DataFormatFrame *m_dataFormat = nullptr;
     QCheckBox *m_showAverage = nullptr;
     QComboBox *m_method = nullptr;
     QCheckBox *m_averageOnly = nullptr;

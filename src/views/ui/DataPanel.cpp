@@ -73,15 +73,6 @@ MeasurementPresentation::Options presentationOptions()
     return o;
 }
 
-QString maskName(TdmData &module, int id)
-{
-    DbTable &t = module.tbMasks;
-    if (!id || !t.isOpen())
-        return {};
-    TreeNodes::showAllRows(t);
-    return t.locate(DbColumns::Masks::ID, id) ? t.value(DbColumns::Masks::Name).toString() : QString();
-}
-
 QString remarksText(const QVector<RemarkEntry> &entries)
 {
     QStringList lines;
@@ -646,18 +637,7 @@ NodePropertiesInput DataPanel::propertiesInput() const
     in.name = m_data.Name;
     in.creationDate = m_data.creationDate;
     in.measurement = m_data.measurement.get();
-    const DecodedMeasurement *m = in.measurement;
-    if (m && m_ctx && !m->isTemplate && (m->type == MeasType::Fft || m->type == MeasType::ThirdOctave)) {
-        try {
-            const int point = pointOfShown();
-            for (int p = 0; p < 3; ++p)
-                in.envelopeMask[p] = maskName(
-                    m_ctx->module, MaskLookup::FindMask(m_ctx->module, point, *m, MaskLookup::SpectrumMask, p));
-            in.linearMask =
-                maskName(m_ctx->module, MaskLookup::FindMask(m_ctx->module, point, *m, MaskLookup::LinearMask, 0));
-        } catch (const OrvantaError &e) {
-            Log::append(e.message());
-        }
-    }
+    if (m_ctx && m_shown.level == NodeLevel::Measurement)
+        MaskLookup::nameMasks(m_ctx->module, m_shown, in);
     return in;
 }

@@ -3,6 +3,7 @@
 #include "db/tree/MaskLookup.h"
 #include "db/tree/MaskStore.h"
 #include "meas/DecodedMeasurement.h"
+#include "meas/NodeProperties.h"
 
 namespace {
 
@@ -197,3 +198,35 @@ TEST_F(MaskStoreTest, TemplatesCarryTheStarterBearingCatalogue)
 }
 
 } // namespace
+
+// The property rows name the point's masks that fit a spectrum; a template or a record
+// that is not a spectrum gets none.
+TEST_F(MaskStoreTest, PropertyRowsNameTheMasksThatFit)
+{
+    const NodeRef point = chain("P");
+    const NodeRef measurement = add(point, "fft");
+    MaskStore store(module);
+    DecodedMeasurement fft = spectrum(MeasType::Fft, 801);
+    store.storeSpectrumMask(points(1600), fft, point.id, 0, 0, "A mask");
+    store.storeSpectrumMask(points(1600), fft, point.id, 1, 0, "V mask");
+    struct Case {
+        int type;
+        bool isTemplate;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {MeasType::Fft, false, {"A mask", "V mask", ""}},
+        {MeasType::Fft, true, {"", "", ""}},
+        {MeasType::Signal, false, {"", "", ""}},
+    };
+    for (const Case &c : cases) {
+        fft.type = c.type;
+        fft.isTemplate = c.isTemplate;
+        NodePropertiesInput in;
+        in.measurement = &fft;
+        MaskLookup::nameMasks(module, measurement, in);
+        EXPECT_EQ(QStringList({in.envelopeMask[0], in.envelopeMask[1], in.envelopeMask[2]}), c.names)
+            << c.type << ' ' << c.isTemplate;
+        EXPECT_TRUE(in.linearMask.isEmpty());
+    }
+}
