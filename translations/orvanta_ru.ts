@@ -1378,6 +1378,57 @@ No</source>
     </message>
 </context>
 <context>
+    <name>DeviceInfoWindow</name>
+    <message>
+        <source>Information</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>Selected</source>
+        <translation>Выбрано</translation>
+    </message>
+    <message>
+        <source>Paths</source>
+        <translation>Маршруты</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Точек</translation>
+    </message>
+    <message>
+        <source>Records</source>
+        <translation>Записи</translation>
+    </message>
+    <message>
+        <source>Total size</source>
+        <translation>Общий размер</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Серийный номер</translation>
+    </message>
+    <message>
+        <source>Memory size</source>
+        <translation>Объём памяти</translation>
+    </message>
+    <message>
+        <source>Memory free</source>
+        <translation>Свободно</translation>
+    </message>
+    <message>
+        <source>Battery (V)</source>
+        <translation>Батарея (В)</translation>
+    </message>
+    <message>
+        <source>Lithium battery (V)</source>
+        <translation>Литиевая батарея (В)</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+</context>
+<context>
     <name>DeviceInformation</name>
     <message>
         <source>512K not detected</source>

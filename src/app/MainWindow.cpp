@@ -618,6 +618,7 @@ void MainWindow::createActions()
         else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
             MessageBox::error(this, tr("No program to show %1 was found.").arg(page));
     });
+    on("acInformation", &MainWindow::showInformation);
     on("acAbout", [this] {
         AboutDialog dialog(QString(), this);
         dialog.exec();
@@ -897,6 +898,10 @@ int MainWindow::roleOf(QObject *object) const
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == statusBar() && event->type() == QEvent::MouseButtonDblClick) {
+        showInformation();
+        return true;
+    }
     const int role = roleOf(watched);
     if (role < 0)
         return QMainWindow::eventFilter(watched, event);
@@ -1076,6 +1081,8 @@ void MainWindow::createStatusBar()
     statusBar()->addWidget(m_statusSecond);
     statusBar()->addWidget(m_gauge);
     statusBar()->addWidget(m_markedCount, 1);
+    // A double click on the status line opens "Information".
+    statusBar()->installEventFilter(this);
 }
 
 QTabWidget *MainWindow::dataPanel() const { return m_dataPanel->pages(); }

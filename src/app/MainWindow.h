@@ -150,6 +150,10 @@ public:
     void PlaceReadData(int role);
     ReadState &readState() { return *m_readState; }
 
+    // "Information": probes the instruments the settings allow and shows their figures
+    // with the number of marked routes, points and measurements.
+    void showInformation();
+
     // Shows a node in the data panel: a measurement's values, summary and chart.
     void ShowNode(const QModelIndex &index);
     void ClearDataPanel();

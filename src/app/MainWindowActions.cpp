@@ -92,7 +92,7 @@ const ActionDef kActions[] = {
     {"acReference", QT_TRANSLATE_NOOP("MainWindow", "Reference"), kNoKey, true, false},
     {"acHelpTopic", QT_TRANSLATE_NOOP("MainWindow", "Help"), QKeyCombination(Qt::Key_F1), false, false},
     {"acWeb", QT_TRANSLATE_NOOP("MainWindow", "ZMR on web"), kNoKey, true, false},
-    {"acInformation", QT_TRANSLATE_NOOP("MainWindow", "Information"), kNoKey, false, false},
+    {"acInformation", QT_TRANSLATE_NOOP("MainWindow", "Information"), kNoKey, true, false},
     {"acAbout", QT_TRANSLATE_NOOP("MainWindow", "About..."), kNoKey, true, false},
 
     {"acExit", QT_TRANSLATE_NOOP("MainWindow", "Exit"), Qt::CTRL | Qt::Key_Q, true, false},

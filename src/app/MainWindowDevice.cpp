@@ -11,12 +11,14 @@
 #include "db/tree/TreeContext.h"
 #include "db/tree/ui/NodeTreeModel.h"
 #include "device/BufferFile.h"
+#include "device/DeviceInformation.h"
 #include "device/DeviceManager.h"
 #include "device/DeviceWriter.h"
 #include "device/ReadState.h"
 #include "device/SerialLink.h"
 #include "device/files/InstrumentImport.h"
 #include "device/ui/DeviceChoiceDialog.h"
+#include "device/ui/DeviceInfoWindow.h"
 
 #include "base/ui/WaitWindow.h"
 
@@ -55,6 +57,30 @@ private:
 };
 
 } // namespace
+
+void MainWindow::showInformation()
+{
+    if (m_deviceBusy || m_transferRunning)
+        return;
+    int routes = 0, points = 0, measurements = 0;
+    if (NodeTreeModel *model = treeModel(m_role))
+        for (const QModelIndex &i : model->markedNodes()) {
+            const int level = model->level(i);
+            routes += level == NodeLevel::Route;
+            points += level == NodeLevel::Point;
+            measurements += level == NodeLevel::Measurement;
+        }
+    QVector<DeviceRecord> records;
+    {
+        m_deviceBusy = true;
+        const auto idle = qScopeGuard([this] { m_deviceBusy = false; });
+        SerialLink link(&progress(), [] { QCoreApplication::processEvents(); });
+        DeviceManager devices(link, settings().ComPort, settings().BaudRate);
+        records = devices.scan(settings().DeviceKindMask);
+    }
+    DeviceInfoWindow window(DeviceInformation(records, routes, points, measurements), this);
+    window.exec();
+}
 
 void MainWindow::ReadInstrument(bool routesOnly, const QString &knownFolder)
 {
