@@ -125,6 +125,41 @@
     </message>
 </context>
 <context>
+    <name>BackupRestoreWindow</name>
+    <message>
+        <source>Backup/restore manager</source>
+        <translation>Управление резервными копиями</translation>
+    </message>
+    <message>
+        <source>Backup folder</source>
+        <translation>Папка резервных копий</translation>
+    </message>
+    <message>
+        <source>Databases with measurements</source>
+        <translation>Базы данных с измерениями</translation>
+    </message>
+    <message>
+        <source>Execute</source>
+        <translation>Выполнить</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Резервное копирование</translation>
+    </message>
+    <message>
+        <source>Backup file to restore</source>
+        <translation>Файл резервной копии для восстановления</translation>
+    </message>
+    <message>
+        <source>create new database</source>
+        <translation>создать новую базу данных</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Восстановить</translation>
+    </message>
+</context>
+<context>
     <name>BackupRunner</name>
     <message>
         <source>Backuping...</source>
@@ -3345,6 +3380,10 @@ Try to reside it is accessible folders.</source>
     <message>
         <source>The filters could not be saved to %1: %2</source>
         <translation>Фильтры не удалось сохранить в %1: %2</translation>
+    </message>
+    <message>
+        <source>Freeing deleted records...</source>
+        <translation>Освобождение удалённых записей...</translation>
     </message>
 </context>
 <context>

@@ -32,6 +32,7 @@
 #include "base/ui/WaitWindow.h"
 #include "db/archive/BackupDatabaseAccess.h"
 #include "db/archive/BackupRunner.h"
+#include "db/archive/ui/BackupRestoreWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -606,6 +607,8 @@ void MainWindow::createActions()
     });
     on("acRemoveDeletedAll", [this] { removeDeleted(false); });
     on("acLinearMaskReference", &MainWindow::processLinearMaskReference);
+    on("acBackupRestore", &MainWindow::backupRestore);
+    on("acPackDb", &MainWindow::packDatabase);
     on("acRemoveDeletedSelected", [this] { removeDeleted(true); });
     on("acSetup", [this] { showSettingsDialog(SettingsDialog::GeneralPage); });
 
@@ -1236,6 +1239,8 @@ void MainWindow::updateCommandStates()
     enable("acPlaceData", idle && treeRole && (m_readState->imageValid() || m_readState->filesValid()) && !ro);
     enable("acRemoveDeletedAll", treeRole && !ro);
     enable("acLinearMasks", maskModule() != nullptr);
+    enable("acBackupRestore", treeRole && module && module->TablesOpen());
+    enable("acPackDb", this->module(WorkingRole) && this->module(WorkingRole)->TablesOpen() && !m_transferRunning);
     enable("acDefects", maskModule() != nullptr);
     enable("acBearingTypes", maskModule() != nullptr);
     enable("acLinearMaskReference", maskModule() && !maskModule()->readOnly());
@@ -1427,4 +1432,41 @@ void MainWindow::saveWindowState()
         sensitivities << QString::number(v, 'g', 10);
     s.setValue(QStringLiteral("MainForm/sensitivities"), sensitivities);
     s.endGroup();
+}
+
+void MainWindow::backupRestore()
+{
+    m_dataPanel->leaveNode();
+    ClearDataPanel();
+    QVector<BackupDatabase> databases;
+    for (int role : {WorkingRole, AdditionalRole})
+        databases.append(BackupDatabase {role, role == WorkingRole ? settings().DataFolder : settings().AnotherFolder});
+    {
+        WaitWindowProgress progress(*m_progress);
+        BackupRestoreWindow window(databases, m_backupAccess, &progress, this);
+        window.exec();
+    }
+    // The settings may name a restored folder now: both databases are opened anew.
+    for (int role : {WorkingRole, AdditionalRole})
+        m_modules[role]->CloseTables();
+    ReopenDatabases();
+    UpdateCaption();
+}
+
+void MainWindow::packDatabase()
+{
+    TdmData *module = m_modules[WorkingRole];
+    if (!module || !module->TablesOpen() || m_transferRunning)
+        return;
+    forgetShownNode(WorkingRole);
+    TdmData::PostPendingEdits({module});
+    QStringList skipped;
+    {
+        WaitWindowProgress progress(*m_progress);
+        progress.setText(tr("Freeing deleted records..."));
+        skipped = module->PackTables();
+    }
+    for (const QString &table : std::as_const(skipped))
+        Log::append(QStringLiteral("Pack DB: the table %1 could not be packed.").arg(table));
+    LoadTree(WorkingRole, false);
 }

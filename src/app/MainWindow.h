@@ -150,6 +150,11 @@ public:
     void PlaceReadData(int role);
     ReadState &readState() { return *m_readState; }
 
+    // Service > Tools: the backup/restore manager (both databases reopened afterwards) and
+    // packing the working database's tables (the tree reloaded afterwards).
+    void backupRestore();
+    void packDatabase();
+
     // "Information": probes the instruments the settings allow and shows their figures
     // with the number of marked routes, points and measurements.
     void showInformation();
