@@ -186,7 +186,8 @@ QByteArray PictureStore::pictureData(int id)
 
 void PictureStore::checkPicture(const QByteArray &bytes)
 {
-    if (PictureFormats::recognise(bytes) == PictureFormat::Unknown)
+    // No data at all is left to the table, which refuses the required field by name.
+    if (!bytes.isEmpty() && PictureFormats::recognise(bytes) == PictureFormat::Unknown)
         throw FormatError(tr("This is not a picture in a known format (GIF, JPEG, BMP, ICO, PNG, WMF, EMF); "
                              "nothing was stored."));
 }
@@ -200,8 +201,14 @@ int PictureStore::addPicture(const QString &name, const QByteArray &bytes)
     t.append();
     if (!name.trimmed().isEmpty())
         t.setValue(Pics::NAME, name.left(250));
-    t.setBlob(Pics::DATA, bytes);
-    t.post();
+    if (!bytes.isEmpty())
+        t.setBlob(Pics::DATA, bytes);
+    try {
+        t.post();
+    } catch (...) {
+        t.cancel();
+        throw;
+    }
     return t.value(Pics::ID).toInt();
 }
 
@@ -215,8 +222,13 @@ void PictureStore::updatePicture(int id, const QString &name, const QString &rem
     t.edit();
     t.setValue(Pics::NAME, name.trimmed().isEmpty() ? tr("[Unnamed picture]") : name.left(250));
     t.setValue(Pics::REMARK, remark);
-    t.setBlob(Pics::DATA, bytes);
-    t.post();
+    t.setValue(Pics::DATA, bytes.isEmpty() ? QVariant() : QVariant(bytes));
+    try {
+        t.post();
+    } catch (...) {
+        t.cancel();
+        throw;
+    }
 }
 
 bool PictureStore::deletePicture(int id)

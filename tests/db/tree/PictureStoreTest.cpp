@@ -140,7 +140,7 @@ protected:
 TEST_F(PictureStoreTest, RefusesBytesThatAreNoPicture)
 {
     EXPECT_THROW(store.addPicture("notes", QByteArray("plain text, no picture")), FormatError);
-    EXPECT_THROW(store.addPicture("empty", QByteArray()), FormatError);
+    EXPECT_THROW(store.addPicture("empty", QByteArray()), OrvantaError); // the required field
     EXPECT_EQ(rows(module.tbPictures), 2);
     EXPECT_THROW(store.updatePicture(pictureA, "Layout", QString(), "garbage"), FormatError);
     EXPECT_EQ(store.pictureData(pictureA), PictureSamples::wmf(64, 48));
