@@ -72,22 +72,21 @@ QString extension(PictureFormat format)
 
 QString dialogFilter(PictureFormat format)
 {
-    const auto tr = [](const char *text) { return QCoreApplication::translate("PictureCatalogue", text); };
     switch (format) {
     case PictureFormat::Gif:
-        return tr("GIF Image") + QStringLiteral(" (*.gif)");
+        return QCoreApplication::translate("PictureFormats", "GIF Image") + QStringLiteral(" (*.gif)");
     case PictureFormat::Jpeg:
-        return tr("JPEG Image File") + QStringLiteral(" (*.jpg *.jpeg)");
+        return QCoreApplication::translate("PictureFormats", "JPEG Image File") + QStringLiteral(" (*.jpg *.jpeg)");
     case PictureFormat::Bmp:
-        return tr("Bitmaps") + QStringLiteral(" (*.bmp)");
+        return QCoreApplication::translate("PictureFormats", "Bitmaps") + QStringLiteral(" (*.bmp)");
     case PictureFormat::Ico:
-        return tr("Icons") + QStringLiteral(" (*.ico)");
+        return QCoreApplication::translate("PictureFormats", "Icons") + QStringLiteral(" (*.ico)");
     case PictureFormat::Wmf:
-        return tr("Metafiles") + QStringLiteral(" (*.wmf)");
+        return QCoreApplication::translate("PictureFormats", "Metafiles") + QStringLiteral(" (*.wmf)");
     case PictureFormat::Emf:
-        return tr("Enhanced Metafiles") + QStringLiteral(" (*.emf)");
+        return QCoreApplication::translate("PictureFormats", "Enhanced Metafiles") + QStringLiteral(" (*.emf)");
     case PictureFormat::Png:
-        return tr("PNG Image") + QStringLiteral(" (*.png)");
+        return QCoreApplication::translate("PictureFormats", "PNG Image") + QStringLiteral(" (*.png)");
     case PictureFormat::Unknown:
         break;
     }
@@ -98,7 +97,7 @@ QString loadFilters()
 {
     const PictureFormat all[] = {PictureFormat::Gif, PictureFormat::Bmp, PictureFormat::Ico, PictureFormat::Emf,
                                  PictureFormat::Wmf, PictureFormat::Jpeg, PictureFormat::Png};
-    QStringList filters {QCoreApplication::translate("PictureCatalogue", "All")
+    QStringList filters {QCoreApplication::translate("PictureFormats", "All")
                          + QStringLiteral(" (*.gif *.bmp *.ico *.emf *.wmf *.jpg *.jpeg *.png)")};
     for (PictureFormat f : all)
         filters << dialogFilter(f);

@@ -17,11 +17,9 @@
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("PictureDecoder", text); }
-
 QString tooLargeNote(QSize size)
 {
-    return tr("The picture is too large to show (%1 x %2 pixels).").arg(size.width()).arg(size.height());
+    return QCoreApplication::translate("PictureDecoder", "The picture is too large to show (%1 x %2 pixels).").arg(size.width()).arg(size.height());
 }
 
 bool tooLarge(QSize size)
@@ -32,12 +30,12 @@ bool tooLarge(QSize size)
 
 QString formatNote(PictureFormat format)
 {
-    return tr("Cannot show this picture format (%1).").arg(PictureFormats::extension(format).toUpper());
+    return QCoreApplication::translate("PictureDecoder", "Cannot show this picture format (%1).").arg(PictureFormats::extension(format).toUpper());
 }
 
 } // namespace
 
-QString PictureDecoder::unknownFormatNote() { return tr("Cannot show this picture format."); }
+QString PictureDecoder::unknownFormatNote() { return QCoreApplication::translate("PictureDecoder", "Cannot show this picture format."); }
 
 DecodedPicture PictureDecoder::decode(const QByteArray &bytes)
 {
