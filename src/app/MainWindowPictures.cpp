@@ -80,7 +80,8 @@ void MainWindow::insertPicture()
     try {
         PictureStore(*db).SetPictureLink(node, id);
     } catch (const OrvantaError &e) {
-        ErrorReport::show(tr("The picture could not be linked to %1: %2").arg(m_dataPanel->shownData().path, e.message()));
+        ErrorReport::show(
+            tr("The picture could not be linked to %1: %2").arg(m_dataPanel->shownData().path, e.message()));
     }
     m_dataPanel->showNodePicture();
 }
@@ -95,7 +96,8 @@ void MainWindow::deletePicture()
         PictureStore(*db).removeNodePicture(node);
         m_dataPanel->forgetMarker();
     } catch (const OrvantaError &e) {
-        ErrorReport::show(tr("The picture of %1 could not be removed: %2").arg(m_dataPanel->shownData().path, e.message()));
+        ErrorReport::show(
+            tr("The picture of %1 could not be removed: %2").arg(m_dataPanel->shownData().path, e.message()));
     }
     m_dataPanel->showNodePicture();
 }

@@ -15,12 +15,12 @@ class PictureReport
 {
 public:
     struct Input {
-        QString path;          // the node's path
-        QDateTime printed;     // date and time of printing
-        QSize pictureSize;     // pixels
-        QByteArray encoded;    // the picture as PNG, marker drawn in
-        bool stretch = false;  // fit the picture to its field
-        QStringList remark;    // lines of the link's remark
+        QString path;         // the node's path
+        QDateTime printed;    // date and time of printing
+        QSize pictureSize;    // pixels
+        QByteArray encoded;   // the picture as PNG, marker drawn in
+        bool stretch = false; // fit the picture to its field
+        QStringList remark;   // lines of the link's remark
     };
 
     // Paper and bands, millimetres.

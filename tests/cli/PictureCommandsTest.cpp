@@ -14,7 +14,9 @@ TEST(PictureCommands, LoadLinkExportAndUnlink)
 {
     TempHome home;
     const QString folder = home.path() + QStringLiteral("Data/");
-    const auto cli = [&](const QStringList &args) { return runProgram(QStringLiteral("orvanta-cli"), args, home.path()); };
+    const auto cli = [&](const QStringList &args) {
+        return runProgram(QStringLiteral("orvanta-cli"), args, home.path());
+    };
     ASSERT_EQ(cli({QStringLiteral("demo"), folder}).exitCode, 0);
     home.write(QStringLiteral("layout.wmf"), PictureSamples::wmf(200, 100));
     home.write(QStringLiteral("notes.bmp"), "no picture");
@@ -26,8 +28,9 @@ TEST(PictureCommands, LoadLinkExportAndUnlink)
     EXPECT_TRUE(r.err.contains(QStringLiteral("notes.bmp: This is not a picture"))) << r.err.toStdString();
 
     const QString point = QStringLiteral("North plant/Pump house/Daily route/Motor DE horizontal");
-    r = cli({QStringLiteral("picture"), QStringLiteral("link"), QStringLiteral("--db"), folder, point, QStringLiteral("1"),
-             QStringLiteral("--marker"), QStringLiteral("-4,30"), QStringLiteral("--remark"), QStringLiteral("DE")});
+    r = cli({QStringLiteral("picture"), QStringLiteral("link"), QStringLiteral("--db"), folder, point,
+             QStringLiteral("1"), QStringLiteral("--marker"), QStringLiteral("-4,30"), QStringLiteral("--remark"),
+             QStringLiteral("DE")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     r = cli({QStringLiteral("picture"), QStringLiteral("list"), QStringLiteral("--db"), folder});
     EXPECT_EQ(r.out.trimmed(), QStringLiteral("1\twmf\t%1\t1\tlayout").arg(PictureSamples::wmf(200, 100).size()));
@@ -47,7 +50,8 @@ TEST(PictureCommands, LoadLinkExportAndUnlink)
     EXPECT_EQ(r.out.trimmed(), home.file(QStringLiteral("copy.wmf")));
     EXPECT_EQ(home.read(QStringLiteral("copy.wmf")), PictureSamples::wmf(200, 100));
 
-    r = cli({QStringLiteral("picture"), QStringLiteral("unlink"), QStringLiteral("--db"), folder, QStringLiteral("3:1")});
+    r = cli(
+        {QStringLiteral("picture"), QStringLiteral("unlink"), QStringLiteral("--db"), folder, QStringLiteral("3:1")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     TdmData db;
     db.SetDataFolder(folder);

@@ -95,7 +95,7 @@ QString dialogFilter(PictureFormat format)
 
 QString loadFilters()
 {
-    const PictureFormat all[] = {PictureFormat::Gif, PictureFormat::Bmp, PictureFormat::Ico, PictureFormat::Emf,
+    const PictureFormat all[] = {PictureFormat::Gif, PictureFormat::Bmp,  PictureFormat::Ico, PictureFormat::Emf,
                                  PictureFormat::Wmf, PictureFormat::Jpeg, PictureFormat::Png};
     QStringList filters {QCoreApplication::translate("PictureFormats", "All")
                          + QStringLiteral(" (*.gif *.bmp *.ico *.emf *.wmf *.jpg *.jpeg *.png)")};

@@ -26,8 +26,8 @@ bool PictureStore::isOpen() const
 
 bool PictureStore::isReadOnly() const
 {
-    return m_module.readOnly() || !isOpen() || m_module.tbPictures.isReadOnly()
-           || m_module.tbPictureLinks.isReadOnly() || m_module.tbAlarms.isReadOnly();
+    return m_module.readOnly() || !isOpen() || m_module.tbPictures.isReadOnly() || m_module.tbPictureLinks.isReadOnly()
+           || m_module.tbAlarms.isReadOnly();
 }
 
 void PictureStore::checkWritable(DbTable &table) const

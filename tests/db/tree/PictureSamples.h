@@ -31,12 +31,12 @@ inline QByteArray wmf(int width, int height, quint32 colour = 0x0000C000)
         for (int p : params)
             put16(records, p);
     };
-    record(0x020B, {0, 0});                                               // SETWINDOWORG y, x
-    record(0x020C, {height, width});                                      // SETWINDOWEXT y, x
-    record(0x02FC, {0, int(colour & 0xFFFF), int(colour >> 16), 0});      // CREATEBRUSHINDIRECT
-    record(0x012D, {0});                                                  // SELECTOBJECT
+    record(0x020B, {0, 0});                                                 // SETWINDOWORG y, x
+    record(0x020C, {height, width});                                        // SETWINDOWEXT y, x
+    record(0x02FC, {0, int(colour & 0xFFFF), int(colour >> 16), 0});        // CREATEBRUSHINDIRECT
+    record(0x012D, {0});                                                    // SELECTOBJECT
     record(0x041B, {height * 3 / 4, width * 3 / 4, height / 4, width / 4}); // RECTANGLE b, r, t, l
-    record(0x0000, {});                                                   // EOF
+    record(0x0000, {});                                                     // EOF
 
     QByteArray header;
     put32(header, 0x9AC6CDD7);

@@ -165,15 +165,9 @@ PictureCatalogue::PictureCatalogue(TdmData &module, QWidget *parent) : QDialog(p
     reload(-1);
 }
 
-QAction *PictureCatalogue::action(const char *name) const
-{
-    return findChild<QAction *>(QString::fromLatin1(name));
-}
+QAction *PictureCatalogue::action(const char *name) const { return findChild<QAction *>(QString::fromLatin1(name)); }
 
-int PictureCatalogue::currentId() const
-{
-    return m_current >= 0 && m_current < rowCount() ? m_rows[m_current].id : -1;
-}
+int PictureCatalogue::currentId() const { return m_current >= 0 && m_current < rowCount() ? m_rows[m_current].id : -1; }
 
 bool PictureCatalogue::canEdit() const { return !PictureStore(m_module).isReadOnly(); }
 
@@ -353,7 +347,8 @@ bool PictureCatalogue::deleteCurrent()
         MessageBox::error(this, e.message());
         return false;
     }
-    const int next = m_current + 1 < rowCount() ? m_rows[m_current + 1].id : (m_current > 0 ? m_rows[m_current - 1].id : -1);
+    const int next =
+        m_current + 1 < rowCount() ? m_rows[m_current + 1].id : (m_current > 0 ? m_rows[m_current - 1].id : -1);
     reload(next);
     return true;
 }
@@ -391,7 +386,8 @@ bool PictureCatalogue::loadFile(const QString &fileName)
         return false;
     }
     if (decoded.isNull()) {
-        MessageBox::error(this, tr("The picture %1 cannot be shown: %2 Nothing was loaded.").arg(fileName, decoded.note));
+        MessageBox::error(this,
+                          tr("The picture %1 cannot be shown: %2 Nothing was loaded.").arg(fileName, decoded.note));
         return false;
     }
     setBufferData(bytes);
@@ -400,8 +396,8 @@ bool PictureCatalogue::loadFile(const QString &fileName)
 
 void PictureCatalogue::loadFromDialog()
 {
-    const QString name = QFileDialog::getOpenFileName(this, tr("Selecpt picture"), QString(),
-                                                      PictureFormats::loadFilters());
+    const QString name =
+        QFileDialog::getOpenFileName(this, tr("Selecpt picture"), QString(), PictureFormats::loadFilters());
     if (!name.isEmpty())
         loadFile(name);
 }
@@ -427,8 +423,8 @@ void PictureCatalogue::exportFromDialog()
     if (!row)
         return;
     const PictureFormat format = PictureFormats::recognise(row->data);
-    const QString name = QFileDialog::getSaveFileName(this, tr("Save picture as"), row->name,
-                                                      PictureFormats::dialogFilter(format));
+    const QString name =
+        QFileDialog::getSaveFileName(this, tr("Save picture as"), row->name, PictureFormats::dialogFilter(format));
     if (!name.isEmpty())
         exportTo(name);
 }

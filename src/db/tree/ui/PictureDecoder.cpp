@@ -19,7 +19,9 @@ namespace {
 
 QString tooLargeNote(QSize size)
 {
-    return QCoreApplication::translate("PictureDecoder", "The picture is too large to show (%1 x %2 pixels).").arg(size.width()).arg(size.height());
+    return QCoreApplication::translate("PictureDecoder", "The picture is too large to show (%1 x %2 pixels).")
+        .arg(size.width())
+        .arg(size.height());
 }
 
 bool tooLarge(QSize size)
@@ -30,12 +32,16 @@ bool tooLarge(QSize size)
 
 QString formatNote(PictureFormat format)
 {
-    return QCoreApplication::translate("PictureDecoder", "Cannot show this picture format (%1).").arg(PictureFormats::extension(format).toUpper());
+    return QCoreApplication::translate("PictureDecoder", "Cannot show this picture format (%1).")
+        .arg(PictureFormats::extension(format).toUpper());
 }
 
 } // namespace
 
-QString PictureDecoder::unknownFormatNote() { return QCoreApplication::translate("PictureDecoder", "Cannot show this picture format."); }
+QString PictureDecoder::unknownFormatNote()
+{
+    return QCoreApplication::translate("PictureDecoder", "Cannot show this picture format.");
+}
 
 DecodedPicture PictureDecoder::decode(const QByteArray &bytes)
 {
@@ -50,8 +56,9 @@ DecodedPicture PictureDecoder::decode(const QByteArray &bytes)
         QString error;
         const QByteArray svg = emfToSvg(bytes, &error);
         // The device size of the header: the picture's own pixels.
-        const QSize size(qFromLittleEndian<qint32>(bytes.constData() + 16) - qFromLittleEndian<qint32>(bytes.constData() + 8) + 1,
-                         qFromLittleEndian<qint32>(bytes.constData() + 20) - qFromLittleEndian<qint32>(bytes.constData() + 12) + 1);
+        const QSize size(
+            qFromLittleEndian<qint32>(bytes.constData() + 16) - qFromLittleEndian<qint32>(bytes.constData() + 8) + 1,
+            qFromLittleEndian<qint32>(bytes.constData() + 20) - qFromLittleEndian<qint32>(bytes.constData() + 12) + 1);
         if (svg.isEmpty()) {
             Log::append(QStringLiteral("An enhanced metafile could not be converted: %1").arg(error));
             DecodedPicture d;
@@ -171,7 +178,8 @@ QByteArray PictureDecoder::wmfToSvg(const QByteArray &bytes, QSize *size, QStrin
     unsigned int width = 0, height = 0;
     if (err == wmf_E_None)
         err = wmf_display_size(api, &width, &height, 96, 96);
-    if (err == wmf_E_None && (width == 0 || height == 0 || tooLarge(QSize(int(qMin(width, 40000u)), int(qMin(height, 40000u))))))
+    if (err == wmf_E_None
+        && (width == 0 || height == 0 || tooLarge(QSize(int(qMin(width, 40000u)), int(qMin(height, 40000u))))))
         err = wmf_E_BadFormat;
     if (err == wmf_E_None) {
         wmf_svg_t *ddata = WMF_SVG_GetData(api);

@@ -2,8 +2,8 @@
 #include "base/Settings.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
-#include "db/tree/PictureStore.h"
 #include "db/tree/PictureSamples.h"
+#include "db/tree/PictureStore.h"
 #include "db/tree/TNodeData.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/ui/NodePicturePage.h"
@@ -297,7 +297,7 @@ private Q_SLOTS:
             return rendered.pixelColor((mm * pxPerMm).toPoint());
         };
         QVERIFY(at(150, 80).blue() > 200 && at(150, 80).red() < 60); // the picture
-        const QColor lamp = at(50 + 8, 40 + 3.5);                     // the marker's red lamp
+        const QColor lamp = at(50 + 8, 40 + 3.5);                    // the marker's red lamp
         QVERIFY2(lamp.red() > 150 && lamp.blue() < 100, qPrintable(lamp.name()));
         QCOMPARE(rendered.pixelColor(2, 2), QColor(Qt::white)); // paper, outside the picture
         QVERIFY(std::any_of(page.items.begin(), page.items.end(), [](const ReportItem &i) {
