@@ -56,6 +56,7 @@ PictureCatalogue::PictureCatalogue(TdmData &module, QWidget *parent) : QDialog(p
     setWindowTitle(tr("Pictures folder"));
     setModal(true);
     auto *inner = new QMainWindow(this, Qt::Widget);
+    inner->setWindowFlags(Qt::Widget); // QMainWindow makes itself a window otherwise
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(inner);

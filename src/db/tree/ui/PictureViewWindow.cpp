@@ -47,6 +47,7 @@ PictureViewWindow::PictureViewWindow(TdmData &module, TNodeData &data, int state
     setModal(true);
     // A main window inside the dialog carries the tool bar, the docked memo and the status bar.
     auto *inner = new QMainWindow(this, Qt::Widget);
+    inner->setWindowFlags(Qt::Widget); // QMainWindow makes itself a window otherwise
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(inner);

@@ -27,9 +27,10 @@ QPixmap StateImages::marker(int state)
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(20, 20, 20), 1));
+    // A light rim keeps the marker visible on dark drawings.
+    p.setPen(QPen(QColor(255, 255, 255, 220), 2));
     p.setBrush(QColor(50, 50, 50));
-    p.drawRoundedRect(QRectF(3.5, 0.5, 9, 15), 2, 2);
+    p.drawRoundedRect(QRectF(4, 1, 8, 14), 2, 2);
     // Lamps from the top: alarm (3), warning (2), normal (1); linked masks light all three blue.
     const int lampState[] = {3, 2, 1};
     for (int i = 0; i < 3; ++i) {

@@ -15,6 +15,7 @@
 #include "db/tree/ui/StateImages.h"
 #include "reports/PictureReport.h"
 #include "reports/ui/ReportPainter.h"
+#include "reports/ui/ReportPreview.h"
 #include "support/TempHome.h"
 #include "support/UiTest.h"
 #include "views/ui/DataPanel.h"
@@ -204,10 +205,11 @@ private Q_SLOTS:
         QCOMPARE(shown->markerPosition(), QPoint(5, 5));
         QCOMPARE(panel.shownStateImage(), 3);
 
-        bool imageAccepted = false, textAccepted = true;
+        bool imageAccepted = false, textAccepted = true, canvasVisible = false;
         QString caption;
         onNextWindow<PictureViewWindow>(this, [&](PictureViewWindow *view) {
             caption = view->windowTitle();
+            canvasVisible = view->canvas()->isVisible();
             // Only images are taken; the marker is centred on the drop point.
             auto *text = new QMimeData;
             text->setText(QStringLiteral("not an image"));
@@ -221,6 +223,7 @@ private Q_SLOTS:
         });
         QVERIFY(panel.viewPicture());
         QCOMPARE(caption, QStringLiteral("Plant/Shop/Route/Pump (300 x 200)"));
+        QVERIFY(canvasVisible);
         QVERIFY(!textAccepted);
         QVERIFY(imageAccepted);
         QCOMPARE(panel.shownData().alarmX, 92);
@@ -230,15 +233,19 @@ private Q_SLOTS:
         QCOMPARE(db.store.alarmMarker(db.point)->remark, QStringLiteral("Pump bearing"));
 
         // The marker command: on moves the marker to (10, 10), off removes it.
+        bool offWhenOpened = false;
+        QPoint placed;
         onNextWindow<PictureViewWindow>(this, [&](PictureViewWindow *view) {
-            QVERIFY(!view->markerAction()->isChecked());
+            offWhenOpened = !view->markerAction()->isChecked();
             view->markerAction()->trigger();
-            QCOMPARE(db.store.alarmMarker(db.point)->position, QPoint(10, 10));
+            placed = db.store.alarmMarker(db.point).value_or(AlarmMarker()).position;
             view->markerAction()->trigger();
             view->comment()->setPlainText(QStringLiteral("seen from the pump"));
             view->close();
         });
         QVERIFY(panel.viewPicture());
+        QVERIFY(offWhenOpened);
+        QCOMPARE(placed, QPoint(10, 10));
         QVERIFY(!db.store.alarmMarker(db.point));
         QVERIFY(!shown->markerShown());
         QCOMPARE(db.store.nodePicture(db.point)->linkRemark, QStringLiteral("seen from the pump"));
@@ -305,6 +312,32 @@ private Q_SLOTS:
         }));
         // Stretched, the picture fills the field's width (2 : 1 is wider than the field).
         QCOMPARE(PictureReport::pictureRect(picture.size(), true).width(), PictureReport::FieldWidth);
+    }
+
+    void printCommandOpensThePreviewFittingTheWholePage()
+    {
+        PictureDb db(*m_home);
+        const int id = db.store.addPicture(QStringLiteral("Plan"), encoded(filled({300, 200}, Qt::white), "PNG"));
+        db.store.SetPictureLink(db.point, id);
+        TNodeData data;
+        data.node = db.point;
+        data.path = QStringLiteral("Plant/Shop/Route/Pump");
+        PictureViewWindow view(db.module, data, 0, *db.store.nodePicture(db.point));
+        view.show();
+        view.comment()->setPlainText(QStringLiteral("printed remark"));
+        double zoom = 0;
+        QString title;
+        onNextWindow<ReportPreview>(this, [&](ReportPreview *preview) {
+            QTest::qWait(50);
+            zoom = preview->zoom();
+            title = preview->windowTitle();
+            preview->close();
+        });
+        view.printAction()->trigger();
+        // Printing posts the comment first.
+        QCOMPARE(db.store.nodePicture(db.point)->linkRemark, QStringLiteral("printed remark"));
+        QVERIFY2(zoom > 0.4, qPrintable(QString::number(zoom)));
+        QVERIFY(title.contains(QStringLiteral("Plant/Shop/Route/Pump (300 x 200)")));
     }
 
     void catalogueLoadsExportsAndAsksBeforeDeleting()
