@@ -144,6 +144,12 @@ PictureCatalogue::PictureCatalogue(TdmData &module, QWidget *parent) : QDialog(p
     m_formatField->setMaximumWidth(60);
     info->addWidget(m_formatField);
 
+    // Deleting a row in the grid asks as the navigator's Delete does.
+    auto *deleteKey = new QAction(m_list);
+    deleteKey->setShortcut(QKeySequence::Delete);
+    deleteKey->setShortcutContext(Qt::WidgetShortcut);
+    connect(deleteKey, &QAction::triggered, this, &PictureCatalogue::deleteCurrent);
+    m_list->addAction(deleteKey);
     connect(m_list, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (!m_filling && row != m_current)
             goTo(row);

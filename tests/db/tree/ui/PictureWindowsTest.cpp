@@ -1,4 +1,6 @@
+#include "app/MainWindow.h"
 #include "base/Language.h"
+#include "db/tree/ui/NodeTreeModel.h"
 #include "base/Settings.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
@@ -32,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
@@ -338,6 +341,45 @@ private Q_SLOTS:
         QCOMPARE(db.store.nodePicture(db.point)->linkRemark, QStringLiteral("printed remark"));
         QVERIFY2(zoom > 0.4, qPrintable(QString::number(zoom)));
         QVERIFY(title.contains(QStringLiteral("Plant/Shop/Route/Pump (300 x 200)")));
+    }
+
+    void deletePictureAsksAndNoKeepsIt()
+    {
+        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
+        MainWindow form;
+        form.show();
+        NodeTreeModel *model = form.treeModel(WorkingRole);
+        const QModelIndex plant = model->index(0, 0);
+        TdmData *module = form.module(WorkingRole);
+        PictureStore store(*module);
+        const NodeRef node(0, int(model->id(plant)));
+        const int id = store.addPicture(QStringLiteral("Plan"), encoded(filled({120, 80}, Qt::white), "PNG"));
+        store.SetPictureLink(node, id);
+        store.SetAlarmMarker(node, QStringLiteral("hint"), 20, 30);
+        form.tree(WorkingRole)->setCurrentIndex(plant);
+        QVERIFY(form.dataSide()->isShown(WorkingRole, node));
+        QVERIFY(form.dataSide()->picturePage()->hasPicture());
+        QAction *remove = form.action(QStringLiteral("acPictureDelete"));
+        remove->setEnabled(true);
+        form.updateCommandStates();
+        QVERIFY(remove->isEnabled());
+
+        QString seen;
+        UiTest::answerNextMessageBox(this, QStringLiteral("&No"), &seen);
+        remove->trigger();
+        QCOMPARE(seen, QStringLiteral("Delete picture?"));
+        QVERIFY(store.nodePicture(node));
+        QVERIFY(store.alarmMarker(node));
+
+        UiTest::answerNextMessageBox(this, QStringLiteral("&Yes"), &seen);
+        remove->trigger();
+        QVERIFY(!store.nodePicture(node));
+        QVERIFY(!store.alarmMarker(node));
+        QVERIFY(store.picture(id)); // the picture stays in the folder
+        QVERIFY(!form.dataSide()->picturePage()->hasPicture());
+        QVERIFY(!form.dataSide()->shownData().hasAlarmMarker);
+        form.updateCommandStates();
+        QVERIFY(!remove->isEnabled());
     }
 
     void catalogueLoadsExportsAndAsksBeforeDeleting()
