@@ -129,19 +129,21 @@ PictureCatalogue::PictureCatalogue(TdmData &module, QWidget *parent) : QDialog(p
         if (m_state == State::Browse)
             reload(currentId());
     });
+    inner->addToolBarBreak();
     auto *info = inner->addToolBar(tr("Information"));
     info->setObjectName(QStringLiteral("tbInformation"));
     m_sizeField = new QLineEdit(info);
     m_sizeField->setObjectName(QStringLiteral("edSize"));
     m_sizeField->setReadOnly(true);
     m_sizeField->setToolTip(tr("Picture parameters"));
-    m_sizeField->setMaximumWidth(180);
+    m_sizeField->setFixedWidth(m_sizeField->fontMetrics().horizontalAdvance(QStringLiteral("99999x99999 99999.99Kb"))
+                               + 12);
     info->addWidget(m_sizeField);
     m_formatField = new QLineEdit(info);
     m_formatField->setObjectName(QStringLiteral("edFormat"));
     m_formatField->setReadOnly(true);
     m_formatField->setToolTip(tr("Picture storing format"));
-    m_formatField->setMaximumWidth(60);
+    m_formatField->setFixedWidth(60);
     info->addWidget(m_formatField);
 
     // Deleting a row in the grid asks as the navigator's Delete does.
@@ -168,7 +170,7 @@ PictureCatalogue::PictureCatalogue(TdmData &module, QWidget *parent) : QDialog(p
     });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &PictureCatalogue::updateActions);
 
-    resize(900, 600);
+    resize(900, 650);
     reload(-1);
 }
 

@@ -22,6 +22,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 bool PictureViewWindow::view(QWidget *parent, TdmData &module, TNodeData &data, int state)
 {
     std::optional<NodePicture> picture;
@@ -139,7 +141,10 @@ void PictureViewWindow::sizeToPicture()
     const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const QSize chrome(40, 170);
-    const QSize wanted = m_canvas->sizeHint().expandedTo(QSize(320, 120)) + chrome;
+    QSize wanted = m_canvas->sizeHint().expandedTo(QSize(320, 120)) + chrome;
+    // Wide enough for the whole tool bar (the Russian captions are long).
+    if (const auto *tools = findChild<QToolBar *>(QStringLiteral("tbMain")))
+        wanted.setWidth(std::max(wanted.width(), tools->sizeHint().width() + 20));
     resize(wanted.boundedTo(available.size() - QSize(50, 50)));
     move(available.topLeft());
 }
