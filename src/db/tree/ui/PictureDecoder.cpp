@@ -184,7 +184,7 @@ QByteArray PictureDecoder::wmfToSvg(const QByteArray &bytes, QSize *size, QStrin
     if (err == wmf_E_None) {
         wmf_svg_t *ddata = WMF_SVG_GetData(api);
         ddata->out = wmf_stream_create(api, nullptr);
-        ddata->Description = const_cast<char *>("Orvanta");
+        ddata->Description = wmf_strdup(api, "Orvanta");
         ddata->bbox = bbox;
         ddata->width = width;
         ddata->height = height;
