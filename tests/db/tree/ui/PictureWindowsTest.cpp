@@ -32,6 +32,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -330,10 +331,13 @@ private Q_SLOTS:
         view.comment()->setPlainText(QStringLiteral("printed remark"));
         double zoom = 0;
         QString title;
+        bool pdfSaved = false;
+        const QString pdf = m_home->file(QStringLiteral("picture.pdf"));
         onNextWindow<ReportPreview>(this, [&](ReportPreview *preview) {
             QTest::qWait(50);
             zoom = preview->zoom();
             title = preview->windowTitle();
+            pdfSaved = preview->saveAsPdf(pdf);
             preview->close();
         });
         view.printAction()->trigger();
@@ -341,6 +345,14 @@ private Q_SLOTS:
         QCOMPARE(db.store.nodePicture(db.point)->linkRemark, QStringLiteral("printed remark"));
         QVERIFY2(zoom > 0.4, qPrintable(QString::number(zoom)));
         QVERIFY(title.contains(QStringLiteral("Plant/Shop/Route/Pump (300 x 200)")));
+        // The PDF holds the route line and the remark as text.
+        QVERIFY(pdfSaved);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(60000));
+        const QString written = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(written.contains(QStringLiteral("Reoute: Plant/Shop/Route/Pump")), qPrintable(written));
+        QVERIFY2(written.contains(QStringLiteral("printed remark")), qPrintable(written));
     }
 
     void deletePictureAsksAndNoKeepsIt()
