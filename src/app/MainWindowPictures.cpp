@@ -10,6 +10,7 @@
 #include "db/tree/ui/PictureCanvas.h"
 #include "db/tree/ui/PictureCatalogue.h"
 #include "views/ui/DataPanel.h"
+#include "views/ui/PreviewChart.h"
 
 #include <QAction>
 #include <QMenu>
@@ -25,7 +26,7 @@ void MainWindow::createPictureCommands()
     on("acPictureOpen", [this] { showPage(QStringLiteral("tsPicture")); });
     on("acPictureManager", &MainWindow::pictureManager);
 
-    // The tree's pop-up item "Picture" opens the picture page, as "Open ..." does.
+    // The pop-up item "Picture" of the tree and the chart opens the picture page, as "Open ..." does.
     auto *openPage = new QAction(this);
     openPage->setObjectName(QStringLiteral("acPicturePopup"));
     openPage->setText(tr("Picture"));
@@ -35,6 +36,9 @@ void MainWindow::createPictureCommands()
         openPage->setEnabled(m_actions->action("acPictureOpen")->isEnabled());
     });
     m_treePopup->addAction(openPage);
+    QMenu *chartPopup = m_dataPanel->previewChart()->popup();
+    chartPopup->addSeparator();
+    chartPopup->addAction(openPage);
 
     // The picture's pop-up: insert, delete and show.
     PictureCanvas *canvas = m_dataPanel->picturePage()->canvas();
