@@ -33,6 +33,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -254,6 +256,39 @@ private Q_SLOTS:
         QVERIFY(!shown->markerShown());
         QCOMPARE(db.store.nodePicture(db.point)->linkRemark, QStringLiteral("seen from the pump"));
         QCOMPARE(panel.picturePage()->notation()->toPlainText(), QStringLiteral("seen from the pump"));
+    }
+
+    void dropOnAScaledOrScrolledViewStoresPicturePixels()
+    {
+        PictureDb db(*m_home);
+        const int id = db.store.addPicture(QStringLiteral("Big"), encoded(filled({3000, 2000}, Qt::white), "PNG"));
+        db.store.SetPictureLink(db.point, id);
+        TNodeData data;
+        data.node = db.point;
+        data.path = QStringLiteral("Plant");
+        PictureViewWindow view(db.module, data, 0, *db.store.nodePicture(db.point));
+        view.resize(600, 500);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *image = new QMimeData;
+        image->setImageData(filled({16, 16}, Qt::red));
+        bool accepted = false;
+        // Scrolled to the bottom right: the canvas is the scrolled widget, its points are the picture's.
+        view.scrollArea()->horizontalScrollBar()->setValue(view.scrollArea()->horizontalScrollBar()->maximum());
+        view.scrollArea()->verticalScrollBar()->setValue(view.scrollArea()->verticalScrollBar()->maximum());
+        drop(view.canvas(), {2900, 1900}, image, &accepted);
+        QVERIFY(accepted);
+        QCOMPARE(QPoint(data.alarmX, data.alarmY), QPoint(2892, 1892));
+        // Fitted to the window: the drop point is scaled back into the picture.
+        view.stretchAction()->trigger();
+        QTest::qWait(20);
+        const MarkerGeometry::Placement p = view.canvas()->placement();
+        QVERIFY(p.stretched);
+        drop(view.canvas(), p.picture.center(), image, &accepted);
+        delete image;
+        QVERIFY(std::abs(data.alarmX + 8 / p.scale - 1500) < 2 / p.scale);
+        QVERIFY(std::abs(data.alarmY + 8 / p.scale - 1000) < 2 / p.scale);
+        QCOMPARE(db.store.alarmMarker(db.point)->position, QPoint(data.alarmX, data.alarmY));
     }
 
     void dataPanelScalesALargePictureAndItsMarker()
