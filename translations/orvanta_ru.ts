@@ -3362,6 +3362,34 @@ Try to reside it is accessible folders.</source>
         <translation>Обработка справочника линейных масок завершена.</translation>
     </message>
     <message>
+        <source>Insert picture</source>
+        <translation>Вставить рисунок</translation>
+    </message>
+    <message>
+        <source>Delete picture</source>
+        <translation>Удалить рисунок</translation>
+    </message>
+    <message>
+        <source>Show picture</source>
+        <translation>Показать рисунок</translation>
+    </message>
+    <message>
+        <source>The picture could not be linked to %1: %2</source>
+        <translation>Не удалось привязать рисунок к %1: %2</translation>
+    </message>
+    <message>
+        <source>Delete picture?</source>
+        <translation>Удалить рисунок?</translation>
+    </message>
+    <message>
+        <source>The picture of %1 could not be removed: %2</source>
+        <translation>Не удалось удалить рисунок узла %1: %2</translation>
+    </message>
+    <message>
+        <source>Freeing deleted records...</source>
+        <translation>Освобождение удалённых записей...</translation>
+    </message>
+    <message>
         <source>Bearing types</source>
         <translation>Типы подшипников</translation>
     </message>
@@ -3380,10 +3408,6 @@ Try to reside it is accessible folders.</source>
     <message>
         <source>The filters could not be saved to %1: %2</source>
         <translation>Фильтры не удалось сохранить в %1: %2</translation>
-    </message>
-    <message>
-        <source>Freeing deleted records...</source>
-        <translation>Освобождение удалённых записей...</translation>
     </message>
 </context>
 <context>
@@ -3706,6 +3730,21 @@ Uploading into device is not available!</source>
     </message>
 </context>
 <context>
+    <name>NodePicturePage</name>
+    <message>
+        <source>Picture notation</source>
+        <translation>Примечание к рисунку</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Рисунок</translation>
+    </message>
+    <message>
+        <source>The picture notation could not be stored: %1</source>
+        <translation>Не удалось сохранить примечание к рисунку: %1</translation>
+    </message>
+</context>
+<context>
     <name>NodeProperties</name>
     <message>
         <source>Parameter</source>
@@ -3917,6 +3956,380 @@ Uploading into device is not available!</source>
     <message>
         <source>Value</source>
         <translation>Значение</translation>
+    </message>
+</context>
+<context>
+    <name>PictureCatalogue</name>
+    <message>
+        <source>Pictures folder</source>
+        <translation>Папка рисунков</translation>
+    </message>
+    <message>
+        <source>List of pictures</source>
+        <translation>Список рисунков</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Рисунок</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Комментарии</translation>
+    </message>
+    <message>
+        <source>Picture comments</source>
+        <translation>Комментарии к рисунку</translation>
+    </message>
+    <message>
+        <source>Main</source>
+        <translation>Основная</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Выбрать</translation>
+    </message>
+    <message>
+        <source>Select and close the window</source>
+        <translation>Выбрать и закрыть окно</translation>
+    </message>
+    <message>
+        <source>Select picture from file</source>
+        <translation>Выбрать рисунок из файла</translation>
+    </message>
+    <message>
+        <source>Select file with picture and place to the current record</source>
+        <translation>Выбрать файл с рисунком и поместить в текущую запись</translation>
+    </message>
+    <message>
+        <source>Export pictures to file...</source>
+        <translation>Экспорт рисунков в файл...</translation>
+    </message>
+    <message>
+        <source>Export picture to file</source>
+        <translation>Экспорт рисунка в файл</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Изменить</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Вставить</translation>
+    </message>
+    <message>
+        <source>Paste picture from the clipboard</source>
+        <translation>Вставить рисунок из буфера обмена</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Copy picture to the clipboard</source>
+        <translation>Копировать рисунок в буфер обмена</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Вырезать</translation>
+    </message>
+    <message>
+        <source>Cut picture to the clipboard</source>
+        <translation>Вырезать рисунок в буфер обмена</translation>
+    </message>
+    <message>
+        <source>Navigator</source>
+        <translation>Навигатор</translation>
+    </message>
+    <message>
+        <source>First</source>
+        <translation>Первая</translation>
+    </message>
+    <message>
+        <source>First record</source>
+        <translation>Первая запись</translation>
+    </message>
+    <message>
+        <source>Prior</source>
+        <translation>Предыдущая</translation>
+    </message>
+    <message>
+        <source>Prior record</source>
+        <translation>Предыдущая запись</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Следующая</translation>
+    </message>
+    <message>
+        <source>Next record</source>
+        <translation>Следующая запись</translation>
+    </message>
+    <message>
+        <source>Last</source>
+        <translation>Последняя</translation>
+    </message>
+    <message>
+        <source>Last record</source>
+        <translation>Последняя запись</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Вставить</translation>
+    </message>
+    <message>
+        <source>Insert record</source>
+        <translation>Вставить запись</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Delete record</source>
+        <translation>Удалить запись</translation>
+    </message>
+    <message>
+        <source>Edit record</source>
+        <translation>Изменить запись</translation>
+    </message>
+    <message>
+        <source>Post</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Post edit</source>
+        <translation>Сохранить изменения</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Cancel edit</source>
+        <translation>Отменить изменения</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>Refresh data</source>
+        <translation>Обновить данные</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>Picture parameters</source>
+        <translation>Параметры рисунка</translation>
+    </message>
+    <message>
+        <source>Picture storing format</source>
+        <translation>Формат хранения рисунка</translation>
+    </message>
+    <message>
+        <source>[Unnamed picture]</source>
+        <translation>[Рисунок без имени]</translation>
+    </message>
+    <message>
+        <source>Delete record?</source>
+        <translation>Удалить запись?</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be read: %2</source>
+        <translation>Не удалось прочитать файл %1: %2</translation>
+    </message>
+    <message>
+        <source>The file %1 is not a picture in a known format (GIF, JPEG, BMP, ICO, PNG, WMF, EMF); nothing was loaded.</source>
+        <translation>Файл %1 не является рисунком известного формата (GIF, JPEG, BMP, ICO, PNG, WMF, EMF); ничего не загружено.</translation>
+    </message>
+    <message>
+        <source>The picture %1 cannot be shown: %2 Nothing was loaded.</source>
+        <translation>Рисунок %1 не удаётся показать: %2 Ничего не загружено.</translation>
+    </message>
+    <message>
+        <source>Selecpt picture</source>
+        <translation>Выбор рисунка</translation>
+    </message>
+    <message>
+        <source>The picture could not be written to %1: %2</source>
+        <translation>Не удалось записать рисунок в %1: %2</translation>
+    </message>
+    <message>
+        <source>Save picture as</source>
+        <translation>Сохранить рисунок как</translation>
+    </message>
+    <message>
+        <source>Save changes?</source>
+        <translation>Сохранить изменения?</translation>
+    </message>
+</context>
+<context>
+    <name>PictureDecoder</name>
+    <message>
+        <source>Cannot show this picture format.</source>
+        <translation>Этот формат рисунка показать невозможно.</translation>
+    </message>
+    <message>
+        <source>The picture is too large to show (%1 x %2 pixels).</source>
+        <translation>Рисунок слишком велик для показа (%1 x %2 точек).</translation>
+    </message>
+    <message>
+        <source>Cannot show this picture format (%1).</source>
+        <translation>Этот формат рисунка показать невозможно (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>PictureFormats</name>
+    <message>
+        <source>GIF Image</source>
+        <translation>Рисунок GIF</translation>
+    </message>
+    <message>
+        <source>JPEG Image File</source>
+        <translation>Файл рисунка JPEG</translation>
+    </message>
+    <message>
+        <source>Bitmaps</source>
+        <translation>Точечные рисунки</translation>
+    </message>
+    <message>
+        <source>Icons</source>
+        <translation>Значки</translation>
+    </message>
+    <message>
+        <source>Metafiles</source>
+        <translation>Метафайлы</translation>
+    </message>
+    <message>
+        <source>Enhanced Metafiles</source>
+        <translation>Расширенные метафайлы</translation>
+    </message>
+    <message>
+        <source>PNG Image</source>
+        <translation>Рисунок PNG</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Все</translation>
+    </message>
+</context>
+<context>
+    <name>PictureReport</name>
+    <message>
+        <source>Reoute:</source>
+        <translation>Маршрут:</translation>
+    </message>
+</context>
+<context>
+    <name>PictureStore</name>
+    <message>
+        <source>The table %1 is not open</source>
+        <translation>Таблица %1 не открыта</translation>
+    </message>
+    <message>
+        <source>The database is read-only; the pictures cannot be changed</source>
+        <translation>База данных открыта только для чтения; рисунки изменить нельзя</translation>
+    </message>
+    <message>
+        <source>This is not a picture in a known format (GIF, JPEG, BMP, ICO, PNG, WMF, EMF); nothing was stored.</source>
+        <translation>Это не рисунок известного формата (GIF, JPEG, BMP, ICO, PNG, WMF, EMF); ничего не сохранено.</translation>
+    </message>
+    <message>
+        <source>The picture %1 no longer exists</source>
+        <translation>Рисунка %1 больше нет</translation>
+    </message>
+    <message>
+        <source>[Unnamed picture]</source>
+        <translation>[Рисунок без имени]</translation>
+    </message>
+</context>
+<context>
+    <name>PictureViewWindow</name>
+    <message>
+        <source>[Picture]</source>
+        <translation>[Рисунок]</translation>
+    </message>
+    <message>
+        <source>Main</source>
+        <translation>Основная</translation>
+    </message>
+    <message>
+        <source>Семафор</source>
+        <translation>Семафор</translation>
+    </message>
+    <message>
+        <source>Add/Remove semaphore</source>
+        <translation>Добавить/удалить семафор</translation>
+    </message>
+    <message>
+        <source>Post</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Post edit</source>
+        <translation>Сохранить изменения</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Cancel edit</source>
+        <translation>Отменить изменения</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>Refresh data</source>
+        <translation>Обновить данные</translation>
+    </message>
+    <message>
+        <source>Маштабировать при печати</source>
+        <translation>Маштабировать при печати</translation>
+    </message>
+    <message>
+        <source>Fit/stretch picture</source>
+        <translation>Вписать/растянуть рисунок</translation>
+    </message>
+    <message>
+        <source>Печать мнемосхемы</source>
+        <translation>Печать мнемосхемы</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Печать</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Комментарии</translation>
+    </message>
+    <message>
+        <source>Comment to picture</source>
+        <translation>Комментарий к рисунку</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>The marker could not be stored: %1</source>
+        <translation>Не удалось сохранить маркер: %1</translation>
+    </message>
+    <message>
+        <source>The comment could not be stored: %1</source>
+        <translation>Не удалось сохранить комментарий: %1</translation>
     </message>
 </context>
 <context>
@@ -5938,16 +6351,16 @@ Do you want to interrupt transfer process?</source>
         <translation>Не удалось начать книгу %1: недостаточно памяти.</translation>
     </message>
     <message>
+        <source>Cannot add the sheet "%1" to %2: the name is not allowed or no temporary file could be made (every sheet keeps one open until the workbook is written; with very many measurements choose a workbook for each point).</source>
+        <translation>Не удалось добавить лист "%1" в %2: имя недопустимо или не удалось создать временный файл (каждый лист держит его открытым до записи книги; при очень большом числе измерений выберите отдельную книгу для каждой точки).</translation>
+    </message>
+    <message>
         <source>Cannot write cell %1 of sheet "%2" in %3: %4</source>
         <translation>Не удалось записать ячейку %1 листа "%2" в %3: %4</translation>
     </message>
     <message>
         <source>Cannot write the workbook %1: %2</source>
         <translation>Не удалось записать книгу %1: %2</translation>
-    </message>
-    <message>
-        <source>Cannot add the sheet "%1" to %2: the name is not allowed or no temporary file could be made (every sheet keeps one open until the workbook is written; with very many measurements choose a workbook for each point).</source>
-        <translation>Не удалось добавить лист "%1" в %2: имя недопустимо или не удалось создать временный файл (каждый лист держит его открытым до записи книги; при очень большом числе измерений выберите отдельную книгу для каждой точки).</translation>
     </message>
 </context>
 </TS>

@@ -172,6 +172,7 @@ MainWindow::MainWindow(TdmData *working, TdmData *another, TdmData *device, QWid
     createMenus();
     createToolBars();
     createCentralWidget();
+    createPictureCommands();
     createStatusBar();
     connect(m_dataPanel, &DataPanel::statusTextChanged, this, &MainWindow::setStatusText);
     setUpModules(working, another, device);
@@ -1247,6 +1248,7 @@ void MainWindow::updateCommandStates()
     enable("acRemoveDeletedSelected", treeRole && !ro);
     enable("acExpand", t && hasChildren && !t->isExpanded(s));
     enable("acCollapse", t && hasChildren && t->isExpanded(s));
+    updatePictureCommands();
 }
 
 void MainWindow::setTransferRunning(bool running)

@@ -167,6 +167,14 @@ public:
     // Shows the selected node (when it is not shown) on the Properties page.
     void showProperties();
 
+    // The Picture menu and the picture page's pop-up (MainWindowPictures.cpp): link a picture
+    // to the shown node, remove it, view it, open its page, and the pictures folder.
+    void createPictureCommands();
+    void updatePictureCommands();
+    void insertPicture();
+    void deletePicture();
+    void pictureManager();
+
     // The operations' context of a role's tree (module, observer, prompt, scope).
     TreeContext *treeContext(int role);
 

@@ -70,11 +70,11 @@ const ActionDef kActions[] = {
     {"acSummaryReport", QT_TRANSLATE_NOOP("MainWindow", "Summary report"), kNoKey, false, false},
     {"acSpectrumCatalogue", QT_TRANSLATE_NOOP("MainWindow", "Spectrum catalogue"), kNoKey, true, false},
 
-    {"acPictureInsert", QT_TRANSLATE_NOOP("MainWindow", "Insert"), Qt::CTRL | Qt::Key_I, false, false},
-    {"acPictureDelete", QT_TRANSLATE_NOOP("MainWindow", "Delete"), Qt::CTRL | Qt::Key_R, false, false},
-    {"acPictureView", QT_TRANSLATE_NOOP("MainWindow", "View"), Qt::CTRL | Qt::Key_W, false, false},
-    {"acPictureOpen", QT_TRANSLATE_NOOP("MainWindow", "Open ..."), Qt::CTRL | Qt::Key_P, false, false},
-    {"acPictureManager", QT_TRANSLATE_NOOP("MainWindow", "Picture manager..."), kNoKey, false, false},
+    {"acPictureInsert", QT_TRANSLATE_NOOP("MainWindow", "Insert"), Qt::CTRL | Qt::Key_I, true, false},
+    {"acPictureDelete", QT_TRANSLATE_NOOP("MainWindow", "Delete"), Qt::CTRL | Qt::Key_R, true, false},
+    {"acPictureView", QT_TRANSLATE_NOOP("MainWindow", "View"), Qt::CTRL | Qt::Key_W, true, false},
+    {"acPictureOpen", QT_TRANSLATE_NOOP("MainWindow", "Open ..."), Qt::CTRL | Qt::Key_P, true, false},
+    {"acPictureManager", QT_TRANSLATE_NOOP("MainWindow", "Picture manager..."), kNoKey, true, false},
 
     {"acLangRussian", QT_TRANSLATE_NOOP("MainWindow", "Russian"), kNoKey, true, true},
     {"acLangEnglish", QT_TRANSLATE_NOOP("MainWindow", "English"), kNoKey, true, true},

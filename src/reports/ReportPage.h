@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -18,7 +19,7 @@ double reportFontPoints(ReportFont font);
 
 // One thing drawn on a page, in millimetres from the paper's top-left corner.
 struct ReportItem {
-    enum class Kind { Text, Line, Rect, Path };
+    enum class Kind { Text, Line, Rect, Path, Image };
     enum Align { Left = 0, Right = 1, Center = 2 };
 
     Kind kind = Kind::Text;
@@ -31,6 +32,7 @@ struct ReportItem {
     double penWidth = 0.2;       // millimetres; 0 for a rectangle without an outline
     bool dashed = false;
     bool filled = false; // rectangles
+    QByteArray image;    // images: an encoded picture (PNG) drawn into rect
 };
 
 // A laid-out page: what the preview shows and the printer or PDF writer draws.

@@ -1,6 +1,7 @@
 #include "reports/ui/ReportPainter.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -110,6 +111,12 @@ void ReportPainter::paint(QPainter &painter, const ReportPage &page, const QRect
             for (const QPointF &p : it.points)
                 poly.append(p * kUnitsPerMm);
             painter.drawPolyline(poly);
+            break;
+        }
+        case ReportItem::Kind::Image: {
+            const QImage image = QImage::fromData(it.image);
+            if (!image.isNull())
+                painter.drawImage(scaled(it.rect), image);
             break;
         }
         }

@@ -148,6 +148,7 @@ ReportPreview::ReportPreview(const QString &documentName, QVector<ReportPage> pa
     m_scroll->setWidget(m_view);
     m_scroll->viewport()->installEventFilter(this);
     m_scroll->installEventFilter(this);
+    m_scroll->viewport()->installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -336,6 +337,15 @@ bool ReportPreview::scrollPast(int delta)
 
 bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_scroll->viewport()) {
+        // The fit follows the viewport: the dialog's own resize comes before the layout
+        // has sized it.
+        if (event->type() == QEvent::Resize && m_fit == Fit::WholePage)
+            fitWholePage();
+        else if (event->type() == QEvent::Resize && m_fit == Fit::PageWidth)
+            fitPageWidth();
+        return QDialog::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::Wheel) {
         const auto *w = static_cast<QWheelEvent *>(event);
         // A quarter of the wheel's turn.

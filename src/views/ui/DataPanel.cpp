@@ -22,7 +22,9 @@
 #include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
 #include "db/tree/ui/AttributeGrid.h"
+#include "db/tree/ui/NodePicturePage.h"
 #include "db/tree/ui/NodePropertiesFrame.h"
+#include "db/tree/ui/PictureViewWindow.h"
 #include "db/tree/ui/RemarksGrid.h"
 #include "meas/ui/MeasurementTableModel.h"
 #include "meas/ui/SetupEditor.h"
@@ -101,7 +103,9 @@ DataPanel::DataPanel(QWidget *parent) : QWidget(parent)
     // Picture page: the picture itself belongs to the pictures; below it the remarks list.
     {
         auto *v = new QVBoxLayout(m_pages->widget(PicturePage));
-        v->addStretch(1);
+        m_picture = new NodePicturePage(m_pages->widget(PicturePage));
+        v->addWidget(m_picture, 1);
+        connect(m_picture, &NodePicturePage::viewRequested, this, &DataPanel::viewPicture);
         m_remarks = new RemarksGrid(m_pages->widget(PicturePage));
         v->addWidget(m_remarks);
         connect(m_remarks, &RemarksGrid::remarksChanged, this, [this] {
@@ -214,6 +218,7 @@ void DataPanel::retranslateUi()
     else
         m_dataTypeLabel->setText(Texts::dataTypeName(m_shownType));
     m_remarks->retranslateUi();
+    m_picture->retranslateUi();
     m_attributes->retranslateUi();
     m_properties->retranslateUi();
     m_chart->retranslateUi();
@@ -261,6 +266,7 @@ void DataPanel::leaveNode()
     if (!m_shown.isValid())
         return;
     storeRemarks();
+    m_picture->storeNotation();
     // The page last used for this kind of node comes back next time.
     if (!m_shownTemplate)
         setTabPage(m_shown.level, m_shownType, false, m_pages->currentWidget()->objectName());
@@ -298,6 +304,8 @@ void DataPanel::clearShown(bool redrawChart)
     m_chart->setTag(0);
     for (int page : {DataPage, SpectrumPage, ParametersPage, MaskPage, ResourcePage})
         setPageVisible(page, false);
+    m_picture->storeNotation();
+    m_picture->clear();
     m_remarks->setEntries({});
     m_remarks->setReadOnly(true);
     m_remarksChanged = false;
@@ -352,6 +360,7 @@ void DataPanel::showNode(TreeContext &ctx, int role, const NodeRef &ref, const Q
     m_remarksChanged = false;
     m_properties->setRemarks(remarksText(m_remarks->entries()));
 
+    showNodePicture();
     activatePage(PicturePage);
     setPageVisible(ResourcePage, false);
     const bool ownsAttributes = ref.level <= NodeLevel::Point;
@@ -640,4 +649,38 @@ NodePropertiesInput DataPanel::propertiesInput() const
     if (m_ctx && m_shown.level == NodeLevel::Measurement)
         MaskLookup::nameMasks(m_ctx->module, m_shown, in);
     return in;
+}
+
+int DataPanel::shownStateImage() const
+{
+    if (!m_ctx || m_shown.level < NodeLevel::Point)
+        return 0;
+    if (m_shown.level == NodeLevel::Point) {
+        try {
+            if (!MaskStore(m_ctx->module).linkedMasks(m_shown.id).isEmpty())
+                return 8;
+        } catch (const OrvantaError &) {
+            // The state image only; the alarm state stands.
+        }
+    }
+    return m_data.alarmState;
+}
+
+void DataPanel::showNodePicture()
+{
+    if (!m_ctx || !m_shown.isValid() || !sameDatabase()) {
+        m_picture->clear();
+        return;
+    }
+    m_picture->showNode(m_ctx->module, m_data, shownStateImage());
+}
+
+bool DataPanel::viewPicture()
+{
+    if (!m_ctx || !m_shown.isValid() || !sameDatabase())
+        return false;
+    m_picture->storeNotation();
+    const bool opened = PictureViewWindow::view(this, m_ctx->module, m_data, shownStateImage());
+    showNodePicture();
+    return opened;
 }

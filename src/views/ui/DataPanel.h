@@ -14,6 +14,7 @@ class AttributeList;
 class FftFilterBar;
 class GraphWindow;
 class MeasurementTableModel;
+class NodePicturePage;
 class NodePropertiesFrame;
 class PreviewChart;
 class QCustomPlot;
@@ -63,6 +64,17 @@ public:
     // The set-up editor of the Parameters page.
     SetupEditor *setupEditor() const { return m_setup; }
     MasksTab *masksTab() const { return m_masksTab; }
+    // The picture of the Picture page.
+    NodePicturePage *picturePage() const { return m_picture; }
+    // ShowNodePicture: the page shows the shown node's picture and marker again.
+    void showNodePicture();
+    // The state image of the shown node's tree item (alarm state, 8 for a point with masks).
+    int shownStateImage() const;
+    // Opens the picture view window on the shown node (its marker changes in place), then
+    // shows the picture again; false when the node has no picture.
+    bool viewPicture();
+    // Forgets the shown node's marker after its picture was removed.
+    void forgetMarker() { m_data.hasAlarmMarker = false; }
     // The record shown (an empty descriptor when nothing is).
     const TNodeData &shownData() const { return m_data; }
     bool valueTableFilled() const { return m_tableFilled; }
@@ -131,6 +143,7 @@ private:
     QLabel *m_activePath = nullptr;
     QTabWidget *m_pages = nullptr;
     RemarksGrid *m_remarks = nullptr;
+    NodePicturePage *m_picture = nullptr;
     QLabel *m_dataTypeLabel = nullptr;
     FftFilterBar *m_filter = nullptr;
     QSplitter *m_dataSplit = nullptr;

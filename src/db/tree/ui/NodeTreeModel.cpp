@@ -1,5 +1,7 @@
 #include "db/tree/ui/NodeTreeModel.h"
 
+#include "db/tree/ui/StateImages.h"
+
 #include <QCoreApplication>
 #include <QMimeData>
 
@@ -550,9 +552,8 @@ QIcon NodeTreeModel::levelIcon(int level, bool deleted, int overlay, int state)
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     if (state > 0) {
-        const QColor stateColors[] = {Qt::transparent, QColor(40, 170, 60), QColor(230, 180, 20), QColor(210, 40, 40)};
         p.setPen(Qt::NoPen);
-        p.setBrush(state == 8 ? QColor(60, 110, 220) : stateColors[qBound(0, state, 3)]);
+        p.setBrush(StateImages::color(state));
         p.drawEllipse(QRectF(1, 4, 8, 8));
     }
     p.translate(12, 0);

@@ -1,0 +1,115 @@
+// The main window's picture commands: they act on the node the data panel shows.
+#include "app/MainWindow.h"
+#include "app/MainWindowActions.h"
+#include "base/OrvantaError.h"
+#include "base/ui/ErrorReport.h"
+#include "base/ui/MessageBox.h"
+#include "db/TdmData.h"
+#include "db/tree/PictureStore.h"
+#include "db/tree/ui/NodePicturePage.h"
+#include "db/tree/ui/PictureCanvas.h"
+#include "db/tree/ui/PictureCatalogue.h"
+#include "views/ui/DataPanel.h"
+#include "views/ui/PreviewChart.h"
+
+#include <QAction>
+#include <QMenu>
+
+void MainWindow::createPictureCommands()
+{
+    const auto on = [this](const char *name, auto slot) {
+        connect(m_actions->action(name), &QAction::triggered, this, slot);
+    };
+    on("acPictureInsert", &MainWindow::insertPicture);
+    on("acPictureDelete", &MainWindow::deletePicture);
+    on("acPictureView", [this] { m_dataPanel->viewPicture(); });
+    on("acPictureOpen", [this] { showPage(QStringLiteral("tsPicture")); });
+    on("acPictureManager", &MainWindow::pictureManager);
+
+    // The pop-up item "Picture" of the tree and the chart opens the picture page, as "Open ..." does.
+    auto *openPage = new QAction(this);
+    openPage->setObjectName(QStringLiteral("acPicturePopup"));
+    openPage->setText(tr("Picture"));
+    connect(openPage, &QAction::triggered, m_actions->action("acPictureOpen"), &QAction::trigger);
+    connect(m_actions->action("acPictureOpen"), &QAction::changed, openPage, [this, openPage] {
+        openPage->setText(tr("Picture"));
+        openPage->setEnabled(m_actions->action("acPictureOpen")->isEnabled());
+    });
+    m_treePopup->addAction(openPage);
+    QMenu *chartPopup = m_dataPanel->previewChart()->popup();
+    chartPopup->addSeparator();
+    chartPopup->addAction(openPage);
+
+    // The picture's pop-up: insert, delete and show.
+    PictureCanvas *canvas = m_dataPanel->picturePage()->canvas();
+    canvas->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(canvas, &QWidget::customContextMenuRequested, this, [this, canvas](const QPoint &pos) {
+        updateCommandStates();
+        QMenu menu(this);
+        menu.addAction(tr("Insert picture"), this, &MainWindow::insertPicture)
+            ->setEnabled(m_actions->action("acPictureInsert")->isEnabled());
+        menu.addAction(tr("Delete picture"), this, &MainWindow::deletePicture)
+            ->setEnabled(m_actions->action("acPictureDelete")->isEnabled());
+        menu.addAction(tr("Show picture"), this, [this] { m_dataPanel->viewPicture(); })
+            ->setEnabled(m_actions->action("acPictureView")->isEnabled());
+        menu.exec(canvas->mapToGlobal(pos));
+    });
+}
+
+void MainWindow::updatePictureCommands()
+{
+    TdmData *shown = module(m_dataPanel->shownRole());
+    const bool writable = shown && shown->TablesOpen() && !PictureStore(*shown).isReadOnly();
+    const bool showsNode = m_dataPanel->shownRole() >= 0;
+    const NodePicturePage *page = m_dataPanel->picturePage();
+    const auto enable = [this](const char *name, bool on) { m_actions->restrict(name, on); };
+    enable("acPictureInsert", showsNode && writable);
+    // A link whose picture cannot be shown can still be removed.
+    enable("acPictureDelete", page->isLinked() && writable);
+    enable("acPictureView", page->hasPicture() && writable);
+    enable("acPictureOpen", showsNode);
+    const TdmData *current = module(m_role);
+    enable("acPictureManager", current && current->TablesOpen());
+}
+
+void MainWindow::insertPicture()
+{
+    TdmData *db = module(m_dataPanel->shownRole());
+    const NodeRef node = m_dataPanel->shownData().node;
+    if (!db || !node.isValid())
+        return;
+    const int id = PictureCatalogue::choose(this, *db);
+    if (id < 0)
+        return;
+    try {
+        PictureStore(*db).SetPictureLink(node, id);
+    } catch (const OrvantaError &e) {
+        ErrorReport::show(
+            tr("The picture could not be linked to %1: %2").arg(m_dataPanel->shownData().path, e.message()));
+    }
+    m_dataPanel->showNodePicture();
+}
+
+void MainWindow::deletePicture()
+{
+    TdmData *db = module(m_dataPanel->shownRole());
+    const NodeRef node = m_dataPanel->shownData().node;
+    if (!db || !node.isValid() || !MessageBox::confirm(this, tr("Delete picture?")))
+        return;
+    try {
+        PictureStore(*db).removeNodePicture(node);
+        m_dataPanel->forgetMarker();
+    } catch (const OrvantaError &e) {
+        ErrorReport::show(
+            tr("The picture of %1 could not be removed: %2").arg(m_dataPanel->shownData().path, e.message()));
+    }
+    m_dataPanel->showNodePicture();
+}
+
+void MainWindow::pictureManager()
+{
+    if (TdmData *db = module(m_role); db && db->TablesOpen()) {
+        PictureCatalogue::choose(this, *db);
+        m_dataPanel->showNodePicture(); // a picture may have gone or changed
+    }
+}

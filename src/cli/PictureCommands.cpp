@@ -1,0 +1,163 @@
+// orvanta-cli picture ...: bulk loading of plant layouts and drawings into a database,
+// listing and exporting them, and linking them to nodes with their markers.
+#include "base/OrvantaError.h"
+#include "cli/CliCommand.h"
+#include "cli/CliDatabase.h"
+#include "db/TdmData.h"
+#include "db/tree/PictureFormat.h"
+#include "db/tree/PictureStore.h"
+#include "db/tree/TreeContext.h"
+#include "db/tree/TreeNodes.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+int pictureId(const QString &text)
+{
+    bool ok = false;
+    const int id = text.toInt(&ok);
+    if (!ok || id <= 0)
+        throw CliUsageError {QStringLiteral("%1 is not a picture ID").arg(text)};
+    return id;
+}
+
+QString requireDb(QStringList &args)
+{
+    const QString folder = CliArgs::takeOption(args, QStringLiteral("--db"));
+    if (folder.isEmpty())
+        throw CliUsageError {QStringLiteral("--db FOLDER is required")};
+    return folder;
+}
+
+int runAdd(const QStringList &argsIn, CliContext &ctx)
+{
+    QStringList args = argsIn;
+    const QString folder = requireDb(args);
+    const QString name = CliArgs::takeOption(args, QStringLiteral("--name"));
+    CliArgs::expectPositional(args, 1, 100000);
+    if (!name.isEmpty() && args.size() > 1)
+        throw CliUsageError {QStringLiteral("--name names one picture; give one file with it")};
+    TdmData db;
+    openCliDatabase(db, folder);
+    PictureStore store(db);
+    int failed = 0;
+    for (const QString &file : std::as_const(args)) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            ctx.err << cliPrintable(file) << ": cannot be read: " << f.errorString() << '\n';
+            ++failed;
+            continue;
+        }
+        try {
+            const int id = store.addPicture(name.isEmpty() ? QFileInfo(file).completeBaseName() : name, f.readAll());
+            ctx.out << id << '\t' << cliPrintable(store.picture(id)->name) << '\n';
+        } catch (const OrvantaError &e) {
+            ctx.err << cliPrintable(file) << ": " << e.message() << '\n';
+            ++failed;
+        }
+    }
+    return failed ? CliFailure : CliOk;
+}
+
+int runList(const QStringList &argsIn, CliContext &ctx)
+{
+    QStringList args = argsIn;
+    const QString folder = requireDb(args);
+    CliArgs::expectPositional(args, 0, 0);
+    TdmData db;
+    openCliDatabase(db, folder);
+    PictureStore store(db);
+    const QVector<PictureInfo> pictures = store.pictures();
+    for (const PictureInfo &p : pictures) {
+        const QString format = PictureFormats::extension(PictureFormats::recognise(store.pictureData(p.id)));
+        ctx.out << p.id << '\t' << (format.isEmpty() ? QStringLiteral("?") : format) << '\t' << p.bytes << '\t'
+                << store.linkedNodes(p.id).size() << '\t' << cliPrintable(p.name) << '\n';
+    }
+    ctx.err << pictures.size() << " pictures (ID, format, bytes, linked nodes, name)\n";
+    return CliOk;
+}
+
+int runExport(const QStringList &argsIn, CliContext &ctx)
+{
+    QStringList args = argsIn;
+    const QString folder = requireDb(args);
+    CliArgs::expectPositional(args, 2, 2);
+    const int id = pictureId(args[0]);
+    TdmData db;
+    openCliDatabase(db, folder);
+    const QByteArray data = PictureStore(db).pictureData(id);
+    if (data.isEmpty())
+        throw DatabaseError(QStringLiteral("There is no picture %1 in %2").arg(id).arg(folder));
+    const PictureFormat format = PictureFormats::recognise(data);
+    const QString target = format == PictureFormat::Unknown ? args[1] : PictureFormats::withExtension(args[1], format);
+    QSaveFile f(target);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+        throw FileError(QStringLiteral("%1 could not be written: %2").arg(target, f.errorString()), target);
+    ctx.out << target << '\n';
+    return CliOk;
+}
+
+int runLink(const QStringList &argsIn, CliContext &ctx)
+{
+    QStringList args = argsIn;
+    const QString folder = requireDb(args);
+    const QString marker = CliArgs::takeOption(args, QStringLiteral("--marker"));
+    const QString remark = CliArgs::takeOption(args, QStringLiteral("--remark"));
+    CliArgs::expectPositional(args, 2, 2);
+    const int id = pictureId(args[1]);
+    QPoint position;
+    if (!marker.isEmpty()) {
+        const QStringList xy = marker.split(QLatin1Char(','));
+        bool okX = false, okY = false;
+        if (xy.size() == 2)
+            position = QPoint(xy[0].toInt(&okX), xy[1].toInt(&okY));
+        if (!okX || !okY)
+            throw CliUsageError {QStringLiteral("--marker takes X,Y in the picture's pixels")};
+    }
+    TdmData db;
+    openCliDatabase(db, folder);
+    TreeContext tree(db);
+    const NodeRef node = cliNode(tree, args[0]);
+    PictureStore store(db);
+    if (!store.picture(id))
+        throw DatabaseError(QStringLiteral("There is no picture %1 in %2").arg(id).arg(folder));
+    store.SetPictureLink(node, id);
+    if (!marker.isEmpty())
+        store.SetAlarmMarker(node, remark, position.x(), position.y());
+    ctx.out << cliPrintable(TreeNodes(tree).descriptorText(node)) << " -> " << id << '\n';
+    return CliOk;
+}
+
+int runUnlink(const QStringList &argsIn, CliContext &ctx)
+{
+    QStringList args = argsIn;
+    const QString folder = requireDb(args);
+    CliArgs::expectPositional(args, 1, 1);
+    TdmData db;
+    openCliDatabase(db, folder);
+    TreeContext tree(db);
+    const NodeRef node = cliNode(tree, args[0]);
+    PictureStore(db).removeNodePicture(node);
+    ctx.out << cliPrintable(TreeNodes(tree).descriptorText(node)) << ": picture and marker removed\n";
+    return CliOk;
+}
+
+const CliRegistration add({QStringLiteral("picture add"),
+                           QStringLiteral("Load pictures (GIF, JPEG, BMP, ICO, PNG, WMF, EMF) into a database"),
+                           QStringLiteral("--db FOLDER [--name NAME] FILE..."), runAdd});
+const CliRegistration list({QStringLiteral("picture list"), QStringLiteral("List the pictures of a database"),
+                            QStringLiteral("--db FOLDER"), runList});
+const CliRegistration exportCommand({QStringLiteral("picture export"),
+                                     QStringLiteral("Write a picture to a file in its own format"),
+                                     QStringLiteral("--db FOLDER ID FILE"), runExport});
+const CliRegistration link({QStringLiteral("picture link"),
+                            QStringLiteral("Link a picture to a node, optionally with its alarm marker"),
+                            QStringLiteral("--db FOLDER NODE ID [--marker X,Y] [--remark TEXT]"), runLink});
+const CliRegistration unlink({QStringLiteral("picture unlink"),
+                              QStringLiteral("Remove a node's picture and marker (the picture stays)"),
+                              QStringLiteral("--db FOLDER NODE"), runUnlink});
+
+} // namespace

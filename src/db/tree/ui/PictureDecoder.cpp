@@ -1,0 +1,207 @@
+#include "db/tree/ui/PictureDecoder.h"
+
+#include "base/Log.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QtEndian>
+
+#include <emf2svg.h>
+#include <libwmf/api.h>
+#include <libwmf/svg.h>
+
+#include <cstdlib>
+
+namespace {
+
+QString tooLargeNote(QSize size)
+{
+    return QCoreApplication::translate("PictureDecoder", "The picture is too large to show (%1 x %2 pixels).")
+        .arg(size.width())
+        .arg(size.height());
+}
+
+bool tooLarge(QSize size)
+{
+    return qint64(size.width()) * size.height() > PictureDecoder::MaxPixels || size.width() > 32767
+           || size.height() > 32767;
+}
+
+QString formatNote(PictureFormat format)
+{
+    return QCoreApplication::translate("PictureDecoder", "Cannot show this picture format (%1).")
+        .arg(PictureFormats::extension(format).toUpper());
+}
+
+} // namespace
+
+QString PictureDecoder::unknownFormatNote()
+{
+    return QCoreApplication::translate("PictureDecoder", "Cannot show this picture format.");
+}
+
+DecodedPicture PictureDecoder::decode(const QByteArray &bytes)
+{
+    const PictureFormat format = PictureFormats::recognise(bytes);
+    switch (format) {
+    case PictureFormat::Unknown: {
+        DecodedPicture d;
+        d.note = unknownFormatNote();
+        return d;
+    }
+    case PictureFormat::Emf: {
+        QString error;
+        const QByteArray svg = emfToSvg(bytes, &error);
+        // The device size of the header: the picture's own pixels.
+        const QSize size(
+            qFromLittleEndian<qint32>(bytes.constData() + 16) - qFromLittleEndian<qint32>(bytes.constData() + 8) + 1,
+            qFromLittleEndian<qint32>(bytes.constData() + 20) - qFromLittleEndian<qint32>(bytes.constData() + 12) + 1);
+        if (svg.isEmpty()) {
+            Log::append(QStringLiteral("An enhanced metafile could not be converted: %1").arg(error));
+            DecodedPicture d;
+            d.format = format;
+            d.note = formatNote(format);
+            return d;
+        }
+        return decodeSvg(svg, format, size);
+    }
+    case PictureFormat::Wmf: {
+        QString error;
+        QSize size;
+        const QByteArray svg = wmfToSvg(bytes, &size, &error);
+        if (svg.isEmpty()) {
+            Log::append(QStringLiteral("A metafile could not be converted: %1").arg(error));
+            DecodedPicture d;
+            d.format = format;
+            d.note = formatNote(format);
+            return d;
+        }
+        return decodeSvg(svg, format, size);
+    }
+    default:
+        return decodeRaster(bytes, format);
+    }
+}
+
+DecodedPicture PictureDecoder::decodeRaster(const QByteArray &bytes, PictureFormat format)
+{
+    DecodedPicture d;
+    d.format = format;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, PictureFormats::extension(format).toLatin1());
+    reader.setAllocationLimit(AllocationLimitMb);
+    const QSize size = reader.size();
+    if (size.isValid() && tooLarge(size)) {
+        d.note = tooLargeNote(size);
+        return d;
+    }
+    if (!reader.read(&d.image)) {
+        d.image = QImage();
+        d.note = formatNote(format) + QLatin1Char(' ') + reader.errorString();
+    }
+    return d;
+}
+
+DecodedPicture PictureDecoder::decodeSvg(const QByteArray &svg, PictureFormat format, QSize size)
+{
+    DecodedPicture d;
+    d.format = format;
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid()) {
+        d.note = formatNote(format);
+        return d;
+    }
+    if (!size.isValid() || size.isEmpty())
+        size = renderer.defaultSize();
+    if (!size.isValid() || size.isEmpty()) {
+        d.note = formatNote(format);
+        return d;
+    }
+    if (tooLarge(size)) {
+        d.note = tooLargeNote(size);
+        return d;
+    }
+    d.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (d.image.isNull()) {
+        d.note = tooLargeNote(size);
+        return d;
+    }
+    d.image.fill(Qt::white);
+    QPainter p(&d.image);
+    renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    return d;
+}
+
+QByteArray PictureDecoder::emfToSvg(const QByteArray &bytes, QString *error)
+{
+    generatorOptions options {};
+    options.nameSpace = nullptr;
+    options.verbose = false;
+    options.emfplus = true;
+    options.svgDelimiter = true;
+    char *out = nullptr;
+    size_t length = 0;
+    QByteArray copy = bytes; // the library takes a non-const buffer
+    const int ok = emf2svg(copy.data(), size_t(copy.size()), &out, &length, &options);
+    QByteArray svg;
+    if (ok && out)
+        svg = QByteArray(out, qsizetype(length));
+    else
+        *error = QStringLiteral("libemf2svg refused the data");
+    std::free(out);
+    return svg;
+}
+
+QByteArray PictureDecoder::wmfToSvg(const QByteArray &bytes, QSize *size, QString *error)
+{
+    wmfAPI *api = nullptr;
+    wmfAPI_Options options {};
+    options.function = wmf_svg_function;
+    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR;
+    if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
+        if (api)
+            wmf_api_destroy(api);
+        *error = QStringLiteral("libwmf could not be started");
+        return {};
+    }
+    QByteArray copy = bytes;
+    QByteArray svg;
+    wmfD_Rect bbox {};
+    wmf_error_t err = wmf_mem_open(api, reinterpret_cast<unsigned char *>(copy.data()), long(copy.size()));
+    if (err == wmf_E_None)
+        err = wmf_scan(api, 0, &bbox);
+    unsigned int width = 0, height = 0;
+    if (err == wmf_E_None)
+        err = wmf_display_size(api, &width, &height, 96, 96);
+    if (err == wmf_E_None
+        && (width == 0 || height == 0 || tooLarge(QSize(int(qMin(width, 40000u)), int(qMin(height, 40000u))))))
+        err = wmf_E_BadFormat;
+    if (err == wmf_E_None) {
+        wmf_svg_t *ddata = WMF_SVG_GetData(api);
+        ddata->out = wmf_stream_create(api, nullptr);
+        ddata->Description = wmf_strdup(api, "Orvanta");
+        ddata->bbox = bbox;
+        ddata->width = width;
+        ddata->height = height;
+        err = wmf_play(api, 0, &bbox);
+        char *buffer = nullptr;
+        unsigned long length = 0;
+        wmf_stream_destroy(api, ddata->out, &buffer, &length);
+        ddata->out = nullptr;
+        if (err == wmf_E_None && buffer)
+            svg = QByteArray(buffer, qsizetype(length));
+        if (buffer)
+            wmf_free(api, buffer);
+        *size = QSize(int(width), int(height));
+    }
+    if (svg.isEmpty())
+        *error = QStringLiteral("libwmf error %1").arg(int(err));
+    wmf_mem_close(api);
+    wmf_api_destroy(api);
+    return svg;
+}
