@@ -568,6 +568,9 @@ void MainWindow::createActions()
     on("acPrintGeneral", &MainWindow::printGeneralLevel);
     on("acListPrint", &MainWindow::printTree);
     on("acSpectrumCatalogue", &MainWindow::printCatalogue);
+    on("acPrintFreq", [this] { printDefectFrequencies(false); });
+    on("acPrintFreqShort", [this] { printDefectFrequencies(true); });
+    on("acSummaryReport", &MainWindow::openSummaryReport);
     on("acLinearMasks", [this] {
         if (TdmData *db = maskModule())
             LinearMaskList::browse(this, *db);

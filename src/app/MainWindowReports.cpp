@@ -9,6 +9,7 @@
 #include "reports/ui/ShownTreeLines.h"
 #include "views/ui/DataPanel.h"
 #include "views/ui/FftFilterBar.h"
+#include "views/ui/FrequencySettingsWindow.h"
 
 #include <QTreeView>
 
@@ -46,6 +47,24 @@ void MainWindow::printCatalogue()
         return;
     WaitWindowProgress shown(progress());
     PrintCommands::printCatalogue(this, *ctx, nodes, shown);
+}
+
+void MainWindow::printDefectFrequencies(bool shortForm)
+{
+    TreeContext *ctx = treeContext(m_role);
+    const QVector<NodeRef> nodes = batchNodes();
+    if (!ctx || nodes.isEmpty())
+        return;
+    WaitWindowProgress shown(progress());
+    PrintCommands::printDefectFrequencies(this, *ctx, nodes, shown, shortForm);
+}
+
+void MainWindow::openSummaryReport()
+{
+    TreeContext *ctx = treeContext(m_role);
+    const QVector<NodeRef> nodes = batchNodes();
+    if (ctx && !nodes.isEmpty())
+        FrequencySettingsWindow::open(this, *ctx, nodes);
 }
 
 void MainWindow::printTree()

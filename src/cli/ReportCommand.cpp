@@ -11,8 +11,11 @@
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeReader.h"
 #include "meas/CoefficientTables.h"
+#include "reports/BearingStateReport.h"
 #include "reports/ChartReport.h"
 #include "reports/DataTreeReport.h"
+#include "reports/DefectFrequencyReport.h"
+#include "reports/FrequencyPointList.h"
 #include "reports/MeasurementReport.h"
 #include "reports/OverallLevelReport.h"
 #include "reports/SpectrumCatalogueReport.h"
@@ -43,9 +46,22 @@ void addTreeLines(TreeReader &reader, const NodeRef &node, int level, bool isLas
 }
 
 std::unique_ptr<Report> makeReport(ReportKind kind, TreeContext &tree, const QVector<NodeRef> &nodes,
-                                   const ReportOptions &options, const SpectrumCatalogueReport::Options &catalogueIn)
+                                   const ReportOptions &options, const SpectrumCatalogueReport::Options &catalogueIn,
+                                   bool shortForm)
 {
     switch (kind) {
+    case ReportKind::BearingState:
+        return std::make_unique<BearingStateReport>(
+            BearingStateReport::rowsOf(tree, ReportSelection::collect(tree, nodes), readBearingSettings()));
+    case ReportKind::DefectFrequencies: {
+        NullProgress progress;
+        return std::make_unique<DefectFrequencyReport>(
+            DefectFrequencyReport::build(tree, ReportSelection::collect(tree, nodes), shortForm,
+                                         settings().EstimationCriterion, progress),
+            shortForm);
+    }
+    case ReportKind::FrequencySummary:
+        return std::make_unique<FrequencySummaryReport>(FrequencyPointList::gather(tree, nodes).reportData());
     case ReportKind::OverallLevel:
         return std::make_unique<OverallLevelReport>(ReportSelection::collect(tree, nodes));
     case ReportKind::DataTree: {
@@ -100,6 +116,7 @@ int runReportCommand(const QStringList &argsIn, CliContext &ctx)
     const QString average = CliArgs::takeOption(args, QStringLiteral("--average"));
     options.ShowAverageOnly = CliArgs::takeFlag(args, QStringLiteral("--average-only"));
     const QString pdf = CliArgs::takeOption(args, QStringLiteral("--pdf"));
+    const bool shortForm = CliArgs::takeFlag(args, QStringLiteral("--short"));
     SpectrumCatalogueReport::Options catalogue;
     catalogue.coloured = !CliArgs::takeFlag(args, QStringLiteral("--mono"));
     catalogue.colCount = CliArgs::takeOption(args, QStringLiteral("--columns"), QStringLiteral("1")).toInt();
@@ -110,7 +127,7 @@ int runReportCommand(const QStringList &argsIn, CliContext &ctx)
     if (!ReportKinds::fromName(args.first(), &kind))
         throw CliUsageError {
             QStringLiteral("KIND must be fft, third-octave, apfc, balancing, slide-bearing, alignment, "
-                           "overall, chart, tree or catalogue")};
+                           "overall, chart, tree, catalogue, bearing, defects or freq")};
     if (folder.isEmpty() || ids.isEmpty())
         throw CliUsageError {QStringLiteral("--db and at least one --id are needed")};
     if (!filterDb.isEmpty()) {
@@ -148,7 +165,7 @@ int runReportCommand(const QStringList &argsIn, CliContext &ctx)
     CoefficientTables::writeMissingDefaults(ini);
     SetCoefficients(CoefficientTables::fromIni(ini));
 
-    std::unique_ptr<Report> report = makeReport(kind, tree, nodes, options, catalogue);
+    std::unique_ptr<Report> report = makeReport(kind, tree, nodes, options, catalogue, shortForm);
     FontTextMeasurer measurer;
     NullProgress progress;
     int pages = 0;
@@ -168,7 +185,7 @@ int runReportCommand(const QStringList &argsIn, CliContext &ctx)
 const CliRegistration reg({QStringLiteral("report"), QStringLiteral("Write a report of measurements as PDF"),
                            QStringLiteral("KIND --db FOLDER (--id N|PATH)... [--in-db] [--filter-db X "
                                           "[--filter-unit A|V|S]] [--average arithmetic|square [--average-only]] "
-                                          "[--mono] [--columns N] [--pdf FILE]"),
+                                          "[--mono] [--columns N] [--short] [--pdf FILE]"),
                            runReportCommand});
 
 } // namespace

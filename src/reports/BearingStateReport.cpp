@@ -9,6 +9,7 @@
 #include "meas/HeaderLayouts.h"
 #include "meas/LeBytes.h"
 #include "meas/Rounding.h"
+#include "reports/ReportKind.h"
 #include "reports/ReportSelection.h"
 
 namespace {
@@ -102,7 +103,7 @@ QVector<BearingStateReport::Row> BearingStateReport::rowsOf(TreeContext &tree, c
     return rows;
 }
 
-QString BearingStateReport::documentName() const { return reportText(QT_TRANSLATE_NOOP("Reports", "Bearings defects")); }
+QString BearingStateReport::documentName() const { return ReportKinds::title(ReportKind::BearingState); }
 
 bool BearingStateReport::generate(Paginator &p, ProgressReporter &progress)
 {
@@ -113,7 +114,8 @@ bool BearingStateReport::generate(Paginator &p, ProgressReporter &progress)
         if (progress.isCancelled())
             return false;
         p.keepTogether(kRowHeight + 30);
-        p.addHeading(reportText(QT_TRANSLATE_NOOP("Reports", "Object of diagnostic:")) + QLatin1Char(' ') + r.pointName);
+        p.addHeading(reportText(QT_TRANSLATE_NOOP("Reports", "Object of diagnostic:")) + QLatin1Char(' ')
+                     + r.pointName);
         ReportTable t;
         t.columns = {{reportText(QT_TRANSLATE_NOOP("Reports", "Date / time")), 2.2, false},
                      {reportText(QT_TRANSLATE_NOOP("Reports", "N (RPM)")), 1, true},

@@ -5,6 +5,7 @@
 #include "db/tree/TreeReader.h"
 #include "meas/DecodedMeasurement.h"
 #include "meas/ValueTables.h"
+#include "reports/ReportKind.h"
 #include "reports/ReportSelection.h"
 #include "views/DefectCalculator.h"
 #include "views/DefectLevels.h"
@@ -98,8 +99,8 @@ void DefectFrequencyReport::evaluate(Spectrum &s, DefectCalculator &calc, const 
                     continue;
                 const DefectLevels::ReportBand band = DefectLevels::reportBand(type, level);
                 const QString name = QString(7, QLatin1Char(' '))
-                                     + (h == 1 ? QString() : QString::number(h) + QLatin1Char('*'))
-                                     + type.lines[j].name + QStringLiteral(" =");
+                                     + (h == 1 ? QString() : QString::number(h) + QLatin1Char('*')) + type.lines[j].name
+                                     + QStringLiteral(" =");
                 s.lines.append({name, h * hz, level, band.percent, type.dbmText[band.band], false});
             }
         }
@@ -109,10 +110,35 @@ void DefectFrequencyReport::evaluate(Spectrum &s, DefectCalculator &calc, const 
     }
 }
 
+bool DefectFrequencyReport::spectrumOf(const TNodeData &d, const DecodedMeasurement &m, GraphSource &source,
+                                       const QVector<Kind> &kinds, bool shortForm, int criterion, Spectrum *out)
+{
+    Spectrum &s = *out;
+    s.measurementId = d.id();
+    s.name = d.Name;
+    s.path = d.path;
+    for (int q = 0; q < 3; ++q)
+        s.rms[q] = m.rms[q];
+    if (m.integratorState == 2) {
+        MeasurementTable summary = MeasurementTable::summaryData();
+        FillSummaryTable(summary, m, false);
+        s.peakToPeak = summary.rowCount() > 0 ? summary.displayText(0, QStringLiteral("Diff")) : QString();
+    }
+    const std::optional<LinearMask> linear = source.linearMask();
+    s.linesCount = linear ? int(linear->lines.size()) : 0;
+    if (s.linesCount == 0)
+        return false;
+    DefectCalculator calc(presentTypes(kinds));
+    calc.setMeasurement(&m, m.quantity);
+    calc.setSpectrumMask(source.spectrumMask(m.quantity));
+    calc.setLinearMask(linear);
+    evaluate(s, calc, kinds, source.rpm(), criterion, shortForm);
+    return true;
+}
+
 QVector<DefectFrequencyReport::Spectrum> DefectFrequencyReport::build(TreeContext &tree,
-                                                                      const ReportSelection &selection,
-                                                                      bool shortForm, int criterion,
-                                                                      ProgressReporter &progress)
+                                                                      const ReportSelection &selection, bool shortForm,
+                                                                      int criterion, ProgressReporter &progress)
 {
     const QVector<Kind> kinds = kindsOf(LevelTypeStore(tree.module).defectTypes());
     QVector<Spectrum> out;
@@ -126,37 +152,15 @@ QVector<DefectFrequencyReport::Spectrum> DefectFrequencyReport::build(TreeContex
         TNodeData d = selection.entries[index];
         if (!selection.load || !selection.load(d) || !d.measurement)
             continue;
-        const DecodedMeasurement &m = *d.measurement;
-        DatabaseGraphSource source(tree, reader.parentOf(d.node).id, m);
+        DatabaseGraphSource source(tree, reader.parentOf(d.node).id, *d.measurement);
         Spectrum s;
-        s.measurementId = d.id();
-        s.name = d.Name;
-        s.path = d.path;
-        for (int q = 0; q < 3; ++q)
-            s.rms[q] = m.rms[q];
-        if (m.integratorState == 2) {
-            MeasurementTable summary = MeasurementTable::summaryData();
-            FillSummaryTable(summary, m, false);
-            s.peakToPeak = summary.rowCount() > 0 ? summary.displayText(0, QStringLiteral("Diff")) : QString();
-        }
-        const std::optional<LinearMask> linear = source.linearMask();
-        s.linesCount = linear ? int(linear->lines.size()) : 0;
-        if (s.linesCount == 0)
-            continue;
-        DefectCalculator calc(presentTypes(kinds));
-        calc.setMeasurement(&m, m.quantity);
-        calc.setSpectrumMask(source.spectrumMask(m.quantity));
-        calc.setLinearMask(linear);
-        evaluate(s, calc, kinds, source.rpm(), criterion, shortForm);
-        out << s;
+        if (spectrumOf(d, *d.measurement, source, kinds, shortForm, criterion, &s))
+            out << s;
     }
     return out;
 }
 
-QString DefectFrequencyReport::documentName() const
-{
-    return reportText(QT_TRANSLATE_NOOP("Reports", "Characteristic frequencies FFT spectrum"));
-}
+QString DefectFrequencyReport::documentName() const { return ReportKinds::title(ReportKind::DefectFrequencies); }
 
 bool DefectFrequencyReport::generate(Paginator &p, ProgressReporter &progress)
 {
@@ -169,21 +173,22 @@ bool DefectFrequencyReport::generate(Paginator &p, ProgressReporter &progress)
         p.keepTogether(60);
         if (s.linesCount > 0) {
             p.addHeading(reportText(QT_TRANSLATE_NOOP("Reports", "Path:")) + QLatin1Char(' ') + s.path);
-            p.addText(reportText(QT_TRANSLATE_NOOP("Reports", "Spectrum:")) + QLatin1Char(' ') + s.name, ReportFont::Bold);
+            p.addText(reportText(QT_TRANSLATE_NOOP("Reports", "Spectrum:")) + QLatin1Char(' ') + s.name,
+                      ReportFont::Bold);
         }
         p.addText(QStringLiteral("rms(A): %1    rms(V): %2    rms(S): %3    %4 %5")
                       .arg(QString::number(s.rms[0], 'f', 3), QString::number(s.rms[1], 'f', 3),
-                           QString::number(s.rms[2], 'f', 3),
-                           reportText(QT_TRANSLATE_NOOP("Reports", "Amplitude:")), s.peakToPeak));
+                           QString::number(s.rms[2], 'f', 3), reportText(QT_TRANSLATE_NOOP("Reports", "Amplitude:")),
+                           s.peakToPeak));
         ReportTable t;
-        t.columns = {{reportText(QT_TRANSLATE_NOOP("Reports", "Defect")), 3, false},
+        t.columns = {{reportText(QT_TRANSLATE_NOOP("Reports", "Defect")), 3.2, false},
                      {reportText(QT_TRANSLATE_NOOP("Reports", "Frequency")), 1, true},
                      {reportText(QT_TRANSLATE_NOOP("Reports", "Amplitude")), 1, true},
-                     {reportText(QT_TRANSLATE_NOOP("Reports", "Threshold exceeding (%)   Advice")), 5, false}};
+                     {reportText(QT_TRANSLATE_NOOP("Reports", "Threshold exceeding (%)   Advice")), 6, false}};
         for (const Line &l : s.lines) {
             const QString percent = l.percent >= 0 ? QString::number(l.percent) + QStringLiteral("%   ")
-                                    : l.kind   ? QString()
-                                               : QStringLiteral("-   ");
+                                    : l.kind       ? QString()
+                                                   : QStringLiteral("-   ");
             t.addRow({l.name, l.kind ? QString() : QString::number(l.hz, 'f', 2), QString::number(l.level, 'f', 2),
                       percent + l.advice},
                      l.kind);

@@ -6,6 +6,8 @@
 #include <QVector>
 
 class DefectCalculator;
+class GraphSource;
+struct TNodeData;
 struct DecodedMeasurement;
 struct ReportSelection;
 struct TreeContext;
@@ -42,8 +44,7 @@ public:
     };
     static constexpr int KindCount = 11;
 
-    DefectFrequencyReport(QVector<Spectrum> spectra, bool shortForm)
-        : m_spectra(std::move(spectra)), m_short(shortForm)
+    DefectFrequencyReport(QVector<Spectrum> spectra, bool shortForm) : m_spectra(std::move(spectra)), m_short(shortForm)
     {}
 
     static QVector<Kind> kindsOf(const QVector<LevelType> &defectTypes);
@@ -57,6 +58,10 @@ public:
     // The rotation frequency for kind index i of the calculator: within 3 % of f0, the
     // one where the kind's level is highest (the later on a tie), stepping one line width.
     static double rotationFrequency(DefectCalculator &calc, int i, double f0);
+    // One spectrum evaluated with its point's data from source (speed, masks); false when
+    // the point has no linear mask with lines (the spectrum is then left out).
+    static bool spectrumOf(const TNodeData &node, const DecodedMeasurement &m, GraphSource &source,
+                           const QVector<Kind> &kinds, bool shortForm, int criterion, Spectrum *out);
     // The spectra of the selection that have a linear mask with lines, evaluated.
     static QVector<Spectrum> build(TreeContext &tree, const ReportSelection &selection, bool shortForm, int criterion,
                                    ProgressReporter &progress);

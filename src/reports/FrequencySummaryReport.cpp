@@ -1,13 +1,11 @@
 #include "reports/FrequencySummaryReport.h"
 
 #include "base/ProgressReporter.h"
-#include "db/tree/TreeContext.h"
-#include "db/tree/TreeReader.h"
 #include "meas/DecodedMeasurement.h"
 #include "meas/HeaderLayouts.h"
 #include "meas/LeBytes.h"
 #include "meas/MeasTexts.h"
-#include "reports/ReportSelection.h"
+#include "reports/ReportKind.h"
 #include "views/SpectrumLevel.h"
 
 namespace {
@@ -25,8 +23,8 @@ QString spacingText(double hz)
 
 QString mark(int percent)
 {
-    const QString word = percent > 10 ? reportText(QT_TRANSLATE_NOOP("Reports", "yes"))
-                                      : reportText(QT_TRANSLATE_NOOP("Reports", "no"));
+    const QString word =
+        percent > 10 ? reportText(QT_TRANSLATE_NOOP("Reports", "yes")) : reportText(QT_TRANSLATE_NOOP("Reports", "no"));
     return QStringLiteral("%1(%2%)").arg(word).arg(percent);
 }
 
@@ -119,43 +117,7 @@ FrequencySummaryReport::Point FrequencySummaryReport::evaluate(const QString &na
     return point;
 }
 
-QVector<FrequencySummaryReport::Point> FrequencySummaryReport::build(TreeContext &tree, const QVector<int> &pointIds,
-                                                                     const ReportSelection &selection)
-{
-    TreeReader reader(tree.module);
-    QVector<int> ids = pointIds;
-    QVector<int> parents(selection.entries.size());
-    for (int i = 0; i < selection.entries.size(); ++i) {
-        parents[i] = reader.parentOf(selection.entries[i].node).id;
-        if (!ids.contains(parents[i]))
-            ids << parents[i];
-    }
-    QVector<Point> points;
-    for (int id : ids) {
-        TreeRow row;
-        if (!reader.read({NodeLevel::Point, id}, &row))
-            continue;
-        FrequencySettings settings = FrequencySettings::load(tree, id);
-        settings.applyRotation(FrequencySettings::frequencyOfRpm(settings.rpm),
-                               reportText(QT_TRANSLATE_NOOP("Reports", "rotating")));
-        QVector<TNodeData> loaded;
-        for (int i = 0; i < selection.entries.size(); ++i) {
-            TNodeData d = selection.entries[i];
-            if (parents[i] == id && selection.load && selection.load(d) && d.measurement)
-                loaded << d;
-        }
-        QVector<const DecodedMeasurement *> measurements;
-        for (const TNodeData &d : loaded)
-            measurements << d.measurement.get();
-        points << evaluate(row.name, settings, measurements);
-    }
-    return points;
-}
-
-QString FrequencySummaryReport::documentName() const
-{
-    return reportText(QT_TRANSLATE_NOOP("Reports", "Summary report"));
-}
+QString FrequencySummaryReport::documentName() const { return ReportKinds::title(ReportKind::FrequencySummary); }
 
 bool FrequencySummaryReport::generate(Paginator &p, ProgressReporter &progress)
 {

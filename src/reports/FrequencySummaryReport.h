@@ -8,8 +8,6 @@
 #include <QVector>
 
 struct DecodedMeasurement;
-struct ReportSelection;
-struct TreeContext;
 
 // The summary report: per point and per list of its characteristic-frequency settings,
 // the level of each selected spectrum at each active frequency with the weight of its
@@ -49,9 +47,6 @@ public:
     // (decoded and calculated; templates are skipped), in the order given.
     static Point evaluate(const QString &name, const FrequencySettings &settings,
                           const QVector<const DecodedMeasurement *> &measurements);
-    // The points at or above the selection's measurements and the selected points, each
-    // with its stored settings and its selected measurements.
-    static QVector<Point> build(TreeContext &tree, const QVector<int> &pointIds, const ReportSelection &selection);
 
     QString documentName() const override;
     bool generate(Paginator &paginator, ProgressReporter &progress) override;

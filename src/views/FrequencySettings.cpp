@@ -7,9 +7,9 @@
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeReader.h"
 #include "meas/DecodedMeasurement.h"
-#include "views/GraphSource.h"
 #include "meas/LeBytes.h"
 #include "meas/Rounding.h"
+#include "views/GraphSource.h"
 
 double roundTo3(double x) { return Rounding::halfEven(x * 1000) / 1000; }
 
@@ -164,8 +164,8 @@ FrequencySettings FrequencySettings::load(TreeContext &tree, int pointId, bool *
 {
     const QString id = QString::fromLatin1(ReportId);
     QByteArray data;
-    const bool stored = ReportNodeData::ReadReportNodeData(tree.module, id, NodeLevel::Point, pointId, &data,
-                                                           FirstReadSize);
+    const bool stored =
+        ReportNodeData::ReadReportNodeData(tree.module, id, NodeLevel::Point, pointId, &data, FirstReadSize);
     // The first read tells the counts; the record is read again whole when it has more rows.
     if (stored && recordSize(data) > data.size())
         ReportNodeData::ReadReportNodeData(tree.module, id, NodeLevel::Point, pointId, &data, recordSize(data));

@@ -12,12 +12,12 @@ struct TreeContext;
 struct FrequencyRow {
     enum Origin { User = 0, Rotation = 1, Bearing = 2 };
 
-    QString description; // at most 50 characters are stored
+    QString description;  // at most 50 characters are stored
     double frequency = 0; // Hz
     bool active = true;
-    int harmonics = 0;    // 0 or 2..255 once normalised
-    int subharmonics = 0; // 0 or 2..255 once normalised
-    int sidebands = 0;    // 0 or 1..255 once normalised
+    int harmonics = 0;          // 0 or 2..255 once normalised
+    int subharmonics = 0;       // 0 or 2..255 once normalised
+    int sidebands = 0;          // 0 or 1..255 once normalised
     double sidebandSpacing = 0; // Hz
     int origin = User;
     double coefficient = 0; // bearing rows: frequency = coefficient x rotation frequency
@@ -45,9 +45,8 @@ struct FrequencySettings {
     // Record layout.
     static constexpr int RpmOffset = 0, BearingOffset = 4, CountsOffset = 8, PrintOffset = 16, HeaderSize = 37;
     static constexpr int RowSize = 88;
-    static constexpr int RowFrequency = 0, RowDescription = 4, DescriptionMax = 50, RowActive = 55,
-                         RowHarmonics = 56, RowSubharmonics = 57, RowSidebands = 58, RowSpacing = 59,
-                         RowOrigin = 63, RowCoefficient = 64;
+    static constexpr int RowFrequency = 0, RowDescription = 4, DescriptionMax = 50, RowActive = 55, RowHarmonics = 56,
+                         RowSubharmonics = 57, RowSidebands = 58, RowSpacing = 59, RowOrigin = 63, RowCoefficient = 64;
     // What a reader takes first to learn the counts (the header and one row).
     static constexpr int FirstReadSize = HeaderSize + RowSize;
     static constexpr const char *ReportId = "rptfreq";

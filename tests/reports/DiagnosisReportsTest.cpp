@@ -71,10 +71,10 @@ TEST(BearingDiagnosis, ClassesColoursAndBarsAtTheThresholds)
     const Case cases[] = {
         {-5, 1, BearingDiagnosis::AsDesigned, 0}, {0, 1, BearingDiagnosis::Green, 0},
         {5, 1, BearingDiagnosis::Green, 0.5},     {10, 2, BearingDiagnosis::Yellow, 0},
-        {20, 3, BearingDiagnosis::Red, 0},        // equal to B2: class 3, red
-        {30, 3, BearingDiagnosis::Red, 1},        // equal to B3: still class 3
-        {35, 4, BearingDiagnosis::Red, 0.5},      // class 4: value over 70
-        {200, 4, BearingDiagnosis::Red, 1},       // never above the frame
+        {20, 3, BearingDiagnosis::Red, 0},   // equal to B2: class 3, red
+        {30, 3, BearingDiagnosis::Red, 1},   // equal to B3: still class 3
+        {35, 4, BearingDiagnosis::Red, 0.5}, // class 4: value over 70
+        {200, 4, BearingDiagnosis::Red, 1},  // never above the frame
     };
     for (const Case &c : cases) {
         EXPECT_EQ(BearingDiagnosis::classOf(c.value, t), c.cls) << c.value;
@@ -137,7 +137,8 @@ TEST(BearingDiagnosis, PointTypeThenBearingTypeOneThenTheSettings)
 
 TEST(DefectFrequencyReport, KindsCarryThresholdsAndShortAndFullForms)
 {
-    QVector<LevelType> types {defect(1, QStringLiteral("Outer"), 10, 20, 30), defect(3, QStringLiteral("Third"), 5, 6, 7)};
+    QVector<LevelType> types {defect(1, QStringLiteral("Outer"), 10, 20, 30),
+                              defect(3, QStringLiteral("Third"), 5, 6, 7)};
     types[1].lines = {{QStringLiteral("Fin"), QStringLiteral("[Fin]"), 0}};
     const QVector<DefectFrequencyReport::Kind> kinds = DefectFrequencyReport::kindsOf(types);
     ASSERT_EQ(kinds.size(), 11);

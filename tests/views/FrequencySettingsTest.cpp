@@ -43,9 +43,9 @@ TEST(FrequencySettings, RoundTripRoundsAndCutsAndCountsFollowTheEditingRules)
     s.printBearing = true;
     FrequencyRow r = row(12.34567);
     r.description = QString(60, QLatin1Char('x'));
-    r.harmonics = 1;   // stored and shown as none
+    r.harmonics = 1; // stored and shown as none
     r.subharmonics = 3;
-    r.sidebands = 1;   // stays 1
+    r.sidebands = 1; // stays 1
     r.sidebandSpacing = 0.0125;
     r.active = false;
     s.lists[3] << r << row(5, FrequencyRow::Bearing, 3.5);
@@ -80,7 +80,7 @@ TEST(FrequencySettings, ShortRecordGivesTheCompleteRowsOnly)
         int rows;
         bool complete;
     };
-    const Case cases[] = {{0, 0, false}, {20, 0, false}, {37, 0, false}, {124, 0, false},
+    const Case cases[] = {{0, 0, false},   {20, 0, false},  {37, 0, false},  {124, 0, false},
                           {125, 1, false}, {212, 1, false}, {300, 2, false}, {301, 3, true}};
     for (const Case &c : cases) {
         bool complete = true;
@@ -147,8 +147,8 @@ TEST(SpectrumLevel, NearestLineAndItsNeighboursAtTheEnds)
     };
     const Case cases[] = {
         {3.1, std::sqrt(4 + 9 + 16.0)},
-        {99, std::sqrt(16 + 64.0)}, // beyond the last line: the last and its lower neighbour
-        {-5, std::sqrt(1 + 4.0)},   // below the first line: lines 1 and 2
+        {99, std::sqrt(16 + 64.0)},    // beyond the last line: the last and its lower neighbour
+        {-5, std::sqrt(1 + 4.0)},      // below the first line: lines 1 and 2
         {2.5, std::sqrt(1 + 4 + 9.0)}, // a tie takes the lower line
     };
     for (const Case &c : cases)
@@ -163,7 +163,7 @@ TEST(SpectrumLevel, PercentagesOfHarmonicsSubharmonicsAndSidebands)
         x << j;
         y << 0;
     }
-    y[9] = 1;   // 10 Hz
+    y[9] = 1;    // 10 Hz
     y[19] = 0.5; // 20 Hz
     y[4] = 0.25; // 5 Hz
     y[11] = 0.2; // 12 Hz
@@ -189,11 +189,10 @@ TEST(DefectLevels, ReportBandAtTheThresholdsAndZeroDivisors)
         int band, percent;
     };
     const Case cases[] = {
-        {10, 20, 30, 5, 0, 50},    {10, 20, 30, 10, 0, 100}, {10, 20, 30, 20, 1, 100},
-        {10, 20, 30, 25, 2, 150},  {10, 20, 30, 30, 2, 200}, {10, 20, 30, 60, 3, 50},
-        {0, 20, 30, 0, 0, -1},     // T1 = 0
-        {10, 10, 30, 15, 2, -1},   // T2 = T1
-        {10, 100, 120, 130, 3, -1}, // T2 = 100
+        {10, 20, 30, 5, 0, 50},     {10, 20, 30, 10, 0, 100}, {10, 20, 30, 20, 1, 100}, {10, 20, 30, 25, 2, 150},
+        {10, 20, 30, 30, 2, 200},   {10, 20, 30, 60, 3, 50},  {0, 20, 30, 0, 0, -1}, // T1 = 0
+        {10, 10, 30, 15, 2, -1},                                                     // T2 = T1
+        {10, 100, 120, 130, 3, -1},                                                  // T2 = 100
     };
     for (const Case &c : cases) {
         LevelType t;
