@@ -5,8 +5,8 @@
 #include "meas/ValueTables.h"
 #include "reports/MeasurementReport.h"
 #include "reports/ReportSelection.h"
-#include "views/FrequencySettings.h"
 #include "support/TempHome.h"
+#include "views/FrequencySettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -260,10 +260,11 @@ TEST_F(ReportCommand, BearingDefectsAndSummaryReports)
         EXPECT_TRUE(bearing.contains(QString::fromUtf8(text))) << text << bearing.toStdString();
 
     int fullPages = 0, shortPages = 0;
-    const QString full = report({QStringLiteral("defects"), QStringLiteral("--id"), QString::fromUtf8(kMotor)}, &fullPages);
-    const QString brief = report({QStringLiteral("defects"), QStringLiteral("--short"), QStringLiteral("--id"),
-                                  QString::fromUtf8(kMotor)},
-                                 &shortPages);
+    const QString full =
+        report({QStringLiteral("defects"), QStringLiteral("--id"), QString::fromUtf8(kMotor)}, &fullPages);
+    const QString brief = report(
+        {QStringLiteral("defects"), QStringLiteral("--short"), QStringLiteral("--id"), QString::fromUtf8(kMotor)},
+        &shortPages);
     for (const QString &text : {full, brief}) {
         EXPECT_TRUE(text.contains(QStringLiteral("Characteristic frequencies FFT spectrum")));
         EXPECT_TRUE(text.contains(QStringLiteral("Threshold exceeding (%)")));
@@ -289,11 +290,11 @@ TEST_F(ReportCommand, BearingDefectsAndSummaryReports)
         s.lists[1].clear();
         s.save(module, 2);
     }
-    const QString summary =
-        report({QStringLiteral("freq"), QStringLiteral("--id"), QString::fromUtf8(kMotor), QStringLiteral("--id"), pump});
-    for (const char *text : {"Summary report", "Motor DE horizontal", "Rotation frequency", "1485 rot/min",
-                             "(24.750 Hz)", "Blade pass", "rotating", "harmonics (3)", "08.01.2024 09:20:00",
-                             "dBm/dBc", "25/18"})
+    const QString summary = report(
+        {QStringLiteral("freq"), QStringLiteral("--id"), QString::fromUtf8(kMotor), QStringLiteral("--id"), pump});
+    for (const char *text :
+         {"Summary report", "Motor DE horizontal", "Rotation frequency", "1485 rot/min", "(24.750 Hz)", "Blade pass",
+          "rotating", "harmonics (3)", "08.01.2024 09:20:00", "dBm/dBc", "25/18"})
         EXPECT_TRUE(summary.contains(QString::fromUtf8(text))) << text << summary.toStdString();
 
     QFile ini(home.file(QStringLiteral("Orvanta.ini")));
