@@ -80,6 +80,7 @@ FrequencySettingsWindow::FrequencySettingsWindow(TreeContext &tree, FrequencyPoi
     m_points = new QTableWidget(0, 4, this);
     m_points->setObjectName(QStringLiteral("grdPoints"));
     m_points->setHorizontalHeaderLabels({tr("Point"), tr("Rot/Min"), tr("Frequency, Hz"), tr("Bearing type")});
+    m_points->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_points->horizontalHeader()->setSectionResizeMode(PointName, QHeaderView::Stretch);
     m_points->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_points->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -115,6 +116,7 @@ FrequencySettingsWindow::FrequencySettingsWindow(TreeContext &tree, FrequencyPoi
         auto *t = new QTableWidget(0, ColumnCount, page);
         t->setObjectName(QStringLiteral("grdList%1").arg(list));
         t->setHorizontalHeaderLabels(headings);
+        t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         t->horizontalHeader()->setSectionResizeMode(Description, QHeaderView::Stretch);
         t->horizontalHeader()->setSectionsClickable(true);
         connect(t->horizontalHeader(), &QHeaderView::sectionClicked, this, &FrequencySettingsWindow::columnClicked);
