@@ -47,7 +47,7 @@ void addTreeLines(TreeReader &reader, const NodeRef &node, int level, bool isLas
 
 std::unique_ptr<Report> makeReport(ReportKind kind, TreeContext &tree, const QVector<NodeRef> &nodes,
                                    const ReportOptions &options, const SpectrumCatalogueReport::Options &catalogueIn,
-                                   bool shortForm)
+                                   bool shortForm, QStringList *warnings)
 {
     switch (kind) {
     case ReportKind::BearingState:
@@ -60,8 +60,15 @@ std::unique_ptr<Report> makeReport(ReportKind kind, TreeContext &tree, const QVe
                                          settings().EstimationCriterion, progress),
             shortForm);
     }
-    case ReportKind::FrequencySummary:
-        return std::make_unique<FrequencySummaryReport>(FrequencyPointList::gather(tree, nodes).reportData());
+    case ReportKind::FrequencySummary: {
+        const FrequencyPointList points = FrequencyPointList::gather(tree, nodes);
+        for (const FrequencyPointList::Point &p : points.points)
+            if (p.incomplete)
+                *warnings << QStringLiteral("The report settings of point \"%1\" end before their last row; the rows "
+                                            "that are complete are printed.")
+                                 .arg(p.name);
+        return std::make_unique<FrequencySummaryReport>(points.reportData());
+    }
     case ReportKind::OverallLevel:
         return std::make_unique<OverallLevelReport>(ReportSelection::collect(tree, nodes));
     case ReportKind::DataTree: {
@@ -165,7 +172,10 @@ int runReportCommand(const QStringList &argsIn, CliContext &ctx)
     CoefficientTables::writeMissingDefaults(ini);
     SetCoefficients(CoefficientTables::fromIni(ini));
 
-    std::unique_ptr<Report> report = makeReport(kind, tree, nodes, options, catalogue, shortForm);
+    QStringList warnings;
+    std::unique_ptr<Report> report = makeReport(kind, tree, nodes, options, catalogue, shortForm, &warnings);
+    for (const QString &w : warnings)
+        ctx.err << w << '\n';
     FontTextMeasurer measurer;
     NullProgress progress;
     int pages = 0;

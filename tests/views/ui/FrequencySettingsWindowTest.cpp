@@ -2,6 +2,7 @@
 #include "base/Settings.h"
 #include "base/ui/ErrorReport.h"
 #include "db/TdmData.h"
+#include "db/tree/ReportNodeData.h"
 #include "db/tree/TreeContext.h"
 #include "meas/CoefficientTables.h"
 #include "reports/FrequencyPointList.h"
@@ -209,6 +210,31 @@ private Q_SLOTS:
         w.reject();
         QVERIFY(!w.isVisible());
         QVERIFY(!demo.points().points[0].settings.printBearing);
+    }
+
+    // A bearing that no longer exists clears the name and keeps the rows; a record cut
+    // short shows the rows that are complete.
+    void missingBearingAndShortRecord()
+    {
+        Demo demo(*m_home);
+        FrequencySettings s;
+        s.rpm = 600;
+        s.bearingId = 9999;
+        FrequencyRow bearingRow;
+        bearingRow.description = QStringLiteral("gone bearing");
+        bearingRow.frequency = 35;
+        bearingRow.origin = FrequencyRow::Bearing;
+        bearingRow.coefficient = 3.5;
+        s.lists[1] << bearingRow << bearingRow;
+        ReportNodeData::CopyReportNodeData(demo.module, {QStringLiteral("rptfreq"), NodeLevel::Point, 1,
+                                                         s.encode().left(FrequencySettings::HeaderSize + 100)});
+        const FrequencyPointList points = demo.points();
+        QVERIFY(points.points[0].incomplete);
+        QVERIFY(points.points[0].bearingName.isEmpty());
+        FrequencySettingsWindow w(demo.ctx, points);
+        QCOMPARE(cell(w.pointsTable(), 0, FrequencySettingsWindow::BearingName), QString());
+        QCOMPARE(w.listTable(1)->rowCount(), 2); // one bearing row and the rotation row
+        QCOMPARE(cell(w.listTable(1), 0, FrequencySettingsWindow::Description), QStringLiteral("gone bearing"));
     }
 
     void printShowsTheSummaryReport()
