@@ -1727,6 +1727,133 @@ There isn`t a selected node.</source>
     </message>
 </context>
 <context>
+    <name>FrequencySettingsWindow</name>
+    <message>
+        <source>yes</source>
+        <translation>да</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>нет</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>нет</translation>
+    </message>
+    <message>
+        <source>Report settings</source>
+        <translation>Настройки отчёта</translation>
+    </message>
+    <message>
+        <source>Save the changes</source>
+        <translation>Сохранить изменения</translation>
+    </message>
+    <message>
+        <source>Print a report</source>
+        <translation>Печать отчёта</translation>
+    </message>
+    <message>
+        <source>Insert frequencies from bearing parameters</source>
+        <translation>Вставить частоты по параметрам подшипника</translation>
+    </message>
+    <message>
+        <source>Insert frequencies from bearing parameters for all measurement types</source>
+        <translation>Вставить частоты по параметрам подшипника для всех типов измерений</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Выход</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Точка</translation>
+    </message>
+    <message>
+        <source>Rot/Min</source>
+        <translation>Об/мин</translation>
+    </message>
+    <message>
+        <source>Frequency, Hz</source>
+        <translation>Частота, Гц</translation>
+    </message>
+    <message>
+        <source>Bearing type</source>
+        <translation>Тип подшипника</translation>
+    </message>
+    <message>
+        <source>Clear the bearing</source>
+        <translation>Убрать подшипник</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Описание</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Вкл</translation>
+    </message>
+    <message>
+        <source>Harmonics</source>
+        <translation>Гармоники</translation>
+    </message>
+    <message>
+        <source>Subharmonics</source>
+        <translation>Субгармоники</translation>
+    </message>
+    <message>
+        <source>Modulations</source>
+        <translation>Модуляции</translation>
+    </message>
+    <message>
+        <source>Mod. frequency, Hz</source>
+        <translation>Частота модуляции, Гц</translation>
+    </message>
+    <message>
+        <source>Add a row</source>
+        <translation>Добавить строку</translation>
+    </message>
+    <message>
+        <source>Delete the row</source>
+        <translation>Удалить строку</translation>
+    </message>
+    <message>
+        <source>print</source>
+        <translation>печатать</translation>
+    </message>
+    <message>
+        <source>The report settings of point "%1" end before their last row; the rows that are complete are shown.</source>
+        <translation>Настройки отчёта точки "%1" обрываются до последней строки; показаны полные строки.</translation>
+    </message>
+    <message>
+        <source>Frequency value must be defined!</source>
+        <translation>Значение частоты должно быть задано!</translation>
+    </message>
+    <message>
+        <source>Input value for whole column</source>
+        <translation>Ввод значения для всего столбца</translation>
+    </message>
+    <message>
+        <source>Value for column '%1'</source>
+        <translation>Значение для столбца '%1'</translation>
+    </message>
+    <message>
+        <source>The point has no bearing type: choose one first.</source>
+        <translation>У точки нет типа подшипника: сначала выберите его.</translation>
+    </message>
+    <message>
+        <source>Replace the frequencies taken from the bearing?</source>
+        <translation>Заменить частоты, взятые из подшипника?</translation>
+    </message>
+    <message>
+        <source>Delete the row "%1"?</source>
+        <translation>Удалить строку "%1"?</translation>
+    </message>
+    <message>
+        <source>Do you want to save changes before close!</source>
+        <translation>Сохранить изменения перед закрытием!</translation>
+    </message>
+</context>
+<context>
     <name>GraphDefectTools</name>
     <message>
         <source>Defect type</source>
@@ -1963,10 +2090,6 @@ There isn`t a selected node.</source>
     <message>
         <source>Measurements</source>
         <translation>Измерения</translation>
-    </message>
-    <message>
-        <source>Printed with the reports, which this version does not have yet.</source>
-        <translation>Печатается отчётами, которых в этой версии ещё нет.</translation>
     </message>
     <message>
         <source>Characteristic frequencies</source>
@@ -4792,6 +4915,174 @@ Are you sure you want remove finally the deleted nodes?</source>
     <message>
         <source>Point</source>
         <translation>Точка</translation>
+    </message>
+    <message>
+        <source>Good state of bearing.</source>
+        <translation>Хорошее состояние подшипника.</translation>
+    </message>
+    <message>
+        <source>The generation of defects of bearing.</source>
+        <translation>Зарождение дефектов подшипника.</translation>
+    </message>
+    <message>
+        <source>Significant defects.</source>
+        <translation>Значительные дефекты.</translation>
+    </message>
+    <message>
+        <source>Strong defects of bearing. The Risk of damage.</source>
+        <translation>Сильные дефекты подшипника. Риск разрушения.</translation>
+    </message>
+    <message>
+        <source>Good state of lubrication.</source>
+        <translation>Хорошее состояние смазки.</translation>
+    </message>
+    <message>
+        <source>Satisfactory condition of lubrication.</source>
+        <translation>Удовлетворительное состояние смазки.</translation>
+    </message>
+    <message>
+        <source>Partial additive of lubrication.</source>
+        <translation>Частичная добавка смазки.</translation>
+    </message>
+    <message>
+        <source>Lubrication is absent or hard.</source>
+        <translation>Смазка отсутствует или затвердела.</translation>
+    </message>
+    <message>
+        <source>Full change of lubrication.</source>
+        <translation>Полная замена смазки.</translation>
+    </message>
+    <message>
+        <source>- good;</source>
+        <translation>- хорошо;</translation>
+    </message>
+    <message>
+        <source>- satisfactory;</source>
+        <translation>- удовлетворительно;</translation>
+    </message>
+    <message>
+        <source>- bad;</source>
+        <translation>- плохо;</translation>
+    </message>
+    <message>
+        <source>- dangerous.</source>
+        <translation>- опасно.</translation>
+    </message>
+    <message>
+        <source>Object of diagnostic:</source>
+        <translation>Объект диагностики:</translation>
+    </message>
+    <message>
+        <source>Date / time</source>
+        <translation>Дата / время</translation>
+    </message>
+    <message>
+        <source>N (RPM)</source>
+        <translation>N (об/мин)</translation>
+    </message>
+    <message>
+        <source>Inner bear dia (D)</source>
+        <translation>Внутр. диаметр подш. (D)</translation>
+    </message>
+    <message>
+        <source>Init level (dBi)</source>
+        <translation>Нач. уровень (dBi)</translation>
+    </message>
+    <message>
+        <source>Bearing</source>
+        <translation>Подшипник</translation>
+    </message>
+    <message>
+        <source>Lubri cation</source>
+        <translation>Смаз ка</translation>
+    </message>
+    <message>
+        <source>Results of diagnostics, recomendations</source>
+        <translation>Результаты диагностики, рекомендации</translation>
+    </message>
+    <message>
+        <source>Indications: </source>
+        <translation>Обозначения: </translation>
+    </message>
+    <message>
+        <source>Path:</source>
+        <translation>Путь:</translation>
+    </message>
+    <message>
+        <source>Spectrum:</source>
+        <translation>Спектр:</translation>
+    </message>
+    <message>
+        <source>Amplitude:</source>
+        <translation>Амплитуда:</translation>
+    </message>
+    <message>
+        <source>Defect</source>
+        <translation>Дефект</translation>
+    </message>
+    <message>
+        <source>Frequency</source>
+        <translation>Частота</translation>
+    </message>
+    <message>
+        <source>Amplitude</source>
+        <translation>Амплитуда</translation>
+    </message>
+    <message>
+        <source>Threshold exceeding (%)   Advice</source>
+        <translation>Превышение порога (%)   Рекомендация</translation>
+    </message>
+    <message>
+        <source>rotating</source>
+        <translation>оборотная</translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>да</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>нет</translation>
+    </message>
+    <message>
+        <source>dBm/dBc</source>
+        <translation>dBm/dBc</translation>
+    </message>
+    <message>
+        <source>harmonics (%1)</source>
+        <translation>гармоники (%1)</translation>
+    </message>
+    <message>
+        <source>subharmonics (%1)</source>
+        <translation>субгармоники (%1)</translation>
+    </message>
+    <message>
+        <source>modulation (%1%2; %3)</source>
+        <translation>модуляция (%1%2; %3)</translation>
+    </message>
+    <message>
+        <source>Rotation frequency</source>
+        <translation>Частота вращения</translation>
+    </message>
+    <message>
+        <source>rot/min</source>
+        <translation>об/мин</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Дата</translation>
+    </message>
+    <message>
+        <source>Bearings defects</source>
+        <translation>Дефекты подшипников</translation>
+    </message>
+    <message>
+        <source>Characteristic frequencies FFT spectrum</source>
+        <translation>Характерные частоты БПФ спектра</translation>
+    </message>
+    <message>
+        <source>Summary report</source>
+        <translation>Сводный отчет</translation>
     </message>
 </context>
 <context>

@@ -582,6 +582,9 @@ void MainWindow::createActions()
     on("acListPrint", &MainWindow::printTree);
     on("acSpectrumCatalogue", &MainWindow::printCatalogue);
     on("acExcel", &MainWindow::exportToExcel);
+    on("acPrintFreq", [this] { printDefectFrequencies(false); });
+    on("acPrintFreqShort", [this] { printDefectFrequencies(true); });
+    on("acSummaryReport", &MainWindow::openSummaryReport);
     on("acLinearMasks", [this] {
         if (TdmData *db = maskModule())
             LinearMaskList::browse(this, *db);

@@ -146,6 +146,10 @@ public:
     void printTree();
     void printCatalogue();
     void exportToExcel();
+    // The characteristic-frequency report of the marked spectra; the "Report settings"
+    // window of the marked points and measurements.
+    void printDefectFrequencies(bool shortForm);
+    void openSummaryReport();
     // Places what was read into the role's database under its selected node.
     void PlaceReadData(int role);
     ReadState &readState() { return *m_readState; }

@@ -11,6 +11,7 @@
 #include "reports/ui/ShownTreeLines.h"
 #include "views/ui/DataPanel.h"
 #include "views/ui/FftFilterBar.h"
+#include "views/ui/FrequencySettingsWindow.h"
 
 #include <QTreeView>
 
@@ -58,6 +59,24 @@ void MainWindow::exportToExcel()
         return;
     WaitWindowProgress shown(progress());
     ExportWindow::exportMeasurements(this, *ctx, nodes, shown);
+}
+
+void MainWindow::printDefectFrequencies(bool shortForm)
+{
+    TreeContext *ctx = treeContext(m_role);
+    const QVector<NodeRef> nodes = batchNodes();
+    if (!ctx || nodes.isEmpty())
+        return;
+    WaitWindowProgress shown(progress());
+    PrintCommands::printDefectFrequencies(this, *ctx, nodes, shown, shortForm);
+}
+
+void MainWindow::openSummaryReport()
+{
+    TreeContext *ctx = treeContext(m_role);
+    const QVector<NodeRef> nodes = batchNodes();
+    if (ctx && !nodes.isEmpty())
+        FrequencySettingsWindow::open(this, *ctx, nodes);
 }
 
 void MainWindow::printTree()

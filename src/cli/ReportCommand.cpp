@@ -8,8 +8,11 @@
 #include "db/TdmData.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeReader.h"
+#include "reports/BearingStateReport.h"
 #include "reports/ChartReport.h"
 #include "reports/DataTreeReport.h"
+#include "reports/DefectFrequencyReport.h"
+#include "reports/FrequencyPointList.h"
 #include "reports/MeasurementReport.h"
 #include "reports/OverallLevelReport.h"
 #include "reports/SpectrumCatalogueReport.h"
@@ -40,9 +43,29 @@ void addTreeLines(TreeReader &reader, const NodeRef &node, int level, bool isLas
 }
 
 std::unique_ptr<Report> makeReport(ReportKind kind, TreeContext &tree, const QVector<NodeRef> &nodes,
-                                   const ReportOptions &options, const SpectrumCatalogueReport::Options &catalogueIn)
+                                   const ReportOptions &options, const SpectrumCatalogueReport::Options &catalogueIn,
+                                   bool shortForm, QStringList *warnings)
 {
     switch (kind) {
+    case ReportKind::BearingState:
+        return std::make_unique<BearingStateReport>(
+            BearingStateReport::rowsOf(tree, ReportSelection::collect(tree, nodes), readBearingSettings()));
+    case ReportKind::DefectFrequencies: {
+        NullProgress progress;
+        return std::make_unique<DefectFrequencyReport>(
+            DefectFrequencyReport::build(tree, ReportSelection::collect(tree, nodes), shortForm,
+                                         settings().EstimationCriterion, progress),
+            shortForm);
+    }
+    case ReportKind::FrequencySummary: {
+        const FrequencyPointList points = FrequencyPointList::gather(tree, nodes);
+        for (const FrequencyPointList::Point &p : points.points)
+            if (p.incomplete)
+                *warnings << QStringLiteral("The report settings of point \"%1\" end before their last row; the rows "
+                                            "that are complete are printed.")
+                                 .arg(p.name);
+        return std::make_unique<FrequencySummaryReport>(points.reportData());
+    }
     case ReportKind::OverallLevel:
         return std::make_unique<OverallLevelReport>(ReportSelection::collect(tree, nodes));
     case ReportKind::DataTree: {
@@ -93,6 +116,7 @@ int runReportCommand(const QStringList &argsIn, CliContext &ctx)
     const QString average = CliArgs::takeOption(args, QStringLiteral("--average"));
     options.ShowAverageOnly = CliArgs::takeFlag(args, QStringLiteral("--average-only"));
     const QString pdf = CliArgs::takeOption(args, QStringLiteral("--pdf"));
+    const bool shortForm = CliArgs::takeFlag(args, QStringLiteral("--short"));
     SpectrumCatalogueReport::Options catalogue;
     catalogue.coloured = !CliArgs::takeFlag(args, QStringLiteral("--mono"));
     catalogue.colCount = CliArgs::takeOption(args, QStringLiteral("--columns"), QStringLiteral("1")).toInt();
@@ -103,7 +127,7 @@ int runReportCommand(const QStringList &argsIn, CliContext &ctx)
     if (!ReportKinds::fromName(args.first(), &kind))
         throw CliUsageError {
             QStringLiteral("KIND must be fft, third-octave, apfc, balancing, slide-bearing, alignment, "
-                           "overall, chart, tree or catalogue")};
+                           "overall, chart, tree, catalogue, bearing, defects or freq")};
     if (folder.isEmpty() || ids.isEmpty())
         throw CliUsageError {QStringLiteral("--db and at least one --id are needed")};
     if (!average.isEmpty()) {
@@ -120,7 +144,10 @@ int runReportCommand(const QStringList &argsIn, CliContext &ctx)
     const QVector<NodeRef> nodes = cliNodes(tree, ids);
     loadCliCoefficients();
 
-    std::unique_ptr<Report> report = makeReport(kind, tree, nodes, options, catalogue);
+    QStringList warnings;
+    std::unique_ptr<Report> report = makeReport(kind, tree, nodes, options, catalogue, shortForm, &warnings);
+    for (const QString &w : warnings)
+        ctx.err << w << '\n';
     FontTextMeasurer measurer;
     NullProgress progress;
     int pages = 0;
@@ -140,7 +167,7 @@ int runReportCommand(const QStringList &argsIn, CliContext &ctx)
 const CliRegistration reg({QStringLiteral("report"), QStringLiteral("Write a report of measurements as PDF"),
                            QStringLiteral("KIND --db FOLDER (--id N|PATH)... [--in-db] [--filter-db X "
                                           "[--filter-unit A|V|S]] [--average arithmetic|square [--average-only]] "
-                                          "[--mono] [--columns N] [--pdf FILE]"),
+                                          "[--mono] [--columns N] [--short] [--pdf FILE]"),
                            runReportCommand});
 
 } // namespace

@@ -26,6 +26,10 @@ const KindRow kRows[] = {
     {ReportKind::Chart, -1, "chart", QT_TRANSLATE_NOOP("Reports", "Chart")},
     {ReportKind::DataTree, -1, "tree", QT_TRANSLATE_NOOP("Reports", "Data tree")},
     {ReportKind::SpectrumCatalogue, -1, "catalogue", QT_TRANSLATE_NOOP("Reports", "Graphics catalog forming")},
+    {ReportKind::BearingState, MeasType::Bearing, "bearing", QT_TRANSLATE_NOOP("Reports", "Bearings defects")},
+    {ReportKind::DefectFrequencies, -1, "defects",
+     QT_TRANSLATE_NOOP("Reports", "Characteristic frequencies FFT spectrum")},
+    {ReportKind::FrequencySummary, -1, "freq", QT_TRANSLATE_NOOP("Reports", "Summary report")},
 };
 
 const KindRow &rowOf(ReportKind k)

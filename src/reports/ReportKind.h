@@ -13,7 +13,10 @@ enum class ReportKind {
     OverallLevel,
     Chart,
     DataTree,
-    SpectrumCatalogue
+    SpectrumCatalogue,
+    BearingState,
+    DefectFrequencies,
+    FrequencySummary
 };
 
 namespace ReportKinds {

@@ -164,9 +164,11 @@ double DefectCalculator::defectLevel(int i)
     return std::sqrt(s);
 }
 
-double DefectCalculator::lineLevel(double x) const
+double DefectCalculator::lineLevel(double x) const { return criterionLevel(x, 0); }
+
+double DefectCalculator::criterionLevel(double x, int criterion) const
 {
-    if (!m_measurement)
+    if (!m_measurement || (criterion != 0 && criterion != 1))
         return 0;
     const QVector<double> &xs = m_measurement->x;
     const QVector<double> &levels = m_measurement->y[m_parameter];
@@ -183,15 +185,22 @@ double DefectCalculator::lineLevel(double x) const
         const double mid = m_middle.value(line - 1);
         m += mid * mid;
     }
+    const bool envelope = MiddleLine::applies(*m_measurement);
+    // A mask point of level 0 counts as no point.
+    const double mask = !envelope && b - 1 < m_mask.size() ? m_mask[b - 1].y() : 0;
+    const bool maskBelow = mask != 0 && mask < std::sqrt(t);
     double a = 0;
-    if (MiddleLine::applies(*m_measurement)) {
+    if (criterion == 1) {
+        const double reference = envelope ? std::sqrt(m) : maskBelow ? mask : std::sqrt(t);
+        a = m_coefficients.toDecibel(m_parameter, std::sqrt(t)) - m_coefficients.toDecibel(m_parameter, reference);
+        a = std::nearbyint(a * 100) / 100;
+        return std::isfinite(a) ? qMax(0.0, a) : 0.0;
+    }
+    if (envelope) {
         if (std::sqrt(t) * std::sqrt(m) > 0)
             a = 70 * std::log10(std::sqrt(t) / std::sqrt(m)) * m_weight;
-    } else if (b - 1 < m_mask.size()) {
-        const double level = m_mask[b - 1].y();
-        // A mask point of level 0 counts as no point.
-        if (level != 0 && level < std::sqrt(t))
-            a = (std::sqrt(t) / level - 1) * 100;
+    } else if (maskBelow) {
+        a = (std::sqrt(t) / mask - 1) * 100;
     }
     a = std::nearbyint(a * 100) / 100;
     return qBound(0.0, std::isfinite(a) ? a : 0.0, 100.0);

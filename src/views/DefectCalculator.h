@@ -66,6 +66,10 @@ public:
     double defectLevel(int i);
     // The level at x Hz in percent 0..100, rounded to two decimals.
     double lineLevel(double x) const;
+    // The level at x Hz by estimation criterion: 0 as lineLevel; 1 the decibel difference
+    // of the lines over their reference (the middle line of an envelope spectrum, else the
+    // mask point when it is below the lines), not capped; any other criterion 0.
+    double criterionLevel(double x, int criterion) const;
     // The end frequency of the measurement (maximum frequency, else the last line's X).
     double endFrequency() const;
 

@@ -2,6 +2,7 @@
 
 #include "db/tree/LevelTypes.h"
 #include "meas/DecodedMeasurement.h"
+#include "meas/Rounding.h"
 #include "views/DefectCalculator.h"
 #include "views/GraphMath.h"
 
@@ -50,6 +51,26 @@ double thresholdPercent(const LevelType &type, double level)
         if (level < t)
             return level / t * 100;
     return type.dbm[2] > 0 ? level / type.dbm[2] * 100 : 100;
+}
+
+ReportBand reportBand(const LevelType &type, double level)
+{
+    const double t1 = type.dbm[0], t2 = type.dbm[1], t3 = type.dbm[2];
+    ReportBand r;
+    double numerator = 0, divisor = 0;
+    if (level <= t1) {
+        r.band = 0;
+        numerator = level, divisor = t1;
+    } else if (level <= t2 || level <= t3) {
+        r.band = level <= t2 ? 1 : 2;
+        numerator = level - t1, divisor = t2 - t1;
+    } else {
+        r.band = 3;
+        numerator = level - t2, divisor = 100 - t2;
+    }
+    if (divisor != 0)
+        r.percent = Rounding::toInt(numerator * 100 / divisor);
+    return r;
 }
 
 } // namespace DefectLevels

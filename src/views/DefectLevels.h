@@ -21,4 +21,14 @@ double refinedRpm(DefectCalculator &calc, double rpm, double percent);
 // below the percentage is 100.
 double thresholdPercent(const LevelType &type, double level);
 
+// The printed report's band of a level for a type with thresholds T1 < T2 < T3: 0 up to
+// and with T1, 1 up to and with T2, 2 up to and with T3, 3 above; percent is how far the
+// level went (L / T1, (L - T1) / (T2 - T1) in bands 1 and 2, (L - T2) / (100 - T2) above T3,
+// rounded), and -1 when that divisor is 0.
+struct ReportBand {
+    int band = 0;
+    int percent = -1;
+};
+ReportBand reportBand(const LevelType &type, double level);
+
 } // namespace DefectLevels

@@ -6,6 +6,7 @@
 #include "reports/MeasurementReport.h"
 #include "reports/ReportSelection.h"
 #include "support/TempHome.h"
+#include "views/FrequencySettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -245,4 +246,61 @@ TEST_F(ReportCommand, AverageOnlyAndRussianTexts)
     const QString russian = report({QStringLiteral("fft"), QStringLiteral("--id"), QStringLiteral("1")});
     for (const char *text : {"БПФ спектр", "Общие среднеквадратичные значения", "Параметры - "})
         EXPECT_TRUE(russian.contains(QString::fromUtf8(text))) << text;
+}
+
+// The diagnosis reports on the demo: the bearing reading's classes and advice, the defect
+// kinds of the motor's spectra in full and short form, and the summary report of stored
+// settings, in English and Russian.
+TEST_F(ReportCommand, BearingDefectsAndSummaryReports)
+{
+    const QString pump = QStringLiteral("North plant/Pump house/Daily route/Pump 1 bearing");
+    const QString bearing = report({QStringLiteral("bearing"), QStringLiteral("--id"), pump});
+    for (const char *text : {"Bearings defects", "Object of diagnostic:", "Pump 1 bearing", "N (RPM)",
+                             "Results of diagnostics, recomendations", "Indications:"})
+        EXPECT_TRUE(bearing.contains(QString::fromUtf8(text))) << text << bearing.toStdString();
+
+    int fullPages = 0, shortPages = 0;
+    const QString full =
+        report({QStringLiteral("defects"), QStringLiteral("--id"), QString::fromUtf8(kMotor)}, &fullPages);
+    const QString brief = report(
+        {QStringLiteral("defects"), QStringLiteral("--short"), QStringLiteral("--id"), QString::fromUtf8(kMotor)},
+        &shortPages);
+    for (const QString &text : {full, brief}) {
+        EXPECT_TRUE(text.contains(QStringLiteral("Characteristic frequencies FFT spectrum")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Threshold exceeding (%)")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Spectrum: 2024/01/08 09:20:00 - FFT V")));
+    }
+    EXPECT_TRUE(full.contains(QStringLiteral(" = ")));
+    EXPECT_FALSE(brief.contains(QStringLiteral(" = ")));
+    EXPECT_GT(fullPages, shortPages);
+
+    {
+        TdmData module;
+        module.SetDataFolder(folder);
+        ASSERT_TRUE(module.OpenTablesChecked());
+        FrequencySettings s;
+        s.rpm = 1485;
+        s.printBearing = true;
+        FrequencyRow r;
+        r.description = QStringLiteral("Blade pass");
+        r.frequency = 100;
+        r.harmonics = 3;
+        s.lists[1] << r;
+        s.save(module, 1);
+        s.lists[1].clear();
+        s.save(module, 2);
+    }
+    const QString summary = report(
+        {QStringLiteral("freq"), QStringLiteral("--id"), QString::fromUtf8(kMotor), QStringLiteral("--id"), pump});
+    for (const char *text :
+         {"Summary report", "Motor DE horizontal", "Rotation frequency", "1485 rot/min", "(24.750 Hz)", "Blade pass",
+          "rotating", "harmonics (3)", "08.01.2024 09:20:00", "dBm/dBc", "25/18"})
+        EXPECT_TRUE(summary.contains(QString::fromUtf8(text))) << text << summary.toStdString();
+
+    QFile ini(home.file(QStringLiteral("Orvanta.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("[Settings]\nActiveLanguage=1\n");
+    ini.close();
+    const QString russian = report({QStringLiteral("bearing"), QStringLiteral("--id"), pump});
+    EXPECT_FALSE(russian.contains(QStringLiteral("Bearings defects"))) << russian.toStdString();
 }

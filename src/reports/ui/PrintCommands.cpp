@@ -1,11 +1,14 @@
 #include "reports/ui/PrintCommands.h"
 
+#include "base/ProgressReporter.h"
 #include "base/Settings.h"
 #include "base/Texts.h"
 #include "base/ui/ErrorReport.h"
 #include "base/ui/MultiChoiceDialog.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeReader.h"
+#include "reports/BearingStateReport.h"
+#include "reports/DefectFrequencyReport.h"
 #include "reports/MeasurementReport.h"
 #include "reports/OverallLevelReport.h"
 #include "reports/PrintDispatch.h"
@@ -106,8 +109,18 @@ void PrintCommands::printData(QWidget *parent, TreeContext &tree, const QVector<
     QVector<int> chosen;
     if (!chooseTypes(parent, types, &chosen))
         return;
-    for (ReportKind kind : PrintDispatch::reportsFor(chosen))
-        printMeasurements(parent, kind, selection, progress, filter);
+    for (ReportKind kind : PrintDispatch::reportsFor(chosen)) {
+        if (kind != ReportKind::BearingState) {
+            printMeasurements(parent, kind, selection, progress, filter);
+            continue;
+        }
+        try {
+            BearingStateReport report(BearingStateReport::rowsOf(tree, selection, readBearingSettings()));
+            ReportRunner::preview(parent, report, progress);
+        } catch (...) {
+            ErrorReport::showCurrentException();
+        }
+    }
 }
 
 void PrintCommands::printGeneralLevel(QWidget *parent, TreeContext &tree, const QVector<NodeRef> &nodes,
@@ -151,6 +164,20 @@ void PrintCommands::printCatalogue(QWidget *parent, TreeContext &tree, const QVe
             if (result == CatalogueDialog::Ok)
                 return;
         }
+    } catch (...) {
+        ErrorReport::showCurrentException();
+    }
+}
+
+void PrintCommands::printDefectFrequencies(QWidget *parent, TreeContext &tree, const QVector<NodeRef> &nodes,
+                                           ProgressReporter &progress, bool shortForm)
+{
+    try {
+        progress.setText(reportText(QT_TRANSLATE_NOOP("Reports", "Generating data")));
+        DefectFrequencyReport report(DefectFrequencyReport::build(tree, ReportSelection::collect(tree, nodes),
+                                                                  shortForm, settings().EstimationCriterion, progress),
+                                     shortForm);
+        ReportRunner::preview(parent, report, progress);
     } catch (...) {
         ErrorReport::showCurrentException();
     }

@@ -29,4 +29,8 @@ void printGeneralLevel(QWidget *parent, TreeContext &tree, const QVector<NodeRef
 // "Spectrum catalogue": the dialog, then the catalogue, as often as the user presses "Generate".
 void printCatalogue(QWidget *parent, TreeContext &tree, const QVector<NodeRef> &nodes, ProgressReporter &progress);
 
+// "Print FFT spectrum characteristic frequencies" and its short form.
+void printDefectFrequencies(QWidget *parent, TreeContext &tree, const QVector<NodeRef> &nodes,
+                            ProgressReporter &progress, bool shortForm);
+
 } // namespace PrintCommands

@@ -6,11 +6,13 @@
 #include "base/Settings.h"
 #include "base/ui/ErrorReport.h"
 #include "base/ui/MessageBox.h"
+#include "db/tree/LevelTypes.h"
 #include "db/tree/ui/NodePropertiesFrame.h"
 #include "meas/CoefficientTables.h"
 #include "meas/DecodedMeasurement.h"
 #include "meas/DisplayFormat.h"
 #include "reports/ChartReport.h"
+#include "reports/DefectFrequencyReport.h"
 #include "reports/ui/ReportRunner.h"
 #include "views/GraphSource.h"
 #include "views/PreviewSeries.h"
@@ -97,12 +99,8 @@ void GraphWindow::createToolBars()
     QToolBar *main = mainToolBar();
     m_printMenu = new QMenu(this);
     m_printMenu->addAction(tr("Measurements"), this, &GraphWindow::print);
-    const QString noReports = tr("Printed with the reports, which this version does not have yet.");
-    for (const QString &text : {tr("Characteristic frequencies"), tr("Characteristic frequencies (brief)")}) {
-        QAction *a = m_printMenu->addAction(text);
-        a->setEnabled(false);
-        a->setToolTip(noReports);
-    }
+    m_printMenu->addAction(tr("Characteristic frequencies"), this, [this] { printDefectFrequencies(false); });
+    m_printMenu->addAction(tr("Characteristic frequencies (brief)"), this, [this] { printDefectFrequencies(true); });
     // Escape closes the window like the exit button.
     main->actions().first()->setShortcut(Qt::Key_Escape);
     m_export = main->addAction(tr("Export graph to MathCAD"), this, [this] {
@@ -973,4 +971,24 @@ void GraphWindow::print()
     ChartReport report(printedChart(), m_input.node, printedLines(), settings().PrintParametersPage);
     NullProgress progress;
     ReportRunner::preview(this, report, progress);
+}
+
+void GraphWindow::printDefectFrequencies(bool shortForm)
+{
+    if (!isOpen() || !m_input.source)
+        return;
+    try {
+        TdmData *db = m_input.source->maskDatabase();
+        const auto kinds =
+            DefectFrequencyReport::kindsOf(db ? LevelTypeStore(*db).defectTypes() : QVector<LevelType>());
+        QVector<DefectFrequencyReport::Spectrum> spectra(1);
+        if (!DefectFrequencyReport::spectrumOf(m_input.node, *m_measurement, *m_input.source, kinds, shortForm,
+                                               settings().EstimationCriterion, &spectra[0]))
+            spectra.clear();
+        DefectFrequencyReport report(spectra, shortForm);
+        NullProgress progress;
+        ReportRunner::preview(this, report, progress);
+    } catch (...) {
+        ErrorReport::showCurrentException();
+    }
 }

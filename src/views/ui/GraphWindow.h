@@ -116,6 +116,8 @@ protected:
     void updateEnabling() override;
     // The "Chart" report of what the window shows.
     void print() override;
+    // The characteristic-frequency report of the shown spectrum, full or short.
+    void printDefectFrequencies(bool shortForm);
     void closeEvent(QCloseEvent *event) override;
 
     // Draws the masks and linear-mask lines after every rebuild.

@@ -1,0 +1,150 @@
+#include "reports/BearingStateReport.h"
+
+#include "base/ProgressReporter.h"
+#include "db/TdmData.h"
+#include "db/tree/NodeRemarks.h"
+#include "db/tree/TreeContext.h"
+#include "db/tree/TreeReader.h"
+#include "meas/DecodedMeasurement.h"
+#include "meas/HeaderLayouts.h"
+#include "meas/LeBytes.h"
+#include "meas/Rounding.h"
+#include "reports/ReportKind.h"
+#include "reports/ReportSelection.h"
+
+namespace {
+
+constexpr double kBarWidth = 8, kBarHeight = 22, kRowHeight = 30;
+
+uint32_t argbOf(BearingDiagnosis::Colour c)
+{
+    switch (c) {
+    case BearingDiagnosis::Green:
+        return 0xff00a000;
+    case BearingDiagnosis::Yellow:
+        return 0xffe0c000;
+    case BearingDiagnosis::Red:
+        return 0xffd00000;
+    default:
+        return 0xff808080;
+    }
+}
+
+QString classText(int cls)
+{
+    switch (cls) {
+    case 1:
+        return reportText(QT_TRANSLATE_NOOP("Reports", "- good;"));
+    case 2:
+        return reportText(QT_TRANSLATE_NOOP("Reports", "- satisfactory;"));
+    case 3:
+        return reportText(QT_TRANSLATE_NOOP("Reports", "- bad;"));
+    default:
+        return reportText(QT_TRANSLATE_NOOP("Reports", "- dangerous."));
+    }
+}
+
+// A bar in its frame, standing on the frame's bottom, with a marker at its top.
+void addBar(QVector<ReportItem> &items, double x, double value, const double t[3])
+{
+    ReportItem frame;
+    frame.kind = ReportItem::Kind::Rect;
+    frame.rect = QRectF(x, 2, kBarWidth, kBarHeight);
+    items << frame;
+    const double h = Rounding::toInt(kBarHeight * BearingDiagnosis::barShare(value, t) * 10) / 10.0;
+    ReportItem bar;
+    bar.kind = ReportItem::Kind::Rect;
+    bar.rect = QRectF(x, 2 + kBarHeight - h, kBarWidth, h);
+    bar.color = argbOf(BearingDiagnosis::colourOf(value, t));
+    bar.filled = true;
+    bar.penWidth = 0;
+    items << bar;
+    ReportItem marker;
+    marker.kind = ReportItem::Kind::Line;
+    marker.rect = QRectF(QPointF(x - 1, 2 + kBarHeight - h), QPointF(x + kBarWidth + 1, 2 + kBarHeight - h));
+    marker.penWidth = 0.4;
+    items << marker;
+    ReportItem label;
+    label.rect = QRectF(x - 6, 2 + kBarHeight + 0.5, kBarWidth + 12, 4);
+    label.text = classText(BearingDiagnosis::classOf(value, t));
+    label.font = ReportFont::Small;
+    label.align = ReportItem::Center;
+    items << label;
+}
+
+} // namespace
+
+QVector<BearingStateReport::Row> BearingStateReport::rowsOf(TreeContext &tree, const ReportSelection &selection,
+                                                            const BearingDefaults &settings)
+{
+    QVector<Row> rows;
+    TreeReader reader(tree.module);
+    NodeRemarks remarks(tree.module);
+    for (int i : selection.indexesOfTypes({MeasType::Bearing})) {
+        const TNodeData &d = selection.entries[i];
+        const QByteArray &h = d.header;
+        Row r;
+        r.date = d.creationDate;
+        r.n = LeBytes::u16(h, BearingHeader::Speed);
+        r.d = LeBytes::u16(h, BearingHeader::ShaftDiameter);
+        r.dBi = LeBytes::i16(h, BearingHeader::DBi);
+        r.dBm = LeBytes::i16(h, BearingHeader::DBm);
+        r.dBc = LeBytes::i16(h, BearingHeader::DBc);
+        const NodeRef point = reader.parentOf(d.node);
+        r.pointId = point.id;
+        r.pointName = d.path;
+        const QString remark = point.isValid() ? remarks.remarkText(point).trimmed() : QString();
+        if (!remark.isEmpty())
+            r.pointName += QStringLiteral(" ( ") + remark + QStringLiteral(" )");
+        r.pathName = d.parentPath;
+        r.diagnosis = BearingDiagnosis::forPoint(tree.module, r.pointId, settings);
+        rows << r;
+    }
+    return rows;
+}
+
+QString BearingStateReport::documentName() const { return ReportKinds::title(ReportKind::BearingState); }
+
+bool BearingStateReport::generate(Paginator &p, ProgressReporter &progress)
+{
+    p.setPageHeader(documentName());
+    p.addTitle(documentName());
+    progress.setMaximum(int(m_rows.size()));
+    for (const Row &r : m_rows) {
+        if (progress.isCancelled())
+            return false;
+        p.keepTogether(kRowHeight + 30);
+        p.addHeading(reportText(QT_TRANSLATE_NOOP("Reports", "Object of diagnostic:")) + QLatin1Char(' ')
+                     + r.pointName);
+        ReportTable t;
+        t.columns = {{reportText(QT_TRANSLATE_NOOP("Reports", "Date / time")), 2.2, false},
+                     {reportText(QT_TRANSLATE_NOOP("Reports", "N (RPM)")), 1, true},
+                     {reportText(QT_TRANSLATE_NOOP("Reports", "Inner bear dia (D)")), 1.4, true},
+                     {reportText(QT_TRANSLATE_NOOP("Reports", "Init level (dBi)")), 1.3, true},
+                     {QStringLiteral("dBm"), 0.8, true},
+                     {QStringLiteral("dBc"), 0.8, true}};
+        t.addRow({r.date.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")), QString::number(r.n), QString::number(r.d),
+                  QString::number(r.dBi), QString::number(r.dBm), QString::number(r.dBc)});
+        p.addTable(t);
+        QVector<ReportItem> items;
+        ReportItem caption;
+        caption.rect = QRectF(0, -4, 30, 4);
+        caption.font = ReportFont::SmallBold;
+        caption.text = reportText(QT_TRANSLATE_NOOP("Reports", "Bearing"));
+        items << caption;
+        caption.rect.moveLeft(22);
+        caption.text = reportText(QT_TRANSLATE_NOOP("Reports", "Lubri cation"));
+        items << caption;
+        addBar(items, 4, r.dBm, r.diagnosis.bearing);
+        addBar(items, 26, r.dBc, r.diagnosis.lubrication);
+        p.addSpace(5);
+        p.addBlock(kRowHeight, items);
+        p.addText(reportText(QT_TRANSLATE_NOOP("Reports", "Results of diagnostics, recomendations")), ReportFont::Bold);
+        p.addText(r.diagnosis.result(r.dBm, r.dBc));
+        p.addRule();
+        progress.step();
+    }
+    p.addText(reportText(QT_TRANSLATE_NOOP("Reports", "Indications: ")) + classText(1) + QLatin1Char(' ') + classText(2)
+              + QLatin1Char(' ') + classText(3) + QLatin1Char(' ') + classText(4));
+    return true;
+}

@@ -1,0 +1,230 @@
+#include "base/Settings.h"
+#include "base/UserPrompt.h"
+#include "db/DbColumns.h"
+#include "db/TdmData.h"
+#include "db/tree/LevelTypes.h"
+#include "db/tree/TreeNodes.h"
+#include "meas/DecodedMeasurement.h"
+#include "reports/BearingDiagnosis.h"
+#include "reports/DefectFrequencyReport.h"
+#include "reports/FrequencySummaryReport.h"
+#include "support/TempHome.h"
+#include "views/DefectCalculator.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NoPrompt : public UserPrompt
+{
+public:
+    Button ask(Kind, const QString &, int buttons) override { return (buttons & No) ? No : Ok; }
+};
+
+// An FFT velocity spectrum of n lines 1 Hz apart (line j at j Hz).
+DecodedMeasurement spectrum(int n, double level)
+{
+    DecodedMeasurement m;
+    m.type = MeasType::Fft;
+    m.integratorState = 1;
+    m.quantity = 1;
+    m.maxFrequency = n;
+    for (int j = 1; j <= n; ++j) {
+        m.x << j;
+        m.y[1] << level;
+    }
+    return m;
+}
+
+LinearMask bearing()
+{
+    LinearMask mask;
+    mask.geometry.z = 9;
+    for (double c : {3.0, 5.0, 2.0, 0.5, 1.0})
+        mask.lines << LinearMaskLine::make(QStringLiteral("line"), c, false, true);
+    return mask;
+}
+
+LevelType defect(int n, const QString &name, double t1, double t2, double t3)
+{
+    LevelType t;
+    t.ltype = -n;
+    t.name = name;
+    t.dbm[0] = t1, t.dbm[1] = t2, t.dbm[2] = t3;
+    for (int i = 0; i < 4; ++i)
+        t.dbmText[i] = QStringLiteral("R%1 of %2").arg(i + 1).arg(n);
+    t.lines = {{QStringLiteral("Fout"), QStringLiteral("[Fout]"), 0}};
+    return t;
+}
+
+} // namespace
+
+TEST(BearingDiagnosis, ClassesColoursAndBarsAtTheThresholds)
+{
+    const double t[3] = {10, 20, 30};
+    struct Case {
+        double value;
+        int cls;
+        BearingDiagnosis::Colour colour;
+        double share;
+    };
+    const Case cases[] = {
+        {-5, 1, BearingDiagnosis::AsDesigned, 0}, {0, 1, BearingDiagnosis::Green, 0},
+        {5, 1, BearingDiagnosis::Green, 0.5},     {10, 2, BearingDiagnosis::Yellow, 0},
+        {20, 3, BearingDiagnosis::Red, 0},   // equal to B2: class 3, red
+        {30, 3, BearingDiagnosis::Red, 1},   // equal to B3: still class 3
+        {35, 4, BearingDiagnosis::Red, 0.5}, // class 4: value over 70
+        {200, 4, BearingDiagnosis::Red, 1},  // never above the frame
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(BearingDiagnosis::classOf(c.value, t), c.cls) << c.value;
+        EXPECT_EQ(BearingDiagnosis::colourOf(c.value, t), c.colour) << c.value;
+        EXPECT_DOUBLE_EQ(BearingDiagnosis::barShare(c.value, t), c.share) << c.value;
+    }
+    // A reading of 0 with B1 = 0 is not below B1; an empty class range gives the full bar.
+    const double zero[3] = {0, 0, 10};
+    EXPECT_EQ(BearingDiagnosis::classOf(0, zero), 3);
+    const double low[3] = {0, 5, 10};
+    EXPECT_EQ(BearingDiagnosis::classOf(0, low), 2);
+    EXPECT_DOUBLE_EQ(BearingDiagnosis::barShare(-1, zero), 1);
+}
+
+TEST(BearingDiagnosis, PointTypeThenBearingTypeOneThenTheSettings)
+{
+    TempHome home;
+    NoPrompt prompt;
+    TdmData module;
+    module.setPrompt(&prompt);
+    const QString data = home.path() + QStringLiteral("Data/");
+    ASSERT_TRUE(module.CreateFromTemplate(data, 2, true));
+    module.SetDataFolder(data);
+    ASSERT_TRUE(module.OpenTablesChecked());
+    BearingDefaults settings;
+    settings.dBm1 = 11, settings.dBm2 = 22, settings.dBm3 = 33;
+
+    LevelTypeStore store(module);
+    LevelType own;
+    own.ltype = 20;
+    own.name = QStringLiteral("own");
+    own.dbm[0] = 1, own.dbm[1] = 2, own.dbm[2] = 3;
+    own.dbmText[0] = QStringLiteral("own good");
+    const int ownId = store.store(own);
+    DbTable &levels = module.tbInfoLevel;
+    TreeNodes::showAllRows(levels);
+    levels.append();
+    levels.setValue(DbColumns::InfoLevel::ID, ownId);
+    levels.setValue(DbColumns::InfoLevel::PID, 5);
+    levels.setValue(DbColumns::InfoLevel::TYPE, 3);
+    levels.post();
+
+    EXPECT_DOUBLE_EQ(BearingDiagnosis::forPoint(module, 5, settings).bearing[0], 1);
+    EXPECT_EQ(BearingDiagnosis::forPoint(module, 5, settings).result(0, 100), QStringLiteral("own good"));
+    LevelType typeOne;
+    for (const LevelType &t : store.bearingTypes())
+        if (t.id == 1)
+            typeOne = t;
+    ASSERT_EQ(typeOne.id, 1);
+    EXPECT_DOUBLE_EQ(BearingDiagnosis::forPoint(module, 6, settings).bearing[1], typeOne.dbm[1]);
+
+    DbTable &types = module.tbInfoLevelTypes;
+    TreeNodes::showAllRows(types);
+    ASSERT_TRUE(types.locate(DbColumns::InfoLevelTypes::ID, 1));
+    types.remove();
+    const BearingDiagnosis fallback = BearingDiagnosis::forPoint(module, 6, settings);
+    EXPECT_DOUBLE_EQ(fallback.bearing[1], 22);
+    EXPECT_EQ(fallback.result(0, 0), QStringLiteral("Good state of bearing. Good state of lubrication."));
+}
+
+TEST(DefectFrequencyReport, KindsCarryThresholdsAndShortAndFullForms)
+{
+    QVector<LevelType> types {defect(1, QStringLiteral("Outer"), 10, 20, 30),
+                              defect(3, QStringLiteral("Third"), 5, 6, 7)};
+    types[1].lines = {{QStringLiteral("Fin"), QStringLiteral("[Fin]"), 0}};
+    const QVector<DefectFrequencyReport::Kind> kinds = DefectFrequencyReport::kindsOf(types);
+    ASSERT_EQ(kinds.size(), 11);
+    EXPECT_FALSE(kinds[1].present);
+    EXPECT_DOUBLE_EQ(kinds[1].type.dbm[1], 20); // carried from kind 1
+    EXPECT_EQ(kinds[1].type.dbmText[3], QStringLiteral("R4 of 1"));
+    EXPECT_DOUBLE_EQ(kinds[10].type.dbm[0], 5);
+
+    // Lines 1 Hz apart, 100 Hz; only 30 Hz (f_rot 10 x outer 3) rises above a mask of 1.
+    DecodedMeasurement m = spectrum(100, 0);
+    m.y[1][29] = 1.2;
+    QVector<QPointF> mask;
+    for (int j = 1; j <= 100; ++j)
+        mask << QPointF(j, 1.0);
+    for (bool shortForm : {false, true}) {
+        DefectCalculator calc(DefectFrequencyReport::presentTypes(kinds));
+        calc.setMeasurement(&m, 1);
+        calc.setSpectrumMask(mask);
+        calc.setLinearMask(bearing());
+        DefectFrequencyReport::Spectrum s;
+        s.linesCount = 5;
+        DefectFrequencyReport::evaluate(s, calc, kinds, 600, 0, shortForm);
+        QStringList names;
+        for (const auto &l : s.lines)
+            names << l.name.trimmed();
+        if (shortForm) {
+            EXPECT_EQ(names, (QStringList {QStringLiteral("Outer"), QStringLiteral("Third")}));
+        } else {
+            // Outer at 30 Hz: the first harmonic and the second is 0 (left out), the third
+            // (90 Hz) too; the third kind's first harmonic stays though its level is 0.
+            EXPECT_EQ(names, (QStringList {QStringLiteral("Outer"), QStringLiteral("Fout ="), QStringLiteral("Third"),
+                                           QStringLiteral("Fin =")}));
+            EXPECT_DOUBLE_EQ(s.lines[1].level, 20);
+            EXPECT_EQ(s.lines[1].advice, QStringLiteral("R2 of 1")); // equal to T2: R2
+            EXPECT_EQ(s.lines[1].percent, 100);
+            EXPECT_DOUBLE_EQ(s.lines[3].level, 0);
+        }
+        EXPECT_DOUBLE_EQ(s.lines[0].level, 20);
+        EXPECT_TRUE(s.lines[0].kind);
+        EXPECT_EQ(s.lines[0].advice, QStringLiteral("R2 of 1"));
+    }
+    // A bearing of 1..4 lines prints no defect rows.
+    DefectCalculator calc(DefectFrequencyReport::presentTypes(kinds));
+    calc.setMeasurement(&m, 1);
+    DefectFrequencyReport::Spectrum s;
+    s.linesCount = 4;
+    DefectFrequencyReport::evaluate(s, calc, kinds, 600, 0, false);
+    EXPECT_TRUE(s.lines.isEmpty());
+}
+
+TEST(FrequencySummaryReport, RowsPerListHeadingsAndMarks)
+{
+    DecodedMeasurement fft = spectrum(100, 0);
+    fft.y[1][9] = 1;    // 10 Hz
+    fft.y[1][19] = 0.5; // 20 Hz
+    DecodedMeasurement envelope = spectrum(100, 0);
+    envelope.integratorState = 3;
+    DecodedMeasurement bearingReading;
+    bearingReading.type = MeasType::Bearing;
+    bearingReading.header = QByteArray(74, '\0');
+    bearingReading.header[6] = 25;
+    bearingReading.header[8] = 18;
+    FrequencySettings s;
+    s.rpm = 600;
+    FrequencyRow r;
+    r.description = QStringLiteral("ten");
+    r.frequency = 10;
+    r.harmonics = 2;
+    r.sidebands = 1;
+    r.sidebandSpacing = 2.5;
+    FrequencyRow off = r;
+    off.active = false;
+    s.lists[1] << r << off;
+    s.lists[0] << r; // no acceleration spectrum: no entry
+    s.printBearing = true;
+    const FrequencySummaryReport::Point p =
+        FrequencySummaryReport::evaluate(QStringLiteral("P"), s, {&fft, &envelope, &bearingReading});
+    EXPECT_DOUBLE_EQ(p.hz, 10);
+    ASSERT_EQ(p.parameters.size(), 2);
+    EXPECT_EQ(p.parameters[0].list, 1);
+    ASSERT_EQ(p.parameters[0].frequencies.size(), 1);
+    const FrequencySummaryReport::Frequency &f = p.parameters[0].frequencies[0];
+    EXPECT_EQ(f.headings, (QStringList {QStringLiteral("harmonics (2)"), QStringLiteral("modulation (2.5Hz; 1)")}));
+    ASSERT_EQ(f.rows.size(), 1);
+    EXPECT_EQ(f.rows[0].valueText, QStringLiteral("1.0000"));
+    EXPECT_EQ(f.rows[0].marks, (QStringList {QStringLiteral("yes(50%)"), QStringLiteral("no(0%)")}));
+    EXPECT_EQ(p.parameters[1].list, FrequencySummaryReport::BearingList);
+    EXPECT_EQ(p.parameters[1].frequencies[0].rows[0].valueText, QStringLiteral("25/18"));
+}
