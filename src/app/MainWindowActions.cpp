@@ -85,7 +85,7 @@ const ActionDef kActions[] = {
     {"acRemoveDeletedAll", QT_TRANSLATE_NOOP("MainWindow", "Remove deleted in whole database"), kNoKey, true, false},
     {"acRemoveDeletedSelected", QT_TRANSLATE_NOOP("MainWindow", "Remove deleted in selected nodes"), kNoKey, true,
      false},
-    {"acLinearMaskReference", QT_TRANSLATE_NOOP("MainWindow", "Processing of Linear masks reference"), kNoKey, false,
+    {"acLinearMaskReference", QT_TRANSLATE_NOOP("MainWindow", "Processing of Linear masks reference"), kNoKey, true,
      false},
     {"acSetup", QT_TRANSLATE_NOOP("MainWindow", "Setup..."), QKeyCombination(Qt::Key_F9), true, false},
 

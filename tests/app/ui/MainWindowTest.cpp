@@ -421,6 +421,7 @@ private Q_SLOTS:
             bearing.lines << LinearMaskLine {QStringLiteral("old %1").arg(i), float(i + 1), true};
         const int id = MaskStore(*form.module(WorkingRole)).storeLinearMask(0, QStringLiteral("6205"), bearing);
         QAction *command = form.action(QStringLiteral("acLinearMaskReference"));
+        form.updateCommandStates();
         QVERIFY(command->isEnabled());
         QStringList seen;
         QString answer;
