@@ -23,7 +23,8 @@ bool placeable(const DecodedMeasurement &m) { return m.lineCount > 0 && m.maxFre
 
 TrendStack::TrendStack(const QVector<Member> &members)
 {
-    for (const Member &m : members) {
+    for (int k = 0; k < members.size(); ++k) {
+        const Member &m = members[k];
         if (!m)
             continue;
         if (!placeable(*m)) {
@@ -31,6 +32,7 @@ TrendStack::TrendStack(const QVector<Member> &members)
             continue;
         }
         m_members << m;
+        m_source << k;
     }
     for (int k = 0; k < m_members.size(); ++k) {
         const double c = double(m_members[k]->maxFrequency) / m_members[k]->lineCount;

@@ -26,6 +26,8 @@ public:
 
     const QVector<Member> &members() const { return m_members; }
     const QStringList &skipped() const { return m_skipped; }
+    // Where each kept member stood in the list given.
+    const QVector<int> &sourceIndex() const { return m_source; }
     int count() const { return int(m_members.size()); }
     bool isEmpty() const { return m_members.isEmpty(); }
 
@@ -74,6 +76,7 @@ public:
 private:
     QVector<Member> m_members;
     QStringList m_skipped;
+    QVector<int> m_source;
     int m_reference = -1;
     double m_lineWidth = 0;
 };

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "db/tree/NodeRef.h"
+#include "views/TrendStack.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QVector>
+
+class ProgressReporter;
+struct TreeContext;
+
+// Reading the spectra of a trend from a database.
+namespace TrendSource {
+
+struct Candidate {
+    NodeRef ref;
+    QDateTime date;
+};
+// The nodes that are FFT spectra holding values (no templates), in the order given.
+QVector<Candidate> candidates(TreeContext &ctx, const QVector<NodeRef> &nodes);
+// Oldest first; equal dates keep their order.
+void sortByDate(QVector<Candidate> &list);
+
+struct Loaded {
+    QVector<TrendStack::Member> members;
+    QStringList descriptors; // the point's path and the measurement's name, per member
+    bool stopped = false;    // Stop was pressed: nothing is kept
+};
+// Reads, decodes and calculates every spectrum, one progress step each ("Forming data [...]").
+Loaded load(TreeContext &ctx, const QVector<Candidate> &list, ProgressReporter &progress, bool noiseReduction);
+
+} // namespace TrendSource
