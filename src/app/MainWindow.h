@@ -146,6 +146,7 @@ public:
     void printTree();
     void printCatalogue();
     void exportToExcel();
+    void showTrend();
     // Places what was read into the role's database under its selected node.
     void PlaceReadData(int role);
     ReadState &readState() { return *m_readState; }

@@ -3,7 +3,10 @@
 #include "app/MainWindow.h"
 #include "app/WaitWindowProgress.h"
 #include "base/ProgressReporter.h"
+#include "base/Settings.h"
+#include "base/ui/MessageBox.h"
 #include "db/tree/TreeContext.h"
+#include "db/tree/ui/NodeTreeModel.h"
 #include "export/ui/ExportWindow.h"
 #include "reports/DataTreeReport.h"
 #include "reports/ui/PrintCommands.h"
@@ -11,6 +14,7 @@
 #include "reports/ui/ShownTreeLines.h"
 #include "views/ui/DataPanel.h"
 #include "views/ui/FftFilterBar.h"
+#include "views/ui/StackView.h"
 
 #include <QTreeView>
 
@@ -68,4 +72,24 @@ void MainWindow::printTree()
     DataTreeReport report(shownTreeLines(view));
     NullProgress progress;
     ReportRunner::preview(this, report, progress);
+}
+
+void MainWindow::showTrend()
+{
+    TreeContext *ctx = treeContext(m_role);
+    NodeTreeModel *model = treeModel(m_role);
+    if (!ctx || !model)
+        return;
+    // The measurements among the marked nodes (or under the selected one), in tree order.
+    const auto byLevel = model->NodesByLevel(selectedNode());
+    QVector<NodeRef> nodes;
+    for (const QModelIndex &i : byLevel.at(NodeLevel::Measurement))
+        nodes << refOf(m_role, i);
+    std::optional<TrendSource::Loaded> loaded;
+    {
+        WaitWindowProgress shown(progress());
+        loaded = StackView::load(this, *ctx, nodes, shown, *m_prompt, settings().NoiseReduction);
+    }
+    if (loaded)
+        StackView::showModal(this, *loaded);
 }

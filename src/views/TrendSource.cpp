@@ -1,6 +1,7 @@
 #include "views/TrendSource.h"
 
 #include "base/ProgressReporter.h"
+#include "base/UserPrompt.h"
 #include "db/tree/NodeDataReader.h"
 #include "db/tree/TNodeData.h"
 #include "db/tree/TreeContext.h"
@@ -31,6 +32,23 @@ QVector<Candidate> candidates(TreeContext &ctx, const QVector<NodeRef> &nodes)
 void sortByDate(QVector<Candidate> &list)
 {
     std::stable_sort(list.begin(), list.end(), [](const Candidate &a, const Candidate &b) { return a.date < b.date; });
+}
+
+bool askOrder(QVector<Candidate> &list, UserPrompt &prompt)
+{
+    QVector<QDateTime> dates;
+    for (const Candidate &c : list)
+        dates << c.date;
+    if (!trendNeedsSorting(dates))
+        return true;
+    const UserPrompt::Button answer =
+        prompt.ask(UserPrompt::Kind::Confirmation,
+                   QCoreApplication::translate("TrendSource", "The chosen nodes aren`t sorted by date and time!\n"
+                                                              "Do you want to sort it for trend?"),
+                   UserPrompt::Yes | UserPrompt::No | UserPrompt::Cancel);
+    if (answer == UserPrompt::Yes)
+        sortByDate(list);
+    return answer == UserPrompt::Yes || answer == UserPrompt::No;
 }
 
 Loaded load(TreeContext &ctx, const QVector<Candidate> &list, ProgressReporter &progress, bool noiseReduction)

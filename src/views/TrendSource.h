@@ -8,6 +8,7 @@
 #include <QVector>
 
 class ProgressReporter;
+class UserPrompt;
 struct TreeContext;
 
 // Reading the spectra of a trend from a database.
@@ -21,6 +22,9 @@ struct Candidate {
 QVector<Candidate> candidates(TreeContext &ctx, const QVector<NodeRef> &nodes);
 // Oldest first; equal dates keep their order.
 void sortByDate(QVector<Candidate> &list);
+// When the list is out of date order, asks whether to sort it (Yes sorts, No keeps the
+// order); false when the user cancelled.
+bool askOrder(QVector<Candidate> &list, UserPrompt &prompt);
 
 struct Loaded {
     QVector<TrendStack::Member> members;
