@@ -15,6 +15,29 @@ constexpr double kDistance = 3.0; // eye distance for the perspective
 constexpr double kMargin = 0.12;  // share of the widget kept for the axis texts
 constexpr double kRadians = M_PI / 180.0;
 
+// Round tick values (1, 2 or 5 times a power of ten) across [lo, hi] of an axis; on a
+// logarithmic axis (values are log10) the decades.
+QVector<double> ticks(double lo, double hi, bool log)
+{
+    QVector<double> out;
+    if (log) {
+        for (double d = std::ceil(lo); d <= hi + 1e-9 && out.size() < 12; d += 1)
+            out << std::pow(10.0, d);
+        return out;
+    }
+    const double raw = (hi - lo) / 5;
+    if (!(raw > 0))
+        return {lo};
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    const double step = raw / power < 1.5   ? power
+                        : raw / power < 3.5 ? 2 * power
+                        : raw / power < 7.5 ? 5 * power
+                                            : 10 * power;
+    for (double t = std::ceil(lo / step - 1e-9) * step; t <= hi + step * 1e-9; t += step)
+        out << (std::abs(t) < step * 1e-9 ? 0.0 : t);
+    return out;
+}
+
 } // namespace
 
 StackCanvas::StackCanvas(QWidget *parent) : QWidget(parent)
@@ -75,7 +98,7 @@ void StackCanvas::invalidate()
     update();
 }
 
-StackCanvas::Frame StackCanvas::frame() const
+StackCanvas::Frame StackCanvas::frame(const QSize &size) const
 {
     Frame f;
     if (!m_built || m_built->longest < 0)
@@ -105,6 +128,20 @@ StackCanvas::Frame StackCanvas::frame() const
         f.yMin = std::min(0.0, m_built->minY < 1e99 ? m_built->minY : 0.0);
         f.yMax = maxY > f.yMin ? maxY : f.yMin + 1;
     }
+    // Fit the box of the stack, as it is turned, into the widget less room for the axis texts.
+    const double xs[2] = {m_logX ? std::pow(10.0, f.xMin) : f.xMin, m_logX ? std::pow(10.0, f.xMax) : f.xMax};
+    const double ys[2] = {m_logY ? std::pow(10.0, f.yMin) : f.yMin, m_logY ? std::pow(10.0, f.yMax) : f.yMax};
+    QRectF box;
+    for (double depth : {-kDepth / 2, kDepth / 2})
+        for (double x : xs)
+            for (double y : ys) {
+                const QPointF r = rawProject(f, depth, x, y);
+                box = box.isNull() ? QRectF(r, QSizeF(1e-9, 1e-9)) : box.united(QRectF(r, QSizeF(1e-9, 1e-9)));
+            }
+    const QRectF room(70, 24, std::max(size.width() - 100, 10), std::max(size.height() - 80, 10));
+    f.scale = std::min(room.width() / box.width(), room.height() / box.height()) * m_view.zoom / 100.0;
+    f.ox = room.center().x() - box.center().x() * f.scale + m_view.horizontal;
+    f.oy = room.center().y() - box.center().y() * f.scale + m_view.vertical;
     return f;
 }
 
@@ -115,9 +152,9 @@ double StackCanvas::depthOf(int member) const
     return m > 1 ? kDepth * double(m - 1 - member) / (m - 1) - kDepth / 2 : 0;
 }
 
-QPointF StackCanvas::projectAt(const Frame &f, const QSize &size, double depth, double hz, double value) const
+QPointF StackCanvas::rawProject(const Frame &f, double depth, double hz, double value) const
 {
-    double fx = m_logX ? std::log10(std::max(hz, 1e-9)) : hz;
+    const double fx = m_logX ? std::log10(std::max(hz, 1e-9)) : hz;
     double fy = m_logY ? std::log10(std::max(value, 1e-300)) : value;
     fy = std::clamp(fy, f.yMin, f.yMax);
     const double u = (fx - f.xMin) / (f.xMax - f.xMin) - 0.5;
@@ -129,21 +166,25 @@ QPointF StackCanvas::projectAt(const Frame &f, const QSize &size, double depth, 
     const double v2 = v * std::cos(phi) + w1 * std::sin(phi);
     const double w2 = -v * std::sin(phi) + w1 * std::cos(phi);
     const double s = kDistance / (kDistance + w2);
-    const double scale = std::min(size.width(), int(size.height() * 1.6)) * (1 - 2 * kMargin) * m_view.zoom / 100.0;
-    return QPointF(size.width() / 2.0 + u1 * s * scale + m_view.horizontal,
-                   size.height() / 2.0 - v2 * s * scale + m_view.vertical);
+    return QPointF(u1 * s, -v2 * s);
+}
+
+QPointF StackCanvas::projectAt(const Frame &f, const QSize &, double depth, double hz, double value) const
+{
+    const QPointF r = rawProject(f, depth, hz, value);
+    return QPointF(f.ox + r.x() * f.scale, f.oy + r.y() * f.scale);
 }
 
 QPointF StackCanvas::project(int member, double hz, double value) const
 {
-    return projectAt(frame(), size(), depthOf(member), hz, value);
+    return projectAt(frame(size()), size(), depthOf(member), hz, value);
 }
 
 double StackCanvas::frequencyAt(const QPoint &pos) const
 {
     if (!m_built || m_built->longest < 0)
         return 0;
-    const Frame f = frame();
+    const Frame f = frame(size());
     const double front = depthOf(int(m_built->series.size()) - 1);
     double lo = f.xMin, hi = f.xMax;
     auto hzOf = [this](double axis) { return m_logX ? std::pow(10.0, axis) : axis; };
@@ -162,7 +203,7 @@ void StackCanvas::drawStack(QPainter &p, const QSize &size) const
     p.fillRect(QRect(QPoint(0, 0), size), Qt::white);
     if (!m_built || m_built->longest < 0)
         return;
-    const Frame f = frame();
+    const Frame f = frame(size);
     const double base = m_logY ? std::pow(10.0, f.yMin) : f.yMin;
     const double xLo = m_logX ? std::pow(10.0, f.xMin) : f.xMin, xHi = m_logX ? std::pow(10.0, f.xMax) : f.xMax;
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -228,18 +269,16 @@ void StackCanvas::drawStack(QPainter &p, const QSize &size) const
     // Axis texts along the front edge and the left front upright.
     p.setPen(Qt::black);
     const QFontMetrics fm(p.font());
-    for (int t = 0; t <= 4; ++t) {
-        const double axis = f.xMin + (f.xMax - f.xMin) * t / 4;
-        const double hz = m_logX ? std::pow(10.0, axis) : axis;
+    for (double hz : ticks(f.xMin, f.xMax, m_logX)) {
         const QPointF at = projectAt(f, size, front, hz, base);
         p.drawLine(at, at + QPointF(0, 4));
-        const QString text = QString::number(hz, 'f', 0);
+        const QString text = QString::number(hz, 'g', 6);
         p.drawText(at + QPointF(-fm.horizontalAdvance(text) / 2.0, 4 + fm.ascent()), text);
-        const double ay = f.yMin + (f.yMax - f.yMin) * t / 4;
-        const double value = m_logY ? std::pow(10.0, ay) : ay;
+    }
+    for (double value : ticks(f.yMin, f.yMax, m_logY)) {
         const QPointF left = projectAt(f, size, front, xLo, value);
         p.drawLine(left, left - QPointF(4, 0));
-        const QString vt = QString::number(value, 'g', 3);
+        const QString vt = QString::number(value, 'g', 4);
         p.drawText(left - QPointF(6 + fm.horizontalAdvance(vt), -fm.ascent() / 2.0), vt);
     }
     p.drawLine(fl, projectAt(f, size, front, xLo, top));
@@ -252,7 +291,7 @@ void StackCanvas::drawCursor(QPainter &p, const QSize &size) const
 {
     if (!m_built || m_built->longest < 0 || m_built->series[m_built->longest].x.isEmpty())
         return;
-    const Frame f = frame();
+    const Frame f = frame(size);
     const double hz = TrendStack::frequencyAt(*m_built, m_cursor);
     QPolygonF line;
     for (int k = 0; k < m_built->series.size(); ++k) {

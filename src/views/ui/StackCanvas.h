@@ -55,9 +55,12 @@ protected:
 
 private:
     struct Frame {
-        double xMin = 0, xMax = 1, yMin = 0, yMax = 1;
+        double xMin = 0, xMax = 1, yMin = 0, yMax = 1; // axis ranges (log10 on a log axis)
+        double scale = 1, ox = 0, oy = 0;              // fits the stack's box into the widget
     };
-    Frame frame() const;
+    Frame frame(const QSize &size) const;
+    // The projection before it is fitted to the widget.
+    QPointF rawProject(const Frame &f, double depth, double hz, double value) const;
     QPointF projectAt(const Frame &f, const QSize &size, double depth, double hz, double value) const;
     double depthOf(int member) const;
     void drawStack(QPainter &p, const QSize &size) const;

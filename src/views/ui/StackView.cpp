@@ -71,6 +71,15 @@ QLabel *readout(QToolBar *bar, const QString &name)
 
 QString hzText(double hz) { return QString::number(hz, 'f', 3); }
 
+// "0.###": up to three decimals, no trailing zeros.
+QString valueText(double v)
+{
+    QString t = QString::number(v, 'f', 3);
+    while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
+        t.chop(1);
+    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
+}
+
 } // namespace
 
 StackView::StackView(const TrendStack &stack, const QStringList &descriptors, QWidget *parent)
@@ -269,8 +278,8 @@ void StackView::refreshCursor()
     m_cursorReadout->setText(hzText(TrendStack::frequencyAt(m_built, m_cursor)) + QStringLiteral(" Hz"));
     for (int k = 0; k < m_amplitudes.size(); ++k) {
         const bool on = m_active.value(k);
-        m_amplitudes[k]->setText(on ? QString::number(TrendStack::valueAt(m_built, k, m_cursor), 'g', 4) : QString());
-        m_phases[k]->setText(on ? QString::number(m_stack.phaseAt(m_built, k, m_cursor), 'g', 4) : QString());
+        m_amplitudes[k]->setText(on ? valueText(TrendStack::valueAt(m_built, k, m_cursor)) : QString());
+        m_phases[k]->setText(on ? valueText(m_stack.phaseAt(m_built, k, m_cursor)) : QString());
     }
 }
 
@@ -325,6 +334,8 @@ void StackView::buildMeasurementsPanel()
     grid->setRowStretch(m_stack.count(), 1);
     area->setWidget(panel);
     area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setMinimumWidth(panel->sizeHint().width() + area->verticalScrollBar()->sizeHint().width() + 4);
     // At most six rows in sight; the rest scroll.
     area->setMinimumHeight(std::min(m_stack.count(), 6) * 21 + 12);
     dock->setWidget(area);

@@ -131,7 +131,8 @@ private Q_SLOTS:
         QVERIFY(last > 100);
         QTest::keyClick(&view, Qt::Key_Left);
         QCOMPARE(view.cursorIndex(), last - 1);
-        QCOMPARE(amplitude->text(), QString::number(TrendStack::valueAt(view.built(), 1, last - 1), 'g', 4));
+        QCOMPARE(amplitude->text().toDouble(),
+                 std::round(TrendStack::valueAt(view.built(), 1, last - 1) * 1000) / 1000);
 
         view.findChild<QCheckBox *>(QStringLiteral("chkMember2"))->setChecked(false);
         QVERIFY(amplitude->text().isEmpty());
