@@ -118,6 +118,36 @@ QVector<MeasurementRow> machineSpectra()
     return out;
 }
 
+// The pump bearing's state over the last visits with the mileage of the workshop's machine
+// on those days (thousands of km), so that the point shows its node resource: the dBm level
+// rises towards its limit as the mileage grows.
+void addBearingRun(TdmData &db, qint64 point, qint64 workshop, const QList<QDateTime> &earlier)
+{
+    const QDate start(2024, 1, 1);
+    auto workOut = [&](const QDate &day) {
+        db.tbElVozWorkOut.append();
+        db.tbElVozWorkOut.setValue(DbColumns::ElVozWorkOut::ID, workshop);
+        db.tbElVozWorkOut.setValue(DbColumns::ElVozWorkOut::DATE, day);
+        db.tbElVozWorkOut.setValue(DbColumns::ElVozWorkOut::WorkOut, 120 + 0.4 * start.daysTo(day));
+        db.tbElVozWorkOut.post();
+    };
+    for (const QDateTime &date : earlier)
+        workOut(date.date());
+    const int levels[] = {21, 24, 29, 33};
+    for (int visit = 0; visit < 4; ++visit) {
+        MeasurementGenerator::Params p;
+        p.type = MeasType::Bearing;
+        p.date = QDateTime(start.addDays(28 * visit + 7), QTime(9, 40));
+        p.dBm = levels[visit];
+        p.seed = 40 + visit;
+        MeasurementRow row = MeasurementGenerator::generate(p);
+        row.name = MeasTexts::measurementName(p.type, p.date);
+        row.creationDate = p.date;
+        addMeasurement(db.tbMeas, point, row);
+        workOut(p.date.date());
+    }
+}
+
 // The motor's drive-end bearing, linked to its point with the running speed as the
 // tachometer value, so that the defect types draw their lines: nine balls on a 39.04 mm
 // pitch give the outer-race tone of 3.58 times the running speed.
@@ -168,6 +198,8 @@ int runDemo(const QStringList &args, CliContext &ctx)
                         {"Motor-gearbox coupling", {10}}};
     const QVector<MeasurementRow> rows = MeasurementGenerator::catalogue();
     int added = 0;
+    qint64 bearingPoint = 0;
+    QList<QDateTime> bearingDates;
     for (const Point &p : points) {
         const qint64 id = addNode(db.tbLocation, route, true, QString::fromLatin1(p.name));
         if (p.types.contains(MeasType::Fft)) {
@@ -188,7 +220,15 @@ int runDemo(const QStringList &args, CliContext &ctx)
                 row.name = Texts::dataTypeName(row.type);
             addMeasurement(db.tbMeas, id, row);
             ++added;
+            if (row.type == MeasType::Bearing && !row.isTemplate) {
+                bearingPoint = id;
+                bearingDates << row.creationDate;
+            }
         }
+    }
+    if (bearingPoint) {
+        addBearingRun(db, bearingPoint, shop, bearingDates);
+        added += 4;
     }
     db.CloseTables();
     ctx.out << "Created a demo database with " << added << " measurements in " << folder << '\n';

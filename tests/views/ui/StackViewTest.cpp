@@ -9,6 +9,7 @@
 #include "support/UiTest.h"
 #include "views/ui/Chart.h"
 #include "views/ui/ForecastWindow.h"
+#include "views/ui/NodeResourceTab.h"
 #include "views/ui/StackView.h"
 
 #include <QCheckBox>
@@ -185,6 +186,21 @@ private Q_SLOTS:
         window.upperField()->setText(QStringLiteral("6"));
         QVERIFY(window.redraw());
         QCOMPARE(qRound(window.forecast().crossing), 45020);
+    }
+
+    void nodeResourceOfTheDemoPump()
+    {
+        NodeResourceTab tab;
+        tab.showPoint(&ctx, 2); // the pump bearing: five readings with their mileage
+        QCOMPARE(tab.result().state, NodeResourceResult::Remaining);
+        QVERIFY(tab.resultLabel()->text().endsWith(QStringLiteral("thous. km")));
+        QCOMPARE(tab.chart()->graph(0)->dataCount(), 5);
+        tab.showPoint(&ctx, 1); // the motor: no bearing readings
+        QCOMPARE(tab.result().state, NodeResourceResult::NoReadings);
+        QVERIFY(tab.resultLabel()->text().isEmpty());
+        tab.showReadings({{100, 20, {}}, {0, 25, {}, false}}, 140);
+        QCOMPARE(tab.resultLabel()->text(), QStringLiteral("Data about run is absent"));
+        QVERIFY(!tab.chart()->findChild<QCPItemLine *>(QStringLiteral("fitArrow")));
     }
 };
 
