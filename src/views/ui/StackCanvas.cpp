@@ -128,6 +128,10 @@ StackCanvas::Frame StackCanvas::frame(const QSize &size) const
         f.yMin = std::min(0.0, m_built->minY < 1e99 ? m_built->minY : 0.0);
         f.yMax = maxY > f.yMin ? maxY : f.yMin + 1;
     }
+    f.cosTurn = std::cos((360 - m_view.rotation) * kRadians);
+    f.sinTurn = std::sin((360 - m_view.rotation) * kRadians);
+    f.cosRise = std::cos((360 - m_view.elevation) * kRadians);
+    f.sinRise = std::sin((360 - m_view.elevation) * kRadians);
     // Fit the box of the stack, as it is turned, into the widget less room for the axis texts.
     const double xs[2] = {m_logX ? std::pow(10.0, f.xMin) : f.xMin, m_logX ? std::pow(10.0, f.xMax) : f.xMax};
     const double ys[2] = {m_logY ? std::pow(10.0, f.yMin) : f.yMin, m_logY ? std::pow(10.0, f.yMax) : f.yMax};
@@ -159,12 +163,10 @@ QPointF StackCanvas::rawProject(const Frame &f, double depth, double hz, double 
     fy = std::clamp(fy, f.yMin, f.yMax);
     const double u = (fx - f.xMin) / (f.xMax - f.xMin) - 0.5;
     const double v = (fy - f.yMin) / (f.yMax - f.yMin) * kHeight - kHeight / 2;
-    const double theta = (360 - m_view.rotation) * kRadians;
-    const double phi = (360 - m_view.elevation) * kRadians;
-    const double u1 = u * std::cos(theta) + depth * std::sin(theta);
-    const double w1 = -u * std::sin(theta) + depth * std::cos(theta);
-    const double v2 = v * std::cos(phi) + w1 * std::sin(phi);
-    const double w2 = -v * std::sin(phi) + w1 * std::cos(phi);
+    const double u1 = u * f.cosTurn + depth * f.sinTurn;
+    const double w1 = -u * f.sinTurn + depth * f.cosTurn;
+    const double v2 = v * f.cosRise + w1 * f.sinRise;
+    const double w2 = -v * f.sinRise + w1 * f.cosRise;
     const double s = kDistance / (kDistance + w2);
     return QPointF(u1 * s, -v2 * s);
 }

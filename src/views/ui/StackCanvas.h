@@ -55,8 +55,9 @@ protected:
 
 private:
     struct Frame {
-        double xMin = 0, xMax = 1, yMin = 0, yMax = 1; // axis ranges (log10 on a log axis)
-        double scale = 1, ox = 0, oy = 0;              // fits the stack's box into the widget
+        double xMin = 0, xMax = 1, yMin = 0, yMax = 1;             // axis ranges (log10 on a log axis)
+        double scale = 1, ox = 0, oy = 0;                          // fits the stack's box into the widget
+        double cosTurn = 1, sinTurn = 0, cosRise = 1, sinRise = 0; // the turn and the elevation
     };
     Frame frame(const QSize &size) const;
     // The projection before it is fitted to the widget.
