@@ -1641,6 +1641,65 @@ There isn`t a selected node.</source>
     </message>
 </context>
 <context>
+    <name>ForecastWindow</name>
+    <message>
+        <source>Limit crossing date forecast</source>
+        <translation>Прогноз даты пересечения порога</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>Refresh picture</source>
+        <translation>Обновить изображение</translation>
+    </message>
+    <message>
+        <source>Save picture</source>
+        <translation>Сохранить рисунок</translation>
+    </message>
+    <message>
+        <source>Limits</source>
+        <translation>Пороги</translation>
+    </message>
+    <message>
+        <source>Lower limit</source>
+        <translation>Нижний порог</translation>
+    </message>
+    <message>
+        <source>Upper limit</source>
+        <translation>Верхний порог</translation>
+    </message>
+    <message>
+        <source>"%1" is not a valid number: type the limit as a decimal number, for example 4.5.</source>
+        <translation>"%1" не является числом: введите порог десятичным числом, например 4.5.</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Данные</translation>
+    </message>
+    <message>
+        <source>The trend is flat: no limit crossing.</source>
+        <translation>Тренд горизонтален: порог не будет достигнут.</translation>
+    </message>
+    <message>
+        <source>The limit is reached on %1</source>
+        <translation>Порог будет достигнут %1</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Сохранить как</translation>
+    </message>
+    <message>
+        <source>Pictures (*.bmp)</source>
+        <translation>Рисунки (*.bmp)</translation>
+    </message>
+    <message>
+        <source>Cannot write the picture %1: check the folder and the free space.</source>
+        <translation>Не удалось записать рисунок %1: проверьте папку и свободное место.</translation>
+    </message>
+</context>
+<context>
     <name>GraphDefectTools</name>
     <message>
         <source>Defect type</source>
@@ -3830,6 +3889,33 @@ Uploading into device is not available!</source>
     </message>
 </context>
 <context>
+    <name>NodeResourceTab</name>
+    <message>
+        <source>Residual life</source>
+        <translation>Остаточный ресурс</translation>
+    </message>
+    <message>
+        <source>Enter run</source>
+        <translation>Ввести пробег</translation>
+    </message>
+    <message>
+        <source>Data about run is absent</source>
+        <translation>Данные о пробеге отсутствуют</translation>
+    </message>
+    <message>
+        <source>forecast unavailable: the readings need at least two different mileages</source>
+        <translation>прогноз недоступен: нужны замеры хотя бы при двух разных пробегах</translation>
+    </message>
+    <message>
+        <source>forecast unavailatble (decreasing dBm level)</source>
+        <translation>прогноз недоступен (уровень dBm снижается)</translation>
+    </message>
+    <message>
+        <source>thous. km</source>
+        <translation>тыс. км</translation>
+    </message>
+</context>
+<context>
     <name>PreviewChart</name>
     <message>
         <source>Zoom in</source>
@@ -5156,6 +5242,133 @@ Do you want create it?</source>
     </message>
 </context>
 <context>
+    <name>StackView</name>
+    <message>
+        <source>Zoom</source>
+        <translation>Масштаб</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>Вращение</translation>
+    </message>
+    <message>
+        <source>Elevation</source>
+        <translation>Наклон</translation>
+    </message>
+    <message>
+        <source>Vertical offset</source>
+        <translation>Вертикальное смещение</translation>
+    </message>
+    <message>
+        <source>Horizontal offset</source>
+        <translation>Горизонтальное смещение</translation>
+    </message>
+    <message>
+        <source>FFT stack view</source>
+        <translation>Набор спектров БПФ</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Увеличить</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Уменьшить</translation>
+    </message>
+    <message>
+        <source>View 100%</source>
+        <translation>Показать 100%</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>Лог.</translation>
+    </message>
+    <message>
+        <source>Show axises logarithmicallya</source>
+        <translation>Логарифмические оси</translation>
+    </message>
+    <message>
+        <source>X-Axis</source>
+        <translation>Ось X</translation>
+    </message>
+    <message>
+        <source>Y-Axis</source>
+        <translation>Ось Y</translation>
+    </message>
+    <message>
+        <source>Save picture</source>
+        <translation>Сохранить рисунок</translation>
+    </message>
+    <message>
+        <source>Pointer</source>
+        <translation>Указатель</translation>
+    </message>
+    <message>
+        <source>Cursor backword</source>
+        <translation>Курсор назад</translation>
+    </message>
+    <message>
+        <source>Cursor forward</source>
+        <translation>Курсор вперёд</translation>
+    </message>
+    <message>
+        <source>Forecast</source>
+        <translation>Прогноз</translation>
+    </message>
+    <message>
+        <source>Trend on sample</source>
+        <translation>Тренд по выборке</translation>
+    </message>
+    <message>
+        <source>Trend on cursor</source>
+        <translation>Тренд по курсору</translation>
+    </message>
+    <message>
+        <source>Left out (no lines or no maximum frequency): %1</source>
+        <translation>Пропущены (нет линий или максимальной частоты): %1</translation>
+    </message>
+    <message>
+        <source>Mark the FFT spectra to show as a trend.</source>
+        <translation>Отметьте спектры БПФ, чтобы построить тренд.</translation>
+    </message>
+    <message>
+        <source>None of the spectra has lines and a maximum frequency: no stack to show.</source>
+        <translation>Ни у одного спектра нет линий и максимальной частоты: показывать нечего.</translation>
+    </message>
+    <message>
+        <source>Measurements</source>
+        <translation>Измерения</translation>
+    </message>
+    <message>
+        <source>Amlitude</source>
+        <translation>Амплитуда</translation>
+    </message>
+    <message>
+        <source>Phase</source>
+        <translation>Фаза</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Просмотр</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Сохранить как</translation>
+    </message>
+    <message>
+        <source>Pictures (*.bmp)</source>
+        <translation>Рисунки (*.bmp)</translation>
+    </message>
+    <message>
+        <source>Cannot write the picture %1: check the folder and the free space.</source>
+        <translation>Не удалось записать рисунок %1: проверьте папку и свободное место.</translation>
+    </message>
+</context>
+<context>
     <name>SubtreeCopier</name>
     <message>
         <source>There is a node with a same name! Doyou want to replace it?</source>
@@ -5832,6 +6045,23 @@ Do you want to interrupt transfer process?</source>
     <message>
         <source>There is no tree level %1.</source>
         <translation>Уровня дерева %1 не существует.</translation>
+    </message>
+</context>
+<context>
+    <name>TrendSource</name>
+    <message>
+        <source>The chosen nodes aren`t sorted by date and time!
+Do you want to sort it for trend?</source>
+        <translation>Выбранные узлы не отсортированы по дате и времени!
+Отсортировать их для тренда?</translation>
+    </message>
+    <message>
+        <source>Forming data [</source>
+        <translation>Формирование данных [</translation>
+    </message>
+    <message>
+        <source>]...</source>
+        <translation>]...</translation>
     </message>
 </context>
 <context>
