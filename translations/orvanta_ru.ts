@@ -1698,6 +1698,18 @@ There isn`t a selected node.</source>
         <source>Cannot write the picture %1: check the folder and the free space.</source>
         <translation>Не удалось записать рисунок %1: проверьте папку и свободное место.</translation>
     </message>
+    <message>
+        <source>Print</source>
+        <translation>Печать</translation>
+    </message>
+    <message>
+        <source>The printer could not be started.</source>
+        <translation>Не удалось запустить печать.</translation>
+    </message>
+    <message>
+        <source>for</source>
+        <translation>для</translation>
+    </message>
 </context>
 <context>
     <name>GraphDefectTools</name>
@@ -5366,6 +5378,14 @@ Do you want create it?</source>
     <message>
         <source>Cannot write the picture %1: check the folder and the free space.</source>
         <translation>Не удалось записать рисунок %1: проверьте папку и свободное место.</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Печать</translation>
+    </message>
+    <message>
+        <source>The printer could not be started.</source>
+        <translation>Не удалось запустить печать.</translation>
     </message>
 </context>
 <context>

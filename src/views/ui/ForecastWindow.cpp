@@ -9,6 +9,9 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
@@ -55,6 +58,8 @@ ForecastWindow::ForecastWindow(int parameter, const QString &names, const QVecto
     refresh->setToolTip(tr("Refresh picture"));
     QAction *save = main->addAction(tr("Save picture"), this, &ForecastWindow::savePicture);
     save->setObjectName(QStringLiteral("acSavePicture"));
+    QAction *print = main->addAction(tr("Print"), this, &ForecastWindow::print);
+    print->setObjectName(QStringLiteral("acPrint"));
     QToolBar *limits = addTool(QStringLiteral("tbLimits"), tr("Limits"));
     limits->addWidget(new QLabel(tr("Lower limit") + QLatin1Char(' '), limits));
     m_lower = new QLineEdit(limits);
@@ -181,4 +186,26 @@ void ForecastWindow::savePicture()
         file.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive) ? m_chart->saveBmp(file) : m_chart->savePng(file);
     if (!ok)
         MessageBox::error(this, tr("Cannot write the picture %1: check the folder and the free space.").arg(file));
+}
+
+void ForecastWindow::print()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QCPPainter p(&printer);
+    if (!p.isActive()) {
+        MessageBox::error(this, tr("The printer could not be started."));
+        return;
+    }
+    // The title: the caption "for" the measurements, one descriptor per line.
+    const QString title = windowTitle() + QLatin1Char(' ') + tr("for") + QStringLiteral("\n\n") + m_names;
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double scale = double(page.width()) / std::max(1, m_chart->width());
+    p.scale(scale, scale);
+    const QRect titleRect = p.boundingRect(QRect(0, 0, m_chart->width(), 10000), Qt::AlignHCenter, title);
+    p.drawText(titleRect, Qt::AlignHCenter, title);
+    p.translate(0, titleRect.height() + 10);
+    m_chart->toPainter(&p, m_chart->width(), m_chart->height());
 }

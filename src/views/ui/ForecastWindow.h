@@ -37,6 +37,7 @@ protected:
 
 private:
     void savePicture();
+    void print();
 
     QString m_names;
     QVector<double> m_days, m_values;

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -131,6 +133,8 @@ StackView::StackView(const TrendStack &stack, const QStringList &descriptors, QW
     main->addWidget(logButton);
     a = main->addAction(tr("Save picture"), this, &StackView::savePicture);
     a->setObjectName(QStringLiteral("acSavePicture"));
+    a = main->addAction(tr("Print"), this, &StackView::print);
+    a->setObjectName(QStringLiteral("acPrint"));
 
     addToolBarBreak();
     QToolBar *pointer = addTool(QStringLiteral("tbPointer"), tr("Pointer"));
@@ -461,4 +465,34 @@ void StackView::savePicture()
     p.end();
     if (!image.save(file))
         MessageBox::error(this, tr("Cannot write the picture %1: check the folder and the free space.").arg(file));
+}
+
+void StackView::print()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QPainter p(&printer);
+    if (!p.isActive()) {
+        MessageBox::error(this, tr("The printer could not be started."));
+        return;
+    }
+    // The caption as the title, the stack, and the legend of the spectra shown.
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double scale = double(page.width()) / std::max(1, m_canvas->width());
+    p.scale(scale, scale);
+    const int width = m_canvas->width();
+    const QFontMetrics fm(p.font());
+    p.drawText(QRect(0, 0, width, fm.height()), Qt::AlignHCenter, windowTitle());
+    p.translate(0, fm.height() * 1.5);
+    m_canvas->paintStack(p, m_canvas->size());
+    int y = m_canvas->height() + fm.height();
+    for (int k = 0; k < m_stack.count(); ++k) {
+        if (!m_active.value(k))
+            continue;
+        p.fillRect(QRect(0, y + 2, 20, 11), m_colors[k]);
+        p.drawText(QPoint(26, y + fm.ascent()), m_stack.members()[k]->name);
+        y += fm.height() + 2;
+    }
 }

@@ -74,6 +74,7 @@ private:
     void zoomIn();
     void zoomOut();
     void savePicture();
+    void print();
     Trend trendOf(const std::function<double(int)> &value) const;
 
     TrendStack m_stack;
