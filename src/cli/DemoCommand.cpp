@@ -118,11 +118,15 @@ QVector<MeasurementRow> machineSpectra()
     return out;
 }
 
-// The pump bearing's state over the last visits with the mileage of the workshop's machine
-// on those days (thousands of km), so that the point shows its node resource: the dBm level
-// rises towards its limit as the mileage grows.
-void addBearingRun(TdmData &db, qint64 point, qint64 workshop, const QList<QDateTime> &earlier)
+// A locomotive depot of its own: the traction motor's bearing state over four visits with
+// the locomotive's mileage on those days (thousands of km), so that the point shows its
+// node resource: the dBm level rises towards its limit as the mileage grows.
+void addBearingRun(TdmData &db)
 {
+    const qint64 plant = addNode(db.tbFactory, 0, false, QStringLiteral("Locomotive depot"));
+    const qint64 workshop = addNode(db.tbWorkShop, plant, true, QStringLiteral("Locomotive 2ES6-041"));
+    const qint64 route = addNode(db.tbRoute, workshop, true, QStringLiteral("Service route"));
+    const qint64 point = addNode(db.tbLocation, route, true, QStringLiteral("Traction motor bearing"));
     const QDate start(2024, 1, 1);
     auto workOut = [&](const QDate &day) {
         db.tbElVozWorkOut.append();
@@ -131,8 +135,6 @@ void addBearingRun(TdmData &db, qint64 point, qint64 workshop, const QList<QDate
         db.tbElVozWorkOut.setValue(DbColumns::ElVozWorkOut::WorkOut, 120 + 0.4 * start.daysTo(day));
         db.tbElVozWorkOut.post();
     };
-    for (const QDateTime &date : earlier)
-        workOut(date.date());
     const int levels[] = {21, 24, 29, 33};
     for (int visit = 0; visit < 4; ++visit) {
         MeasurementGenerator::Params p;
@@ -198,8 +200,6 @@ int runDemo(const QStringList &args, CliContext &ctx)
                         {"Motor-gearbox coupling", {10}}};
     const QVector<MeasurementRow> rows = MeasurementGenerator::catalogue();
     int added = 0;
-    qint64 bearingPoint = 0;
-    QList<QDateTime> bearingDates;
     for (const Point &p : points) {
         const qint64 id = addNode(db.tbLocation, route, true, QString::fromLatin1(p.name));
         if (p.types.contains(MeasType::Fft)) {
@@ -220,16 +220,10 @@ int runDemo(const QStringList &args, CliContext &ctx)
                 row.name = Texts::dataTypeName(row.type);
             addMeasurement(db.tbMeas, id, row);
             ++added;
-            if (row.type == MeasType::Bearing && !row.isTemplate) {
-                bearingPoint = id;
-                bearingDates << row.creationDate;
-            }
         }
     }
-    if (bearingPoint) {
-        addBearingRun(db, bearingPoint, shop, bearingDates);
-        added += 4;
-    }
+    addBearingRun(db);
+    added += 4;
     db.CloseTables();
     ctx.out << "Created a demo database with " << added << " measurements in " << folder << '\n';
     return CliOk;

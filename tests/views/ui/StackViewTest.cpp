@@ -188,13 +188,15 @@ private Q_SLOTS:
         QCOMPARE(qRound(window.forecast().crossing), 45020);
     }
 
-    void nodeResourceOfTheDemoPump()
+    void nodeResourceOfTheDemoPoints()
     {
         NodeResourceTab tab;
-        tab.showPoint(&ctx, 2); // the pump bearing: five readings with their mileage
+        tab.showPoint(&ctx, 5); // the traction motor bearing: four readings with the mileage
         QCOMPARE(tab.result().state, NodeResourceResult::Remaining);
         QVERIFY(tab.resultLabel()->text().endsWith(QStringLiteral("thous. km")));
-        QCOMPARE(tab.chart()->graph(0)->dataCount(), 5);
+        QCOMPARE(tab.chart()->graph(0)->dataCount(), 4);
+        tab.showPoint(&ctx, 2); // the pump bearing: no mileage on its reading's day
+        QCOMPARE(tab.resultLabel()->text(), QStringLiteral("Data about run is absent"));
         tab.showPoint(&ctx, 1); // the motor: no bearing readings
         QCOMPARE(tab.result().state, NodeResourceResult::NoReadings);
         QVERIFY(tab.resultLabel()->text().isEmpty());
