@@ -1727,6 +1727,77 @@ There isn`t a selected node.</source>
     </message>
 </context>
 <context>
+    <name>ForecastWindow</name>
+    <message>
+        <source>Limit crossing date forecast</source>
+        <translation>Прогноз даты пересечения порога</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>Refresh picture</source>
+        <translation>Обновить изображение</translation>
+    </message>
+    <message>
+        <source>Save picture</source>
+        <translation>Сохранить рисунок</translation>
+    </message>
+    <message>
+        <source>Limits</source>
+        <translation>Пороги</translation>
+    </message>
+    <message>
+        <source>Lower limit</source>
+        <translation>Нижний порог</translation>
+    </message>
+    <message>
+        <source>Upper limit</source>
+        <translation>Верхний порог</translation>
+    </message>
+    <message>
+        <source>"%1" is not a valid number: type the limit as a decimal number, for example 4.5.</source>
+        <translation>"%1" не является числом: введите порог десятичным числом, например 4.5.</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Данные</translation>
+    </message>
+    <message>
+        <source>The trend is flat: no limit crossing.</source>
+        <translation>Тренд горизонтален: порог не будет достигнут.</translation>
+    </message>
+    <message>
+        <source>The limit is reached on %1</source>
+        <translation>Порог будет достигнут %1</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Сохранить как</translation>
+    </message>
+    <message>
+        <source>Pictures (*.bmp)</source>
+        <translation>Рисунки (*.bmp)</translation>
+    </message>
+    <message>
+        <source>Cannot write the picture %1: check the folder and the free space.</source>
+        <translation>Не удалось записать рисунок %1: проверьте папку и свободное место.</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Печать</translation>
+    </message>
+    <message>
+        <source>The printer could not be started.</source>
+        <translation>Не удалось запустить печать.</translation>
+    </message>
+    <message>
+        <source>for</source>
+        <translation>для</translation>
+    </message>
+</context>
+<context>
     <name>FrequencySettingsWindow</name>
     <message>
         <source>yes</source>
@@ -3485,6 +3556,30 @@ Try to reside it is accessible folders.</source>
         <translation>Обработка справочника линейных масок завершена.</translation>
     </message>
     <message>
+        <source>Bearing types</source>
+        <translation>Типы подшипников</translation>
+    </message>
+    <message>
+        <source>Error of the file opening with descriptions of filters! (%1)</source>
+        <translation>Ошибка открытия файла с описаниями фильтров! (%1)</translation>
+    </message>
+    <message>
+        <source>A filter restricts this tree</source>
+        <translation>Дерево ограничено фильтром</translation>
+    </message>
+    <message>
+        <source>No filter restricts this tree</source>
+        <translation>Дерево не ограничено фильтрами</translation>
+    </message>
+    <message>
+        <source>The filters could not be saved to %1: %2</source>
+        <translation>Фильтры не удалось сохранить в %1: %2</translation>
+    </message>
+    <message>
+        <source>Freeing deleted records...</source>
+        <translation>Освобождение удалённых записей...</translation>
+    </message>
+    <message>
         <source>Insert picture</source>
         <translation>Вставить рисунок</translation>
     </message>
@@ -3507,30 +3602,6 @@ Try to reside it is accessible folders.</source>
     <message>
         <source>The picture of %1 could not be removed: %2</source>
         <translation>Не удалось удалить рисунок узла %1: %2</translation>
-    </message>
-    <message>
-        <source>Freeing deleted records...</source>
-        <translation>Освобождение удалённых записей...</translation>
-    </message>
-    <message>
-        <source>Bearing types</source>
-        <translation>Типы подшипников</translation>
-    </message>
-    <message>
-        <source>Error of the file opening with descriptions of filters! (%1)</source>
-        <translation>Ошибка открытия файла с описаниями фильтров! (%1)</translation>
-    </message>
-    <message>
-        <source>A filter restricts this tree</source>
-        <translation>Дерево ограничено фильтром</translation>
-    </message>
-    <message>
-        <source>No filter restricts this tree</source>
-        <translation>Дерево не ограничено фильтрами</translation>
-    </message>
-    <message>
-        <source>The filters could not be saved to %1: %2</source>
-        <translation>Фильтры не удалось сохранить в %1: %2</translation>
     </message>
 </context>
 <context>
@@ -4082,6 +4153,33 @@ Uploading into device is not available!</source>
     </message>
 </context>
 <context>
+    <name>NodeResourceTab</name>
+    <message>
+        <source>Residual life</source>
+        <translation>Остаточный ресурс</translation>
+    </message>
+    <message>
+        <source>Enter run</source>
+        <translation>Ввести пробег</translation>
+    </message>
+    <message>
+        <source>Data about run is absent</source>
+        <translation>Данные о пробеге отсутствуют</translation>
+    </message>
+    <message>
+        <source>forecast unavailable: the readings need at least two different mileages</source>
+        <translation>прогноз недоступен: нужны замеры хотя бы при двух разных пробегах</translation>
+    </message>
+    <message>
+        <source>forecast unavailatble (decreasing dBm level)</source>
+        <translation>прогноз недоступен (уровень dBm снижается)</translation>
+    </message>
+    <message>
+        <source>thous. km</source>
+        <translation>тыс. км</translation>
+    </message>
+</context>
+<context>
     <name>PictureCatalogue</name>
     <message>
         <source>Pictures folder</source>
@@ -4299,16 +4397,16 @@ Uploading into device is not available!</source>
 <context>
     <name>PictureDecoder</name>
     <message>
-        <source>Cannot show this picture format.</source>
-        <translation>Этот формат рисунка показать невозможно.</translation>
-    </message>
-    <message>
         <source>The picture is too large to show (%1 x %2 pixels).</source>
         <translation>Рисунок слишком велик для показа (%1 x %2 точек).</translation>
     </message>
     <message>
         <source>Cannot show this picture format (%1).</source>
         <translation>Этот формат рисунка показать невозможно (%1).</translation>
+    </message>
+    <message>
+        <source>Cannot show this picture format.</source>
+        <translation>Этот формат рисунка показать невозможно.</translation>
     </message>
 </context>
 <context>
@@ -5950,6 +6048,141 @@ Do you want create it?</source>
     </message>
 </context>
 <context>
+    <name>StackView</name>
+    <message>
+        <source>Zoom</source>
+        <translation>Масштаб</translation>
+    </message>
+    <message>
+        <source>Rotation</source>
+        <translation>Вращение</translation>
+    </message>
+    <message>
+        <source>Elevation</source>
+        <translation>Наклон</translation>
+    </message>
+    <message>
+        <source>Vertical offset</source>
+        <translation>Вертикальное смещение</translation>
+    </message>
+    <message>
+        <source>Horizontal offset</source>
+        <translation>Горизонтальное смещение</translation>
+    </message>
+    <message>
+        <source>FFT stack view</source>
+        <translation>Набор спектров БПФ</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Увеличить</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Уменьшить</translation>
+    </message>
+    <message>
+        <source>View 100%</source>
+        <translation>Показать 100%</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>Лог.</translation>
+    </message>
+    <message>
+        <source>Show axises logarithmicallya</source>
+        <translation>Логарифмические оси</translation>
+    </message>
+    <message>
+        <source>X-Axis</source>
+        <translation>Ось X</translation>
+    </message>
+    <message>
+        <source>Y-Axis</source>
+        <translation>Ось Y</translation>
+    </message>
+    <message>
+        <source>Save picture</source>
+        <translation>Сохранить рисунок</translation>
+    </message>
+    <message>
+        <source>Pointer</source>
+        <translation>Указатель</translation>
+    </message>
+    <message>
+        <source>Cursor backword</source>
+        <translation>Курсор назад</translation>
+    </message>
+    <message>
+        <source>Cursor forward</source>
+        <translation>Курсор вперёд</translation>
+    </message>
+    <message>
+        <source>Forecast</source>
+        <translation>Прогноз</translation>
+    </message>
+    <message>
+        <source>Trend on sample</source>
+        <translation>Тренд по выборке</translation>
+    </message>
+    <message>
+        <source>Trend on cursor</source>
+        <translation>Тренд по курсору</translation>
+    </message>
+    <message>
+        <source>Left out (no lines or no maximum frequency): %1</source>
+        <translation>Пропущены (нет линий или максимальной частоты): %1</translation>
+    </message>
+    <message>
+        <source>Mark the FFT spectra to show as a trend.</source>
+        <translation>Отметьте спектры БПФ, чтобы построить тренд.</translation>
+    </message>
+    <message>
+        <source>None of the spectra has lines and a maximum frequency: no stack to show.</source>
+        <translation>Ни у одного спектра нет линий и максимальной частоты: показывать нечего.</translation>
+    </message>
+    <message>
+        <source>Measurements</source>
+        <translation>Измерения</translation>
+    </message>
+    <message>
+        <source>Amlitude</source>
+        <translation>Амплитуда</translation>
+    </message>
+    <message>
+        <source>Phase</source>
+        <translation>Фаза</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Просмотр</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Сохранить как</translation>
+    </message>
+    <message>
+        <source>Pictures (*.bmp)</source>
+        <translation>Рисунки (*.bmp)</translation>
+    </message>
+    <message>
+        <source>Cannot write the picture %1: check the folder and the free space.</source>
+        <translation>Не удалось записать рисунок %1: проверьте папку и свободное место.</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Печать</translation>
+    </message>
+    <message>
+        <source>The printer could not be started.</source>
+        <translation>Не удалось запустить печать.</translation>
+    </message>
+</context>
+<context>
     <name>SubtreeCopier</name>
     <message>
         <source>There is a node with a same name! Doyou want to replace it?</source>
@@ -6629,6 +6862,23 @@ Do you want to interrupt transfer process?</source>
     </message>
 </context>
 <context>
+    <name>TrendSource</name>
+    <message>
+        <source>The chosen nodes aren`t sorted by date and time!
+Do you want to sort it for trend?</source>
+        <translation>Выбранные узлы не отсортированы по дате и времени!
+Отсортировать их для тренда?</translation>
+    </message>
+    <message>
+        <source>Forming data [</source>
+        <translation>Формирование данных [</translation>
+    </message>
+    <message>
+        <source>]...</source>
+        <translation>]...</translation>
+    </message>
+</context>
+<context>
     <name>WaitWindow</name>
     <message>
         <source>Stop</source>
@@ -6642,16 +6892,16 @@ Do you want to interrupt transfer process?</source>
         <translation>Не удалось начать книгу %1: недостаточно памяти.</translation>
     </message>
     <message>
-        <source>Cannot add the sheet "%1" to %2: the name is not allowed or no temporary file could be made (every sheet keeps one open until the workbook is written; with very many measurements choose a workbook for each point).</source>
-        <translation>Не удалось добавить лист "%1" в %2: имя недопустимо или не удалось создать временный файл (каждый лист держит его открытым до записи книги; при очень большом числе измерений выберите отдельную книгу для каждой точки).</translation>
-    </message>
-    <message>
         <source>Cannot write cell %1 of sheet "%2" in %3: %4</source>
         <translation>Не удалось записать ячейку %1 листа "%2" в %3: %4</translation>
     </message>
     <message>
         <source>Cannot write the workbook %1: %2</source>
         <translation>Не удалось записать книгу %1: %2</translation>
+    </message>
+    <message>
+        <source>Cannot add the sheet "%1" to %2: the name is not allowed or no temporary file could be made (every sheet keeps one open until the workbook is written; with very many measurements choose a workbook for each point).</source>
+        <translation>Не удалось добавить лист "%1" в %2: имя недопустимо или не удалось создать временный файл (каждый лист держит его открытым до записи книги; при очень большом числе измерений выберите отдельную книгу для каждой точки).</translation>
     </message>
 </context>
 </TS>

@@ -585,6 +585,7 @@ void MainWindow::createActions()
     on("acPrintFreq", [this] { printDefectFrequencies(false); });
     on("acPrintFreqShort", [this] { printDefectFrequencies(true); });
     on("acSummaryReport", &MainWindow::openSummaryReport);
+    on("acTrend", &MainWindow::showTrend);
     on("acLinearMasks", [this] {
         if (TdmData *db = maskModule())
             LinearMaskList::browse(this, *db);
@@ -1233,6 +1234,7 @@ void MainWindow::updateCommandStates()
     enable("acPrintGeneral", treeRole && s.isValid());
     enable("acSpectrumCatalogue", treeRole && s.isValid());
     enable("acExcel", m_role >= 0 && s.isValid());
+    enable("acTrend", treeRole && s.isValid());
     // While a transfer runs, nothing may start another one or use what it is filling.
     const bool idle = !m_deviceBusy && !m_transferRunning;
     enable("acReadDevice", idle);

@@ -150,6 +150,7 @@ public:
     // window of the marked points and measurements.
     void printDefectFrequencies(bool shortForm);
     void openSummaryReport();
+    void showTrend();
     // Places what was read into the role's database under its selected node.
     void PlaceReadData(int role);
     ReadState &readState() { return *m_readState; }

@@ -59,7 +59,7 @@ const ActionDef kActions[] = {
     {"acBearingTypes", QT_TRANSLATE_NOOP("MainWindow", "Bearing types"), kNoKey, true, false},
     {"acSaveBuffer", QT_TRANSLATE_NOOP("MainWindow", "Save buffer"), kNoKey, true, false},
     {"acLoadBuffer", QT_TRANSLATE_NOOP("MainWindow", "Load buffer"), kNoKey, true, false},
-    {"acTrend", QT_TRANSLATE_NOOP("MainWindow", "Show trend"), kNoKey, false, false},
+    {"acTrend", QT_TRANSLATE_NOOP("MainWindow", "Show trend"), kNoKey, true, false},
     {"acExcel", QT_TRANSLATE_NOOP("MainWindow", "Export measurements to Microsoft Excel"), kNoKey, true, false},
     {"acPrintGeneral", QT_TRANSLATE_NOOP("MainWindow", "Print general vibration level"), kNoKey, true, false},
     {"acPrintData", QT_TRANSLATE_NOOP("MainWindow", "Print data"), kNoKey, true, false},

@@ -3,7 +3,10 @@
 #include "app/MainWindow.h"
 #include "app/WaitWindowProgress.h"
 #include "base/ProgressReporter.h"
+#include "base/Settings.h"
+#include "base/ui/MessageBox.h"
 #include "db/tree/TreeContext.h"
+#include "db/tree/ui/NodeTreeModel.h"
 #include "export/ui/ExportWindow.h"
 #include "reports/DataTreeReport.h"
 #include "reports/ui/PrintCommands.h"
@@ -12,6 +15,7 @@
 #include "views/ui/DataPanel.h"
 #include "views/ui/FftFilterBar.h"
 #include "views/ui/FrequencySettingsWindow.h"
+#include "views/ui/StackView.h"
 
 #include <QTreeView>
 
@@ -87,4 +91,24 @@ void MainWindow::printTree()
     DataTreeReport report(shownTreeLines(view));
     NullProgress progress;
     ReportRunner::preview(this, report, progress);
+}
+
+void MainWindow::showTrend()
+{
+    TreeContext *ctx = treeContext(m_role);
+    NodeTreeModel *model = treeModel(m_role);
+    if (!ctx || !model)
+        return;
+    // The measurements among the marked nodes (or under the selected one), in tree order.
+    const auto byLevel = model->NodesByLevel(selectedNode());
+    QVector<NodeRef> nodes;
+    for (const QModelIndex &i : byLevel.at(NodeLevel::Measurement))
+        nodes << refOf(m_role, i);
+    std::optional<TrendSource::Loaded> loaded;
+    {
+        WaitWindowProgress shown(progress());
+        loaded = StackView::load(this, *ctx, nodes, shown, *m_prompt, settings().NoiseReduction);
+    }
+    if (loaded)
+        StackView::showModal(this, *loaded);
 }

@@ -118,6 +118,38 @@ QVector<MeasurementRow> machineSpectra()
     return out;
 }
 
+// A locomotive depot of its own: the traction motor's bearing state over four visits with
+// the locomotive's mileage on those days (thousands of km), so that the point shows its
+// node resource: the dBm level rises towards its limit as the mileage grows.
+void addBearingRun(TdmData &db)
+{
+    const qint64 plant = addNode(db.tbFactory, 0, false, QStringLiteral("Locomotive depot"));
+    const qint64 workshop = addNode(db.tbWorkShop, plant, true, QStringLiteral("Locomotive 2ES6-041"));
+    const qint64 route = addNode(db.tbRoute, workshop, true, QStringLiteral("Service route"));
+    const qint64 point = addNode(db.tbLocation, route, true, QStringLiteral("Traction motor bearing"));
+    const QDate start(2024, 1, 1);
+    auto workOut = [&](const QDate &day) {
+        db.tbElVozWorkOut.append();
+        db.tbElVozWorkOut.setValue(DbColumns::ElVozWorkOut::ID, workshop);
+        db.tbElVozWorkOut.setValue(DbColumns::ElVozWorkOut::DATE, day);
+        db.tbElVozWorkOut.setValue(DbColumns::ElVozWorkOut::WorkOut, 120 + 0.4 * start.daysTo(day));
+        db.tbElVozWorkOut.post();
+    };
+    const int levels[] = {21, 24, 29, 33};
+    for (int visit = 0; visit < 4; ++visit) {
+        MeasurementGenerator::Params p;
+        p.type = MeasType::Bearing;
+        p.date = QDateTime(start.addDays(28 * visit + 7), QTime(9, 40));
+        p.dBm = levels[visit];
+        p.seed = 40 + visit;
+        MeasurementRow row = MeasurementGenerator::generate(p);
+        row.name = MeasTexts::measurementName(p.type, p.date);
+        row.creationDate = p.date;
+        addMeasurement(db.tbMeas, point, row);
+        workOut(p.date.date());
+    }
+}
+
 // The motor's drive-end bearing, linked to its point with the running speed as the
 // tachometer value, so that the defect types draw their lines: nine balls on a 39.04 mm
 // pitch give the outer-race tone of 3.58 times the running speed.
@@ -190,6 +222,8 @@ int runDemo(const QStringList &args, CliContext &ctx)
             ++added;
         }
     }
+    addBearingRun(db);
+    added += 4;
     db.CloseTables();
     ctx.out << "Created a demo database with " << added << " measurements in " << folder << '\n';
     return CliOk;

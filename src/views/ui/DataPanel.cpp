@@ -9,6 +9,7 @@
 #include "base/ui/GroupedHeaderView.h"
 #include "base/ui/MessageBox.h"
 #include "base/ui/WaitWindow.h"
+#include "db/DatabaseRole.h"
 #include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "db/tree/MaskAlarm.h"
@@ -37,6 +38,7 @@
 #include "views/ui/GraphWindow.h"
 #include "views/ui/LinearMaskList.h"
 #include "views/ui/MasksTab.h"
+#include "views/ui/NodeResourceTab.h"
 #include "views/ui/PreviewChart.h"
 
 #include <QHeaderView>
@@ -145,6 +147,11 @@ DataPanel::DataPanel(QWidget *parent) : QWidget(parent)
         v->addWidget(m_masksTab);
         connect(m_masksTab, &MasksTab::spectrumMaskShown, this, &DataPanel::openMaskGraph);
         connect(m_masksTab, &MasksTab::masksChanged, this, &DataPanel::refreshMaskState);
+    }
+    {
+        auto *v = new QVBoxLayout(m_pages->widget(ResourcePage));
+        m_resourceTab = new NodeResourceTab(m_pages->widget(ResourcePage));
+        v->addWidget(m_resourceTab);
     }
     {
         auto *v = new QVBoxLayout(m_pages->widget(AttributesPage));
@@ -362,7 +369,8 @@ void DataPanel::showNode(TreeContext &ctx, int role, const NodeRef &ref, const Q
 
     showNodePicture();
     activatePage(PicturePage);
-    setPageVisible(ResourcePage, false);
+    // The node resource of a point; the templates have no mileage.
+    setPageVisible(ResourcePage, ref.level == NodeLevel::Point && role != TemplatesRole);
     const bool ownsAttributes = ref.level <= NodeLevel::Point;
     setPageVisible(AttributesPage, ownsAttributes);
     if (ownsAttributes)
@@ -528,6 +536,9 @@ void DataPanel::pageChanged()
         m_setup->store(false);
     if (m_pages->currentIndex() == DataPage && m_data.measurement && !m_shownTemplate && !m_tableFilled)
         fillValueTable();
+    if (m_pages->currentIndex() == ResourcePage && m_resourceTab)
+        m_resourceTab->showPoint(m_shown.level == NodeLevel::Point && m_shownRole != TemplatesRole ? m_ctx : nullptr,
+                                 m_shown.id);
 }
 
 void DataPanel::fillValueTable()

@@ -24,6 +24,7 @@ class QTabWidget;
 class QTableView;
 class RemarksGrid;
 class MasksTab;
+class NodeResourceTab;
 struct MaskInfo;
 class SetupEditor;
 struct DecodedMeasurement;
@@ -163,6 +164,7 @@ private:
     QLabel *m_setupRemark = nullptr;
 
     TreeContext *m_ctx = nullptr;
+    NodeResourceTab *m_resourceTab = nullptr;
     QString m_folder; // the database the shown node belongs to
     int m_shownRole = -1;
     NodeRef m_shown;

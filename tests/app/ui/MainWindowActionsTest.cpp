@@ -41,9 +41,9 @@ private Q_SLOTS:
         QCOMPARE(actions.action("acAddTemplate")->text(), QStringLiteral("Add template"));
         actions.enableAvailable();
         QVERIFY(actions.action("acAdd")->isEnabled());
-        QVERIFY(!actions.action("acTrend")->isEnabled());
-        actions.restrict("acTrend", true);
-        QVERIFY(!actions.action("acTrend")->isEnabled());
+        QVERIFY(!actions.action("acHelpTopic")->isEnabled());
+        actions.restrict("acHelpTopic", true);
+        QVERIFY(!actions.action("acHelpTopic")->isEnabled());
         actions.restrict("acAdd", false);
         QVERIFY(!actions.action("acAdd")->isEnabled());
         actions.restrict("acAdd", true);
