@@ -118,7 +118,8 @@ void DbTable::open()
                             idx);
     m_def = m_expected.isValid() ? m_expected : stored.definition();
     const bool blobs = m_def.hasBlobFile();
-    const QString blb = blbPath();
+    // A table without blobs has no blob file to look for (a missing one costs a folder walk).
+    const QString blb = blobs ? blbPath() : QString();
     if (blobs && !QFileInfo::exists(blb))
         throw DatabaseError(tr("Table %1: the file %2 does not exist.").arg(label(), blb), blb);
 
@@ -136,7 +137,7 @@ void DbTable::open()
         }
         m_db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
         if (!m_readOnly)
-            TableFiles::clearStaleJournals(m_db, dat, blobs ? blb : QString());
+            TableFiles::clearStaleJournals(m_db, dat, blb);
         // Each post inside a transaction runs in a savepoint; its undo pages stay in memory.
         m_db.exec(QStringLiteral("PRAGMA cache_size=-4000; PRAGMA temp_store=MEMORY"));
         if (!TableFiles::schemaMatches(m_db, m_def))

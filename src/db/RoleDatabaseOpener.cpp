@@ -2,6 +2,7 @@
 
 #include "base/Language.h"
 #include "db/DatabaseRole.h"
+#include "db/DbSchema.h"
 #include "db/TdmData.h"
 
 #include "base/HomeFolder.h"
@@ -15,8 +16,15 @@
 
 bool RoleDatabaseOpener::qualifies() const
 {
-    return m_role == DeviceRole
-           || (m_module.IsUsableDatabase(m_folder, m_role) && !m_module.NeedsUpgrade(m_folder, m_role));
+    if (m_role == DeviceRole)
+        return true;
+    if (m_role != WorkingRole && m_role != AdditionalRole)
+        return false;
+    // A usable database that needs no upgrade, with its version read once: reading it opens
+    // the Config table.
+    const QString version = TdmData::GetDatabaseVersion(m_folder);
+    return m_module.IsDatabaseComplete(m_folder, version)
+           && DbSchema::compareVersions(version, DbSchema::currentVersion()) >= 0;
 }
 
 void RoleDatabaseOpener::prepare(bool rebuild)

@@ -8,13 +8,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
+#include <dirent.h>
 #include <limits>
 #include <optional>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -325,11 +326,21 @@ bool TableFiles::schemaMatches(SqliteDb &db, const TableDef &def)
 bool TableFiles::clearStaleJournals(SqliteDb &db, const QString &datPath, const QString &blbPath)
 {
     const QFileInfo dat(datPath);
-    // Super-journals are named after the main file of the connection that wrote them (an
-    // unsorted walk: this runs for every table opened).
+    // Super-journals are named after the main file of the connection that wrote them. This
+    // runs for every table opened, so the folder is read with readdir: a QDirIterator with
+    // a name filter compiles a pattern and makes a file info per entry.
+    const QByteArray prefix = QFile::encodeName(dat.fileName() + QStringLiteral("-mj"));
     QStringList supers;
-    for (QDirIterator it(dat.absolutePath(), {dat.fileName() + QStringLiteral("-mj*")}, QDir::Files); it.hasNext();)
-        supers << it.nextFileInfo().fileName();
+    if (DIR *dir = ::opendir(QFile::encodeName(dat.absolutePath()).constData())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            if (::strncasecmp(entry->d_name, prefix.constData(), size_t(prefix.size())) != 0)
+                continue;
+            const QString name = QFile::decodeName(entry->d_name);
+            if (QFileInfo(dat.dir().filePath(name)).isFile())
+                supers << name;
+        }
+        ::closedir(dir);
+    }
     const bool journals = QFileInfo::exists(datPath + QStringLiteral("-journal"))
                           || (!blbPath.isEmpty() && QFileInfo::exists(blbPath + QStringLiteral("-journal")));
     if (supers.isEmpty() && !journals)

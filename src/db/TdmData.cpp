@@ -511,11 +511,15 @@ bool TdmData::verifiedBefore(DbTable &table, const TableDef &def, const QStringL
 int TdmData::CheckAndOpenTable(DbTable &table, bool verify, bool repair, bool rebuildIndexes)
 {
     Q_UNUSED(rebuildIndexes); // a repair always builds every index anew
+    return checkAndOpen(table, verify, repair, TablePasswords::sessionPasswords());
+}
+
+int TdmData::checkAndOpen(DbTable &table, bool verify, bool repair, const QStringList &passwords)
+{
     table.close();
     table.setFiltered(false);
     table.setFilter(TableFilter());
     const TableDef def = table.expectedDefinition();
-    const QStringList passwords = TablePasswords::sessionPasswords();
     table.setPasswords(passwords);
     bool unsound = false;
     bool repairFailed = false;
@@ -556,15 +560,17 @@ bool TdmData::OpenTablesChecked()
         m_progress->setMaximum(int(all.size()));
         m_progress->setPosition(0);
     }
+    // The passwords come from the settings file: read once, not twice per table.
+    const QStringList passwords = TablePasswords::sessionPasswords();
     for (DbTable *t : all) {
-        int result = CheckAndOpenTable(*t, true, false, false);
+        int result = checkAndOpen(*t, true, false, passwords);
         while (result != 0) {
             showError(tr("Error while opening table '%1'!\r\n%2").arg(t->tableName(), QString()));
             if (!confirm(tr("Do you want to repair it and to try open again?"))) {
                 CloseTables();
                 return false;
             }
-            result = CheckAndOpenTable(*t, false, true, true);
+            result = checkAndOpen(*t, false, true, passwords);
         }
         if (t->isReadOnly())
             m_readOnly = true;

@@ -144,6 +144,8 @@ private:
     void dropUnfinishedCopies();
     // Verifies a table before opening it, remembering sound files that have not changed.
     static bool verifiedBefore(DbTable &table, const TableDef &def, const QStringList &passwords);
+    // CheckAndOpenTable with the session passwords read once by the caller.
+    int checkAndOpen(DbTable &table, bool verify, bool repair, const QStringList &passwords);
     void setUpTable(DbTable &table, const QString &name);
     void installEvents();
     void cascadeDelete(DbTable &table, int level);

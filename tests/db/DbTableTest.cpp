@@ -3,6 +3,7 @@
 #include "base/OrvantaError.h"
 #include "db/IdxFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -564,6 +565,21 @@ TEST_F(DbTableOpenTest, ReadOnlyFolderOpensReadOnly)
     EXPECT_EQ(t.value("NAME").toString(), "a");
     t.close();
     ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+}
+
+// A super-journal left by a crashed writer is named after the table's file, in any case;
+// files of other tables and folders stay.
+TEST_F(DbTableOpenTest, OpeningRemovesOnlyTheTablesLeftoverSuperJournals)
+{
+    for (const char *name : {"Items.DAT-mj1A2B3C4D", "ITEMS.dat-MJ00000001", "Other.DAT-mj12345678", "Items.DAT-m"}) {
+        QFile f(folder + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir(folder).mkdir("Items.DAT-mjfolder"));
+    t.open();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList {"Items.BLB", "Items.DAT", "Items.DAT-m", "Items.DAT-mjfolder", "Items.IDX",
+                            "Other.DAT-mj12345678"}));
 }
 
 TEST_F(DbTableOpenTest, ExclusiveOpeningKeepsOthersOut)
