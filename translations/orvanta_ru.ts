@@ -158,6 +158,10 @@
         <source>Restore</source>
         <translation>Восстановить</translation>
     </message>
+    <message>
+        <source>(no database)</source>
+        <translation>(нет базы данных)</translation>
+    </message>
 </context>
 <context>
     <name>BackupRunner</name>

@@ -65,5 +65,5 @@ DeviceInfoWindow::DeviceInfoWindow(const DeviceInformationFigures &figures, QWid
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
-    resize(560, 300);
+    resize(820, 320);
 }

@@ -84,9 +84,11 @@ BackupRestoreWindow::BackupRestoreWindow(const QVector<BackupDatabase> &database
     m_backupList = new QListWidget(backupPage);
     m_backupList->setObjectName(QStringLiteral("lstBackupDatabases"));
     for (const BackupDatabase &d : m_databases) {
-        auto *item = new QListWidgetItem(d.folder, m_backupList);
+        auto *item = new QListWidgetItem(d.folder.isEmpty() ? tr("(no database)") : d.folder, m_backupList);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(d.folder.isEmpty() ? Qt::Unchecked : Qt::Checked);
+        if (d.folder.isEmpty())
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
     }
     b->addWidget(m_backupList, 1);
     auto *runBackup = new QPushButton(tr("Execute"), backupPage);
@@ -101,8 +103,11 @@ BackupRestoreWindow::BackupRestoreWindow(const QVector<BackupDatabase> &database
     r->addWidget(new QLabel(tr("Databases with measurements"), restorePage));
     m_restoreList = new QListWidget(restorePage);
     m_restoreList->setObjectName(QStringLiteral("lstRestoreDatabases"));
-    for (const BackupDatabase &d : m_databases)
-        new QListWidgetItem(d.folder, m_restoreList);
+    for (const BackupDatabase &d : m_databases) {
+        auto *item = new QListWidgetItem(d.folder.isEmpty() ? tr("(no database)") : d.folder, m_restoreList);
+        if (d.folder.isEmpty())
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+    }
     m_restoreList->setCurrentRow(0);
     r->addWidget(m_restoreList, 1);
     r->addWidget(new QLabel(tr("Backup file to restore"), restorePage));
