@@ -4,6 +4,7 @@
 #include "meas/CoefficientTables.h"
 #include "meas/MeasCalculations.h"
 #include "meas/ValueTables.h"
+#include "reports/AlignmentSection.h"
 #include "reports/BalancingSteps.h"
 #include "reports/ParametersSection.h"
 #include "views/FftLevelFilter.h"
@@ -177,6 +178,8 @@ void MeasurementReport::printMeasurement(Paginator &p, const TNodeData &d, const
     if (!d.typeName.isEmpty())
         line += QStringLiteral("   ") + d.typeName;
     p.addText(line, ReportFont::Small);
+    if (m_kind == ReportKind::Alignment)
+        p.addText(alignmentInfoLine(m), ReportFont::Small);
 
     const bool db = m_options.InDecibels
                     && (m_kind == ReportKind::Fft || m_kind == ReportKind::ThirdOctave || m_kind == ReportKind::Apfc);
@@ -211,7 +214,9 @@ void MeasurementReport::printMeasurement(Paginator &p, const TNodeData &d, const
 
     MeasurementTable summary = MeasurementTable::summaryData();
     FillSummaryTable(summary, m, db);
-    if (summary.rowCount() > 0 && summary.visibleFields().size() > 1) {
+    if (m_kind == ReportKind::Alignment)
+        addAlignmentSection(p, m, values, summary);
+    else if (summary.rowCount() > 0 && summary.visibleFields().size() > 1) {
         ReportTable s;
         QStringList cells;
         for (int f : summary.visibleFields()) {

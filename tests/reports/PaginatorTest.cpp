@@ -2,6 +2,7 @@
 #include "reports/MeasurementReport.h"
 #include "reports/Paginator.h"
 #include "reports/PrintDispatch.h"
+#include "reports/ReportTestSupport.h"
 #include "views/PreviewSeries.h"
 
 #include <gtest/gtest.h>
@@ -9,24 +10,6 @@
 #include <cmath>
 
 namespace {
-
-// Every character 2 mm wide, lines 4 mm high: layouts that can be counted by hand.
-class FixedPitch : public TextMeasurer
-{
-public:
-    double textWidth(const QString &text, ReportFont) const override { return 2.0 * text.size(); }
-    double lineHeight(ReportFont) const override { return 4.0; }
-};
-
-// Texts of a page in order.
-QStringList textsOf(const ReportPage &page)
-{
-    QStringList out;
-    for (const ReportItem &it : page.items)
-        if (it.kind == ReportItem::Kind::Text)
-            out.append(it.text);
-    return out;
-}
 
 ReportTable numberedTable(int rows, int runs = 1)
 {
