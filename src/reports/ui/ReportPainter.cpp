@@ -1,6 +1,7 @@
 #include "reports/ui/ReportPainter.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,6 +10,18 @@
 namespace {
 
 constexpr double kUnitsPerMm = 100;
+
+// Reports repeat small pictures (a tree's icons): one decoded image per picture lets the
+// PDF writer store each once.
+QImage decoded(const QByteArray &data)
+{
+    thread_local QHash<QByteArray, QImage> images;
+    if (auto found = images.constFind(data); found != images.constEnd())
+        return *found;
+    if (images.size() >= 64)
+        images.clear();
+    return *images.insert(data, QImage::fromData(data));
+}
 
 QRectF scaled(const QRectF &r)
 {
@@ -114,7 +127,7 @@ void ReportPainter::paint(QPainter &painter, const ReportPage &page, const QRect
             break;
         }
         case ReportItem::Kind::Image: {
-            const QImage image = QImage::fromData(it.image);
+            const QImage image = decoded(it.image);
             if (!image.isNull())
                 painter.drawImage(scaled(it.rect), image);
             break;
