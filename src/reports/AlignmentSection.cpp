@@ -131,11 +131,8 @@ double addMachinesSketch(QVector<ReportItem> &items, const MeasurementTable &val
     items.append(movedRect(118, 14, 174, ground - 4));
     items.append(movedRect(121, ground - 4, 127, ground));
     items.append(movedRect(166, ground - 4, 172, ground));
-    ReportItem name =
-        textItem(QRectF(moved(118, 16), QSizeF(56, 4)), reportText(QT_TRANSLATE_NOOP("Reports", "Movable")),
-                 ReportFont::Small, ReportItem::Center);
-    name.color = kMovable;
-    items.append(name);
+    items.append(textItem(QRectF(moved(118, 16), QSizeF(56, 4)), reportText(QT_TRANSLATE_NOOP("Reports", "Movable")),
+                          ReportFont::Small, ReportItem::Center));
     // The measuring units on the shafts.
     for (const auto &[x, unit] : {std::pair {66.0, "S"}, std::pair {102.0, "M"}}) {
         const QPointF at = x < 84 ? QPointF(x, axis) : moved(x, axis);
