@@ -5186,6 +5186,62 @@ Are you sure you want remove finally the deleted nodes?</source>
         <source>Summary report</source>
         <translation>Сводный отчет</translation>
     </message>
+    <message>
+        <source>Stationary</source>
+        <translation>Неподвижная</translation>
+    </message>
+    <message>
+        <source>Movable</source>
+        <translation>Подвижная</translation>
+    </message>
+    <message>
+        <source>Blue: X data, red: Y data, dashed: tolerance</source>
+        <translation>Синий: данные X, красный: данные Y, пунктир: допуск</translation>
+    </message>
+    <message>
+        <source>Num</source>
+        <translation>№</translation>
+    </message>
+    <message>
+        <source>Fixed Ref</source>
+        <translation>Опорная точка</translation>
+    </message>
+    <message>
+        <source>Dist</source>
+        <translation>Расст.</translation>
+    </message>
+    <message>
+        <source>X data</source>
+        <translation>Данные X</translation>
+    </message>
+    <message>
+        <source>Y data</source>
+        <translation>Данные Y</translation>
+    </message>
+    <message>
+        <source>Position adjustment</source>
+        <translation>Поправка положения</translation>
+    </message>
+    <message>
+        <source>Foot 1</source>
+        <translation>Лапа 1</translation>
+    </message>
+    <message>
+        <source>Foot 2</source>
+        <translation>Лапа 2</translation>
+    </message>
+    <message>
+        <source>Foot corrections</source>
+        <translation>Поправки под лапы</translation>
+    </message>
+    <message>
+        <source>Program: %1 Units: %2</source>
+        <translation>Программа: %1 Единицы: %2</translation>
+    </message>
+    <message>
+        <source>S - measuring unit on the stationary machine, M - measuring unit on the movable machine (not to scale)</source>
+        <translation>S - измерительный блок на неподвижной машине, M - измерительный блок на подвижной машине (без масштаба)</translation>
+    </message>
 </context>
 <context>
     <name>RestoreOperation</name>

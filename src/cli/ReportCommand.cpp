@@ -8,6 +8,7 @@
 #include "db/TdmData.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeReader.h"
+#include "db/tree/ui/NodeTreeModel.h"
 #include "reports/BearingStateReport.h"
 #include "reports/ChartReport.h"
 #include "reports/DataTreeReport.h"
@@ -18,6 +19,7 @@
 #include "reports/SpectrumCatalogueReport.h"
 #include "reports/ui/PdfReportWriter.h"
 #include "reports/ui/ReportPainter.h"
+#include "reports/ui/ShownTreeLines.h"
 #include "views/GraphSource.h"
 #include "views/PreviewSeries.h"
 
@@ -37,7 +39,13 @@ void addTreeLines(TreeReader &reader, const NodeRef &node, int level, bool isLas
     if (!reader.read(node, &row) || row.deleted)
         return;
     const QVector<TreeRow> children = reader.children(node);
-    out.append({level, row.name, !children.isEmpty(), isLast, !children.isEmpty()});
+    DataTreeReport::Line line;
+    line.level = level;
+    line.name = row.name;
+    line.open = line.hasChildren = !children.isEmpty();
+    line.isLast = isLast;
+    setLineIcon(line, NodeTreeModel::levelIcon(row.level, row.deleted, -1, row.stateImage()));
+    out.append(line);
     for (int i = 0; i < children.size(); ++i)
         addTreeLines(reader, children[i].ref(), level + 1, i == children.size() - 1, out);
 }

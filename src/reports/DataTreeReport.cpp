@@ -6,6 +6,7 @@ namespace {
 
 constexpr double kIndent = 6; // millimetres per level
 constexpr double kRow = 5;
+constexpr double kIcon = 3.6; // height of a node's icon
 constexpr uint32_t kLineColor = 0xff808080;
 
 ReportItem line(QPointF a, QPointF b)
@@ -56,9 +57,20 @@ bool DataTreeReport::generate(Paginator &p, ProgressReporter &)
             if (l.open)
                 items.append(line({x, mid + 1.5}, {x, kRow}));
         }
+        double textX = x + 2.5;
+        if (!l.image.isEmpty()) {
+            // The icon keeps its proportions at the height of a line of text.
+            const double w = l.imageSize.height() > 0 ? kIcon * l.imageSize.width() / l.imageSize.height() : kIcon;
+            ReportItem icon;
+            icon.kind = ReportItem::Kind::Image;
+            icon.rect = QRectF(textX, mid - kIcon / 2, w, kIcon);
+            icon.image = l.image;
+            items.append(icon);
+            textX += w + 1;
+        }
         ReportItem text;
         text.kind = ReportItem::Kind::Text;
-        text.rect = QRectF(x + 2.5, 0, 180, kRow);
+        text.rect = QRectF(textX, 0, 180, kRow);
         text.text = l.name;
         text.font = l.level < 3 ? ReportFont::Bold : ReportFont::Body;
         items.append(text);

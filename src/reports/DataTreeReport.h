@@ -2,6 +2,8 @@
 
 #include "reports/Report.h"
 
+#include <QByteArray>
+#include <QSize>
 #include <QVector>
 
 // The tree menu's "Print": the nodes the tree shows (nothing under a collapsed node), with
@@ -15,6 +17,8 @@ public:
         bool open = false;   // expanded
         bool isLast = false; // no next sibling
         bool hasChildren = false;
+        QByteArray image; // the node's tree icon (PNG) drawn before the name; empty: none
+        QSize imageSize;  // its pixels, for its proportions
     };
 
     explicit DataTreeReport(QVector<Line> lines) : m_lines(std::move(lines)) {}

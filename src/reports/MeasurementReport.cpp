@@ -4,6 +4,7 @@
 #include "meas/CoefficientTables.h"
 #include "meas/MeasCalculations.h"
 #include "meas/ValueTables.h"
+#include "reports/AlignmentSection.h"
 #include "reports/BalancingSteps.h"
 #include "reports/ParametersSection.h"
 #include "views/FftLevelFilter.h"
@@ -12,6 +13,7 @@
 #include <QHash>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -157,10 +159,8 @@ ReportTable MeasurementReport::valueTable(const MeasurementTable &shown, const Q
             cells.append(shown.displayText(r, f));
         t.rows.append({cells, false});
     }
-    // Narrow tables share the page width in runs.
-    if (m_kind == ReportKind::ThirdOctave)
-        t.runs = m_options.ColCount;
-    else if (fields.size() <= 5)
+    // Narrow tables share the page width in runs; the 1/3-octave report has page columns.
+    if (m_kind != ReportKind::ThirdOctave && fields.size() <= 5)
         t.runs = 0;
     return t;
 }
@@ -168,15 +168,18 @@ ReportTable MeasurementReport::valueTable(const MeasurementTable &shown, const Q
 void MeasurementReport::printMeasurement(Paginator &p, const TNodeData &d, const DecodedMeasurement &m, bool first)
 {
     const bool fft = m_kind == ReportKind::Fft;
-    // Every measurement starts a page; the first one shares it with the title.
+    // Every measurement starts a page (in page columns: a column); the first one shares it
+    // with the title.
     if (!first)
-        p.newPage();
+        p.newColumn();
     p.addHeading(d.node.isValid() ? d.descriptorText() : d.Name);
     QString line = QLocale().toString(m.creationDate.isValid() ? m.creationDate : d.creationDate,
                                       QStringLiteral("dd.MM.yyyy hh:mm:ss"));
     if (!d.typeName.isEmpty())
         line += QStringLiteral("   ") + d.typeName;
     p.addText(line, ReportFont::Small);
+    if (m_kind == ReportKind::Alignment)
+        p.addText(alignmentInfoLine(m), ReportFont::Small);
 
     const bool db = m_options.InDecibels
                     && (m_kind == ReportKind::Fft || m_kind == ReportKind::ThirdOctave || m_kind == ReportKind::Apfc);
@@ -188,7 +191,8 @@ void MeasurementReport::printMeasurement(Paginator &p, const TNodeData &d, const
         ReportChart chart = ReportChart::fromPreview(PreviewSeries::build(m, o));
         chart.title.clear();
         p.addSpace(1);
-        p.addChart(chart, 70);
+        // A narrow page column keeps the chart's proportions.
+        p.addChart(chart, std::min(70.0, 0.75 * p.contentWidth()));
     }
 
     MeasurementTable linear = MeasurementTable::gridData();
@@ -211,7 +215,9 @@ void MeasurementReport::printMeasurement(Paginator &p, const TNodeData &d, const
 
     MeasurementTable summary = MeasurementTable::summaryData();
     FillSummaryTable(summary, m, db);
-    if (summary.rowCount() > 0 && summary.visibleFields().size() > 1) {
+    if (m_kind == ReportKind::Alignment)
+        addAlignmentSection(p, m, values, summary);
+    else if (summary.rowCount() > 0 && summary.visibleFields().size() > 1) {
         ReportTable s;
         QStringList cells;
         for (int f : summary.visibleFields()) {
@@ -254,8 +260,12 @@ void MeasurementReport::printMeasurement(Paginator &p, const TNodeData &d, const
 
 bool MeasurementReport::generate(Paginator &p, ProgressReporter &progress)
 {
-    p.setPageHeader(documentName());
+    const int columns = m_kind == ReportKind::ThirdOctave ? m_options.ColCount : 1;
+    // Page columns leave no room for the page header.
+    if (columns <= 1)
+        p.setPageHeader(documentName());
     p.addTitle(documentName());
+    p.setColumns(columns);
     const int type = ReportKinds::typeOf(m_kind);
     const QVector<int> accepted = m_selection.indexesOfTypes({type});
     const bool averaging = m_options.ShowAverage && (type == MeasType::Fft || type == MeasType::ThirdOctave);

@@ -30,6 +30,28 @@ double Paginator::top() const { return m_format.margin + rowHeight(ReportFont::S
 
 double Paginator::bottom() const { return m_format.height - m_format.margin - rowHeight(ReportFont::Small) - 1; }
 
+double Paginator::contentWidth() const { return pageWidth() / (1 + 1.05 * (m_columns - 1)); }
+
+double Paginator::left() const { return m_format.margin + m_column * 1.05 * contentWidth(); }
+
+void Paginator::setColumns(int count)
+{
+    m_columns = std::clamp(count, 1, 5);
+    m_column = 0;
+    m_columnTop = m_open && !m_empty ? m_y : top();
+}
+
+void Paginator::advance()
+{
+    if (m_open && m_column + 1 < m_columns) {
+        ++m_column;
+        m_y = m_columnTop;
+        m_empty = true;
+        return;
+    }
+    closePage();
+}
+
 void Paginator::openPage()
 {
     m_page = ReportPage();
@@ -37,7 +59,8 @@ void Paginator::openPage()
     m_page.number = m_pagesMade + 1;
     m_open = true;
     m_empty = true;
-    const double w = contentWidth();
+    m_column = 0;
+    const double w = pageWidth();
     const double hh = rowHeight(ReportFont::Small);
     if (!m_pageHeader.isEmpty() && m_page.number > 1) {
         text(QRectF(left(), m_format.margin, w, hh), elide(m_pageHeader, ReportFont::Small, w), ReportFont::Small,
@@ -46,7 +69,7 @@ void Paginator::openPage()
     }
     text(QRectF(left(), m_format.height - m_format.margin - hh, w, hh), QString::number(m_page.number),
          ReportFont::Small, ReportItem::Center);
-    m_y = top();
+    m_y = m_columnTop = top();
 }
 
 void Paginator::closePage()
@@ -64,22 +87,29 @@ void Paginator::ensure(double h)
     if (!m_open)
         openPage();
     else if (m_y + h > bottom() + 1e-6 && !m_empty) {
-        closePage();
-        openPage();
+        advance();
+        if (!m_open)
+            openPage();
     }
     m_empty = false;
 }
 
 void Paginator::newPage()
 {
-    if (m_open && !m_empty)
+    if (m_open && (!m_empty || m_column > 0))
         closePage();
+}
+
+void Paginator::newColumn()
+{
+    if (m_open && !m_empty)
+        advance();
 }
 
 void Paginator::keepTogether(double mm)
 {
     if (m_open && !m_empty && m_y + mm > bottom())
-        closePage();
+        advance();
 }
 
 int Paginator::finish()
@@ -141,10 +171,11 @@ void Paginator::addHeading(const QString &s)
     keepTogether(h + 4 * rowHeight(ReportFont::Body));
     ensure(h + 1);
     m_y += 1;
-    text(QRectF(left(), m_y, contentWidth(), h), elide(s, ReportFont::Heading, contentWidth()), ReportFont::Heading,
-         ReportItem::Left);
+    // In page columns the heading and its rule keep a gap to the next column.
+    const double w = m_columns > 1 ? 0.95 * contentWidth() : contentWidth();
+    text(QRectF(left(), m_y, w, h), elide(s, ReportFont::Heading, w), ReportFont::Heading, ReportItem::Left);
     m_y += h;
-    line({left(), m_y}, {left() + contentWidth(), m_y}, 0xff000000, 0.3);
+    line({left(), m_y}, {left() + w, m_y}, 0xff000000, 0.3);
     m_y += 1;
 }
 
@@ -368,8 +399,9 @@ void Paginator::addTable(const ReportTable &t)
         }
         m_y = lowest + 1;
         if (next < n) {
-            closePage();
-            openPage();
+            advance();
+            if (!m_open)
+                openPage();
             m_empty = true;
         }
     }

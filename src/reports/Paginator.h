@@ -36,15 +36,25 @@ public:
     // corner (the left margin, the current line); never split.
     void addBlock(double height, const QVector<ReportItem> &items);
     void addRule();
+    // From here on the content flows down page columns, 1 to 5, side by side (column i
+    // starts 1.05 column widths right of the one before); a column that is full continues
+    // in the next one, the last one on a new page. Title, page header and page number stay
+    // page-wide.
+    void setColumns(int count);
     // The next item starts on a new page (nothing happens on an empty page).
     void newPage();
+    // The next item starts at the top of the next column (with one column: a new page);
+    // nothing happens on an empty column.
+    void newColumn();
     // Starts a new page unless at least mm remain on this one.
     void keepTogether(double mm);
 
     // Hands the last page to the sink; returns the number of pages made.
     int finish();
 
-    double contentWidth() const { return m_format.width - 2 * m_format.margin; }
+    // The width of the column the content flows in (the page's width inside the margins
+    // when there is one column).
+    double contentWidth() const;
     double contentHeight() const { return bottom() - top(); }
     int pagesMade() const { return m_pagesMade; }
     const TextMeasurer &measurer() const { return m_measurer; }
@@ -52,9 +62,12 @@ public:
 private:
     double top() const;
     double bottom() const;
-    double left() const { return m_format.margin; }
+    double left() const;
+    double pageWidth() const { return m_format.width - 2 * m_format.margin; }
     void openPage();
     void closePage();
+    // On to the next column, or closes the page after the last one.
+    void advance();
     // Makes sure there is a page and h millimetres on it (a new page when not; an item
     // taller than a page starts a page and overflows it).
     void ensure(double h);
@@ -70,7 +83,10 @@ private:
     QString m_pageHeader;
     ReportPage m_page;
     bool m_open = false;
-    bool m_empty = true; // nothing but header and footer on the open page
+    bool m_empty = true; // nothing but header and footer in the open column
     double m_y = 0;
+    int m_columns = 1;
+    int m_column = 0;
+    double m_columnTop = 0;
     int m_pagesMade = 0;
 };

@@ -88,7 +88,11 @@ TEST_F(ReportCommand, EveryKindPrintsItsTitleAndHeadings)
          "Balancing",
          {"Initial reading (Run_0)", "Taking trial readings (Run_NN)", "Plane", "Point", "90 °"}},
         {"slide-bearing", "4:19", "Slide bearing", {"Rotation", "Carrier", "Threshoulds", "Results"}},
-        {"alignment", "3:4", "Alignment report", {"Alignment 1", "Alignment inch"}},
+        {"alignment",
+         "3:4",
+         "Alignment report",
+         {"Alignment 1", "Alignment inch", "Readings", "Fixed Ref", "X data", "Min", "Max", "Foot corrections",
+          "Position adjustment", "Foot 1", "S-front feet 1.047 mm", "Stationary", "Movable"}},
         {"overall", kMotor, "Общий уровень вибрации", {"Path", "RMS(V)", "Width"}},
     };
     for (const auto &c : cases) {

@@ -1,7 +1,12 @@
+#include "base/ProgressReporter.h"
 #include "meas/CoefficientTables.h"
+#include "meas/MeasCalculations.h"
+#include "meas/MeasurementDecoder.h"
+#include "meas/MeasurementGenerator.h"
 #include "reports/MeasurementReport.h"
 #include "reports/Paginator.h"
 #include "reports/PrintDispatch.h"
+#include "reports/ReportTestSupport.h"
 #include "views/PreviewSeries.h"
 
 #include <gtest/gtest.h>
@@ -9,24 +14,6 @@
 #include <cmath>
 
 namespace {
-
-// Every character 2 mm wide, lines 4 mm high: layouts that can be counted by hand.
-class FixedPitch : public TextMeasurer
-{
-public:
-    double textWidth(const QString &text, ReportFont) const override { return 2.0 * text.size(); }
-    double lineHeight(ReportFont) const override { return 4.0; }
-};
-
-// Texts of a page in order.
-QStringList textsOf(const ReportPage &page)
-{
-    QStringList out;
-    for (const ReportItem &it : page.items)
-        if (it.kind == ReportItem::Kind::Text)
-            out.append(it.text);
-    return out;
-}
 
 ReportTable numberedTable(int rows, int runs = 1)
 {
@@ -81,6 +68,61 @@ TEST(Paginator, TablesBreakWithRepeatedHeadingsAndFillRunsInOrder)
             EXPECT_LE(pages.pages.size(), 4);
         }
     }
+}
+
+// In page columns a table runs down the first column, then the next (each 1.05 column
+// widths right of the one before), then on to the next page; the title stays page-wide,
+// nothing crosses the right margin, and a new column starts at the columns' top.
+TEST(Paginator, PageColumnsFillLeftToRightThenTheNextPage)
+{
+    FixedPitch measurer;
+    ReportPageList pages;
+    const PageFormat format = PageFormat::a4(false);
+    Paginator p(format, measurer, pages);
+    p.addTitle(QStringLiteral("T"));
+    p.setColumns(3);
+    const double w = (format.width - 2 * format.margin) / 3.1;
+    EXPECT_DOUBLE_EQ(p.contentWidth(), w);
+    p.addTable(numberedTable(300));
+    p.newColumn();
+    p.addText(QStringLiteral("next"));
+    p.finish();
+    ASSERT_GE(pages.pages.size(), 2);
+    QStringList rows;
+    double columnTop = 0;
+    for (const ReportPage &page : pages.pages) {
+        QVector<double> heads;
+        for (const ReportItem &it : page.items) {
+            if (it.kind == ReportItem::Kind::Rect && it.filled) {
+                heads.append(it.rect.left());
+                EXPECT_LE(it.rect.width(), w + 1e-6);
+            }
+            if (it.kind == ReportItem::Kind::Text && it.text.startsWith(QLatin1Char('r')))
+                rows.append(it.text.section(QLatin1Char(' '), 0, 0));
+            if (it.kind == ReportItem::Kind::Text && it.text == QLatin1String("T")) {
+                EXPECT_DOUBLE_EQ(it.rect.width(), format.width - 2 * format.margin);
+            }
+            if (it.kind == ReportItem::Kind::Text && it.text == QLatin1String("No") && page.number == 1)
+                columnTop = it.rect.top();
+            if (it.kind == ReportItem::Kind::Text && it.text == QLatin1String("next")) {
+                EXPECT_EQ(page.number, pages.pages.last().number);
+                bool atAColumn = false;
+                for (int c = 0; c < 3; ++c)
+                    atAColumn = atAColumn || std::abs(it.rect.left() - (format.margin + 1.05 * w * c)) < 1e-6;
+                EXPECT_TRUE(atAColumn) << it.rect.left();
+            }
+            EXPECT_LE(it.rect.right(), format.width - format.margin + 1e-6);
+        }
+        if (page.number < pages.pages.last().number) {
+            ASSERT_EQ(heads.size(), 3) << page.number;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(heads[c], format.margin + 1.05 * w * c, 1e-6);
+        }
+    }
+    EXPECT_GT(columnTop, format.margin + 4); // below the title
+    ASSERT_EQ(rows.size(), 300);
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(rows[i], QStringLiteral("r%1").arg(i));
 }
 
 // A table left to choose its runs takes as many as its headings leave room for, wrapping a
@@ -193,4 +235,58 @@ TEST(ReportChart, MonochromeDrawsSpectraBlackAndMasksGrey)
     EXPECT_NE(own.curves[0].color, 0xff000000u);
     // Stairs: each level holds until the next line.
     EXPECT_EQ(mono.curves[0].points.size(), 5);
+}
+
+// The 1/3-octave report in two page columns: the measurements flow down the columns, each
+// starting a column with its heading 95 % of the column wide, and the page header is left out.
+TEST(MeasurementReport, ThirdOctaveMeasurementsStartPageColumns)
+{
+    QVector<TNodeData> entries;
+    for (const MeasurementRow &row : MeasurementGenerator::catalogue()) {
+        if (row.type != MeasType::ThirdOctave || entries.size() == 2)
+            continue;
+        TNodeData d = measurement(MeasType::ThirdOctave);
+        d.node.id = int(entries.size()) + 1;
+        d.Name = QStringLiteral("Band %1").arg(entries.size() + 1);
+        d.measurement = std::make_shared<DecodedMeasurement>(MeasurementDecoder::decode(row));
+        ComputeMeasurementValues(*d.measurement, false, false);
+        if (d.measurement->isTemplate)
+            continue;
+        entries.append(d);
+    }
+    ASSERT_EQ(entries.size(), 2);
+    ReportOptions options;
+    options.ColCount = 2;
+    options.Orientation = 0;
+    MeasurementReport report(ReportKind::ThirdOctave, ReportSelection::ofDecoded(entries), options, true);
+    FixedPitch measurer;
+    ReportPageList pages;
+    NullProgress progress;
+    ASSERT_GT(runReport(report, measurer, pages, progress), 0);
+    const PageFormat format = report.pageFormat();
+    const double w = (format.width - 2 * format.margin) / 2.05;
+    const double columnLefts[2] = {format.margin, format.margin + 1.05 * w};
+    int headings = 0;
+    bool secondColumnUsed = false;
+    for (const ReportPage &page : pages.pages) {
+        for (const ReportItem &it : page.items) {
+            if (it.kind != ReportItem::Kind::Text)
+                continue;
+            if (it.font == ReportFont::Heading && it.text.contains(QLatin1String("(Band "))) {
+                ++headings;
+                EXPECT_TRUE(it.rect.left() == columnLefts[0] || it.rect.left() == columnLefts[1]) << it.rect.left();
+                EXPECT_LE(it.rect.width(), 0.95 * w + 1e-6);
+            }
+            secondColumnUsed = secondColumnUsed || (page.number == 1 && it.rect.left() == columnLefts[1]);
+            // A tick label centred on the plot's right edge may reach a little into the margin.
+            EXPECT_LE(it.rect.right(), format.width - format.margin + 3) << it.text.toStdString();
+        }
+    }
+    EXPECT_EQ(headings, 2);
+    EXPECT_TRUE(secondColumnUsed);
+    // No page header: the title on page 1 is the only line with the report's name.
+    int named = 0;
+    for (const ReportPage &page : pages.pages)
+        named += int(textsOf(page).count(report.documentName()));
+    EXPECT_EQ(named, 1);
 }

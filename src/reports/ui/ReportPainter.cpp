@@ -1,14 +1,29 @@
 #include "reports/ui/ReportPainter.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QRawFont>
 
 namespace {
 
 constexpr double kUnitsPerMm = 100;
+
+// Reports repeat small pictures (a tree's icons): one decoded image per picture lets the
+// PDF writer store each once.
+QImage decoded(const QByteArray &data)
+{
+    thread_local QHash<QByteArray, QImage> images;
+    if (auto found = images.constFind(data); found != images.constEnd())
+        return *found;
+    if (images.size() >= 64)
+        images.clear();
+    return *images.insert(data, QImage::fromData(data));
+}
 
 QRectF scaled(const QRectF &r)
 {
@@ -39,6 +54,63 @@ const QFontMetricsF &metrics(ReportFont f)
     return m[int(f)];
 }
 
+// Lines of figures are most of a long report's text. Their characters (digits, signs,
+// points) need no shaping and the face has a fixed pitch, so a line goes out as one run of
+// glyphs, each looked up once per page, without a text layout; blanks are left out.
+class FigureGlyphs
+{
+public:
+    void draw(QPainter &painter, QPointF at, const QString &text)
+    {
+        if (!m_font.isValid()) {
+            m_font = QRawFont::fromFont(cachedFont(ReportFont::Figures));
+            m_pitch = metrics(ReportFont::Figures).horizontalAdvance(QLatin1Char('0'));
+        }
+        m_indexes.clear();
+        m_positions.clear();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const ushort c = text[i].unicode();
+            if (c == ' ')
+                continue;
+            const quint32 glyph = c < 128 ? glyphOf(c) : 0;
+            if (glyph == 0) {
+                // Anything but plain ASCII (an ellipsis) takes the text layout.
+                painter.drawText(at, text);
+                return;
+            }
+            m_indexes.append(glyph);
+            m_positions.append(QPointF(i * m_pitch, 0));
+        }
+        if (m_indexes.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(m_font);
+        run.setGlyphIndexes(m_indexes);
+        run.setPositions(m_positions);
+        painter.drawGlyphRun(at, run);
+    }
+
+private:
+    quint32 glyphOf(ushort c)
+    {
+        if (!m_looked[c]) {
+            const QChar ch(c);
+            int n = 1;
+            if (!m_font.glyphIndexesForChars(&ch, 1, &m_glyphs[c], &n))
+                m_glyphs[c] = 0;
+            m_looked[c] = true;
+        }
+        return m_glyphs[c];
+    }
+
+    QRawFont m_font;
+    double m_pitch = 0;
+    quint32 m_glyphs[128] = {};
+    bool m_looked[128] = {};
+    QVector<quint32> m_indexes;
+    QVector<QPointF> m_positions;
+};
+
 } // namespace
 
 QFont ReportPainter::font(ReportFont f)
@@ -63,6 +135,7 @@ void ReportPainter::paint(QPainter &painter, const ReportPage &page, const QRect
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.fillRect(QRectF(0, 0, page.size.width() * kUnitsPerMm, page.size.height() * kUnitsPerMm), Qt::white);
     int currentFont = -1;
+    FigureGlyphs figures;
     for (const ReportItem &it : page.items) {
         if (it.kind == ReportItem::Kind::Text) {
             if (currentFont != int(it.font)) {
@@ -74,7 +147,11 @@ void ReportPainter::paint(QPainter &painter, const ReportPage &page, const QRect
             if (it.align == ReportItem::Left) {
                 // Left-aligned text needs no layout: straight onto its baseline.
                 const QFontMetricsF &m = metrics(it.font);
-                painter.drawText(QPointF(r.left(), r.center().y() + (m.ascent() - m.descent()) / 2), it.text);
+                const QPointF at(r.left(), r.center().y() + (m.ascent() - m.descent()) / 2);
+                if (it.font == ReportFont::Figures)
+                    figures.draw(painter, at, it.text);
+                else
+                    painter.drawText(at, it.text);
             } else
                 painter.drawText(r,
                                  (it.align == ReportItem::Right ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter
@@ -114,7 +191,7 @@ void ReportPainter::paint(QPainter &painter, const ReportPage &page, const QRect
             break;
         }
         case ReportItem::Kind::Image: {
-            const QImage image = QImage::fromData(it.image);
+            const QImage image = decoded(it.image);
             if (!image.isNull())
                 painter.drawImage(scaled(it.rect), image);
             break;

@@ -1,5 +1,9 @@
 #include "reports/ui/ShownTreeLines.h"
 
+#include <QBuffer>
+#include <QHash>
+#include <QIcon>
+#include <QPixmap>
 #include <QTreeView>
 
 namespace {
@@ -21,6 +25,9 @@ void collect(const QTreeView *view, const QModelIndex &parent, int level, QVecto
         line.hasChildren = model->hasChildren(index);
         line.open = line.hasChildren && view->isExpanded(index);
         line.isLast = r == lastShown;
+        const QVariant decoration = index.data(Qt::DecorationRole);
+        if (decoration.canConvert<QIcon>())
+            setLineIcon(line, decoration.value<QIcon>());
         out.append(line);
         if (line.open)
             collect(view, index, level + 1, out);
@@ -28,6 +35,31 @@ void collect(const QTreeView *view, const QModelIndex &parent, int level, QVecto
 }
 
 } // namespace
+
+void setLineIcon(DataTreeReport::Line &line, const QIcon &icon)
+{
+    if (icon.isNull())
+        return;
+    // Trees repeat a handful of icons: each is encoded once.
+    struct Encoded {
+        QByteArray png;
+        QSize size;
+    };
+    static QHash<qint64, Encoded> encoded;
+    auto found = encoded.constFind(icon.cacheKey());
+    if (found == encoded.constEnd()) {
+        const QList<QSize> sizes = icon.availableSizes();
+        const QPixmap pixmap = icon.pixmap(sizes.isEmpty() ? QSize(16, 16) : sizes.first());
+        Encoded e;
+        QBuffer buffer(&e.png);
+        buffer.open(QIODevice::WriteOnly);
+        pixmap.toImage().save(&buffer, "PNG");
+        e.size = pixmap.size();
+        found = encoded.insert(icon.cacheKey(), e);
+    }
+    line.image = found->png;
+    line.imageSize = found->size;
+}
 
 QVector<DataTreeReport::Line> shownTreeLines(const QTreeView *view)
 {

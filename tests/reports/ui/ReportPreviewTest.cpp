@@ -5,6 +5,7 @@
 #include "db/tree/TreeContext.h"
 #include "reports/ui/PrintCommands.h"
 #include "reports/ui/ReportOptionsDialog.h"
+#include "reports/ui/ReportPainter.h"
 #include "reports/ui/ReportPreview.h"
 #include "reports/ui/ShownTreeLines.h"
 #include "support/TempHome.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardItemModel>
@@ -202,6 +204,50 @@ private Q_SLOTS:
         QCOMPARE(names, QStringList({QStringLiteral("-Plant"), QStringLiteral(" -Open shop"),
                                      QStringLiteral("  Route A"), QStringLiteral(" +Closed shop")}));
         QVERIFY(lines[3].isLast && !lines[1].isLast);
+    }
+
+    // Every shown node prints its tree icon before its name: the icon's pixels are on the
+    // rendered page, in the icon's colour, just left of the name; a node without one has none.
+    void treeIconsPrintBesideTheNames()
+    {
+        QPixmap red(20, 10);
+        red.fill(QColor(220, 0, 0));
+        QStandardItemModel model;
+        model.appendRow(new QStandardItem(QIcon(red), QStringLiteral("With icon")));
+        model.appendRow(new QStandardItem(QStringLiteral("Without icon")));
+        QTreeView view;
+        view.setModel(&model);
+        const QVector<DataTreeReport::Line> lines = shownTreeLines(&view);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0].imageSize, QSize(20, 10));
+        QVERIFY(lines[1].image.isEmpty());
+
+        DataTreeReport report(lines);
+        FontTextMeasurer measurer;
+        ReportPageList pages;
+        NullProgress progress;
+        QCOMPARE(runReport(report, measurer, pages, progress), 1);
+        const ReportPage &page = pages.pages.first();
+        QImage image(int(page.size.width() * 4), int(page.size.height() * 4), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            ReportPainter::paint(painter, page, QRectF(QPointF(0, 0), image.size()));
+        }
+        auto redBefore = [&](const QString &name) {
+            for (const ReportItem &it : page.items) {
+                if (it.kind != ReportItem::Kind::Text || it.text != name)
+                    continue;
+                int count = 0;
+                for (int x = int((it.rect.left() - 8) * 4); x < int(it.rect.left() * 4); ++x)
+                    for (int y = int(it.rect.top() * 4); y < int(it.rect.bottom() * 4); ++y)
+                        count += image.pixelColor(x, y) == QColor(220, 0, 0) ? 1 : 0;
+                return count;
+            }
+            return -1;
+        };
+        QVERIFY(redBefore(QStringLiteral("With icon")) > 20);
+        QCOMPARE(redBefore(QStringLiteral("Without icon")), 0);
     }
 };
 

@@ -108,6 +108,8 @@ public:
     Qt::DropActions supportedDropActions() const override { return Qt::CopyAction | Qt::MoveAction; }
     // Reads a dragged node: false when the data is not a node of one of our trees.
     static bool decodeNode(const QMimeData *data, int *role, int *level, qint64 *id);
+    // The tree's icon of a node (overlay -1: none); the tree report prints it too.
+    static QIcon levelIcon(int level, bool deleted, int overlay, int state);
 
 Q_SIGNALS:
     void marksChanged(int count);
@@ -124,7 +126,6 @@ private:
     void markItem(Item *item);
     void unmarkItem(Item *item);
     bool isMarkedItem(const Item *item, bool any) const;
-    static QIcon levelIcon(int level, bool deleted, int overlay, int state);
 
     std::unique_ptr<Item> m_root;
     QHash<quint64, Item *> m_byKey;
