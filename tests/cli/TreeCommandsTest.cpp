@@ -2,6 +2,11 @@
 #include "filters/FilterFile.h"
 #include "support/TempHome.h"
 
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
 // A name with line breaks or terminal control sequences would break the tree's lines or
@@ -91,4 +96,62 @@ TEST(TreeCommands, TransferCopiesTheDemoIntoAnEmptyFolder)
     EXPECT_TRUE(twice.contains(QStringLiteral("North plant\n"))) << twice.toStdString();
     EXPECT_TRUE(twice.contains(QStringLiteral("North plant_1\n"))) << twice.toStdString();
     EXPECT_EQ(cli({QStringLiteral("transfer"), source, source, QStringLiteral("--yes")}).exitCode, 1);
+}
+
+// A transfer killed at any moment leaves the destination either as it was or complete: the
+// copy writes inside one transaction per table, which the next opening rolls back.
+TEST(TreeCommands, TransferKilledLeavesTheDestinationAsBeforeOrComplete)
+{
+    TempHome home;
+    const QString source = home.path() + QStringLiteral("Data/"), target = home.path() + QStringLiteral("Copy/");
+    const auto cli = [&home](const QStringList &args) {
+        return runProgram(QStringLiteral("orvanta-cli"), args, home.path());
+    };
+    ASSERT_EQ(cli({QStringLiteral("demo"), source}).exitCode, 0);
+    ASSERT_EQ(cli({QStringLiteral("transfer"), source, target, QStringLiteral("--yes")}).exitCode, 0);
+    const auto files = [](const QString &dir) {
+        QMap<QString, QByteArray> out;
+        for (const QString &name : QDir(dir).entryList(QDir::Files)) {
+            QFile f(dir + name);
+            if (f.open(QIODevice::ReadOnly))
+                out.insert(name, f.readAll());
+        }
+        return out;
+    };
+    const auto restore = [&](const QMap<QString, QByteArray> &saved) {
+        for (const QString &name : QDir(target).entryList(QDir::Files))
+            QFile::remove(target + name);
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
+            QFile f(target + it.key());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(it.value());
+        }
+    };
+    const QMap<QString, QByteArray> saved = files(target);
+    const QString before = cli({QStringLiteral("tree"), target}).out;
+    ASSERT_EQ(
+        cli({QStringLiteral("transfer"), source, target, QStringLiteral("--rename"), QStringLiteral("--yes")}).exitCode,
+        0);
+    const QString complete = cli({QStringLiteral("tree"), target}).out;
+    ASSERT_NE(before, complete);
+
+    for (int delay : {30, 90, 180, 400}) {
+        restore(saved);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ORVANTA_HOME"), home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ORVANTA_BIN_DIR "/orvanta-cli"),
+                {QStringLiteral("transfer"), source, target, QStringLiteral("--rename"), QStringLiteral("--yes")});
+        ASSERT_TRUE(p.waitForStarted());
+        QThread::msleep(delay);
+        p.kill();
+        p.waitForFinished();
+        const ProgramRun after = cli({QStringLiteral("tree"), target});
+        ASSERT_EQ(after.exitCode, 0) << after.err.toStdString();
+        EXPECT_TRUE(after.out == before || after.out == complete) << "killed after " << delay << " ms:\n"
+                                                                  << after.out.toStdString();
+        EXPECT_EQ(cli({QStringLiteral("db"), QStringLiteral("check"), target}).exitCode, 0) << delay;
+    }
 }
