@@ -138,6 +138,11 @@ void DatabaseTransfer::copyNode(TreeReader &reader, const NodeRef &node, int des
     const int maxLength = nameLength(to, nameField);
     const QString name = from.value(nameField).toString().left(maxLength);
     const bool selected = m_options.levels[level];
+    if (level == NodeLevel::Measurement && !selected) {
+        // Measurements are not among the levels copied: nothing below a point moves.
+        step();
+        return;
+    }
     bool deeper = false;
     for (int l = level; l < 5; ++l)
         deeper = deeper || m_options.levels[l];

@@ -123,6 +123,15 @@ TEST_F(TransferTest, OnlyMeasurementsCreateTheirMissingParentsAndSharedMasksKeep
     ASSERT_EQ(copied.linkedMasks(points.first().id).size(), 1);
     EXPECT_EQ(copied.linkedMasks(points.first().id).first().name, QStringLiteral("6205"));
     EXPECT_EQ(rows(destination.tbMasks), rows(module.tbMasks));
+
+    // Without the measurements' level the points come, their measurements stay behind.
+    TdmData other;
+    open(other, home.path() + QStringLiteral("Other/"));
+    TransferOptions noMeasurements;
+    noMeasurements.levels = {true, true, true, true, false};
+    DatabaseTransfer(module, other, noMeasurements).run();
+    EXPECT_TRUE(treeOf(other).contains(QStringLiteral("APlant/AShop/ARoute/APoint")));
+    EXPECT_EQ(rows(other.tbMeas), 0);
 }
 
 TEST_F(TransferTest, FolderChecksAndARestoreAfterStop)
