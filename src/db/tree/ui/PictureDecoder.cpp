@@ -157,8 +157,43 @@ QByteArray PictureDecoder::emfToSvg(const QByteArray &bytes, QString *error)
     return svg;
 }
 
+// libwmf sizes its buffers from the metafile's header (the largest record) and reads each
+// record by its own size: a header or record that promises more than the file holds would
+// make it allocate without bound, so such a file is refused before libwmf sees it.
+bool PictureDecoder::wmfRecordsSound(const QByteArray &bytes, QString *error)
+{
+    const auto u16 = [&bytes](qsizetype at) {
+        return quint32(quint8(bytes[at])) | quint32(quint8(bytes[at + 1])) << 8;
+    };
+    const auto u32 = [&](qsizetype at) { return u16(at) | u16(at + 2) << 16; };
+    constexpr qsizetype Placeable = 22, Header = 18;
+    const qsizetype size = bytes.size();
+    if (size < Placeable + Header || u16(Placeable + 2) != 9) {
+        *error = QStringLiteral("the metafile's header is damaged");
+        return false;
+    }
+    const quint64 maxRecord = u32(Placeable + 12);
+    if (maxRecord < 3 || maxRecord * 2 > quint64(size - Placeable)) {
+        *error = QStringLiteral("the metafile's header promises records larger than the file");
+        return false;
+    }
+    for (qsizetype at = Placeable + Header; at + 6 <= size;) {
+        const quint64 words = u32(at);
+        if (words < 3 || words > maxRecord || quint64(at) + words * 2 > quint64(size)) {
+            *error = QStringLiteral("a record of the metafile is larger than the file");
+            return false;
+        }
+        if (u16(at + 4) == 0) // the end record
+            break;
+        at += qsizetype(words * 2);
+    }
+    return true;
+}
+
 QByteArray PictureDecoder::wmfToSvg(const QByteArray &bytes, QSize *size, QString *error)
 {
+    if (!wmfRecordsSound(bytes, error))
+        return {};
     wmfAPI *api = nullptr;
     wmfAPI_Options options {};
     options.function = wmf_svg_function;
