@@ -9,6 +9,8 @@
 #include <QSvgRenderer>
 #include <QtEndian>
 
+#include <limits>
+
 #include <emf2svg.h>
 #include <libwmf/api.h>
 #include <libwmf/svg.h>
@@ -55,10 +57,14 @@ DecodedPicture PictureDecoder::decode(const QByteArray &bytes)
     case PictureFormat::Emf: {
         QString error;
         const QByteArray svg = emfToSvg(bytes, &error);
-        // The device size of the header: the picture's own pixels.
-        const QSize size(
-            qFromLittleEndian<qint32>(bytes.constData() + 16) - qFromLittleEndian<qint32>(bytes.constData() + 8) + 1,
-            qFromLittleEndian<qint32>(bytes.constData() + 20) - qFromLittleEndian<qint32>(bytes.constData() + 12) + 1);
+        // The device size of the header: the picture's own pixels (bounds of any value, so
+        // the difference is taken in 64 bits and kept within int).
+        const auto extent = [&bytes](int high, int low) {
+            const qint64 v = qint64(qFromLittleEndian<qint32>(bytes.constData() + high))
+                             - qint64(qFromLittleEndian<qint32>(bytes.constData() + low)) + 1;
+            return int(qBound<qint64>(0, v, std::numeric_limits<int>::max()));
+        };
+        const QSize size(extent(16, 8), extent(20, 12));
         if (svg.isEmpty()) {
             Log::append(QStringLiteral("An enhanced metafile could not be converted: %1").arg(error));
             DecodedPicture d;
