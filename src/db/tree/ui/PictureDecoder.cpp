@@ -9,6 +9,7 @@
 #include <QSvgRenderer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <limits>
 
 #include <emf2svg.h>
@@ -62,7 +63,7 @@ DecodedPicture PictureDecoder::decode(const QByteArray &bytes)
         const auto extent = [&bytes](int high, int low) {
             const qint64 v = qint64(qFromLittleEndian<qint32>(bytes.constData() + high))
                              - qint64(qFromLittleEndian<qint32>(bytes.constData() + low)) + 1;
-            return int(qBound<qint64>(0, v, std::numeric_limits<int>::max()));
+            return int(std::clamp<qint64>(v, 0, std::numeric_limits<int>::max()));
         };
         const QSize size(extent(16, 8), extent(20, 12));
         if (svg.isEmpty()) {
