@@ -15,6 +15,7 @@
 #include <emf2svg.h>
 #include <libwmf/api.h>
 #include <libwmf/svg.h>
+#include <uemf_safe.h>
 
 #include <cstdlib>
 
@@ -144,8 +145,46 @@ DecodedPicture PictureDecoder::decodeSvg(const QByteArray &svg, PictureFormat fo
     return d;
 }
 
+// libemf2svg trusts the counts and offsets inside the records (the header's description, a
+// text's characters): every record is checked with libuemf against its own size, and the
+// header's description against the header, before the conversion sees the file.
+bool PictureDecoder::emfRecordsSound(const QByteArray &bytes, QString *error)
+{
+    const auto u32 = [&bytes](qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
+    const qsizetype size = bytes.size();
+    constexpr qsizetype HeaderMinimum = 88;
+    if (size < HeaderMinimum || u32(0) != 1 || u32(4) < HeaderMinimum || u32(4) > quint64(size)) {
+        *error = QStringLiteral("the metafile's header is damaged");
+        return false;
+    }
+    const quint64 headerSize = u32(4), descriptionChars = u32(60), descriptionAt = u32(64);
+    if (descriptionChars && (descriptionAt < 88 || descriptionAt + descriptionChars * 2 > headerSize)) {
+        *error = QStringLiteral("the metafile's description lies outside its header");
+        return false;
+    }
+    // The records are checked in a buffer of their own: libuemf reads whole records.
+    for (qsizetype at = 0; at < size;) {
+        if (at + 8 > size) {
+            *error = QStringLiteral("the metafile ends inside a record");
+            return false;
+        }
+        const quint64 recordSize = u32(at + 4);
+        if (recordSize < 8 || recordSize % 4 || quint64(at) + recordSize > quint64(size)
+            || !U_emf_record_safe(bytes.constData() + at)) {
+            *error = QStringLiteral("a record of the metafile is damaged");
+            return false;
+        }
+        if (u32(at) == 14) // EMR_EOF
+            break;
+        at += qsizetype(recordSize);
+    }
+    return true;
+}
+
 QByteArray PictureDecoder::emfToSvg(const QByteArray &bytes, QString *error)
 {
+    if (!emfRecordsSound(bytes, error))
+        return {};
     generatorOptions options {};
     options.nameSpace = nullptr;
     options.verbose = false;

@@ -33,6 +33,8 @@ private:
     static DecodedPicture decodeSvg(const QByteArray &svg, PictureFormat format, QSize size);
     static QByteArray emfToSvg(const QByteArray &bytes, QString *error);
     static QByteArray wmfToSvg(const QByteArray &bytes, QSize *size, QString *error);
+    // Whether an enhanced metafile's records are sound (checked before the conversion).
+    static bool emfRecordsSound(const QByteArray &bytes, QString *error);
     // Whether a placeable metafile's header and records stay within the file.
     static bool wmfRecordsSound(const QByteArray &bytes, QString *error);
 };
