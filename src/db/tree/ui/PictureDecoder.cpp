@@ -158,9 +158,16 @@ bool PictureDecoder::emfRecordsSound(const QByteArray &bytes, QString *error)
         return false;
     }
     const quint64 headerSize = u32(4), descriptionChars = u32(60), descriptionAt = u32(64);
-    if (descriptionChars && (descriptionAt < 88 || descriptionAt + descriptionChars * 2 > headerSize)) {
-        *error = QStringLiteral("the metafile's description lies outside its header");
-        return false;
+    if (descriptionAt || descriptionChars) {
+        // The conversion reads the description up to its terminating zero character.
+        bool terminated = false;
+        if (descriptionAt >= 88 && descriptionAt + descriptionChars * 2 <= headerSize)
+            for (quint64 at = descriptionAt; at + 2 <= headerSize && !terminated; at += 2)
+                terminated = bytes[qsizetype(at)] == 0 && bytes[qsizetype(at + 1)] == 0;
+        if (!terminated) {
+            *error = QStringLiteral("the metafile's description lies outside its header");
+            return false;
+        }
     }
     // The records are checked in a buffer of their own: libuemf reads whole records.
     for (qsizetype at = 0; at < size;) {
