@@ -7,6 +7,7 @@
 //             filter's recursion alone over the same lines (one pass, no cut, no copy).
 //
 // usage: bench_defects [runs]
+#include "BenchDemo.h"
 #include "BenchRows.h"
 #include "base/Language.h"
 #include "base/Settings.h"
@@ -48,21 +49,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? qMax(3, atoi(argv[1])) : 30;
     QTemporaryDir home;
-    qputenv("ORVANTA_HOME", home.path().toLocal8Bit());
-    LoadSettings();
-    Language::instance().create();
     // The template archive's defect types, through the demo database.
-    const QString folder = home.path() + QStringLiteral("/Data/");
-    QProcess demo;
-    demo.setStandardOutputFile(QProcess::nullDevice());
-    demo.start(QStringLiteral(ORVANTA_CLI), {QStringLiteral("demo"), folder});
-    if (!demo.waitForFinished(60000) || demo.exitCode() != 0)
-        return 1;
     QVector<LevelType> types;
     {
         TdmData db;
-        db.SetDataFolder(folder);
-        db.OpenTablesChecked();
+        if (!BenchDemo::openDemo(QStringLiteral(ORVANTA_CLI), home.path(), db))
+            return 1;
         types = LevelTypeStore(db).defectTypes();
     }
     if (types.size() != 11)

@@ -6,6 +6,7 @@
 //   turn   = one rotation step, the whole stack drawn again (target: under 50 ms).
 //
 // usage: bench_trends [runs]
+#include "BenchDemo.h"
 #include "BenchRows.h"
 #include "base/Language.h"
 #include "base/ProgressReporter.h"
@@ -78,18 +79,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int runs = argc > 1 ? qMax(3, atoi(argv[1])) : 5;
     QTemporaryDir home;
-    qputenv("ORVANTA_HOME", home.path().toLocal8Bit());
-    LoadSettings();
-    Language::instance().create();
-    const QString folder = home.path() + QStringLiteral("/Data/");
-    QProcess demo;
-    demo.setStandardOutputFile(QProcess::nullDevice());
-    demo.start(QStringLiteral(ORVANTA_CLI), {QStringLiteral("demo"), folder});
-    if (!demo.waitForFinished(60000) || demo.exitCode() != 0)
-        return 1;
     TdmData module;
-    module.SetDataFolder(folder);
-    if (!module.OpenTablesChecked())
+    if (!BenchDemo::openDemo(QStringLiteral(ORVANTA_CLI), home.path(), module))
         return 1;
     TreeContext ctx(module);
     const QVector<NodeRef> nodes = stackOf(ctx, 1);
