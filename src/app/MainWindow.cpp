@@ -490,7 +490,8 @@ void MainWindow::LoadTree(int role, bool rebuild)
         opener.prepare(rebuild);
         if (wait) {
             wait->setAnimation(5);
-            wait->showWait(opening, 0, WaitWindow::AnimationBandFlag | WaitWindow::ProgressBar);
+            // A database that opens quickly (most do) flashes no window over the splash.
+            wait->showWaitAfter(300, opening, 0, WaitWindow::AnimationBandFlag | WaitWindow::ProgressBar);
         }
         // Remember the selected node's chain, one ID per level, to select it again.
         NodeTreeModel *model = treeModel(role);
@@ -1119,7 +1120,8 @@ void MainWindow::runStartupBackup()
     WaitWindow *wait = WaitWindow::instance();
     if (wait) {
         wait->setAnimation(5);
-        wait->showWait(tr("Backuping..."), 0, WaitWindow::AnimationBandFlag | WaitWindow::ProgressBar);
+        // Most starts have no plan due: no window then.
+        wait->showWaitAfter(300, tr("Backuping..."), 0, WaitWindow::AnimationBandFlag | WaitWindow::ProgressBar);
     }
     try {
         BackupRunner runner(&progress(), m_backupAccess);

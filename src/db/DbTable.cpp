@@ -97,7 +97,11 @@ QString DbTable::idxPath() const { return resolveFile(QStringLiteral("IDX")); }
 
 // ---------------------------------------------------------------- open and close
 
-void DbTable::open()
+void DbTable::open() { openFiles(false, QString()); }
+
+void DbTable::openVerified(const QString &indexName) { openFiles(true, indexName); }
+
+void DbTable::openFiles(bool deferConnection, const QString &indexName)
 {
     if (isOpen())
         return;
@@ -117,6 +121,8 @@ void DbTable::open()
                                 .arg(label()),
                             idx);
     m_def = m_expected.isValid() ? m_expected : stored.definition();
+    if (!indexName.isEmpty() && !m_def.index(indexName))
+        fail(tr("the index '%1' does not exist.").arg(indexName));
     const bool blobs = m_def.hasBlobFile();
     // A table without blobs has no blob file to look for (a missing one costs a folder walk).
     const QString blb = blobs ? blbPath() : QString();
@@ -125,32 +131,10 @@ void DbTable::open()
 
     m_readOnly = m_requestReadOnly || !TableFiles::isWritable(dat) || (blobs && !TableFiles::isWritable(blb))
                  || !TableFiles::isWritable(QFileInfo(dat).absolutePath());
-    try {
-        m_db.open(dat, m_readOnly);
-        if (blobs)
-            m_db.attach(blb, QStringLiteral("blb"), m_readOnly);
-        if (!m_readOnly) {
-            // A file left in WAL mode by another tool goes back to a rollback journal.
-            m_db.exec(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
-            if (blobs)
-                m_db.exec(QStringLiteral("PRAGMA blb.journal_mode=DELETE"));
-        }
-        m_db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        if (!m_readOnly)
-            TableFiles::clearStaleJournals(m_db, dat, blb);
-        // Each post inside a transaction runs in a savepoint; its undo pages stay in memory.
-        m_db.exec(QStringLiteral("PRAGMA cache_size=-4000; PRAGMA temp_store=MEMORY"));
-        if (!TableFiles::schemaMatches(m_db, m_def))
-            throw DatabaseError(tr("Table %1: the definition file does not match the table files.").arg(label()), dat);
-        if (m_exclusive) {
-            m_db.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
-            m_db.exec(m_readOnly ? QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master; COMMIT")
-                                 : QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));
-        }
-    } catch (...) {
-        m_db.close();
-        throw;
-    }
+    if (deferConnection && !m_exclusive)
+        m_db.openOnFirstUse(dat, [this, dat, blb] { connectFiles(dat, blb); });
+    else
+        connectFiles(dat, blb);
 
     m_fieldLookup.clear();
     m_datFields.clear();
@@ -195,11 +179,41 @@ void DbTable::open()
     m_allBlobsSql = QStringLiteral("SELECT ") + reads.join(QStringLiteral(", "));
     m_generation = generationOf(dat);
     m_state = State::Browse;
-    m_indexName = m_def.defaultIndex();
+    m_indexName = indexName.isEmpty() ? m_def.defaultIndex() : indexName;
     m_rangeStart.clear();
     m_rangeEnd.clear();
     buildOrder();
     invalidate(Pending::First);
+}
+
+void DbTable::connectFiles(const QString &dat, const QString &blb)
+{
+    try {
+        m_db.open(dat, m_readOnly);
+        if (!blb.isEmpty())
+            m_db.attach(blb, QStringLiteral("blb"), m_readOnly);
+        if (!m_readOnly) {
+            // A file left in WAL mode by another tool goes back to a rollback journal.
+            m_db.exec(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
+            if (!blb.isEmpty())
+                m_db.exec(QStringLiteral("PRAGMA blb.journal_mode=DELETE"));
+        }
+        m_db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        if (!m_readOnly)
+            TableFiles::clearStaleJournals(m_db, dat, blb);
+        // Each post inside a transaction runs in a savepoint; its undo pages stay in memory.
+        m_db.exec(QStringLiteral("PRAGMA cache_size=-4000; PRAGMA temp_store=MEMORY"));
+        if (!TableFiles::schemaMatches(m_db, m_def))
+            throw DatabaseError(tr("Table %1: the definition file does not match the table files.").arg(label()), dat);
+        if (m_exclusive) {
+            m_db.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+            m_db.exec(m_readOnly ? QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master; COMMIT")
+                                 : QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));
+        }
+    } catch (...) {
+        m_db.close();
+        throw;
+    }
 }
 
 void DbTable::close()

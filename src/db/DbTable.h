@@ -70,6 +70,11 @@ public:
     // for a damaged .IDX) when a file is missing, the password does not match, the
     // definition differs from the expected one or from the .DAT file, or SQLite fails.
     void open();
+    // Opens files that were verified sound just before, in the order of indexName (empty:
+    // the default index), positioned before the first row: the SQLite connection is made at
+    // the first read or write, so a table that is never used costs no more than its
+    // definition file. Exclusive tables connect at once.
+    void openVerified(const QString &indexName = QString());
     void close();
     bool isOpen() const { return m_state != State::Inactive; }
     // True when the files (or their folder) cannot be written, or read-only was asked for.
@@ -230,6 +235,9 @@ private:
 
     // Query building.
     void buildOrder();
+    void openFiles(bool deferConnection, const QString &indexName);
+    // Opens the SQLite connection on the table's files and sets it up.
+    void connectFiles(const QString &dat, const QString &blb);
     void buildProjection();
     QString orderColumn(int orderIndex) const;
     int orderColumnCount() const;

@@ -6,6 +6,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <utility>
+
 #include <sqlite3.h>
 
 bool SqliteError::isBusy() const { return m_code == SQLITE_BUSY || m_code == SQLITE_LOCKED; }
@@ -68,8 +70,30 @@ void SqliteDb::open(const QString &path, bool readOnly, bool create)
           QStringLiteral("registering functions"));
 }
 
+void SqliteDb::openOnFirstUse(const QString &path, std::function<void()> connect)
+{
+    close();
+    m_path = path;
+    m_connect = std::move(connect);
+}
+
+void SqliteDb::connectNow()
+{
+    if (!m_connect)
+        return;
+    std::function<void()> connect = std::exchange(m_connect, nullptr);
+    try {
+        connect();
+    } catch (...) {
+        close();
+        m_connect = std::move(connect);
+        throw;
+    }
+}
+
 void SqliteDb::close()
 {
+    m_connect = nullptr;
     clearCache();
     if (m_db) {
         sqlite3_close_v2(m_db);
@@ -105,6 +129,7 @@ void SqliteDb::detach(const QString &schema)
 
 void SqliteDb::exec(const QString &sql)
 {
+    connectNow();
     char *err = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
@@ -115,6 +140,7 @@ void SqliteDb::exec(const QString &sql)
 
 SqliteStatement SqliteDb::prepare(const QString &sql)
 {
+    connectNow();
     auto it = m_cache.find(sql);
     if (it != m_cache.end() && !(*it)->leased) {
         (*it)->leased = true;
@@ -147,6 +173,7 @@ SqliteStatement SqliteDb::prepare(const QString &sql)
 
 SqliteStatement SqliteDb::prepareOnce(const QString &sql)
 {
+    connectNow();
     sqlite3_stmt *stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     check(sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr),
@@ -160,8 +187,9 @@ QVariant SqliteDb::scalar(const QString &sql)
     return st.step() ? st.columnValue(0) : QVariant();
 }
 
-qint64 SqliteDb::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
-int SqliteDb::changes() const { return sqlite3_changes(m_db); }
+// Before the first statement nothing was inserted or changed.
+qint64 SqliteDb::lastInsertRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+int SqliteDb::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
 bool SqliteDb::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
 
 void SqliteDb::check(int rc, const QString &what) const

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -23,9 +24,15 @@ public:
 
     // Opens (or with create, creates) the file. label names the file in messages.
     void open(const QString &path, bool readOnly, bool create = false);
+    // Names the file now and runs connect (which opens it and sets it up) at the first
+    // statement: a table that is never read costs no connection.
+    void openOnFirstUse(const QString &path, std::function<void()> connect);
     void close();
-    bool isOpen() const { return m_db != nullptr; }
+    bool isOpen() const { return m_db != nullptr || m_connect != nullptr; }
+    // False while a connection waits for its first statement.
+    bool isConnected() const { return m_db != nullptr; }
     const QString &path() const { return m_path; }
+    // Null until the connection is made (see openOnFirstUse).
     sqlite3 *handle() const { return m_db; }
 
     // Attaches another file under the schema name.
@@ -61,9 +68,13 @@ private:
     // The file of the connection that is damaged (the main file when none is attached).
     QString damagedFile() const;
     void clearCache();
+    // Makes the connection that openOnFirstUse deferred; a failure leaves it deferred, so
+    // that the next statement reports it again.
+    void connectNow();
 
     sqlite3 *m_db = nullptr;
     QString m_path;
+    std::function<void()> m_connect;
     QHash<QString, std::shared_ptr<Cached>> m_cache;
     int m_busyRetries = defaultBusyRetries();
     int m_busyIntervalMs = defaultBusyIntervalMs();

@@ -537,15 +537,23 @@ int TdmData::checkAndOpen(DbTable &table, bool verify, bool repair, const QStrin
     // the damage, so it goes to the repair question instead.
     if (unsound)
         return 2;
+    QString index;
+    if (&table == &tbWorkShop || &table == &tbRoute || &table == &tbLocation)
+        index = QStringLiteral("PID_ID");
+    else if (&table == &tbMeas)
+        index = QStringLiteral("PID_ID_DATE");
     try {
+        if (verify) {
+            // Verified sound just now: the connection waits for the table's first use.
+            table.openVerified(index);
+            return 0;
+        }
         table.open();
     } catch (const OrvantaError &) {
         return repairFailed ? 2 : 1;
     }
-    if (&table == &tbWorkShop || &table == &tbRoute || &table == &tbLocation)
-        table.setIndexName(QStringLiteral("PID_ID"));
-    else if (&table == &tbMeas)
-        table.setIndexName(QStringLiteral("PID_ID_DATE"));
+    if (!index.isEmpty())
+        table.setIndexName(index);
     table.cancelRange();
     table.refresh();
     table.first();

@@ -85,6 +85,38 @@ TEST_F(ModuleTest, OpensEveryTableWithItsIndex)
     EXPECT_FALSE(module.TablesOpen());
 }
 
+TEST_F(ModuleTest, TablesConnectAtTheirFirstUse)
+{
+    // Verified at opening; the tree tables were read (unfinished copies), the others not yet.
+    EXPECT_TRUE(module.tbMeas.connection().isConnected());
+    EXPECT_FALSE(module.tbAlarms.connection().isConnected());
+    EXPECT_TRUE(module.tbAlarms.isOpen());
+    attach(7, 3); // writes into tables that were not connected
+    EXPECT_TRUE(module.tbAlarms.connection().isConnected());
+    EXPECT_EQ(rows(module.tbAlarms), 1);
+
+    // A file that disappears before the first use fails that use with its name, and the
+    // next use tries again.
+    const QString file = data + "ElVozWorkOut.DAT";
+    ASSERT_FALSE(module.tbElVozWorkOut.connection().isConnected());
+    ASSERT_TRUE(QFile::rename(file, file + ".away"));
+    try {
+        module.tbElVozWorkOut.recordCount();
+        ADD_FAILURE() << "a missing file was read";
+    } catch (const OrvantaError &e) {
+        EXPECT_TRUE(e.message().contains("ElVozWorkOut.DAT")) << e.message().toStdString();
+    }
+    ASSERT_TRUE(QFile::rename(file + ".away", file));
+    EXPECT_EQ(module.tbElVozWorkOut.recordCount(), 0);
+    EXPECT_TRUE(module.tbElVozWorkOut.connection().isConnected());
+
+    // Closing a table that was never used leaves it closed.
+    ASSERT_FALSE(module.tbWMBSetup.connection().isConnected());
+    module.tbWMBSetup.close();
+    EXPECT_FALSE(module.tbWMBSetup.isOpen());
+    EXPECT_FALSE(module.tbWMBSetup.connection().isOpen());
+}
+
 TEST_F(ModuleTest, TreeRowsGetTheirDates)
 {
     const QDateTime before = QDateTime::currentDateTime().addMSecs(-1);

@@ -100,12 +100,46 @@ void WaitWindow::layoutForMode()
 
 void WaitWindow::showWait(const QString &text, int maximum, int mode)
 {
+    m_pendingSince.invalidate();
     setMode(mode);
+    appear();
+    prepare(text, maximum);
+}
+
+void WaitWindow::showWaitAfter(int delayMs, const QString &text, int maximum, int mode)
+{
+    if (isVisible()) {
+        showWait(text, maximum, mode);
+        return;
+    }
+    setMode(mode);
+    m_showDelayMs = delayMs;
+    m_pendingSince.start();
+    prepare(text, maximum);
+}
+
+void WaitWindow::appear()
+{
+    m_pendingSince.invalidate();
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
     show();
     raise();
     layoutForMode();
+}
+
+void WaitWindow::appearIfDue()
+{
+    if (m_pendingSince.isValid() && m_pendingSince.elapsed() >= m_showDelayMs) {
+        appear();
+        ++m_repaints;
+        repaint();
+        m_lastFrame.start();
+    }
+}
+
+void WaitWindow::prepare(const QString &text, int maximum)
+{
     // Without a Stop button nothing can be done but wait: show the busy cursor.
     const bool wantBusy = !(m_mode & StopButton);
     if (wantBusy && !m_busyCursor) {
@@ -123,6 +157,7 @@ void WaitWindow::showWait(const QString &text, int maximum, int mode)
 
 void WaitWindow::hideWait()
 {
+    m_pendingSince.invalidate();
     m_picture->setRunning(false);
     m_band->setRunning(false);
     if (m_busyCursor) {
@@ -136,6 +171,7 @@ void WaitWindow::processEvents() { QCoreApplication::processEvents(QEventLoop::E
 
 void WaitWindow::setText(const QString &text)
 {
+    appearIfDue();
     if (text != m_text->text()) {
         m_text->setText(text);
         ++m_repaints;
@@ -158,6 +194,7 @@ bool WaitWindow::paintProgressFrame()
 
 bool WaitWindow::showPosition(int position)
 {
+    appearIfDue();
     if (position > m_progress->maximum())
         m_progress->setMaximum(position);
     m_progress->setValue(position);
@@ -175,6 +212,7 @@ void WaitWindow::setMaximum(int maximum)
     if (maximum == m_progress->maximum())
         return;
     m_progress->setMaximum(qMax(0, maximum));
+    appearIfDue();
     paintProgressFrame();
 }
 

@@ -28,13 +28,17 @@ public:
     static WaitWindow *instance();
 
     void showWait(const QString &text, int maximum, int mode);
+    // As showWait, but the window appears only if the work still runs after delayMs (looked
+    // at with each text, step or position): work that ends sooner shows no window at all.
+    void showWaitAfter(int delayMs, const QString &text, int maximum, int mode);
     void hideWait();
     void setText(const QString &text);
     void setPosition(int position);
     void setMaximum(int maximum);
     void step();
     void setAnimation(int kind);
-    bool isShowing() const { return isVisible(); }
+    // Shown, or waiting to appear (showWaitAfter): the work reports to this window.
+    bool isShowing() const { return isVisible() || m_pendingSince.isValid(); }
 
     QString text() const;
     int position() const;
@@ -59,9 +63,14 @@ private:
     // true when it painted.
     bool paintProgressFrame();
     bool showPosition(int position);
+    void prepare(const QString &text, int maximum);
+    void appear();
+    void appearIfDue();
 
     static constexpr int kProgressFrameMs = 40;
     QElapsedTimer m_lastFrame;
+    QElapsedTimer m_pendingSince; // valid while a delayed window waits to appear
+    int m_showDelayMs = 0;
     int m_mode = -1;
     int m_repaints = 0;
     bool m_busyCursor = false;

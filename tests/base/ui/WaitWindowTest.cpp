@@ -57,6 +57,40 @@ private Q_SLOTS:
         wait.hideWait();
     }
 
+    void delayedWindowAppearsOnlyForLongWork()
+    {
+        WaitWindow wait;
+        // Short work: steps reach the window, which never appears.
+        wait.showWaitAfter(60000, QStringLiteral("Opening"), 10, WaitWindow::ProgressBar);
+        QVERIFY(wait.isShowing());
+        wait.step();
+        wait.step();
+        QVERIFY(!wait.isVisible());
+        QCOMPARE(wait.position(), 2);
+        QCOMPARE(wait.text(), QStringLiteral("Opening"));
+        wait.hideWait();
+        QVERIFY(!wait.isShowing());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        // Long work: the first step after the delay shows it, with the progress so far.
+        wait.showWaitAfter(50, QStringLiteral("Loading"), 10, WaitWindow::ProgressBar);
+        wait.step();
+        QTest::qWait(80);
+        wait.step();
+        QVERIFY(wait.isVisible());
+        QCOMPARE(wait.position(), 2);
+        QCOMPARE(wait.height(), 31 + 4 + 10);
+        wait.hideWait();
+        // A delayed call to a window already shown keeps it shown.
+        wait.showWait(QStringLiteral("a"), 0, WaitWindow::ProgressBar);
+        wait.showWaitAfter(60000, QStringLiteral("b"), 0, WaitWindow::ProgressBar);
+        QVERIFY(wait.isVisible());
+        wait.hideWait();
+        // Nothing left pending: a step after hiding shows nothing.
+        QTest::qWait(60);
+        wait.step();
+        QVERIFY(!wait.isVisible());
+    }
+
     void stopPostsCancelEventToTarget()
     {
         struct Target : QObject {
