@@ -4184,6 +4184,17 @@ Uploading into device is not available!</source>
     </message>
 </context>
 <context>
+    <name>OnDemandLibrary</name>
+    <message>
+        <source>The library %1 (%2) cannot be loaded: %3. Install it with the system's package manager.</source>
+        <translation>Не удаётся загрузить библиотеку %1 (%2): %3. Установите её менеджером пакетов системы.</translation>
+    </message>
+    <message>
+        <source>The library %1 (%2) has no function %3: it is another version than the one Orvanta was built with.</source>
+        <translation>В библиотеке %1 (%2) нет функции %3: это другая версия, чем та, с которой собран Orvanta.</translation>
+    </message>
+</context>
+<context>
     <name>PictureCatalogue</name>
     <message>
         <source>Pictures folder</source>
@@ -6936,6 +6947,17 @@ Do you want to sort it for trend?</source>
     <message>
         <source>]...</source>
         <translation>]...</translation>
+    </message>
+</context>
+<context>
+    <name>UnfinishedTransfer</name>
+    <message>
+        <source>The file %1 cannot be written: %2</source>
+        <translation>Не удаётся записать файл %1: %2</translation>
+    </message>
+    <message>
+        <source>Restoring DB files backup</source>
+        <translation>Восстановление файлов БД из резервной копии</translation>
     </message>
 </context>
 <context>

@@ -13,6 +13,7 @@
 #include "db/TableFiles.h"
 #include "db/TableFilter.h"
 #include "db/TablePasswords.h"
+#include "db/UnfinishedTransfer.h"
 #include "db/archive/ReplacingFile.h"
 #include "db/archive/TZLBArchive.h"
 #include "meas/MeasTexts.h"
@@ -562,6 +563,7 @@ int TdmData::checkAndOpen(DbTable &table, bool verify, bool repair, const QStrin
 
 bool TdmData::OpenTablesChecked()
 {
+    UnfinishedTransfer::undo(*this);
     m_readOnly = false;
     const QList<DbTable *> all = tables();
     if (m_progress) {

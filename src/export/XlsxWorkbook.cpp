@@ -1,5 +1,6 @@
 #include "export/XlsxWorkbook.h"
 
+#include "base/OnDemandLibrary.h"
 #include "base/OrvantaError.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,22 @@
 const char *const XlsxWorkbook::kFontName = "Arial";
 
 namespace {
+
+// libxlsxwriter (and the cryptography library below it) is loaded by the first workbook.
+#define XLSX_FUNCTIONS(X)                                                                                              \
+    X(workbook_new_opt)                                                                                                \
+    X(workbook_add_format) X(workbook_add_worksheet) X(workbook_close) X(format_set_font_name) X(format_set_font_size) \
+        X(format_set_bold) X(format_set_bg_color) X(format_set_border) X(format_set_align) X(format_set_text_wrap)     \
+            X(format_set_num_format) X(worksheet_set_column) X(worksheet_write_blank) X(worksheet_write_number)        \
+                X(worksheet_write_string) X(lxw_rowcol_to_cell) X(lxw_strerror)
+ORVANTA_ON_DEMAND_FUNCTIONS(XlsxFunctions, XLSX_FUNCTIONS)
+
+const XlsxFunctions &xlsx()
+{
+    static OnDemandLibrary library(XLSXWRITER_SONAME, QStringLiteral("Excel export"));
+    static const XlsxFunctions functions(library);
+    return functions;
+}
 
 // Heading fill: red 0, green 128, blue 128.
 const lxw_color_t kHeadingFill = 0x008080;
@@ -35,7 +52,7 @@ XlsxWorkbook::XlsxWorkbook(const QString &path) : m_path(path)
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
     const QByteArray name = QFile::encodeName(path);
-    m_book = workbook_new_opt(name.constData(), &options);
+    m_book = xlsx().workbook_new_opt(name.constData(), &options);
     if (!m_book)
         throw FileError(
             QCoreApplication::translate("XlsxWorkbook", "Cannot start the workbook %1: out of memory.").arg(path),
@@ -43,42 +60,42 @@ XlsxWorkbook::XlsxWorkbook(const QString &path) : m_path(path)
 
     using S = SheetCell::Style;
     for (int s = 0; s <= int(S::DateTime); ++s) {
-        lxw_format *f = workbook_add_format(m_book);
-        format_set_font_name(f, kFontName);
-        format_set_font_size(f, kFontSize);
+        lxw_format *f = xlsx().workbook_add_format(m_book);
+        xlsx().format_set_font_name(f, kFontName);
+        xlsx().format_set_font_size(f, kFontSize);
         // The font colour stays automatic: the system's window-text colour.
         switch (S(s)) {
         case S::Plain:
             break;
         case S::Bold:
-            format_set_bold(f);
+            xlsx().format_set_bold(f);
             break;
         case S::Heading:
         case S::HeadingSecond:
-            format_set_bold(f);
-            format_set_bg_color(f, kHeadingFill);
-            format_set_border(f, LXW_BORDER_THIN);
-            format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+            xlsx().format_set_bold(f);
+            xlsx().format_set_bg_color(f, kHeadingFill);
+            xlsx().format_set_border(f, LXW_BORDER_THIN);
+            xlsx().format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
             if (S(s) == S::Heading) {
-                format_set_align(f, LXW_ALIGN_CENTER_ACROSS);
-                format_set_text_wrap(f);
+                xlsx().format_set_align(f, LXW_ALIGN_CENTER_ACROSS);
+                xlsx().format_set_text_wrap(f);
             } else {
-                format_set_align(f, LXW_ALIGN_CENTER);
+                xlsx().format_set_align(f, LXW_ALIGN_CENTER);
             }
             break;
         case S::PropertyHeading:
-            format_set_bold(f);
-            format_set_bg_color(f, kHeadingFill);
-            format_set_align(f, LXW_ALIGN_CENTER);
+            xlsx().format_set_bold(f);
+            xlsx().format_set_bg_color(f, kHeadingFill);
+            xlsx().format_set_align(f, LXW_ALIGN_CENTER);
             break;
         case S::Integer:
-            format_set_num_format(f, "0");
+            xlsx().format_set_num_format(f, "0");
             break;
         case S::Decimal:
-            format_set_num_format(f, "0.####");
+            xlsx().format_set_num_format(f, "0.####");
             break;
         case S::DateTime:
-            format_set_num_format(f, "dd.mm.yy hh:mm:ss");
+            xlsx().format_set_num_format(f, "dd.mm.yy hh:mm:ss");
             break;
         }
         m_formats[s] = f;
@@ -90,7 +107,7 @@ XlsxWorkbook::~XlsxWorkbook()
     if (!m_book)
         return;
     // libxlsxwriter has no way to drop a workbook but closing it; the file goes again.
-    workbook_close(m_book);
+    xlsx().workbook_close(m_book);
     QFile::remove(m_path);
 }
 
@@ -99,7 +116,7 @@ lxw_format *XlsxWorkbook::format(SheetCell::Style style) const { return m_format
 void XlsxWorkbook::addSheet(const QString &name, const SheetLayout &layout)
 {
     const QByteArray sheetName = name.toUtf8();
-    lxw_worksheet *sheet = workbook_add_worksheet(m_book, sheetName.constData());
+    lxw_worksheet *sheet = xlsx().workbook_add_worksheet(m_book, sheetName.constData());
     if (!sheet)
         throw FileError(QCoreApplication::translate(
                             "XlsxWorkbook",
@@ -110,7 +127,7 @@ void XlsxWorkbook::addSheet(const QString &name, const SheetLayout &layout)
                         m_path);
     for (int c = 0; c < layout.columnWidths.size(); ++c)
         if (layout.columnWidths[c] > 0)
-            worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), layout.columnWidths[c], nullptr);
+            xlsx().worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), layout.columnWidths[c], nullptr);
     QByteArray utf8;
     for (const SheetCell &cell : layout.cells) {
         const auto row = lxw_row_t(cell.row);
@@ -119,22 +136,22 @@ void XlsxWorkbook::addSheet(const QString &name, const SheetLayout &layout)
         lxw_error error = LXW_NO_ERROR;
         switch (cell.kind) {
         case SheetCell::Kind::Blank:
-            error = worksheet_write_blank(sheet, row, col, f);
+            error = xlsx().worksheet_write_blank(sheet, row, col, f);
             break;
         case SheetCell::Kind::Number:
-            error = worksheet_write_number(sheet, row, col, cell.number, f);
+            error = xlsx().worksheet_write_number(sheet, row, col, cell.number, f);
             break;
         case SheetCell::Kind::Text:
             utf8 = cell.text.toUtf8();
-            error = worksheet_write_string(sheet, row, col, utf8.constData(), f);
+            error = xlsx().worksheet_write_string(sheet, row, col, utf8.constData(), f);
             break;
         }
         if (error != LXW_NO_ERROR) {
             char address[32];
-            lxw_rowcol_to_cell(address, row, col);
+            xlsx().lxw_rowcol_to_cell(address, row, col);
             throw FileError(
                 QCoreApplication::translate("XlsxWorkbook", "Cannot write cell %1 of sheet \"%2\" in %3: %4")
-                    .arg(QString::fromLatin1(address), name, m_path, QString::fromUtf8(lxw_strerror(error))),
+                    .arg(QString::fromLatin1(address), name, m_path, QString::fromUtf8(xlsx().lxw_strerror(error))),
                 m_path);
         }
     }
@@ -144,11 +161,11 @@ void XlsxWorkbook::close()
 {
     lxw_workbook *book = m_book;
     m_book = nullptr;
-    const lxw_error error = workbook_close(book);
+    const lxw_error error = xlsx().workbook_close(book);
     if (error != LXW_NO_ERROR) {
         QFile::remove(m_path);
         throw FileError(QCoreApplication::translate("XlsxWorkbook", "Cannot write the workbook %1: %2")
-                            .arg(m_path, QString::fromUtf8(lxw_strerror(error))),
+                            .arg(m_path, QString::fromUtf8(xlsx().lxw_strerror(error))),
                         m_path);
     }
 }

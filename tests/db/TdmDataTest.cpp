@@ -4,9 +4,11 @@
 #include "base/Texts.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
+#include "db/UnfinishedTransfer.h"
 #include "support/TempHome.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -115,6 +117,37 @@ TEST_F(ModuleTest, TablesConnectAtTheirFirstUse)
     module.tbWMBSetup.close();
     EXPECT_FALSE(module.tbWMBSetup.isOpen());
     EXPECT_FALSE(module.tbWMBSetup.connection().isOpen());
+}
+
+TEST_F(ModuleTest, UnfinishedTransferIsUndoneOnlyWhenItsProcessIsGone)
+{
+    const QString backup = home.path() + QStringLiteral("Backup/");
+    ASSERT_TRUE(module.CopyDatabaseFiles(data, backup, QString(), TdmData::GetDatabaseVersion(data)));
+    add(0, 0, QStringLiteral("Written by the transfer"));
+    const auto plants = [this] {
+        module.CloseTables();
+        EXPECT_TRUE(module.OpenTablesChecked());
+        return rows(module.tbFactory);
+    };
+    // The transferring process still runs (this one): its writing is left alone.
+    UnfinishedTransfer::begin(data, backup);
+    EXPECT_EQ(plants(), 1);
+    EXPECT_TRUE(QFile::exists(UnfinishedTransfer::markFile(data)));
+
+    // Its process is gone: the backup is put back once and the mark removed.
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 pid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    QFile mark(UnfinishedTransfer::markFile(data));
+    ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+    mark.write(QByteArray::number(pid) + '\n' + QFile::encodeName(backup) + '\n');
+    mark.close();
+    EXPECT_EQ(plants(), 0);
+    EXPECT_FALSE(QFile::exists(UnfinishedTransfer::markFile(data)));
+    add(0, 0, QStringLiteral("Later"));
+    EXPECT_EQ(plants(), 1);
 }
 
 TEST_F(ModuleTest, TreeRowsGetTheirDates)

@@ -5,6 +5,7 @@
 #include "base/UserPrompt.h"
 #include "db/DbColumns.h"
 #include "db/TdmData.h"
+#include "db/UnfinishedTransfer.h"
 #include "db/tree/TableBatch.h"
 #include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
@@ -421,7 +422,6 @@ Result transfer(const QString &source, const QString &destination, const Transfe
     if (!QFileInfo(destination).isWritable())
         return refuse(
             tr("The destination folder %1 cannot be written.\r\nTransfer can not be started.").arg(destination));
-    bool created = false;
     TdmData from, to;
     if (dst.status == Status::Empty || dst.status == Status::NoFolder) {
         if (prompt.ask(UserPrompt::Kind::Confirmation,
@@ -433,7 +433,6 @@ Result transfer(const QString &source, const QString &destination, const Transfe
         }
         if (!to.CreateFromTemplate(destination, languageIndex, true))
             return refuse(tr("The database could not be created in %1.").arg(destination));
-        created = true;
         dst = stateOf(destination);
     }
     if (from.NeedsUpgrade(source, 0) && !from.UpgradeDatabase(source, 0)) {
@@ -444,9 +443,10 @@ Result transfer(const QString &source, const QString &destination, const Transfe
         r.outcome = Outcome::Refused;
         return r;
     }
-    // Only a destination that existed before is backed up.
+    // The destination is backed up, also one made just now: a transfer that fails, or
+    // whose process is killed, puts the backup back (see UnfinishedTransfer).
     QString backup;
-    if (!created) {
+    {
         backup = TdmData::UniqueSiblingFolder(QDir::tempPath() + QStringLiteral("/trbackup2/"), QStringLiteral("b"));
         bool ok = false;
         try {
@@ -473,11 +473,14 @@ Result transfer(const QString &source, const QString &destination, const Transfe
         to.SetDataFolder(destination);
         if (!to.OpenTablesChecked())
             throw DatabaseError(tr("The tables of %1 could not be opened.").arg(destination));
+        if (!backup.isEmpty())
+            UnfinishedTransfer::begin(destination, backup);
         if (progress)
             progress->setText(tr("Data transfer"));
         DatabaseTransfer(from, to, options, progress).run();
         from.CloseTables();
         to.CloseTables();
+        UnfinishedTransfer::end(destination);
         r.outcome = Outcome::Done;
         r.message = tr("Data transfer is successfuly finished.");
         prompt.ask(UserPrompt::Kind::Information, r.message, UserPrompt::Ok);
@@ -499,6 +502,9 @@ Result transfer(const QString &source, const QString &destination, const Transfe
             ok = false;
         }
         r.restored = ok;
+        // A backup that could not be put back now is tried again at the next opening.
+        if (ok)
+            UnfinishedTransfer::end(destination);
         if (!ok)
             r.message += QStringLiteral("\r\n") + tr("The backup of the destination is kept in %1.").arg(backup);
     }

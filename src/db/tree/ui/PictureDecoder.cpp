@@ -1,6 +1,8 @@
 #include "db/tree/ui/PictureDecoder.h"
 
 #include "base/Log.h"
+#include "base/OnDemandLibrary.h"
+#include "base/OrvantaError.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -20,6 +22,31 @@
 #include <cstdlib>
 
 namespace {
+
+// The metafile libraries are loaded by the first metafile shown.
+#define WMF_FUNCTIONS(X)                                                                                               \
+    X(wmf_api_create)                                                                                                  \
+    X(wmf_api_destroy) X(wmf_mem_open) X(wmf_mem_close) X(wmf_scan) X(wmf_display_size) X(wmf_play)                    \
+        X(wmf_stream_create) X(wmf_stream_destroy) X(wmf_strdup) X(wmf_free) X(wmf_svg_function)
+ORVANTA_ON_DEMAND_FUNCTIONS(WmfFunctions, WMF_FUNCTIONS)
+#define EMF2SVG_FUNCTIONS(X) X(emf2svg)
+ORVANTA_ON_DEMAND_FUNCTIONS(EmfFunctions, EMF2SVG_FUNCTIONS)
+#define UEMF_FUNCTIONS(X) X(U_emf_record_safe)
+ORVANTA_ON_DEMAND_FUNCTIONS(UemfFunctions, UEMF_FUNCTIONS)
+
+// The functions of one metafile library; null with *error set when it cannot be loaded.
+template<typename Functions>
+const Functions *functionsOf(const char *soname, QString *error)
+{
+    static OnDemandLibrary library(soname, QStringLiteral("metafile pictures"));
+    try {
+        static const Functions functions(library);
+        return &functions;
+    } catch (const OrvantaError &e) {
+        *error = e.message();
+        return nullptr;
+    }
+}
 
 QString tooLargeNote(QSize size)
 {
@@ -169,6 +196,9 @@ bool PictureDecoder::emfRecordsSound(const QByteArray &bytes, QString *error)
             return false;
         }
     }
+    const UemfFunctions *uemf = functionsOf<UemfFunctions>(UEMF_SONAME, error);
+    if (!uemf)
+        return false;
     // The records are checked in a buffer of their own: libuemf reads whole records.
     for (qsizetype at = 0; at < size;) {
         if (at + 8 > size) {
@@ -177,7 +207,7 @@ bool PictureDecoder::emfRecordsSound(const QByteArray &bytes, QString *error)
         }
         const quint64 recordSize = u32(at + 4);
         if (recordSize < 8 || recordSize % 4 || quint64(at) + recordSize > quint64(size)
-            || !U_emf_record_safe(bytes.constData() + at)) {
+            || !uemf->U_emf_record_safe(bytes.constData() + at)) {
             *error = QStringLiteral("a record of the metafile is damaged");
             return false;
         }
@@ -192,6 +222,9 @@ QByteArray PictureDecoder::emfToSvg(const QByteArray &bytes, QString *error)
 {
     if (!emfRecordsSound(bytes, error))
         return {};
+    const EmfFunctions *emf = functionsOf<EmfFunctions>(EMF2SVG_SONAME, error);
+    if (!emf)
+        return {};
     generatorOptions options {};
     options.nameSpace = nullptr;
     options.verbose = false;
@@ -200,7 +233,7 @@ QByteArray PictureDecoder::emfToSvg(const QByteArray &bytes, QString *error)
     char *out = nullptr;
     size_t length = 0;
     QByteArray copy = bytes; // the library takes a non-const buffer
-    const int ok = emf2svg(copy.data(), size_t(copy.size()), &out, &length, &options);
+    const int ok = emf->emf2svg(copy.data(), size_t(copy.size()), &out, &length, &options);
     QByteArray svg;
     if (ok && out)
         svg = QByteArray(out, qsizetype(length));
@@ -247,49 +280,52 @@ QByteArray PictureDecoder::wmfToSvg(const QByteArray &bytes, QSize *size, QStrin
 {
     if (!wmfRecordsSound(bytes, error))
         return {};
+    const WmfFunctions *wmf = functionsOf<WmfFunctions>(WMF_SONAME, error);
+    if (!wmf)
+        return {};
     wmfAPI *api = nullptr;
     wmfAPI_Options options {};
-    options.function = wmf_svg_function;
+    options.function = wmf->wmf_svg_function;
     const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR;
-    if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
+    if (wmf->wmf_api_create(&api, flags, &options) != wmf_E_None) {
         if (api)
-            wmf_api_destroy(api);
+            wmf->wmf_api_destroy(api);
         *error = QStringLiteral("libwmf could not be started");
         return {};
     }
     QByteArray copy = bytes;
     QByteArray svg;
     wmfD_Rect bbox {};
-    wmf_error_t err = wmf_mem_open(api, reinterpret_cast<unsigned char *>(copy.data()), long(copy.size()));
+    wmf_error_t err = wmf->wmf_mem_open(api, reinterpret_cast<unsigned char *>(copy.data()), long(copy.size()));
     if (err == wmf_E_None)
-        err = wmf_scan(api, 0, &bbox);
+        err = wmf->wmf_scan(api, 0, &bbox);
     unsigned int width = 0, height = 0;
     if (err == wmf_E_None)
-        err = wmf_display_size(api, &width, &height, 96, 96);
+        err = wmf->wmf_display_size(api, &width, &height, 96, 96);
     if (err == wmf_E_None
         && (width == 0 || height == 0 || tooLarge(QSize(int(qMin(width, 40000u)), int(qMin(height, 40000u))))))
         err = wmf_E_BadFormat;
     if (err == wmf_E_None) {
         wmf_svg_t *ddata = WMF_SVG_GetData(api);
-        ddata->out = wmf_stream_create(api, nullptr);
-        ddata->Description = wmf_strdup(api, "Orvanta");
+        ddata->out = wmf->wmf_stream_create(api, nullptr);
+        ddata->Description = wmf->wmf_strdup(api, "Orvanta");
         ddata->bbox = bbox;
         ddata->width = width;
         ddata->height = height;
-        err = wmf_play(api, 0, &bbox);
+        err = wmf->wmf_play(api, 0, &bbox);
         char *buffer = nullptr;
         unsigned long length = 0;
-        wmf_stream_destroy(api, ddata->out, &buffer, &length);
+        wmf->wmf_stream_destroy(api, ddata->out, &buffer, &length);
         ddata->out = nullptr;
         if (err == wmf_E_None && buffer)
             svg = QByteArray(buffer, qsizetype(length));
         if (buffer)
-            wmf_free(api, buffer);
+            wmf->wmf_free(api, buffer);
         *size = QSize(int(width), int(height));
     }
     if (svg.isEmpty())
         *error = QStringLiteral("libwmf error %1").arg(int(err));
-    wmf_mem_close(api);
-    wmf_api_destroy(api);
+    wmf->wmf_mem_close(api);
+    wmf->wmf_api_destroy(api);
     return svg;
 }
