@@ -1,7 +1,9 @@
 // Measures the graph window on a 6400-line FFT measurement:
 //   open  = from the command to the window's first paint (series built, chart borrowed,
-//           cursor placed, window and chart painted), against the data panel's showNode
-//           of the same measurement with its chart painted (the target: within 1.5x);
+//           cursor placed, window and chart painted once, as the modal window's event loop
+//           paints it), against the data panel's showNode of the same measurement with its
+//           chart painted (the target: within 1.5x); the same in CPU time of the process
+//           (every thread), which a loaded machine disturbs less than the wall clock;
 //   step  = one cursor step with ten harmonics and five sideband pairs shown, painted
 //           (target: under 16 ms), against a full replot of the same chart (the floor the
 //           overlay layer avoids).
@@ -20,7 +22,6 @@
 #include "views/ui/GraphWindow.h"
 #include "views/ui/PreviewChart.h"
 
-#include "BenchRows.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -40,6 +42,14 @@ double median(std::vector<double> v)
 }
 
 double elapsedMs(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
+
+// CPU time of the process so far (every thread: Qt hands large fills to its own threads).
+double cpuMs()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 // Adds a 6400-line FFT under the point; returns the measurement.
 NodeRef fftMeasurement(TreeContext &ctx, int point)
@@ -60,6 +70,33 @@ NodeRef fftMeasurement(TreeContext &ctx, int point)
     t.post();
     return NodeRef(NodeLevel::Measurement, t.value(M::ID).toInt());
 }
+
+// Tells when the chart has been painted in the window after its redraw: the window's first
+// paint with the spectrum on it.
+class FirstPaint : public QObject
+{
+public:
+    FirstPaint(QCustomPlot *chart, QWidget *window) : m_chart(chart), m_window(window)
+    {
+        connect(chart, &QCustomPlot::afterReplot, this, [this] { m_replotted = true; });
+        chart->installEventFilter(this);
+    }
+    void reset() { m_replotted = m_painted = false; }
+    bool painted() const { return m_painted; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_chart && event->type() == QEvent::Paint && m_replotted && m_chart->window() == m_window)
+            m_painted = true;
+        return false;
+    }
+
+private:
+    QCustomPlot *m_chart;
+    QWidget *m_window;
+    bool m_replotted = false, m_painted = false;
+};
 
 } // namespace
 
@@ -92,34 +129,47 @@ int main(int argc, char **argv)
     window.resize(1120, 720);
     QApplication::processEvents();
 
-    std::vector<double> show, open;
+    FirstPaint firstPaint(panel.previewChart(), &window);
+    std::vector<double> show, open, showCpu, openCpu;
     for (int i = 0; i < runs + 1; ++i) {
         panel.clear();
         QApplication::processEvents();
         QElapsedTimer t;
+        double cpu = cpuMs();
         t.start();
         panel.showNode(ctx, 0, fft, QStringLiteral("Demo plant"));
         panel.pages()->setCurrentIndex(DataPanel::SpectrumPage);
         panel.repaint();
         const double shown = elapsedMs(t);
+        const double shownCpu = cpuMs() - cpu;
 
         const DecodedMeasurement &m = *panel.shownData().measurement;
         DatabaseGraphSource source(ctx, TreeReader(module).parentOf(fft).id, m);
+        cpu = cpuMs();
         t.restart();
         GraphInput input;
         input.measurement = &m;
         input.typeName = panel.shownData().typeName;
         input.source = &source;
+        firstPaint.reset();
         window.begin(panel.previewChart(), input);
-        QApplication::processEvents(); // the queued redraw
-        window.repaint();
+        // The queued redraw, then the window's paint (the event loop of the modal window).
+        for (int pass = 0; pass < 100 && !firstPaint.painted(); ++pass)
+            QApplication::processEvents();
         const double opened = elapsedMs(t);
+        const double openedCpu = cpuMs() - cpu;
+        if (!firstPaint.painted()) {
+            std::fprintf(stderr, "the graph window was not painted\n");
+            return 1;
+        }
         window.finish();
         QApplication::processEvents();
         if (i == 0)
             continue; // warm-up
         show.push_back(shown);
         open.push_back(opened);
+        showCpu.push_back(shownCpu);
+        openCpu.push_back(openedCpu);
     }
 
     // Cursor steps with markers, painted, against full replots.
@@ -152,12 +202,16 @@ int main(int argc, char **argv)
         runSteps.push_back(median(std::vector<double>(step.begin() + long(i), step.begin() + long(i) + 10)));
     BenchRows::print("graph.open", "open the graph window to first paint / data panel showNode", "ms", "1.5x", open,
                      show);
+    BenchRows::print("graph.opencpu", "open the graph window, CPU time / data panel showNode, CPU time", "ms", "-",
+                     openCpu, showCpu);
     BenchRows::print("graph.step", "cursor step with H 10 + M 5, painted", "ms", "<16", runSteps);
 
     const double sm = median(show), om = median(open), cm = median(step), rm = median(replot);
     std::printf("graph window, 6400-line FFT, median of %d runs (%d steps)\n", runs, int(step.size()));
     std::printf("  data panel showNode, chart painted: %.1f ms\n", sm);
     std::printf("  graph window open to first paint:   %.1f ms, ratio %.2fx, target <= 1.5x\n", om, om / sm);
+    std::printf("  the same in CPU time:               %.1f ms / %.1f ms, ratio %.2fx\n", median(openCpu),
+                median(showCpu), median(openCpu) / median(showCpu));
     std::printf("  cursor step, H 10 + M 5, painted:   %.2f ms (worst %.2f ms), target < 16 ms\n", cm,
                 *std::max_element(step.begin(), step.end()));
     std::printf("  full replot of the same chart:      %.2f ms, step/replot %.2fx\n", rm, cm / rm);

@@ -4,7 +4,9 @@
 //       level-by-level walk of the same tables from closed tables (opening them without
 //       checks, TreeLoader without progress);
 //   (b) selecting another node: from the selection change to the data panel drawn,
-//       for points and for measurements, median and worst of many selections.
+//       for points and for measurements, median and worst of many selections, and the
+//       CPU time (every thread) of the worst one: far below its wall time, the worst
+//       selection waited for a core rather than worked.
 //
 // usage: bench_window [work folder] [runs]
 #include "app/MainWindow.h"
@@ -28,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -51,6 +54,14 @@ double coreWalk(const QString &folder)
     if (tree.size() < 50000)
         std::abort();
     return ms;
+}
+
+// CPU time of the process so far (every thread: Qt hands large fills to its own threads).
+double cpuMs()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 // Every node of a level, in tree order.
@@ -131,19 +142,23 @@ int main(int argc, char **argv)
     for (int level : {3, 4}) {
         QVector<QModelIndex> nodes;
         collect(model, QModelIndex(), level, nodes);
-        std::vector<double> select, medians, worst;
+        std::vector<double> select, cpu, medians, worst, worstCpu;
         for (int i = 0; i < 60 * runs; ++i) {
             const QModelIndex target = nodes.at(int(rng.bounded(nodes.size())));
             QElapsedTimer t;
+            const double cpu0 = cpuMs();
             t.start();
             tree->setCurrentIndex(target);
             form.repaint();
             QApplication::processEvents();
             select.push_back(t.nsecsElapsed() / 1e6);
+            cpu.push_back(cpuMs() - cpu0);
             if (select.size() % 60 == 0) {
                 const std::vector<double> last(select.end() - 60, select.end());
                 medians.push_back(median(last));
-                worst.push_back(*std::max_element(last.begin(), last.end()));
+                const auto w = std::max_element(last.begin(), last.end());
+                worst.push_back(*w);
+                worstCpu.push_back(cpu[select.size() - 60 + std::size_t(w - last.begin())]);
             }
         }
         const bool point = level == 3;
@@ -153,6 +168,10 @@ int main(int argc, char **argv)
         BenchRows::print(point ? "window.selpointworst" : "window.selmeasworst",
                          point ? "(b) select a point, worst of 60" : "(b) select a measurement, worst of 60", "ms",
                          "<50", worst);
+        BenchRows::print(point ? "window.selpointworstcpu" : "window.selmeasworstcpu",
+                         point ? "(b) select a point, CPU time of the worst"
+                               : "(b) select a measurement, CPU time of the worst",
+                         "ms", "-", worstCpu);
         std::sort(select.begin(), select.end());
         std::printf("(b) selecting a %s: median %.1f ms, worst %.1f ms (target < 50 ms)\n",
                     level == 3 ? "point" : "measurement", median(select), select.back());

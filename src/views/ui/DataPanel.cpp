@@ -335,6 +335,11 @@ void DataPanel::clearShown(bool redrawChart)
 void DataPanel::showNode(TreeContext &ctx, int role, const NodeRef &ref, const QString &path)
 {
     m_statusLog.clear();
+    // The panel is painted once, as shown: a status step painted on the way paints whatever
+    // else is pending in the window, and so would paint this panel half cleared.
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    const auto paintOnce = qScopeGuard([this, updates] { setUpdatesEnabled(updates); });
     WaitWindow *wait = WaitWindow::instance();
     // The wait window and the status line are reset however this ends.
     const auto reset = qScopeGuard([this, wait] {
