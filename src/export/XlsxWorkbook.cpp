@@ -15,12 +15,27 @@ const char *const XlsxWorkbook::kFontName = "Arial";
 namespace {
 
 // libxlsxwriter (and the cryptography library below it) is loaded by the first workbook.
-#define XLSX_FUNCTIONS(X)                                                                                              \
-    X(workbook_new_opt)                                                                                                \
-    X(workbook_add_format) X(workbook_add_worksheet) X(workbook_close) X(format_set_font_name) X(format_set_font_size) \
-        X(format_set_bold) X(format_set_bg_color) X(format_set_border) X(format_set_align) X(format_set_text_wrap)     \
-            X(format_set_num_format) X(worksheet_set_column) X(worksheet_write_blank) X(worksheet_write_number)        \
-                X(worksheet_write_string) X(lxw_rowcol_to_cell) X(lxw_strerror)
+// clang-format off
+#define XLSX_FUNCTIONS(X) \
+    X(workbook_new_opt) \
+    X(workbook_add_format) \
+    X(workbook_add_worksheet) \
+    X(workbook_close) \
+    X(format_set_font_name) \
+    X(format_set_font_size) \
+    X(format_set_bold) \
+    X(format_set_bg_color) \
+    X(format_set_border) \
+    X(format_set_align) \
+    X(format_set_text_wrap) \
+    X(format_set_num_format) \
+    X(worksheet_set_column) \
+    X(worksheet_write_blank) \
+    X(worksheet_write_number) \
+    X(worksheet_write_string) \
+    X(lxw_rowcol_to_cell) \
+    X(lxw_strerror)
+// clang-format on
 ORVANTA_ON_DEMAND_FUNCTIONS(XlsxFunctions, XLSX_FUNCTIONS)
 
 const XlsxFunctions &xlsx()

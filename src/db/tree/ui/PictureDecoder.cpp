@@ -24,10 +24,21 @@
 namespace {
 
 // The metafile libraries are loaded by the first metafile shown.
-#define WMF_FUNCTIONS(X)                                                                                               \
-    X(wmf_api_create)                                                                                                  \
-    X(wmf_api_destroy) X(wmf_mem_open) X(wmf_mem_close) X(wmf_scan) X(wmf_display_size) X(wmf_play)                    \
-        X(wmf_stream_create) X(wmf_stream_destroy) X(wmf_strdup) X(wmf_free) X(wmf_svg_function)
+// clang-format off
+#define WMF_FUNCTIONS(X) \
+    X(wmf_api_create) \
+    X(wmf_api_destroy) \
+    X(wmf_mem_open) \
+    X(wmf_mem_close) \
+    X(wmf_scan) \
+    X(wmf_display_size) \
+    X(wmf_play) \
+    X(wmf_stream_create) \
+    X(wmf_stream_destroy) \
+    X(wmf_strdup) \
+    X(wmf_free) \
+    X(wmf_svg_function)
+// clang-format on
 ORVANTA_ON_DEMAND_FUNCTIONS(WmfFunctions, WMF_FUNCTIONS)
 #define EMF2SVG_FUNCTIONS(X) X(emf2svg)
 ORVANTA_ON_DEMAND_FUNCTIONS(EmfFunctions, EMF2SVG_FUNCTIONS)
