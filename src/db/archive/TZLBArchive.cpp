@@ -16,7 +16,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <exception>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include <unistd.h>
@@ -62,12 +66,122 @@ void writeAll(QIODevice &out, const char *data, qint64 size, const QString &name
 struct InflateStream {
     z_stream zs {};
     bool ready = false;
-    InflateStream() { ready = inflateInit(&zs) == Z_OK; }
+    // windowBits as inflateInit2 takes it (negative: raw deflate data).
+    explicit InflateStream(int windowBits = MAX_WBITS) { ready = inflateInit2(&zs, windowBits) == Z_OK; }
     ~InflateStream()
     {
         if (ready)
             inflateEnd(&zs);
     }
+};
+
+// Takes the CRC-32 of extracted pieces and writes them to the sink on a thread of its
+// own, so that reading and inflating the next piece overlap both. The caller fills
+// buffer(), hands it over with submit() and ends with finish(); a write failure is thrown
+// on the caller's thread by the next submit() or finish().
+class PieceWriter
+{
+public:
+    PieceWriter(QIODevice *sink, const QString &sinkName) : m_sink(sink), m_sinkName(sinkName)
+    {
+        for (QByteArray &b : m_buffers)
+            b.resize(kPiece);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~PieceWriter()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    PieceWriter(const PieceWriter &) = delete;
+    PieceWriter &operator=(const PieceWriter &) = delete;
+
+    // The buffer to fill next (kPiece bytes); waits until the writer is done with it.
+    char *buffer()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_pending < kBuffers || m_error; });
+        rethrow();
+        return m_buffers[m_next].data();
+    }
+    void submit(qsizetype size)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            rethrow();
+            m_sizes[m_next] = size;
+            m_next = (m_next + 1) % kBuffers;
+            ++m_pending;
+        }
+        m_wake.notify_all();
+    }
+    // Waits for every piece to be written; returns the CRC-32 of all of them.
+    quint32 finish()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_pending == 0 || m_error; });
+        rethrow();
+        return m_crc;
+    }
+
+private:
+    static constexpr int kBuffers = 3;
+
+    void rethrow()
+    {
+        if (m_error)
+            std::rethrow_exception(m_error);
+    }
+
+    void run()
+    {
+        int at = 0;
+        for (;;) {
+            qsizetype size;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || m_pending > 0; });
+                // Stopped before finish(): the extraction failed and the rest is not wanted.
+                if (m_stop || m_error)
+                    return;
+                size = m_sizes[at];
+            }
+            const char *data = m_buffers[at].constData();
+            std::exception_ptr error;
+            try {
+                if (m_sink)
+                    writeAll(*m_sink, data, size, m_sinkName);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            const quint32 crc = crcOf(m_crc, data, size);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_crc = crc;
+                m_error = error;
+                --m_pending;
+            }
+            m_wake.notify_all();
+            at = (at + 1) % kBuffers;
+        }
+    }
+
+    QIODevice *m_sink;
+    QString m_sinkName;
+    std::array<QByteArray, kBuffers> m_buffers;
+    std::array<qsizetype, kBuffers> m_sizes {};
+    int m_next = 0;    // the buffer the caller fills next
+    int m_pending = 0; // buffers handed over and not yet written
+    quint32 m_crc = 0;
+    std::exception_ptr m_error;
+    bool m_stop = false;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::thread m_thread;
 };
 
 // The folder of an entry split into parts; false when a part would leave the destination.
@@ -589,7 +703,7 @@ TZLBArchive::Target TZLBArchive::targetOf(int index, const QString &destination)
     return t;
 }
 
-quint32 TZLBArchive::inflateEntry(int index, QIODevice *sink, const QString &text)
+quint32 TZLBArchive::inflateEntry(int index, QIODevice *sink, const QString &text, bool crcCompared)
 {
     checkBlock(index);
     const ArchiveDirEntry &e = m_entries.at(index);
@@ -597,13 +711,12 @@ quint32 TZLBArchive::inflateEntry(int index, QIODevice *sink, const QString &tex
     if (!m_file->seek(e.Offset))
         throw FormatError(corrupt(index), m_fileName);
 
-    quint32 crc = 0;
+    PieceWriter writer(sink, sinkName);
     qint64 written = 0;
     int lastPercent = -1;
-    auto emitData = [&](const char *data, qint64 n) {
-        if (sink)
-            writeAll(*sink, data, n, sinkName);
-        crc = crcOf(crc, data, n);
+    // Hands the piece filled in writer.buffer() over.
+    auto emitData = [&](qint64 n) {
+        writer.submit(n);
         written += n;
         const int percent = e.UncompressedSize ? int(written * 100 / e.UncompressedSize) : 100;
         if (percent != lastPercent) {
@@ -613,22 +726,35 @@ quint32 TZLBArchive::inflateEntry(int index, QIODevice *sink, const QString &tex
         checkCancel();
     };
 
-    QByteArray in(kPiece, Qt::Uninitialized);
     qint64 left = e.StoredSize;
     progress(text, 0);
     if (e.Stored) {
         while (left > 0) {
-            const qint64 n = m_file->read(in.data(), std::min<qint64>(left, in.size()));
+            const qint64 n = m_file->read(writer.buffer(), std::min<qint64>(left, kPiece));
             if (n <= 0)
                 throw FormatError(corrupt(index), m_fileName);
             left -= n;
-            emitData(in.constData(), n);
+            emitData(n);
         }
     } else {
-        InflateStream s;
+        // When the caller compares the CRC-32 anyway, the zlib header is checked here and
+        // the stream inflated raw: its Adler-32 would be a second checksum pass over the
+        // same data. The four bytes must still be there.
+        int windowBits = MAX_WBITS;
+        if (crcCompared) {
+            unsigned char head[2];
+            if (left < 2 || m_file->read(reinterpret_cast<char *>(head), 2) != 2)
+                throw FormatError(corrupt(index), m_fileName);
+            left -= 2;
+            const int window = head[0] >> 4;
+            if ((head[0] & 0x0f) != Z_DEFLATED || window > 7 || (head[0] << 8 | head[1]) % 31 != 0 || (head[1] & 0x20))
+                throw FormatError(corrupt(index), m_fileName);
+            windowBits = -(window + 8);
+        }
+        InflateStream s(windowBits);
         if (!s.ready)
             throw FormatError(corrupt(index), m_fileName);
-        QByteArray out(kPiece, Qt::Uninitialized);
+        QByteArray in(kPiece, Qt::Uninitialized);
         for (;;) {
             if (s.zs.avail_in == 0 && left > 0) {
                 const qint64 n = m_file->read(in.data(), std::min<qint64>(left, in.size()));
@@ -638,23 +764,27 @@ quint32 TZLBArchive::inflateEntry(int index, QIODevice *sink, const QString &tex
                 s.zs.next_in = reinterpret_cast<Bytef *>(in.data());
                 s.zs.avail_in = uInt(n);
             }
-            s.zs.next_out = reinterpret_cast<Bytef *>(out.data());
-            s.zs.avail_out = uInt(out.size());
+            s.zs.next_out = reinterpret_cast<Bytef *>(writer.buffer());
+            s.zs.avail_out = uInt(kPiece);
             const int rc = inflate(&s.zs, Z_NO_FLUSH);
-            const qint64 produced = out.size() - qint64(s.zs.avail_out);
+            const qint64 produced = kPiece - qint64(s.zs.avail_out);
             // More data than declared is damage, not something to write out.
             if (written + produced > qint64(e.UncompressedSize))
                 throw FormatError(corrupt(index), m_fileName);
             if (produced > 0)
-                emitData(out.constData(), produced);
-            if (rc == Z_STREAM_END)
+                emitData(produced);
+            if (rc == Z_STREAM_END) {
+                if (windowBits < 0 && s.zs.avail_in + left < 4)
+                    throw FormatError(corrupt(index), m_fileName);
                 break;
+            }
             if (rc != Z_OK && !(rc == Z_BUF_ERROR && (s.zs.avail_in > 0 || left > 0)))
                 throw FormatError(corrupt(index), m_fileName);
             if (rc == Z_BUF_ERROR && s.zs.avail_in == 0 && left == 0)
                 throw FormatError(corrupt(index), m_fileName);
         }
     }
+    const quint32 crc = writer.finish();
     if (written != qint64(e.UncompressedSize))
         throw FormatError(corrupt(index), m_fileName);
     return crc;
@@ -680,7 +810,8 @@ void TZLBArchive::extractOne(int index, const Target &target)
     if (!out.open())
         throw FileError(cannotOpen(target.file), target.file);
     const quint32 crc =
-        inflateEntry(index, &out.device(), QCoreApplication::translate("TZLBArchive", "Extracting %1").arg(e.FileName));
+        inflateEntry(index, &out.device(), QCoreApplication::translate("TZLBArchive", "Extracting %1").arg(e.FileName),
+                     CheckCRC);
     if (CheckCRC && crc != e.CRC32)
         throw FormatError(corrupt(index), m_fileName);
     if (!out.commit())
@@ -713,7 +844,7 @@ void TZLBArchive::testEntry(int index)
 {
     const ArchiveDirEntry e = entry(index);
     const quint32 crc =
-        inflateEntry(index, nullptr, QCoreApplication::translate("TZLBArchive", "Testing %1").arg(e.FileName));
+        inflateEntry(index, nullptr, QCoreApplication::translate("TZLBArchive", "Testing %1").arg(e.FileName), true);
     if (crc != e.CRC32)
         throw FormatError(corrupt(index), m_fileName);
 }
