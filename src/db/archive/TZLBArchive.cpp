@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <zlib.h>
@@ -534,28 +535,54 @@ void TZLBArchive::addFiles(const QStringList &files)
         deflater = std::make_unique<ParallelDeflate>(zlibLevel(CompressionLevel), threads);
     }
 
-    for (const QString &file : list) {
-        const QFileInfo fi(file);
-        ArchiveDirEntry e;
-        e.FileName = fi.fileName();
-        e.FilePath = storedPath(fi.absoluteFilePath());
-        char probe[ZLBLayout::kDirEntrySize];
-        if (!ZLBLayout::encodeDirEntry(e, probe))
-            throw FileError(QCoreApplication::translate("TZLBArchive", "The name %1 cannot be stored in the archive")
-                                .arg(fi.absoluteFilePath()),
-                            file);
-        const QString key = (e.FilePath + e.FileName).toLower();
-        if (std::any_of(entries.cbegin(), entries.cend(),
-                        [&](const ArchiveDirEntry &x) { return (x.FilePath + x.FileName).toLower() == key; })
-            && OnErrorLogged)
-            OnErrorLogged(QCoreApplication::translate("TZLBArchive", "%1 already exists in the archive").arg(file));
-
-        QFile in(fi.absoluteFilePath());
-        if (fi.isDir() || !in.open(QIODevice::ReadOnly)) {
-            if (OnErrorLogged)
-                OnErrorLogged(cannotOpen(file));
-            continue;
+    // The files are opened one ahead, so that the deflater starts on the next one while
+    // the last pieces of the current one are finished. Names are checked and problems
+    // logged as each is opened, in the order given.
+    struct Source {
+        QString file;
+        ArchiveDirEntry entry;
+        QFile in;
+    };
+    QSet<QString> keys; // of the entries so far, lower case
+    for (const ArchiveDirEntry &x : std::as_const(entries))
+        keys.insert((x.FilePath + x.FileName).toLower());
+    qsizetype listed = 0;
+    auto openNext = [&]() -> std::unique_ptr<Source> {
+        while (listed < list.size()) {
+            const QString &file = list.at(listed++);
+            const QFileInfo fi(file);
+            auto source = std::make_unique<Source>();
+            source->file = file;
+            ArchiveDirEntry &e = source->entry;
+            e.FileName = fi.fileName();
+            e.FilePath = storedPath(fi.absoluteFilePath());
+            char probe[ZLBLayout::kDirEntrySize];
+            if (!ZLBLayout::encodeDirEntry(e, probe))
+                throw FileError(
+                    QCoreApplication::translate("TZLBArchive", "The name %1 cannot be stored in the archive")
+                        .arg(fi.absoluteFilePath()),
+                    file);
+            const QString key = (e.FilePath + e.FileName).toLower();
+            if (keys.contains(key) && OnErrorLogged)
+                OnErrorLogged(
+                    QCoreApplication::translate("TZLBArchive", "%1 already exists in the archive").arg(file));
+            source->in.setFileName(fi.absoluteFilePath());
+            if (fi.isDir() || !source->in.open(QIODevice::ReadOnly)) {
+                if (OnErrorLogged)
+                    OnErrorLogged(cannotOpen(file));
+                continue;
+            }
+            keys.insert(key);
+            return source;
         }
+        return nullptr;
+    };
+
+    for (std::unique_ptr<Source> next = openNext(); next;) {
+        const std::unique_ptr<Source> current = std::move(next);
+        const QString &file = current->file;
+        ArchiveDirEntry &e = current->entry;
+        QFile &in = current->in;
         const qint64 size = in.size();
         if (size > qint64(kMaxU32) || end > qint64(kMaxU32))
             throw FileError(
@@ -575,12 +602,15 @@ void TZLBArchive::addFiles(const QStringList &files)
         e.Offset = quint32(end);
         quint32 blockCrc = 0;
         bool store = true;
+        next = openNext();
         if (deflater) {
-            const ParallelDeflate::Result r =
-                deflater->compress(in, file, scratch, scratchName, size, [&](qint64 done) {
+            const ParallelDeflate::Result r = deflater->compress(
+                in, file, scratch, scratchName, size,
+                [&](qint64 done) {
                     onBytes(done);
                     return !(m_progress && m_progress->isCancelled());
-                });
+                },
+                next ? &next->in : nullptr, next ? next->file : QString());
             if (!r.gaveUp && r.outputSize < r.inputSize) {
                 store = false;
                 e.Stored = false;
