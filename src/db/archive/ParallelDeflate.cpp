@@ -1,6 +1,7 @@
 #include "db/archive/ParallelDeflate.h"
 
 #include "base/OrvantaError.h"
+#include "db/archive/Crc32.h"
 
 #include <QCoreApplication>
 #include <QIODevice>
@@ -99,7 +100,7 @@ void ParallelDeflate::worker()
         }
         const auto *in = reinterpret_cast<const Bytef *>(job->input.constData());
         const auto inSize = uInt(job->input.size());
-        job->crc = quint32(crc32(0L, in, inSize));
+        job->crc = Crc32::update(0, job->input.constData(), job->input.size());
         job->adler = quint32(adler32(1L, in, inSize));
         int rc = initRc;
         if (rc == Z_OK)
@@ -208,7 +209,7 @@ ParallelDeflate::Result ParallelDeflate::compress(QIODevice &in, const QString &
         if (out.write(data, size) != size)
             throw FileError(QCoreApplication::translate("TZLBArchive", "Unable to write file (%1)").arg(outName),
                             outName);
-        r.outputCrc = quint32(crc32(r.outputCrc, reinterpret_cast<const Bytef *>(data), uInt(size)));
+        r.outputCrc = Crc32::update(r.outputCrc, data, size);
         r.outputSize += size;
     };
 

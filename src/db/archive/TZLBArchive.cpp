@@ -2,6 +2,7 @@
 
 #include "base/OrvantaError.h"
 #include "base/ProgressReporter.h"
+#include "db/archive/Crc32.h"
 #include "db/archive/ParallelDeflate.h"
 #include "db/archive/ReplacingFile.h"
 #include "db/archive/ZLBLayout.h"
@@ -52,10 +53,6 @@ QString cannotWrite(const QString &file)
     return QCoreApplication::translate("TZLBArchive", "Unable to write file (%1)").arg(file);
 }
 
-quint32 crcOf(quint32 crc, const char *data, qint64 size)
-{
-    return quint32(crc32(crc, reinterpret_cast<const Bytef *>(data), uInt(size)));
-}
 
 void writeAll(QIODevice &out, const char *data, qint64 size, const QString &name)
 {
@@ -159,7 +156,7 @@ private:
             } catch (...) {
                 error = std::current_exception();
             }
-            const quint32 crc = crcOf(m_crc, data, size);
+            const quint32 crc = Crc32::update(m_crc, data, size);
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_crc = crc;
@@ -298,7 +295,7 @@ bool TZLBArchive::open(const QString &fileName)
         const qint64 n = file->read(buf.data(), std::min<qint64>(left, buf.size()));
         if (n <= 0)
             throw FileError(cannotOpen(fileName), fileName);
-        crc = crcOf(crc, buf.constData(), n);
+        crc = Crc32::update(crc, buf.constData(), n);
         left -= n;
         checkCancel();
     }
@@ -513,7 +510,7 @@ void TZLBArchive::addFiles(const QStringList &files)
             if (n == 0)
                 break;
             writeAll(scratch, buf.constData(), n, scratchName);
-            *crc = crcOf(*crc, buf.constData(), n);
+            *crc = Crc32::update(*crc, buf.constData(), n);
             copied += n;
             if (onPiece)
                 onPiece(copied);
@@ -676,7 +673,7 @@ void TZLBArchive::addFiles(const QStringList &files)
     trailer.DirectoryOffset = quint32(end);
     trailer.DirectoryCompressed = packed;
     writeAll(scratch, dir.constData(), dir.size(), scratchName);
-    trailer.CRC32 = crcOf(fileCrc, dir.constData(), dir.size());
+    trailer.CRC32 = Crc32::update(fileCrc, dir.constData(), dir.size());
     char raw[ZLBLayout::kTrailerSize];
     ZLBLayout::encodeTrailer(trailer, raw);
     writeAll(scratch, raw, sizeof raw, scratchName);
