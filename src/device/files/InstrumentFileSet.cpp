@@ -360,7 +360,8 @@ InstrumentFile ConvertInstrumentFile(int kind, const QByteArray &bytes, const QD
 {
     InstrumentFile f;
     f.kind = kind;
-    f.fileDate = date;
+    f.fileTimeKnown = date.isValid();
+    f.fileTimeMs = f.fileTimeKnown ? date.toMSecsSinceEpoch() : 0;
     f.fileSize = bytes.size();
     const int minimum = minimumSize(kind);
     if (kind == InstrumentFile::Fft || kind == InstrumentFile::Alignment) {
@@ -492,10 +493,10 @@ QVector<InstrumentFileEntry> LoadInstrumentFiles(const QString &root, const QStr
                 *warnings << tr("%1: the file is empty").arg(path);
             continue;
         }
-        QDateTime date = QDateTime::fromMSecsSinceEpoch(modified);
-        if (!date.isValid())
-            date = QDateTime::currentDateTime();
-        e.file = std::make_shared<const InstrumentFile>(ConvertInstrumentFile(kind, bytes, date));
+        InstrumentFile converted = ConvertInstrumentFile(kind, bytes, QDateTime());
+        converted.fileTimeMs = modified;
+        converted.fileTimeKnown = true;
+        e.file = std::make_shared<const InstrumentFile>(std::move(converted));
         out.append(e);
     }
     return out;
