@@ -1,9 +1,11 @@
 #include "db/archive/ParallelDeflate.h"
 
 #include "base/OrvantaError.h"
+#include "db/archive/Crc32.h"
 
 #include <QCoreApplication>
 #include <QIODevice>
+#include <QScopeGuard>
 
 #include <zlib.h>
 
@@ -98,7 +100,7 @@ void ParallelDeflate::worker()
         }
         const auto *in = reinterpret_cast<const Bytef *>(job->input.constData());
         const auto inSize = uInt(job->input.size());
-        job->crc = quint32(crc32(0L, in, inSize));
+        job->crc = Crc32::update(0, job->input.constData(), job->input.size());
         job->adler = quint32(adler32(1L, in, inSize));
         int rc = initRc;
         if (rc == Z_OK)
@@ -139,37 +141,75 @@ void ParallelDeflate::worker()
         deflateEnd(&zs);
 }
 
+void ParallelDeflate::readPiece(Reader &reader)
+{
+    QByteArray piece(kPieceSize, Qt::Uninitialized);
+    const qint64 n = readFull(*reader.device, piece.data(), piece.size());
+    if (n < 0)
+        throw FileError(QCoreApplication::translate("TZLBArchive", "Unable to read file (%1)").arg(reader.name),
+                        reader.name);
+    if (n < piece.size())
+        reader.eof = true;
+    if (n == 0)
+        return;
+    piece.resize(n);
+    auto job = std::make_shared<Job>();
+    job->dictionary = reader.tail;
+    reader.tail = n >= kWindow ? piece.right(kWindow) : (reader.tail + piece).right(kWindow);
+    job->inputSize = n;
+    job->input = std::move(piece);
+    reader.jobs.push_back(job);
+    submit(job);
+}
+
+void ParallelDeflate::abandon(std::deque<std::shared_ptr<Job>> &jobs)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (const auto &j : jobs) {
+        auto it = std::find(m_queue.begin(), m_queue.end(), j);
+        if (it != m_queue.end()) {
+            m_queue.erase(it);
+            j->done = true;
+        }
+    }
+    m_done.wait(lock, [&] {
+        return std::all_of(jobs.begin(), jobs.end(), [](const std::shared_ptr<Job> &j) { return j->done; });
+    });
+    jobs.clear();
+}
+
 ParallelDeflate::Result ParallelDeflate::compress(QIODevice &in, const QString &inName, QIODevice &out,
                                                   const QString &outName, qint64 giveUpAt,
-                                                  const std::function<bool(qint64)> &progress)
+                                                  const std::function<bool(qint64)> &progress, QIODevice *next,
+                                                  const QString &nextName)
 {
     Result r;
-    std::deque<std::shared_ptr<Job>> inflight;
-    // However we leave, none of our jobs may stay queued or running.
-    struct Abandon {
-        ParallelDeflate *self;
-        std::deque<std::shared_ptr<Job>> &jobs;
-        ~Abandon()
-        {
-            std::unique_lock<std::mutex> lock(self->m_mutex);
-            for (const auto &j : jobs) {
-                auto it = std::find(self->m_queue.begin(), self->m_queue.end(), j);
-                if (it != self->m_queue.end()) {
-                    self->m_queue.erase(it);
-                    j->done = true;
-                }
-            }
-            self->m_done.wait(lock, [this] {
-                return std::all_of(jobs.begin(), jobs.end(), [](const std::shared_ptr<Job> &j) { return j->done; });
-            });
-        }
-    } guard {this, inflight};
+    // The pieces of in that the previous call read ahead are this call's first ones.
+    Reader current;
+    if (m_ahead.device == &in) {
+        current = std::move(m_ahead);
+    } else {
+        abandon(m_ahead.jobs);
+        current.device = &in;
+    }
+    current.name = inName;
+    m_ahead = Reader();
+    m_ahead.device = next;
+    m_ahead.name = nextName;
+    // However we leave, none of this input's jobs may stay queued or running; on a
+    // failure the next input's neither.
+    bool finished = false;
+    const auto guard = qScopeGuard([&] {
+        abandon(current.jobs);
+        if (!finished)
+            abandon(m_ahead.jobs);
+    });
 
     auto writeOut = [&](const char *data, qint64 size) {
         if (out.write(data, size) != size)
             throw FileError(QCoreApplication::translate("TZLBArchive", "Unable to write file (%1)").arg(outName),
                             outName);
-        r.outputCrc = quint32(crc32(r.outputCrc, reinterpret_cast<const Bytef *>(data), uInt(size)));
+        r.outputCrc = Crc32::update(r.outputCrc, data, size);
         r.outputSize += size;
     };
 
@@ -178,37 +218,25 @@ ParallelDeflate::Result ParallelDeflate::compress(QIODevice &in, const QString &
     writeOut(reinterpret_cast<const char *>(header), 2);
 
     quint32 adler = 1;
-    QByteArray tail; // the last 32 KB of input so far: the next piece's dictionary
-    bool eof = false;
-    const size_t maxInflight = m_threads.size() * 2;
+    const size_t maxInflight = m_threads.size() * kPiecesPerThread;
     for (;;) {
-        while (!eof && inflight.size() < maxInflight) {
-            QByteArray piece(kPieceSize, Qt::Uninitialized);
-            const qint64 n = readFull(in, piece.data(), piece.size());
-            if (n < 0)
-                throw FileError(QCoreApplication::translate("TZLBArchive", "Unable to read file (%1)").arg(inName),
-                                inName);
-            if (n < piece.size())
-                eof = true;
-            if (n == 0)
+        // Keep the workers busy: this input's pieces first, then the next input's.
+        while (current.jobs.size() + m_ahead.jobs.size() < maxInflight) {
+            if (!current.eof)
+                readPiece(current);
+            else if (m_ahead.device && !m_ahead.eof)
+                readPiece(m_ahead);
+            else
                 break;
-            piece.resize(n);
-            auto job = std::make_shared<Job>();
-            job->dictionary = tail;
-            tail = n >= kWindow ? piece.right(kWindow) : (tail + piece).right(kWindow);
-            job->inputSize = n;
-            job->input = std::move(piece);
-            inflight.push_back(job);
-            submit(job);
         }
-        if (inflight.empty())
+        if (current.jobs.empty())
             break;
-        const std::shared_ptr<Job> front = inflight.front();
+        const std::shared_ptr<Job> front = current.jobs.front();
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_done.wait(lock, [&] { return front->done; });
         }
-        inflight.pop_front();
+        current.jobs.pop_front();
         if (front->zlibError != Z_OK)
             throw FileError(QCoreApplication::translate("TZLBArchive", "Compression of %1 failed (zlib error %2)")
                                 .arg(inName)
@@ -222,6 +250,7 @@ ParallelDeflate::Result ParallelDeflate::compress(QIODevice &in, const QString &
         // Two bytes of final block and four of Adler-32 are still to come.
         if (r.outputSize + 6 >= giveUpAt) {
             r.gaveUp = true;
+            finished = true;
             return r;
         }
         if (progress && !progress(r.inputSize))
@@ -230,5 +259,6 @@ ParallelDeflate::Result ParallelDeflate::compress(QIODevice &in, const QString &
     // An empty final block with fixed codes ends the stream after the last sync flush.
     const char end[6] = {0x03, 0x00, char(adler >> 24), char(adler >> 16), char(adler >> 8), char(adler)};
     writeOut(end, 6);
+    finished = true;
     return r;
 }

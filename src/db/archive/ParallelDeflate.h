@@ -16,7 +16,7 @@ class QIODevice;
 // pieces that are deflated independently (each primed with the previous piece's last
 // 32 KB as dictionary, so the ratio stays that of one stream) and joined in order with
 // sync flushes, under one zlib header and Adler-32. Memory stays bounded: at most
-// 2 x threads pieces are in flight.
+// 4 x threads pieces are in flight.
 class ParallelDeflate
 {
 public:
@@ -38,15 +38,33 @@ public:
     // would reach giveUpAt bytes (the caller then stores the input as it is). progress gets
     // the bytes read so far; returning false stops and throws OperationCancelled.
     // Read, write and zlib failures throw FileError naming inName / outName.
+    // next, when given, is the input of the following call: while this input's last
+    // pieces are deflated, the workers already start on it (it is read from its current
+    // position on, and the following call must pass it as in).
     Result compress(QIODevice &in, const QString &inName, QIODevice &out, const QString &outName, qint64 giveUpAt,
-                    const std::function<bool(qint64)> &progress);
+                    const std::function<bool(qint64)> &progress, QIODevice *next = nullptr,
+                    const QString &nextName = QString());
 
     static constexpr int kPieceSize = 512 * 1024;
 
 private:
     struct Job;
+    // One input being cut into pieces: its jobs in order, and the dictionary of the next.
+    struct Reader {
+        QIODevice *device = nullptr;
+        QString name;
+        QByteArray tail; // the last 32 KB read so far
+        bool eof = false;
+        std::deque<std::shared_ptr<Job>> jobs;
+    };
+    // Pieces in flight per worker: enough that a slow piece never leaves a worker idle.
+    static constexpr size_t kPiecesPerThread = 4;
+
     void worker();
     void submit(const std::shared_ptr<Job> &job);
+    void readPiece(Reader &reader);
+    // Takes the jobs out of the queue, waits for those running, and forgets them all.
+    void abandon(std::deque<std::shared_ptr<Job>> &jobs);
 
     int m_level;
     std::vector<std::thread> m_threads;
@@ -55,4 +73,5 @@ private:
     std::condition_variable m_done; // the caller waits for results
     std::deque<std::shared_ptr<Job>> m_queue;
     bool m_stop = false;
+    Reader m_ahead; // the next input, read ahead by the last compress()
 };

@@ -2,6 +2,7 @@
 
 #include "base/OrvantaError.h"
 #include "base/ProgressReporter.h"
+#include "db/archive/Crc32.h"
 #include "db/archive/ParallelDeflate.h"
 #include "db/archive/ReplacingFile.h"
 #include "db/archive/ZLBLayout.h"
@@ -11,12 +12,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <exception>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include <unistd.h>
@@ -47,10 +53,6 @@ QString cannotWrite(const QString &file)
     return QCoreApplication::translate("TZLBArchive", "Unable to write file (%1)").arg(file);
 }
 
-quint32 crcOf(quint32 crc, const char *data, qint64 size)
-{
-    return quint32(crc32(crc, reinterpret_cast<const Bytef *>(data), uInt(size)));
-}
 
 void writeAll(QIODevice &out, const char *data, qint64 size, const QString &name)
 {
@@ -62,12 +64,122 @@ void writeAll(QIODevice &out, const char *data, qint64 size, const QString &name
 struct InflateStream {
     z_stream zs {};
     bool ready = false;
-    InflateStream() { ready = inflateInit(&zs) == Z_OK; }
+    // windowBits as inflateInit2 takes it (negative: raw deflate data).
+    explicit InflateStream(int windowBits = MAX_WBITS) { ready = inflateInit2(&zs, windowBits) == Z_OK; }
     ~InflateStream()
     {
         if (ready)
             inflateEnd(&zs);
     }
+};
+
+// Takes the CRC-32 of extracted pieces and writes them to the sink on a thread of its
+// own, so that reading and inflating the next piece overlap both. The caller fills
+// buffer(), hands it over with submit() and ends with finish(); a write failure is thrown
+// on the caller's thread by the next submit() or finish().
+class PieceWriter
+{
+public:
+    PieceWriter(QIODevice *sink, const QString &sinkName) : m_sink(sink), m_sinkName(sinkName)
+    {
+        for (QByteArray &b : m_buffers)
+            b.resize(kPiece);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~PieceWriter()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    PieceWriter(const PieceWriter &) = delete;
+    PieceWriter &operator=(const PieceWriter &) = delete;
+
+    // The buffer to fill next (kPiece bytes); waits until the writer is done with it.
+    char *buffer()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_pending < kBuffers || m_error; });
+        rethrow();
+        return m_buffers[m_next].data();
+    }
+    void submit(qsizetype size)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            rethrow();
+            m_sizes[m_next] = size;
+            m_next = (m_next + 1) % kBuffers;
+            ++m_pending;
+        }
+        m_wake.notify_all();
+    }
+    // Waits for every piece to be written; returns the CRC-32 of all of them.
+    quint32 finish()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_pending == 0 || m_error; });
+        rethrow();
+        return m_crc;
+    }
+
+private:
+    static constexpr int kBuffers = 3;
+
+    void rethrow()
+    {
+        if (m_error)
+            std::rethrow_exception(m_error);
+    }
+
+    void run()
+    {
+        int at = 0;
+        for (;;) {
+            qsizetype size;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || m_pending > 0; });
+                // Stopped before finish(): the extraction failed and the rest is not wanted.
+                if (m_stop || m_error)
+                    return;
+                size = m_sizes[at];
+            }
+            const char *data = m_buffers[at].constData();
+            std::exception_ptr error;
+            try {
+                if (m_sink)
+                    writeAll(*m_sink, data, size, m_sinkName);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            const quint32 crc = Crc32::update(m_crc, data, size);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_crc = crc;
+                m_error = error;
+                --m_pending;
+            }
+            m_wake.notify_all();
+            at = (at + 1) % kBuffers;
+        }
+    }
+
+    QIODevice *m_sink;
+    QString m_sinkName;
+    std::array<QByteArray, kBuffers> m_buffers;
+    std::array<qsizetype, kBuffers> m_sizes {};
+    int m_next = 0;    // the buffer the caller fills next
+    int m_pending = 0; // buffers handed over and not yet written
+    quint32 m_crc = 0;
+    std::exception_ptr m_error;
+    bool m_stop = false;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::thread m_thread;
 };
 
 // The folder of an entry split into parts; false when a part would leave the destination.
@@ -183,7 +295,7 @@ bool TZLBArchive::open(const QString &fileName)
         const qint64 n = file->read(buf.data(), std::min<qint64>(left, buf.size()));
         if (n <= 0)
             throw FileError(cannotOpen(fileName), fileName);
-        crc = crcOf(crc, buf.constData(), n);
+        crc = Crc32::update(crc, buf.constData(), n);
         left -= n;
         checkCancel();
     }
@@ -398,7 +510,7 @@ void TZLBArchive::addFiles(const QStringList &files)
             if (n == 0)
                 break;
             writeAll(scratch, buf.constData(), n, scratchName);
-            *crc = crcOf(*crc, buf.constData(), n);
+            *crc = Crc32::update(*crc, buf.constData(), n);
             copied += n;
             if (onPiece)
                 onPiece(copied);
@@ -420,28 +532,54 @@ void TZLBArchive::addFiles(const QStringList &files)
         deflater = std::make_unique<ParallelDeflate>(zlibLevel(CompressionLevel), threads);
     }
 
-    for (const QString &file : list) {
-        const QFileInfo fi(file);
-        ArchiveDirEntry e;
-        e.FileName = fi.fileName();
-        e.FilePath = storedPath(fi.absoluteFilePath());
-        char probe[ZLBLayout::kDirEntrySize];
-        if (!ZLBLayout::encodeDirEntry(e, probe))
-            throw FileError(QCoreApplication::translate("TZLBArchive", "The name %1 cannot be stored in the archive")
-                                .arg(fi.absoluteFilePath()),
-                            file);
-        const QString key = (e.FilePath + e.FileName).toLower();
-        if (std::any_of(entries.cbegin(), entries.cend(),
-                        [&](const ArchiveDirEntry &x) { return (x.FilePath + x.FileName).toLower() == key; })
-            && OnErrorLogged)
-            OnErrorLogged(QCoreApplication::translate("TZLBArchive", "%1 already exists in the archive").arg(file));
-
-        QFile in(fi.absoluteFilePath());
-        if (fi.isDir() || !in.open(QIODevice::ReadOnly)) {
-            if (OnErrorLogged)
-                OnErrorLogged(cannotOpen(file));
-            continue;
+    // The files are opened one ahead, so that the deflater starts on the next one while
+    // the last pieces of the current one are finished. Names are checked and problems
+    // logged as each is opened, in the order given.
+    struct Source {
+        QString file;
+        ArchiveDirEntry entry;
+        QFile in;
+    };
+    QSet<QString> keys; // of the entries so far, lower case
+    for (const ArchiveDirEntry &x : std::as_const(entries))
+        keys.insert((x.FilePath + x.FileName).toLower());
+    qsizetype listed = 0;
+    auto openNext = [&]() -> std::unique_ptr<Source> {
+        while (listed < list.size()) {
+            const QString &file = list.at(listed++);
+            const QFileInfo fi(file);
+            auto source = std::make_unique<Source>();
+            source->file = file;
+            ArchiveDirEntry &e = source->entry;
+            e.FileName = fi.fileName();
+            e.FilePath = storedPath(fi.absoluteFilePath());
+            char probe[ZLBLayout::kDirEntrySize];
+            if (!ZLBLayout::encodeDirEntry(e, probe))
+                throw FileError(
+                    QCoreApplication::translate("TZLBArchive", "The name %1 cannot be stored in the archive")
+                        .arg(fi.absoluteFilePath()),
+                    file);
+            const QString key = (e.FilePath + e.FileName).toLower();
+            if (keys.contains(key) && OnErrorLogged)
+                OnErrorLogged(
+                    QCoreApplication::translate("TZLBArchive", "%1 already exists in the archive").arg(file));
+            source->in.setFileName(fi.absoluteFilePath());
+            if (fi.isDir() || !source->in.open(QIODevice::ReadOnly)) {
+                if (OnErrorLogged)
+                    OnErrorLogged(cannotOpen(file));
+                continue;
+            }
+            keys.insert(key);
+            return source;
         }
+        return nullptr;
+    };
+
+    for (std::unique_ptr<Source> next = openNext(); next;) {
+        const std::unique_ptr<Source> current = std::move(next);
+        const QString &file = current->file;
+        ArchiveDirEntry &e = current->entry;
+        QFile &in = current->in;
         const qint64 size = in.size();
         if (size > qint64(kMaxU32) || end > qint64(kMaxU32))
             throw FileError(
@@ -461,12 +599,15 @@ void TZLBArchive::addFiles(const QStringList &files)
         e.Offset = quint32(end);
         quint32 blockCrc = 0;
         bool store = true;
+        next = openNext();
         if (deflater) {
-            const ParallelDeflate::Result r =
-                deflater->compress(in, file, scratch, scratchName, size, [&](qint64 done) {
+            const ParallelDeflate::Result r = deflater->compress(
+                in, file, scratch, scratchName, size,
+                [&](qint64 done) {
                     onBytes(done);
                     return !(m_progress && m_progress->isCancelled());
-                });
+                },
+                next ? &next->in : nullptr, next ? next->file : QString());
             if (!r.gaveUp && r.outputSize < r.inputSize) {
                 store = false;
                 e.Stored = false;
@@ -532,7 +673,7 @@ void TZLBArchive::addFiles(const QStringList &files)
     trailer.DirectoryOffset = quint32(end);
     trailer.DirectoryCompressed = packed;
     writeAll(scratch, dir.constData(), dir.size(), scratchName);
-    trailer.CRC32 = crcOf(fileCrc, dir.constData(), dir.size());
+    trailer.CRC32 = Crc32::update(fileCrc, dir.constData(), dir.size());
     char raw[ZLBLayout::kTrailerSize];
     ZLBLayout::encodeTrailer(trailer, raw);
     writeAll(scratch, raw, sizeof raw, scratchName);
@@ -589,7 +730,7 @@ TZLBArchive::Target TZLBArchive::targetOf(int index, const QString &destination)
     return t;
 }
 
-quint32 TZLBArchive::inflateEntry(int index, QIODevice *sink, const QString &text)
+quint32 TZLBArchive::inflateEntry(int index, QIODevice *sink, const QString &text, bool crcCompared)
 {
     checkBlock(index);
     const ArchiveDirEntry &e = m_entries.at(index);
@@ -597,13 +738,12 @@ quint32 TZLBArchive::inflateEntry(int index, QIODevice *sink, const QString &tex
     if (!m_file->seek(e.Offset))
         throw FormatError(corrupt(index), m_fileName);
 
-    quint32 crc = 0;
+    PieceWriter writer(sink, sinkName);
     qint64 written = 0;
     int lastPercent = -1;
-    auto emitData = [&](const char *data, qint64 n) {
-        if (sink)
-            writeAll(*sink, data, n, sinkName);
-        crc = crcOf(crc, data, n);
+    // Hands the piece filled in writer.buffer() over.
+    auto emitData = [&](qint64 n) {
+        writer.submit(n);
         written += n;
         const int percent = e.UncompressedSize ? int(written * 100 / e.UncompressedSize) : 100;
         if (percent != lastPercent) {
@@ -613,22 +753,35 @@ quint32 TZLBArchive::inflateEntry(int index, QIODevice *sink, const QString &tex
         checkCancel();
     };
 
-    QByteArray in(kPiece, Qt::Uninitialized);
     qint64 left = e.StoredSize;
     progress(text, 0);
     if (e.Stored) {
         while (left > 0) {
-            const qint64 n = m_file->read(in.data(), std::min<qint64>(left, in.size()));
+            const qint64 n = m_file->read(writer.buffer(), std::min<qint64>(left, kPiece));
             if (n <= 0)
                 throw FormatError(corrupt(index), m_fileName);
             left -= n;
-            emitData(in.constData(), n);
+            emitData(n);
         }
     } else {
-        InflateStream s;
+        // When the caller compares the CRC-32 anyway, the zlib header is checked here and
+        // the stream inflated raw: its Adler-32 would be a second checksum pass over the
+        // same data. The four bytes must still be there.
+        int windowBits = MAX_WBITS;
+        if (crcCompared) {
+            unsigned char head[2];
+            if (left < 2 || m_file->read(reinterpret_cast<char *>(head), 2) != 2)
+                throw FormatError(corrupt(index), m_fileName);
+            left -= 2;
+            const int window = head[0] >> 4;
+            if ((head[0] & 0x0f) != Z_DEFLATED || window > 7 || (head[0] << 8 | head[1]) % 31 != 0 || (head[1] & 0x20))
+                throw FormatError(corrupt(index), m_fileName);
+            windowBits = -(window + 8);
+        }
+        InflateStream s(windowBits);
         if (!s.ready)
             throw FormatError(corrupt(index), m_fileName);
-        QByteArray out(kPiece, Qt::Uninitialized);
+        QByteArray in(kPiece, Qt::Uninitialized);
         for (;;) {
             if (s.zs.avail_in == 0 && left > 0) {
                 const qint64 n = m_file->read(in.data(), std::min<qint64>(left, in.size()));
@@ -638,23 +791,27 @@ quint32 TZLBArchive::inflateEntry(int index, QIODevice *sink, const QString &tex
                 s.zs.next_in = reinterpret_cast<Bytef *>(in.data());
                 s.zs.avail_in = uInt(n);
             }
-            s.zs.next_out = reinterpret_cast<Bytef *>(out.data());
-            s.zs.avail_out = uInt(out.size());
+            s.zs.next_out = reinterpret_cast<Bytef *>(writer.buffer());
+            s.zs.avail_out = uInt(kPiece);
             const int rc = inflate(&s.zs, Z_NO_FLUSH);
-            const qint64 produced = out.size() - qint64(s.zs.avail_out);
+            const qint64 produced = kPiece - qint64(s.zs.avail_out);
             // More data than declared is damage, not something to write out.
             if (written + produced > qint64(e.UncompressedSize))
                 throw FormatError(corrupt(index), m_fileName);
             if (produced > 0)
-                emitData(out.constData(), produced);
-            if (rc == Z_STREAM_END)
+                emitData(produced);
+            if (rc == Z_STREAM_END) {
+                if (windowBits < 0 && s.zs.avail_in + left < 4)
+                    throw FormatError(corrupt(index), m_fileName);
                 break;
+            }
             if (rc != Z_OK && !(rc == Z_BUF_ERROR && (s.zs.avail_in > 0 || left > 0)))
                 throw FormatError(corrupt(index), m_fileName);
             if (rc == Z_BUF_ERROR && s.zs.avail_in == 0 && left == 0)
                 throw FormatError(corrupt(index), m_fileName);
         }
     }
+    const quint32 crc = writer.finish();
     if (written != qint64(e.UncompressedSize))
         throw FormatError(corrupt(index), m_fileName);
     return crc;
@@ -680,7 +837,8 @@ void TZLBArchive::extractOne(int index, const Target &target)
     if (!out.open())
         throw FileError(cannotOpen(target.file), target.file);
     const quint32 crc =
-        inflateEntry(index, &out.device(), QCoreApplication::translate("TZLBArchive", "Extracting %1").arg(e.FileName));
+        inflateEntry(index, &out.device(), QCoreApplication::translate("TZLBArchive", "Extracting %1").arg(e.FileName),
+                     CheckCRC);
     if (CheckCRC && crc != e.CRC32)
         throw FormatError(corrupt(index), m_fileName);
     if (!out.commit())
@@ -713,7 +871,7 @@ void TZLBArchive::testEntry(int index)
 {
     const ArchiveDirEntry e = entry(index);
     const quint32 crc =
-        inflateEntry(index, nullptr, QCoreApplication::translate("TZLBArchive", "Testing %1").arg(e.FileName));
+        inflateEntry(index, nullptr, QCoreApplication::translate("TZLBArchive", "Testing %1").arg(e.FileName), true);
     if (crc != e.CRC32)
         throw FormatError(corrupt(index), m_fileName);
 }

@@ -117,7 +117,9 @@ private:
     Target targetOf(int index, const QString &destination) const;
     void checkBlock(int index) const;
     // Streams entry index into sink (nullptr: only checks); returns the CRC-32 of the data.
-    quint32 inflateEntry(int index, QIODevice *sink, const QString &text);
+    // crcCompared: the caller compares that CRC-32 with the entry's, so the stream's own
+    // Adler-32 need not be computed.
+    quint32 inflateEntry(int index, QIODevice *sink, const QString &text, bool crcCompared);
     void extractOne(int index, const Target &target);
     void readDirectory(QFile &file, qint64 fileSize);
 

@@ -18,6 +18,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -77,15 +79,26 @@ bool startsWith(const QStringList &path, const QStringList &prefix)
 class PlacingCache
 {
 public:
-    PlacingCache(TreeNodes &nodes, TreeReader &reader) : m_nodes(nodes), m_reader(reader) {}
+    // beforeWrite is called before the cache lets the tree change (a node created or taken
+    // out of the recycle bin).
+    PlacingCache(TreeNodes &nodes, TreeReader &reader, std::function<void()> beforeWrite)
+        : m_nodes(nodes), m_reader(reader), m_beforeWrite(std::move(beforeWrite))
+    {}
 
-    // FindOrCreateNode, once per level, parent and exact name in the run.
+    // FindOrCreateNode, once per level, parent and exact name in the run. A node that
+    // exists and is not marked deleted is only looked up.
     int node(int level, int parentId, const QString &name)
     {
         QHash<QString, int> &known = m_known[key(level, parentId)];
         const auto it = known.constFind(name);
         if (it != known.constEnd())
             return *it;
+        const QVector<int> found = m_reader.findByName(level, parentId, m_nodes.storedName(level, name));
+        if (!found.isEmpty() && !m_reader.isMarkedDeleted(NodeRef(level, found.first()))) {
+            known.insert(name, found.first());
+            return found.first();
+        }
+        m_beforeWrite();
         bool created = false;
         const int id = m_nodes.FindOrCreateNode(level, parentId, name, &created);
         known.insert(name, id);
@@ -109,6 +122,7 @@ private:
 
     TreeNodes &m_nodes;
     TreeReader &m_reader;
+    std::function<void()> m_beforeWrite;
     QHash<quint64, QHash<QString, int>> m_known;
     QHash<int, QHash<QString, QVector<int>>> m_measurements;
 };
@@ -160,8 +174,15 @@ InstrumentPlacer::Result InstrumentPlacer::PlaceInstrumentRecords(const Instrume
         const int measNameLength =
             m.tbMeas.definition().field(m.tbMeas.definition().fieldIndex(DbColumns::Measurements::Name)).size;
 
-        TableBatch batch({&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas, &m.tbDeletedNodes},
-                         m_ctx.observer);
+        // The tables' transaction starts with the first change: a run that only finds
+        // duplicates (a folder imported again) starts and commits none.
+        std::optional<TableBatch> batch;
+        auto beforeWrite = [&] {
+            if (!batch)
+                batch.emplace(std::initializer_list<DbTable *> {&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation,
+                                                                &m.tbMeas, &m.tbDeletedNodes},
+                              m_ctx.observer);
+        };
         QSet<int> writtenIds;
         int remembered = 0; // the single form of an "all" answer
         DbTable &meas = m.tbMeas;
@@ -169,7 +190,7 @@ InstrumentPlacer::Result InstrumentPlacer::PlaceInstrumentRecords(const Instrume
         // current time on every post is held back for the run.
         const auto stampModified = std::exchange(meas.beforePost, nullptr);
         const auto restoreStamp = qScopeGuard([&] { meas.beforePost = stampModified; });
-        PlacingCache cache(nodes, reader);
+        PlacingCache cache(nodes, reader, beforeWrite);
         QHash<QString, QStringList> namesOfFolder; // folder of a file -> its level names
         // The columns written, looked up once for the run.
         DbField nameField = meas.fieldByName(DbColumns::Measurements::Name);
@@ -293,6 +314,7 @@ InstrumentPlacer::Result InstrumentPlacer::PlaceInstrumentRecords(const Instrume
                     continue;
                 }
                 const bool replace = action == ChooseAction::Replace;
+                beforeWrite();
                 if (replace) {
                     RecycleBin bin(m_ctx);
                     if (bin.IsMarkedDeleted(NodeRef(NodeLevel::Measurement, existing)))
@@ -335,7 +357,8 @@ InstrumentPlacer::Result InstrumentPlacer::PlaceInstrumentRecords(const Instrume
             if (progress)
                 progress->step();
         }
-        batch.commit();
+        if (batch)
+            batch->commit();
     } catch (const OrvantaError &e) {
         result.error = e.message();
     }

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QtEndian>
 
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 // Brings big-endian instrument fields into the little-endian order the measurement code
@@ -12,7 +12,7 @@
 class ByteOrderConverter
 {
 public:
-    explicit ByteOrderConverter(QByteArray &buffer) : m_buf(buffer), m_done(size_t(buffer.size()), 0) {}
+    explicit ByteOrderConverter(QByteArray &buffer) : m_buf(buffer), m_done((buffer.size() + 63) / 64, 0) {}
 
     void u16(qsizetype off) { swap(off, 2); }
     void u32(qsizetype off) { swap(off, 4); }
@@ -64,14 +64,12 @@ private:
     {
         if (off < 0 || off + width > m_buf.size())
             return;
-        quint8 *done = m_done.data() + off;
-        for (int i = 0; i < width; ++i)
-            if (done[i])
-                return;
+        if (anyDone(off, width))
+            return;
         char *p = m_buf.data() + off;
         for (int i = 0; i < width / 2; ++i)
             std::swap(p[i], p[width - 1 - i]);
-        std::memset(done, 1, size_t(width));
+        markDone(off, width);
     }
 
     // Packed fields inside the buffer, none swapped yet: one pass (the value arrays of the
@@ -80,19 +78,45 @@ private:
     {
         if (first < 0 || last < first || last + width > m_buf.size())
             return false;
-        const size_t n = size_t(last + width - first);
-        quint8 *done = m_done.data() + first;
-        if (std::memchr(done, 1, n))
+        const qsizetype n = last + width - first;
+        if (anyDone(first, n))
             return false;
         char *p = m_buf.data() + first;
         if (width == 4)
-            qbswap<4>(p, qsizetype(n / 4), p);
+            qbswap<4>(p, n / 4, p);
         else
-            qbswap<2>(p, qsizetype(n / 2), p);
-        std::memset(done, 1, n);
+            qbswap<2>(p, n / 2, p);
+        markDone(first, n);
         return true;
     }
 
+    // The flags of bytes [from, from + n) in 64-bit words: the word index and the mask of
+    // the word's bits in the range, handed to f until it returns true.
+    template<typename F>
+    bool eachWord(qsizetype from, qsizetype n, F f)
+    {
+        for (qsizetype at = from, end = from + n; at < end;) {
+            const int bit = int(at % 64);
+            const int count = int(std::min<qsizetype>(64 - bit, end - at));
+            const quint64 mask = (count == 64 ? ~quint64(0) : ((quint64(1) << count) - 1)) << bit;
+            if (f(m_done[size_t(at / 64)], mask))
+                return true;
+            at += count;
+        }
+        return false;
+    }
+    bool anyDone(qsizetype from, qsizetype n)
+    {
+        return eachWord(from, n, [](quint64 &word, quint64 mask) { return (word & mask) != 0; });
+    }
+    void markDone(qsizetype from, qsizetype n)
+    {
+        eachWord(from, n, [](quint64 &word, quint64 mask) {
+            word |= mask;
+            return false;
+        });
+    }
+
     QByteArray &m_buf;
-    std::vector<quint8> m_done; // one flag a byte: swapped already
+    std::vector<quint64> m_done; // one bit a byte: swapped already
 };

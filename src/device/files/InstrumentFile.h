@@ -16,7 +16,12 @@ struct InstrumentFile {
     enum Kind { None = 0, Tacho = 1, Bearing = 2, Fft = 4, Balance = 7, Alignment = 10, Termo = 11, Folder = 20 };
 
     int kind = None;
-    QDateTime fileDate; // modification time, or the time of loading when unknown
+    // Modification time in milliseconds since the epoch: the local time is made only for
+    // the measurements placing writes, since each costs a look at the time zone and most
+    // files of a second import are duplicates.
+    qint64 fileTimeMs = 0;
+    bool fileTimeKnown = false; // false: none given (fileDate() is invalid)
+    QDateTime fileDate() const { return fileTimeKnown ? QDateTime::fromMSecsSinceEpoch(fileTimeMs) : QDateTime(); }
     qsizetype fileSize = 0;
     // max(file size, minimum of the kind) + 32 bytes, zero-filled beyond the content.
     QByteArray data;

@@ -67,7 +67,7 @@ InstrumentFileRecord::InstrumentFileRecord(const QString &relativePath, const In
 {}
 
 InstrumentFileRecord::InstrumentFileRecord(const QString &relativePath, std::shared_ptr<const InstrumentFile> file)
-    : m_fileName(relativePath), m_kind(file->kind), m_time(file->fileDate), m_file(std::move(file))
+    : m_fileName(relativePath), m_kind(file->kind), m_file(std::move(file))
 {
     m_withData = false;
     build(*m_file);

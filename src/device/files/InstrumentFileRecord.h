@@ -29,7 +29,7 @@ public:
     QString fileName() const override { return m_fileName; }
     int kind() const override { return m_kind; }
     QStringList levelNames() const override { return m_levelNames; }
-    QDateTime measurementTime() const override { return m_time; }
+    QDateTime measurementTime() const override { return m_file ? m_file->fileDate() : QDateTime(); }
     int channelCount() const override { return int(m_channels.size()); }
     bool isChannelRecord() const override { return m_channelRecord; }
     int type(int channel) const override { return at(channel).type; }
@@ -46,7 +46,6 @@ private:
 
     QString m_fileName;
     int m_kind = 0;
-    QDateTime m_time;
     QStringList m_levelNames;
     bool m_channelRecord = false;
     bool m_withData = true; // while building: convert the values too

@@ -10,20 +10,101 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <optional>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace InstrumentFileSet {
 
 namespace {
 
 QString tr(const char *text) { return QCoreApplication::translate("InstrumentFileSet", text); }
+
+// Reads a whole file with one open, one status and as few reads as its size needs (a
+// drive instrument holds thousands of small files); modified gets the modification time
+// in milliseconds since the epoch. False with the system's error text.
+bool readWholeFile(const QString &path, QByteArray *bytes, qint64 *modified, QString *error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    auto fail = [&](int code) {
+        *error = QString::fromLocal8Bit(std::strerror(code));
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    };
+    if (fd < 0)
+        return fail(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return fail(errno);
+    if (S_ISDIR(st.st_mode))
+        return fail(EISDIR);
+    *modified = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    // One byte more than the size, so that a file grown since needs no extra call to see
+    // its end.
+    bytes->resize(qsizetype(st.st_size) + 1);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == bytes->size())
+            bytes->resize(got * 2 + 4096);
+        const ssize_t n = ::read(fd, bytes->data() + got, size_t(bytes->size() - got));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno);
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    bytes->resize(got);
+    return true;
+}
+
+// The entries of a folder as a listing without hidden and system entries has them:
+// files (a link to a file counts as one) and sub-folders that are not links. The type
+// comes with the listing; only links and file systems that do not give it cost a status.
+void listFolder(const QString &dir, QStringList *files, QStringList *dirs)
+{
+    const QByteArray encoded = QFile::encodeName(dir);
+    DIR *d = ::opendir(encoded.constData());
+    if (!d)
+        return;
+    const int dfd = ::dirfd(d);
+    while (const dirent *e = ::readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue; // ".", ".." and hidden entries
+        unsigned char type = e->d_type;
+        bool link = type == DT_LNK;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            struct stat st {};
+            if (type == DT_UNKNOWN) {
+                if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                    continue;
+                link = S_ISLNK(st.st_mode);
+            }
+            if (::fstatat(dfd, e->d_name, &st, 0) != 0)
+                continue; // a broken link
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        if (type == DT_REG)
+            files->append(QFile::decodeName(e->d_name));
+        else if (type == DT_DIR && !link)
+            dirs->append(QFile::decodeName(e->d_name));
+    }
+    ::closedir(d);
+}
 
 } // namespace
 
@@ -279,7 +360,8 @@ InstrumentFile ConvertInstrumentFile(int kind, const QByteArray &bytes, const QD
 {
     InstrumentFile f;
     f.kind = kind;
-    f.fileDate = date;
+    f.fileTimeKnown = date.isValid();
+    f.fileTimeMs = f.fileTimeKnown ? date.toMSecsSinceEpoch() : 0;
     f.fileSize = bytes.size();
     const int minimum = minimumSize(kind);
     if (kind == InstrumentFile::Fft || kind == InstrumentFile::Alignment) {
@@ -331,17 +413,7 @@ int ScanInstrumentFolder(const QString &folder, const QString &mask, QStringList
         // One listing of the folder (hidden and system entries left out), in name order:
         // its files first, then its sub-folders (not followed through links).
         QStringList files, dirs;
-        QDirIterator it(dir, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-        while (it.hasNext()) {
-            it.next();
-            const QFileInfo fi = it.fileInfo();
-            if (fi.isDir()) {
-                if (!fi.isSymLink())
-                    dirs.append(fi.fileName());
-            } else {
-                files.append(fi.fileName());
-            }
-        }
+        listFolder(dir, &files, &dirs);
         files.sort(Qt::CaseSensitive);
         dirs.sort(Qt::CaseSensitive);
         const QString prefix = dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
@@ -408,22 +480,23 @@ QVector<InstrumentFileEntry> LoadInstrumentFiles(const QString &root, const QStr
         const int kind = kindOfFileName(path);
         if (!kind)
             continue;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        QByteArray bytes;
+        qint64 modified = 0;
+        QString error;
+        if (!readWholeFile(path, &bytes, &modified, &error)) {
             if (warnings)
-                *warnings << tr("%1: cannot be read: %2").arg(path, file.errorString());
+                *warnings << tr("%1: cannot be read: %2").arg(path, error);
             continue;
         }
-        const QByteArray bytes = file.readAll();
         if (bytes.isEmpty()) {
             if (warnings)
                 *warnings << tr("%1: the file is empty").arg(path);
             continue;
         }
-        QDateTime date = fi.lastModified();
-        if (!date.isValid())
-            date = QDateTime::currentDateTime();
-        e.file = std::make_shared<const InstrumentFile>(ConvertInstrumentFile(kind, bytes, date));
+        InstrumentFile converted = ConvertInstrumentFile(kind, bytes, QDateTime());
+        converted.fileTimeMs = modified;
+        converted.fileTimeKnown = true;
+        e.file = std::make_shared<const InstrumentFile>(std::move(converted));
         out.append(e);
     }
     return out;

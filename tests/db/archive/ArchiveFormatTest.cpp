@@ -18,9 +18,17 @@ TEST_F(ArchiveFormatTest, WrittenArchiveReadsBackWithReferenceReader)
     };
     const Case cases[] = {{fcNone, 1}, {fcFastest, 2}, {fcDefault, 1}, {fcMaximum, 2}, {fcMaximum, 3}};
     // Sizes around the compressor's piece size matter: pieces are joined into one stream.
+    // The compressor reads the next file while it finishes one, also one it gives up on
+    // (noise of several pieces, stored) before a file of several pieces.
     const QByteArray big = text(60000);
-    const QByteArray files[] = {text(10), noise(5000),          QByteArray(),
-                                big,      big.left(512 * 1024), big.left(512 * 1024 + 1)};
+    const QByteArray files[] = {text(10),
+                                noise(5000),
+                                QByteArray(),
+                                big,
+                                big.left(512 * 1024),
+                                big.left(512 * 1024 + 1),
+                                noise(1300 * 1024),
+                                big.right(1100 * 1024)};
     for (const Case &c : cases) {
         const QString name = path(QStringLiteral("out%1_%2.z").arg(c.level).arg(c.threads));
         QStringList list;
@@ -43,7 +51,7 @@ TEST_F(ArchiveFormatTest, WrittenArchiveReadsBackWithReferenceReader)
             EXPECT_EQ(e.name, QByteArray("f") + QByteArray::number(i) + ".dat");
             EXPECT_TRUE(e.path.isEmpty());
             EXPECT_EQ(e.content, files[i]) << i;
-            const bool shrinks = c.level != fcNone && (i == 0 || i == 3 || i == 4 || i == 5);
+            const bool shrinks = c.level != fcNone && (i == 0 || i == 3 || i == 4 || i == 5 || i == 7);
             EXPECT_EQ(e.stored, !shrinks) << "entry " << i << " level " << c.level;
             EXPECT_EQ(e.level, shrinks ? int(c.level) : 0);
         }

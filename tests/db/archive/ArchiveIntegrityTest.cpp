@@ -106,6 +106,18 @@ TEST_F(ArchiveIntegrityTest, DamagedEntriesAreReportedByIndex)
          QStringLiteral("File (1) is corrupt"), 1},
         {"stream cut short", [&](QByteArray &b) { ReferenceArchive::put32(b, at(0, 516), u32(b, at(0, 516)) - 10); },
          QStringLiteral("File (0) is corrupt"), 0},
+        {"stream without its Adler-32",
+         [&](QByteArray &b) { ReferenceArchive::put32(b, at(0, 516), u32(b, at(0, 516)) - 4); },
+         QStringLiteral("File (0) is corrupt"), 0},
+        {"damaged zlib header", [&](QByteArray &b) { b[qsizetype(u32(b, at(0, 520)))] ^= char(0x01); },
+         QStringLiteral("File (0) is corrupt"), 0},
+        {"zlib header asking for a dictionary", [&](QByteArray &b) {
+             const qsizetype p = qsizetype(u32(b, at(0, 520)));
+             unsigned flags = (quint8(b[p + 1]) | 0x20) & ~0x1fu;
+             flags += 31 - (quint8(b[p]) << 8 | flags) % 31;
+             b[p + 1] = char(flags);
+         },
+         QStringLiteral("File (0) is corrupt"), 0},
         {"stored entry with differing sizes",
          [&](QByteArray &b) { ReferenceArchive::put32(b, at(2, 512), u32(b, at(2, 512)) + 5); },
          QStringLiteral("File (2) is corrupt"), 0},

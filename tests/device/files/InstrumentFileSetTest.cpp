@@ -45,17 +45,33 @@ TEST(InstrumentFileSet, ScanCollectsByCaseSensitiveMaskAndKindIgnoresCase)
     writeFile(dir.path() + "/P/S/R/Pt/b.FFT", fft800());
     writeFile(dir.path() + "/P/S/R/Pt/c.txt", "x");
     writeFile(dir.path() + "/P/S/R/Pt/d e ж.tac", tac(1500));
+    // Hidden files and links to folders are left out, a link to a file counts as the file,
+    // a link to nothing as nothing.
+    writeFile(dir.path() + "/P/S/R/Pt/.hidden.fft", fft800());
+    ASSERT_TRUE(QFile::link(dir.path() + "/P/S/R/Pt/a.fft", dir.path() + "/P/S/R/Pt/link.fft"));
+    ASSERT_TRUE(QFile::link(dir.path() + "/P/S/R/Pt/gone.fft", dir.path() + "/P/S/R/Pt/broken.fft"));
+    ASSERT_TRUE(QFile::link(dir.path() + "/P/S/R/Pt", dir.path() + "/P/S/R/Again"));
+    const QDateTime modified(QDate(2023, 1, 2), QTime(3, 4, 5, 678));
+    {
+        QFile f(dir.path() + "/P/S/R/Pt/d e ж.tac");
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
     QStringList list;
-    EXPECT_EQ(IFS::ScanInstrumentFolder(dir.path(), IFS::MeasurementMask, list), 2);
+    EXPECT_EQ(IFS::ScanInstrumentFolder(dir.path(), IFS::MeasurementMask, list), 3);
     EXPECT_TRUE(list.at(0).endsWith("a.fft"));
+    EXPECT_TRUE(list.at(2).endsWith("Pt/link.fft"));
     EXPECT_EQ(IFS::kindOfFileName(list.at(0)), 4);
     QStringList none;
     EXPECT_EQ(IFS::ScanInstrumentFolder(dir.path(), IFS::RouteMask, none), -1);
     QStringList warnings;
     const auto files = IFS::LoadInstrumentFiles(dir.path(), list, &warnings);
-    ASSERT_EQ(files.size(), 2);
+    ASSERT_EQ(files.size(), 3);
     EXPECT_EQ(files.at(1).relativePath, QStringLiteral("P/S/R/Pt/d e ж.tac"));
+    EXPECT_EQ(files.at(2).file->data, files.at(0).file->data);
     EXPECT_TRUE(warnings.isEmpty());
+    // The measurement time is the file's modification time, to the millisecond.
+    EXPECT_EQ(InstrumentFileRecord(files.at(1).relativePath, files.at(1).file).measurementTime(), modified);
 }
 
 TEST(InstrumentFileSet, SmallKindsConvertAndBecomeHeaders)
