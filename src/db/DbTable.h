@@ -165,6 +165,9 @@ public:
     // range and filter) with their blobs, in one transaction and without delete events;
     // for tables that have none. Returns the number of rows deleted.
     int deleteWhere(const TableFilter &filter);
+    // Same for the rows whose field holds one of values (and that meet extra): a set of
+    // rows in a few statements, without delete events. Returns the number of rows deleted.
+    int deleteWhereIn(const QString &field, const QVector<qint64> &values, const TableFilter &extra = {});
     // Deletes every row (the AutoInc counter starts again at 1). The table stays open.
     void emptyTable();
     bool modified() const { return !m_modifiedFields.isEmpty(); }
@@ -284,6 +287,7 @@ private:
     void runInWriteTransaction(const std::function<void()> &work, const std::function<void()> &undo = {});
     void undoOrAbandon(const std::function<void()> &undo);
     void writeBlobs(qint64 key, bool isNew);
+    void repositionAfterDelete(int deleted);
 
     QString m_component;
     QString m_folder;
