@@ -176,6 +176,17 @@ public:
     // whose source value is empty untouched. Returns the number of fields assigned.
     int copyFieldsFrom(DbTable &source, bool skipAutoInc, bool skipEmpty);
 
+    // ---- rows in stored form, for copying rows between tables of one definition
+    // Every field of the current row as stored (blobs included), indexed by field.
+    QVector<QVariant> storedRow();
+    // The same for every row that meets filter (regardless of the current range and
+    // filter), in row-key order, blobs included: one read.
+    QVector<QVector<QVariant>> storedRows(const TableFilter &filter);
+    // In edit or insert state: assigns a field a value in the form storedRow() gives.
+    void setStoredForm(int index, const QVariant &stored);
+    // The value a field shows for a value in stored form.
+    static QVariant shownForm(const FieldDef &f, const QVariant &stored) { return fromStorage(f, stored); }
+
     // Several changes as one transaction (posting inside it does not commit). A
     // transaction that is neither committed nor rolled back when the table closes is
     // rolled back.

@@ -80,6 +80,17 @@ int DbTable::copyFieldsFrom(DbTable &source, bool skipAutoInc, bool skipEmpty)
     return assigned;
 }
 
+void DbTable::setStoredForm(int index, const QVariant &stored)
+{
+    checkOpen();
+    if (m_state != State::Edit && m_state != State::Insert)
+        fail(tr("Dataset not in edit or insert mode"));
+    if (index < 0 || index >= m_def.fields().size())
+        fail(tr("Field %1 cannot be modified").arg(index));
+    m_edit.values[index] = stored;
+    m_modifiedFields.insert(index);
+}
+
 void DbTable::cancel()
 {
     checkOpen();
