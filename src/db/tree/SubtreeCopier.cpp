@@ -14,6 +14,10 @@
 #include "meas/MeasurementDecoder.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -60,6 +64,56 @@ QHash<int, RowSnapshot> childRows(TdmData &m, const NodeRef &parent)
 
 } // namespace
 
+// The level tables' date events (their only listeners are the module's stamps of the
+// current time), held back while an operation writes its rows and applied by it with one
+// time for all of them: the rows of one copy carry the time of the copy, and asking for
+// the local time reads the time-zone file on every call.
+class SubtreeCopier::HeldStamps
+{
+public:
+    HeldStamps(TdmData &m, const HeldStamps *&active) : m_active(active), m_now(QDateTime::currentDateTime())
+    {
+        for (int level = NodeLevel::Factory; level <= NodeLevel::Measurement; ++level) {
+            DbTable *t = m.levelTable(level);
+            m_held[level] = {t, std::exchange(t->onNewRecord, nullptr), std::exchange(t->beforePost, nullptr)};
+        }
+        m_active = this;
+    }
+    ~HeldStamps()
+    {
+        m_active = nullptr;
+        for (Held &h : m_held) {
+            h.table->onNewRecord = std::move(h.onNewRecord);
+            h.table->beforePost = std::move(h.beforePost);
+        }
+    }
+    HeldStamps(const HeldStamps &) = delete;
+    HeldStamps &operator=(const HeldStamps &) = delete;
+
+    // What the held events write: into a new row before its fields are set, into every
+    // row just before its post.
+    void newRow(DbTable &t, int level) const
+    {
+        if (m_held[level].onNewRecord)
+            t.setValue(DbColumns::CREATION_DATE, m_now);
+    }
+    void beforePost(DbTable &t, int level) const
+    {
+        if (m_held[level].beforePost)
+            t.setValue(DbColumns::MODIFICATION_DATE, m_now);
+    }
+
+private:
+    struct Held {
+        DbTable *table = nullptr;
+        std::function<void(DbTable &)> onNewRecord;
+        std::function<void(DbTable &)> beforePost;
+    };
+    const HeldStamps *&m_active;
+    const QDateTime m_now;
+    Held m_held[NodeLevel::Measurement + 1];
+};
+
 bool SubtreeCopier::sameLevelUp(const NodeRef &node, const NodeRef &parent) const
 {
     return node.isValid() && parent.isValid() && node.level >= NodeLevel::Workshop && node.level == parent.level + 1;
@@ -80,7 +134,11 @@ NodeRef SubtreeCopier::CopySubtree(const NodeRef &source, const NodeRef &targetP
     DbTable &t = *m.levelTable(source.level);
     if (!TreeNodes::gotoRow(t, source.id))
         return {};
-    const NodeRef copy = copyNode(reader, RowSnapshot::take(t), source, targetParent, mode, nullptr, true);
+    NodeRef copy;
+    {
+        const HeldStamps stamps(m, m_stamps);
+        copy = copyNode(reader, RowSnapshot::take(t), source, targetParent, mode, nullptr, true);
+    }
     batch.commit();
     // The copy becomes part of the tree only now that every row of it is stored.
     if (copy.isValid() && TreeNodes::gotoRow(t, copy.id) && t.value(PID).toInt() == TdmData::UnfinishedCopyParent) {
@@ -137,10 +195,12 @@ NodeRef SubtreeCopier::copyNode(TreeReader &reader, const RowSnapshot &row, cons
         t.edit();
     } else {
         t.append();
+        m_stamps->newRow(t, source.level);
     }
     row.applyTo(t, {ID, PID, nameField});
     t.setValue(PID, top && !replaceId ? TdmData::UnfinishedCopyParent : targetParent.id);
     t.setValue(nameField, chosen);
+    m_stamps->beforePost(t, source.level);
     t.post();
     TreeRow shown = postedRow(t, source.level);
     shown.pid = targetParent.id;
@@ -314,6 +374,7 @@ NodeRef SubtreeCopier::MergeSubtree(TreeContext &source, const NodeRef &sourceNo
     if (&source.module != &m_ctx.module)
         sourceReader.cacheMarks();
     DbTable &sourceTable = *source.module.levelTable(sourceNode.level);
+    const HeldStamps stamps(m, m_stamps);
     for (const NodeRef &n : std::as_const(nodes)) {
         if (!TreeNodes::gotoRow(sourceTable, n.id))
             continue;
@@ -344,10 +405,12 @@ NodeRef SubtreeCopier::mergeNode(TreeContext &source, TreeReader &sourceReader, 
         to.edit();
     } else {
         to.append();
+        m_stamps->newRow(to, node.level);
     }
     row.applyTo(to, {ID, PID});
     if (node.level > NodeLevel::Factory)
         to.setValue(PID, targetParent.id);
+    m_stamps->beforePost(to, node.level);
     to.post();
     TreeRow shown = postedRow(to, node.level);
     const NodeRef target = shown.ref();

@@ -59,7 +59,10 @@ private:
                       const NodeRef &targetParent, NewSiblings *newParent);
     bool sameLevelUp(const NodeRef &node, const NodeRef &parent) const;
 
+    class HeldStamps;
+
     TreeContext &m_ctx;
+    const HeldStamps *m_stamps = nullptr; // while an operation writes its rows
     // The last source point asked for its masks (a point's measurements come in a row).
     int m_maskPoint = 0;
     bool m_maskPointHasMasks = false;

@@ -273,6 +273,31 @@ TEST_F(MergeTest, NamesakesAmongTheMergedChildrenMeetUnderANewTarget)
     EXPECT_EQ(rows(other.tbMeas), 1); // the second written over the first
 }
 
+TEST_F(MergeTest, CopiedAndMergedRowsAreStampedLikeRowsWrittenByHand)
+{
+    // A source row without a creation date and with an old modification date: the new
+    // rows get the current time for both, as a row appended by hand would.
+    const NodeRef m = add(point, "M");
+    const auto stamp = std::exchange(module.tbMeas.beforePost, nullptr);
+    module.tbMeas.locate("ID", m.id);
+    module.tbMeas.edit();
+    module.tbMeas.setValue("CREATION_DATE", QVariant());
+    module.tbMeas.setValue("MODIFICATION_DATE", QDateTime(QDate(2020, 5, 6), QTime(7, 8, 9)));
+    module.tbMeas.post();
+    module.tbMeas.beforePost = stamp;
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const NodeRef route2 = add(NodeRef(1, 1), "Route 2");
+    const NodeRef copy = copier.CopySubtree(point, route2, SubtreeCopier::Rename);
+    into.MergeSubtree(ctx, NodeRef(0, 1), false, NodeRef());
+    DbTable *tables[] = {&module.tbMeas, &other.tbMeas};
+    const int ids[] = {TreeReader(module).children(copy).first().id, 1};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(tables[i]->locate("ID", ids[i])) << i;
+        EXPECT_GE(tables[i]->value("CREATION_DATE").toDateTime(), before) << i;
+        EXPECT_GE(tables[i]->value("MODIFICATION_DATE").toDateTime(), before) << i;
+    }
+}
+
 TEST_F(MergeTest, ALiveSourceBringsItsTargetBackButAMarkedOneDoesNot)
 {
     const NodeRef live = add(point, "Live");
