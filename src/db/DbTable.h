@@ -170,6 +170,9 @@ public:
     // range and filter) with their blobs, in one transaction and without delete events;
     // for tables that have none. Returns the number of rows deleted.
     int deleteWhere(const TableFilter &filter);
+    // Same for the rows whose field holds one of values (and that meet extra): a set of
+    // rows in a few statements, without delete events. Returns the number of rows deleted.
+    int deleteWhereIn(const QString &field, const QVector<qint64> &values, const TableFilter &extra = {});
     // Deletes every row (the AutoInc counter starts again at 1). The table stays open.
     void emptyTable();
     bool modified() const { return !m_modifiedFields.isEmpty(); }
@@ -177,6 +180,17 @@ public:
     // name this table has. skipAutoInc leaves the row key alone; skipEmpty leaves fields
     // whose source value is empty untouched. Returns the number of fields assigned.
     int copyFieldsFrom(DbTable &source, bool skipAutoInc, bool skipEmpty);
+
+    // ---- rows in stored form, for copying rows between tables of one definition
+    // Every field of the current row as stored (blobs included), indexed by field.
+    QVector<QVariant> storedRow();
+    // The same for every row that meets filter (regardless of the current range and
+    // filter), in row-key order, blobs included: one read.
+    QVector<QVector<QVariant>> storedRows(const TableFilter &filter);
+    // In edit or insert state: assigns a field a value in the form storedRow() gives.
+    void setStoredForm(int index, const QVariant &stored);
+    // The value a field shows for a value in stored form.
+    static QVariant shownForm(const FieldDef &f, const QVariant &stored) { return fromStorage(f, stored); }
 
     // Several changes as one transaction (posting inside it does not commit). A
     // transaction that is neither committed nor rolled back when the table closes is
@@ -292,6 +306,7 @@ private:
     void runInWriteTransaction(const std::function<void()> &work, const std::function<void()> &undo = {});
     void undoOrAbandon(const std::function<void()> &undo);
     void writeBlobs(qint64 key, bool isNew);
+    void repositionAfterDelete(int deleted);
 
     QString m_component;
     QString m_folder;

@@ -154,7 +154,7 @@ bool DbTable::readText(int index, QString *out)
     if (slot < 0 || m_slice.block->kind(slot) != RowBlock::Kind::Text)
         return false;
     if (!m_slice.block->isNull(m_pos, slot))
-        *out = m_slice.block->textAt(m_pos, slot);
+        *out = m_slice.block->textAt(m_pos, slot).toString();
     return true;
 }
 

@@ -196,3 +196,46 @@ DbTable::Slice DbTable::fetch(Direction dir, Seek seek, const Row *from, int lim
     s.more = r.more;
     return s;
 }
+
+// ---------------------------------------------------------------- rows in stored form
+
+QVector<QVariant> DbTable::storedRow()
+{
+    checkBrowse("storedRow");
+    const RowRef ref = current();
+    if (!ref.valid())
+        fail(tr("Cannot perform this operation on an empty dataset"));
+    Row row = fullRow(ref);
+    readAllBlobs(ref.key);
+    for (int fi : std::as_const(m_blobFields))
+        row.values[fi] = readBlob(fi, ref.key, -1);
+    return row.values;
+}
+
+QVector<QVector<QVariant>> DbTable::storedRows(const TableFilter &filter)
+{
+    checkOpen();
+    QStringList parts;
+    QVariantList binds;
+    for (const TableFilter::Condition &c : filter.conditions())
+        appendCondition(c, parts, binds);
+    // The blobs come with their rows: one statement, so the files are locked once.
+    QString columns = m_fullColumns;
+    for (int fi : std::as_const(m_blobFields))
+        columns += QStringLiteral(", (SELECT \"V\" FROM blb.%1 WHERE \"RID\" = %2.%3)")
+                       .arg(TableDef::quoted(m_def.field(fi).name), m_table, m_keyColumn);
+    SqliteStatement st = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                                          .arg(columns, m_table,
+                                               parts.isEmpty() ? QStringLiteral("1") : parts.join(QStringLiteral(" AND ")),
+                                               m_keyColumn));
+    bindAll(st, binds);
+    QVector<QVector<QVariant>> rows;
+    const int blobColumn = int(m_datFields.size()) + 1;
+    while (st.step()) {
+        Row row = readFullRow(st);
+        for (int i = 0; i < m_blobFields.size(); ++i)
+            row.values[m_blobFields.at(i)] = st.columnValue(blobColumn + i);
+        rows.append(std::move(row.values));
+    }
+    return rows;
+}

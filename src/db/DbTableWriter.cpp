@@ -80,6 +80,17 @@ int DbTable::copyFieldsFrom(DbTable &source, bool skipAutoInc, bool skipEmpty)
     return assigned;
 }
 
+void DbTable::setStoredForm(int index, const QVariant &stored)
+{
+    checkOpen();
+    if (m_state != State::Edit && m_state != State::Insert)
+        fail(tr("Dataset not in edit or insert mode"));
+    if (index < 0 || index >= m_def.fields().size())
+        fail(tr("Field %1 cannot be modified").arg(index));
+    m_edit.values[index] = stored;
+    m_modifiedFields.insert(index);
+}
+
 void DbTable::cancel()
 {
     checkOpen();
@@ -423,17 +434,66 @@ int DbTable::deleteWhere(const TableFilter &filter)
             deleted = m_db.changes();
         },
         undo);
-    if (deleted > 0) {
-        m_blobCacheKey = -1;
-        const RowRef ref = current();
-        if (ref.valid()) {
-            const Row at = orderRow(ref);
-            invalidate(Pending::AtKey, &at);
-        } else {
-            invalidate(Pending::First);
-        }
-    }
+    repositionAfterDelete(deleted);
     return deleted;
+}
+
+int DbTable::deleteWhereIn(const QString &field, const QVector<qint64> &values, const TableFilter &extra)
+{
+    checkWritable();
+    if (m_state != State::Browse)
+        cancel();
+    const int fi = resolveField(field);
+    if (fi < 0 || fi >= m_def.fields().size() || m_def.field(fi).isBlob())
+        fail(tr("Field '%1' cannot select the rows to delete").arg(field));
+    if (values.isEmpty())
+        return 0;
+    // One statement shape for every chunk (the last one repeats its last value), so that
+    // the connection prepares it once.
+    constexpr int kChunk = 256;
+    QStringList parts {QStringLiteral("%1 IN (?%2)")
+                           .arg(TableDef::quoted(m_def.field(fi).name), QStringLiteral(", ?").repeated(kChunk - 1))};
+    QVariantList binds;
+    for (const TableFilter::Condition &c : extra.conditions())
+        appendCondition(c, parts, binds);
+    const QString where = parts.join(QStringLiteral(" AND "));
+    QStringList deletes;
+    for (int b : std::as_const(m_blobFields))
+        deletes << QStringLiteral("DELETE FROM blb.%1 WHERE \"RID\" IN (SELECT %2 FROM %3 WHERE %4)")
+                       .arg(TableDef::quoted(m_def.field(b).name), m_keyColumn, m_table, where);
+    deletes << QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where);
+    int deleted = 0;
+    const bool oneStatement = m_blobFields.isEmpty() && values.size() <= kChunk;
+    runInWriteTransaction(
+        [&]() {
+            for (qsizetype start = 0; start < values.size(); start += kChunk) {
+                for (const QString &sql : std::as_const(deletes)) {
+                    SqliteStatement st = m_db.prepare(sql);
+                    for (int i = 0; i < kChunk; ++i)
+                        st.bindInt(i + 1, values.at(qMin(start + i, values.size() - 1)));
+                    bindAll(st, binds, kChunk + 1);
+                    st.run();
+                }
+                deleted += m_db.changes();
+            }
+        },
+        oneStatement ? std::function<void()>([] {}) : nullptr);
+    repositionAfterDelete(deleted);
+    return deleted;
+}
+
+void DbTable::repositionAfterDelete(int deleted)
+{
+    if (deleted <= 0)
+        return;
+    m_blobCacheKey = -1;
+    const RowRef ref = current();
+    if (ref.valid()) {
+        const Row at = orderRow(ref);
+        invalidate(Pending::AtKey, &at);
+    } else {
+        invalidate(Pending::First);
+    }
 }
 
 void DbTable::emptyTable()

@@ -2,6 +2,8 @@
 
 #include "db/SqliteStatement.h"
 
+#include <QStringDecoder>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -25,13 +27,32 @@ void RowBlock::reserve(int rows)
             c.reals.reserve(rows);
             break;
         case Kind::Text:
-            c.texts.reserve(rows);
+            c.ends.reserve(rows);
             break;
         case Kind::Any:
             c.any.reserve(rows);
             break;
         }
     }
+}
+
+void RowBlock::Column::appendText(QStringView t)
+{
+    const qsizetype at = chars.size();
+    chars.resize(at + t.size());
+    std::copy(t.utf16(), t.utf16() + t.size(), chars.begin() + at);
+    ends.append(chars.size());
+}
+
+void RowBlock::Column::appendUtf8(const char *utf8, int bytes)
+{
+    // UTF-16 never needs more code units than UTF-8 has bytes.
+    const qsizetype at = chars.size();
+    chars.resize(at + bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QChar *end = decoder.appendToBuffer(reinterpret_cast<QChar *>(chars.data() + at), QByteArrayView(utf8, bytes));
+    chars.resize(end - reinterpret_cast<QChar *>(chars.data()));
+    ends.append(chars.size());
 }
 
 void RowBlock::Column::appendNull(bool null, int rowsBefore)
@@ -55,7 +76,7 @@ void RowBlock::toAny(Column &c)
     // A value of another type than the column's (written by another tool): keep them all
     // as variants from now on.
     QVector<QVariant> any;
-    const int n = int(c.kind == Kind::Integer ? c.ints.size() : c.kind == Kind::Real ? c.reals.size() : c.texts.size());
+    const int n = int(c.kind == Kind::Integer ? c.ints.size() : c.kind == Kind::Real ? c.reals.size() : c.ends.size());
     any.reserve(n + 1);
     for (int r = 0; r < n; ++r) {
         if (c.nullAt(r))
@@ -65,14 +86,15 @@ void RowBlock::toAny(Column &c)
         else if (c.kind == Kind::Real)
             any.append(QVariant(c.reals.at(r)));
         else
-            any.append(QVariant(c.texts.at(r)));
+            any.append(QVariant(c.text(r).toString()));
     }
     c.kind = Kind::Any;
     c.any = std::move(any);
     c.nulls.clear();
     c.ints.clear();
     c.reals.clear();
-    c.texts.clear();
+    c.chars.clear();
+    c.ends.clear();
 }
 
 void RowBlock::appendFrom(const SqliteStatement &st)
@@ -98,7 +120,11 @@ void RowBlock::appendFrom(const SqliteStatement &st)
             c.reals.append(null ? 0.0 : st.columnDouble(col));
             break;
         case Kind::Text:
-            c.texts.append(null ? QString() : st.columnText(col));
+            if (null)
+                c.ends.append(c.chars.size());
+            else
+                c.appendUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), col)),
+                             sqlite3_column_bytes(st.handle(), col));
             break;
         case Kind::Any:
             c.any.append(st.columnValue(col));
@@ -129,7 +155,7 @@ void RowBlock::appendRow(const RowBlock &from, int row)
             c.reals.append(f.reals.at(row));
             break;
         case Kind::Text:
-            c.texts.append(f.texts.at(row));
+            c.appendText(f.text(row));
             break;
         case Kind::Any:
             c.any.append(f.any.at(row));
@@ -152,7 +178,8 @@ void RowBlock::removeLast()
             c.reals.removeLast();
             break;
         case Kind::Text:
-            c.texts.removeLast();
+            c.chars.resize(c.ends.size() > 1 ? c.ends.at(c.ends.size() - 2) : 0);
+            c.ends.removeLast();
             break;
         case Kind::Any:
             c.any.removeLast();
@@ -168,7 +195,15 @@ void RowBlock::reverse()
         std::reverse(c.nulls.begin(), c.nulls.end());
         std::reverse(c.ints.begin(), c.ints.end());
         std::reverse(c.reals.begin(), c.reals.end());
-        std::reverse(c.texts.begin(), c.texts.end());
+        if (c.kind == Kind::Text) {
+            Column reversed;
+            reversed.chars.reserve(c.chars.size());
+            reversed.ends.reserve(c.ends.size());
+            for (qsizetype r = c.ends.size() - 1; r >= 0; --r)
+                reversed.appendText(c.text(int(r)));
+            c.chars = std::move(reversed.chars);
+            c.ends = std::move(reversed.ends);
+        }
         std::reverse(c.any.begin(), c.any.end());
     }
 }
@@ -186,7 +221,7 @@ QVariant RowBlock::value(int row, int column) const
     case Kind::Real:
         return QVariant(c.reals.at(row));
     default:
-        return QVariant(c.texts.at(row));
+        return QVariant(c.text(row).toString());
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 #include <QVector>
 
@@ -35,7 +36,7 @@ public:
     Kind kind(int column) const { return m_columns.at(column).kind; }
     // Direct reads for a column of that kind (the row's value must not be null).
     qint64 intAt(int row, int column) const { return m_columns.at(column).ints.at(row); }
-    const QString &textAt(int row, int column) const { return m_columns.at(column).texts.at(row); }
+    QStringView textAt(int row, int column) const { return m_columns.at(column).text(row); }
     // SQLite's order between the stored value and v (see compareStored).
     int compare(int row, int column, const QVariant &v, bool noCase) const;
 
@@ -44,11 +45,21 @@ private:
         Kind kind = Kind::Any;
         QVector<qint64> ints;
         QVector<double> reals;
-        QVector<QString> texts;
+        // Texts one after another in one buffer (no allocation per row); row r spans
+        // ends[r - 1] (0 for the first) to ends[r].
+        QVector<char16_t> chars;
+        QVector<qsizetype> ends;
         QVector<QVariant> any;
         QVector<quint8> nulls; // empty until the first null arrives
         bool nullAt(int row) const { return !nulls.isEmpty() && nulls.at(row); }
         void appendNull(bool null, int rowsBefore);
+        QStringView text(int row) const
+        {
+            const qsizetype start = row ? ends.at(row - 1) : 0;
+            return QStringView(chars.constData() + start, ends.at(row) - start);
+        }
+        void appendText(QStringView t);
+        void appendUtf8(const char *utf8, int bytes);
     };
     static void toAny(Column &c);
 

@@ -189,6 +189,28 @@ TEST_F(DbTableTest, DeleteWhereRemovesRowsAndTheirBlobs)
     EXPECT_THROW(items.deleteWhere(TableFilter()), DatabaseError);
 }
 
+TEST_F(DbTableTest, DeleteWhereInRemovesTheListedRowsAcrossChunksWithTheirBlobs)
+{
+    // More values than one statement takes, a value that matches no row, and a condition
+    // that spares some of the listed rows.
+    items.startTransaction();
+    for (int i = 1; i <= 700; ++i)
+        add(i % 2, QString::number(i), QVariant(), QByteArray(1, 'x'));
+    items.commit();
+    QVector<qint64> ids;
+    for (qint64 id = 1; id <= 601; ++id)
+        ids << id;
+    ids << 9999;
+    EXPECT_EQ(items.deleteWhereIn("ID", ids, TableFilter().equal("PID", 0)), 300);
+    EXPECT_EQ(items.recordCount(), 400);
+    EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM blb.DATA").toInt(), 400);
+    EXPECT_EQ(items.connection().scalar("SELECT min(ID) FROM main.Items WHERE PID = 0").toInt(), 602);
+    EXPECT_EQ(items.deleteWhereIn("PID", {1}), 350);
+    EXPECT_EQ(items.deleteWhereIn("PID", {}), 0);
+    EXPECT_EQ(walkNames().size(), 50);
+    EXPECT_THROW(items.deleteWhereIn("DATA", {1}), DatabaseError);
+}
+
 TEST_F(DbTableTest, RangeRestrictsToParentInIndexOrder)
 {
     add(2, "b1");

@@ -191,13 +191,44 @@ bool RecycleBin::RemoveDeletedBelow(int id, int level)
     walk(id, level);
     if (victims.isEmpty())
         return false;
+    // The victims' subtrees, level by level: what the delete cascade would take row by row.
+    QVector<qint64> doomed[NodeLevel::Count];
+    std::function<void(int, int)> collect = [&](int level, int nodeId) {
+        doomed[level].append(nodeId);
+        if (level < NodeLevel::Measurement)
+            for (int child : tree.children[level + 1].value(nodeId))
+                collect(level + 1, child);
+    };
+    for (const NodeRef &victim : std::as_const(victims))
+        collect(victim.level, victim.id);
     TableBatch batch({&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas, &m.tbPictureLinks, &m.tbAlarms,
                       &m.tbInfoLevel, &m.tbReportsData, &m.tbDeletedNodes},
                      m_ctx.observer);
-    for (const NodeRef &victim : std::as_const(victims))
-        purge(victim);
+    // Deepest rows first: a failure part-way leaves parents without some children, never
+    // children without their parent.
+    for (int level = NodeLevel::Measurement; level >= NodeLevel::Factory; --level)
+        purgeSet(level, doomed[level]);
     batch.commit();
+    for (const NodeRef &victim : std::as_const(victims))
+        m_ctx.notify().nodeRemoved(victim);
     return false;
+}
+
+void RecycleBin::purgeSet(int level, const QVector<qint64> &ids)
+{
+    if (ids.isEmpty())
+        return;
+    // The same rows TdmData's delete cascade removes for each row of a level table.
+    TdmData &m = m_ctx.module;
+    using DbColumns::PID;
+    const auto ofLevel = [level](const QString &field) { return TableFilter().equal(field, level); };
+    m.levelTable(level)->deleteWhereIn(DbColumns::ID, ids);
+    m.tbPictureLinks.deleteWhereIn(PID, ids, ofLevel(DbColumns::PictureLinks::PTYPE));
+    m.tbAlarms.deleteWhereIn(PID, ids, ofLevel(DbColumns::Alarms::PTYPE));
+    if (level == NodeLevel::Route || level == NodeLevel::Point)
+        m.tbInfoLevel.deleteWhereIn(PID, ids, ofLevel(DbColumns::InfoLevel::TYPE));
+    m.tbReportsData.deleteWhereIn(DbColumns::ReportsData::NODE_ID, ids, ofLevel(DbColumns::ReportsData::NODE_TYPE));
+    m.tbDeletedNodes.deleteWhereIn(ID, ids, ofLevel(TYPE));
 }
 
 void RecycleBin::reopenTables()

@@ -53,6 +53,8 @@ private:
     void addMark(const NodeRef &node);
     void removeMark(const NodeRef &node);
     void purge(const NodeRef &node);
+    // Removes the rows of one level and what hangs on them, by set, without row events.
+    void purgeSet(int level, const QVector<qint64> &ids);
     void restoreOne(const NodeRef &node);
     void reopenTables();
 

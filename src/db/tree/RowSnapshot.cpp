@@ -5,30 +5,51 @@
 RowSnapshot RowSnapshot::take(DbTable &table)
 {
     RowSnapshot s;
-    const TableDef &def = table.definition();
-    if (def.autoIncField() >= 0)
-        s.m_autoInc = def.field(def.autoIncField()).name;
-    for (int i = 0; i < def.fields().size(); ++i)
-        s.m_fields.append(qMakePair(def.field(i).name, table.field(i).value()));
+    s.m_def = table.definition();
+    s.m_values = table.storedRow();
     return s;
+}
+
+QVector<RowSnapshot> RowSnapshot::takeAll(DbTable &table, const TableFilter &filter)
+{
+    QVector<RowSnapshot> rows;
+    for (QVector<QVariant> &values : table.storedRows(filter)) {
+        RowSnapshot s;
+        s.m_def = table.definition();
+        s.m_values = std::move(values);
+        rows.append(std::move(s));
+    }
+    return rows;
 }
 
 QVariant RowSnapshot::value(const QString &field) const
 {
-    for (const auto &f : m_fields)
-        if (f.first.compare(field, Qt::CaseInsensitive) == 0)
-            return f.second;
-    return QVariant();
+    const int i = m_def.fieldIndex(field);
+    return i < 0 ? QVariant() : DbTable::shownForm(m_def.field(i), m_values.at(i));
+}
+
+int RowSnapshot::id() const
+{
+    const int i = m_def.autoIncField();
+    return i < 0 ? 0 : m_values.at(i).toInt();
 }
 
 void RowSnapshot::applyTo(DbTable &table, const QStringList &skip) const
 {
-    for (const auto &f : m_fields) {
-        if (f.second.isNull() || f.first == m_autoInc || skip.contains(f.first, Qt::CaseInsensitive))
+    const TableDef &to = table.definition();
+    for (int i = 0; i < m_values.size(); ++i) {
+        const QVariant &v = m_values.at(i);
+        const FieldDef &f = m_def.field(i);
+        if (v.isNull() || i == m_def.autoIncField() || skip.contains(f.name, Qt::CaseInsensitive))
             continue;
-        bool found = false;
-        DbField target = table.findField(f.first, &found);
-        if (found && !target.isCalculated())
-            target.setValue(f.second);
+        const int target = i < to.fields().size() && to.field(i).name == f.name ? i : to.fieldIndex(f.name);
+        if (target < 0)
+            continue;
+        // A field of the same kind takes the stored value as it is; another kind converts it.
+        const FieldDef &t = to.field(target);
+        if (t.type == f.type && t.size == f.size)
+            table.setStoredForm(target, v);
+        else
+            table.field(target).setValue(DbTable::shownForm(f, v));
     }
 }

@@ -14,6 +14,10 @@
 #include "meas/MeasurementDecoder.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -48,7 +52,67 @@ TreeRow postedRow(DbTable &t, int level)
     return r;
 }
 
+// The stored rows of parent's children (one read), by ID.
+QHash<int, RowSnapshot> childRows(TdmData &m, const NodeRef &parent)
+{
+    QHash<int, RowSnapshot> rows;
+    for (RowSnapshot &r :
+         RowSnapshot::takeAll(*m.levelTable(parent.level + 1), TableFilter().equal(PID, parent.id)))
+        rows.insert(r.value(ID).toInt(), std::move(r));
+    return rows;
+}
+
 } // namespace
+
+// The level tables' date events (their only listeners are the module's stamps of the
+// current time), held back while an operation writes its rows and applied by it with one
+// time for all of them: the rows of one copy carry the time of the copy, and asking for
+// the local time reads the time-zone file on every call.
+class SubtreeCopier::HeldStamps
+{
+public:
+    HeldStamps(TdmData &m, const HeldStamps *&active) : m_active(active), m_now(QDateTime::currentDateTime())
+    {
+        for (int level = NodeLevel::Factory; level <= NodeLevel::Measurement; ++level) {
+            DbTable *t = m.levelTable(level);
+            m_held[level] = {t, std::exchange(t->onNewRecord, nullptr), std::exchange(t->beforePost, nullptr)};
+        }
+        m_active = this;
+    }
+    ~HeldStamps()
+    {
+        m_active = nullptr;
+        for (Held &h : m_held) {
+            h.table->onNewRecord = std::move(h.onNewRecord);
+            h.table->beforePost = std::move(h.beforePost);
+        }
+    }
+    HeldStamps(const HeldStamps &) = delete;
+    HeldStamps &operator=(const HeldStamps &) = delete;
+
+    // What the held events write: into a new row before its fields are set, into every
+    // row just before its post.
+    void newRow(DbTable &t, int level) const
+    {
+        if (m_held[level].onNewRecord)
+            t.setValue(DbColumns::CREATION_DATE, m_now);
+    }
+    void beforePost(DbTable &t, int level) const
+    {
+        if (m_held[level].beforePost)
+            t.setValue(DbColumns::MODIFICATION_DATE, m_now);
+    }
+
+private:
+    struct Held {
+        DbTable *table = nullptr;
+        std::function<void(DbTable &)> onNewRecord;
+        std::function<void(DbTable &)> beforePost;
+    };
+    const HeldStamps *&m_active;
+    const QDateTime m_now;
+    Held m_held[NodeLevel::Measurement + 1];
+};
 
 bool SubtreeCopier::sameLevelUp(const NodeRef &node, const NodeRef &parent) const
 {
@@ -66,10 +130,17 @@ NodeRef SubtreeCopier::CopySubtree(const NodeRef &source, const NodeRef &targetP
                      m_ctx.observer);
     // Copying changes no deleted marks.
     reader.cacheMarks();
-    const NodeRef copy = copyNode(reader, source, targetParent, mode, true);
+    m_maskPoint = 0;
+    DbTable &t = *m.levelTable(source.level);
+    if (!TreeNodes::gotoRow(t, source.id))
+        return {};
+    NodeRef copy;
+    {
+        const HeldStamps stamps(m, m_stamps);
+        copy = copyNode(reader, RowSnapshot::take(t), source, targetParent, mode, nullptr, true);
+    }
     batch.commit();
     // The copy becomes part of the tree only now that every row of it is stored.
-    DbTable &t = *m.levelTable(source.level);
     if (copy.isValid() && TreeNodes::gotoRow(t, copy.id) && t.value(PID).toInt() == TdmData::UnfinishedCopyParent) {
         t.edit();
         t.setValue(PID, targetParent.id);
@@ -78,19 +149,22 @@ NodeRef SubtreeCopier::CopySubtree(const NodeRef &source, const NodeRef &targetP
     return copy;
 }
 
-NodeRef SubtreeCopier::copyNode(TreeReader &reader, const NodeRef &source, const NodeRef &targetParent, int &mode,
-                                bool top)
+NodeRef SubtreeCopier::copyNode(TreeReader &reader, const RowSnapshot &row, const NodeRef &source,
+                                const NodeRef &targetParent, int &mode, NewSiblings *newParent, bool top)
 {
     TdmData &m = m_ctx.module;
     DbTable &t = *m.levelTable(source.level);
-    if (!TreeNodes::gotoRow(t, source.id))
-        return {};
     const QString nameField = TreeNodes::nameField(source.level);
-    const RowSnapshot row = RowSnapshot::take(t);
     const QString name = row.value(nameField).toString();
+    const auto rowsNamed = [&](const QString &n) {
+        if (!newParent)
+            return reader.findByName(source.level, targetParent.id, n);
+        const auto it = newParent->constFind(n);
+        return it == newParent->constEnd() ? QVector<int>() : QVector<int> {*it};
+    };
 
     if (mode == Ask) {
-        if (!reader.findByName(source.level, targetParent.id, name).isEmpty()) {
+        if (!rowsNamed(name).isEmpty()) {
             const bool yes = m_ctx.prompt
                              && m_ctx.prompt->ask(UserPrompt::Kind::Confirmation,
                                                   tr("There is a node with a same name! Doyou want to replace it?"),
@@ -106,7 +180,7 @@ NodeRef SubtreeCopier::copyNode(TreeReader &reader, const NodeRef &source, const
     int replaceId = 0;
     const int maxLength = nodes.nameLength(source.level);
     for (int counter = 0;;) {
-        const QVector<int> same = reader.findByName(source.level, targetParent.id, chosen);
+        const QVector<int> same = rowsNamed(chosen);
         if (same.isEmpty())
             break;
         if (counter == 0 && mode == Replace) {
@@ -121,14 +195,18 @@ NodeRef SubtreeCopier::copyNode(TreeReader &reader, const NodeRef &source, const
         t.edit();
     } else {
         t.append();
+        m_stamps->newRow(t, source.level);
     }
     row.applyTo(t, {ID, PID, nameField});
     t.setValue(PID, top && !replaceId ? TdmData::UnfinishedCopyParent : targetParent.id);
     t.setValue(nameField, chosen);
+    m_stamps->beforePost(t, source.level);
     t.post();
     TreeRow shown = postedRow(t, source.level);
     shown.pid = targetParent.id;
     const NodeRef copy = shown.ref();
+    if (newParent && !newParent->contains(shown.name))
+        newParent->insert(shown.name, copy.id);
     if (replaceId) {
         TreeRow old;
         reader.read(copy, &old);
@@ -146,24 +224,39 @@ NodeRef SubtreeCopier::copyNode(TreeReader &reader, const NodeRef &source, const
     } catch (const OrvantaError &) {}
     if (source.level == NodeLevel::Measurement && !row.value(DbColumns::Measurements::IS_TEMPLATE).toBool()) {
         const int type = row.value(DbColumns::Measurements::TYPE).toInt();
-        TreeRow sourcePoint;
-        if ((type == MeasType::ThirdOctave || type == MeasType::Fft)
-            && reader.read(NodeRef(NodeLevel::Point, row.value(PID).toInt()), &sourcePoint) && sourcePoint.hasMasks) {
+        const int sourcePoint = row.value(PID).toInt();
+        if ((type == MeasType::ThirdOctave || type == MeasType::Fft) && pointHasMasks(reader, sourcePoint)) {
             try {
                 MeasurementRow meas;
                 meas.type = type;
                 meas.header = row.value(DbColumns::Measurements::HEADER).toByteArray();
                 meas.data = row.value(DbColumns::Measurements::DATA).toByteArray();
-                linkMasks(MaskLookup::MasksUsed(m, sourcePoint.id, MeasurementDecoder::decode(meas)), targetParent);
+                linkMasks(MaskLookup::MasksUsed(m, sourcePoint, MeasurementDecoder::decode(meas)), targetParent);
             } catch (const OrvantaError &) {}
         }
     }
 
-    if (source.level < NodeLevel::Measurement)
-        for (const TreeRow &child : reader.children(source))
-            if (m_ctx.scope.accepts(child))
-                copyNode(reader, child.ref(), copy, mode);
+    if (source.level < NodeLevel::Measurement) {
+        const QVector<TreeRow> children = reader.children(source);
+        const QHash<int, RowSnapshot> rows = childRows(m, source);
+        NewSiblings below;
+        for (const TreeRow &child : children) {
+            const auto it = rows.constFind(child.id);
+            if (it != rows.constEnd() && m_ctx.scope.accepts(child))
+                copyNode(reader, *it, child.ref(), copy, mode, replaceId ? nullptr : &below);
+        }
+    }
     return copy;
+}
+
+bool SubtreeCopier::pointHasMasks(TreeReader &reader, int pointId)
+{
+    if (pointId != m_maskPoint) {
+        TreeRow point;
+        m_maskPoint = pointId;
+        m_maskPointHasMasks = reader.read(NodeRef(NodeLevel::Point, pointId), &point) && point.hasMasks;
+    }
+    return m_maskPointHasMasks;
 }
 
 void SubtreeCopier::copyPictureLink(const NodeRef &source, const NodeRef &target)
@@ -280,8 +373,13 @@ NodeRef SubtreeCopier::MergeSubtree(TreeContext &source, const NodeRef &sourceNo
     TreeReader sourceReader(source.module);
     if (&source.module != &m_ctx.module)
         sourceReader.cacheMarks();
+    DbTable &sourceTable = *source.module.levelTable(sourceNode.level);
+    const HeldStamps stamps(m, m_stamps);
     for (const NodeRef &n : std::as_const(nodes)) {
-        const NodeRef merged = mergeNode(source, sourceReader, n, targetParent);
+        if (!TreeNodes::gotoRow(sourceTable, n.id))
+            continue;
+        const NodeRef merged =
+            mergeNode(source, sourceReader, RowSnapshot::take(sourceTable), n, targetParent, nullptr);
         if (n == sourceNode)
             result = merged;
     }
@@ -289,31 +387,35 @@ NodeRef SubtreeCopier::MergeSubtree(TreeContext &source, const NodeRef &sourceNo
     return result;
 }
 
-NodeRef SubtreeCopier::mergeNode(TreeContext &source, TreeReader &sourceReader, const NodeRef &node,
-                                 const NodeRef &targetParent)
+NodeRef SubtreeCopier::mergeNode(TreeContext &source, TreeReader &sourceReader, const RowSnapshot &row,
+                                 const NodeRef &node, const NodeRef &targetParent, NewSiblings *newParent)
 {
-    DbTable &from = *source.module.levelTable(node.level);
-    if (!TreeNodes::gotoRow(from, node.id))
-        return {};
     const QString nameField = TreeNodes::nameField(node.level);
-    const RowSnapshot row = RowSnapshot::take(from);
     TreeReader reader(m_ctx.module);
     DbTable &to = *m_ctx.module.levelTable(node.level);
     // Names are compared as this database stores them.
     const QString name = TreeNodes(m_ctx).storedName(node.level, row.value(nameField).toString());
-    const QVector<int> same = reader.findByName(node.level, targetParent.id, name);
+    QVector<int> same;
+    if (!newParent)
+        same = reader.findByName(node.level, targetParent.id, name);
+    else if (const auto it = newParent->constFind(name); it != newParent->constEnd())
+        same = {*it};
     if (!same.isEmpty()) {
         TreeNodes::gotoRow(to, same.first());
         to.edit();
     } else {
         to.append();
+        m_stamps->newRow(to, node.level);
     }
     row.applyTo(to, {ID, PID});
     if (node.level > NodeLevel::Factory)
         to.setValue(PID, targetParent.id);
+    m_stamps->beforePost(to, node.level);
     to.post();
     TreeRow shown = postedRow(to, node.level);
     const NodeRef target = shown.ref();
+    if (newParent && same.isEmpty())
+        newParent->insert(to.value(nameField).toString(), target.id);
     if (!same.isEmpty()) {
         TreeRow old;
         reader.read(target, &old);
@@ -329,9 +431,15 @@ NodeRef SubtreeCopier::mergeNode(TreeContext &source, TreeReader &sourceReader, 
         if (shown.deleted && !sourceReader.isMarkedDeleted(node))
             RecycleBin(m_ctx).SetDeletedMark(target, false);
     }
-    if (node.level < NodeLevel::Measurement)
-        for (const TreeRow &child : sourceReader.children(node))
-            if (source.scope.accepts(child))
-                mergeNode(source, sourceReader, child.ref(), target);
+    if (node.level < NodeLevel::Measurement) {
+        const QVector<TreeRow> children = sourceReader.children(node);
+        const QHash<int, RowSnapshot> rows = childRows(source.module, node);
+        NewSiblings below;
+        for (const TreeRow &child : children) {
+            const auto it = rows.constFind(child.id);
+            if (it != rows.constEnd() && source.scope.accepts(child))
+                mergeNode(source, sourceReader, *it, child.ref(), target, same.isEmpty() ? &below : nullptr);
+        }
+    }
     return target;
 }

@@ -3,10 +3,12 @@
 #include "db/tree/NodeRef.h"
 #include "db/tree/TreeContext.h"
 
+#include <QHash>
 #include <QString>
-
-class TreeReader;
 #include <QVector>
+
+class RowSnapshot;
+class TreeReader;
 
 // Copying and moving subtrees inside one database and merging a subtree of another
 // database into this one. The operations do nothing (and return an invalid reference or
@@ -41,14 +43,27 @@ public:
     NodeRef MergeSubtree(TreeContext &source, const NodeRef &sourceNode, bool siblings, const NodeRef &targetParent);
 
 private:
-    // top: the row is the copy's top row, stored below TdmData::UnfinishedCopyParent until
-    // CopySubtree gives it its parent.
-    NodeRef copyNode(TreeReader &reader, const NodeRef &source, const NodeRef &targetParent, int &mode,
-                     bool top = false);
+    // The names of the rows written below a parent that this operation made: nothing
+    // else is below it, so its names need no query. Name -> the first such row's ID.
+    using NewSiblings = QHash<QString, int>;
+
+    // row: the source's stored row. newParent: set when targetParent was made by this
+    // copy. top: the row is the copy's top row, stored below
+    // TdmData::UnfinishedCopyParent until CopySubtree gives it its parent.
+    NodeRef copyNode(TreeReader &reader, const RowSnapshot &row, const NodeRef &source, const NodeRef &targetParent,
+                     int &mode, NewSiblings *newParent, bool top = false);
     void copyPictureLink(const NodeRef &source, const NodeRef &target);
     void linkMasks(const QVector<int> &masks, const NodeRef &targetPoint);
-    NodeRef mergeNode(TreeContext &source, TreeReader &sourceReader, const NodeRef &node, const NodeRef &targetParent);
+    bool pointHasMasks(TreeReader &reader, int pointId);
+    NodeRef mergeNode(TreeContext &source, TreeReader &sourceReader, const RowSnapshot &row, const NodeRef &node,
+                      const NodeRef &targetParent, NewSiblings *newParent);
     bool sameLevelUp(const NodeRef &node, const NodeRef &parent) const;
 
+    class HeldStamps;
+
     TreeContext &m_ctx;
+    const HeldStamps *m_stamps = nullptr; // while an operation writes its rows
+    // The last source point asked for its masks (a point's measurements come in a row).
+    int m_maskPoint = 0;
+    bool m_maskPointHasMasks = false;
 };

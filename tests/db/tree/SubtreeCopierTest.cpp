@@ -83,6 +83,24 @@ TEST_F(CopyTest, OneAnswerHoldsForTheWholeSubtree)
     EXPECT_EQ(childNames(existing), (QStringList {"M1", "M2"})); // M1 replaced, not doubled
 }
 
+TEST_F(CopyTest, NamesakesAmongTheCopiedChildrenMeetUnderTheNewCopy)
+{
+    // The copy's new point holds only what the copy wrote: its second "M" meets the first.
+    const NodeRef route2 = add(NodeRef(1, 1), "Route 2");
+    const NodeRef source = add(route2, "Pump");
+    add(source, "M");
+    add(source, "M");
+    const struct {
+        int mode;
+        QStringList names;
+    } cases[] = {{SubtreeCopier::Rename, {"M", "M1"}}, {SubtreeCopier::Replace, {"M"}}};
+    for (const auto &c : cases) {
+        const NodeRef target = add(NodeRef(1, 1), QString("Target %1").arg(c.mode));
+        const NodeRef copy = copier.CopySubtree(source, target, c.mode);
+        EXPECT_EQ(childNames(copy), c.names) << "mode " << c.mode;
+    }
+}
+
 TEST_F(CopyTest, ACopyCarriesFieldsBlobsPictureLinkAndTemplateFlag)
 {
     const NodeRef m = add(4, point.id, "T", 4, true);
@@ -245,6 +263,39 @@ TEST_F(MergeTest, MergingWritesOverNamesakesAndAppendsTheRest)
                             "updated 3:1 'APoint'", "updated 4:1 'M1'", "added 4:3 under 3:1 'M2'"}));
     // Picture links, alarm markers and report data stay behind.
     EXPECT_EQ(rows(other.tbPictureLinks) + rows(other.tbAlarms) + rows(other.tbReportsData), 0);
+}
+
+TEST_F(MergeTest, NamesakesAmongTheMergedChildrenMeetUnderANewTarget)
+{
+    add(point, "M");
+    add(point, "M");
+    into.MergeSubtree(ctx, NodeRef(0, 1), false, NodeRef());
+    EXPECT_EQ(rows(other.tbMeas), 1); // the second written over the first
+}
+
+TEST_F(MergeTest, CopiedAndMergedRowsAreStampedLikeRowsWrittenByHand)
+{
+    // A source row without a creation date and with an old modification date: the new
+    // rows get the current time for both, as a row appended by hand would.
+    const NodeRef m = add(point, "M");
+    const auto stamp = std::exchange(module.tbMeas.beforePost, nullptr);
+    module.tbMeas.locate("ID", m.id);
+    module.tbMeas.edit();
+    module.tbMeas.setValue("CREATION_DATE", QVariant());
+    module.tbMeas.setValue("MODIFICATION_DATE", QDateTime(QDate(2020, 5, 6), QTime(7, 8, 9)));
+    module.tbMeas.post();
+    module.tbMeas.beforePost = stamp;
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const NodeRef route2 = add(NodeRef(1, 1), "Route 2");
+    const NodeRef copy = copier.CopySubtree(point, route2, SubtreeCopier::Rename);
+    into.MergeSubtree(ctx, NodeRef(0, 1), false, NodeRef());
+    DbTable *tables[] = {&module.tbMeas, &other.tbMeas};
+    const int ids[] = {TreeReader(module).children(copy).first().id, 1};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(tables[i]->locate("ID", ids[i])) << i;
+        EXPECT_GE(tables[i]->value("CREATION_DATE").toDateTime(), before) << i;
+        EXPECT_GE(tables[i]->value("MODIFICATION_DATE").toDateTime(), before) << i;
+    }
 }
 
 TEST_F(MergeTest, ALiveSourceBringsItsTargetBackButAMarkedOneDoesNot)
