@@ -224,10 +224,10 @@ QVector<QVector<QVariant>> DbTable::storedRows(const TableFilter &filter)
     for (int fi : std::as_const(m_blobFields))
         columns += QStringLiteral(", (SELECT \"V\" FROM blb.%1 WHERE \"RID\" = %2.%3)")
                        .arg(TableDef::quoted(m_def.field(fi).name), m_table, m_keyColumn);
-    SqliteStatement st = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-                                          .arg(columns, m_table,
-                                               parts.isEmpty() ? QStringLiteral("1") : parts.join(QStringLiteral(" AND ")),
-                                               m_keyColumn));
+    SqliteStatement st = m_db.prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+            .arg(columns, m_table, parts.isEmpty() ? QStringLiteral("1") : parts.join(QStringLiteral(" AND ")),
+                 m_keyColumn));
     bindAll(st, binds);
     QVector<QVector<QVariant>> rows;
     const int blobColumn = int(m_datFields.size()) + 1;
