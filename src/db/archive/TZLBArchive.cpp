@@ -53,7 +53,6 @@ QString cannotWrite(const QString &file)
     return QCoreApplication::translate("TZLBArchive", "Unable to write file (%1)").arg(file);
 }
 
-
 void writeAll(QIODevice &out, const char *data, qint64 size, const QString &name)
 {
     if (out.write(data, size) != size)
@@ -561,8 +560,7 @@ void TZLBArchive::addFiles(const QStringList &files)
                     file);
             const QString key = (e.FilePath + e.FileName).toLower();
             if (keys.contains(key) && OnErrorLogged)
-                OnErrorLogged(
-                    QCoreApplication::translate("TZLBArchive", "%1 already exists in the archive").arg(file));
+                OnErrorLogged(QCoreApplication::translate("TZLBArchive", "%1 already exists in the archive").arg(file));
             source->in.setFileName(fi.absoluteFilePath());
             if (fi.isDir() || !source->in.open(QIODevice::ReadOnly)) {
                 if (OnErrorLogged)
@@ -836,9 +834,8 @@ void TZLBArchive::extractOne(int index, const Target &target)
     ReplacingFile out(target.file);
     if (!out.open())
         throw FileError(cannotOpen(target.file), target.file);
-    const quint32 crc =
-        inflateEntry(index, &out.device(), QCoreApplication::translate("TZLBArchive", "Extracting %1").arg(e.FileName),
-                     CheckCRC);
+    const quint32 crc = inflateEntry(
+        index, &out.device(), QCoreApplication::translate("TZLBArchive", "Extracting %1").arg(e.FileName), CheckCRC);
     if (CheckCRC && crc != e.CRC32)
         throw FormatError(corrupt(index), m_fileName);
     if (!out.commit())

@@ -56,8 +56,7 @@ TreeRow postedRow(DbTable &t, int level)
 QHash<int, RowSnapshot> childRows(TdmData &m, const NodeRef &parent)
 {
     QHash<int, RowSnapshot> rows;
-    for (RowSnapshot &r :
-         RowSnapshot::takeAll(*m.levelTable(parent.level + 1), TableFilter().equal(PID, parent.id)))
+    for (RowSnapshot &r : RowSnapshot::takeAll(*m.levelTable(parent.level + 1), TableFilter().equal(PID, parent.id)))
         rows.insert(r.value(ID).toInt(), std::move(r));
     return rows;
 }

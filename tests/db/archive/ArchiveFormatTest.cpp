@@ -21,14 +21,9 @@ TEST_F(ArchiveFormatTest, WrittenArchiveReadsBackWithReferenceReader)
     // The compressor reads the next file while it finishes one, also one it gives up on
     // (noise of several pieces, stored) before a file of several pieces.
     const QByteArray big = text(60000);
-    const QByteArray files[] = {text(10),
-                                noise(5000),
-                                QByteArray(),
-                                big,
-                                big.left(512 * 1024),
-                                big.left(512 * 1024 + 1),
-                                noise(1300 * 1024),
-                                big.right(1100 * 1024)};
+    const QByteArray files[] = {
+        text(10),           noise(5000),           QByteArray(), big, big.left(512 * 1024), big.left(512 * 1024 + 1),
+        noise(1300 * 1024), big.right(1100 * 1024)};
     for (const Case &c : cases) {
         const QString name = path(QStringLiteral("out%1_%2.z").arg(c.level).arg(c.threads));
         QStringList list;

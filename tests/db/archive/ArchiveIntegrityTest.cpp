@@ -111,7 +111,8 @@ TEST_F(ArchiveIntegrityTest, DamagedEntriesAreReportedByIndex)
          QStringLiteral("File (0) is corrupt"), 0},
         {"damaged zlib header", [&](QByteArray &b) { b[qsizetype(u32(b, at(0, 520)))] ^= char(0x01); },
          QStringLiteral("File (0) is corrupt"), 0},
-        {"zlib header asking for a dictionary", [&](QByteArray &b) {
+        {"zlib header asking for a dictionary",
+         [&](QByteArray &b) {
              const qsizetype p = qsizetype(u32(b, at(0, 520)));
              unsigned flags = (quint8(b[p + 1]) | 0x20) & ~0x1fu;
              flags += 31 - (quint8(b[p]) << 8 | flags) % 31;
