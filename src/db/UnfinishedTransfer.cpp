@@ -1,5 +1,6 @@
 #include "db/UnfinishedTransfer.h"
 
+#include "base/HomeFolder.h"
 #include "base/Log.h"
 #include "base/OrvantaError.h"
 #include "db/TdmData.h"
@@ -17,11 +18,6 @@ namespace UnfinishedTransfer {
 
 namespace {
 
-QString slashed(const QString &folder)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
 bool processRuns(qint64 pid)
 {
     if (pid <= 0)
@@ -33,7 +29,10 @@ bool processRuns(qint64 pid)
 
 } // namespace
 
-QString markFile(const QString &folder) { return slashed(folder) + QStringLiteral("Transfer.unfinished"); }
+QString markFile(const QString &folder)
+{
+    return HomeFolder::withSlash(folder) + QStringLiteral("Transfer.unfinished");
+}
 
 void begin(const QString &folder, const QString &backup)
 {
