@@ -26,7 +26,10 @@
 #include <QHash>
 #include <QMutex>
 
+#include <cerrno>
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -721,6 +724,23 @@ QString TdmData::UniqueSiblingFolder(const QString &folder, const QString &suffi
     return candidate + QLatin1Char('/');
 }
 
+QString TdmData::CreateUniqueSiblingFolder(const QString &folder, const QString &suffix)
+{
+    const QString first = UniqueSiblingFolder(folder, suffix);
+    QString base = first;
+    base.chop(1);
+    QDir().mkpath(QFileInfo(base).absolutePath());
+    QString candidate = base;
+    for (int n = 1; n < 100000; ++n) {
+        if (::mkdir(QFile::encodeName(candidate).constData(), 0777) == 0)
+            return candidate + QLatin1Char('/');
+        if (errno != EEXIST)
+            return QString();
+        candidate = base + QString::number(n);
+    }
+    return QString();
+}
+
 QString TdmData::templateArchiveName(int languageIndex)
 {
     return languageIndex == 2 ? QStringLiteral("OrvantaDataEn.z") : QStringLiteral("OrvantaDataRu.z");
@@ -893,7 +913,12 @@ bool TdmData::UpgradeDatabase(const QString &folder, int role)
                     "sure to upgrade it?")
                      .arg(dir, version, DbSchema::currentVersion())))
         return false;
-    const QString scratch = UniqueSiblingFolder(QDir::tempPath() + QStringLiteral("/orvanta"), QStringLiteral("tmp"));
+    const QString scratch =
+        CreateUniqueSiblingFolder(QDir::tempPath() + QStringLiteral("/orvanta"), QStringLiteral("tmp"));
+    if (scratch.isEmpty()) {
+        showError(tr("Unable to create folder [%1]").arg(QDir::tempPath()));
+        return false;
+    }
     const QString backup = UniqueSiblingFolder(dir, QStringLiteral("old"));
 
     if (confirm(tr("Do you want to backup the database before it will be uprgrading?"))) {
@@ -912,7 +937,6 @@ bool TdmData::UpgradeDatabase(const QString &folder, int role)
         CopyDatabaseFiles(dir, chosen, tr("Making database backup..."), version);
     }
 
-    removeFolder(scratch);
     if (!CreateFromTemplate(scratch, settings().ActiveLanguage, true)) {
         removeFolder(scratch);
         return false;

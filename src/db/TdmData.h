@@ -135,6 +135,10 @@ public:
     static void WriteConfig(const QString &folder, const QString &version, int crc, int state, int type);
     void ImportReferenceTable(const QString &source, const QString &target, ReferenceTables which);
     static QString UniqueSiblingFolder(const QString &folder, const QString &suffix);
+    // Like UniqueSiblingFolder, but the folder is created here, atomically: two processes
+    // asking at once (in the shared temporary folder) never get the same one. Empty when
+    // no folder can be created.
+    static QString CreateUniqueSiblingFolder(const QString &folder, const QString &suffix);
     // The template archive's file name for a language index.
     static QString templateArchiveName(int languageIndex);
 

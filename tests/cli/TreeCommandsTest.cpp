@@ -96,6 +96,9 @@ TEST(TreeCommands, TransferCopiesTheDemoIntoAnEmptyFolder)
     EXPECT_TRUE(twice.contains(QStringLiteral("North plant\n"))) << twice.toStdString();
     EXPECT_TRUE(twice.contains(QStringLiteral("North plant_1\n"))) << twice.toStdString();
     EXPECT_EQ(cli({QStringLiteral("transfer"), source, source, QStringLiteral("--yes")}).exitCode, 1);
+    // The destination's backups served their transfers and are gone.
+    EXPECT_EQ(QDir(home.path() + QStringLiteral("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 // A transfer killed at any moment leaves the destination either as it was or complete: the
@@ -141,6 +144,7 @@ TEST(TreeCommands, TransferKilledLeavesTheDestinationAsBeforeOrComplete)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ORVANTA_HOME"), home.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("TMPDIR"), home.path() + QStringLiteral("tmp"));
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(ORVANTA_BIN_DIR "/orvanta-cli"),
                 {QStringLiteral("transfer"), source, target, QStringLiteral("--rename"), QStringLiteral("--yes")});

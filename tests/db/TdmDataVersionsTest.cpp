@@ -322,6 +322,24 @@ TEST_F(VersionsTest, UniqueSiblingFolder)
     EXPECT_EQ(TdmData::UniqueSiblingFolder(base, "old"), base + ".old2/");
 }
 
+// Every call gets a folder of its own, already made, also when the shared temporary folder
+// is asked by two processes at once; a parent that cannot be made gives an empty name.
+TEST_F(VersionsTest, CreateUniqueSiblingFolderReservesTheFolder)
+{
+    const QString base = home.path() + "tmp/trbackup2/";
+    QStringList made;
+    for (int i = 0; i < 3; ++i)
+        made << TdmData::CreateUniqueSiblingFolder(base, "b");
+    EXPECT_EQ(made, QStringList({home.path() + "tmp/trbackup2.b/", home.path() + "tmp/trbackup2.b1/",
+                                 home.path() + "tmp/trbackup2.b2/"}));
+    for (const QString &f : made)
+        EXPECT_TRUE(QFileInfo(f).isDir()) << f.toStdString();
+    QFile blocker(home.path() + "file");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(TdmData::CreateUniqueSiblingFolder(home.path() + "file/x", "b"), QString());
+}
+
 TEST_F(VersionsTest, CopyDatabaseFilesNeedsATarget)
 {
     DbSchema::createDatabase(data, "3.6");

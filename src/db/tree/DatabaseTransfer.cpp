@@ -447,10 +447,13 @@ Result transfer(const QString &source, const QString &destination, const Transfe
     // whose process is killed, puts the backup back (see UnfinishedTransfer).
     QString backup;
     {
-        backup = TdmData::UniqueSiblingFolder(QDir::tempPath() + QStringLiteral("/trbackup2/"), QStringLiteral("b"));
+        // Created here: transfers running at once never share a backup folder.
+        backup =
+            TdmData::CreateUniqueSiblingFolder(QDir::tempPath() + QStringLiteral("/trbackup2/"), QStringLiteral("b"));
         bool ok = false;
         try {
-            ok = to.CopyDatabaseFiles(destination, backup, tr("Backing up DB files"), stateOf(destination).version);
+            ok = !backup.isEmpty()
+                 && to.CopyDatabaseFiles(destination, backup, tr("Backing up DB files"), stateOf(destination).version);
         } catch (const OrvantaError &) {
             ok = false;
         }
@@ -481,6 +484,10 @@ Result transfer(const QString &source, const QString &destination, const Transfe
         from.CloseTables();
         to.CloseTables();
         UnfinishedTransfer::end(destination);
+        // The backup served the transfer only; a copy of the database per transfer would
+        // pile up in the temporary folder.
+        if (!backup.isEmpty())
+            QDir(backup).removeRecursively();
         r.outcome = Outcome::Done;
         r.message = tr("Data transfer is successfuly finished.");
         prompt.ask(UserPrompt::Kind::Information, r.message, UserPrompt::Ok);
@@ -503,8 +510,10 @@ Result transfer(const QString &source, const QString &destination, const Transfe
         }
         r.restored = ok;
         // A backup that could not be put back now is tried again at the next opening.
-        if (ok)
+        if (ok) {
             UnfinishedTransfer::end(destination);
+            QDir(backup).removeRecursively();
+        }
         if (!ok)
             r.message += QStringLiteral("\r\n") + tr("The backup of the destination is kept in %1.").arg(backup);
     }
