@@ -4,6 +4,7 @@
 #include "base/Language.h"
 #include "base/Log.h"
 #include "base/OrvantaError.h"
+#include "base/SavedFile.h"
 #include "base/Settings.h"
 #include "base/ui/ErrorReport.h"
 #include "base/ui/MessageBox.h"
@@ -1425,7 +1426,7 @@ void MainWindow::restoreWindowState()
     QList<double> sensitivities;
     for (const QString &v : s.value(QStringLiteral("MainForm/sensitivities")).toStringList())
         sensitivities << v.toDouble();
-    m_dataPanel->setupEditor()->setSensitivityHistory(sensitivities);
+    m_dataPanel->setSensitivityHistory(sensitivities);
     s.endGroup();
 }
 
@@ -1433,13 +1434,14 @@ void MainWindow::saveWindowState()
 {
     QSettings s(QStringLiteral("Talvir"), QStringLiteral("Orvanta"));
     s.beginGroup(kRegistryGroup);
-    s.setValue(QStringLiteral("MainForm/geometry"), saveGeometry());
-    s.setValue(QStringLiteral("MainForm/state"), saveState());
-    s.setValue(QStringLiteral("MainForm/splitter"), m_mainSplitter->saveState());
+    // An unchanged window leaves the file as it is (no rewrite and sync at every exit).
+    setSettingIfChanged(s, QStringLiteral("MainForm/geometry"), saveGeometry());
+    setSettingIfChanged(s, QStringLiteral("MainForm/state"), saveState());
+    setSettingIfChanged(s, QStringLiteral("MainForm/splitter"), m_mainSplitter->saveState());
     QStringList sensitivities;
-    for (double v : m_dataPanel->setupEditor()->sensitivityHistory())
+    for (double v : m_dataPanel->sensitivityHistory())
         sensitivities << QString::number(v, 'g', 10);
-    s.setValue(QStringLiteral("MainForm/sensitivities"), sensitivities);
+    setSettingIfChanged(s, QStringLiteral("MainForm/sensitivities"), sensitivities);
     s.endGroup();
 }
 

@@ -1,5 +1,7 @@
 #include "base/SavedFile.h"
 
+#include <QSettings>
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -15,4 +17,16 @@ bool saveFileIfChanged(const QString &path, const QByteArray &content, QString *
         return false;
     }
     return true;
+}
+
+void setSettingIfChanged(QSettings &settings, const QString &key, const QVariant &value)
+{
+    if (settings.contains(key)) {
+        const QVariant stored = settings.value(key);
+        // A list of one or no text comes back as a text or as nothing.
+        if (value.typeId() == QMetaType::QStringList ? stored.toStringList() == value.toStringList()
+                                                     : stored == value)
+            return;
+    }
+    settings.setValue(key, value);
 }

@@ -126,12 +126,10 @@ DataPanel::DataPanel(QWidget *parent) : QWidget(parent)
         m_chartRemark->setObjectName(QStringLiteral("lblChartRemark"));
         v->addWidget(m_chartRemark);
     }
-    // Parameters page: the set-up editor of a template and its data remark.
+    // Parameters page: the set-up editor of a template (made at its first use) and its data
+    // remark.
     {
         auto *v = new QVBoxLayout(m_pages->widget(ParametersPage));
-        m_setup = new SetupEditor(m_pages->widget(ParametersPage));
-        m_setup->setBearingChooser([this](TdmData &module) { return LinearMaskList::chooseBearing(this, module, 0); });
-        v->addWidget(m_setup, 1);
         m_setupRemark = new QLabel(m_pages->widget(ParametersPage));
         m_setupRemark->setObjectName(QStringLiteral("lblParametersRemark"));
         v->addWidget(m_setupRemark);
@@ -167,6 +165,35 @@ DataPanel::DataPanel(QWidget *parent) : QWidget(parent)
     });
     retranslateUi();
     clear();
+}
+
+SetupEditor *DataPanel::setupEditor()
+{
+    if (!m_setup) {
+        QWidget *page = m_pages->widget(ParametersPage);
+        m_setup = new SetupEditor(page);
+        m_setup->setBearingChooser([this](TdmData &module) { return LinearMaskList::chooseBearing(this, module, 0); });
+        if (m_pendingSensitivities)
+            m_setup->setSensitivityHistory(*m_pendingSensitivities);
+        m_pendingSensitivities.reset();
+        static_cast<QVBoxLayout *>(page->layout())->insertWidget(0, m_setup, 1);
+    }
+    return m_setup;
+}
+
+void DataPanel::setSensitivityHistory(const QList<double> &values)
+{
+    if (m_setup)
+        m_setup->setSensitivityHistory(values);
+    else
+        m_pendingSensitivities = values;
+}
+
+QList<double> DataPanel::sensitivityHistory()
+{
+    if (m_setup || !m_pendingSensitivities)
+        return setupEditor()->sensitivityHistory();
+    return *m_pendingSensitivities;
 }
 
 void DataPanel::createDataPage(QWidget *page)
@@ -230,7 +257,8 @@ void DataPanel::retranslateUi()
     m_properties->retranslateUi();
     m_chart->retranslateUi();
     m_filter->retranslateUi();
-    m_setup->retranslateUi();
+    if (m_setup)
+        m_setup->retranslateUi();
 }
 
 void DataPanel::setPath(const QString &path) { m_activePath->setText(path); }
@@ -305,7 +333,8 @@ void DataPanel::clearShown(bool redrawChart)
     m_dataTypeLabel->setText(noData());
     m_dataRemark->clear();
     m_chartRemark->clear();
-    m_setup->clear();
+    if (m_setup)
+        m_setup->clear();
     m_setupRemark->clear();
     m_chart->clearChart(redrawChart);
     m_chart->setTag(0);
@@ -386,7 +415,7 @@ void DataPanel::showNode(TreeContext &ctx, int role, const NodeRef &ref, const Q
         m_masksTab->setPoint(&ctx.module, ref.level == NodeLevel::Point ? ref.id : pointOfShown());
 
     if (ref.level == NodeLevel::Measurement) {
-        m_setup->fill(ctx, m_data);
+        setupEditor()->fill(ctx, m_data);
         if (m_data.measurement)
             m_setupRemark->setText(m_data.measurement->dataRemark.left(40));
         if (!m_shownTemplate) {
@@ -537,7 +566,7 @@ void DataPanel::evaluateMaskAlarm()
 void DataPanel::pageChanged()
 {
     // Every page change stores the set-up of a template shown.
-    if (m_shownTemplate && sameDatabase())
+    if (m_shownTemplate && sameDatabase() && m_setup)
         m_setup->store(false);
     if (m_pages->currentIndex() == DataPage && m_data.measurement && !m_shownTemplate && !m_tableFilled)
         fillValueTable();

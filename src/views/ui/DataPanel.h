@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class AttributeGrid;
 class AttributeList;
@@ -62,8 +63,12 @@ public:
     MeasurementTableModel *valueModel() const { return m_valueModel; }
     MeasurementTableModel *summaryModel() const { return m_summaryModel; }
     QTableView *summaryGrid() const { return m_summaryGrid; }
-    // The set-up editor of the Parameters page.
-    SetupEditor *setupEditor() const { return m_setup; }
+    // The set-up editor of the Parameters page, made at its first use (it is the panel's
+    // largest part and a start shows no measurement).
+    SetupEditor *setupEditor();
+    // The probe sensitivities offered as previous values; kept here until the editor exists.
+    void setSensitivityHistory(const QList<double> &values);
+    QList<double> sensitivityHistory();
     MasksTab *masksTab() const { return m_masksTab; }
     // The picture of the Picture page.
     NodePicturePage *picturePage() const { return m_picture; }
@@ -160,6 +165,7 @@ private:
     NodePropertiesFrame *m_properties = nullptr;
     AttributeGrid *m_attributes = nullptr;
     SetupEditor *m_setup = nullptr;
+    std::optional<QList<double>> m_pendingSensitivities;
     MasksTab *m_masksTab = nullptr;
     QLabel *m_setupRemark = nullptr;
 

@@ -189,6 +189,35 @@ private Q_SLOTS:
         QCOMPARE(form.dataSide()->setupEditor()->sensitivityHistory(), (QList<double> {7, 0.5}));
     }
 
+    // The window's state is written at exit only when it changed: no rewrite and sync of
+    // the settings file by every start and close.
+    void unchangedWindowStateLeavesTheFileAlone()
+    {
+        const OwnQtSettings qtSettings;
+        {
+            MainWindow form;
+        }
+        const QString file = QSettings(QStringLiteral("Talvir"), QStringLiteral("Orvanta")).fileName();
+        const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+        const auto modified = [&file] { return QFileInfo(file).fileTime(QFileDevice::FileModificationTime); };
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        {
+            MainWindow form;
+        }
+        QCOMPARE(modified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+        {
+            MainWindow form;
+            form.dataSide()->setupEditor()->setSensitivityHistory({3});
+        }
+        QVERIFY(modified() > old);
+        MainWindow form;
+        QCOMPARE(form.dataSide()->setupEditor()->sensitivityHistory(), QList<double> {3});
+    }
+
     void languageSwitchRetranslatesAndStores()
     {
         MainWindow form;
