@@ -24,8 +24,7 @@ void setSettingIfChanged(QSettings &settings, const QString &key, const QVariant
     if (settings.contains(key)) {
         const QVariant stored = settings.value(key);
         // A list of one or no text comes back as a text or as nothing.
-        if (value.typeId() == QMetaType::QStringList ? stored.toStringList() == value.toStringList()
-                                                     : stored == value)
+        if (value.typeId() == QMetaType::QStringList ? stored.toStringList() == value.toStringList() : stored == value)
             return;
     }
     settings.setValue(key, value);
