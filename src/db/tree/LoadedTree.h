@@ -43,3 +43,4 @@ struct LoadedTree {
 private:
     mutable QHash<NodeRef, int> m_index;
 };
+Q_DECLARE_TYPEINFO(LoadedTree::Node, Q_RELOCATABLE_TYPE);

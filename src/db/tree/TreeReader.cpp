@@ -250,8 +250,15 @@ QVector<TreeRow> TreeReader::allRows(int level)
 {
     DbTable &t = levelTable(level);
     // ID order is the order of the row keys: a plain scan, no index.
-    SqliteStatement st = prepare(t, 10, "SELECT $C FROM $T ORDER BY \"ID\"", columns(level));
     QVector<TreeRow> rows;
+    {
+        // Counting walks the table's pages without reading its rows; growing a list of
+        // tens of thousands of rows step by step costs more.
+        SqliteStatement count = prepare(t, 11, "SELECT count(*) FROM $T");
+        if (count.step())
+            rows.reserve(qsizetype(count.columnInt(0)));
+    }
+    SqliteStatement st = prepare(t, 10, "SELECT $C FROM $T ORDER BY \"ID\"", columns(level));
     while (st.step()) {
         rows.append(TreeRow());
         fill(rows.last(), level, st);

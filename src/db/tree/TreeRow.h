@@ -22,3 +22,5 @@ struct TreeRow {
     // The state image of the tree: 0 for levels 0..2, 8 for a point with masks, else ALARM.
     int stateImage() const { return level < 3 ? 0 : (level == 3 && hasMasks ? 8 : alarm); }
 };
+// Lists of rows (a large database's tree has tens of thousands) grow by moving memory.
+Q_DECLARE_TYPEINFO(TreeRow, Q_RELOCATABLE_TYPE);
