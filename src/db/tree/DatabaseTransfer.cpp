@@ -82,13 +82,18 @@ DatabaseTransfer::DatabaseTransfer(TdmData &source, TdmData &destination, const 
     : m_source(source), m_destination(destination), m_options(options), m_progress(progress)
 {}
 
+void DatabaseTransfer::stopWhenCancelled() const
+{
+    if (m_progress && m_progress->isCancelled())
+        throw OperationCancelled();
+}
+
 void DatabaseTransfer::step()
 {
     if (!m_progress)
         return;
     m_progress->step();
-    if (m_progress->isCancelled())
-        throw OperationCancelled();
+    stopWhenCancelled();
 }
 
 bool DatabaseTransfer::takesPart(const NodeRef &node) const
@@ -162,8 +167,7 @@ void DatabaseTransfer::run()
 
 void DatabaseTransfer::copyNode(const RowSnapshot &row, const NodeRef &node, int destinationParent, Names &siblings)
 {
-    if (m_progress && m_progress->isCancelled())
-        throw OperationCancelled();
+    stopWhenCancelled();
     if (!takesPart(node)) {
         step();
         return;
@@ -231,7 +235,15 @@ void DatabaseTransfer::copyNode(const RowSnapshot &row, const NodeRef &node, int
         copyAttachedRows(node, target);
         copyDeletedMark(node, target);
     }
-    if (level < NodeLevel::Measurement) {
+    if (level + 1 == NodeLevel::Measurement && !m_options.levels[NodeLevel::Measurement]) {
+        // The point's measurements stay behind: they are counted, not read.
+        DbTable &measurements = m_source.tbMeas;
+        TreeNodes::showAllRows(measurements);
+        for (int n = measurements.count(TableFilter().equal(PID, node.id)); n > 0; --n) {
+            stopWhenCancelled();
+            step();
+        }
+    } else if (level < NodeLevel::Measurement) {
         Names below = written ? Names() : namesBelow(m_destination, level + 1, target);
         for (const RowSnapshot &child : RowSnapshot::takeChildren(m_source, node))
             copyNode(child, NodeRef(level + 1, child.id()), target, below);

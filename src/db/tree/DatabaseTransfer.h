@@ -56,6 +56,7 @@ private:
     void copyReportSettings(const NodeRef &from, int to);
     void copyAlarmMarker(const NodeRef &from, int to);
     void copyPictures(const NodeRef &from, int to);
+    void stopWhenCancelled() const;
     void step();
 
     TdmData &m_source;

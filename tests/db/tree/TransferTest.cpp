@@ -156,14 +156,17 @@ TEST_F(TransferTest, OnlyMeasurementsCreateTheirMissingParentsAndSharedMasksKeep
     EXPECT_EQ(copied.linkedMasks(points.first().id).first().name, QStringLiteral("6205"));
     EXPECT_EQ(rows(destination.tbMasks), rows(module.tbMasks));
 
-    // Without the measurements' level the points come, their measurements stay behind.
+    // Without the measurements' level the points come, their measurements stay behind
+    // (a progress step each all the same: six nodes and the mask).
     TdmData other;
     open(other, home.path() + QStringLiteral("Other/"));
     TransferOptions noMeasurements;
     noMeasurements.levels = {true, true, true, true, false};
-    DatabaseTransfer(module, other, noMeasurements).run();
+    NullProgress progress;
+    DatabaseTransfer(module, other, noMeasurements, &progress).run();
     EXPECT_TRUE(treeOf(other).contains(QStringLiteral("APlant/AShop/ARoute/APoint")));
     EXPECT_EQ(rows(other.tbMeas), 0);
+    EXPECT_EQ(progress.position(), 7);
 }
 
 TEST_F(TransferTest, FolderChecksAndARestoreAfterStop)
