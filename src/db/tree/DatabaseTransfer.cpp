@@ -4,8 +4,11 @@
 #include "base/ProgressReporter.h"
 #include "base/UserPrompt.h"
 #include "db/DbColumns.h"
+#include "db/SqliteStatement.h"
 #include "db/TdmData.h"
 #include "db/UnfinishedTransfer.h"
+#include "db/tree/HeldStamps.h"
+#include "db/tree/RowSnapshot.h"
 #include "db/tree/TableBatch.h"
 #include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
@@ -34,11 +37,42 @@ QString suffixed(const QString &base, int n, int maxLength)
     return base.left(qMax(0, maxLength - int(suffix.size()))) + suffix;
 }
 
+// name, or when names has it, name with the first free suffix.
+QString freeName(const QHash<QString, int> &names, const QString &name, int maxLength)
+{
+    QString candidate = name;
+    for (int n = 1; names.contains(candidate); ++n)
+        candidate = suffixed(name, n, maxLength);
+    return candidate;
+}
+
 // Positions t on the first row with the given values (the table unfiltered); false when none.
 bool locateRow(DbTable &t, const QStringList &fields, const QVariantList &values)
 {
     TreeNodes::showAllRows(t);
     return t.locate(fields, values);
+}
+
+// The nodes that have rows in t, a table attached to nodes by an ID and a level column.
+QSet<NodeRef> nodesIn(DbTable &t, const QString &idColumn, const QString &levelColumn)
+{
+    SqliteStatement st = t.connection().prepare(
+        QStringLiteral("SELECT DISTINCT %1, %2 FROM %3")
+            .arg(TableDef::quoted(idColumn), TableDef::quoted(levelColumn), TreeReader::sqlTable(t)));
+    QSet<NodeRef> nodes;
+    while (st.step())
+        nodes.insert(NodeRef(int(st.columnInt(1)), int(st.columnInt(0))));
+    return nodes;
+}
+
+// The destination's names below parent (plants: every plant) with the lowest ID of each.
+QHash<QString, int> namesBelow(TdmData &destination, int level, int parentId)
+{
+    QHash<QString, int> names;
+    const QHash<QString, QVector<int>> ids = TreeReader(destination).idsByName(level, parentId);
+    for (auto it = ids.cbegin(); it != ids.cend(); ++it)
+        names.insert(it.key(), it.value().first());
+    return names;
 }
 
 } // namespace
@@ -48,13 +82,18 @@ DatabaseTransfer::DatabaseTransfer(TdmData &source, TdmData &destination, const 
     : m_source(source), m_destination(destination), m_options(options), m_progress(progress)
 {}
 
+void DatabaseTransfer::stopWhenCancelled() const
+{
+    if (m_progress && m_progress->isCancelled())
+        throw OperationCancelled();
+}
+
 void DatabaseTransfer::step()
 {
     if (!m_progress)
         return;
     m_progress->step();
-    if (m_progress->isCancelled())
-        throw OperationCancelled();
+    stopWhenCancelled();
 }
 
 bool DatabaseTransfer::takesPart(const NodeRef &node) const
@@ -89,11 +128,26 @@ void DatabaseTransfer::run()
         m_progress->setMaximum(total);
         m_progress->setPosition(0);
     }
+    // What is attached to the source's nodes, read once: most nodes have none of it.
+    if (m_options.reportSettings)
+        m_withReportSettings =
+            nodesIn(s.tbReportsData, DbColumns::ReportsData::NODE_ID, DbColumns::ReportsData::NODE_TYPE);
+    if (m_options.semaphores)
+        m_withAlarmMarker = nodesIn(s.tbAlarms, DbColumns::Alarms::PID, DbColumns::Alarms::PTYPE);
+    if (m_options.pictures)
+        m_withPicture = nodesIn(s.tbPictureLinks, DbColumns::PictureLinks::PID, DbColumns::PictureLinks::PTYPE);
+    if (m_options.masksUsed)
+        m_pointsWithMasks = reader.pointsWithMasks();
+    m_destinationMarks = TreeReader(d).deletedNodes();
     TableBatch batch({&d.tbFactory, &d.tbWorkShop, &d.tbRoute, &d.tbLocation, &d.tbMeas, &d.tbDeletedNodes, &d.tbMasks,
                       &d.tbMaskLinks, &d.tbReportsData, &d.tbAlarms, &d.tbPictures, &d.tbPictureLinks},
                      nullptr);
-    for (const TreeRow &plant : reader.children(NodeRef()))
-        copyNode(reader, plant.ref(), 0);
+    {
+        const HeldStamps stamps(d, m_stamps);
+        Names plants = namesBelow(d, NodeLevel::Factory, 0);
+        for (const RowSnapshot &plant : RowSnapshot::takeChildren(s, NodeRef()))
+            copyNode(plant, NodeRef(NodeLevel::Factory, plant.id()), 0, plants);
+    }
     if (m_options.masksUnused) {
         if (m_progress)
             m_progress->setText(tr("Mask transfer"));
@@ -111,33 +165,18 @@ void DatabaseTransfer::run()
     batch.commit();
 }
 
-QString DatabaseTransfer::freeName(int level, int parentId, const QString &name, int maxLength)
+void DatabaseTransfer::copyNode(const RowSnapshot &row, const NodeRef &node, int destinationParent, Names &siblings)
 {
-    TreeReader reader(m_destination);
-    QString candidate = name;
-    for (int n = 1; !reader.findByName(level, parentId, candidate).isEmpty(); ++n)
-        candidate = suffixed(name, n, maxLength);
-    return candidate;
-}
-
-void DatabaseTransfer::copyNode(TreeReader &reader, const NodeRef &node, int destinationParent)
-{
-    if (m_progress && m_progress->isCancelled())
-        throw OperationCancelled();
+    stopWhenCancelled();
     if (!takesPart(node)) {
         step();
         return;
     }
     const int level = node.level;
-    DbTable &from = *m_source.levelTable(level);
     DbTable &to = *m_destination.levelTable(level);
-    if (!TreeNodes::gotoRow(from, node.id)) {
-        step();
-        return;
-    }
     const QString nameField = TreeNodes::nameField(level);
     const int maxLength = nameLength(to, nameField);
-    const QString name = from.value(nameField).toString().left(maxLength);
+    const QString name = row.value(nameField).toString().left(maxLength);
     const bool selected = m_options.levels[level];
     if (level == NodeLevel::Measurement && !selected) {
         // Measurements are not among the levels copied: nothing below a point moves.
@@ -149,14 +188,12 @@ void DatabaseTransfer::copyNode(TreeReader &reader, const NodeRef &node, int des
         deeper = deeper || m_options.levels[l];
 
     // Name lookup under the destination parent.
-    TreeReader destination(m_destination);
-    const QVector<int> found = destination.findByName(level, destinationParent, name);
     const bool measurement = level == NodeLevel::Measurement;
     const bool renames = measurement ? !(m_options.replace && selected) : (m_renameNodes && selected);
     QString chosen = name;
-    int existing = found.isEmpty() ? 0 : found.first();
+    int existing = siblings.value(name);
     if (renames && existing) {
-        chosen = freeName(level, destinationParent, name, maxLength);
+        chosen = freeName(siblings, name, maxLength);
         existing = 0;
     }
 
@@ -171,46 +208,81 @@ void DatabaseTransfer::copyNode(TreeReader &reader, const NodeRef &node, int des
             return;
         }
     }
+    bool written = false; // a new row: nothing is below it yet
     if (!target) {
         if (existing && (m_options.replace || !selected)) {
             TreeNodes::gotoRow(to, existing);
             to.edit();
         } else {
             to.append();
+            m_stamps->newRow(to, level);
+            written = true;
         }
-        to.copyFieldsFrom(from, true, false);
+        // Every field as the source has it, empty ones included.
+        row.applyTo(to, {}, RowSnapshot::EmptyFields::Cleared);
         if (level > NodeLevel::Factory)
             to.setValue(PID, destinationParent);
         to.setValue(nameField, chosen);
+        m_stamps->beforePost(to, level);
         to.post();
         target = to.value(ID).toInt();
-        ++m_nodes;
-        const NodeRef copied(level, target);
-        if (m_options.reportSettings)
-            copyReportSettings(node, target);
-        if (m_options.semaphores)
-            copyAlarmMarker(node, target);
-        if (m_options.pictures)
-            copyPictures(node, target);
-        if (level == NodeLevel::Point && m_options.masksUsed)
-            copyMasksOf(node.id, target);
-        // The deleted state follows the source node.
-        DbTable &bin = m_destination.tbDeletedNodes;
-        const bool marked =
-            locateRow(bin, {DbColumns::DeletedNodes::ID, DbColumns::DeletedNodes::TYPE}, {target, level});
-        if (m_markedDeleted.contains(node) && !marked) {
-            bin.append();
-            bin.setValue(DbColumns::DeletedNodes::ID, target);
-            bin.setValue(DbColumns::DeletedNodes::TYPE, level);
-            bin.post();
-        } else if (!m_markedDeleted.contains(node) && marked) {
-            bin.remove();
+        if (written) {
+            const QString stored = to.value(nameField).toString();
+            if (!siblings.contains(stored))
+                siblings.insert(stored, target);
         }
+        ++m_nodes;
+        copyAttachedRows(node, target);
+        copyDeletedMark(node, target);
     }
-    if (level < NodeLevel::Measurement)
-        for (const TreeRow &child : reader.children(node))
-            copyNode(reader, child.ref(), target);
+    if (level + 1 == NodeLevel::Measurement && !m_options.levels[NodeLevel::Measurement]) {
+        // The point's measurements stay behind: they are counted, not read.
+        DbTable &measurements = m_source.tbMeas;
+        TreeNodes::showAllRows(measurements);
+        for (int n = measurements.count(TableFilter().equal(PID, node.id)); n > 0; --n) {
+            stopWhenCancelled();
+            step();
+        }
+    } else if (level < NodeLevel::Measurement) {
+        Names below = written ? Names() : namesBelow(m_destination, level + 1, target);
+        for (const RowSnapshot &child : RowSnapshot::takeChildren(m_source, node))
+            copyNode(child, NodeRef(level + 1, child.id()), target, below);
+    }
     step();
+}
+
+void DatabaseTransfer::copyAttachedRows(const NodeRef &from, int to)
+{
+    if (m_withReportSettings.contains(from))
+        copyReportSettings(from, to);
+    if (m_withAlarmMarker.contains(from))
+        copyAlarmMarker(from, to);
+    if (m_withPicture.contains(from))
+        copyPictures(from, to);
+    if (from.level == NodeLevel::Point && m_pointsWithMasks.contains(from.id))
+        copyMasksOf(from.id, to);
+}
+
+void DatabaseTransfer::copyDeletedMark(const NodeRef &from, int to)
+{
+    // The deleted state follows the source node.
+    const NodeRef copied(from.level, to);
+    const bool deleted = m_markedDeleted.contains(from);
+    if (deleted == m_destinationMarks.contains(copied))
+        return;
+    DbTable &bin = m_destination.tbDeletedNodes;
+    namespace B = DbColumns::DeletedNodes;
+    if (deleted) {
+        bin.append();
+        bin.setValue(B::ID, to);
+        bin.setValue(B::TYPE, from.level);
+        bin.post();
+        m_destinationMarks.insert(copied);
+    } else {
+        if (locateRow(bin, {B::ID, B::TYPE}, {to, from.level}))
+            bin.remove();
+        m_destinationMarks.remove(copied);
+    }
 }
 
 int DatabaseTransfer::copyMask(int sourceMask)

@@ -8,9 +8,10 @@
 
 #include <array>
 
+class HeldStamps;
 class ProgressReporter;
+class RowSnapshot;
 class TdmData;
-class TreeReader;
 class UserPrompt;
 
 // What a transfer copies ("Data transfer" window and `orvanta-cli transfer`).
@@ -26,7 +27,8 @@ struct TransferOptions {
 
 // Copies the plant tree of one open database into another, merging nodes by name, with
 // the masks, report settings, alarm markers and pictures of the copied nodes. One progress
-// step per node; a cancelled progress stops between nodes with OperationCancelled.
+// step per node; a cancelled progress stops between nodes with OperationCancelled. The
+// rows written carry the time of the transfer as their modification date.
 class DatabaseTransfer
 {
 public:
@@ -39,14 +41,22 @@ public:
     int picturesCopied() const { return int(m_pictureIds.size()); }
 
 private:
+    // The names of the destination's rows below one parent: name -> the lowest ID of that
+    // name. Read once per parent that existed before, and kept up to date as the transfer
+    // writes below it.
+    using Names = QHash<QString, int>;
+
     bool takesPart(const NodeRef &node) const;
-    void copyNode(TreeReader &reader, const NodeRef &node, int destinationParent);
-    QString freeName(int level, int parentId, const QString &name, int maxLength);
+    // row: the source's stored row of node; siblings: the names below destinationParent.
+    void copyNode(const RowSnapshot &row, const NodeRef &node, int destinationParent, Names &siblings);
+    void copyAttachedRows(const NodeRef &from, int to);
+    void copyDeletedMark(const NodeRef &from, int to);
     void copyMasksOf(int sourcePoint, int destinationPoint);
     int copyMask(int sourceMask);
     void copyReportSettings(const NodeRef &from, int to);
     void copyAlarmMarker(const NodeRef &from, int to);
     void copyPictures(const NodeRef &from, int to);
+    void stopWhenCancelled() const;
     void step();
 
     TdmData &m_source;
@@ -54,10 +64,16 @@ private:
     TransferOptions m_options;
     ProgressReporter *m_progress;
     bool m_renameNodes = false;
-    QSet<NodeRef> m_markedDeleted; // the source's recycle bin
-    QSet<int> m_deletedLists[5];   // deleted nodes and their ancestors, per level
-    QHash<int, int> m_maskIds;     // source mask -> destination mask
-    QHash<int, int> m_pictureIds;  // source picture -> destination picture
+    const HeldStamps *m_stamps = nullptr; // while the nodes are written
+    QSet<NodeRef> m_markedDeleted;        // the source's recycle bin
+    QSet<int> m_deletedLists[5];          // deleted nodes and their ancestors, per level
+    QSet<NodeRef> m_destinationMarks;     // the destination's recycle bin, kept up to date
+    // The source's nodes that have report settings, an alarm marker, a picture link, and
+    // its points with masks: the others need no look-up (read for the options that are on).
+    QSet<NodeRef> m_withReportSettings, m_withAlarmMarker, m_withPicture;
+    QSet<int> m_pointsWithMasks;
+    QHash<int, int> m_maskIds;    // source mask -> destination mask
+    QHash<int, int> m_pictureIds; // source picture -> destination picture
     int m_nodes = 0;
 };
 

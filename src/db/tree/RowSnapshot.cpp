@@ -1,6 +1,8 @@
 #include "db/tree/RowSnapshot.h"
 
+#include "db/DbColumns.h"
 #include "db/DbTable.h"
+#include "db/TdmData.h"
 
 RowSnapshot RowSnapshot::take(DbTable &table)
 {
@@ -22,6 +24,14 @@ QVector<RowSnapshot> RowSnapshot::takeAll(DbTable &table, const TableFilter &fil
     return rows;
 }
 
+QVector<RowSnapshot> RowSnapshot::takeChildren(TdmData &module, const NodeRef &parent)
+{
+    if (!parent.isValid())
+        return takeAll(module.tbFactory, TableFilter());
+    DbTable *t = module.levelTable(parent.level + 1);
+    return t ? takeAll(*t, TableFilter().equal(DbColumns::PID, parent.id)) : QVector<RowSnapshot>();
+}
+
 QVariant RowSnapshot::value(const QString &field) const
 {
     const int i = m_def.fieldIndex(field);
@@ -34,13 +44,14 @@ int RowSnapshot::id() const
     return i < 0 ? 0 : m_values.at(i).toInt();
 }
 
-void RowSnapshot::applyTo(DbTable &table, const QStringList &skip) const
+void RowSnapshot::applyTo(DbTable &table, const QStringList &skip, EmptyFields empty) const
 {
     const TableDef &to = table.definition();
     for (int i = 0; i < m_values.size(); ++i) {
         const QVariant &v = m_values.at(i);
         const FieldDef &f = m_def.field(i);
-        if (v.isNull() || i == m_def.autoIncField() || skip.contains(f.name, Qt::CaseInsensitive))
+        if ((v.isNull() && empty == EmptyFields::Kept) || i == m_def.autoIncField()
+            || skip.contains(f.name, Qt::CaseInsensitive))
             continue;
         const int target = i < to.fields().size() && to.field(i).name == f.name ? i : to.fieldIndex(f.name);
         if (target < 0)

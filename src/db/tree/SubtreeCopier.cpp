@@ -5,6 +5,7 @@
 #include "db/DbColumns.h"
 #include "db/SqliteStatement.h"
 #include "db/TdmData.h"
+#include "db/tree/HeldStamps.h"
 #include "db/tree/MaskLookup.h"
 #include "db/tree/RecycleBin.h"
 #include "db/tree/RowSnapshot.h"
@@ -14,9 +15,6 @@
 #include "meas/MeasurementDecoder.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
-
-#include <functional>
 #include <utility>
 
 namespace {
@@ -56,62 +54,12 @@ TreeRow postedRow(DbTable &t, int level)
 QHash<int, RowSnapshot> childRows(TdmData &m, const NodeRef &parent)
 {
     QHash<int, RowSnapshot> rows;
-    for (RowSnapshot &r : RowSnapshot::takeAll(*m.levelTable(parent.level + 1), TableFilter().equal(PID, parent.id)))
-        rows.insert(r.value(ID).toInt(), std::move(r));
+    for (RowSnapshot &r : RowSnapshot::takeChildren(m, parent))
+        rows.insert(r.id(), std::move(r));
     return rows;
 }
 
 } // namespace
-
-// The level tables' date events (their only listeners are the module's stamps of the
-// current time), held back while an operation writes its rows and applied by it with one
-// time for all of them: the rows of one copy carry the time of the copy, and asking for
-// the local time reads the time-zone file on every call.
-class SubtreeCopier::HeldStamps
-{
-public:
-    HeldStamps(TdmData &m, const HeldStamps *&active) : m_active(active), m_now(QDateTime::currentDateTime())
-    {
-        for (int level = NodeLevel::Factory; level <= NodeLevel::Measurement; ++level) {
-            DbTable *t = m.levelTable(level);
-            m_held[level] = {t, std::exchange(t->onNewRecord, nullptr), std::exchange(t->beforePost, nullptr)};
-        }
-        m_active = this;
-    }
-    ~HeldStamps()
-    {
-        m_active = nullptr;
-        for (Held &h : m_held) {
-            h.table->onNewRecord = std::move(h.onNewRecord);
-            h.table->beforePost = std::move(h.beforePost);
-        }
-    }
-    HeldStamps(const HeldStamps &) = delete;
-    HeldStamps &operator=(const HeldStamps &) = delete;
-
-    // What the held events write: into a new row before its fields are set, into every
-    // row just before its post.
-    void newRow(DbTable &t, int level) const
-    {
-        if (m_held[level].onNewRecord)
-            t.setValue(DbColumns::CREATION_DATE, m_now);
-    }
-    void beforePost(DbTable &t, int level) const
-    {
-        if (m_held[level].beforePost)
-            t.setValue(DbColumns::MODIFICATION_DATE, m_now);
-    }
-
-private:
-    struct Held {
-        DbTable *table = nullptr;
-        std::function<void(DbTable &)> onNewRecord;
-        std::function<void(DbTable &)> beforePost;
-    };
-    const HeldStamps *&m_active;
-    const QDateTime m_now;
-    Held m_held[NodeLevel::Measurement + 1];
-};
 
 bool SubtreeCopier::sameLevelUp(const NodeRef &node, const NodeRef &parent) const
 {

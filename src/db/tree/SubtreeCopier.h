@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVector>
 
+class HeldStamps;
 class RowSnapshot;
 class TreeReader;
 
@@ -58,8 +59,6 @@ private:
     NodeRef mergeNode(TreeContext &source, TreeReader &sourceReader, const RowSnapshot &row, const NodeRef &node,
                       const NodeRef &targetParent, NewSiblings *newParent);
     bool sameLevelUp(const NodeRef &node, const NodeRef &parent) const;
-
-    class HeldStamps;
 
     TreeContext &m_ctx;
     const HeldStamps *m_stamps = nullptr; // while an operation writes its rows

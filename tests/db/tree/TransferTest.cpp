@@ -49,6 +49,38 @@ protected:
         return out;
     }
 
+    // Every row of t as "FIELD=value|...", sorted, the fields in skip left out: two
+    // databases compare table by table.
+    static QStringList dump(DbTable &t, const QStringList &skip)
+    {
+        QStringList out;
+        const TableDef &def = t.definition();
+        for (const QVector<QVariant> &row : t.storedRows(TableFilter())) {
+            QStringList fields;
+            for (int i = 0; i < row.size(); ++i) {
+                const QVariant &v = row.at(i);
+                if (skip.contains(def.field(i).name, Qt::CaseInsensitive))
+                    continue;
+                const QString text = v.isNull() ? QStringLiteral("null")
+                                     : v.typeId() == QMetaType::QByteArray
+                                         ? QString::fromLatin1(v.toByteArray().toHex())
+                                         : v.toString();
+                fields << def.field(i).name + QLatin1Char('=') + text;
+            }
+            out << fields.join(QLatin1Char('|'));
+        }
+        out.sort();
+        return out;
+    }
+
+    static void setField(DbTable &t, int id, const QString &field, const QVariant &value)
+    {
+        ASSERT_TRUE(t.locate(QStringLiteral("ID"), id));
+        t.edit();
+        t.setValue(field, value);
+        t.post();
+    }
+
     QString destinationFolder;
     TdmData destination;
 };
@@ -124,14 +156,17 @@ TEST_F(TransferTest, OnlyMeasurementsCreateTheirMissingParentsAndSharedMasksKeep
     EXPECT_EQ(copied.linkedMasks(points.first().id).first().name, QStringLiteral("6205"));
     EXPECT_EQ(rows(destination.tbMasks), rows(module.tbMasks));
 
-    // Without the measurements' level the points come, their measurements stay behind.
+    // Without the measurements' level the points come, their measurements stay behind
+    // (a progress step each all the same: six nodes and the mask).
     TdmData other;
     open(other, home.path() + QStringLiteral("Other/"));
     TransferOptions noMeasurements;
     noMeasurements.levels = {true, true, true, true, false};
-    DatabaseTransfer(module, other, noMeasurements).run();
+    NullProgress progress;
+    DatabaseTransfer(module, other, noMeasurements, &progress).run();
     EXPECT_TRUE(treeOf(other).contains(QStringLiteral("APlant/AShop/ARoute/APoint")));
     EXPECT_EQ(rows(other.tbMeas), 0);
+    EXPECT_EQ(progress.position(), 7);
 }
 
 TEST_F(TransferTest, FolderChecksAndARestoreAfterStop)
@@ -182,6 +217,108 @@ TEST_F(TransferTest, FolderChecksAndARestoreAfterStop)
     const auto after = snapshot(destinationFolder);
     EXPECT_EQ(after.keys(), before.keys());
     EXPECT_TRUE(after == before);
+}
+
+// Copied rows carry every field as the source holds it (an empty one stays empty), their
+// picture, alarm marker, report settings and deleted mark; a second transfer with replace
+// writes the same rows over the first one's, clearing what the source leaves empty.
+TEST_F(TransferTest, RowsArriveWithEveryFieldAndAReplaceWritesThemOver)
+{
+    const NodeRef point = chain(QStringLiteral("A"));
+    const NodeRef m1 = add(point, QStringLiteral("M1"));
+    const NodeRef m2 = add(point, QStringLiteral("M2"));
+    setField(module.tbLocation, point.id, QStringLiteral("REMARK"), QStringLiteral("point remark"));
+    setField(module.tbLocation, point.id, QStringLiteral("TACHO"), 12.5);
+    setField(module.tbMeas, m1.id, QStringLiteral("CREATION_DATE"), QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7)));
+    setField(module.tbMeas, m1.id, QStringLiteral("REMARK"), QStringLiteral("first"));
+    setField(module.tbMeas, m2.id, QStringLiteral("CREATION_DATE"), QVariant());
+    module.tbPictures.append();
+    module.tbPictures.setValue("ID", 7);
+    module.tbPictures.setValue("NAME", QStringLiteral("pump.jpg"));
+    module.tbPictures.setBlob("DATA", QByteArray("picture"));
+    module.tbPictures.post();
+    attach(module, point, 7);
+    attach(module, m1, 7);
+    module.tbReportsData.append();
+    module.tbReportsData.setValue("REP_ID", QStringLiteral("R2"));
+    module.tbReportsData.setValue("NODE_TYPE", 4);
+    module.tbReportsData.setValue("NODE_ID", m1.id);
+    module.tbReportsData.setBlob("NODE_DATA", QByteArray("settings"));
+    module.tbReportsData.post();
+    RecycleBin(ctx).SetDeletedMark(m2, true);
+
+    const QStringList stamp {QStringLiteral("MODIFICATION_DATE")}, key {QStringLiteral("ID")};
+    const auto expectLikeTheSource = [&](const char *when) {
+        for (int level = 0; level < 5; ++level)
+            EXPECT_EQ(dump(*destination.levelTable(level), stamp), dump(*module.levelTable(level), stamp))
+                << when << " level " << level;
+        EXPECT_EQ(dump(destination.tbPictures, key), dump(module.tbPictures, key)) << when;
+        EXPECT_EQ(dump(destination.tbPictureLinks, key), dump(module.tbPictureLinks, key)) << when;
+        EXPECT_EQ(dump(destination.tbAlarms, key), dump(module.tbAlarms, key)) << when;
+        EXPECT_EQ(dump(destination.tbReportsData, {}), dump(module.tbReportsData, {})) << when;
+        EXPECT_EQ(dump(destination.tbDeletedNodes, {}), dump(module.tbDeletedNodes, {})) << when;
+    };
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    DatabaseTransfer(module, destination, TransferOptions()).run();
+    expectLikeTheSource("first");
+    ASSERT_TRUE(destination.tbMeas.locate(QStringLiteral("ID"), m2.id));
+    EXPECT_GE(destination.tbMeas.value("MODIFICATION_DATE").toDateTime(), before);
+
+    // The destination changed since: a field the source leaves empty, a deleted mark on a
+    // live node and none on a marked one.
+    setField(destination.tbMeas, m1.id, QStringLiteral("DATA_REMARK"), QStringLiteral("stale"));
+    setField(destination.tbLocation, point.id, QStringLiteral("REMARK"), QStringLiteral("stale"));
+    TreeContext destinationContext(destination);
+    RecycleBin(destinationContext).SetDeletedMark(point, true);
+    RecycleBin(destinationContext).SetDeletedMark(m2, false);
+    DatabaseTransfer(module, destination, TransferOptions()).run();
+    expectLikeTheSource("again");
+}
+
+// Namesakes among the source's nodes and in the destination, by the options for nodes of
+// the same name: transferred once into an empty destination and once more.
+TEST_F(TransferTest, NamesakesMergeAreReplacedOrRenamedByTheOptions)
+{
+    const NodeRef point = chain(QStringLiteral("A"));
+    add(point, QStringLiteral("M"));
+    add(point, QStringLiteral("M"));
+    add(add(0, 0, QStringLiteral("APlant")), QStringLiteral("Second shop"));
+    const QStringList once {"APlant", "APlant/AShop", "APlant/AShop/ARoute", "APlant/AShop/ARoute/APoint"};
+    const QString measurements = QStringLiteral("APlant/AShop/ARoute/APoint/");
+    struct Case {
+        const char *what;
+        bool replace, rename;
+        QStringList first, second;
+    } cases[] = {
+        {"replace", true, false, once + QStringList {measurements + "M", "APlant/Second shop"},
+         once + QStringList {measurements + "M", "APlant/Second shop"}},
+        {"merge", false, false, once + QStringList {measurements + "M", measurements + "M_1", "APlant/Second shop"},
+         once
+             + QStringList {measurements + "M", measurements + "M_1", measurements + "M_2", measurements + "M_3",
+                            "APlant/Second shop"}},
+        {"rename", false, true,
+         once + QStringList {measurements + "M", measurements + "M_1", "APlant_1", "APlant_1/Second shop"},
+         once
+             + QStringList {measurements + "M", measurements + "M_1", "APlant_1", "APlant_1/Second shop", "APlant_2",
+                            "APlant_2/AShop", "APlant_2/AShop/ARoute", "APlant_2/AShop/ARoute/APoint",
+                            "APlant_2/AShop/ARoute/APoint/M", "APlant_2/AShop/ARoute/APoint/M_1", "APlant_3",
+                            "APlant_3/Second shop"}},
+    };
+    for (const Case &c : cases) {
+        TdmData into;
+        open(into, home.path() + QLatin1String(c.what) + QLatin1Char('/'));
+        TransferOptions o;
+        o.replace = c.replace;
+        o.rename = c.rename;
+        const auto sorted = [](QStringList l) {
+            l.sort();
+            return l;
+        };
+        DatabaseTransfer(module, into, o).run();
+        EXPECT_EQ(sorted(treeOf(into)), sorted(c.first)) << c.what;
+        DatabaseTransfer(module, into, o).run();
+        EXPECT_EQ(sorted(treeOf(into)), sorted(c.second)) << c.what;
+    }
 }
 
 } // namespace
