@@ -86,6 +86,7 @@ GraphWindow::GraphWindow(QWidget *parent) : GraphViewBase(QStringLiteral("GraphW
     resize(1280, 760);
     createToolBars();
     restoreToolBars();
+    keepToolBarBevels();
 }
 
 GraphWindow::~GraphWindow()

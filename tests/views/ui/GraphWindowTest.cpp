@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -242,6 +243,43 @@ private Q_SLOTS:
         w.setBandEnd(10);
         QCOMPARE(w.bandLevel(), 0.0);
         QCOMPARE(w.bandReadout()->text(), QStringLiteral("0"));
+        w.close();
+    }
+
+    // The toolbars' bevels are copied from a cache: every toolbar, in every state it is
+    // drawn in, looks as the style draws it directly.
+    void toolBarsLookAsTheStyleDrawsThem()
+    {
+        ChartHost h;
+        const DecodedMeasurement m = record(MeasType::Fft, lines(10, 10), {1, 2, 2, 1, 0, 0, 0, 0, 0, 0});
+        GraphWindow w;
+        // A disabled window colour of its own: the disabled bevels differ from the others.
+        QPalette palette = w.palette();
+        palette.setColor(QPalette::Disabled, QPalette::Window, QColor(120, 40, 40));
+        w.setPalette(palette);
+        w.begin(h.chart, input(m, nullptr, QString(), QString()));
+        QApplication::processEvents();
+        const QList<QToolBar *> bars = w.findChildren<QToolBar *>(Qt::FindDirectChildrenOnly);
+        QVERIFY(bars.size() >= 6);
+        const auto grabAll = [&] {
+            QList<QImage> images;
+            for (bool enabled : {true, false}) {
+                w.setEnabled(enabled);
+                for (QToolBar *bar : bars)
+                    if (bar->isVisible())
+                        for (int pass = 0; pass < 2; ++pass) // drawn, then copied
+                            images << bar->grab().toImage();
+            }
+            w.setEnabled(true);
+            return images;
+        };
+        const QList<QImage> copied = grabAll();
+        for (QToolBar *bar : bars)
+            bar->setStyle(nullptr);
+        const QList<QImage> drawn = grabAll();
+        QCOMPARE(copied.size(), drawn.size());
+        for (qsizetype i = 0; i < copied.size(); ++i)
+            QVERIFY2(copied[i] == drawn[i], qPrintable(QString::number(i)));
         w.close();
     }
 
