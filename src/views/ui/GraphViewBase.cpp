@@ -30,6 +30,7 @@
 namespace {
 
 const QString kOverlayLayer = QStringLiteral("graphOverlay");
+const QString kChartOverlayLayer = QStringLiteral("overlay"); // QCustomPlot's own
 
 QLabel *readout(QToolBar *bar, const QString &name, int minimumWidth)
 {
@@ -280,10 +281,15 @@ void GraphViewBase::createOverlay()
 {
     if (!m_chart)
         return;
-    m_overlay = m_chart->layer(kOverlayLayer);
+    // The chart's own top layer has a paint buffer of its own (and only an unused selection
+    // frame): the cross and markers go there, so that no layer and buffer are added and
+    // removed at every opening. A chart without one gets a layer of the window's.
+    QCPLayer *top = m_chart->layer(m_chart->layerCount() - 1);
+    m_overlay =
+        top->name() == kChartOverlayLayer && top->mode() == QCPLayer::lmBuffered ? top : m_chart->layer(kOverlayLayer);
     if (!m_overlay) {
         // On top: one paint buffer of its own and none for the layers above it.
-        m_chart->addLayer(kOverlayLayer, m_chart->layer(m_chart->layerCount() - 1), QCustomPlot::limAbove);
+        m_chart->addLayer(kOverlayLayer, top, QCustomPlot::limAbove);
         m_overlay = m_chart->layer(kOverlayLayer);
         m_overlay->setMode(QCPLayer::lmBuffered);
     }
@@ -321,7 +327,8 @@ void GraphViewBase::removeOverlay()
         else if (auto *plottable = qobject_cast<QCPAbstractPlottable *>(l))
             m_chart->removePlottable(plottable);
     }
-    m_chart->removeLayer(m_overlay);
+    if (m_overlay->name() == kOverlayLayer)
+        m_chart->removeLayer(m_overlay);
     m_overlay = nullptr;
     m_crossV = m_crossH = nullptr;
     m_band = nullptr;

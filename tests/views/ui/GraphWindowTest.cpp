@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 // A point whose tachometer value and mask the test sets.
@@ -98,7 +100,17 @@ GraphInput input(const DecodedMeasurement &m, GraphSource *source, const QString
     return in;
 }
 
-bool hasOverlay(QCustomPlot *chart) { return chart->layer(QStringLiteral("graphOverlay")) != nullptr; }
+// The window's cross and markers on the chart: a layer of the window's, or items or
+// plottables on the chart's own top layer (where the window draws them).
+bool hasOverlay(QCustomPlot *chart)
+{
+    if (chart->layer(QStringLiteral("graphOverlay")))
+        return true;
+    const QList<QCPLayerable *> top = chart->layer(QStringLiteral("overlay"))->children();
+    return std::any_of(top.begin(), top.end(), [](QCPLayerable *l) {
+        return qobject_cast<QCPAbstractItem *>(l) || qobject_cast<QCPAbstractPlottable *>(l);
+    });
+}
 
 } // namespace
 
@@ -147,6 +159,7 @@ private Q_SLOTS:
             if (!panel.canOpenGraph())
                 continue;
             const int graphsBefore = chart->graphCount();
+            const int itemsBefore = chart->itemCount(), layersBefore = chart->layerCount();
             bool inside = false, cursorShown = false, unitShown = false;
             const QString unit = Texts::modeUnit(qBound(0, panel.shownData().measurement->quantity, 2));
             QTimer::singleShot(0, this, [&] {
@@ -182,6 +195,8 @@ private Q_SLOTS:
             QCOMPARE(chart->xAxis->grid()->pen().color(), QColor(128, 128, 128));
             QCOMPARE(chart->yAxis->label(), Texts::modeUnit(qBound(0, panel.shownData().measurement->quantity, 2)));
             QCOMPARE(chart->graphCount(), graphsBefore);
+            QCOMPARE(chart->itemCount(), itemsBefore);
+            QCOMPARE(chart->layerCount(), layersBefore);
         }
         QVERIFY(opened >= 4);
         QCOMPARE(types, (QSet<int> {MeasType::ThirdOctave, MeasType::Fft, MeasType::Signal, MeasType::Apfc}));
