@@ -103,11 +103,18 @@ void GraphDefectTools::opened()
         m_compiled = DefectCalculator::compile(m_types, m_compiled.get());
     // The database's own defect types by name: the list means what the table holds.
     {
-        const QSignalBlocker block(m_defects);
-        m_defects->clear();
-        m_defects->addItem(tr("Linear mask"));
+        QStringList names {tr("Linear mask")};
         for (const LevelType &t : std::as_const(m_types))
-            m_defects->addItem(t.name);
+            names << t.name;
+        bool same = m_defects->count() == names.size();
+        for (int i = 0; same && i < names.size(); ++i)
+            same = m_defects->itemText(i) == names[i];
+        const QSignalBlocker block(m_defects);
+        // The same list stays (its width is not measured again).
+        if (!same) {
+            m_defects->clear();
+            m_defects->addItems(names);
+        }
         m_defects->setCurrentIndex(0);
         m_defects->setToolTip(m_defects->currentText());
     }
