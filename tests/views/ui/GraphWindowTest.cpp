@@ -13,6 +13,7 @@
 #include "support/TempHome.h"
 #include "support/UiTest.h"
 #include "views/GraphSource.h"
+#include "views/PreviewSeries.h"
 #include "views/ui/Chart.h"
 #include "views/ui/DataPanel.h"
 #include "views/ui/GraphWindow.h"
@@ -296,6 +297,29 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < copied.size(); ++i)
             QVERIFY2(copied[i] == drawn[i], qPrintable(QString::number(i)));
         w.close();
+    }
+
+    // The chart keeps the paint buffers of the size it left and takes them back: at every
+    // size, and back at one it had, it shows what a chart drawn there for the first time shows.
+    void chartRedrawnAtSizesItHadLooksAsNew()
+    {
+        const DecodedMeasurement m = record(MeasType::Fft, lines(10, 10), {1, 2, 2, 1, 0, 0, 0, 0, 0, 0});
+        const PreviewSeries::Chart built = PreviewSeries::build(m, PreviewSeries::Options());
+        const auto drawnAt = [&](ChartHost &h, const QSize &size) {
+            h.host.resize(size);
+            QApplication::processEvents();
+            h.chart->draw(built, m.type);
+            h.chart->replot(QCustomPlot::rpImmediateRefresh);
+            return h.chart->grab().toImage();
+        };
+        ChartHost moved;
+        moved.host.show();
+        for (const QSize &size :
+             {QSize(600, 400), QSize(900, 500), QSize(600, 400), QSize(700, 300), QSize(900, 500), QSize(700, 300)}) {
+            ChartHost fresh;
+            fresh.host.show();
+            QCOMPARE(drawnAt(moved, size), drawnAt(fresh, size));
+        }
     }
 
     void noLinesDisablesTheCommandsThatNeedThem()
