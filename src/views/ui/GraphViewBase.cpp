@@ -214,6 +214,9 @@ GraphViewBase::~GraphViewBase() = default;
 
 void GraphViewBase::keepToolBarBevels()
 {
+    // Other styles draw the toolbars as they are.
+    if (QApplication::style()->name() != QLatin1String("fusion"))
+        return;
     auto *style = new ToolBarStyle(this);
     for (QToolBar *bar : findChildren<QToolBar *>(Qt::FindDirectChildrenOnly))
         bar->setStyle(style);
