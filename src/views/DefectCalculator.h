@@ -67,7 +67,6 @@ public:
     int count() const { return int(m_compiled->types.size()); }
     const LevelType &type(int i) const { return m_compiled->types[i]; }
     const QVector<FormulaFault> &faults() const { return m_compiled->faults; }
-    const std::shared_ptr<const Compiled> &compiled() const { return m_compiled; }
     const QVector<double> &middleLine() const { return m_middle; }
 
     // The frequency of each formula line of type i in Hz; 0 for a line without one (no
