@@ -178,6 +178,8 @@ void DbTable::openFiles(bool deferConnection, const QString &indexName)
                      .arg(TableDef::quoted(m_def.field(fi).name));
     m_allBlobsSql = QStringLiteral("SELECT ") + reads.join(QStringLiteral(", "));
     m_generation = generationOf(dat);
+    static std::atomic<quint64> openings {0};
+    m_opening = ++openings;
     m_state = State::Browse;
     m_indexName = indexName.isEmpty() ? m_def.defaultIndex() : indexName;
     m_rangeStart.clear();
@@ -214,6 +216,20 @@ void DbTable::connectFiles(const QString &dat, const QString &blb)
         m_db.close();
         throw;
     }
+}
+
+DbTable::ChangeMark DbTable::changeMark()
+{
+    if (!isOpen() || m_userTransaction)
+        return {};
+    ChangeMark mark;
+    mark.opening = m_opening;
+    mark.generation = m_generation->load();
+    // Other programs' commits show in each file's data version.
+    mark.dataVersion = m_db.scalar(QStringLiteral("PRAGMA main.data_version")).toLongLong();
+    if (m_def.hasBlobFile())
+        mark.blobVersion = m_db.scalar(QStringLiteral("PRAGMA blb.data_version")).toLongLong();
+    return mark;
 }
 
 void DbTable::close()

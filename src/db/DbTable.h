@@ -207,6 +207,22 @@ public:
     std::function<void(DbTable &)> beforeDelete; // the row to delete is current
     std::function<void(DbTable &)> afterDelete;
 
+    // What a reader compares to know whether rows it read before may have changed: two
+    // equal marks mean no change was committed in between, by this process or another
+    // program, and the table was not opened again. Never equal inside a transaction or
+    // while closed.
+    struct ChangeMark {
+        quint64 opening = 0; // 0: none
+        quint64 generation = 0;
+        qint64 dataVersion = 0, blobVersion = 0;
+        bool operator==(const ChangeMark &o) const
+        {
+            return opening != 0 && opening == o.opening && generation == o.generation && dataVersion == o.dataVersion
+                   && blobVersion == o.blobVersion;
+        }
+    };
+    ChangeMark changeMark();
+
     // Direct access for maintenance and tests (the connection of the open table).
     SqliteDb &connection() { return m_db; }
 
@@ -372,6 +388,7 @@ private:
     RangeCache m_cache;
     int m_rangeReads = 0;                               // range reads since the view last changed otherwise
     std::shared_ptr<std::atomic<quint64>> m_generation; // changes of the file in this process
+    quint64 m_opening = 0;                              // which opening of a table of this process
 
     Row m_edit;
     QSet<int> m_modifiedFields;

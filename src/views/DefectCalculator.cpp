@@ -6,33 +6,57 @@
 #include "views/MiddleLine.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
 
-DefectCalculator::DefectCalculator(const QVector<LevelType> &defectTypes, const CoefficientTables &coefficients)
-    : m_types(defectTypes), m_coefficients(coefficients)
+std::shared_ptr<const DefectCalculator::Compiled> DefectCalculator::compile(const QVector<LevelType> &defectTypes,
+                                                                            const Compiled *reuse)
 {
-    m_formulas.resize(m_types.size());
-    for (int i = 0; i < m_types.size(); ++i) {
-        const LevelType &t = m_types[i];
-        m_formulas[i].resize(t.lines.size());
+    // Compiled formulas by text (an evaluation sets all its inputs, so lines may share one).
+    QHash<QString, std::shared_ptr<const DefectFormula>> known;
+    if (reuse)
+        for (int i = 0; i < reuse->types.size(); ++i)
+            for (qsizetype j = 0; j < qsizetype(reuse->formulas[i].size()); ++j)
+                if (reuse->formulas[i][j])
+                    known.insert(reuse->types[i].lines[j].formula, reuse->formulas[i][j]);
+    auto c = std::make_shared<Compiled>();
+    c->types = defectTypes;
+    c->formulas.resize(defectTypes.size());
+    for (int i = 0; i < defectTypes.size(); ++i) {
+        const LevelType &t = defectTypes[i];
+        c->formulas[i].resize(t.lines.size());
         for (int j = 0; j < t.lines.size(); ++j) {
+            if (const auto found = known.constFind(t.lines[j].formula); found != known.constEnd()) {
+                c->formulas[i][j] = *found;
+                continue;
+            }
             try {
-                m_formulas[i][j].emplace(t.lines[j].formula);
+                c->formulas[i][j] = std::make_shared<const DefectFormula>(t.lines[j].formula);
+                known.insert(t.lines[j].formula, c->formulas[i][j]);
             } catch (const FormatError &e) {
-                m_faults.append({i, j,
-                                 QCoreApplication::translate("DefectCalculator",
-                                                             "Defect type \"%1\", line %2 \"%3\": the formula \"%4\" "
-                                                             "cannot be evaluated: %5")
-                                     .arg(t.name)
-                                     .arg(j + 1)
-                                     .arg(t.lines[j].name, t.lines[j].formula, e.message())});
+                c->faults.append({i, j,
+                                  QCoreApplication::translate("DefectCalculator",
+                                                              "Defect type \"%1\", line %2 \"%3\": the formula \"%4\" "
+                                                              "cannot be evaluated: %5")
+                                      .arg(t.name)
+                                      .arg(j + 1)
+                                      .arg(t.lines[j].name, t.lines[j].formula, e.message())});
                 break; // nothing further for this type
             }
         }
     }
+    return c;
 }
+
+DefectCalculator::DefectCalculator(const QVector<LevelType> &defectTypes, const CoefficientTables &coefficients)
+    : DefectCalculator(compile(defectTypes), coefficients)
+{}
+
+DefectCalculator::DefectCalculator(std::shared_ptr<const Compiled> compiled, const CoefficientTables &coefficients)
+    : m_compiled(std::move(compiled)), m_coefficients(coefficients)
+{}
 
 void DefectCalculator::setMeasurement(const DecodedMeasurement *m, int parameter)
 {
@@ -101,18 +125,19 @@ void DefectCalculator::computeFrequencies()
 {
     if (m_frequenciesValid)
         return;
-    m_frequencies.resize(m_types.size());
+    m_frequencies.resize(m_compiled->types.size());
     const bool bearing = m_linear && m_linear->lines.size() >= 5;
     const DefectFormula::Inputs in = bearing ? inputs(m_r, *m_linear) : DefectFormula::Inputs();
-    for (int i = 0; i < m_types.size(); ++i) {
+    const auto &formulas = m_compiled->formulas;
+    for (int i = 0; i < m_compiled->types.size(); ++i) {
         QVector<double> &f = m_frequencies[i];
-        f.fill(0.0, qsizetype(m_formulas[i].size()));
+        f.fill(0.0, qsizetype(formulas[i].size()));
         if (!bearing)
             continue;
         for (int j = 0; j < f.size(); ++j) {
-            if (!m_formulas[i][j])
+            if (!formulas[i][j])
                 break;
-            const double hz = m_formulas[i][j]->frequency(in);
+            const double hz = formulas[i][j]->frequency(in);
             f[j] = std::isfinite(hz) && hz > 0 ? hz : 0.0;
         }
     }
@@ -138,9 +163,9 @@ QVector<double> DefectCalculator::harmonics(int i, double endHz)
 {
     QVector<double> out;
     computeFrequencies();
-    if (i < 0 || i >= m_types.size())
+    if (i < 0 || i >= count())
         return out;
-    const QVector<DefectFormulaLine> &lines = m_types[i].lines;
+    const QVector<DefectFormulaLine> &lines = m_compiled->types[i].lines;
     const QVector<double> &f = m_frequencies[i];
     for (int j = 0; j < f.size(); ++j) {
         if (f[j] <= 0)

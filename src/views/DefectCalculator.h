@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,8 +32,20 @@ public:
         QString text; // for the user: type name, line and the evaluator's message
     };
 
+    // The defect types with their formulas compiled. Calculators made from one share it
+    // (and are used on one thread): compiling is the costly part of making a calculator.
+    struct Compiled {
+        QVector<LevelType> types;
+        std::vector<std::vector<std::shared_ptr<const DefectFormula>>> formulas; // null: no frequency
+        QVector<FormulaFault> faults;
+    };
+    // Compiles the types' formulas; a formula whose text reuse compiled is taken from there.
+    static std::shared_ptr<const Compiled> compile(const QVector<LevelType> &defectTypes,
+                                                   const Compiled *reuse = nullptr);
+
     explicit DefectCalculator(const QVector<LevelType> &defectTypes,
                               const CoefficientTables &coefficients = currentCoefficients());
+    DefectCalculator(std::shared_ptr<const Compiled> compiled, const CoefficientTables &coefficients);
 
     // The measurement (kept by the caller while the calculator lives) and the parameter
     // (0 A, 1 V, 2 S). The middle line is made again with the fixed parameters.
@@ -51,9 +64,9 @@ public:
     // and the linear mask. Errors of the source throw OrvantaError.
     void loadPoint(GraphSource &source);
 
-    int count() const { return int(m_types.size()); }
-    const LevelType &type(int i) const { return m_types[i]; }
-    const QVector<FormulaFault> &faults() const { return m_faults; }
+    int count() const { return int(m_compiled->types.size()); }
+    const LevelType &type(int i) const { return m_compiled->types[i]; }
+    const QVector<FormulaFault> &faults() const { return m_compiled->faults; }
     const QVector<double> &middleLine() const { return m_middle; }
 
     // The frequency of each formula line of type i in Hz; 0 for a line without one (no
@@ -81,9 +94,7 @@ private:
     void updateMeasurement();
     void computeFrequencies();
 
-    QVector<LevelType> m_types;
-    std::vector<std::vector<std::optional<DefectFormula>>> m_formulas;
-    QVector<FormulaFault> m_faults;
+    std::shared_ptr<const Compiled> m_compiled;
     CoefficientTables m_coefficients;
     const DecodedMeasurement *m_measurement = nullptr;
     int m_parameter = 0;

@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 namespace {
 
 class DbTableTest : public ::testing::Test
@@ -346,6 +348,64 @@ TEST_F(DbTableTest, RollbackDiscardsAndCommitKeeps)
     items.rollback();
     EXPECT_EQ(walkNames(), QStringList {"kept"});
     EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM blb.DATA").toInt(), 0);
+}
+
+// A reader's change mark moves with every committed change, whoever made it, and with a
+// new opening; reads leave it alone.
+TEST_F(DbTableTest, ChangeMarkFollowsCommitsFromEverywhere)
+{
+    add(1, QStringLiteral("a"), QVariant(), QByteArray("blob"));
+    const qint64 key = items.rowKey();
+    DbTable other {QStringLiteral("tbOther")};
+    other.setFolder(folder);
+    other.setDefinition(itemsDef());
+    other.setPasswords(testPasswords());
+    other.open();
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        bool same;
+    };
+    const Case cases[] = {
+        {"reads only", [&] { walkNames(), items.blob(QStringLiteral("DATA")); }, true},
+        {"a post of this table", [&] { add(2, QStringLiteral("b")); }, false},
+        {"a post of another table object on the files",
+         [&] {
+             other.first();
+             other.edit();
+             other.setValue(QStringLiteral("NAME"), QStringLiteral("c"));
+             other.post();
+         },
+         false},
+        {"a row written by another program",
+         [&] {
+             other.connection().exec(QStringLiteral("UPDATE main.\"%1\" SET \"NAME\" = 'd'").arg(itemsDef().name()));
+         },
+         false},
+        {"a blob alone written by another program",
+         [&] {
+             other.connection().exec(
+                 QStringLiteral("UPDATE blb.\"DATA\" SET \"V\" = x'00' WHERE \"RID\" = %1").arg(key));
+         },
+         false},
+        {"closed and opened again",
+         [&] {
+             items.close();
+             items.open();
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        const DbTable::ChangeMark before = items.changeMark();
+        c.change();
+        EXPECT_EQ(items.changeMark() == before, c.same) << c.what;
+    }
+    // Inside a transaction nothing read counts as settled; a closed table has no mark.
+    items.startTransaction();
+    EXPECT_FALSE(items.changeMark() == items.changeMark());
+    items.rollback();
+    items.close();
+    EXPECT_FALSE(items.changeMark() == items.changeMark());
 }
 
 TEST_F(DbTableTest, DateTimesAreStoredAsFixedTextAndReadBack)

@@ -149,6 +149,51 @@ TEST(DefectCalculator, PlaceholdersHarmonicLimitAndFaults)
     EXPECT_EQ(calc.defectLevel(0), 0);
 }
 
+// Formulas taken over from an earlier compilation by their text: the calculator gives what
+// one compiled afresh gives, whatever moved, changed, repeated or broke in the types.
+TEST(DefectCalculator, FormulasKeptByTheirTextAnswerAsCompiledAfresh)
+{
+    DecodedMeasurement m = spectrum(400, 0);
+    const auto line = [](const char *formula) {
+        return DefectFormulaLine {QStringLiteral("line"), QString::fromLatin1(formula), 0};
+    };
+    const QVector<LevelType> before = {
+        defect(QStringLiteral("a"), {line("[Fvr]"), line("[fout]*2")}),
+        defect(QStringLiteral("b"), {line("3*[Fvr]")}),
+        defect(QStringLiteral("c"), {line("[Fvr]*(2"), line("[Fin]")}),
+    };
+    const QVector<LevelType> after = {
+        defect(QStringLiteral("b moved first"), {line("3*[Fvr]")}),
+        defect(QStringLiteral("a changed"), {line("[Fvr]"), line("[fout]*4")}),
+        defect(QStringLiteral("repeats"), {line("[Fin]"), line("[Fin]"), line("[Fvr]")}),
+        defect(QStringLiteral("still broken"), {line("[Fvr]*(2"), line("[Fvr]")}),
+        defect(QStringLiteral("newly broken"), {line("[Fsep]"), line("[Fvr]+")}),
+    };
+    const auto earlier = DefectCalculator::compile(before);
+    DefectCalculator kept(DefectCalculator::compile(after, earlier.get()), currentCoefficients());
+    DefectCalculator fresh(after);
+    for (DefectCalculator *calc : {&kept, &fresh}) {
+        calc->setMeasurement(&m, 1);
+        calc->setLinearMask(bearing());
+        calc->setRotationFrequency(10);
+    }
+    ASSERT_EQ(kept.count(), fresh.count());
+    for (int i = 0; i < fresh.count(); ++i) {
+        EXPECT_EQ(kept.type(i).name, fresh.type(i).name);
+        EXPECT_EQ(kept.frequencies(i), fresh.frequencies(i)) << fresh.type(i).name.toStdString();
+    }
+    ASSERT_EQ(kept.faults().size(), fresh.faults().size());
+    for (qsizetype k = 0; k < fresh.faults().size(); ++k) {
+        EXPECT_EQ(kept.faults()[k].type, fresh.faults()[k].type);
+        EXPECT_EQ(kept.faults()[k].line, fresh.faults()[k].line);
+        EXPECT_EQ(kept.faults()[k].text, fresh.faults()[k].text);
+    }
+    EXPECT_EQ(fresh.faults().size(), 2);
+    // Two lines of one text in one calculator evaluate apart from each other.
+    EXPECT_EQ(kept.frequencies(2).value(0), kept.frequencies(2).value(1));
+    EXPECT_NE(kept.frequencies(2).value(0), kept.frequencies(2).value(2));
+}
+
 TEST(DefectCalculator, DefectLevelSumsTheHarmonicsUpToTheLimit)
 {
     // 1.2 on the first four harmonics of 10 Hz against a mask of 1: 20 % each.

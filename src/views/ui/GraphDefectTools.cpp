@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/OrvantaError.h"
 #include "base/ui/MessageBox.h"
+#include "db/TdmData.h"
 #include "meas/DecodedMeasurement.h"
 #include "meas/DisplayFormat.h"
 #include "views/DefectLevels.h"
@@ -78,28 +79,46 @@ int GraphDefectTools::defectItem() const { return m_defects->currentIndex(); }
 
 void GraphDefectTools::opened()
 {
-    m_types.clear();
     m_faultsShown.clear();
     m_refinedRpm = 0;
     m_refined->clear();
     GraphSource *source = m_window->m_input.source;
+    // The types are read and their formulas compiled again only after the table changed.
+    DbTable::ChangeMark mark;
+    bool reread = true;
     try {
-        if (TdmData *db = source ? source->maskDatabase() : nullptr)
-            m_types = LevelTypeStore(*db).defectTypes();
+        TdmData *db = source ? source->maskDatabase() : nullptr;
+        if (db)
+            mark = db->tbInfoLevelTypes.changeMark();
+        reread = !m_compiled || !(mark == m_typesMark);
+        if (reread)
+            m_types = db ? LevelTypeStore(*db).defectTypes() : QVector<LevelType>();
     } catch (const OrvantaError &e) {
         Log::append(e.message());
+        m_types.clear();
+        mark = {};
     }
+    m_typesMark = mark;
+    if (reread)
+        m_compiled = DefectCalculator::compile(m_types, m_compiled.get());
     // The database's own defect types by name: the list means what the table holds.
     {
-        const QSignalBlocker block(m_defects);
-        m_defects->clear();
-        m_defects->addItem(tr("Linear mask"));
+        QStringList names {tr("Linear mask")};
         for (const LevelType &t : std::as_const(m_types))
-            m_defects->addItem(t.name);
+            names << t.name;
+        bool same = m_defects->count() == names.size();
+        for (int i = 0; same && i < names.size(); ++i)
+            same = m_defects->itemText(i) == names[i];
+        const QSignalBlocker block(m_defects);
+        // The same list stays (its width is not measured again).
+        if (!same) {
+            m_defects->clear();
+            m_defects->addItems(names);
+        }
         m_defects->setCurrentIndex(0);
         m_defects->setToolTip(m_defects->currentText());
     }
-    m_calculator = std::make_unique<DefectCalculator>(m_types);
+    m_calculator = std::make_unique<DefectCalculator>(m_compiled, currentCoefficients());
     for (const DefectCalculator::FormulaFault &f : m_calculator->faults())
         Log::append(f.text);
     m_calculator->setMeasurement(m_window->m_measurement, m_window->mainParameter());
@@ -247,7 +266,7 @@ void GraphDefectTools::recalculateRefinedFrequency()
     if (!envelope())
         return;
     // A calculator of its own, so that the window's keeps its rotation frequency.
-    DefectCalculator calc(m_types);
+    DefectCalculator calc(m_compiled, currentCoefficients());
     calc.setMeasurement(m_window->m_measurement, m_window->mainParameter());
     if (GraphSource *source = m_window->m_input.source) {
         try {

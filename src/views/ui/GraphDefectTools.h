@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/DbTable.h"
 #include "db/tree/LevelTypes.h"
 #include "db/tree/LinearMask.h"
 #include "views/DefectCalculator.h"
@@ -70,6 +71,8 @@ private:
     QLabel *m_ya, *m_d, *m_m, *m_refined;
     QDoubleSpinBox *m_percent;
     QVector<LevelType> m_types;
+    DbTable::ChangeMark m_typesMark; // the defect-type table when m_types was read
+    std::shared_ptr<const DefectCalculator::Compiled> m_compiled;
     std::unique_ptr<DefectCalculator> m_calculator;
     QVector<double> m_middle; // linear values of the parameter
     double m_refinedRpm = 0;

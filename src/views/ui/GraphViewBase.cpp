@@ -7,18 +7,30 @@
 #include "views/ui/Chart.h"
 #include "views/ui/ChartPicture.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QHash>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <cmath>
+#include <tuple>
 
 namespace {
 
 const QString kOverlayLayer = QStringLiteral("graphOverlay");
+const QString kChartOverlayLayer = QStringLiteral("overlay"); // QCustomPlot's own
 
 QLabel *readout(QToolBar *bar, const QString &name, int minimumWidth)
 {
@@ -30,6 +42,83 @@ QLabel *readout(QToolBar *bar, const QString &name, int minimumWidth)
     bar->addWidget(label);
     return label;
 }
+
+// The application's style for the window's toolbars, with their bevel (Fusion's gradient and
+// lines, drawn a pixel span at a time and handed to Qt's paint threads) drawn once per look
+// and size and copied after that: every opening paints every toolbar again.
+class ToolBarStyle : public QProxyStyle
+{
+public:
+    explicit ToolBarStyle(QObject *parent) : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
+    {
+        setParent(parent);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *bar = qstyleoption_cast<const QStyleOptionToolBar *>(option);
+        // Fusion draws the bevel from the option alone, for toolbars of a main window, with
+        // plain colours over an opaque fill: a copy is the same pixels.
+        const QTransform &t = painter->transform();
+        const bool whole =
+            t.type() <= QTransform::TxTranslate && t.dx() == std::trunc(t.dx()) && t.dy() == std::trunc(t.dy());
+        if (element != CE_ToolBar || !bar || baseStyle()->name() != QLatin1String("fusion") || !widget
+            || !qobject_cast<const QMainWindow *>(widget->parentWidget()) || !whole || painter->opacity() != 1.0
+            || painter->compositionMode() != QPainter::CompositionMode_SourceOver || option->rect.isEmpty()) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        const Key key {option->rect.size(),
+                       int(option->state),
+                       int(option->direction),
+                       option->palette.cacheKey(),
+                       int(bar->toolBarArea),
+                       int(bar->positionOfLine),
+                       int(bar->positionWithinLine),
+                       int(bar->features),
+                       bar->lineWidth,
+                       bar->midLineWidth,
+                       ratio};
+        auto found = m_bevels.constFind(key);
+        if (found == m_bevels.constEnd()) {
+            if (m_bevels.size() >= 64)
+                m_bevels.clear();
+            QImage image((QSizeF(option->rect.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QStyleOptionToolBar at(*bar);
+            at.rect.moveTopLeft(QPoint(0, 0));
+            QPainter p(&image);
+            QProxyStyle::drawControl(element, &at, &p, widget);
+            p.end();
+            found = m_bevels.insert(key, image);
+        }
+        painter->drawImage(option->rect.topLeft(), *found);
+    }
+
+private:
+    struct Key {
+        QSize size;
+        int state, direction;
+        qint64 palette;
+        int area, line, withinLine, features, lineWidth, midLineWidth;
+        qreal ratio;
+        bool operator==(const Key &o) const
+        {
+            return std::tie(size, state, direction, palette, area, line, withinLine, features, lineWidth, midLineWidth,
+                            ratio)
+                   == std::tie(o.size, o.state, o.direction, o.palette, o.area, o.line, o.withinLine, o.features,
+                               o.lineWidth, o.midLineWidth, o.ratio);
+        }
+        friend size_t qHash(const Key &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.size.width(), k.size.height(), k.state, k.palette, k.area, k.line, k.withinLine);
+        }
+    };
+    mutable QHash<Key, QImage> m_bevels;
+};
 
 } // namespace
 
@@ -123,6 +212,16 @@ GraphViewBase::GraphViewBase(const QString &className, QWidget *parent) : ToolWi
 
 GraphViewBase::~GraphViewBase() = default;
 
+void GraphViewBase::keepToolBarBevels()
+{
+    // Other styles draw the toolbars as they are.
+    if (QApplication::style()->name() != QLatin1String("fusion"))
+        return;
+    auto *style = new ToolBarStyle(this);
+    for (QToolBar *bar : findChildren<QToolBar *>(Qt::FindDirectChildrenOnly))
+        bar->setStyle(style);
+}
+
 void GraphViewBase::borrowChart(QCustomPlot *chart)
 {
     m_chart = chart;
@@ -185,10 +284,15 @@ void GraphViewBase::createOverlay()
 {
     if (!m_chart)
         return;
-    m_overlay = m_chart->layer(kOverlayLayer);
+    // The chart's own top layer has a paint buffer of its own (and only an unused selection
+    // frame): the cross and markers go there, so that no layer and buffer are added and
+    // removed at every opening. A chart without one gets a layer of the window's.
+    QCPLayer *top = m_chart->layer(m_chart->layerCount() - 1);
+    m_overlay =
+        top->name() == kChartOverlayLayer && top->mode() == QCPLayer::lmBuffered ? top : m_chart->layer(kOverlayLayer);
     if (!m_overlay) {
         // On top: one paint buffer of its own and none for the layers above it.
-        m_chart->addLayer(kOverlayLayer, m_chart->layer(m_chart->layerCount() - 1), QCustomPlot::limAbove);
+        m_chart->addLayer(kOverlayLayer, top, QCustomPlot::limAbove);
         m_overlay = m_chart->layer(kOverlayLayer);
         m_overlay->setMode(QCPLayer::lmBuffered);
     }
@@ -226,7 +330,8 @@ void GraphViewBase::removeOverlay()
         else if (auto *plottable = qobject_cast<QCPAbstractPlottable *>(l))
             m_chart->removePlottable(plottable);
     }
-    m_chart->removeLayer(m_overlay);
+    if (m_overlay->name() == kOverlayLayer)
+        m_chart->removeLayer(m_overlay);
     m_overlay = nullptr;
     m_crossV = m_crossH = nullptr;
     m_band = nullptr;

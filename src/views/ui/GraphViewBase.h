@@ -53,6 +53,9 @@ public:
     virtual void zoom100();
 
 protected:
+    // Once every toolbar is added: their bevels are drawn once per look and size, then
+    // copied (the window is painted whole at every opening).
+    void keepToolBarBevels();
     // Takes the chart into the window and routes its keys and mouse to the window;
     // releaseChart undoes that and hands the chart back unparented.
     void borrowChart(QCustomPlot *chart);

@@ -86,6 +86,7 @@ GraphWindow::GraphWindow(QWidget *parent) : GraphViewBase(QStringLiteral("GraphW
     resize(1280, 760);
     createToolBars();
     restoreToolBars();
+    keepToolBarBevels();
 }
 
 GraphWindow::~GraphWindow()
@@ -299,10 +300,9 @@ void GraphWindow::initialise()
     setLogXFlag(false);
     const QSignalBlocker b12(m_grid);
     m_grid->setChecked(true);
+    // The readouts are written by the first rebuild and cursor refresh (unchanged texts
+    // cost no new layout).
     updateOrderAxis();
-    xReadout()->clear();
-    yReadout()->clear();
-    bandReadout()->clear();
 }
 
 void GraphWindow::begin(PreviewChart *chart, const GraphInput &input)
@@ -347,7 +347,8 @@ void GraphWindow::setMeasurement()
     m_linearMaskBar->setVisible(spectrum);
     m_defectBar->setVisible(spectrum);
     m_phases->setEnabled(m.phaseFlag && type != MeasType::ThirdOctave);
-    m_print->setMenu(type == MeasType::Fft ? m_printMenu : static_cast<QMenu *>(nullptr));
+    if (QMenu *menu = type == MeasType::Fft ? m_printMenu : nullptr; m_print->menu() != menu)
+        m_print->setMenu(menu);
     setLogXFlag(type == MeasType::ThirdOctave || PreviewSeries::apfcLogFrequency(m));
     setPointCount(int(m.x.size()));
     if (m_input.source) {

@@ -48,6 +48,7 @@ PreviewChart::PreviewChart(QWidget *parent) : QCustomPlot(parent)
     m_openGraph->setObjectName(QStringLiteral("miOpenGraph"));
     // Wheel zoom follows the same axis rules as the pop-up.
     connect(this, &QCustomPlot::mouseWheel, this, [this] { clampAxes(); });
+    connect(this, &QCustomPlot::beforeReplot, this, &PreviewChart::swapPaintBuffers);
     retranslateUi();
 }
 
@@ -218,3 +219,20 @@ void PreviewChart::clampAxes()
 }
 
 void PreviewChart::contextMenuEvent(QContextMenuEvent *event) { m_popup->popup(event->globalPos()); }
+
+void PreviewChart::swapPaintBuffers()
+{
+    const QSize size = viewport().size();
+    if (mPaintBuffers.isEmpty() || mPaintBuffers.first()->size() == size)
+        return;
+    if (!m_sparePaintBuffers.isEmpty() && m_sparePaintBuffers.first()->size() == size) {
+        mPaintBuffers.swap(m_sparePaintBuffers);
+        // The redraw clears and fills them; a moved window may have another pixel ratio.
+        for (const QSharedPointer<QCPAbstractPaintBuffer> &b : std::as_const(mPaintBuffers))
+            b->setDevicePixelRatio(bufferDevicePixelRatio());
+    } else {
+        m_sparePaintBuffers = mPaintBuffers;
+        // New buffers at the new size rather than the kept ones made again.
+        mPaintBuffers.clear();
+    }
+}

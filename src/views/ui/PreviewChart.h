@@ -63,6 +63,10 @@ private:
     // same for the vertical axis except for time functions.
     void clampAxes();
     void setTitles(const QString &title, const QString &footer);
+    // Before a redraw at another size: the paint buffers of the size before are kept and
+    // those of the new size taken back when they were kept (the chart moves between the
+    // data panel and the graph window at every opening and closing).
+    void swapPaintBuffers();
 
     QMenu *m_popup;
     QAction *m_zoomIn, *m_zoomOut, *m_zoom100, *m_openGraph;
@@ -73,4 +77,5 @@ private:
     int m_typeCode = 0;
     int m_tag = 0;
     bool m_queuedReplots = false;
+    QList<QSharedPointer<QCPAbstractPaintBuffer>> m_sparePaintBuffers;
 };

@@ -222,6 +222,56 @@ private Q_SLOTS:
         w.finish();
     }
 
+    // The window lives on between openings: the list and the formulas are those the table
+    // holds at each opening, whatever changed it in between.
+    void defectTypesFollowTheTableBetweenOpenings()
+    {
+        DemoEnvelope demo(*m_home);
+        QVERIFY(demo.read());
+        PreviewChart chart;
+        GraphWindow w;
+        GraphDefectTools *tools = w.defectTools();
+        auto *list = w.findChild<QComboBox *>(QStringLiteral("cbDefectType"));
+        const auto reopen = [&] {
+            w.finish();
+            w.begin(&chart, demo.input());
+        };
+        w.begin(&chart, demo.input());
+        QCOMPARE(list->count(), 12);
+        LevelType added;
+        {
+            LevelTypeStore store(demo.module);
+            added.ltype = store.nextDefectType();
+            added.name = QStringLiteral("Shaft twice");
+            added.lines = {{QStringLiteral("shaft"), QStringLiteral("2*[Fvr]"), 1}};
+            store.store(added);
+        }
+        reopen();
+        QCOMPARE(list->count(), 13);
+        QCOMPARE(list->itemText(12), added.name);
+        tools->chooseDefectType(12);
+        QCOMPARE(w.maskTools()->linearLines().size(), 1);
+        QVERIFY(std::abs(w.maskTools()->linearLines()[0] - 2 * 24.75) < 0.01);
+        // Another formula under the same name, written through another opening of the files.
+        added.lines = {{QStringLiteral("shaft"), QStringLiteral("3*[Fvr]"), 1}};
+        {
+            TdmData other;
+            other.SetDataFolder(demo.folder);
+            QVERIFY(other.OpenTablesChecked());
+            LevelTypeStore(other).store(added);
+        }
+        reopen();
+        tools->chooseDefectType(12);
+        QCOMPARE(w.maskTools()->linearLines().size(), 1);
+        QVERIFY(std::abs(w.maskTools()->linearLines()[0] - 3 * 24.75) < 0.01);
+        // Removed: the list is the table's again.
+        LevelTypeStore(demo.module).remove(added.id);
+        reopen();
+        QCOMPARE(list->count(), 12);
+        QCOMPARE(tools->defectTypes().size(), 11);
+        w.finish();
+    }
+
     void middleLineDialogQuantitySkewSqueezeAndRefusal()
     {
         DemoEnvelope demo(*m_home);

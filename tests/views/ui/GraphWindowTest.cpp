@@ -13,6 +13,7 @@
 #include "support/TempHome.h"
 #include "support/UiTest.h"
 #include "views/GraphSource.h"
+#include "views/PreviewSeries.h"
 #include "views/ui/Chart.h"
 #include "views/ui/DataPanel.h"
 #include "views/ui/GraphWindow.h"
@@ -24,8 +25,11 @@
 #include <QLabel>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -97,7 +101,17 @@ GraphInput input(const DecodedMeasurement &m, GraphSource *source, const QString
     return in;
 }
 
-bool hasOverlay(QCustomPlot *chart) { return chart->layer(QStringLiteral("graphOverlay")) != nullptr; }
+// The window's cross and markers on the chart: a layer of the window's, or items or
+// plottables on the chart's own top layer (where the window draws them).
+bool hasOverlay(QCustomPlot *chart)
+{
+    if (chart->layer(QStringLiteral("graphOverlay")))
+        return true;
+    const QList<QCPLayerable *> top = chart->layer(QStringLiteral("overlay"))->children();
+    return std::any_of(top.begin(), top.end(), [](QCPLayerable *l) {
+        return qobject_cast<QCPAbstractItem *>(l) || qobject_cast<QCPAbstractPlottable *>(l);
+    });
+}
 
 } // namespace
 
@@ -146,6 +160,7 @@ private Q_SLOTS:
             if (!panel.canOpenGraph())
                 continue;
             const int graphsBefore = chart->graphCount();
+            const int itemsBefore = chart->itemCount(), layersBefore = chart->layerCount();
             bool inside = false, cursorShown = false, unitShown = false;
             const QString unit = Texts::modeUnit(qBound(0, panel.shownData().measurement->quantity, 2));
             QTimer::singleShot(0, this, [&] {
@@ -181,6 +196,8 @@ private Q_SLOTS:
             QCOMPARE(chart->xAxis->grid()->pen().color(), QColor(128, 128, 128));
             QCOMPARE(chart->yAxis->label(), Texts::modeUnit(qBound(0, panel.shownData().measurement->quantity, 2)));
             QCOMPARE(chart->graphCount(), graphsBefore);
+            QCOMPARE(chart->itemCount(), itemsBefore);
+            QCOMPARE(chart->layerCount(), layersBefore);
         }
         QVERIFY(opened >= 4);
         QCOMPARE(types, (QSet<int> {MeasType::ThirdOctave, MeasType::Fft, MeasType::Signal, MeasType::Apfc}));
@@ -243,6 +260,66 @@ private Q_SLOTS:
         QCOMPARE(w.bandLevel(), 0.0);
         QCOMPARE(w.bandReadout()->text(), QStringLiteral("0"));
         w.close();
+    }
+
+    // The toolbars' bevels are copied from a cache: every toolbar, in every state it is
+    // drawn in, looks as the style draws it directly.
+    void toolBarsLookAsTheStyleDrawsThem()
+    {
+        ChartHost h;
+        const DecodedMeasurement m = record(MeasType::Fft, lines(10, 10), {1, 2, 2, 1, 0, 0, 0, 0, 0, 0});
+        GraphWindow w;
+        // A disabled window colour of its own: the disabled bevels differ from the others.
+        QPalette palette = w.palette();
+        palette.setColor(QPalette::Disabled, QPalette::Window, QColor(120, 40, 40));
+        w.setPalette(palette);
+        w.begin(h.chart, input(m, nullptr, QString(), QString()));
+        QApplication::processEvents();
+        const QList<QToolBar *> bars = w.findChildren<QToolBar *>(Qt::FindDirectChildrenOnly);
+        QVERIFY(bars.size() >= 6);
+        const auto grabAll = [&] {
+            QList<QImage> images;
+            for (bool enabled : {true, false}) {
+                w.setEnabled(enabled);
+                for (QToolBar *bar : bars)
+                    if (bar->isVisible())
+                        for (int pass = 0; pass < 2; ++pass) // drawn, then copied
+                            images << bar->grab().toImage();
+            }
+            w.setEnabled(true);
+            return images;
+        };
+        const QList<QImage> copied = grabAll();
+        for (QToolBar *bar : bars)
+            bar->setStyle(nullptr);
+        const QList<QImage> drawn = grabAll();
+        QCOMPARE(copied.size(), drawn.size());
+        for (qsizetype i = 0; i < copied.size(); ++i)
+            QVERIFY2(copied[i] == drawn[i], qPrintable(QString::number(i)));
+        w.close();
+    }
+
+    // The chart keeps the paint buffers of the size it left and takes them back: at every
+    // size, and back at one it had, it shows what a chart drawn there for the first time shows.
+    void chartRedrawnAtSizesItHadLooksAsNew()
+    {
+        const DecodedMeasurement m = record(MeasType::Fft, lines(10, 10), {1, 2, 2, 1, 0, 0, 0, 0, 0, 0});
+        const PreviewSeries::Chart built = PreviewSeries::build(m, PreviewSeries::Options());
+        const auto drawnAt = [&](ChartHost &h, const QSize &size) {
+            h.host.resize(size);
+            QApplication::processEvents();
+            h.chart->draw(built, m.type);
+            h.chart->replot(QCustomPlot::rpImmediateRefresh);
+            return h.chart->grab().toImage();
+        };
+        ChartHost moved;
+        moved.host.show();
+        for (const QSize &size :
+             {QSize(600, 400), QSize(900, 500), QSize(600, 400), QSize(700, 300), QSize(900, 500), QSize(700, 300)}) {
+            ChartHost fresh;
+            fresh.host.show();
+            QCOMPARE(drawnAt(moved, size), drawnAt(fresh, size));
+        }
     }
 
     void noLinesDisablesTheCommandsThatNeedThem()
