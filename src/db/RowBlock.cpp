@@ -49,6 +49,18 @@ void RowBlock::Column::appendUtf8(const char *utf8, int bytes)
     // UTF-16 never needs more code units than UTF-8 has bytes.
     const qsizetype at = chars.size();
     chars.resize(at + bytes);
+    // Texts of ASCII alone (most names and codes) are widened byte by byte.
+    const auto *in = reinterpret_cast<const unsigned char *>(utf8);
+    char16_t *out = chars.data() + at;
+    int ascii = 0;
+    while (ascii < bytes && in[ascii] < 0x80) {
+        out[ascii] = in[ascii];
+        ++ascii;
+    }
+    if (ascii == bytes) {
+        ends.append(chars.size());
+        return;
+    }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QChar *end = decoder.appendToBuffer(reinterpret_cast<QChar *>(chars.data() + at), QByteArrayView(utf8, bytes));
     chars.resize(end - reinterpret_cast<QChar *>(chars.data()));

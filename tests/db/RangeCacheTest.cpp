@@ -76,6 +76,36 @@ TEST_F(WalkTest, EveryParentGivesItsRowsInIndexOrder)
     }
 }
 
+// Texts read ahead come back exactly: ASCII, Cyrillic, accented, beyond the 16-bit range,
+// ASCII with one character that is not.
+TEST_F(WalkTest, TextsReadAheadComeBackExactly)
+{
+    const QStringList names = {
+        QStringLiteral("P"),         QStringLiteral("Pump 1"),       QStringLiteral("Насос №2"),
+        QStringLiteral("caf\u00e9"), QStringLiteral("x\U0001F600y"), QStringLiteral("Motor \u00b0C")};
+    const int parent = kParents + 1;
+    for (const QString &name : names) {
+        t.append();
+        t.setValue("PID", parent);
+        t.setValue("NAME", name);
+        t.post();
+    }
+    DbTable other;
+    other.setFolder(folder);
+    other.setDefinition(itemsDef());
+    other.setPasswords(testPasswords());
+    other.open();
+    other.setIndexName("PID_ID");
+    other.setLoadedFields({QStringLiteral("ID"), QStringLiteral("NAME")});
+    for (int round = 0; round < 2; ++round) {
+        other.setRange({parent});
+        QStringList read;
+        for (other.first(); !other.eof(); other.next())
+            read << other.value("NAME").toString();
+        EXPECT_EQ(read, names) << round;
+    }
+}
+
 TEST_F(WalkTest, OwnChangesShowAtOnce)
 {
     t.setIndexName("PID_ID");
