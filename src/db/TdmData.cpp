@@ -712,12 +712,22 @@ void TdmData::WriteConfig(const QString &folder, const QString &version, int crc
     } catch (const OrvantaError &) {}
 }
 
-QString TdmData::UniqueSiblingFolder(const QString &folder, const QString &suffix)
+namespace {
+
+// folder without its trailing slashes, then ".suffix": the first name of its siblings.
+QString siblingBase(const QString &folder, const QString &suffix)
 {
     QString base = QDir::fromNativeSeparators(folder);
     while (base.size() > 1 && base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    const QString first = base + QLatin1Char('.') + suffix;
+    return base + QLatin1Char('.') + suffix;
+}
+
+} // namespace
+
+QString TdmData::UniqueSiblingFolder(const QString &folder, const QString &suffix)
+{
+    const QString first = siblingBase(folder, suffix);
     QString candidate = first;
     for (int n = 1; QFileInfo::exists(candidate); ++n)
         candidate = first + QString::number(n);
@@ -726,17 +736,16 @@ QString TdmData::UniqueSiblingFolder(const QString &folder, const QString &suffi
 
 QString TdmData::CreateUniqueSiblingFolder(const QString &folder, const QString &suffix)
 {
-    const QString first = UniqueSiblingFolder(folder, suffix);
-    QString base = first;
-    base.chop(1);
-    QDir().mkpath(QFileInfo(base).absolutePath());
-    QString candidate = base;
+    const QString first = siblingBase(folder, suffix);
+    QDir().mkpath(QFileInfo(first).absolutePath());
+    // mkdir fails on a name that exists: the name is taken and the folder made in one step.
+    QString candidate = first;
     for (int n = 1; n < 100000; ++n) {
         if (::mkdir(QFile::encodeName(candidate).constData(), 0777) == 0)
             return candidate + QLatin1Char('/');
         if (errno != EEXIST)
             return QString();
-        candidate = base + QString::number(n);
+        candidate = first + QString::number(n);
     }
     return QString();
 }

@@ -14,21 +14,20 @@ TEST(OnDemandLibrary, LoadsAtTheFirstFunctionAndNamesWhatIsMissing)
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version()[0], '1');
 
-    try {
-        zlib.function<VersionFunction>("noSuchFunction");
-        ADD_FAILURE() << "an unknown function was resolved";
-    } catch (const OrvantaError &e) {
-        EXPECT_TRUE(e.message().contains("noSuchFunction")) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains("compression")) << e.message().toStdString();
-    }
-
-    OnDemandLibrary missing("liborvanta-absent.so.9", QStringLiteral("Excel export"));
-    try {
-        missing.function<VersionFunction>("anything");
-        ADD_FAILURE() << "a missing library was loaded";
-    } catch (const OrvantaError &e) {
-        EXPECT_TRUE(e.message().contains("liborvanta-absent.so.9")) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains("Excel export")) << e.message().toStdString();
+    // What cannot be had is named in the error, with what it was needed for.
+    struct Case {
+        const char *library, *function, *purpose, *named;
+    };
+    for (const Case &c : {Case {"libz.so.1", "noSuchFunction", "compression", "noSuchFunction"},
+                          Case {"liborvanta-absent.so.9", "anything", "Excel export", "liborvanta-absent.so.9"}}) {
+        OnDemandLibrary library(c.library, QString::fromLatin1(c.purpose));
+        try {
+            library.function<VersionFunction>(c.function);
+            ADD_FAILURE() << c.library << " " << c.function << " was resolved";
+        } catch (const OrvantaError &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.named))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.purpose))) << e.message().toStdString();
+        }
     }
 }
 
