@@ -76,10 +76,11 @@ QStringList integrityProblems(SqliteDb &db, const QString &schema, bool full, co
 QStringList schemaOf(SqliteDb &db, const QString &schema)
 {
     QStringList sql;
-    SqliteStatement st = db.prepareOnce(
-        QStringLiteral(
-            "SELECT sql FROM %1.sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' ORDER BY rowid")
-            .arg(schema));
+    // SQLite's own objects start with "sqlite_"; in LIKE an unescaped "_" matches any
+    // character and would hide a table named like "sqliteConfig".
+    SqliteStatement st = db.prepareOnce(QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE sql IS NOT NULL AND "
+                                                       "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid")
+                                            .arg(schema));
     while (st.step())
         sql << st.columnText(0).simplified();
     return sql;
