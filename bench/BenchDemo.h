@@ -55,7 +55,7 @@ inline QVector<NodeRef> addFfts(TreeContext &ctx, int point, int n)
         t.append();
         t.setValue(M::PID, point);
         t.setValue(M::Name, QStringLiteral("FFT 6400 #%1").arg(i + 1));
-        t.setValue(M::TYPE, p.type);
+        t.setValue(M::TYPE, MeasurementTypes::code(p.type));
         t.setBlob(M::HEADER, row.header);
         t.setBlob(M::DATA, row.data);
         t.post();

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const CoefficientTables tables = CoefficientTables::defaults();
     DecodedMeasurement m = MeasurementDecoder::decode(row, tables);
     // Keep the number of table rows a fuzz input can ask for within reason.
-    if (m.count > 1 << 17 || (m.type == MeasType::Balance && m.h8(2) * m.h8(3) > 4096))
+    if (m.count > 1 << 17 || (m.type == MeasurementType::Balance && m.h8(2) * m.h8(3) > 4096))
         return 0;
     ComputeMeasurementValues(m, flags & 4, flags & 8);
     const DecodedMeasurement &shown = m.thirdOctave ? *m.thirdOctave : m;
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     pin.measurement = &m;
     (void)NodeProperties(pin);
     (void)MeasurementDecoder::encode(m);
-    if (m.type == MeasType::Fft || m.type == MeasType::ThirdOctave) {
+    if (m.type == MeasurementType::Fft || m.type == MeasurementType::ThirdOctave) {
         const QVector<const DecodedMeasurement *> list = {&m, &m};
         (void)AverageSpectra(list, flags & 1);
     }

@@ -95,7 +95,7 @@ int main(int argc, char **argv)
         pid = t->value(DbColumns::ID).toInt();
     }
     MeasurementGenerator::Params p;
-    p.type = 4;
+    p.type = MeasurementType::Fft;
     p.lines = 6400;
     p.maxFrequency = 1000;
     p.noiseFloor = 0.01;

@@ -58,7 +58,7 @@ std::vector<Measurement> makeMeasurements(const std::vector<int> &points)
         for (int k = 0; k < kMeasPerPoint; ++k) {
             Measurement m;
             m.pid = point;
-            m.type = 4;
+            m.type = MeasurementTypes::code(MeasurementType::Fft);
             m.name = QStringLiteral("FFT %1").arg(k);
             m.created = start.addSecs(3600 * k);
             m.header = QByteArray(74, '\0');

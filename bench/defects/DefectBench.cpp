@@ -62,11 +62,11 @@ int main(int argc, char **argv)
 
     // An envelope spectrum: the outer-race tone of a 25 Hz shaft, harmonics and sidebands.
     MeasurementGenerator::Params p;
-    p.type = 4;
+    p.type = MeasurementType::Fft;
     p.lines = 6400;
     p.maxFrequency = 1000;
-    p.quantity = 0;
-    p.integratorState = 3;
+    p.quantity = Quantity::Acceleration;
+    p.integrator = Integrator::Envelope;
     p.noiseFloor = 0.01;
     const double line = 1000.0 / 6400;
     for (int h = 1; h <= 5; ++h) {

@@ -64,7 +64,7 @@ NodeRef fftMeasurement(TreeContext &ctx, int point)
     t.append();
     t.setValue(M::PID, point);
     t.setValue(M::Name, QStringLiteral("FFT 6400"));
-    t.setValue(M::TYPE, p.type);
+    t.setValue(M::TYPE, MeasurementTypes::code(p.type));
     t.setBlob(M::HEADER, row.header);
     t.setBlob(M::DATA, row.data);
     t.post();

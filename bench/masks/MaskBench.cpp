@@ -47,7 +47,7 @@ int oneSpectrum(int repetitions)
         pid = t->value(QStringLiteral("ID")).toInt();
     }
     MeasurementGenerator::Params p;
-    p.type = 4;
+    p.type = MeasurementType::Fft;
     p.lines = 6400;
     p.peaks = {{100, 2.0}, {2000, 1.0}};
     DecodedMeasurement m = MeasurementDecoder::decode(MeasurementGenerator::generate(p));

@@ -24,7 +24,7 @@ const MeasurementRow &record()
 {
     static const MeasurementRow row = [] {
         MeasurementGenerator::Params p;
-        p.type = 4;
+        p.type = MeasurementType::Fft;
         p.lines = 6400;
         p.maxFrequency = 1000;
         p.noiseFloor = 0.05;

@@ -62,7 +62,7 @@ QVector<NodeRef> stackOf(TreeContext &ctx, int point)
         t.append();
         t.setValue(M::PID, point);
         t.setValue(M::Name, QStringLiteral("FFT %1").arg(k + 1));
-        t.setValue(M::TYPE, p.type);
+        t.setValue(M::TYPE, MeasurementTypes::code(p.type));
         t.setValue(M::CREATION_DATE, p.date);
         t.setBlob(M::HEADER, row.header);
         t.setBlob(M::DATA, row.data);

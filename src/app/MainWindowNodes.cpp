@@ -193,8 +193,8 @@ void MainWindow::addTemplate()
         return;
     // A new template starts from the set-up stored last in this run.
     const auto &remembered = m_dataPanel->setupEditor()->rememberedTemplate();
-    const NodeRef added =
-        TreeNodes(*ctx).addTemplate(refOf(m_role, point), kind, type, remembered ? remembered->header : QByteArray());
+    const NodeRef added = TreeNodes(*ctx).addTemplate(refOf(m_role, point), kind, MeasurementTypes::fromCode(type),
+                                                      remembered ? remembered->header : QByteArray());
     const QModelIndex shown = model->find(added.level, added.id);
     if (shown.isValid())
         m_trees[m_role]->setCurrentIndex(shown);

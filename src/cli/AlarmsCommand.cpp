@@ -56,8 +56,8 @@ int runAlarms(const QStringList &argsIn, CliContext &ctx)
             QStringLiteral("SELECT \"%1\", \"%2\" FROM %3 WHERE \"%4\" IN (?, ?) AND COALESCE(\"%5\", 0) = 0 "
                            "ORDER BY \"%1\"")
                 .arg(M::ID, M::PID, TreeReader::sqlTable(t), M::TYPE, M::IS_TEMPLATE));
-        st.bindInt(1, MeasType::Fft);
-        st.bindInt(2, MeasType::ThirdOctave);
+        st.bindInt(1, MeasurementTypes::code(MeasurementType::Fft));
+        st.bindInt(2, MeasurementTypes::code(MeasurementType::ThirdOctave));
         while (st.step())
             spectra.append({int(st.columnInt(0)), int(st.columnInt(1))});
     }

@@ -79,11 +79,11 @@ QVector<MeasurementRow> machineSpectra()
 {
     QVector<MeasurementRow> out;
     MeasurementGenerator::Params p;
-    p.type = MeasType::Fft;
+    p.type = MeasurementType::Fft;
     p.lines = kLines;
     p.maxFrequency = kUpperHz;
-    p.quantity = 1; // velocity, stored as velocity
-    p.integratorState = 1;
+    p.quantity = Quantity::Velocity; // velocity, stored as velocity
+    p.integrator = Integrator::First;
     p.noiseFloor = 0.04;
     p.averaging = true;
     const QDateTime first(QDate(2024, 1, 8), QTime(9, 20));
@@ -99,8 +99,8 @@ QVector<MeasurementRow> machineSpectra()
         out.append(MeasurementGenerator::generate(p));
     }
     MeasurementGenerator::Params e = p;
-    e.quantity = 0;
-    e.integratorState = 3; // envelope
+    e.quantity = Quantity::Acceleration;
+    e.integrator = Integrator::Envelope; // envelope
     e.envelopeCarrierCode = 2;
     e.noiseFloor = 0.01;
     e.seed = 9;
@@ -138,7 +138,7 @@ void addBearingRun(TdmData &db)
     const int levels[] = {21, 24, 29, 33};
     for (int visit = 0; visit < 4; ++visit) {
         MeasurementGenerator::Params p;
-        p.type = MeasType::Bearing;
+        p.type = MeasurementType::Bearing;
         p.date = QDateTime(start.addDays(28 * visit + 7), QTime(9, 40));
         p.dBm = levels[visit];
         p.seed = 40 + visit;
@@ -202,7 +202,7 @@ int runDemo(const QStringList &args, CliContext &ctx)
     int added = 0;
     for (const Point &p : points) {
         const qint64 id = addNode(db.tbLocation, route, true, QString::fromLatin1(p.name));
-        if (p.types.contains(MeasType::Fft)) {
+        if (p.types.contains(MeasurementTypes::code(MeasurementType::Fft))) {
             addMotorBearing(db, id);
             for (const MeasurementRow &row : machineSpectra()) {
                 addMeasurement(db.tbMeas, id, row);

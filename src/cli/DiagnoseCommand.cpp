@@ -40,7 +40,7 @@ int runDiagnose(const QStringList &argsIn, CliContext &ctx)
     TNodeData data;
     const NodeRef ref = readCliMeasurement(tree, which, folder, &data);
     DecodedMeasurement &m = *data.measurement;
-    if (m.type != MeasType::Fft)
+    if (m.type != MeasurementType::Fft)
         throw DatabaseError(QStringLiteral("%1 is a %2 measurement; defect levels are read from FFT spectra")
                                 .arg(which, data.typeName));
 
@@ -53,7 +53,7 @@ int runDiagnose(const QStringList &argsIn, CliContext &ctx)
 
     DatabaseGraphSource source(tree, TreeReader(module).parentOf(ref).id, m);
     DefectCalculator defects(LevelTypeStore(module).defectTypes());
-    defects.setMeasurement(&m, qBound(0, m.quantity, 2));
+    defects.setMeasurement(&m, qBound(0, Quantities::index(m.quantity), 2));
     defects.loadPoint(source);
     for (const DefectCalculator::FormulaFault &f : defects.faults())
         ctx.err << cliPrintable(f.text) << '\n';

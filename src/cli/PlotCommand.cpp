@@ -60,7 +60,7 @@ int runPlot(const QStringList &argsIn, CliContext &ctx)
     DecodedMeasurement &m = *data.measurement;
     if (PreviewSeries::mainSeriesOf(m.type) < 0)
         throw DatabaseError(QStringLiteral("%1 is a %2 measurement, which has no chart").arg(which, data.typeName));
-    if (!param.isEmpty() && m.type != MeasType::Fft)
+    if (!param.isEmpty() && m.type != MeasurementType::Fft)
         throw CliUsageError {QStringLiteral("--param applies to FFT spectra only")};
 
     // The settings file's decibel tables, as the program uses them.
@@ -72,11 +72,11 @@ int runPlot(const QStringList &argsIn, CliContext &ctx)
     MeasurementPresentation::calculate(m, calc);
 
     PreviewSeries::Options o;
-    o.parameter = param.isEmpty() ? m.quantity : parameterOf(param);
+    o.parameter = param.isEmpty() ? Quantities::index(m.quantity) : parameterOf(param);
     o.decibel = decibel;
     o.threePoint = settings().ThreePointAverage;
     o.descriptorText = data.descriptorText();
-    if (m.type == MeasType::Fft || m.type == MeasType::ThirdOctave)
+    if (m.type == MeasurementType::Fft || m.type == MeasurementType::ThirdOctave)
         o.mask = DatabaseGraphSource(tree, TreeReader(module).parentOf(ref).id, m).spectrumMask(o.parameter);
     PreviewChart chart;
     chart.resize(size);

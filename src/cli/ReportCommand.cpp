@@ -90,7 +90,7 @@ std::unique_ptr<Report> makeReport(ReportKind kind, TreeContext &tree, const QVe
             throw CliUsageError {QStringLiteral("chart takes one measurement that has a chart")};
         TNodeData &d = s.entries[0];
         PreviewSeries::Options o;
-        o.parameter = d.measurement->quantity;
+        o.parameter = Quantities::index(d.measurement->quantity);
         o.decibel = options.InDecibels;
         o.descriptorText = d.descriptorText();
         ReportChart chart = ReportChart::fromPreview(PreviewSeries::build(*d.measurement, o));

@@ -31,8 +31,7 @@ QString fftSetupText(const QByteArray &e)
         const int input = LeBytes::u8(e, Off::FftInput1 + c);
         channels += QStringLiteral(", channel %1 %2").arg(c + 1).arg(inputText(input));
         if (input <= 2)
-            channels +=
-                QStringLiteral(" (%1)").arg(MeasTexts::integratorState(LeBytes::u8(e, Off::FftAmpMode1 + c) & 3));
+            channels += QStringLiteral(" (%1)").arg(Integrator::fromCode(LeBytes::u8(e, Off::FftAmpMode1 + c)).name());
     }
     return QStringLiteral("FFT set-up: %1 Hz, %2 lines, high-pass %3 Hz, %4 window, envelope carrier %5%6, trigger %7, "
                           "averaging %8, %9 averages")

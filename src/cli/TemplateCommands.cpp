@@ -57,8 +57,8 @@ const std::vector<SetupKey> &setupKeys()
     using S = TemplateSetup;
     const std::vector<Form> an {Form::Analyser};
     const std::vector<Form> ch {Form::Channel};
-    const auto isApfc = [](const S &s) { return s.type == MeasType::Apfc; };
-    const auto notApfc = [](const S &s) { return s.type != MeasType::Apfc; };
+    const auto isApfc = [](const S &s) { return s.type == MeasurementType::Apfc; };
+    const auto notApfc = [](const S &s) { return s.type != MeasurementType::Apfc; };
     static const std::vector<SetupKey> keys {
         {"window",
          an,
@@ -519,14 +519,14 @@ LoadedTemplate loadTemplate(TdmData &db, QStringList &args)
         throw DatabaseError(
             QStringLiteral("%1 (\"%2\") is a measurement, not a template; only templates carry a set-up")
                 .arg(t.node.toString(), cliPrintable(t.name)));
-    t.setup =
-        TemplateSetup::fill(m.value(DbColumns::Measurements::TYPE).toInt(), m.blob(DbColumns::Measurements::HEADER),
-                            m.blobPrefix(DbColumns::Measurements::DATA, TemplateSetup::DescriptionSize));
+    t.setup = TemplateSetup::fill(MeasurementTypes::fromCode(m.value(DbColumns::Measurements::TYPE).toInt()),
+                                  m.blob(DbColumns::Measurements::HEADER),
+                                  m.blobPrefix(DbColumns::Measurements::DATA, TemplateSetup::DescriptionSize));
     if (t.setup.form() == Form::None)
         throw DatabaseError(QStringLiteral("The template %1 is of type %2 (%3), which has no set-up")
                                 .arg(t.node.toString())
-                                .arg(t.setup.type)
-                                .arg(Texts::dataTypeName(t.setup.type)));
+                                .arg(MeasurementTypes::code(t.setup.type))
+                                .arg(MeasurementTypes::name(t.setup.type)));
     return t;
 }
 
@@ -535,7 +535,7 @@ void printSetup(CliContext &ctx, const LoadedTemplate &t)
     const TemplateSetup &s = t.setup;
     ctx.out << "id=" << t.node.id << '\n'
             << "name=" << cliPrintable(t.name) << '\n'
-            << "type=" << s.type << ' ' << Texts::dataTypeName(s.type) << '\n'
+            << "type=" << MeasurementTypes::code(s.type) << ' ' << MeasurementTypes::name(s.type) << '\n'
             << "device=" << s.target() << ' ' << Texts::GetDeviceName(s.target(), false) << '\n';
     for (const SetupKey &k : setupKeys())
         if (belongs(k, s.form()) && (!k.enabled || k.enabled(s)))

@@ -88,7 +88,7 @@ int runTrend(const QStringList &argsIn, CliContext &ctx)
     if (stack.count() < 1)
         throw DatabaseError(QStringLiteral("No FFT spectrum with lines to make a trend of"));
     if (parameter < 0)
-        parameter = stack.members().first()->quantity;
+        parameter = Quantities::index(stack.members().first()->quantity);
     const TrendStack::Built built = stack.build(parameter, fmin, fmax);
 
     int cursor = -1;

@@ -899,7 +899,7 @@ void TdmData::copyTableRows(const QString &fromFolder, const QString &name, cons
         to.copyFieldsFrom(from, false, false);
         if (nameMeasurements && (renameAll || to.value(DbColumns::Measurements::Name).toString().isEmpty()))
             to.setValue(DbColumns::Measurements::Name,
-                        measurementNamer(to.value(DbColumns::Measurements::TYPE).toInt(),
+                        measurementNamer(MeasurementTypes::fromCode(to.value(DbColumns::Measurements::TYPE).toInt()),
                                          to.value(DbColumns::Measurements::CREATION_DATE).toDateTime()));
         to.post();
     }

@@ -2,6 +2,7 @@
 
 #include "db/DatabaseRole.h"
 #include "db/DbTable.h"
+#include "meas/MeasurementCodes.h"
 
 #include <QList>
 #include <QString>
@@ -43,7 +44,7 @@ public:
     void setFolderChooser(FolderChooser *chooser) { m_chooser = chooser; }
     // Makes the standard name of a measurement from its type and date (upgrades name the
     // measurements of older versions with it). Default: the type's name.
-    std::function<QString(int type, const QDateTime &created)> measurementNamer;
+    std::function<QString(MeasurementType type, const QDateTime &created)> measurementNamer;
 
     // ---- the tables, in component order
     DbTable tbFactory {QStringLiteral("tbFactory")};

@@ -238,7 +238,7 @@ QVector<DeviceWriter::Template> DeviceWriter::readTemplates(const WriteSelection
         t.data.header = meas->blob(DbColumns::Measurements::HEADER).left(TFirstClusterRec::Size);
         t.data.header.append(QByteArray(TFirstClusterRec::Size - t.data.header.size(), '\0'));
         t.target = TFirstClusterRec::fromBytes(t.data.header).targetInstrument();
-        t.data.type = row.type;
+        t.data.type = MeasurementTypes::code(row.type);
         t.data.name = row.name;
         t.data.pointPath = names.path(t.point);
         const QByteArray d = meas->blobPrefix(DbColumns::Measurements::DATA, 65);

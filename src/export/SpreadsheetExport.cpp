@@ -123,8 +123,8 @@ SheetInput sheetInput(const TNodeData &d, const Options &o, SheetTables &tables,
     // The level filter is the FFT grid's: dropping waveform samples or bands by level
     // would leave a table that means nothing. It compares linear values in dB; a table
     // already in decibels is filtered through its linear twin, row for row.
-    if (m.type == MeasType::Fft && f.DecibelFilter && f.FilterValue > 0) {
-        const int quantity = f.FilterUnit >= 1 ? f.FilterUnit - 1 : m.quantity;
+    if (m.type == MeasurementType::Fft && f.DecibelFilter && f.FilterValue > 0) {
+        const int quantity = f.FilterUnit >= 1 ? f.FilterUnit - 1 : Quantities::index(m.quantity);
         if (f.InDecibels) {
             const MeasurementTable linear = MeasurementPresentation::present(m, presentation(o, false)).values;
             in.rows = FftLevelFilter::rows(linear, quantity, f.FilterValue);
@@ -137,7 +137,7 @@ SheetInput sheetInput(const TNodeData &d, const Options &o, SheetTables &tables,
             in.rows[r] = r;
     }
     const int program = c.alignmentProgram;
-    if (m.type == MeasType::Alignment && (program == 4 || program == 5 || program == 7 || program == 8)
+    if (m.type == MeasurementType::Alignment && (program == 4 || program == 5 || program == 7 || program == 8)
         && c.summary.fieldCount() > 0) {
         tables.summary = std::move(c.summary);
         in.summary = &tables.summary;

@@ -68,8 +68,11 @@ bool appliesRange(const LevelFilter &f, const TreeRow &row)
     return row.level >= 1 && f.range >= 1 && f.range - 1 < row.level;
 }
 
-bool hasIntegrator(int type) { return type == 3 || type == 4 || type == 6; }
-bool hasQuantity(int type) { return hasIntegrator(type) || type == 7 || type == 8; }
+bool hasIntegrator(MeasurementType type) { return MeasurementTypes::hasVibrationHeader(type); }
+bool hasQuantity(MeasurementType type)
+{
+    return hasIntegrator(type) || type == MeasurementType::Balance || type == MeasurementType::Apfc;
+}
 
 } // namespace
 
@@ -102,7 +105,8 @@ bool FilterMatcher::levelAccepts(const LevelFilter &f, const TreeRow &row, const
         return false;
     if (row.level != NodeLevel::Measurement)
         return true;
-    if (f.typesOn && (row.type < 1 || row.type > 31 || !(f.types & (1 << (row.type - 1)))))
+    const int typeCode = MeasurementTypes::code(row.type);
+    if (f.typesOn && (typeCode < 1 || typeCode > 31 || !(f.types & (1 << (typeCode - 1)))))
         return false;
     if (f.alarmsOn && (row.alarm < 0 || row.alarm > 31 || !(f.alarms & (1 << row.alarm))))
         return false;
@@ -110,12 +114,12 @@ bool FilterMatcher::levelAccepts(const LevelFilter &f, const TreeRow &row, const
         return false;
     if (!f.paramsOn || !p)
         return true;
-    const int t = row.type;
-    if (f.integratorOn && hasIntegrator(t) && !(f.integratorStates & (1 << p->integratorState)))
+    const MeasurementType t = row.type;
+    if (f.integratorOn && hasIntegrator(t) && !(f.integratorStates & (1 << p->integrator.code())))
         return false;
-    if (f.quantityOn && hasQuantity(t) && !(f.quantities & (1 << p->quantity)))
+    if (f.quantityOn && hasQuantity(t) && !(f.quantities & (1 << Quantities::index(p->quantity))))
         return false;
-    if (f.carrierOn && hasIntegrator(t) && p->integratorState == 3
+    if (f.carrierOn && hasIntegrator(t) && p->integrator.isEnvelope()
         && !f.carriers.contains(FilterText::carrier(p->carrier)))
         return false;
     if (f.pointsOn && hasIntegrator(t) && !f.pointCounts.contains(FilterText::pointCount(p->pointCount)))
@@ -166,7 +170,7 @@ QDateTime FilterMatcher::creationDate(int level, int id)
     return m_created[level].value(id);
 }
 
-FilterMatcher::Parameters FilterMatcher::parametersOf(int type, bool isTemplate, const QByteArray &header)
+FilterMatcher::Parameters FilterMatcher::parametersOf(MeasurementType type, bool isTemplate, const QByteArray &header)
 {
     // The parameters come from the header alone: its derived quantities, without DATA. One
     // record per thread is reused: a fresh one per row costs more than the decoding.
@@ -178,7 +182,7 @@ FilterMatcher::Parameters FilterMatcher::parametersOf(int type, bool isTemplate,
     MeasurementDecoder::deriveQuantities(m);
     Parameters p;
     p.type = type;
-    p.integratorState = m.integratorState;
+    p.integrator = m.integrator;
     p.quantity = m.quantity;
     p.carrier = m.envelopeCarrier;
     p.pointCount = m.lineCount;
@@ -197,7 +201,8 @@ QHash<int, FilterMatcher::Parameters> FilterMatcher::readParameters(TdmData &mod
                        "ON b.\"RID\" = m.\"%1\" WHERE m.\"%2\" IN (3, 4, 6, 7, 8)")
             .arg(M::ID, M::TYPE, M::HEADER, M::IS_TEMPLATE, TreeReader::sqlTable(t)));
     while (st.step())
-        out.insert(int(st.columnInt(0)), parametersOf(int(st.columnInt(1)), st.columnInt(3) != 0, st.columnBlob(2)));
+        out.insert(int(st.columnInt(0)), parametersOf(MeasurementTypes::fromCode(int(st.columnInt(1))),
+                                                      st.columnInt(3) != 0, st.columnBlob(2)));
     return out;
 }
 
@@ -205,9 +210,9 @@ void FilterMatcher::gatherChoices(TdmData &module, QStringList *carriers, QStrin
 {
     QSet<QString> c, n;
     for (const Parameters &p : readParameters(module)) {
-        if (p.type != 3 && p.type != 4 && p.type != 6)
+        if (!MeasurementTypes::hasVibrationHeader(p.type))
             continue;
-        if (p.integratorState == 3)
+        if (p.integrator.isEnvelope())
             c.insert(FilterText::carrier(p.carrier));
         n.insert(FilterText::pointCount(p.pointCount));
     }

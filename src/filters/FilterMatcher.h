@@ -3,6 +3,7 @@
 #include "db/tree/TreeRow.h"
 #include "db/tree/TreeScope.h"
 #include "filters/TreeFilter.h"
+#include "meas/MeasurementCodes.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -29,12 +30,12 @@ public:
 
     // The measurement's derived values the parameter conditions test.
     struct Parameters {
-        int integratorState = 0;
-        int quantity = 0;
+        Integrator integrator;
+        Quantity quantity = Quantity::Acceleration;
         double carrier = 0; // kHz
         int pointCount = 0;
         int trigger = 0; // 0 external, 1 internal
-        int type = 0;
+        MeasurementType type = MeasurementType::Nothing;
     };
     // The rule of one level filter, for a row whose extra values are given (tests and
     // the loader share it). rangeAncestor: the ID of the row's ancestor at the level the
@@ -56,7 +57,7 @@ private:
     QDateTime creationDate(int level, int id);
     // The parameters of a measurement row of a type that has them (nullopt otherwise).
     std::optional<Parameters> parameters(const TreeRow &row);
-    static Parameters parametersOf(int type, bool isTemplate, const QByteArray &header);
+    static Parameters parametersOf(MeasurementType type, bool isTemplate, const QByteArray &header);
     int ancestorAt(const TreeRow &row, int level);
 
     TdmData &m_module;

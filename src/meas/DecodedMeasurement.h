@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meas/MeasurementCodes.h"
 #include "meas/MeasurementRow.h"
 #include "meas/TFirstClusterRec.h"
 #include "meas/TKoeffsRec.h"
@@ -11,25 +12,6 @@
 #include <QVector>
 
 #include <memory>
-
-// Measurement type codes (TYPE column and the decoded type byte).
-namespace MeasType {
-enum Code {
-    Nothing = 0,
-    Tacho = 1,
-    Bearing = 2,
-    ThirdOctave = 3,
-    Fft = 4,
-    Signal = 6,
-    Balance = 7,
-    Apfc = 8,
-    SlideBearing = 9,
-    Alignment = 10,
-    Termo = 11,
-};
-// Codes 0..4 and 6..11; 5 and anything else is an "Error record".
-bool isKnown(int type);
-} // namespace MeasType
 
 // What was wrong with a record while it was decoded or calculated. The record keeps what
 // could be read; these bits tell the windows and reports why values are missing.
@@ -57,7 +39,7 @@ struct DecodedMeasurement {
     qint64 id = 0;
     QString name;
     QDateTime creationDate;
-    int type = 0;
+    MeasurementType type = MeasurementType::Nothing;
     bool isTemplate = false;
     QString dataRemark;
     int level = 4; // node level (4 = measurement)
@@ -86,8 +68,8 @@ struct DecodedMeasurement {
     QString templateText() const;
 
     // Derived quantities (types 3, 4, 6 and 8).
-    int quantity = 0;        // 0 A, 1 V, 2 S
-    int integratorState = 0; // 0 linear, 1 first, 2 second integration, 3 envelope
+    Quantity quantity = Quantity::Acceleration;
+    Integrator integrator;
     bool averagingOn = false;
     bool averagingExponential = false;
     bool averagingTimeDomain = false;

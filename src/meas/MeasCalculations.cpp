@@ -90,9 +90,9 @@ int roundedLines(int count) { return Rounding::spectrumLines(count); }
 // Type 3 levels over bands FirstLine..end for quantity u.
 void calculateThirdOctaveLevels(DecodedMeasurement &m)
 {
-    const int u = m.quantity;
-    if (u < 0 || u > 2)
+    if (!Quantities::isValid(m.quantity))
         return;
+    const int u = Quantities::index(m.quantity);
     double sum = 0, mn = 0, mx = 0;
     bool first = true;
     for (int i = m.head.FirstLine; i < m.bands.size(); ++i) {
@@ -309,13 +309,13 @@ void calculateFft(DecodedMeasurement &m, bool thirdOctave)
     const int stored = qMin(m.count, m.storedDoubleCount());
     const int last = qMin(n, stored);
     const char *raw = m.valueData();
-    const int state = m.integratorState;
+    const Integrator state = m.integrator;
     const int end = qMax(first, qMin(n, last));
     const int from = h.FirstLine == 0 ? 0 : qMin<int>(h.FirstLine - 1, n);
     Lane acc;
-    if (state == 1)
+    if (state == Integrator::First)
         acc = integrateLines<1>(raw, first, end, delta, w, X, A, V, D);
-    else if (state == 2)
+    else if (state == Integrator::Second)
         acc = integrateLines<2>(raw, first, end, delta, w, X, A, V, D);
     else
         acc = integrateLines<0>(raw, first, end, delta, w, X, A, V, D);
@@ -340,13 +340,13 @@ void calculateFft(DecodedMeasurement &m, bool thirdOctave)
         m.xMin = X[from];
         m.xMax = X[n - 1];
     }
-    const int u = m.quantity;
+    const Quantity u = m.quantity;
     if (h.explicitCount()) {
-        if (u >= 0 && u <= 2)
-            m.rms[u] = double(h.OverallLevel);
-        if (u == 0)
+        if (Quantities::isValid(u))
+            m.rms[Quantities::index(u)] = double(h.OverallLevel);
+        if (u == Quantity::Acceleration)
             m.peakAcceleration = double(h.OverallLevel) * kSqrt2;
-        else if (u == 2)
+        else if (u == Quantity::Displacement)
             m.peakToPeakDisplacement = h.Level;
     } else {
         const WindowConstants wc = WindowConstants::forWindow(m.window);
@@ -356,9 +356,9 @@ void calculateFft(DecodedMeasurement &m, bool thirdOctave)
             m.issues |= MeasIssue::ZeroSensitivity;
         if (g == 0.0)
             m.issues |= MeasIssue::ZeroGain;
-        if (state == 0)
+        if (state == Integrator::Linear)
             m.peakAcceleration = safeDiv(h.Level, divisor * 241.5546875);
-        else if (state == 2)
+        else if (state == Integrator::Second)
             m.peakToPeakDisplacement = safeDiv(h.Level, divisor);
     }
     if (thirdOctave)
@@ -389,7 +389,7 @@ void calculateSignal(DecodedMeasurement &m)
             if (!marked) {
                 k.setByte(75, 128);
                 for (int k0 = 0; k0 < 3; ++k0) {
-                    k.setByte(63 + k0, quint8(m.integratorState));
+                    k.setByte(63 + k0, quint8(m.integrator.code()));
                     k.setByte(60 + k0, 1);
                 }
                 k.setByte(60, 1);
@@ -421,7 +421,7 @@ void calculateSignal(DecodedMeasurement &m)
         }
     }
 
-    const int slot = (m.integratorState == 1) ? 1 : (m.integratorState == 2 ? 2 : 0);
+    const int slot = Quantities::index(m.integrator.storedQuantity());
     // A short record shows the samples it holds.
     const int n = qMin(announced, m.storedDoubleCount());
     m.x = QVector<double>(n);
@@ -513,19 +513,18 @@ ImportedValues ConvertRawOnImport(const DecodedMeasurement &m, const QByteArray 
     const double s = m.sensitivity;
     const double g = k.gain(h.AmpCode);
     switch (m.type) {
-    case MeasType::ThirdOctave: {
+    case MeasurementType::ThirdOctave: {
         QVector<double> v(34, 0.0);
         for (int i = h.FirstLine + 1; i <= 34; ++i)
             v[i - 1] = std::ldexp(double(LeBytes::u16(raw, 2 * (i - 1))), -int(LeBytes::u8(raw, 68 + i - 1)));
         out.data = k.bytes() + doublesToBytes(v);
         break;
     }
-    case MeasType::Fft: {
+    case MeasurementType::Fft: {
         const int count = qMax(0, m.count);
         const int n = roundedLines(count);
-        int l = m.integratorState;
-        if (l == 3)
-            l = 0;
+        // The envelope's stored values are of acceleration: the linear calibration.
+        const Integrator l = m.integrator.isEnvelope() ? Integrator::Linear : m.integrator;
         const bool fresh = IsNewFirmware(serial);
         const int start = qMax(1, int(h.FirstLine) + 1 - (fresh ? 1 : 0));
         const double o = (fresh && m.minFrequency == 2) ? k.envelopeIntegration() : 1.0;
@@ -533,7 +532,7 @@ ImportedValues ConvertRawOnImport(const DecodedMeasurement &m, const QByteArray 
         const double i1 = k.firstIntegration(), i2 = k.secondIntegration();
         if (s == 0.0)
             out.issues |= MeasIssue::ZeroSensitivity;
-        if (g == 0.0 || (l == 1 && i1 == 0.0) || (l == 2 && i2 == 0.0))
+        if (g == 0.0 || (l == Integrator::First && i1 == 0.0) || (l == Integrator::Second && i2 == 0.0))
             out.issues |= MeasIssue::ZeroGain;
         QVector<double> v(count, 0.0);
         double sumSq = 0;
@@ -542,14 +541,14 @@ ImportedValues ConvertRawOnImport(const DecodedMeasurement &m, const QByteArray 
             if (noiseReduction)
                 x = NoiseReducedValue(i, x, m.maxFrequency, m.minFrequency);
             double value = safeDiv(safeDiv(mm * o * x, s), g / wc.d);
-            if (l == 1)
+            if (l == Integrator::First)
                 value = safeDiv(value, i1);
-            else if (l == 2)
+            else if (l == Integrator::Second)
                 value = safeDiv(value, i2);
             v[i - 1] = value;
             sumSq += value * value;
         }
-        if (l == 2 && fresh) {
+        if (l == Integrator::Second && fresh) {
             const double level = (g / wc.d) * s * kTwoSqrt2 * std::sqrt(sumSq) * wc.c;
             out.level = quint16(qBound(0.0, Rounding::halfEven(level), 65535.0));
             out.levelSet = true;
@@ -557,15 +556,17 @@ ImportedValues ConvertRawOnImport(const DecodedMeasurement &m, const QByteArray 
         out.data = k.bytes() + doublesToBytes(v);
         break;
     }
-    case MeasType::Signal: {
+    case MeasurementType::Signal: {
         // Samples the raw data does not hold are not invented (and not allocated).
         const int announced = 1024 * int(h.ValueCount);
         const int n = int(qMin<qsizetype>(announced, raw.size() / 2));
         if (n < announced)
             out.issues |= MeasIssue::DataShort;
         const double o = wc.c / wc.d;
-        const int state = m.integratorState;
-        const double kk = (state == 1) ? 22.164 : (state == 2 ? 2.0 * k.envelopeIntegration() : 241.55468);
+        const Integrator state = m.integrator;
+        const double kk = state == Integrator::First
+                              ? 22.164
+                              : (state == Integrator::Second ? 2.0 * k.envelopeIntegration() : 241.55468);
         if (s == 0.0)
             out.issues |= MeasIssue::ZeroSensitivity;
         if (g == 0.0 || kk == 0.0)
@@ -581,10 +582,10 @@ ImportedValues ConvertRawOnImport(const DecodedMeasurement &m, const QByteArray 
         out.data = k.bytes() + doublesToBytes(v);
         break;
     }
-    case MeasType::Balance:
+    case MeasurementType::Balance:
         out.data = raw.left(2 * qsizetype(LeBytes::u16(m.header, 0)));
         break;
-    case MeasType::Apfc:
+    case MeasurementType::Apfc:
         out.data = raw.left(8 * (qsizetype(LeBytes::u8(m.header, 18)) + 1));
         break;
     default:
@@ -599,16 +600,16 @@ void CalculateValues(DecodedMeasurement &m, bool thirdOctave)
         return;
     resetResults(m);
     switch (m.type) {
-    case MeasType::ThirdOctave:
+    case MeasurementType::ThirdOctave:
         calculateThirdOctave(m);
         break;
-    case MeasType::Fft:
+    case MeasurementType::Fft:
         calculateFft(m, thirdOctave);
         break;
-    case MeasType::Signal:
+    case MeasurementType::Signal:
         calculateSignal(m);
         break;
-    case MeasType::Apfc:
+    case MeasurementType::Apfc:
         calculateApfc(m);
         break;
     default:
@@ -621,7 +622,7 @@ void CalculateLegacyValues(DecodedMeasurement &m, bool thirdOctave, bool noiseRe
 {
     if (m.isTemplate)
         return;
-    if (m.type == MeasType::ThirdOctave || m.type == MeasType::Fft || m.type == MeasType::Signal) {
+    if (m.type == MeasurementType::ThirdOctave || m.type == MeasurementType::Fft || m.type == MeasurementType::Signal) {
         if (!m.head.valuesAsDoubles()) {
             const ImportedValues iv = ConvertRawOnImport(m, m.valueBytes(), noiseReduction, QString());
             m.setValueBytes(iv.data.mid(TKoeffsRec::Size));
@@ -633,8 +634,9 @@ void CalculateLegacyValues(DecodedMeasurement &m, bool thirdOctave, bool noiseRe
 
 void ComputeMeasurementValues(DecodedMeasurement &m, bool thirdOctave, bool noiseReduction)
 {
-    const bool legacy = (m.type == MeasType::ThirdOctave || m.type == MeasType::Fft || m.type == MeasType::Signal)
-                        && !m.head.valuesAsDoubles();
+    const bool legacy =
+        (m.type == MeasurementType::ThirdOctave || m.type == MeasurementType::Fft || m.type == MeasurementType::Signal)
+        && !m.head.valuesAsDoubles();
     if (legacy)
         CalculateLegacyValues(m, thirdOctave, noiseReduction);
     else
@@ -645,12 +647,12 @@ DecodedMeasurement FftToThirdOctave(const DecodedMeasurement &fft)
 {
     DecodedMeasurement t = fft;
     resetResults(t);
-    t.type = MeasType::ThirdOctave;
+    t.type = MeasurementType::ThirdOctave;
     t.head.FirstLine = 0;
     LeBytes::setU16(t.header, 16, 0);
     t.count = 0;
 
-    const int slot = fft.integratorState == 1 ? 1 : (fft.integratorState == 2 ? 2 : 0);
+    const int slot = Quantities::index(fft.integrator.storedQuantity());
     const QVector<double> &src = fft.y[slot];
     const QVector<double> &x = fft.x;
     const int n = int(qMin(src.size(), x.size()));
@@ -698,12 +700,12 @@ QVector<DecodedMeasurement> AverageSpectra(const QVector<const DecodedMeasuremen
     };
     QVector<Group> groups;
     auto keyOf = [](const DecodedMeasurement &m) {
-        const int count = m.type == MeasType::ThirdOctave ? int(m.bands.size()) : m.count;
+        const int count = m.type == MeasurementType::ThirdOctave ? int(m.bands.size()) : m.count;
         return std::make_tuple(m.type, count, m.quantity);
     };
     const auto add = [method](double &sum, double v) { sum += method == 1 ? v * v : v; };
     for (const DecodedMeasurement *mp : list) {
-        if (!mp || (mp->type != MeasType::ThirdOctave && mp->type != MeasType::Fft))
+        if (!mp || (mp->type != MeasurementType::ThirdOctave && mp->type != MeasurementType::Fft))
             continue;
         const DecodedMeasurement &m = *mp;
         int gi = -1;
@@ -724,9 +726,9 @@ QVector<DecodedMeasurement> AverageSpectra(const QVector<const DecodedMeasuremen
             a.head = m.head;
             a.maxFrequency = m.maxFrequency;
             a.minFrequency = m.minFrequency;
-            a.integratorState = m.integratorState;
+            a.integrator = m.integrator;
             a.creationDate = m.creationDate;
-            if (m.type == MeasType::ThirdOctave) {
+            if (m.type == MeasurementType::ThirdOctave) {
                 a.bands = QVector<double>(m.bands.size(), 0.0);
             } else {
                 for (int u = 0; u < 3; ++u)
@@ -734,16 +736,16 @@ QVector<DecodedMeasurement> AverageSpectra(const QVector<const DecodedMeasuremen
             }
             a.name = QStringLiteral("%1, %2, %3(%4), %5")
                          .arg(Texts::text(QStringLiteral("strAverageData")), Texts::averageMethodName(method),
-                              Texts::dataTypeName(m.type))
+                              MeasurementTypes::name(m.type))
                          .arg(a.count)
-                         .arg(Texts::modeUnit(m.quantity));
+                         .arg(Quantities::unit(m.quantity));
             a.calculated = true;
             groups.append(g);
             gi = int(groups.size() - 1);
         }
         Group &g = groups[gi];
         ++g.members;
-        if (m.type == MeasType::ThirdOctave) {
+        if (m.type == MeasurementType::ThirdOctave) {
             for (qsizetype i = 0; i < qMin(g.avg.bands.size(), m.bands.size()); ++i)
                 add(g.avg.bands[i], m.bands[i]);
             add(g.peak, m.peakAcceleration);
@@ -762,7 +764,7 @@ QVector<DecodedMeasurement> AverageSpectra(const QVector<const DecodedMeasuremen
         const double n = g.members;
         // Mean square: the root of the mean of the squares, so that equal members average to themselves.
         const auto finish = [method, n](double &v) { v = method == 1 ? std::sqrt(v / n) : v / n; };
-        if (a.type == MeasType::ThirdOctave) {
+        if (a.type == MeasurementType::ThirdOctave) {
             for (double &v : a.bands)
                 finish(v);
             finish(g.peak);

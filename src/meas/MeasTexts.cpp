@@ -59,22 +59,6 @@ QString startMode(int code)
     }
 }
 
-QString integratorState(int code)
-{
-    switch (code) {
-    case 0:
-        return t("strIntStateLine");
-    case 1:
-        return t("strIntStateOne");
-    case 2:
-        return t("strIntStateTwo");
-    case 3:
-        return t("strIntStateEnv");
-    default:
-        return QString();
-    }
-}
-
 QString stepLength(int code)
 {
     switch (code) {
@@ -94,12 +78,11 @@ QString stepLength(int code)
 QString runMode(bool coastDown) { return t(coastDown ? "strSyncMode2_1NameStop" : "strSyncMode2_1NameAcc"); }
 QString repeatMode(bool once) { return t(once ? "strSyncMode2_2NameOnes" : "strSyncMode2_2NameCont"); }
 QString yesNo(bool yes) { return t(yes ? "strBoolYes" : "strBoolNo"); }
-QString vibrationUnit(int quantity) { return Texts::modeUnit(quantity); }
 
-QString measurementName(int type, const QDateTime &date)
+QString measurementName(MeasurementType type, const QDateTime &date)
 {
     const QDateTime at = date.isValid() ? date : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
-    return at.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")) + QStringLiteral(" - ") + Texts::dataTypeName(type);
+    return at.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")) + QStringLiteral(" - ") + MeasurementTypes::name(type);
 }
 
 } // namespace MeasTexts

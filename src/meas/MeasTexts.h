@@ -1,5 +1,7 @@
 #pragma once
 
+#include "meas/MeasurementCodes.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -19,14 +21,12 @@ QString sensorUnit(int sensorType);      // pC, pc*s^2/m
 QString sensitivityUnit(const DecodedMeasurement &m);
 QString amplifierTuning(bool manual); // Autotuning, Manual
 QString startMode(int code);          // Free, Front, Cut
-QString integratorState(int code);    // Lin, Int1, Int2, Envelope
 QString stepLength(int code);         // 0 Linear, 4 1/3, 8 1/6, 12 1/12 octave
 QString runMode(bool coastDown);      // Runup, Coastdown
 QString repeatMode(bool once);        // Continous, Ones
 QString yesNo(bool yes);
-QString vibrationUnit(int quantity); // M/S^2, MM/S, uM
 // The standard measurement name "yyyy/mm/dd hh:nn:ss - <type name>"; an empty date is the
 // zero date 1899/12/30 00:00:00.
-QString measurementName(int type, const QDateTime &date);
+QString measurementName(MeasurementType type, const QDateTime &date);
 
 } // namespace MeasTexts

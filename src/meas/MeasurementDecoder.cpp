@@ -11,10 +11,6 @@
 
 #include <algorithm>
 
-namespace MeasType {
-bool isKnown(int type) { return type >= 0 && type <= 11 && type != 5; }
-} // namespace MeasType
-
 namespace MeasIssue {
 QStringList texts(quint32 issues)
 {
@@ -76,10 +72,7 @@ namespace MeasurementDecoder {
 
 namespace {
 
-bool usesSpectrumHeader(int type)
-{
-    return type == MeasType::ThirdOctave || type == MeasType::Fft || type == MeasType::Signal;
-}
+bool usesSpectrumHeader(MeasurementType type) { return MeasurementTypes::hasVibrationHeader(type); }
 
 } // namespace
 
@@ -125,7 +118,7 @@ void deriveQuantities(DecodedMeasurement &m, const CoefficientTables &tables)
 {
     const TFirstClusterRec &h = m.head;
     m.issues &= ~quint32(MeasIssue::ZeroSamplePeriod | MeasIssue::BadLineCount | MeasIssue::MaxFrequencyUnknown);
-    if (m.type == MeasType::Apfc) {
+    if (m.type == MeasurementType::Apfc) {
         // APFC keeps its own layout in the same bytes; only the first four flag bytes match.
         m.quantity = h.quantity();
         m.sensorType = h.sensorType();
@@ -138,7 +131,7 @@ void deriveQuantities(DecodedMeasurement &m, const CoefficientTables &tables)
     if (!usesSpectrumHeader(m.type))
         return;
     m.quantity = h.quantity();
-    m.integratorState = h.integratorState();
+    m.integrator = h.integrator();
     m.averagingOn = h.averagingOn();
     m.averagingExponential = h.averagingExponential();
     m.averagingTimeDomain = h.averagingTimeDomain();
@@ -171,18 +164,18 @@ void deriveQuantities(DecodedMeasurement &m, const CoefficientTables &tables)
             lines = 800;
     } else if (h.lineCountCode() <= 4) {
         lines = 400 << h.lineCountCode();
-    } else if (m.type != MeasType::Signal && !m.isTemplate) {
+    } else if (m.type != MeasurementType::Signal && !m.isTemplate) {
         m.issues |= MeasIssue::BadLineCount;
     }
     switch (m.type) {
-    case MeasType::ThirdOctave:
+    case MeasurementType::ThirdOctave:
         m.lineCount = lines;
         m.count = 34;
         break;
-    case MeasType::Fft:
+    case MeasurementType::Fft:
         m.lineCount = m.count = lines;
         break;
-    case MeasType::Signal:
+    case MeasurementType::Signal:
         m.lineCount = m.count = h.explicitCount() ? int(h.ValueCount) : 1024 * int(h.ValueCount);
         break;
     default:
@@ -205,15 +198,15 @@ qsizetype expectedValueBytes(const DecodedMeasurement &m)
 {
     const TFirstClusterRec &h = m.head;
     switch (m.type) {
-    case MeasType::ThirdOctave:
+    case MeasurementType::ThirdOctave:
         return h.valuesAsDoubles() ? 272 : 204;
-    case MeasType::Fft:
+    case MeasurementType::Fft:
         if (!h.valuesAsDoubles())
             return 2 * qsizetype(m.count);
         return ((h.valuesPresent() && h.phaseRecorded()) ? 16 : 8) * qsizetype(m.count);
-    case MeasType::Signal:
+    case MeasurementType::Signal:
         return (h.valuesAsDoubles() || h.explicitCount() ? 8 : 2) * qsizetype(m.count);
-    case MeasType::Apfc:
+    case MeasurementType::Apfc:
         return 8 * qsizetype(m.count);
     default:
         return 0;
@@ -226,20 +219,20 @@ DecodedMeasurement decode(const MeasurementRow &row, const CoefficientTables &ta
     m.id = row.id;
     m.name = row.name;
     m.creationDate = row.creationDate;
-    m.type = row.type;
+    m.type = MeasurementTypes::fromCode(row.type);
     m.isTemplate = row.isTemplate;
     m.dataRemark = row.dataRemark;
-    if (row.type == MeasType::Alignment) // rows from other sources may hold the raw container
+    if (m.type == MeasurementType::Alignment) // rows from other sources may hold the raw container
         m.header = SectionContainer::NormaliseAlgImage(row.header).left(AlignmentImageSize);
     else
         m.header = row.header.left(TFirstClusterRec::Size);
     m.head = TFirstClusterRec::fromBytes(m.header);
 
-    if (!MeasType::isKnown(row.type)) {
+    if (!MeasurementTypes::isKnown(row.type)) {
         m.issues |= MeasIssue::UnknownType;
         return m;
     }
-    if (row.type == MeasType::Alignment) {
+    if (m.type == MeasurementType::Alignment) {
         m.alignmentKind = m.h8(AlignmentFormat::Image::Kind);
         m.alignmentProgram = alignmentProgram(m.header);
         m.alignmentUnits = alignmentUnits(m.header);
@@ -251,10 +244,10 @@ DecodedMeasurement decode(const MeasurementRow &row, const CoefficientTables &ta
     }
     deriveQuantities(m, tables);
 
-    switch (row.type) {
-    case MeasType::ThirdOctave:
-    case MeasType::Fft:
-    case MeasType::Signal: {
+    switch (m.type) {
+    case MeasurementType::ThirdOctave:
+    case MeasurementType::Fft:
+    case MeasurementType::Signal: {
         m.koeffs = TKoeffsRec(row.data);
         const qsizetype n = expectedValueBytes(m);
         const qsizetype avail = qMax<qsizetype>(0, row.data.size() - TKoeffsRec::Size);
@@ -269,14 +262,14 @@ DecodedMeasurement decode(const MeasurementRow &row, const CoefficientTables &ta
         }
         break;
     }
-    case MeasType::Apfc: {
+    case MeasurementType::Apfc: {
         const qsizetype n = expectedValueBytes(m);
         m.setValueBytes(row.data.left(n));
         if (row.data.size() < n)
             m.issues |= MeasIssue::DataShort;
         break;
     }
-    case MeasType::Balance: {
+    case MeasurementType::Balance: {
         const quint16 w0 = LeBytes::u16(m.header, BalancingHeader::ValueCount);
         const qsizetype n =
             w0 == BalancingHeader::NewLayoutMark ? 1830 : qsizetype(w0) * (m.head.explicitCount() ? 8 : 2);
@@ -285,7 +278,7 @@ DecodedMeasurement decode(const MeasurementRow &row, const CoefficientTables &ta
             m.issues |= MeasIssue::BalancingBeyondData;
         break;
     }
-    case MeasType::Alignment:
+    case MeasurementType::Alignment:
         m.setValueBytes(row.data.left(4));
         m.alignmentTolerance = LeBytes::f32(m.values, 0);
         if (m.header.size() < AlignmentFormat::bytesNeeded(m.header, m.alignmentProgram))
@@ -299,7 +292,7 @@ DecodedMeasurement decode(const MeasurementRow &row, const CoefficientTables &ta
 
 QByteArray encodeHeader(const DecodedMeasurement &m)
 {
-    if (m.type == MeasType::Alignment)
+    if (m.type == MeasurementType::Alignment)
         return m.header;
     QByteArray h = m.header;
     if (h.size() < TFirstClusterRec::Size)
@@ -324,7 +317,7 @@ MeasurementRow encode(const DecodedMeasurement &m)
     r.id = m.id;
     r.name = m.name;
     r.creationDate = m.creationDate;
-    r.type = m.type;
+    r.type = MeasurementTypes::code(m.type);
     r.isTemplate = m.isTemplate;
     r.dataRemark = m.dataRemark;
     r.header = encodeHeader(m);

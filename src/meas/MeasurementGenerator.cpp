@@ -57,26 +57,27 @@ TKoeffsRec analyserKoeffs()
     return k;
 }
 
-QByteArray spectrumHeader(const MeasurementGenerator::Params &p, int type)
+QByteArray spectrumHeader(const MeasurementGenerator::Params &p, MeasurementType type)
 {
     TFirstClusterRec h;
-    h.ModeFlags = quint8((type == 3 ? 0x01 : 0) | (p.averaging ? 0x02 : 0) | (p.triggerInternal ? 0x80 : 0));
+    h.ModeFlags = quint8((type == MeasurementType::ThirdOctave ? 0x01 : 0) | (p.averaging ? 0x02 : 0)
+                         | (p.triggerInternal ? 0x80 : 0));
     h.setQuantity(p.quantity);
-    h.setIntegratorState(p.integratorState);
+    h.setIntegrator(p.integrator);
     h.ChannelFlags |= 0x40; // accelerometer
-    if (type == 6)
+    if (type == MeasurementType::Signal)
         h.ChannelFlags |= 0x10;
     h.setWindow(p.window);
     h.setEnvelopeCarrierCode(p.envelopeCarrierCode);
     const int code = lineCode(p.lines);
     h.setLineCountCode(code < 0 ? 0 : code);
     h.StateFlags = 0x01;
-    if (type == 4 && p.phase) {
+    if (type == MeasurementType::Fft && p.phase) {
         h.StateFlags |= 0x10;
         if (!p.phaseArray)
             h.StateFlags &= ~0x01;
     }
-    if (type == 6)
+    if (type == MeasurementType::Signal)
         h.StateFlags |= 0x02; // samples stored in physical units
     h.Level = p.level;
     h.Averages = p.averaging ? 8 : 1;
@@ -85,13 +86,15 @@ QByteArray spectrumHeader(const MeasurementGenerator::Params &p, int type)
     h.SensMantissa = s.mantissa;
     h.SensExponent = s.exponent;
     h.FormatFlags = quint8((p.legacy ? 0 : 0x01) | (p.fileRecord ? 0x02 : 0));
-    h.FirstLine = quint16(type == 6 ? 0 : p.firstLine);
-    h.ValueCount = quint16(type == 6 && !p.fileRecord ? p.lines / 1024 : (type == 3 ? 0 : p.lines));
+    h.FirstLine = quint16(type == MeasurementType::Signal ? 0 : p.firstLine);
+    h.ValueCount = quint16(type == MeasurementType::Signal && !p.fileRecord
+                               ? p.lines / 1024
+                               : (type == MeasurementType::ThirdOctave ? 0 : p.lines));
     for (int k = 0; k < qMin(TFirstClusterRec::PhaseMarkerCount, int(p.phases.size())); ++k) {
         h.PhaseMarkers[k].phase = qint16(p.phases[k].second);
         h.PhaseMarkers[k].twiceLine = quint16(2 * p.phases[k].first);
     }
-    h.MaxFrequency = quint16(p.fileRecord || type != 4 ? p.maxFrequency : 0);
+    h.MaxFrequency = quint16(p.fileRecord || type != MeasurementType::Fft ? p.maxFrequency : 0);
     h.TriggerLevel = p.triggerInternal ? 100 : 0;
     h.SynchroK = 1.0f;
     return h.toBytes();
@@ -105,11 +108,11 @@ double overall(const MeasurementGenerator::Params &p, int n, double delta)
         const double v = MeasurementGenerator::storedValue(p, i);
         const double w = kTwoPi * i * delta;
         double a = 0, vel = 0, d = 0;
-        if (p.integratorState == 1) {
+        if (p.integrator == Integrator::First) {
             vel = v;
             a = w * v / 1000;
             d = w ? a * 1e6 / (w * w) : 0;
-        } else if (p.integratorState == 2) {
+        } else if (p.integrator == Integrator::Second) {
             d = v;
             vel = w * d / 1000;
             a = w * vel / 1000;
@@ -118,7 +121,7 @@ double overall(const MeasurementGenerator::Params &p, int n, double delta)
             vel = w ? a * 1000 / w : 0;
             d = w ? a * 1e6 / (w * w) : 0;
         }
-        const double q = p.quantity == 0 ? a : (p.quantity == 1 ? vel : d);
+        const double q = p.quantity == Quantity::Acceleration ? a : (p.quantity == Quantity::Velocity ? vel : d);
         sum += q * q;
     }
     return std::sqrt(sum);
@@ -127,7 +130,7 @@ double overall(const MeasurementGenerator::Params &p, int n, double delta)
 MeasurementRow spectrum(const MeasurementGenerator::Params &p)
 {
     MeasurementRow r;
-    QByteArray h = spectrumHeader(p, 4);
+    QByteArray h = spectrumHeader(p, MeasurementType::Fft);
     const int n = p.lines;
     const double delta = double(p.maxFrequency) / qMax(1, Rounding::spectrumLines(n));
     const double ol = p.overallLevel >= 0 ? p.overallLevel : overall(p, qMin(n, Rounding::spectrumLines(n)), delta);
@@ -156,7 +159,7 @@ MeasurementRow spectrum(const MeasurementGenerator::Params &p)
 MeasurementRow thirdOctave(const MeasurementGenerator::Params &p)
 {
     MeasurementRow r;
-    QByteArray h = spectrumHeader(p, 3);
+    QByteArray h = spectrumHeader(p, MeasurementType::ThirdOctave);
     h[Off::FormatFlags] = char(p.legacy ? 0 : 0x01);
     double sum = 0;
     for (int i = p.firstLine; i < 34; ++i)
@@ -185,7 +188,7 @@ MeasurementRow signal(const MeasurementGenerator::Params &p)
     if (q.legacy)
         q.fileRecord = false;
     MeasurementRow r;
-    QByteArray h = spectrumHeader(q, 6);
+    QByteArray h = spectrumHeader(q, MeasurementType::Signal);
     const int n = q.fileRecord ? q.lines : 1024 * (q.lines / 1024);
     const double dt = LeBytes::u16(h, Off::SamplePeriod) / 1e6;
     if (q.legacy)
@@ -243,7 +246,7 @@ MeasurementRow apfc(const MeasurementGenerator::Params &p)
     MeasurementRow r;
     QByteArray h(TFirstClusterRec::Size, '\0');
     const int n = qBound(1, p.apfcPoints, 256);
-    h[ApfcHeader::ChannelFlags] = char(0x40 | (p.quantity & 3));
+    h[ApfcHeader::ChannelFlags] = char(0x40 | (Quantities::index(p.quantity) & 3));
     LeBytes::setU16(h, ApfcHeader::Delay, 500);
     ScaledWord::write(h, ApfcHeader::SensMantissa, ApfcHeader::SensExponent, p.sensitivity);
     LeBytes::setF32(h, ApfcHeader::StartFrequency, 600.0f);
@@ -347,12 +350,12 @@ QByteArray simpleHeader(const MeasurementGenerator::Params &p)
     QByteArray h(TFirstClusterRec::Size, '\0');
     h[Off::FormatFlags] = 0x03;
     switch (p.type) {
-    case 1:
+    case MeasurementType::Tacho:
         LeBytes::setU16(h, TachoHeader::PulsesPerTurn, quint16(p.pulsesPerTurn));
         ScaledWord::write(h, TachoHeader::RpmMantissa, TachoHeader::RpmExponent, p.rpm);
         ScaledWord::write(h, TachoHeader::HzMantissa, TachoHeader::HzExponent, p.rpm / 60.0);
         break;
-    case 2:
+    case MeasurementType::Bearing:
         LeBytes::setU16(h, BearingHeader::ShaftDiameter, quint16(p.shaftDiameter));
         LeBytes::setU16(h, BearingHeader::Speed, quint16(p.bearingSpeed));
         LeBytes::setU16(h, BearingHeader::DBi, quint16(qint16(p.dBi)));
@@ -360,7 +363,7 @@ QByteArray simpleHeader(const MeasurementGenerator::Params &p)
         LeBytes::setU16(h, BearingHeader::DBc, quint16(qint16(p.dBc)));
         ScaledWord::write(h, BearingHeader::SensMantissa, BearingHeader::SensExponent, p.sensitivity);
         break;
-    case 9:
+    case MeasurementType::SlideBearing:
         h[SlideBearingHeader::CarrierFlags] = char(0x04);
         setF(h, SlideBearingHeader::Tear, 1.25f);
         setF(h, SlideBearingHeader::Wear, 0.5f);
@@ -372,7 +375,7 @@ QByteArray simpleHeader(const MeasurementGenerator::Params &p)
         LeBytes::setU16(h, SlideBearingHeader::GripIndicationLevel, 2);
         LeBytes::setU16(h, SlideBearingHeader::RotationFrequency, 25);
         break;
-    case 11:
+    case MeasurementType::Termo:
         ScaledWord::write(h, TermometerHeader::TempMantissa, TermometerHeader::TempExponent, p.temperature);
         h[TermometerHeader::UnitFlags] = 0;
         break;
@@ -406,38 +409,38 @@ MeasurementRow MeasurementGenerator::generate(const Params &p)
 {
     MeasurementRow r;
     switch (p.type) {
-    case 3:
+    case MeasurementType::ThirdOctave:
         r = thirdOctave(p);
         break;
-    case 4:
+    case MeasurementType::Fft:
         r = spectrum(p);
         break;
-    case 6:
+    case MeasurementType::Signal:
         r = signal(p);
         break;
-    case 7:
+    case MeasurementType::Balance:
         r = balancing(p);
         break;
-    case 8:
+    case MeasurementType::Apfc:
         r = apfc(p);
         break;
-    case 10:
+    case MeasurementType::Alignment:
         r = alignment(p);
         break;
-    case 1:
-    case 2:
-    case 9:
-    case 11:
+    case MeasurementType::Tacho:
+    case MeasurementType::Bearing:
+    case MeasurementType::SlideBearing:
+    case MeasurementType::Termo:
         r.header = simpleHeader(p);
         break;
     default:
         r.header = QByteArray(TFirstClusterRec::Size, '\0');
         break;
     }
-    r.type = p.type;
+    r.type = MeasurementTypes::code(p.type);
     r.isTemplate = p.isTemplate;
     r.creationDate = p.date;
-    r.name = p.name.isEmpty() ? QStringLiteral("Generated %1").arg(p.type) : p.name;
+    r.name = p.name.isEmpty() ? QStringLiteral("Generated %1").arg(MeasurementTypes::code(p.type)) : p.name;
     if (p.isTemplate) {
         const QByteArray text = r.name.toLatin1().left(64);
         r.data = QByteArray(1, char(text.size())) + text;
@@ -456,26 +459,27 @@ QVector<MeasurementRow> MeasurementGenerator::catalogue()
     Params base;
     base.peaks = {{25, 2.5}, {50, 1.0}, {120, 0.4}};
     base.noiseFloor = 0.01;
-    for (int t : {1, 2, 9, 11}) {
+    for (MeasurementType t :
+         {MeasurementType::Tacho, MeasurementType::Bearing, MeasurementType::SlideBearing, MeasurementType::Termo}) {
         Params p = base;
         p.type = t;
-        add(p, QStringLiteral("type %1").arg(t));
+        add(p, QStringLiteral("type %1").arg(MeasurementTypes::code(t)));
     }
     {
         Params p = base;
-        p.type = 3;
-        p.quantity = 1;
+        p.type = MeasurementType::ThirdOctave;
+        p.quantity = Quantity::Velocity;
         p.firstLine = 0;
         p.peaks = {{10, 1.5}, {15, 0.8}, {20, 0.3}};
         add(p, QStringLiteral("1/3 octave V"));
-        p.quantity = 0;
+        p.quantity = Quantity::Acceleration;
         add(p, QStringLiteral("1/3 octave A"));
         p.legacy = true;
         add(p, QStringLiteral("1/3 octave raw"));
     }
     {
         Params p = base;
-        p.type = 4;
+        p.type = MeasurementType::Fft;
         add(p, QStringLiteral("FFT V 400"));
         p.phase = true;
         p.phases = {{25, -90}, {50, 45}};
@@ -483,11 +487,11 @@ QVector<MeasurementRow> MeasurementGenerator::catalogue()
         p.phaseArray = false;
         add(p, QStringLiteral("FFT phase markers"));
         Params q = base;
-        q.type = 4;
-        q.quantity = 0;
+        q.type = MeasurementType::Fft;
+        q.quantity = Quantity::Acceleration;
         q.lines = 800;
         q.maxFrequency = 2000;
-        q.integratorState = 0;
+        q.integrator = Integrator::Linear;
         q.fileRecord = false;
         q.level = 1200;
         add(q, QStringLiteral("FFT A analyser"));
@@ -496,17 +500,17 @@ QVector<MeasurementRow> MeasurementGenerator::catalogue()
         q.noiseFloor = 5;
         add(q, QStringLiteral("FFT raw"));
         Params e = base;
-        e.type = 4;
-        e.integratorState = 3;
-        e.quantity = 0;
+        e.type = MeasurementType::Fft;
+        e.integrator = Integrator::Envelope;
+        e.quantity = Quantity::Acceleration;
         e.envelopeCarrierCode = 2;
         add(e, QStringLiteral("FFT envelope"));
     }
     {
         Params p = base;
-        p.type = 6;
+        p.type = MeasurementType::Signal;
         p.lines = 2048;
-        p.quantity = 0;
+        p.quantity = Quantity::Acceleration;
         p.maxFrequency = 2000;
         add(p, QStringLiteral("Waveform A"));
         p.legacy = true;
@@ -515,19 +519,19 @@ QVector<MeasurementRow> MeasurementGenerator::catalogue()
     }
     {
         Params p = base;
-        p.type = 7;
+        p.type = MeasurementType::Balance;
         add(p, QStringLiteral("Balancing old"));
         p.newBalancingLayout = true;
         add(p, QStringLiteral("Balancing new"));
     }
     {
         Params p = base;
-        p.type = 8;
+        p.type = MeasurementType::Apfc;
         add(p, QStringLiteral("APFC"));
     }
     for (int prog = 1; prog <= 8; ++prog) {
         Params p = base;
-        p.type = 10;
+        p.type = MeasurementType::Alignment;
         p.program = prog;
         if (prog == 7)
             p.boreSplices = 2;
@@ -535,7 +539,7 @@ QVector<MeasurementRow> MeasurementGenerator::catalogue()
     }
     {
         Params p = base;
-        p.type = 10;
+        p.type = MeasurementType::Alignment;
         p.program = 1;
         p.units = 2;
         add(p, QStringLiteral("Alignment inch"));
@@ -546,7 +550,7 @@ QVector<MeasurementRow> MeasurementGenerator::catalogue()
     }
     {
         Params p = base;
-        p.type = 4;
+        p.type = MeasurementType::Fft;
         p.isTemplate = true;
         add(p, QStringLiteral("FFT template"));
     }

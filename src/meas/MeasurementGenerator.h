@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meas/MeasurementCodes.h"
 #include "meas/MeasurementRow.h"
 
 #include <QDateTime>
@@ -14,15 +15,15 @@ class MeasurementGenerator
 {
 public:
     struct Params {
-        int type = 4;
+        MeasurementType type = MeasurementType::Fft;
         bool isTemplate = false;
         QString name;
         QDateTime date = QDateTime(QDate(2024, 3, 15), QTime(10, 30, 0));
 
         // Spectra (3, 4) and waveforms (6).
-        int lines = 400;         // FFT lines; waveform samples
-        int quantity = 1;        // 0 A, 1 V, 2 S
-        int integratorState = 0; // what the stored values are: 0/3 A, 1 V, 2 S
+        int lines = 400; // FFT lines; waveform samples
+        Quantity quantity = Quantity::Velocity;
+        Integrator integrator; // what the stored values are: linear and envelope A, first V, second S
         int window = 1;
         int maxFrequency = 1000; // Hz
         int firstLine = 1;

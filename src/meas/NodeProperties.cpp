@@ -41,12 +41,15 @@ QVector<NodePropertyRow> NodeProperties(const NodePropertiesInput &in)
     if (in.level == 4 && mp) {
         const DecodedMeasurement &m = *mp;
         out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Template")), MeasTexts::yesNo(m.isTemplate));
-        const int t = m.type;
-        if (!m.isTemplate && (t == 3 || t == 4 || t == 6 || t == 7 || t == 8)) {
-            out.add(
-                tr_(QT_TRANSLATE_NOOP("NodeProperties", "Units")),
-                MeasTexts::vibrationUnit(t == 7 ? (m.h8(TFirstClusterRec::Offset::ChannelFlags) & 0x03) : m.quantity));
-            if (t == 8) {
+        const MeasurementType t = m.type;
+        if (!m.isTemplate
+            && (t == MeasurementType::ThirdOctave || t == MeasurementType::Fft || t == MeasurementType::Signal
+                || t == MeasurementType::Balance || t == MeasurementType::Apfc)) {
+            out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Units")),
+                    Quantities::unit(t == MeasurementType::Balance
+                                         ? Quantities::fromCode(m.h8(TFirstClusterRec::Offset::ChannelFlags) & 0x03)
+                                         : m.quantity));
+            if (t == MeasurementType::Apfc) {
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Start delay")),
                         QStringLiteral("%1 ").arg(m.h16(ApfcHeader::Delay))
                             + tr_(QT_TRANSLATE_NOOP("NodeProperties", "ms")));
@@ -68,11 +71,10 @@ QVector<NodePropertyRow> NodeProperties(const NodePropertiesInput &in)
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Meas. mode 2")),
                         MeasTexts::repeatMode(m.h8(ApfcHeader::RunFlags) & 0x02));
             }
-            if (t == 3 || t == 4 || t == 6) {
+            if (t == MeasurementType::ThirdOctave || t == MeasurementType::Fft || t == MeasurementType::Signal) {
                 const TFirstClusterRec &h = m.head;
-                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Amplifier mode")),
-                        MeasTexts::integratorState(m.integratorState));
-                if (m.integratorState == 3)
+                out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Amplifier mode")), m.integrator.name());
+                if (m.integrator.isEnvelope())
                     out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Envelope carrier")),
                             num(m.envelopeCarrier, "#0.##"));
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Averages")),
@@ -96,27 +98,26 @@ QVector<NodePropertyRow> NodeProperties(const NodePropertiesInput &in)
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Range")),
                         QStringLiteral("%1 - %2 ").arg(m.minFrequency).arg(m.maxFrequency)
                             + Texts::text(QStringLiteral("strUnitHz")));
-                if (t == 6)
+                if (t == MeasurementType::Signal)
                     out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Point count")), QString::number(m.count));
                 else
                     out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Lines FFT")),
                             QString::number(Rounding::spectrumLines(m.lineCount)));
             }
-            if (t == 3 || t == 4) {
-                const int u = m.quantity;
-                const double level = (u >= 0 && u <= 2) ? m.rms[u] : 0.0;
+            if (t == MeasurementType::ThirdOctave || t == MeasurementType::Fft) {
+                const Quantity u = m.quantity;
+                const double level = Quantities::isValid(u) ? m.rms[Quantities::index(u)] : 0.0;
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Overall level")),
-                        num(level, "#0.####") + QLatin1Char(' ') + MeasTexts::vibrationUnit(u));
-                static const char *const letters[3] = {"A", "V", "S"};
-                for (int q = 0; q < 3; ++q)
-                    if (!in.envelopeMask[q].isEmpty())
+                        num(level, "#0.####") + QLatin1Char(' ') + Quantities::unit(u));
+                for (Quantity q : Quantities::all)
+                    if (!in.envelopeMask[Quantities::index(q)].isEmpty())
                         out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Envelope mask [%s]"))
-                                    .replace(QStringLiteral("%s"), QString::fromLatin1(letters[q])),
-                                in.envelopeMask[q]);
+                                    .replace(QStringLiteral("%s"), Quantities::letterText(q)),
+                                in.envelopeMask[Quantities::index(q)]);
                 if (!in.linearMask.isEmpty())
                     out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Linear mask")), in.linearMask);
             }
-            if (t == 6) {
+            if (t == MeasurementType::Signal) {
                 const TFirstClusterRec &h = m.head;
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Sampling period")),
                         QStringLiteral("%1 ").arg(h.SamplePeriod) + tr_(QT_TRANSLATE_NOOP("NodeProperties", "mcs")));
@@ -127,12 +128,12 @@ QVector<NodePropertyRow> NodeProperties(const NodePropertiesInput &in)
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Max Ampl")), num(m.waveMax, "#0.#####"));
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Width")), num(m.wavePeakToPeak, "#0.#####"));
             }
-            if (t == 4 || t == 6) {
+            if (t == MeasurementType::Fft || t == MeasurementType::Signal) {
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Tracking analysis")), MeasTexts::yesNo(m.tracking));
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Phase")), MeasTexts::yesNo(m.phaseFlag));
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Synchro*K")), num(m.head.SynchroK, "#####0.#####"));
             }
-            if (t == 7) {
+            if (t == MeasurementType::Balance) {
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Lines FFT")),
                         QString::number(m.h8(BalancingHeader::PointCount)));
                 out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Planes quantity")),
@@ -147,7 +148,7 @@ QVector<NodePropertyRow> NodeProperties(const NodePropertiesInput &in)
                         num(m.hf32(BalancingHeader::RotationFrequency), "#0.#####"));
             }
         }
-        if (t == 10) {
+        if (t == MeasurementType::Alignment) {
             out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Units")),
                     AlignmentFormat::AlignmentUnitText(m.alignmentUnits, 1));
             out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Program")),

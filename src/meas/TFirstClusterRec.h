@@ -1,5 +1,7 @@
 #pragma once
 
+#include "meas/MeasurementCodes.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -76,8 +78,8 @@ struct TFirstClusterRec {
     int startMode() const { return (ModeFlags >> 5) & 0x03; } // 0 free, 1 front, 2 cut
     bool triggerInternal() const { return ModeFlags & 0x80; }
     // ChannelFlags
-    int quantity() const { return ChannelFlags & 0x03; } // 0 A, 1 V, 2 S
-    int integratorState() const { return (ChannelFlags >> 2) & 0x03; }
+    Quantity quantity() const { return Quantities::fromCode(ChannelFlags & 0x03); }
+    Integrator integrator() const { return Integrator::fromCode((ChannelFlags >> 2) & 0x03); }
     bool isWaveformFlag() const { return ChannelFlags & 0x10; }
     bool averagingExponential() const { return ChannelFlags & 0x20; }
     int sensorType() const { return (ChannelFlags >> 6) & 0x01; } // 0 shock-pulse probe, 1 accelerometer
@@ -99,8 +101,8 @@ struct TFirstClusterRec {
     bool explicitCount() const { return FormatFlags & 0x02; }
     int targetInstrument() const { return (FormatFlags >> 2) & 0x3F; }
 
-    void setQuantity(int u) { ChannelFlags = quint8((ChannelFlags & ~0x03) | (u & 0x03)); }
-    void setIntegratorState(int s) { ChannelFlags = quint8((ChannelFlags & ~0x0C) | ((s & 0x03) << 2)); }
+    void setQuantity(Quantity q) { ChannelFlags = quint8((ChannelFlags & ~0x03) | (Quantities::index(q) & 0x03)); }
+    void setIntegrator(Integrator i) { ChannelFlags = quint8((ChannelFlags & ~0x0C) | ((i.code() & 0x03) << 2)); }
     void setWindow(int w) { SpectrumFlags = quint8((SpectrumFlags & ~0x03) | (w & 0x03)); }
     void setLineCountCode(int c) { SpectrumFlags = quint8((SpectrumFlags & ~0x70) | ((c & 0x07) << 4)); }
     void setEnvelopeCarrierCode(int c)

@@ -22,27 +22,28 @@ quint8 flag(bool on, int n) { return quint8(on ? 1 << n : 0); }
 
 int clampU16(double v) { return int(std::clamp(v, 0.0, 65535.0)); }
 
-bool isAnalyserType(int type)
+bool isAnalyserType(MeasurementType type)
 {
-    return type == MeasType::ThirdOctave || type == MeasType::Fft || type == MeasType::Signal || type == MeasType::Apfc;
+    return type == MeasurementType::ThirdOctave || type == MeasurementType::Fft || type == MeasurementType::Signal
+           || type == MeasurementType::Apfc;
 }
 
 } // namespace
 
-int TemplateSetup::target() const { return type == MeasType::Apfc ? SerialAnalyser : (formatFlags >> 2) & 0x3F; }
+int TemplateSetup::target() const { return type == MeasurementType::Apfc ? SerialAnalyser : (formatFlags >> 2) & 0x3F; }
 
 TemplateSetup::Form TemplateSetup::form() const
 {
     switch (type) {
-    case MeasType::Bearing:
+    case MeasurementType::Bearing:
         return Form::Bearing;
-    case MeasType::Balance:
+    case MeasurementType::Balance:
         return Form::Balancing;
-    case MeasType::SlideBearing:
+    case MeasurementType::SlideBearing:
         return Form::SlideBearing;
-    case MeasType::Termo:
+    case MeasurementType::Termo:
         return Form::Thermometer;
-    case MeasType::Fft:
+    case MeasurementType::Fft:
         return target() == SerialAnalyser ? Form::Analyser : Form::Channel;
     default:
         return isAnalyserType(type) ? Form::Analyser : Form::None;
@@ -60,30 +61,33 @@ bool TemplateSetup::pageVisible(Page page) const
         return isAnalyserType(type) && t1;
     case BandPage:
     case AveragingPage:
-        return isAnalyserType(type) && type != MeasType::Apfc && t1;
+        return isAnalyserType(type) && type != MeasurementType::Apfc && t1;
     case ApfcPage:
-        return type == MeasType::Apfc && t1;
+        return type == MeasurementType::Apfc && t1;
     case ChannelsPage:
-        return type == MeasType::Fft && !t1;
+        return type == MeasurementType::Fft && !t1;
     case BearingPage:
-        return type == MeasType::Bearing;
+        return type == MeasurementType::Bearing;
     case BalancingPage:
-        return type == MeasType::Balance;
+        return type == MeasurementType::Balance;
     case SlideBearingPage:
-        return type == MeasType::SlideBearing;
+        return type == MeasurementType::SlideBearing;
     case ThermometerPage:
-        return type == MeasType::Termo;
+        return type == MeasurementType::Termo;
     case PageCount:
         break;
     }
     return false;
 }
 
-bool TemplateSetup::cutOffsEnabled() const { return type == MeasType::Fft || type == MeasType::Signal; }
-bool TemplateSetup::samplingEnabled() const { return type == MeasType::Signal; }
-bool TemplateSetup::averagesEnabled() const { return type != MeasType::Apfc && analyser.averaging != AveragingOff; }
+bool TemplateSetup::cutOffsEnabled() const { return type == MeasurementType::Fft || type == MeasurementType::Signal; }
+bool TemplateSetup::samplingEnabled() const { return type == MeasurementType::Signal; }
+bool TemplateSetup::averagesEnabled() const
+{
+    return type != MeasurementType::Apfc && analyser.averaging != AveragingOff;
+}
 // APFC templates carry no trigger threshold.
-bool TemplateSetup::thresholdEnabled() const { return analyser.triggerInternal && type != MeasType::Apfc; }
+bool TemplateSetup::thresholdEnabled() const { return analyser.triggerInternal && type != MeasurementType::Apfc; }
 bool TemplateSetup::delayEnabled() const { return analyser.startMode != FreeRun; }
 bool TemplateSetup::carrierEnabled() const { return analyser.amplifier == AmpEnv; }
 bool TemplateSetup::trackingEnabled() const { return cutOffsEnabled() && target() == SerialAnalyser; }
@@ -186,7 +190,7 @@ QStringList TemplateSetup::resolutionList() const
     return l;
 }
 
-TemplateSetup TemplateSetup::fill(int type, const QByteArray &headerIn, const QByteArray &descriptionIn)
+TemplateSetup TemplateSetup::fill(MeasurementType type, const QByteArray &headerIn, const QByteArray &descriptionIn)
 {
     TemplateSetup s;
     s.type = type;
@@ -233,7 +237,7 @@ TemplateSetup TemplateSetup::fill(int type, const QByteArray &headerIn, const QB
             a.phase = bit(state, 4);
         }
         a.averaging = !bit(mode, 1) ? AveragingOff : (bit(channel, 5) ? AveragingExp : AveragingLinear);
-        if (type == MeasType::Apfc) {
+        if (type == MeasurementType::Apfc) {
             a.delay = u16(h, ApfcHeader::Delay);
             s.sensitivityWord = {u16(h, ApfcHeader::SensMantissa), u8(h, ApfcHeader::SensExponent)};
             a.stepByte = u8(h, ApfcHeader::StepCode);
@@ -341,11 +345,11 @@ QByteArray TemplateSetup::header() const
             mode |= 0x02;
         if (a.averaging == AveragingExp)
             channel |= 0x20;
-        if (type == MeasType::Signal)
+        if (type == MeasurementType::Signal)
             channel |= 0x10;
-        if (type == MeasType::ThirdOctave)
+        if (type == MeasurementType::ThirdOctave)
             mode |= 0x01;
-        if (type == MeasType::Apfc) {
+        if (type == MeasurementType::Apfc) {
             setU16(h, ApfcHeader::SensMantissa, sensitivityWord.mantissa);
             setU8(h, ApfcHeader::SensExponent, sensitivityWord.exponent);
             setU16(h, ApfcHeader::Delay, quint16(delayEnabled() ? a.delay : 0));

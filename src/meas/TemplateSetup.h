@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meas/MeasurementCodes.h"
 #include "meas/ScaledWord.h"
 
 #include <QByteArray>
@@ -115,7 +116,7 @@ struct TemplateSetup {
         int rotation = 0;         // u16 at 36
     };
 
-    int type = 0;
+    MeasurementType type = MeasurementType::Nothing;
     quint8 formatFlags = 0; // byte 15: target instrument and format bits
     Analyser analyser;
     Channels channels;
@@ -132,7 +133,7 @@ struct TemplateSetup {
 
     // The set-up of a template row of `type`; `description` is its DATA (length byte and
     // up to 64 OEM characters).
-    static TemplateSetup fill(int type, const QByteArray &header, const QByteArray &description = {});
+    static TemplateSetup fill(MeasurementType type, const QByteArray &header, const QByteArray &description = {});
     // The 74 header bytes; types without a form (1, 10 and unknown ones) give the header
     // they were filled from.
     QByteArray header() const;

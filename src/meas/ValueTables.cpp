@@ -50,7 +50,7 @@ void fillThirdOctave(MeasurementTable &t, const DecodedMeasurement &m, const Db 
     for (int i = 0; i < m.bands.size(); ++i) {
         const int r = t.appendRow();
         t.setValue(r, cF, at(m.x, i));
-        t.setValue(r, cR, db(m.quantity, m.bands[i]));
+        t.setValue(r, cR, db(Quantities::index(m.quantity), m.bands[i]));
     }
     show(t, {"F", "Frms"});
 }
@@ -91,19 +91,18 @@ void fillFft(MeasurementTable &t, const DecodedMeasurement &m, const Db &db)
 
 void fillSignal(MeasurementTable &t, const DecodedMeasurement &m)
 {
-    static const char *const names[3] = {"A", "V", "S"};
-    const int u = m.quantity;
+    const Quantity u = m.quantity;
     const int cF = t.fieldIndex(QStringLiteral("F"));
-    const int cY = (u >= 0 && u <= 2) ? t.fieldIndex(QString::fromLatin1(names[u])) : -1;
+    const int cY = Quantities::isValid(u) ? t.fieldIndex(Quantities::letterText(u)) : -1;
     const QVector<double> empty;
-    const QVector<double> &y = (u >= 0 && u <= 2) ? m.y[u] : empty;
+    const QVector<double> &y = Quantities::isValid(u) ? m.y[Quantities::index(u)] : empty;
     for (int i = 0; i < m.x.size(); ++i) {
         const int r = t.appendRow();
         t.setValue(r, cF, m.x[i]);
         t.setValue(r, cY, at(y, i));
     }
-    if (u >= 0 && u <= 2)
-        t.setVisible(QString::fromLatin1(names[u]), true);
+    if (Quantities::isValid(u))
+        t.setVisible(Quantities::letterText(u), true);
 }
 
 void fillApfc(MeasurementTable &t, const DecodedMeasurement &m, const Db &db)
@@ -207,7 +206,7 @@ void fillSingleRow(MeasurementTable &t, const DecodedMeasurement &m)
     t.setValue(r, QStringLiteral("Date"), m.creationDate);
     t.setVisible(QStringLiteral("Date"), true);
     switch (m.type) {
-    case MeasType::Tacho: {
+    case MeasurementType::Tacho: {
         const double perSecond = m.hScaled(TachoHeader::HzMantissa, TachoHeader::HzExponent);
         t.setValue(r, QStringLiteral("EPC"), int(m.h16(TachoHeader::PulsesPerTurn)));
         t.setValue(r, QStringLiteral("TachoMin"), m.hScaled(TachoHeader::RpmMantissa, TachoHeader::RpmExponent));
@@ -217,7 +216,7 @@ void fillSingleRow(MeasurementTable &t, const DecodedMeasurement &m)
         show(t, {"TachoMin", "TachoSec", "TachoHz", "EPC"});
         break;
     }
-    case MeasType::Bearing:
+    case MeasurementType::Bearing:
         t.setValue(r, QStringLiteral("N"), int(m.h16(BearingHeader::Speed)));
         t.setValue(r, QStringLiteral("D"), int(m.h16(BearingHeader::ShaftDiameter)));
         t.setValue(r, QStringLiteral("dBi"), int(m.hi16(BearingHeader::DBi)));
@@ -225,7 +224,7 @@ void fillSingleRow(MeasurementTable &t, const DecodedMeasurement &m)
         t.setValue(r, QStringLiteral("dBc"), int(m.hi16(BearingHeader::DBc)));
         show(t, {"N", "D", "dBi", "dBm", "dBc"});
         break;
-    case MeasType::SlideBearing: {
+    case MeasurementType::SlideBearing: {
         t.setValue(r, QStringLiteral("slbFreq"), int(m.h16(SlideBearingHeader::RotationFrequency)));
         t.setValue(r, QStringLiteral("slbCarrier"), int(m.h8(SlideBearingHeader::CarrierFlags)));
         t.setValue(r, QStringLiteral("slbFinThrsh"), double(m.hf32(SlideBearingHeader::TearLevel)));
@@ -245,7 +244,7 @@ void fillSingleRow(MeasurementTable &t, const DecodedMeasurement &m)
                  "slbGripThrshInd", "slbFin_Excess", "slbTear", "slbGrip"});
         break;
     }
-    case MeasType::Termo: {
+    case MeasurementType::Termo: {
         const double c = m.hScaled(TermometerHeader::TempMantissa, TermometerHeader::TempExponent);
         t.setValue(r, QStringLiteral("Termo"), c);
         t.setValue(r, QStringLiteral("TermoFaren"), c * 1.8 + 32.0);
@@ -573,28 +572,28 @@ void FillValueTable(MeasurementTable &table, const DecodedMeasurement &m, bool d
     table.hideAllButFirst();
     const Db db {decibel, tables};
     switch (m.type) {
-    case MeasType::ThirdOctave:
+    case MeasurementType::ThirdOctave:
         fillThirdOctave(table, m, db);
         break;
-    case MeasType::Fft:
+    case MeasurementType::Fft:
         fillFft(table, m, db);
         break;
-    case MeasType::Signal:
+    case MeasurementType::Signal:
         fillSignal(table, m);
         break;
-    case MeasType::Balance:
+    case MeasurementType::Balance:
         fillBalancing(table, m);
         break;
-    case MeasType::Apfc:
+    case MeasurementType::Apfc:
         fillApfc(table, m, db);
         break;
-    case MeasType::Alignment:
+    case MeasurementType::Alignment:
         fillAlignment(table, m);
         break;
-    case MeasType::Tacho:
-    case MeasType::Bearing:
-    case MeasType::SlideBearing:
-    case MeasType::Termo:
+    case MeasurementType::Tacho:
+    case MeasurementType::Bearing:
+    case MeasurementType::SlideBearing:
+    case MeasurementType::Termo:
         fillSingleRow(table, m);
         break;
     default:
@@ -607,23 +606,23 @@ void FillSummaryTable(MeasurementTable &t, const DecodedMeasurement &m, bool dec
     t.hideAllButFirst();
     const Db db {decibel, tables};
     switch (m.type) {
-    case MeasType::ThirdOctave: {
+    case MeasurementType::ThirdOctave: {
         const int r = t.appendRow();
-        if (m.quantity == 0) {
+        if (m.quantity == Quantity::Acceleration) {
             t.setValue(r, QStringLiteral("Amplituda"), db(0, m.peakAcceleration));
             t.setValue(r, QStringLiteral("rms A"), db(0, m.rms[0]));
             show(t, {"Amplituda", "rms A"});
-        } else if (m.quantity == 1) {
+        } else if (m.quantity == Quantity::Velocity) {
             t.setValue(r, QStringLiteral("rms V"), db(1, m.rms[1]));
             show(t, {"rms V"});
-        } else if (m.quantity == 2) {
+        } else if (m.quantity == Quantity::Displacement) {
             t.setValue(r, QStringLiteral("Diff"), m.peakToPeakDisplacement);
             t.setValue(r, QStringLiteral("rms S"), db(2, m.rms[2]));
             show(t, {"Diff", "rms S"});
         }
         break;
     }
-    case MeasType::Fft: {
+    case MeasurementType::Fft: {
         const int r = t.appendRow();
         const double rmsA = db(0, m.rms[0]);
         t.setValue(r, QStringLiteral("rms A"), rmsA);
@@ -631,13 +630,13 @@ void FillSummaryTable(MeasurementTable &t, const DecodedMeasurement &m, bool dec
         t.setValue(r, QStringLiteral("rms S"), db(2, m.rms[2]));
         t.setValue(r, QStringLiteral("Diff"), rmsA * 2 * 1.414214);
         show(t, {"rms A", "rms V", "rms S", "Diff"});
-        if (m.quantity == 0) {
+        if (m.quantity == Quantity::Acceleration) {
             t.setValue(r, QStringLiteral("Amplituda"), db(0, m.peakAcceleration));
             show(t, {"Amplituda"});
         }
         break;
     }
-    case MeasType::Signal: {
+    case MeasurementType::Signal: {
         const int r = t.appendRow();
         t.setValue(r, QStringLiteral("MaxAmp"), m.waveMax);
         t.setValue(r, QStringLiteral("MinAmp"), m.waveMin);
@@ -645,7 +644,7 @@ void FillSummaryTable(MeasurementTable &t, const DecodedMeasurement &m, bool dec
         show(t, {"MaxAmp", "MinAmp", "Diff"});
         break;
     }
-    case MeasType::Balance: {
+    case MeasurementType::Balance: {
         const int r = t.appendRow();
         t.setValue(r, QStringLiteral("PointCount"), int(m.h8(BalancingHeader::PointCount)));
         t.setValue(r, QStringLiteral("PlaneCount"), int(m.h8(BalancingHeader::PlaneCount)));
@@ -657,7 +656,7 @@ void FillSummaryTable(MeasurementTable &t, const DecodedMeasurement &m, bool dec
         show(t, {"PointCount", "PlaneCount", "UnknownK", "Opti", "Angle", "Frqc", "Mode"});
         break;
     }
-    case MeasType::Alignment:
+    case MeasurementType::Alignment:
         if (m.alignmentProgram == 5)
             summaryCardan(t, m);
         else if (m.alignmentProgram == 4 || m.alignmentProgram == 7)
@@ -673,7 +672,7 @@ void FillSummaryTable(MeasurementTable &t, const DecodedMeasurement &m, bool dec
 bool SetAlignmentValue(DecodedMeasurement &m, int fieldPointer, float value)
 {
     const int off = fieldPointer - 1;
-    if (m.type != MeasType::Alignment || off < 0)
+    if (m.type != MeasurementType::Alignment || off < 0)
         return false;
     if (off + 4 <= AlignmentFormat::DataPointerBase) {
         if (m.header.size() < AlignmentFormat::DataPointerBase)

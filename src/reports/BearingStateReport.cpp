@@ -80,7 +80,7 @@ QVector<BearingStateReport::Row> BearingStateReport::rowsOf(TreeContext &tree, c
     QVector<Row> rows;
     TreeReader reader(tree.module);
     NodeRemarks remarks(tree.module);
-    for (int i : selection.indexesOfTypes({MeasType::Bearing})) {
+    for (int i : selection.indexesOfTypes({MeasurementType::Bearing})) {
         const TNodeData &d = selection.entries[i];
         const QByteArray &h = d.header;
         Row r;

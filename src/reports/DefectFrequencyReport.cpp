@@ -119,7 +119,7 @@ bool DefectFrequencyReport::spectrumOf(const TNodeData &d, const DecodedMeasurem
     s.path = d.path;
     for (int q = 0; q < 3; ++q)
         s.rms[q] = m.rms[q];
-    if (m.integratorState == 2) {
+    if (m.integrator == Integrator::Second) {
         MeasurementTable summary = MeasurementTable::summaryData();
         FillSummaryTable(summary, m, false);
         s.peakToPeak = summary.rowCount() > 0 ? summary.displayText(0, QStringLiteral("Diff")) : QString();
@@ -129,8 +129,8 @@ bool DefectFrequencyReport::spectrumOf(const TNodeData &d, const DecodedMeasurem
     if (s.linesCount == 0)
         return false;
     DefectCalculator calc(presentTypes(kinds));
-    calc.setMeasurement(&m, m.quantity);
-    calc.setSpectrumMask(source.spectrumMask(m.quantity));
+    calc.setMeasurement(&m, Quantities::index(m.quantity));
+    calc.setSpectrumMask(source.spectrumMask(Quantities::index(m.quantity)));
     calc.setLinearMask(linear);
     evaluate(s, calc, kinds, source.rpm(), criterion, shortForm);
     return true;
@@ -143,7 +143,7 @@ QVector<DefectFrequencyReport::Spectrum> DefectFrequencyReport::build(TreeContex
     const QVector<Kind> kinds = kindsOf(LevelTypeStore(tree.module).defectTypes());
     QVector<Spectrum> out;
     TreeReader reader(tree.module);
-    const QVector<int> accepted = selection.indexesOfTypes({MeasType::Fft});
+    const QVector<int> accepted = selection.indexesOfTypes({MeasurementType::Fft});
     progress.setMaximum(int(accepted.size()));
     for (int index : accepted) {
         if (progress.isCancelled())

@@ -38,8 +38,8 @@ FrequencyPointList FrequencyPointList::gather(TreeContext &tree, const QVector<N
         p.settings.applyRotation(FrequencySettings::frequencyOfRpm(p.settings.rpm), rotationText());
         for (int i = 0; i < selection.entries.size(); ++i) {
             TNodeData d = selection.entries[i];
-            const int type = d.measurementType;
-            if (parents[i] != id || (type != MeasType::Fft && type != MeasType::Bearing))
+            const MeasurementType type = d.measurementType;
+            if (parents[i] != id || (type != MeasurementType::Fft && type != MeasurementType::Bearing))
                 continue;
             if (selection.load(d) && d.measurement)
                 p.measurements << d.measurement;
@@ -62,10 +62,11 @@ bool FrequencyPointList::tabUsed(const Point &point, int tab)
     for (const auto &m : point.measurements) {
         if (m->isTemplate)
             continue;
-        if (tab == FrequencySummaryReport::BearingList ? m->type == MeasType::Bearing
-            : m->type != MeasType::Fft                 ? false
-            : tab == FrequencySettings::EnvelopeList   ? m->integratorState == 3
-                                                       : m->integratorState != 3 && m->quantity == tab)
+        if (tab == FrequencySummaryReport::BearingList ? m->type == MeasurementType::Bearing
+            : m->type != MeasurementType::Fft          ? false
+            : tab == FrequencySettings::EnvelopeList
+                ? m->integrator.isEnvelope()
+                : !m->integrator.isEnvelope() && Quantities::index(m->quantity) == tab)
             return true;
     }
     return false;

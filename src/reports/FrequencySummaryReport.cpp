@@ -33,19 +33,20 @@ QString hzText() { return reportText(QT_TRANSLATE_NOOP("Reports", "Hz")); }
 QString unitOf(int list)
 {
     if (list < FrequencySettings::EnvelopeList)
-        return MeasTexts::vibrationUnit(list);
+        return Quantities::unit(Quantities::fromCode(list));
     if (list == FrequencySettings::EnvelopeList)
-        return MeasTexts::integratorState(3);
+        return Integrator(Integrator::Envelope).name();
     return reportText(QT_TRANSLATE_NOOP("Reports", "dBm/dBc"));
 }
 
 // The list an FFT spectrum belongs to: its quantity, or the envelope list.
 bool inList(const DecodedMeasurement &m, int list)
 {
-    if (m.isTemplate || m.type != MeasType::Fft)
+    if (m.isTemplate || m.type != MeasurementType::Fft)
         return false;
-    return list == FrequencySettings::EnvelopeList ? m.integratorState == 3
-                                                   : m.integratorState != 3 && m.quantity == list;
+    return list == FrequencySettings::EnvelopeList
+               ? m.integrator.isEnvelope()
+               : !m.integrator.isEnvelope() && Quantities::index(m.quantity) == list;
 }
 
 QString dateText(const QDateTime &d) { return d.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")); }
@@ -79,7 +80,7 @@ FrequencySummaryReport::Point FrequencySummaryReport::evaluate(const QString &na
                 if (!m || !inList(*m, list))
                     continue;
                 const QVector<double> &x = m->x;
-                const QVector<double> &y = m->y[qBound(0, m->quantity, 2)];
+                const QVector<double> &y = m->y[qBound(0, Quantities::index(m->quantity), 2)];
                 DataRow d;
                 d.date = m->creationDate;
                 d.value = SpectrumLevel::at(x, y, row.frequency);
@@ -102,7 +103,7 @@ FrequencySummaryReport::Point FrequencySummaryReport::evaluate(const QString &na
     if (settings.printBearing) {
         Frequency f;
         for (const DecodedMeasurement *m : measurements) {
-            if (!m || m->isTemplate || m->type != MeasType::Bearing)
+            if (!m || m->isTemplate || m->type != MeasurementType::Bearing)
                 continue;
             DataRow d;
             d.date = m->creationDate;

@@ -120,7 +120,7 @@ QVector<int> MeasurementReport::printedRows(const MeasurementTable &linear, cons
                                             const ReportOptions &o)
 {
     // Item 0 of the unit list is empty: the measurement's own quantity.
-    const int quantity = o.FilterUnit >= 1 ? o.FilterUnit - 1 : m.quantity;
+    const int quantity = o.FilterUnit >= 1 ? o.FilterUnit - 1 : Quantities::index(m.quantity);
     const double threshold = o.DecibelFilter ? o.FilterValue : 0;
     return FftLevelFilter::rows(linear, quantity, threshold);
 }
@@ -185,7 +185,7 @@ void MeasurementReport::printMeasurement(Paginator &p, const TNodeData &d, const
                     && (m_kind == ReportKind::Fft || m_kind == ReportKind::ThirdOctave || m_kind == ReportKind::Apfc);
     if (drawsChart(m_kind) && !m.isTemplate) {
         PreviewSeries::Options o;
-        o.parameter = m.quantity;
+        o.parameter = Quantities::index(m.quantity);
         o.decibel = db;
         o.descriptorText = d.descriptorText();
         ReportChart chart = ReportChart::fromPreview(PreviewSeries::build(m, o));
@@ -266,9 +266,10 @@ bool MeasurementReport::generate(Paginator &p, ProgressReporter &progress)
         p.setPageHeader(documentName());
     p.addTitle(documentName());
     p.setColumns(columns);
-    const int type = ReportKinds::typeOf(m_kind);
-    const QVector<int> accepted = m_selection.indexesOfTypes({type});
-    const bool averaging = m_options.ShowAverage && (type == MeasType::Fft || type == MeasType::ThirdOctave);
+    const std::optional<MeasurementType> type = ReportKinds::typeOf(m_kind);
+    const QVector<int> accepted = type ? m_selection.indexesOfTypes({*type}) : QVector<int>();
+    const bool averaging =
+        m_options.ShowAverage && (type == MeasurementType::Fft || type == MeasurementType::ThirdOctave);
     progress.setMaximum(int(accepted.size()));
     std::vector<DecodedMeasurement> kept; // for the averages
     int printed = 0;

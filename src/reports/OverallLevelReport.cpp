@@ -17,7 +17,7 @@ bool OverallLevelReport::generate(Paginator &p, ProgressReporter &progress)
                  {reportText(QT_TRANSLATE_NOOP("Reports", "RMS(V)")), 1, true},
                  {reportText(QT_TRANSLATE_NOOP("Reports", "RMS(S)")), 1, true},
                  {reportText(QT_TRANSLATE_NOOP("Reports", "Width")), 1, true}};
-    const QVector<int> accepted = m_selection.indexesOfTypes({MeasType::ThirdOctave, MeasType::Fft});
+    const QVector<int> accepted = m_selection.indexesOfTypes({MeasurementType::ThirdOctave, MeasurementType::Fft});
     progress.setMaximum(int(accepted.size()));
     for (int i : accepted) {
         if (progress.isCancelled())
@@ -26,10 +26,12 @@ bool OverallLevelReport::generate(Paginator &p, ProgressReporter &progress)
         if (m_selection.load && m_selection.load(d) && d.measurement) {
             const DecodedMeasurement &m = *d.measurement;
             QStringList cells {d.descriptorText(), QString(), QString(), QString(), QString()};
-            if (m.quantity >= 0 && m.quantity <= 2)
-                cells[1 + m.quantity] = QString::number(m.rms[m.quantity], 'f', 3);
+            if (Quantities::isValid(m.quantity)) {
+                const int q = Quantities::index(m.quantity);
+                cells[1 + q] = QString::number(m.rms[q], 'f', 3);
+            }
             // Peak to peak means something for bands and for displacement spectra only.
-            if (m.type == MeasType::ThirdOctave || m.integratorState == 2) {
+            if (m.type == MeasurementType::ThirdOctave || m.integrator == Integrator::Second) {
                 MeasurementTable summary = MeasurementTable::summaryData();
                 FillSummaryTable(summary, m, false);
                 cells[4] = summary.rowCount() > 0 ? summary.displayText(0, QStringLiteral("Diff")) : QString();

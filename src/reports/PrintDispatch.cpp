@@ -4,12 +4,13 @@
 
 #include <algorithm>
 
-QVector<int> PrintDispatch::candidateTypes(const QVector<TNodeData> &entries)
+QVector<MeasurementType> PrintDispatch::candidateTypes(const QVector<TNodeData> &entries)
 {
-    QVector<int> types;
+    QVector<MeasurementType> types;
     for (const TNodeData &d : entries) {
-        const int t = d.measurementType;
-        if (d.level() != NodeLevel::Measurement || d.isTemplate || t == MeasType::Tacho || t == MeasType::Termo)
+        const MeasurementType t = d.measurementType;
+        if (d.level() != NodeLevel::Measurement || d.isTemplate || t == MeasurementType::Tacho
+            || t == MeasurementType::Termo)
             continue;
         if (!types.contains(t))
             types.append(t);
@@ -17,12 +18,12 @@ QVector<int> PrintDispatch::candidateTypes(const QVector<TNodeData> &entries)
     return types;
 }
 
-QVector<ReportKind> PrintDispatch::reportsFor(const QVector<int> &chosenTypes)
+QVector<ReportKind> PrintDispatch::reportsFor(const QVector<MeasurementType> &chosenTypes)
 {
-    QVector<int> sorted = chosenTypes;
+    QVector<MeasurementType> sorted = chosenTypes;
     std::sort(sorted.begin(), sorted.end());
     QVector<ReportKind> kinds;
-    for (int t : sorted) {
+    for (MeasurementType t : sorted) {
         ReportKind k;
         if (ReportKinds::ofType(t, &k) && !kinds.contains(k))
             kinds.append(k);

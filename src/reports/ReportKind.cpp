@@ -9,27 +9,29 @@ namespace {
 
 struct KindRow {
     ReportKind kind;
-    int type;
+    std::optional<MeasurementType> type;
     const char *name;
     const char *title;
 };
 
 const KindRow kRows[] = {
-    {ReportKind::Fft, MeasType::Fft, "fft", QT_TRANSLATE_NOOP("Reports", "FFT Spectrum")},
-    {ReportKind::ThirdOctave, MeasType::ThirdOctave, "third-octave",
+    {ReportKind::Fft, MeasurementType::Fft, "fft", QT_TRANSLATE_NOOP("Reports", "FFT Spectrum")},
+    {ReportKind::ThirdOctave, MeasurementType::ThirdOctave, "third-octave",
      QT_TRANSLATE_NOOP("Reports", "1/3 Octave spectrum")},
-    {ReportKind::Apfc, MeasType::Apfc, "apfc", QT_TRANSLATE_NOOP("Reports", "APFC measurements")},
-    {ReportKind::Balancing, MeasType::Balance, "balancing", QT_TRANSLATE_NOOP("Reports", "Balancing")},
-    {ReportKind::SlideBearing, MeasType::SlideBearing, "slide-bearing", QT_TRANSLATE_NOOP("Reports", "Slide bearing")},
-    {ReportKind::Alignment, MeasType::Alignment, "alignment", QT_TRANSLATE_NOOP("Reports", "Alignment report")},
-    {ReportKind::OverallLevel, -1, "overall", "Общий уровень вибрации"},
-    {ReportKind::Chart, -1, "chart", QT_TRANSLATE_NOOP("Reports", "Chart")},
-    {ReportKind::DataTree, -1, "tree", QT_TRANSLATE_NOOP("Reports", "Data tree")},
-    {ReportKind::SpectrumCatalogue, -1, "catalogue", QT_TRANSLATE_NOOP("Reports", "Graphics catalog forming")},
-    {ReportKind::BearingState, MeasType::Bearing, "bearing", QT_TRANSLATE_NOOP("Reports", "Bearings defects")},
-    {ReportKind::DefectFrequencies, -1, "defects",
+    {ReportKind::Apfc, MeasurementType::Apfc, "apfc", QT_TRANSLATE_NOOP("Reports", "APFC measurements")},
+    {ReportKind::Balancing, MeasurementType::Balance, "balancing", QT_TRANSLATE_NOOP("Reports", "Balancing")},
+    {ReportKind::SlideBearing, MeasurementType::SlideBearing, "slide-bearing",
+     QT_TRANSLATE_NOOP("Reports", "Slide bearing")},
+    {ReportKind::Alignment, MeasurementType::Alignment, "alignment", QT_TRANSLATE_NOOP("Reports", "Alignment report")},
+    {ReportKind::OverallLevel, std::nullopt, "overall", "Общий уровень вибрации"},
+    {ReportKind::Chart, std::nullopt, "chart", QT_TRANSLATE_NOOP("Reports", "Chart")},
+    {ReportKind::DataTree, std::nullopt, "tree", QT_TRANSLATE_NOOP("Reports", "Data tree")},
+    {ReportKind::SpectrumCatalogue, std::nullopt, "catalogue",
+     QT_TRANSLATE_NOOP("Reports", "Graphics catalog forming")},
+    {ReportKind::BearingState, MeasurementType::Bearing, "bearing", QT_TRANSLATE_NOOP("Reports", "Bearings defects")},
+    {ReportKind::DefectFrequencies, std::nullopt, "defects",
      QT_TRANSLATE_NOOP("Reports", "Characteristic frequencies FFT spectrum")},
-    {ReportKind::FrequencySummary, -1, "freq", QT_TRANSLATE_NOOP("Reports", "Summary report")},
+    {ReportKind::FrequencySummary, std::nullopt, "freq", QT_TRANSLATE_NOOP("Reports", "Summary report")},
 };
 
 const KindRow &rowOf(ReportKind k)
@@ -50,7 +52,7 @@ QString ReportKinds::title(ReportKind kind)
     return reportText(rowOf(kind).title);
 }
 
-bool ReportKinds::ofType(int type, ReportKind *kind)
+bool ReportKinds::ofType(MeasurementType type, ReportKind *kind)
 {
     for (const KindRow &r : kRows)
         if (r.type == type) {
@@ -60,7 +62,7 @@ bool ReportKinds::ofType(int type, ReportKind *kind)
     return false;
 }
 
-int ReportKinds::typeOf(ReportKind kind) { return rowOf(kind).type; }
+std::optional<MeasurementType> ReportKinds::typeOf(ReportKind kind) { return rowOf(kind).type; }
 
 QString ReportKinds::name(ReportKind kind) { return QString::fromLatin1(rowOf(kind).name); }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "meas/MeasurementCodes.h"
+
 #include <QString>
+
+#include <optional>
 
 // The reports of the catalogue that this program makes.
 enum class ReportKind {
@@ -23,9 +27,9 @@ namespace ReportKinds {
 // The report's title in the active language.
 QString title(ReportKind kind);
 // The measurement report of a measurement type; false for types without one.
-bool ofType(int type, ReportKind *kind);
-// The measurement type a measurement report accepts (-1 for the others).
-int typeOf(ReportKind kind);
+bool ofType(MeasurementType type, ReportKind *kind);
+// The measurement type a measurement report accepts (nothing for the others).
+std::optional<MeasurementType> typeOf(ReportKind kind);
 // The command-line name ("fft", "third-octave", ...) and back; false for an unknown name.
 QString name(ReportKind kind);
 bool fromName(const QString &name, ReportKind *kind);

@@ -65,7 +65,7 @@ ReportSelection ReportSelection::ofDecoded(const QVector<TNodeData> &entries)
     return s;
 }
 
-QVector<int> ReportSelection::indexesOfTypes(std::initializer_list<int> types) const
+QVector<int> ReportSelection::indexesOfTypes(std::initializer_list<MeasurementType> types) const
 {
     QVector<int> out;
     for (int i = 0; i < entries.size(); ++i) {

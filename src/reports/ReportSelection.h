@@ -25,5 +25,5 @@ struct ReportSelection {
     static ReportSelection ofDecoded(const QVector<TNodeData> &entries);
 
     // Entries whose type is in types.
-    QVector<int> indexesOfTypes(std::initializer_list<int> types) const;
+    QVector<int> indexesOfTypes(std::initializer_list<MeasurementType> types) const;
 };

@@ -13,14 +13,14 @@ namespace {
 
 constexpr double kColumnGap = 0.05; // of a column's width
 
-QString quantityName(int q)
+QString quantityName(Quantity q)
 {
     switch (q) {
-    case 0:
+    case Quantity::Acceleration:
         return reportText(QT_TRANSLATE_NOOP("Reports", "Acceleration"));
-    case 1:
+    case Quantity::Velocity:
         return reportText(QT_TRANSLATE_NOOP("Reports", "Velocity"));
-    case 2:
+    case Quantity::Displacement:
         return reportText(QT_TRANSLATE_NOOP("Reports", "Displacement"));
     default:
         return QString();
@@ -37,10 +37,11 @@ SpectrumCatalogueReport::SpectrumCatalogueReport(ReportSelection selection, cons
 
 QString SpectrumCatalogueReport::documentName() const { return ReportKinds::title(ReportKind::SpectrumCatalogue); }
 
-QVector<int> SpectrumCatalogueReport::offeredTypes(const ReportSelection &selection)
+QVector<MeasurementType> SpectrumCatalogueReport::offeredTypes(const ReportSelection &selection)
 {
-    QVector<int> types;
-    for (int i : selection.indexesOfTypes({MeasType::ThirdOctave, MeasType::Fft, MeasType::Signal, MeasType::Apfc}))
+    QVector<MeasurementType> types;
+    for (int i : selection.indexesOfTypes(
+             {MeasurementType::ThirdOctave, MeasurementType::Fft, MeasurementType::Signal, MeasurementType::Apfc}))
         if (!types.contains(selection.entries[i].measurementType))
             types.append(selection.entries[i].measurementType);
     return types;
@@ -54,19 +55,19 @@ QStringList SpectrumCatalogueReport::propertyLines(const TNodeData &d, const Dec
     if (nameOnly)
         return lines;
     QStringList parts {quantityName(m.quantity)};
-    if (m.type == MeasType::ThirdOctave || m.type == MeasType::Fft || m.type == MeasType::Signal) {
-        QString integrator = MeasTexts::integratorState(m.integratorState);
-        if (m.integratorState == 3 && m.envelopeCarrier > 0)
+    if (m.type == MeasurementType::ThirdOctave || m.type == MeasurementType::Fft || m.type == MeasurementType::Signal) {
+        QString integrator = m.integrator.name();
+        if (m.integrator.isEnvelope() && m.envelopeCarrier > 0)
             integrator += QStringLiteral(" ") + QString::number(m.envelopeCarrier, 'g', 4) + QStringLiteral(" ")
                           + reportText(QT_TRANSLATE_NOOP("Reports", "kHz"));
         parts.append(integrator);
     }
-    if (m.type == MeasType::ThirdOctave || m.type == MeasType::Fft)
+    if (m.type == MeasurementType::ThirdOctave || m.type == MeasurementType::Fft)
         parts.append(QStringLiteral("%1 - %2 %3")
                          .arg(m.minFrequency)
                          .arg(m.maxFrequency)
                          .arg(reportText(QT_TRANSLATE_NOOP("Reports", "Hz"))));
-    parts.append(reportText(m.type == MeasType::Signal || m.type == MeasType::Apfc
+    parts.append(reportText(m.type == MeasurementType::Signal || m.type == MeasurementType::Apfc
                                 ? QT_TRANSLATE_NOOP("Reports", "Points: %1")
                                 : QT_TRANSLATE_NOOP("Reports", "Lines: %1"))
                      .arg(m.lineCount));
@@ -79,7 +80,8 @@ bool SpectrumCatalogueReport::generate(Paginator &p, ProgressReporter &progress)
     p.setPageHeader(documentName());
     p.addTitle(documentName());
     QVector<int> accepted;
-    for (int i : m_selection.indexesOfTypes({MeasType::ThirdOctave, MeasType::Fft, MeasType::Signal, MeasType::Apfc}))
+    for (int i : m_selection.indexesOfTypes(
+             {MeasurementType::ThirdOctave, MeasurementType::Fft, MeasurementType::Signal, MeasurementType::Apfc}))
         if (m_options.types.contains(m_selection.entries[i].measurementType))
             accepted.append(i);
     progress.setText(reportText(QT_TRANSLATE_NOOP("Reports", "Generating data")));
@@ -109,9 +111,10 @@ bool SpectrumCatalogueReport::generate(Paginator &p, ProgressReporter &progress)
         if (m_selection.load && m_selection.load(d) && d.measurement) {
             const DecodedMeasurement &m = *d.measurement;
             PreviewSeries::Options o;
-            o.parameter = m.quantity;
+            o.parameter = Quantities::index(m.quantity);
             o.decibel = m_options.decibels;
-            if (m_options.masks && m_masks && (m.type == MeasType::Fft || m.type == MeasType::ThirdOctave))
+            if (m_options.masks && m_masks
+                && (m.type == MeasurementType::Fft || m.type == MeasurementType::ThirdOctave))
                 o.mask = m_masks(d, m, o.parameter);
             PreviewSeries::Chart built = PreviewSeries::build(m, o);
             if (!m_options.linearMasks) {

@@ -19,9 +19,9 @@ public:
         bool linearMasks = true;
         bool coloured = true;
         bool nameOnly = false;
-        QVector<int> types;  // the checked types (3, 4, 6, 8)
-        int colCount = 1;    // page columns, 1..5
-        int orientation = 0; // 0 "album" (landscape), 1 "book" (portrait)
+        QVector<MeasurementType> types; // the checked types (third octave, FFT, waveform, APFC)
+        int colCount = 1;               // page columns, 1..5
+        int orientation = 0;            // 0 "album" (landscape), 1 "book" (portrait)
     };
     // The spectrum mask of a measurement for a quantity (empty when none).
     using MaskSource = std::function<QVector<QPointF>(const TNodeData &, const DecodedMeasurement &, int quantity)>;
@@ -34,7 +34,7 @@ public:
     bool generate(Paginator &paginator, ProgressReporter &progress) override;
 
     // The types a catalogue offers: the distinct types 3, 4, 6 and 8 of the selection.
-    static QVector<int> offeredTypes(const ReportSelection &selection);
+    static QVector<MeasurementType> offeredTypes(const ReportSelection &selection);
     // The properties text of an entry: path and name, then its set-up unless nameOnly.
     static QStringList propertyLines(const TNodeData &node, const DecodedMeasurement &m, bool nameOnly);
 

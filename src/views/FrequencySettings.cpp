@@ -179,7 +179,7 @@ FrequencySettings FrequencySettings::load(TreeContext &tree, int pointId, bool *
         NodeDataReader nodes(tree);
         for (const TreeRow &row : reader.children({NodeLevel::Point, pointId})) {
             TNodeData d;
-            if (row.level == NodeLevel::Measurement && row.type == MeasType::Tacho && !row.deleted
+            if (row.level == NodeLevel::Measurement && row.type == MeasurementType::Tacho && !row.deleted
                 && nodes.read(row.ref(), &d, false))
                 s.rpm = DatabaseGraphSource::tachoReading(d.header);
         }

@@ -94,7 +94,8 @@ QVector<Marker> markers(const MarkerInput &in)
 
 int firstLine(const DecodedMeasurement &m)
 {
-    const bool ownHeader = m.type == MeasType::ThirdOctave || m.type == MeasType::Fft || m.type == MeasType::Signal;
+    const bool ownHeader =
+        m.type == MeasurementType::ThirdOctave || m.type == MeasurementType::Fft || m.type == MeasurementType::Signal;
     return ownHeader ? m.head.FirstLine : 0;
 }
 
@@ -105,7 +106,7 @@ int lineAt(const DecodedMeasurement &m, double chartX)
         return -1;
     int line = -1;
     switch (m.type) {
-    case MeasType::ThirdOctave: {
+    case MeasurementType::ThirdOctave: {
         // The bar nearest on the logarithmic axis.
         double best = 0;
         for (int j = 0; j < n; ++j) {
@@ -117,19 +118,19 @@ int lineAt(const DecodedMeasurement &m, double chartX)
         }
         break;
     }
-    case MeasType::Fft: {
+    case MeasurementType::Fft: {
         const double lines = Rounding::halfEven(n / 100.0) * 100;
         const double width = lines > 0 ? m.maxFrequency / lines : 0;
         line = width > 0 ? nearest(chartX / width) : 0;
         break;
     }
-    case MeasType::Signal: {
+    case MeasurementType::Signal: {
         // The chart's time is in seconds: the spacing of the samples.
         const double spacing = n > 1 ? m.x[1] - m.x[0] : 0;
         line = spacing > 0 ? nearest(chartX / spacing) : 0;
         break;
     }
-    case MeasType::Apfc: {
+    case MeasurementType::Apfc: {
         const double width = (m.xMax - m.xMin) / n;
         line = width > 0 ? nearest((chartX - m.xMin) / width) - 2 : 0;
         break;

@@ -56,7 +56,7 @@ double DatabaseGraphSource::lastTachoReading()
             "SELECT \"%1\" FROM %2 WHERE \"%3\" = ? AND \"%4\" = ? AND COALESCE(\"%5\", 0) = 0 ORDER BY \"%1\" LIMIT 1")
             .arg(M::ID, TreeReader::sqlTable(t), M::PID, M::TYPE, M::IS_TEMPLATE));
     st.bindInt(1, m_point);
-    st.bindInt(2, MeasType::Tacho);
+    st.bindInt(2, MeasurementTypes::code(MeasurementType::Tacho));
     if (!st.step())
         return 0;
     const int id = int(st.columnInt(0));

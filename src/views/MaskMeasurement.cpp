@@ -16,26 +16,27 @@ DecodedMeasurement build(const MaskInfo &mask)
     m.type = mask.dataType;
     m.calculated = true;
     m.header = QByteArray(74, '\0');
-    m.quantity = qBound(0, mask.parameter, 2);
-    if (mask.dataType == MeasType::ThirdOctave) {
+    m.quantity = Quantities::fromCode(qBound(0, mask.parameter, 2));
+    const int q = Quantities::index(m.quantity);
+    if (mask.dataType == MeasurementType::ThirdOctave) {
         for (double f : Bands)
             m.x << f;
         m.bands = QVector<double>(34, Level);
         m.minFrequency = int(std::lround(Bands[0]));
         m.maxFrequency = int(std::lround(Bands[33]));
         m.lineCount = 34;
-        m.maximum[m.quantity] = 10;
+        m.maximum[q] = 10;
     } else {
         const int n = qMax(1, mask.lineCount);
         for (int i = 0; i < n; ++i)
             m.x << mask.minFrequency + double(mask.maxFrequency - mask.minFrequency) * i / n;
         for (auto &y : m.y)
             y = QVector<double>(n, 0);
-        m.y[m.quantity].fill(Level);
+        m.y[q].fill(Level);
         m.minFrequency = mask.minFrequency;
         m.maxFrequency = mask.maxFrequency;
         m.lineCount = n;
-        m.maximum[m.quantity] = 100;
+        m.maximum[q] = 100;
     }
     m.xMin = m.x.first();
     m.xMax = m.x.last();

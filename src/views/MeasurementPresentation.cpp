@@ -23,23 +23,24 @@ const DecodedMeasurement &shownRecord(const DecodedMeasurement &m, const Options
 
 bool conversionTooCoarse(const DecodedMeasurement &m) { return m.thirdOctave && m.thirdOctave->droppedBands != 0; }
 
-bool listsSiblings(int type)
+bool listsSiblings(MeasurementType type)
 {
-    return type == MeasType::Tacho || type == MeasType::Bearing || type == MeasType::SlideBearing
-           || type == MeasType::Termo;
+    return type == MeasurementType::Tacho || type == MeasurementType::Bearing || type == MeasurementType::SlideBearing
+           || type == MeasurementType::Termo;
 }
 
-bool showsSummary(int type, int program)
+bool showsSummary(MeasurementType type, int program)
 {
-    return type == MeasType::ThirdOctave || type == MeasType::Fft || type == MeasType::Signal
-           || type == MeasType::Balance
-           || (type == MeasType::Alignment && (program == 4 || program == 5 || program == 7 || program == 8));
+    return type == MeasurementType::ThirdOctave || type == MeasurementType::Fft || type == MeasurementType::Signal
+           || type == MeasurementType::Balance
+           || (type == MeasurementType::Alignment && (program == 4 || program == 5 || program == 7 || program == 8));
 }
 
 namespace {
 
 // The later measurements of node's type under its point, in tree order, appended to values.
-int appendSiblings(MeasurementTable &values, TreeContext &ctx, const NodeRef &node, int type, const Options &o)
+int appendSiblings(MeasurementTable &values, TreeContext &ctx, const NodeRef &node, MeasurementType type,
+                   const Options &o)
 {
     TreeReader tree(ctx.module);
     const QVector<TreeRow> rows = tree.children(tree.parentOf(node));
@@ -71,7 +72,7 @@ Content present(const DecodedMeasurement &m, const Options &o, TreeContext *cont
     Content c;
     const DecodedMeasurement &shown = shownRecord(m, o);
     c.type = m.type;
-    c.alignmentProgram = shown.type == MeasType::Alignment ? shown.alignmentProgram : 0;
+    c.alignmentProgram = shown.type == MeasurementType::Alignment ? shown.alignmentProgram : 0;
     c.values = MeasurementTable::gridData();
     FillValueTable(c.values, shown, o.decibel);
     if (context && node.isValid() && listsSiblings(m.type)) {
@@ -81,31 +82,31 @@ Content present(const DecodedMeasurement &m, const Options &o, TreeContext *cont
             c.siblingError = e.message();
         }
     }
-    c.valuesEditable = m.type == MeasType::Alignment;
+    c.valuesEditable = m.type == MeasurementType::Alignment;
     c.summary = MeasurementTable::summaryData();
     FillSummaryTable(c.summary, shown, o.decibel);
     c.summaryShown = showsSummary(m.type, c.alignmentProgram);
-    c.dataRemarkShown = m.type == MeasType::Balance;
+    c.dataRemarkShown = m.type == MeasurementType::Balance;
     if (c.dataRemarkShown)
         c.dataRemark = shown.dataRemark;
     return c;
 }
 
-SummaryLayout layoutSummary(int type, int program, const SummaryGeometry &g)
+SummaryLayout layoutSummary(MeasurementType type, int program, const SummaryGeometry &g)
 {
     SummaryLayout l;
-    int height = type == MeasType::Balance ? 61 : 44;
-    if (type == MeasType::Alignment && (program == 4 || program == 7 || program == 8))
+    int height = type == MeasurementType::Balance ? 61 : 44;
+    if (type == MeasurementType::Alignment && (program == 4 || program == 7 || program == 8))
         height = g.pageHeight - g.gridTop - (g.valueRows + 3) * g.rowHeight;
-    else if (type == MeasType::Alignment && program == 5)
+    else if (type == MeasurementType::Alignment && program == 5)
         height = g.pageHeight - g.gridTop - 66;
-    if (type == MeasType::Alignment && program == 8 && g.summaryColumns > 0) {
+    if (type == MeasurementType::Alignment && program == 8 && g.summaryColumns > 0) {
         // Number and name columns narrow, the grid's columns share the rest.
         l.columnWidths << 30 << 60;
         for (int c = 2; c < g.summaryColumns; ++c)
             l.columnWidths << qMax((g.summaryWidth - 90 - 25) / qMax(g.summaryColumns - 2, 1), 55);
     }
-    l.height = qMax(qMax(height, 44), summaryHeight(type, height));
+    l.height = qMax(qMax(height, 44), summaryHeight(MeasurementTypes::code(type), height));
     l.total = qMax(g.splitHeight, l.height + 2 * g.rowHeight);
     return l;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/tree/NodeRef.h"
+#include "meas/MeasurementCodes.h"
 #include "meas/MeasurementTable.h"
 
 #include <QString>
@@ -27,7 +28,7 @@ struct Content {
     MeasurementTable summary; // always filled; shown only when summaryShown
     bool summaryShown = false;
     bool valuesEditable = false; // alignment values can be typed in
-    int type = 0;
+    MeasurementType type = MeasurementType::Nothing;
     int alignmentProgram = 0;     // alignment records: the program that took them, else 0
     bool dataRemarkShown = false; // balancing records show their data remark under the summary
     QString dataRemark;
@@ -44,9 +45,9 @@ const DecodedMeasurement &shownRecord(const DecodedMeasurement &m, const Options
 bool conversionTooCoarse(const DecodedMeasurement &m);
 
 // Types whose value table lists the later measurements of the point as well.
-bool listsSiblings(int type);
+bool listsSiblings(MeasurementType type);
 // Whether the data page shows the summary for a type (alignment: for its program).
-bool showsSummary(int type, int alignmentProgram);
+bool showsSummary(MeasurementType type, int alignmentProgram);
 
 // The tables of a calculated, non-template measurement. With a context, the later
 // measurements of node's point of a listing type are read, calculated and appended in tree
@@ -74,6 +75,6 @@ struct SummaryLayout {
 // The summary's size for a type: a fixed height for most types, what the value rows leave
 // of the page for alignment programs 4, 5, 7, 8, at least 44; a height the user gave the
 // type before ([SummaryHeight]) wins when it is larger.
-SummaryLayout layoutSummary(int type, int alignmentProgram, const SummaryGeometry &geometry);
+SummaryLayout layoutSummary(MeasurementType type, int alignmentProgram, const SummaryGeometry &geometry);
 
 } // namespace MeasurementPresentation

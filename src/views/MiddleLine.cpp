@@ -7,7 +7,7 @@
 
 namespace MiddleLine {
 
-bool applies(const DecodedMeasurement &m) { return m.type == MeasType::Fft && m.integratorState == 3; }
+bool applies(const DecodedMeasurement &m) { return m.type == MeasurementType::Fft && m.integrator.isEnvelope(); }
 
 namespace {
 

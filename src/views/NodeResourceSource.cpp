@@ -27,7 +27,7 @@ NodeResourceData readNodeResource(TreeContext &ctx, int pointId)
                            "COALESCE(\"IS_TEMPLATE\", 0) = 0 ORDER BY \"ID\"")
                 .arg(TreeReader::sqlTable(module.tbMeas)));
         st.bindInt(1, pointId);
-        st.bindInt(2, MeasType::Bearing);
+        st.bindInt(2, MeasurementTypes::code(MeasurementType::Bearing));
         while (st.step())
             ids << int(st.columnInt(0));
     }

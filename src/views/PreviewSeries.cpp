@@ -9,16 +9,16 @@
 
 namespace PreviewSeries {
 
-int mainSeriesOf(int type)
+int mainSeriesOf(MeasurementType type)
 {
     switch (type) {
-    case MeasType::ThirdOctave:
+    case MeasurementType::ThirdOctave:
         return ThirdOctave;
-    case MeasType::Fft:
+    case MeasurementType::Fft:
         return Fft;
-    case MeasType::Signal:
+    case MeasurementType::Signal:
         return TimeFunction;
-    case MeasType::Apfc:
+    case MeasurementType::Apfc:
         return ApfcAmplitude;
     default:
         return -1;
@@ -51,7 +51,7 @@ Kind kindOf(int index)
 
 double windowFactor(const DecodedMeasurement &m)
 {
-    if (m.type != MeasType::ThirdOctave && m.type != MeasType::Fft && m.type != MeasType::Signal)
+    if (m.type != MeasurementType::ThirdOctave && m.type != MeasurementType::Fft && m.type != MeasurementType::Signal)
         return 1.0;
     switch (m.h8(TFirstClusterRec::Offset::SpectrumFlags) & 0x03) {
     case 1:
@@ -65,7 +65,7 @@ double windowFactor(const DecodedMeasurement &m)
 
 bool apfcLogFrequency(const DecodedMeasurement &m)
 {
-    return m.type == MeasType::Apfc && m.h8(ApfcHeader::StepCode) != 0;
+    return m.type == MeasurementType::Apfc && m.h8(ApfcHeader::StepCode) != 0;
 }
 
 Chart build(const DecodedMeasurement &m, const Options &o)
@@ -77,16 +77,16 @@ Chart build(const DecodedMeasurement &m, const Options &o)
         c.series[i].title = i < 13 ? Texts::seriesName(i) : QString();
     }
     c.series[UserMarks].active = true;
-    c.title = Texts::dataTypeName(m.type);
+    c.title = MeasurementTypes::name(m.type);
     c.footer = o.descriptorText;
     const int p = qBound(0, o.parameter, 2);
     c.leftAxisTitle = o.decibel ? Texts::decibelUnit() : Texts::modeUnit(p);
-    c.bottomAxisTitle = m.type == MeasType::Signal ? QStringLiteral("t") : QStringLiteral("f");
+    c.bottomAxisTitle = m.type == MeasurementType::Signal ? QStringLiteral("t") : QStringLiteral("f");
     const auto conv = [&](int u, double v) { return o.decibel ? tables.toDecibel(u, v) : v; };
     c.mainSeries = mainSeriesOf(m.type);
 
     switch (m.type) {
-    case MeasType::ThirdOctave: {
+    case MeasurementType::ThirdOctave: {
         c.logX = true;
         Series &s = c.series[ThirdOctave];
         const int n = int(qMin(m.x.size(), m.bands.size()));
@@ -97,7 +97,7 @@ Chart build(const DecodedMeasurement &m, const Options &o)
         s.active = true;
         break;
     }
-    case MeasType::Fft: {
+    case MeasurementType::Fft: {
         Series &s = c.series[Fft];
         const QVector<double> &a = m.y[p];
         const int n = int(qMin(m.x.size(), a.size()));
@@ -128,11 +128,11 @@ Chart build(const DecodedMeasurement &m, const Options &o)
         }
         break;
     }
-    case MeasType::Signal: {
+    case MeasurementType::Signal: {
         Series &s = c.series[TimeFunction];
         // The samples sit in the array of the integrator state; a header whose quantity
         // disagrees with it still shows its samples.
-        const QVector<double> *y = &m.y[qBound(0, m.quantity, 2)];
+        const QVector<double> *y = &m.y[qBound(0, Quantities::index(m.quantity), 2)];
         for (int k = 0; k < 3 && y->isEmpty(); ++k)
             y = &m.y[k];
         const int n = int(qMin(m.x.size(), y->size()));
@@ -143,7 +143,7 @@ Chart build(const DecodedMeasurement &m, const Options &o)
         s.active = true;
         break;
     }
-    case MeasType::Apfc: {
+    case MeasurementType::Apfc: {
         c.logX = apfcLogFrequency(m);
         const double h = GraphMath::apfcPhaseScale(m);
         Series &amp = c.series[ApfcAmplitude];
@@ -162,7 +162,7 @@ Chart build(const DecodedMeasurement &m, const Options &o)
         break;
     }
 
-    if ((m.type == MeasType::ThirdOctave || m.type == MeasType::Fft) && !o.mask.isEmpty()) {
+    if ((m.type == MeasurementType::ThirdOctave || m.type == MeasurementType::Fft) && !o.mask.isEmpty()) {
         Series &s = c.series[Mask];
         for (const QPointF &pt : o.mask) {
             if (pt.x() < m.minFrequency || pt.x() > m.maxFrequency)

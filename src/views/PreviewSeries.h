@@ -53,7 +53,7 @@ struct Chart {
 };
 
 // The series index that holds a type's levels (-1 for types that are not drawn).
-int mainSeriesOf(int type);
+int mainSeriesOf(MeasurementType type);
 // The kind of each series index.
 Kind kindOf(int index);
 // Window factor of the three-point sum (header SpectrumFlags bits 0-1) for types 3, 4, 6.

@@ -22,7 +22,7 @@ QVector<Candidate> candidates(TreeContext &ctx, const QVector<NodeRef> &nodes)
         if (ref.level != NodeLevel::Measurement || ref.id <= 0)
             continue;
         TNodeData data;
-        if (!reader.read(ref, &data, false) || data.isTemplate || data.measurementType != MeasType::Fft)
+        if (!reader.read(ref, &data, false) || data.isTemplate || data.measurementType != MeasurementType::Fft)
             continue;
         out.append({ref, data.creationDate});
     }

@@ -42,11 +42,12 @@ TEST(DemoCommand, TheMotorHasMachineSpectraOnSeveralDates)
     bool envelope = false;
     DbTable &t = db.tbMeas;
     for (t.first(); !t.eof(); t.next()) {
-        if (t.value(M::PID).toLongLong() != motor.first().id || t.value(M::TYPE).toInt() != MeasType::Fft
+        if (t.value(M::PID).toLongLong() != motor.first().id
+            || t.value(M::TYPE).toInt() != MeasurementTypes::code(MeasurementType::Fft)
             || t.value(M::IS_TEMPLATE).toBool())
             continue;
         MeasurementRow row;
-        row.type = MeasType::Fft;
+        row.type = MeasurementTypes::code(MeasurementType::Fft);
         row.name = t.value(M::Name).toString();
         row.creationDate = t.value(M::CREATION_DATE).toDateTime();
         row.header = t.blob(M::HEADER);

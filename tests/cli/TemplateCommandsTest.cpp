@@ -182,7 +182,7 @@ TEST(TemplateCommands, SetUpReachesTheSerialAnalyser)
         if (const TCluster c = TCluster::fromImage(image, off); c.type == 4)
             sent = c.header();
     ASSERT_EQ(sent.size(), 74);
-    const TemplateSetup s = TemplateSetup::fill(4, sent);
+    const TemplateSetup s = TemplateSetup::fill(MeasurementType::Fft, sent);
     EXPECT_EQ(s.target(), 1);
     EXPECT_EQ(s.analyser.quantity, 1);
     EXPECT_EQ(s.analyser.amplifier, int(TemplateSetup::AmpT));

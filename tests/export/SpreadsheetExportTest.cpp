@@ -66,11 +66,11 @@ struct Selection {
 Params fft(const QString &name)
 {
     Params p;
-    p.type = 4;
+    p.type = MeasurementType::Fft;
     p.name = name;
     p.lines = 400;
-    p.quantity = 1;
-    p.integratorState = 1;
+    p.quantity = Quantity::Velocity;
+    p.integrator = Integrator::First;
     p.noiseFloor = 0.001;
     p.peaks = {{50, 5.0}, {120, 4.0}, {300, 0.01}};
     return p;
@@ -79,7 +79,7 @@ Params fft(const QString &name)
 Params alignment(int program)
 {
     Params p;
-    p.type = 10;
+    p.type = MeasurementType::Alignment;
     p.program = program;
     p.name = QStringLiteral("align%1").arg(program);
     return p;
@@ -202,8 +202,8 @@ TEST(SpreadsheetExportTest, DecibelFilterKeepsTheLinesNearTheMaximum)
     QTemporaryDir out;
     Selection s;
     Params wave;
-    wave.type = 6;
-    wave.quantity = 0;
+    wave.type = MeasurementType::Signal;
+    wave.quantity = Quantity::Acceleration;
     wave.lines = 256;
     s.add(QStringLiteral("P"), wave);
     SpreadsheetExport::Options o;

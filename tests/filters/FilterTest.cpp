@@ -19,7 +19,7 @@ TreeRow row(int level, const QString &name, int type = 4, int alarm = 1, bool is
     r.level = level;
     r.id = 1;
     r.name = name;
-    r.type = type;
+    r.type = MeasurementTypes::fromCode(type);
     r.alarm = alarm;
     r.isTemplate = isTemplate;
     return r;
@@ -122,8 +122,10 @@ TEST(LevelFilterTest, MeasurementConditionsAndParameterGroups)
     p.quantities = 1 << 1; // velocity
     p.pointsOn = true;
     p.pointCounts = {FilterText::pointCount(1600)};
-    FilterMatcher::Parameters velocity1600 {0, 1, 0, 1600, 0}, accel1600 {0, 0, 0, 1600, 0},
-        velocity800 {0, 1, 0, 800, 0};
+    using Q = Quantity;
+    const Integrator linear = Integrator::Linear;
+    FilterMatcher::Parameters velocity1600 {linear, Q::Velocity, 0, 1600, 0},
+        accel1600 {linear, Q::Acceleration, 0, 1600, 0}, velocity800 {linear, Q::Velocity, 0, 800, 0};
     EXPECT_TRUE(accepts(p, row(4, QStringLiteral("m"), 4), {}, &velocity1600));
     EXPECT_FALSE(accepts(p, row(4, QStringLiteral("m"), 4), {}, &accel1600));
     EXPECT_FALSE(accepts(p, row(4, QStringLiteral("m"), 4), {}, &velocity800));
@@ -135,8 +137,10 @@ TEST(LevelFilterTest, MeasurementConditionsAndParameterGroups)
     c.paramsOn = true;
     c.carrierOn = true;
     c.carriers = {FilterText::carrier(8)};
-    FilterMatcher::Parameters envelope8 {3, 0, 8, 1600, 0}, envelope16 {3, 0, 16, 1600, 0},
-        linear16 {0, 0, 16, 1600, 0};
+    const Integrator envelope = Integrator::Envelope;
+    FilterMatcher::Parameters envelope8 {envelope, Quantity::Acceleration, 8, 1600, 0},
+        envelope16 {envelope, Quantity::Acceleration, 16, 1600, 0},
+        linear16 {Integrator::Linear, Quantity::Acceleration, 16, 1600, 0};
     EXPECT_EQ(FilterText::carrier(8), QStringLiteral("08"));
     EXPECT_TRUE(accepts(c, row(4, QStringLiteral("m"), 4), {}, &envelope8));
     EXPECT_FALSE(accepts(c, row(4, QStringLiteral("m"), 4), {}, &envelope16));
@@ -213,7 +217,7 @@ TEST_F(FilterTreeTest, ParameterConditionsDecodeTheStoredHeaders)
     const NodeRef point = chain(QStringLiteral("A"));
     for (int lines : {400, 1600}) {
         MeasurementGenerator::Params p;
-        p.type = 4;
+        p.type = MeasurementType::Fft;
         p.lines = lines;
         const MeasurementRow r = MeasurementGenerator::generate(p);
         addTreeRow(module, 4, point.id, QStringLiteral("FFT %1").arg(lines), 4, false, r.header);

@@ -18,11 +18,11 @@ constexpr double kPi = 3.14159265358979323846;
 MeasurementGenerator::Params singleLine(int state, int line, double value, int lines = 400, int fmax = 1000)
 {
     MeasurementGenerator::Params p;
-    p.type = 4;
+    p.type = MeasurementType::Fft;
     p.lines = lines;
     p.maxFrequency = fmax;
-    p.integratorState = state;
-    p.quantity = state == 3 ? 0 : state;
+    p.integrator = Integrator::fromCode(state);
+    p.quantity = p.integrator.storedQuantity();
     p.firstLine = 1;
     p.peaks = {{line, value}};
     return p;
@@ -118,7 +118,7 @@ TEST(Calculations, SingleLineSpectrumMatchesIndependentIntegration)
         EXPECT_NEAR(m.y[1][line], c.v, 1e-12 * c.v) << c.state;
         EXPECT_NEAR(m.y[2][line], c.d, 1e-12 * c.d) << c.state;
         for (int u = 0; u < 3; ++u) {
-            const double expect = u == m.quantity ? 99.0 : (u == 0 ? c.a : (u == 1 ? c.v : c.d));
+            const double expect = u == Quantities::index(m.quantity) ? 99.0 : (u == 0 ? c.a : (u == 1 ? c.v : c.d));
             EXPECT_NEAR(m.rms[u], expect, 1e-12 * expect) << c.state << ' ' << u;
         }
         EXPECT_NEAR(m.y[0][line + 1], 0.0, 0.0);
@@ -190,7 +190,7 @@ TEST(Calculations, LegacyRowsAreConvertedLikeAnImport)
 
     // Type 3 raw: mantissa / 2^exponent per band, bands before FirstLine + 1 left at 0.
     MeasurementGenerator::Params t;
-    t.type = 3;
+    t.type = MeasurementType::ThirdOctave;
     t.legacy = true;
     t.firstLine = 2;
     t.peaks = {{1, 0.5}, {5, 1.25}};
@@ -242,9 +242,9 @@ TEST(Calculations, ImportOfAnalyserWords)
 TEST(Calculations, WaveformLevelsAndTimeAxis)
 {
     MeasurementGenerator::Params p;
-    p.type = 6;
+    p.type = MeasurementType::Signal;
     p.lines = 1000;
-    p.quantity = 0;
+    p.quantity = Quantity::Acceleration;
     p.samplePeriod = 200;
     p.signalAmplitude = 2.0;
     p.signalFrequency = 250; // 20 samples per period
@@ -263,9 +263,9 @@ TEST(Calculations, WaveformExtremesStartAtTheFirstSample)
     const QVector<QVector<double>> cases = {{3.0, 1.5, 2.0, 4.0}, {-3.0, -1.5, -2.0, -4.0}};
     for (const QVector<double> &samples : cases) {
         MeasurementGenerator::Params p;
-        p.type = 6;
+        p.type = MeasurementType::Signal;
         p.lines = int(samples.size());
-        p.quantity = 0;
+        p.quantity = Quantity::Acceleration;
         p.samplePeriod = 200;
         MeasurementRow row = MeasurementGenerator::generate(p);
         row.data.chop(8 * samples.size());
@@ -291,7 +291,7 @@ TEST(Calculations, ThirdOctaveConversionPutsALineIntoItsBand)
     DecodedMeasurement m = calculated(p, true);
     ASSERT_TRUE(m.thirdOctave);
     const DecodedMeasurement &t = *m.thirdOctave;
-    EXPECT_EQ(t.type, 3);
+    EXPECT_EQ(t.type, MeasurementType::ThirdOctave);
     EXPECT_EQ(t.droppedBands, 0);
     // Independent band search: the centre whose widened band holds the line.
     auto bandOf = [&t](double f) {
@@ -334,7 +334,7 @@ TEST(Calculations, AveragingTwoSpectra)
     b.peaks.append({31, 1.0});
     const DecodedMeasurement ma = calculated(a), mb = calculated(b);
     MeasurementGenerator::Params c = a;
-    c.type = 3;
+    c.type = MeasurementType::ThirdOctave;
     const DecodedMeasurement third = calculated(c);
     const QVector<DecodedMeasurement> mean = AverageSpectra({&ma, &third, &mb}, 0);
     ASSERT_EQ(mean.size(), 2);
@@ -351,7 +351,7 @@ TEST(Calculations, AveragingTwoSpectra)
 TEST(Calculations, ShortWaveformsShowOnlyTheSamplesTheyHold)
 {
     MeasurementGenerator::Params p;
-    p.type = 6;
+    p.type = MeasurementType::Signal;
     p.legacy = true;
     p.lines = 2048;
     MeasurementRow row = MeasurementGenerator::generate(p);
@@ -404,7 +404,7 @@ TEST(Calculations, LineZeroOfASpectrumHasNoInfiniteIntegral)
 TEST(Calculations, ImportOfWaveformWords)
 {
     MeasurementGenerator::Params p;
-    p.type = 6;
+    p.type = MeasurementType::Signal;
     p.legacy = true;
     p.lines = 1024;
     p.sensitivity = 2.0;

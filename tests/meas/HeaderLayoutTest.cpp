@@ -229,7 +229,7 @@ TEST(HeaderLayout, NamedOffsetsMatchTheLayoutTables)
 TEST(HeaderLayout, DecoderReadsApfcAndBalancingFieldsAtTheirOffsets)
 {
     MeasurementRow apfc;
-    apfc.type = MeasType::Apfc;
+    apfc.type = MeasurementTypes::code(MeasurementType::Apfc);
     apfc.header = QByteArray(74, '\0');
     rawWrite(apfc.header, 10, Width::F32, floatBits(600.0f));
     rawWrite(apfc.header, 14, Width::F32, floatBits(3000.0f));
@@ -245,7 +245,7 @@ TEST(HeaderLayout, DecoderReadsApfcAndBalancingFieldsAtTheirOffsets)
 
     // Old balancing layout: 8 bytes per pair, P planes and N points.
     MeasurementRow bal;
-    bal.type = MeasType::Balance;
+    bal.type = MeasurementTypes::code(MeasurementType::Balance);
     bal.header = QByteArray(74, '\0');
     rawWrite(bal.header, 2, Width::U8, 3); // points
     rawWrite(bal.header, 3, Width::U8, 2); // planes

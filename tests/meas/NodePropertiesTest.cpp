@@ -61,7 +61,7 @@ TEST(NodeProperties, NoNodeAndPlainNodes)
 TEST(NodeProperties, FftRowsAndConditions)
 {
     MeasurementGenerator::Params p;
-    p.type = 4;
+    p.type = MeasurementType::Fft;
     p.lines = 800;
     p.maxFrequency = 2000;
     p.peaks = {{100, 2.0}};
@@ -99,7 +99,7 @@ TEST(NodeProperties, FftRowsAndConditions)
     EXPECT_EQ(valueOf(rows, QStringLiteral("Window type")), QStringLiteral("Hanning"));
     EXPECT_EQ(valueOf(rows, QStringLiteral("Envelope mask [A]")), QStringLiteral("Mask A"));
 
-    p.integratorState = 3;
+    p.integrator = Integrator::Envelope;
     p.envelopeCarrierCode = 3;
     p.averaging = false;
     const auto env = props(calculated(p));
@@ -118,22 +118,22 @@ TEST(NodeProperties, FftRowsAndConditions)
 TEST(NodeProperties, OtherTypes)
 {
     MeasurementGenerator::Params p;
-    p.type = 6;
+    p.type = MeasurementType::Signal;
     p.lines = 4096;
-    p.quantity = 0;
+    p.quantity = Quantity::Acceleration;
     const auto w = props(calculated(p));
     EXPECT_EQ(valueOf(w, QStringLiteral("Point count")), QStringLiteral("4096"));
     EXPECT_EQ(valueOf(w, QStringLiteral("Sampling length")), QStringLiteral("2"));
     EXPECT_EQ(valueOf(w, QStringLiteral("Width")), QStringLiteral("2"));
 
-    p.type = 8;
+    p.type = MeasurementType::Apfc;
     const auto a = props(calculated(p));
     EXPECT_EQ(valueOf(a, QStringLiteral("Initial frequency")), QStringLiteral("10"));
     EXPECT_EQ(valueOf(a, QStringLiteral("Finite frequency")), QStringLiteral("50"));
     EXPECT_EQ(valueOf(a, QStringLiteral("Step length")), QStringLiteral("1/3 octave"));
     EXPECT_EQ(valueOf(a, QStringLiteral("Start delay")), QStringLiteral("500 ms"));
 
-    p.type = 10;
+    p.type = MeasurementType::Alignment;
     p.program = 2;
     p.units = 2;
     p.isTemplate = true;

@@ -44,8 +44,8 @@ TEST(RecordFormat, HeaderFieldsSurviveEncodeAndDecode)
 {
     TFirstClusterRec h;
     h.ModeFlags = 0xA6;
-    h.setQuantity(2);
-    h.setIntegratorState(3);
+    h.setQuantity(Quantity::Displacement);
+    h.setIntegrator(Integrator::Envelope);
     h.setWindow(2);
     h.setEnvelopeCarrierCode(5);
     h.setLineCountCode(4);
@@ -65,8 +65,8 @@ TEST(RecordFormat, HeaderFieldsSurviveEncodeAndDecode)
     EXPECT_EQ(LeBytes::i16(b, 58), -90);
     EXPECT_EQ(LeBytes::u16(b, 60), 14);
     const TFirstClusterRec r = TFirstClusterRec::fromBytes(b);
-    EXPECT_EQ(r.quantity(), 2);
-    EXPECT_EQ(r.integratorState(), 3);
+    EXPECT_EQ(r.quantity(), Quantity::Displacement);
+    EXPECT_EQ(r.integrator(), Integrator::Envelope);
     EXPECT_EQ(r.window(), 2);
     EXPECT_EQ(r.envelopeCarrierCode(), 5);
     EXPECT_EQ(r.lineCountCode(), 4);
@@ -86,7 +86,7 @@ TEST(RecordFormat, HeaderFieldsSurviveEncodeAndDecode)
 TEST(RecordFormat, DerivedFrequenciesAndLineCounts)
 {
     MeasurementGenerator::Params p;
-    p.type = 4;
+    p.type = MeasurementType::Fft;
     p.fileRecord = false;
     p.maxFrequency = 0;
     p.samplePeriod = 100;
@@ -102,7 +102,7 @@ TEST(RecordFormat, DerivedFrequenciesAndLineCounts)
     }
     // Explicit count 0 with the values flag clear means 800 lines.
     MeasurementGenerator::Params q;
-    q.type = 4;
+    q.type = MeasurementType::Fft;
     MeasurementRow r2 = MeasurementGenerator::generate(q);
     LeBytes::setU16(r2.header, 20, 0);
     r2.header[3] = 0;
@@ -115,7 +115,7 @@ TEST(RecordFormat, DerivedFrequenciesAndLineCounts)
 TEST(RecordFormat, ShortDataClearsTheValuesFlagAndKeepsWhatIsThere)
 {
     MeasurementGenerator::Params p;
-    p.type = 4;
+    p.type = MeasurementType::Fft;
     p.peaks = {{3, 7.0}};
     MeasurementRow row = MeasurementGenerator::generate(p);
     row.data.chop(8 * 100);

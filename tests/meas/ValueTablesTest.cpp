@@ -35,7 +35,7 @@ QStringList visibleNames(const MeasurementTable &t)
 MeasurementGenerator::Params fft(int lines, int firstLine)
 {
     MeasurementGenerator::Params p;
-    p.type = 4;
+    p.type = MeasurementType::Fft;
     p.lines = lines;
     p.firstLine = firstLine;
     p.noiseFloor = 0.1;
@@ -63,7 +63,7 @@ TEST(ValueTable, FftRowsStartAtTheFirstValidLine)
 TEST(ValueTable, FftValuesInDecibels)
 {
     MeasurementGenerator::Params p = fft(400, 1);
-    p.integratorState = 1;
+    p.integrator = Integrator::First;
     p.noiseFloor = 0;
     p.peaks = {{20, 1.0}};
     const DecodedMeasurement m = calculated(p);
@@ -94,7 +94,7 @@ TEST(ValueTable, PhasesFromTheArrayAndFromTheHeaderMarkers)
 TEST(SummaryTable, FftSummaryAndItsDiff)
 {
     MeasurementGenerator::Params p = fft(400, 1);
-    p.quantity = 0;
+    p.quantity = Quantity::Acceleration;
     p.peaks = {{40, 3.0}};
     p.overallLevel = 3.0;
     const DecodedMeasurement m = calculated(p);
@@ -110,8 +110,8 @@ TEST(SummaryTable, FftSummaryAndItsDiff)
 TEST(ValueTable, ThirdOctaveWaveformAndApfc)
 {
     MeasurementGenerator::Params p;
-    p.type = 3;
-    p.quantity = 2;
+    p.type = MeasurementType::ThirdOctave;
+    p.quantity = Quantity::Displacement;
     p.firstLine = 0;
     p.peaks = {{0, 3.0}, {33, 4.0}};
     const DecodedMeasurement m = calculated(p);
@@ -124,9 +124,9 @@ TEST(ValueTable, ThirdOctaveWaveformAndApfc)
     EXPECT_NEAR(s.value(0, QStringLiteral("Diff")).toDouble(), 2.82842712 * 5.0, 1e-9);
 
     MeasurementGenerator::Params w;
-    w.type = 6;
+    w.type = MeasurementType::Signal;
     w.lines = 256;
-    w.quantity = 0;
+    w.quantity = Quantity::Acceleration;
     const DecodedMeasurement wm = calculated(w);
     const MeasurementTable wt = values(wm);
     EXPECT_EQ(wt.rowCount(), 256);
@@ -135,7 +135,7 @@ TEST(ValueTable, ThirdOctaveWaveformAndApfc)
     EXPECT_DOUBLE_EQ(ws.value(0, QStringLiteral("Diff")).toDouble(), wm.waveMax - wm.waveMin);
 
     MeasurementGenerator::Params a;
-    a.type = 8;
+    a.type = MeasurementType::Apfc;
     a.apfcPoints = 5;
     const MeasurementTable at = values(calculated(a));
     ASSERT_EQ(at.rowCount(), 5);
@@ -148,7 +148,7 @@ TEST(ValueTable, ThirdOctaveWaveformAndApfc)
 TEST(ValueTable, SingleRowTypes)
 {
     MeasurementGenerator::Params p;
-    p.type = 11;
+    p.type = MeasurementType::Termo;
     p.temperature = 20;
     MeasurementTable t = values(calculated(p));
     ASSERT_EQ(t.rowCount(), 1);
@@ -156,19 +156,19 @@ TEST(ValueTable, SingleRowTypes)
     EXPECT_EQ(t.displayText(0, QStringLiteral("TermoFaren")), QStringLiteral("68"));
     EXPECT_EQ(t.displayText(0, QStringLiteral("Date")), QStringLiteral("15.03.24 10:30:00"));
 
-    p.type = 1;
+    p.type = MeasurementType::Tacho;
     MeasurementRow tacho = MeasurementGenerator::generate(p);
     LeBytes::setU16(tacho.header, 6, 0);
     t = values(decodedRow(tacho));
     EXPECT_FALSE(t.value(0, QStringLiteral("TachoHz")).isValid()); // 0 Hz: no period
     EXPECT_NEAR(t.value(0, QStringLiteral("TachoMin")).toDouble(), 1480, 0.05);
 
-    p.type = 2;
+    p.type = MeasurementType::Bearing;
     t = values(calculated(p));
     EXPECT_EQ(t.value(0, QStringLiteral("dBm")).toInt(), 25);
     EXPECT_EQ(visibleNames(t), QStringList({"Date", "N", "D", "dBi", "dBm", "dBc"}));
 
-    p.type = 9;
+    p.type = MeasurementType::SlideBearing;
     MeasurementRow slide = MeasurementGenerator::generate(p);
     t = values(decodedRow(slide));
     EXPECT_EQ(t.value(0, QStringLiteral("slbFin_Excess")).toString(), QStringLiteral("1.25"));
@@ -179,7 +179,7 @@ TEST(ValueTable, SingleRowTypes)
 TEST(ValueTable, OldBalancingLayout)
 {
     MeasurementGenerator::Params p;
-    p.type = 7;
+    p.type = MeasurementType::Balance;
     p.planes = 2;
     p.points = 3;
     const DecodedMeasurement m = calculated(p);
@@ -209,7 +209,7 @@ TEST(ValueTable, OldBalancingLayout)
 TEST(ValueTable, NewBalancingLayout)
 {
     MeasurementGenerator::Params p;
-    p.type = 7;
+    p.type = MeasurementType::Balance;
     p.planes = 2;
     p.points = 2;
     p.newBalancingLayout = true;
@@ -229,7 +229,7 @@ TEST(ValueTable, BalancingCountsBeyondDataAreReported)
 {
     for (bool fresh : {false, true}) {
         MeasurementGenerator::Params p;
-        p.type = 7;
+        p.type = MeasurementType::Balance;
         p.newBalancingLayout = fresh;
         MeasurementRow row = MeasurementGenerator::generate(p);
         row.header[2] = char(200); // points
@@ -278,7 +278,7 @@ TEST(Alignment, FixedProgramsListTheirRowsInOrder)
     };
     for (const auto &c : cases) {
         MeasurementGenerator::Params p;
-        p.type = 10;
+        p.type = MeasurementType::Alignment;
         p.program = c.program;
         const DecodedMeasurement m = calculated(p);
         ASSERT_EQ(m.alignmentProgram, c.program);
@@ -290,7 +290,7 @@ TEST(Alignment, FixedProgramsListTheirRowsInOrder)
         EXPECT_EQ(visibleNames(t), QStringList({"Date", "AlText", "AlValue", "AlUnit"}));
     }
     MeasurementGenerator::Params p;
-    p.type = 10;
+    p.type = MeasurementType::Alignment;
     p.program = 1;
     MeasurementTable t = values(calculated(p));
     EXPECT_DOUBLE_EQ(t.value(4, QStringLiteral("AlValue")).toDouble(), 1.119); // f32 at 119, three decimals
@@ -322,7 +322,7 @@ TEST(Alignment, RawSixSectionImagesAreNormalisedOnDecoding)
     // (in host order): six section lengths, the data right after them at 14.
     for (const int program : {1, 4, 8}) {
         MeasurementGenerator::Params p;
-        p.type = 10;
+        p.type = MeasurementType::Alignment;
         p.program = program;
         const MeasurementRow normalised = MeasurementGenerator::generate(p);
         MeasurementRow raw = normalised;
@@ -352,7 +352,7 @@ TEST(Alignment, RawSixSectionImagesAreNormalisedOnDecoding)
 TEST(Alignment, BoreCentrelineIntervalsAndSummary)
 {
     MeasurementGenerator::Params p;
-    p.type = 10;
+    p.type = MeasurementType::Alignment;
     p.program = 4;
     MeasurementRow row = MeasurementGenerator::generate(p);
     LeBytes::setF32(row.header, 53 + 4 * 2, 20000.0f); // interval after point 2
@@ -390,7 +390,7 @@ TEST(Alignment, BoreCentrelineIntervalsAndSummary)
 TEST(Alignment, StraightnessSplicesSkipPoints)
 {
     MeasurementGenerator::Params p;
-    p.type = 10;
+    p.type = MeasurementType::Alignment;
     p.program = 7;
     p.boreSplices = 2;
     const DecodedMeasurement m = calculated(p);
@@ -407,7 +407,7 @@ TEST(Alignment, StraightnessSplicesSkipPoints)
 TEST(Alignment, FlatnessGridAndExtremes)
 {
     MeasurementGenerator::Params p;
-    p.type = 10;
+    p.type = MeasurementType::Alignment;
     p.program = 8;
     p.flatColumns = 4;
     p.flatRows = 3;
@@ -458,7 +458,7 @@ TEST(Alignment, ShortImagesAreReportedAndReadSafely)
 {
     for (int program = 1; program <= 8; ++program) {
         MeasurementGenerator::Params p;
-        p.type = 10;
+        p.type = MeasurementType::Alignment;
         p.program = program;
         MeasurementRow row = MeasurementGenerator::generate(p);
         row.header = row.header.left(60);

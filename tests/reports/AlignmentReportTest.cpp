@@ -14,14 +14,14 @@ namespace {
 TNodeData alignment(int program)
 {
     for (const MeasurementRow &row : MeasurementGenerator::catalogue()) {
-        if (row.type != MeasType::Alignment)
+        if (row.type != MeasurementTypes::code(MeasurementType::Alignment))
             continue;
         auto m = std::make_shared<DecodedMeasurement>(MeasurementDecoder::decode(row));
         if (m->alignmentProgram != program || m->alignmentUnits != 0 || m->isTemplate)
             continue;
         TNodeData d;
         d.node = NodeRef(NodeLevel::Measurement, program);
-        d.measurementType = MeasType::Alignment;
+        d.measurementType = MeasurementType::Alignment;
         d.Name = QStringLiteral("Alignment %1").arg(program);
         d.measurement = m;
         return d;

@@ -25,9 +25,9 @@ public:
 DecodedMeasurement spectrum(int n, double level)
 {
     DecodedMeasurement m;
-    m.type = MeasType::Fft;
-    m.integratorState = 1;
-    m.quantity = 1;
+    m.type = MeasurementType::Fft;
+    m.integrator = Integrator::First;
+    m.quantity = Quantity::Velocity;
     m.maxFrequency = n;
     for (int j = 1; j <= n; ++j) {
         m.x << j;
@@ -195,9 +195,9 @@ TEST(FrequencySummaryReport, RowsPerListHeadingsAndMarks)
     fft.y[1][9] = 1;    // 10 Hz
     fft.y[1][19] = 0.5; // 20 Hz
     DecodedMeasurement envelope = spectrum(100, 0);
-    envelope.integratorState = 3;
+    envelope.integrator = Integrator::Envelope;
     DecodedMeasurement bearingReading;
-    bearingReading.type = MeasType::Bearing;
+    bearingReading.type = MeasurementType::Bearing;
     bearingReading.header = QByteArray(74, '\0');
     bearingReading.header[6] = 25;
     bearingReading.header[8] = 18;

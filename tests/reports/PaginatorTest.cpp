@@ -25,10 +25,10 @@ ReportTable numberedTable(int rows, int runs = 1)
     return t;
 }
 
-TNodeData measurement(int type, bool isTemplate = false)
+TNodeData measurement(MeasurementType type, bool isTemplate = false)
 {
     TNodeData d;
-    d.node = NodeRef(NodeLevel::Measurement, type * 10 + (isTemplate ? 1 : 0));
+    d.node = NodeRef(NodeLevel::Measurement, MeasurementTypes::code(type) * 10 + (isTemplate ? 1 : 0));
     d.measurementType = type;
     d.isTemplate = isTemplate;
     return d;
@@ -184,14 +184,17 @@ TEST(Paginator, ChartsAreNotSplit)
 // never offered.
 TEST(PrintDispatch, OffersTheTypesAndStartsTheirReportsInTypeOrder)
 {
-    const QVector<TNodeData> entries = {measurement(MeasType::Balance), measurement(MeasType::Tacho),
-                                        measurement(MeasType::Fft),     measurement(MeasType::Termo),
-                                        measurement(MeasType::Fft),     measurement(MeasType::Apfc, true)};
-    const QVector<int> types = PrintDispatch::candidateTypes(entries);
-    EXPECT_EQ(types, QVector<int>({MeasType::Balance, MeasType::Fft}));
+    const QVector<TNodeData> entries = {
+        measurement(MeasurementType::Balance), measurement(MeasurementType::Tacho),
+        measurement(MeasurementType::Fft),     measurement(MeasurementType::Termo),
+        measurement(MeasurementType::Fft),     measurement(MeasurementType::Apfc, true)};
+    const QVector<MeasurementType> types = PrintDispatch::candidateTypes(entries);
+    EXPECT_EQ(types, QVector<MeasurementType>({MeasurementType::Balance, MeasurementType::Fft}));
     EXPECT_EQ(PrintDispatch::reportsFor(types), QVector<ReportKind>({ReportKind::Fft, ReportKind::Balancing}));
-    EXPECT_EQ(PrintDispatch::reportsFor({MeasType::Signal, MeasType::Nothing}), QVector<ReportKind>());
-    EXPECT_TRUE(PrintDispatch::candidateTypes({measurement(MeasType::Tacho), measurement(MeasType::Termo)}).isEmpty());
+    EXPECT_EQ(PrintDispatch::reportsFor({MeasurementType::Signal, MeasurementType::Nothing}), QVector<ReportKind>());
+    EXPECT_TRUE(
+        PrintDispatch::candidateTypes({measurement(MeasurementType::Tacho), measurement(MeasurementType::Termo)})
+            .isEmpty());
 }
 
 // The FFT report's overall values are the root of the sum of squares of all lines (the
@@ -243,9 +246,9 @@ TEST(MeasurementReport, ThirdOctaveMeasurementsStartPageColumns)
 {
     QVector<TNodeData> entries;
     for (const MeasurementRow &row : MeasurementGenerator::catalogue()) {
-        if (row.type != MeasType::ThirdOctave || entries.size() == 2)
+        if (row.type != MeasurementTypes::code(MeasurementType::ThirdOctave) || entries.size() == 2)
             continue;
-        TNodeData d = measurement(MeasType::ThirdOctave);
+        TNodeData d = measurement(MeasurementType::ThirdOctave);
         d.node.id = int(entries.size()) + 1;
         d.Name = QStringLiteral("Band %1").arg(entries.size() + 1);
         d.measurement = std::make_shared<DecodedMeasurement>(MeasurementDecoder::decode(row));

@@ -16,8 +16,8 @@ namespace {
 DecodedMeasurement spectrum(int n, double level, bool envelope = false)
 {
     DecodedMeasurement m;
-    m.type = MeasType::Fft;
-    m.integratorState = envelope ? 3 : 1;
+    m.type = MeasurementType::Fft;
+    m.integrator = envelope ? Integrator::Envelope : Integrator::First;
     m.maxFrequency = n;
     m.x.resize(n);
     m.y[1].fill(level, n);

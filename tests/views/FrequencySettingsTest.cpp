@@ -206,8 +206,8 @@ TEST(DefectLevels, ReportBandAtTheThresholdsAndZeroDivisors)
 TEST(DefectCalculator, CriterionZeroCapsAtHundredCriterionOneDoesNot)
 {
     DecodedMeasurement m;
-    m.type = MeasType::Fft;
-    m.integratorState = 1;
+    m.type = MeasurementType::Fft;
+    m.integrator = Integrator::First;
     m.maxFrequency = 10;
     for (int j = 1; j <= 10; ++j) {
         m.x << j;

@@ -123,21 +123,21 @@ TEST(GraphMath, HarmonicsSubHarmonicsAndSidebands)
 TEST(GraphMath, DoubleClickLinePerTypeAndZeroHeaders)
 {
     struct Case {
-        int type;
+        MeasurementType type;
         int maxFrequency;
         double width; // of the X values
         double click;
         int line;
     };
     const Case cases[] = {
-        {MeasType::Fft, 1000, 2.5, 50.1, 20},     // 400 lines of 2.5 Hz
-        {MeasType::Fft, 1000, 2.5, 3.75, 2},      // 1.5 lines: halves to even
-        {MeasType::Fft, 0, 0, 50, 1},             // no end frequency: the first valid line
-        {MeasType::Signal, 0, 0.001, 0.0105, 10}, // 10.5 samples: halves to even
-        {MeasType::Signal, 0, 0, 0.5, 1},         // sampling interval 0
-        {MeasType::Apfc, 0, 10, 75, 6},           // nearest(75 / (3990 / 400)) - 2
-        {MeasType::ThirdOctave, 0, 0, 0, 1},
-        {MeasType::Tacho, 0, 1, 5, -1},
+        {MeasurementType::Fft, 1000, 2.5, 50.1, 20},     // 400 lines of 2.5 Hz
+        {MeasurementType::Fft, 1000, 2.5, 3.75, 2},      // 1.5 lines: halves to even
+        {MeasurementType::Fft, 0, 0, 50, 1},             // no end frequency: the first valid line
+        {MeasurementType::Signal, 0, 0.001, 0.0105, 10}, // 10.5 samples: halves to even
+        {MeasurementType::Signal, 0, 0, 0.5, 1},         // sampling interval 0
+        {MeasurementType::Apfc, 0, 10, 75, 6},           // nearest(75 / (3990 / 400)) - 2
+        {MeasurementType::ThirdOctave, 0, 0, 0, 1},
+        {MeasurementType::Tacho, 0, 1, 5, -1},
     };
     for (const Case &c : cases) {
         DecodedMeasurement m;
@@ -147,10 +147,10 @@ TEST(GraphMath, DoubleClickLinePerTypeAndZeroHeaders)
         m.x = lines(400, c.width);
         m.xMin = m.x.first();
         m.xMax = m.x.last();
-        EXPECT_EQ(GraphMath::lineAt(m, c.click), c.line) << c.type << " " << c.click;
+        EXPECT_EQ(GraphMath::lineAt(m, c.click), c.line) << MeasurementTypes::code(c.type) << " " << c.click;
     }
     DecodedMeasurement third;
-    third.type = MeasType::ThirdOctave;
+    third.type = MeasurementType::ThirdOctave;
     third.x = {25, 31.5, 40, 50, 63};
     EXPECT_EQ(GraphMath::lineAt(third, 44), 2);
     EXPECT_EQ(GraphMath::lineAt(third, 46), 3);

@@ -8,7 +8,7 @@ namespace {
 TEST(MaskMeasurementTest, EmptyFftAndThirdOctaveForAMask)
 {
     MaskInfo fft;
-    fft.dataType = MeasType::Fft;
+    fft.dataType = MeasurementType::Fft;
     fft.parameter = 1;
     fft.lineCount = 400;
     fft.minFrequency = 0;
@@ -23,7 +23,7 @@ TEST(MaskMeasurementTest, EmptyFftAndThirdOctaveForAMask)
     EXPECT_EQ(m.maxFrequency, 1000);
 
     MaskInfo third = fft;
-    third.dataType = MeasType::ThirdOctave;
+    third.dataType = MeasurementType::ThirdOctave;
     const DecodedMeasurement t = MaskMeasurement::build(third);
     ASSERT_EQ(t.x.size(), 34);
     EXPECT_DOUBLE_EQ(t.x[2], 6.3);

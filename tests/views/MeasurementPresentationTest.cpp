@@ -31,7 +31,7 @@ DecodedMeasurement calculated(const MeasurementGenerator::Params &p, const Optio
     return m;
 }
 
-MeasurementGenerator::Params params(int type, int program = 1, bool isTemplate = false)
+MeasurementGenerator::Params params(MeasurementType type, int program = 1, bool isTemplate = false)
 {
     MeasurementGenerator::Params p;
     p.type = type;
@@ -48,20 +48,25 @@ MeasurementGenerator::Params params(int type, int program = 1, bool isTemplate =
 TEST_F(MeasurementPresentationTest, ListingTypesAppendTheLaterMeasurementsOfTheirPoint)
 {
     struct Case {
-        int type;
+        MeasurementType type;
         bool showDeleted;
         int siblings;
     };
     const Case cases[] = {
-        {MeasType::Tacho, false, 1},       {MeasType::Tacho, true, 2},  {MeasType::Bearing, false, 1},
-        {MeasType::SlideBearing, true, 2}, {MeasType::Termo, false, 1}, {MeasType::Fft, true, 0},
-        {MeasType::Signal, false, 0},
+        {MeasurementType::Tacho, false, 1},   {MeasurementType::Tacho, true, 2},
+        {MeasurementType::Bearing, false, 1}, {MeasurementType::SlideBearing, true, 2},
+        {MeasurementType::Termo, false, 1},   {MeasurementType::Fft, true, 0},
+        {MeasurementType::Signal, false, 0},
     };
     int n = 0;
     for (const Case &c : cases) {
-        SCOPED_TRACE(QStringLiteral("type %1, showDeleted %2").arg(c.type).arg(c.showDeleted).toStdString());
+        SCOPED_TRACE(QStringLiteral("type %1, showDeleted %2")
+                         .arg(MeasurementTypes::code(c.type))
+                         .arg(c.showDeleted)
+                         .toStdString());
         const NodeRef point = chain(QString::number(++n));
-        const int other = c.type == MeasType::Termo ? MeasType::Tacho : MeasType::Termo;
+        const MeasurementType other =
+            c.type == MeasurementType::Termo ? MeasurementType::Tacho : MeasurementType::Termo;
         measurement(point, params(c.type));
         const NodeRef shown = measurement(point, params(c.type));
         measurement(point, params(other));
@@ -86,10 +91,10 @@ TEST_F(MeasurementPresentationTest, ListingTypesAppendTheLaterMeasurementsOfThei
 TEST_F(MeasurementPresentationTest, UnreadableSiblingsKeepTheRecordAndNameTheFailure)
 {
     const NodeRef point = chain(QStringLiteral("A"));
-    const NodeRef shown = measurement(point, params(MeasType::Tacho));
-    measurement(point, params(MeasType::Tacho));
+    const NodeRef shown = measurement(point, params(MeasurementType::Tacho));
+    measurement(point, params(MeasurementType::Tacho));
     module.CloseTables();
-    const DecodedMeasurement m = calculated(params(MeasType::Tacho));
+    const DecodedMeasurement m = calculated(params(MeasurementType::Tacho));
     const Content content = MeasurementPresentation::present(m, Options(), &ctx, shown);
     EXPECT_FALSE(content.siblingError.isEmpty());
     EXPECT_EQ(content.siblingsListed, 0);
@@ -99,32 +104,36 @@ TEST_F(MeasurementPresentationTest, UnreadableSiblingsKeepTheRecordAndNameTheFai
 TEST(MeasurementPresentation, SummaryRemarkAndEditingFollowTypeAndAlignmentProgram)
 {
     struct Case {
-        int type;
+        MeasurementType type;
         int program;
         bool summary;
     };
     const Case cases[] = {
-        {MeasType::Tacho, 1, false},     {MeasType::Bearing, 1, false},      {MeasType::ThirdOctave, 1, true},
-        {MeasType::Fft, 1, true},        {MeasType::Signal, 1, true},        {MeasType::Balance, 1, true},
-        {MeasType::Apfc, 1, false},      {MeasType::SlideBearing, 1, false}, {MeasType::Termo, 1, false},
-        {MeasType::Alignment, 1, false}, {MeasType::Alignment, 2, false},    {MeasType::Alignment, 3, false},
-        {MeasType::Alignment, 4, true},  {MeasType::Alignment, 5, true},     {MeasType::Alignment, 6, false},
-        {MeasType::Alignment, 7, true},  {MeasType::Alignment, 8, true},
+        {MeasurementType::Tacho, 1, false},      {MeasurementType::Bearing, 1, false},
+        {MeasurementType::ThirdOctave, 1, true}, {MeasurementType::Fft, 1, true},
+        {MeasurementType::Signal, 1, true},      {MeasurementType::Balance, 1, true},
+        {MeasurementType::Apfc, 1, false},       {MeasurementType::SlideBearing, 1, false},
+        {MeasurementType::Termo, 1, false},      {MeasurementType::Alignment, 1, false},
+        {MeasurementType::Alignment, 2, false},  {MeasurementType::Alignment, 3, false},
+        {MeasurementType::Alignment, 4, true},   {MeasurementType::Alignment, 5, true},
+        {MeasurementType::Alignment, 6, false},  {MeasurementType::Alignment, 7, true},
+        {MeasurementType::Alignment, 8, true},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(QStringLiteral("type %1 program %2").arg(c.type).arg(c.program).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("type %1 program %2").arg(MeasurementTypes::code(c.type)).arg(c.program).toStdString());
         const Content content = MeasurementPresentation::present(calculated(params(c.type, c.program)), Options());
         EXPECT_EQ(content.summaryShown, c.summary);
-        EXPECT_EQ(content.alignmentProgram, c.type == MeasType::Alignment ? c.program : 0);
-        EXPECT_EQ(content.valuesEditable, c.type == MeasType::Alignment);
-        EXPECT_EQ(content.dataRemarkShown, c.type == MeasType::Balance);
+        EXPECT_EQ(content.alignmentProgram, c.type == MeasurementType::Alignment ? c.program : 0);
+        EXPECT_EQ(content.valuesEditable, c.type == MeasurementType::Alignment);
+        EXPECT_EQ(content.dataRemarkShown, c.type == MeasurementType::Balance);
         EXPECT_GT(content.values.rowCount(), 0);
     }
 }
 
 TEST(MeasurementPresentation, AnFftConvertedToThirdOctaveListsItsBands)
 {
-    MeasurementGenerator::Params p = params(MeasType::Fft);
+    MeasurementGenerator::Params p = params(MeasurementType::Fft);
     p.lines = 3200;
     Options o;
     o.thirdOctave = true;
@@ -152,7 +161,7 @@ TEST(MeasurementPresentation, SummarySizeForTypeProgramAndTheHeightTheUserGave)
     g.summaryColumns = 7;
     g.valueRows = 10;
     struct Case {
-        int type;
+        MeasurementType type;
         int program;
         int valueRows;
         int saved; // [SummaryHeight] of the type, 0: none
@@ -160,21 +169,26 @@ TEST(MeasurementPresentation, SummarySizeForTypeProgramAndTheHeightTheUserGave)
         int total;
     };
     const Case cases[] = {
-        {MeasType::Fft, 0, 10, 0, 44, 450},          {MeasType::Balance, 0, 10, 0, 61, 450},
-        {MeasType::Fft, 0, 10, 200, 200, 450},       {MeasType::Fft, 0, 10, 30, 44, 450}, // never below 44
-        {MeasType::Alignment, 4, 10, 0, 240, 450},                                        // 600 - 100 - 13 * 20
-        {MeasType::Alignment, 7, 30, 0, 44, 450},                                         // the rows leave less than 44
-        {MeasType::Alignment, 5, 10, 0, 434, 474}, // 600 - 100 - 66; the splitter grows
-        {MeasType::Alignment, 8, 10, 300, 300, 450},
+        {MeasurementType::Fft, 0, 10, 0, 44, 450},
+        {MeasurementType::Balance, 0, 10, 0, 61, 450},
+        {MeasurementType::Fft, 0, 10, 200, 200, 450},
+        {MeasurementType::Fft, 0, 10, 30, 44, 450},       // never below 44
+        {MeasurementType::Alignment, 4, 10, 0, 240, 450}, // 600 - 100 - 13 * 20
+        {MeasurementType::Alignment, 7, 30, 0, 44, 450},  // the rows leave less than 44
+        {MeasurementType::Alignment, 5, 10, 0, 434, 474}, // 600 - 100 - 66; the splitter grows
+        {MeasurementType::Alignment, 8, 10, 300, 300, 450},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(
-            QStringLiteral("type %1 program %2 saved %3").arg(c.type).arg(c.program).arg(c.saved).toStdString());
+        SCOPED_TRACE(QStringLiteral("type %1 program %2 saved %3")
+                         .arg(MeasurementTypes::code(c.type))
+                         .arg(c.program)
+                         .arg(c.saved)
+                         .toStdString());
         IniFile ini(HomeFolder::settingsFile());
         ini.removeSection(QStringLiteral("SummaryHeight"));
         ASSERT_TRUE(ini.save());
         if (c.saved)
-            setSummaryHeight(c.type, c.saved);
+            setSummaryHeight(MeasurementTypes::code(c.type), c.saved);
         g.valueRows = c.valueRows;
         const MeasurementPresentation::SummaryLayout l = MeasurementPresentation::layoutSummary(c.type, c.program, g);
         EXPECT_EQ(l.height, c.height);

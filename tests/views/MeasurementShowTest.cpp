@@ -23,7 +23,7 @@ TEST(MeasurementShow, EveryCatalogueRowRendersAsTextAndCsv)
 TEST(MeasurementShow, CsvOfAnFftAndItsThirdOctave)
 {
     MeasurementGenerator::Params p;
-    p.type = 4;
+    p.type = MeasurementType::Fft;
     p.lines = 3200;
     p.peaks = {{320, 1.0}};
     MeasurementShowOptions o;

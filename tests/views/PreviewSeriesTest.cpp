@@ -29,37 +29,37 @@ PreviewSeries::Options options(int parameter)
 TEST(PreviewSeries, EachTypeFillsItsMainSeriesWithItsKind)
 {
     struct Case {
-        int type;
+        MeasurementType type;
         int main;
         PreviewSeries::Kind kind;
         bool logX;
         const char *bottom;
     };
     const Case cases[] = {
-        {3, PreviewSeries::ThirdOctave, PreviewSeries::Kind::Bar, true, "f"},
-        {4, PreviewSeries::Fft, PreviewSeries::Kind::Stairs, false, "f"},
-        {6, PreviewSeries::TimeFunction, PreviewSeries::Kind::Line, false, "t"},
+        {MeasurementType::ThirdOctave, PreviewSeries::ThirdOctave, PreviewSeries::Kind::Bar, true, "f"},
+        {MeasurementType::Fft, PreviewSeries::Fft, PreviewSeries::Kind::Stairs, false, "f"},
+        {MeasurementType::Signal, PreviewSeries::TimeFunction, PreviewSeries::Kind::Line, false, "t"},
         // The generator's APFC steps by 1/3 octave: a logarithmic axis.
-        {8, PreviewSeries::ApfcAmplitude, PreviewSeries::Kind::Stairs, true, "f"},
+        {MeasurementType::Apfc, PreviewSeries::ApfcAmplitude, PreviewSeries::Kind::Stairs, true, "f"},
     };
     for (const Case &c : cases) {
         MeasurementGenerator::Params p;
         p.type = c.type;
         const DecodedMeasurement m = calculated(p);
-        const PreviewSeries::Chart chart = PreviewSeries::build(m, options(m.quantity));
-        EXPECT_EQ(chart.mainSeries, c.main) << c.type;
+        const PreviewSeries::Chart chart = PreviewSeries::build(m, options(Quantities::index(m.quantity)));
+        EXPECT_EQ(chart.mainSeries, c.main) << MeasurementTypes::code(c.type);
         const PreviewSeries::Series &s = chart.series[c.main];
-        EXPECT_EQ(s.kind, c.kind) << c.type;
-        EXPECT_TRUE(s.active) << c.type;
-        EXPECT_GT(s.x.size(), 1) << c.type;
-        EXPECT_EQ(s.x.size(), s.y.size()) << c.type;
-        EXPECT_EQ(chart.logX, c.logX) << c.type;
-        EXPECT_EQ(chart.bottomAxisTitle, c.bottom) << c.type;
+        EXPECT_EQ(s.kind, c.kind) << MeasurementTypes::code(c.type);
+        EXPECT_TRUE(s.active) << MeasurementTypes::code(c.type);
+        EXPECT_GT(s.x.size(), 1) << MeasurementTypes::code(c.type);
+        EXPECT_EQ(s.x.size(), s.y.size()) << MeasurementTypes::code(c.type);
+        EXPECT_EQ(chart.logX, c.logX) << MeasurementTypes::code(c.type);
+        EXPECT_EQ(chart.bottomAxisTitle, c.bottom) << MeasurementTypes::code(c.type);
         EXPECT_FALSE(chart.title.isEmpty());
         // No other level series is drawn.
         for (int i = 0; i <= PreviewSeries::ApfcPhase; ++i) {
-            if (i != c.main && !(c.type == 8 && i == PreviewSeries::ApfcPhase)) {
-                EXPECT_FALSE(chart.series[i].active) << c.type << " series " << i;
+            if (i != c.main && !(c.type == MeasurementType::Apfc && i == PreviewSeries::ApfcPhase)) {
+                EXPECT_FALSE(chart.series[i].active) << MeasurementTypes::code(c.type) << " series " << i;
             }
         }
     }
@@ -68,7 +68,7 @@ TEST(PreviewSeries, EachTypeFillsItsMainSeriesWithItsKind)
 TEST(PreviewSeries, FftThreePointSumUsesNeighboursAndWindowFactor)
 {
     MeasurementGenerator::Params p;
-    p.type = 4;
+    p.type = MeasurementType::Fft;
     p.window = 1; // Hanning: 0.816497
     p.peaks = {{10, 3.0}, {11, 4.0}};
     const DecodedMeasurement m = calculated(p);
@@ -92,7 +92,7 @@ TEST(PreviewSeries, DecibelsMaskRangeAndApfcPhaseScale)
 {
     const CoefficientTables tables = CoefficientTables::defaults();
     MeasurementGenerator::Params p;
-    p.type = 4;
+    p.type = MeasurementType::Fft;
     p.maxFrequency = 1000;
     const DecodedMeasurement m = calculated(p);
     PreviewSeries::Options o = options(2);
@@ -110,7 +110,7 @@ TEST(PreviewSeries, DecibelsMaskRangeAndApfcPhaseScale)
     EXPECT_EQ(c.leftAxisTitle, "dB");
 
     MeasurementGenerator::Params a;
-    a.type = 8;
+    a.type = MeasurementType::Apfc;
     const DecodedMeasurement apfc = calculated(a);
     const PreviewSeries::Chart ac = PreviewSeries::build(apfc, options(0));
     const double h = apfc.maximum[2] != 0 ? apfc.maximum[0] / apfc.maximum[2] : 1.0;

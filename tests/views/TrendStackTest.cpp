@@ -12,7 +12,7 @@ TrendStack::Member spectrum(const QString &name, int n, int f, double base, QDat
 {
     auto m = std::make_shared<DecodedMeasurement>();
     m->name = name;
-    m->type = MeasType::Fft;
+    m->type = MeasurementType::Fft;
     m->creationDate = date;
     m->lineCount = n;
     m->maxFrequency = f;

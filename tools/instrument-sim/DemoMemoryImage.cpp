@@ -36,8 +36,8 @@ QByteArray spectrumHeader()
 {
     TFirstClusterRec h;
     h.ModeFlags = 0x02; // averaging
-    h.setQuantity(1);
-    h.setIntegratorState(1);
+    h.setQuantity(Quantity::Velocity);
+    h.setIntegrator(Integrator::First);
     h.ChannelFlags |= 0x40; // accelerometer
     h.setWindow(1);         // Hanning
     h.setLineCountCode(0);  // 400 lines

@@ -60,13 +60,13 @@ MeasurementGenerator::Params parse(QStringList args, bool &ok)
             return args.takeFirst();
         };
         if (a == QLatin1String("--type"))
-            p.type = next().toInt();
+            p.type = MeasurementTypes::fromCode(next().toInt());
         else if (a == QLatin1String("--lines"))
             p.lines = next().toInt();
         else if (a == QLatin1String("--quantity"))
-            p.quantity = next().toInt();
+            p.quantity = Quantities::fromCode(next().toInt());
         else if (a == QLatin1String("--integrator"))
-            p.integratorState = next().toInt();
+            p.integrator = Integrator::fromCode(next().toInt());
         else if (a == QLatin1String("--window"))
             p.window = next().toInt();
         else if (a == QLatin1String("--max-frequency"))

@@ -342,7 +342,7 @@ InstrumentPlacer::Result InstrumentPlacer::PlaceInstrumentRecords(const Instrume
                 shown.id = idField.value().toInt();
                 shown.pid = pointRef.id;
                 shown.name = nameField.value().toString();
-                shown.type = typeField.value().toInt();
+                shown.type = MeasurementTypes::fromCode(typeField.value().toInt());
                 shown.isTemplate = templateField.value().toBool();
                 shown.alarm = alarmField.value().toInt();
                 writtenIds.insert(shown.id);

@@ -26,7 +26,7 @@ int StateForExcess(double excess) { return excess > 10 ? 3 : (excess > 0 ? 2 : 1
 
 bool Applies(const DecodedMeasurement &m)
 {
-    return !m.isTemplate && (m.type == MeasType::Fft || m.type == MeasType::ThirdOctave);
+    return !m.isTemplate && (m.type == MeasurementType::Fft || m.type == MeasurementType::ThirdOctave);
 }
 
 Finding Worst(TdmData &module, int pointId, const DecodedMeasurement &m)
@@ -42,11 +42,11 @@ Finding Worst(TdmData &module, int pointId, const DecodedMeasurement &m)
         if (worst.parameter < 0 || e > worst.excess)
             worst = {e, parameter};
     };
-    if (m.type == MeasType::Fft) {
+    if (m.type == MeasurementType::Fft) {
         for (int p = 0; p < 3; ++p)
             compare(p, m.y[p]);
     } else {
-        compare(m.quantity, m.bands);
+        compare(Quantities::index(m.quantity), m.bands);
     }
     return worst;
 }

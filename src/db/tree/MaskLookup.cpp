@@ -12,11 +12,11 @@
 
 namespace MaskLookup {
 
-int upperLineBound(int dataType, int lineCount)
+int upperLineBound(MeasurementType dataType, int lineCount)
 {
-    if (dataType == MeasType::ThirdOctave)
+    if (dataType == MeasurementType::ThirdOctave)
         return 34;
-    if (dataType != MeasType::Fft || lineCount <= 0)
+    if (dataType != MeasurementType::Fft || lineCount <= 0)
         return 0;
     for (int bound : {400, 800, 1600, 3200, 6400})
         if (bound >= lineCount)
@@ -51,7 +51,7 @@ int FindMask(TdmData &module, int pointId, const DecodedMeasurement &m, Kind kin
         st.bindInt(2, kind);
         st.bindInt(3, upper);
         if (kind == SpectrumMask) {
-            st.bindInt(4, m.type);
+            st.bindInt(4, MeasurementTypes::code(m.type));
             st.bindInt(5, parameter);
             st.bindInt(6, m.minFrequency);
             st.bindInt(7, m.maxFrequency);
@@ -69,11 +69,11 @@ QVector<int> MasksUsed(TdmData &module, int pointId, const DecodedMeasurement &m
         if (id && !ids.contains(id))
             ids.append(id);
     };
-    if (m.type == MeasType::Fft) {
+    if (m.type == MeasurementType::Fft) {
         for (int p = 0; p < 3; ++p)
             add(FindMask(module, pointId, m, SpectrumMask, p));
     } else {
-        add(FindMask(module, pointId, m, SpectrumMask, m.quantity));
+        add(FindMask(module, pointId, m, SpectrumMask, Quantities::index(m.quantity)));
     }
     add(FindMask(module, pointId, m, LinearMask, 0));
     return ids;
@@ -91,7 +91,7 @@ QString maskName(TdmData &module, int maskId)
 void nameMasks(TdmData &module, const NodeRef &measurement, NodePropertiesInput &in)
 {
     const DecodedMeasurement *m = in.measurement;
-    if (!m || m->isTemplate || (m->type != MeasType::Fft && m->type != MeasType::ThirdOctave))
+    if (!m || m->isTemplate || (m->type != MeasurementType::Fft && m->type != MeasurementType::ThirdOctave))
         return;
     try {
         const int pointId = TreeReader(module).parentOf(measurement).id;

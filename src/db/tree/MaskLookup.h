@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/tree/NodeRef.h"
+#include "meas/MeasurementCodes.h"
 
 #include <QString>
 #include <QVector>
@@ -18,7 +19,7 @@ enum Kind { SpectrumMask = 1, LinearMask = 2 };
 // The largest line count a fitting mask may have: 34 for 1/3-octave spectra; for FFT
 // spectra of n > 0 lines the smallest of 400, 800, 1600, 3200, 6400 not below n (0 above
 // 6400); 0 for every other data type (nothing fits).
-int upperLineBound(int dataType, int lineCount);
+int upperLineBound(MeasurementType dataType, int lineCount);
 
 // The mask of kind for a measurement under point: a spectrum mask must also have the
 // measurement's data type, the parameter and the measurement's start and end frequency.

@@ -29,7 +29,7 @@ MaskInfo MaskStore::currentInfo()
     i.type = t.value(Col::Type).toInt();
     i.name = t.value(Col::Name).toString();
     i.date = t.value(Col::Date).toDateTime();
-    i.dataType = t.value(Col::DataType).toInt();
+    i.dataType = MeasurementTypes::fromCode(t.value(Col::DataType).toInt());
     i.parameter = t.value(Col::DataSubType).toInt();
     i.minFrequency = t.value(Col::MinFrq).toInt();
     i.maxFrequency = t.value(Col::MaxFrq).toInt();
@@ -76,7 +76,7 @@ int MaskStore::storeSpectrumMask(const QVector<QPointF> &points, const DecodedMe
         t.setValue(Col::LinesCount, int(points.size()));
         if (!name.trimmed().isEmpty()) // else a new row keeps its "(Noname)"
             t.setValue(Col::Name, name.left(100));
-        t.setValue(Col::DataType, m.type);
+        t.setValue(Col::DataType, MeasurementTypes::code(m.type));
         t.setValue(Col::DataSubType, parameter);
         t.setValue(Col::MinFrq, m.minFrequency);
         t.setValue(Col::MaxFrq, m.maxFrequency);
@@ -208,13 +208,13 @@ QVector<MaskInfo> MaskStore::linearMasks()
     return out;
 }
 
-QVector<MaskInfo> MaskStore::spectrumMasks(int dataType, int parameter, int minFrequency, int maxFrequency,
+QVector<MaskInfo> MaskStore::spectrumMasks(MeasurementType dataType, int parameter, int minFrequency, int maxFrequency,
                                            int upperLines)
 {
     using Op = TableFilter::Op;
     return select(TableFilter()
                       .equal(Col::Type, int(Spectrum))
-                      .equal(Col::DataType, dataType)
+                      .equal(Col::DataType, MeasurementTypes::code(dataType))
                       .equal(Col::DataSubType, parameter)
                       .equal(Col::MinFrq, minFrequency)
                       .equal(Col::MaxFrq, maxFrequency)

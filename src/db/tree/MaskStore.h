@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/tree/LinearMask.h"
+#include "meas/MeasurementCodes.h"
 
 #include <QDateTime>
 #include <QPointF>
@@ -19,7 +20,7 @@ struct MaskInfo {
     int type = 0; // 1 spectrum mask, 2 linear mask
     QString name;
     QDateTime date;
-    int dataType = 0;
+    MeasurementType dataType = MeasurementType::Nothing;
     int parameter = 0; // DataSubType: 0 A, 1 V, 2 S
     int minFrequency = 0;
     int maxFrequency = 0;
@@ -62,7 +63,8 @@ public:
     // Every linear mask, by name.
     QVector<MaskInfo> linearMasks();
     // The spectrum masks a measurement of dataType, parameter and frequency range may use.
-    QVector<MaskInfo> spectrumMasks(int dataType, int parameter, int minFrequency, int maxFrequency, int upperLines);
+    QVector<MaskInfo> spectrumMasks(MeasurementType dataType, int parameter, int minFrequency, int maxFrequency,
+                                    int upperLines);
 
     // Renames the lines of every ten-line linear mask into the active language. Returns
     // how many masks were rewritten.

@@ -9,7 +9,7 @@
 // list it in reports and to decide what to do with it.
 struct MeasurementSummary {
     bool isTemplate = false;
-    int type = 0;
+    MeasurementType type = MeasurementType::Nothing;
     QDateTime creationDate;
     // Types above 2: the first 74 bytes of HEADER and its parsed fields.
     QByteArray header;

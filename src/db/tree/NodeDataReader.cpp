@@ -31,8 +31,8 @@ bool NodeDataReader::read(const NodeRef &node, TNodeData *data, bool decode)
         d.alarmState = t->value(ALARM).toInt();
     MeasurementRow row;
     if (node.level == NodeLevel::Measurement) {
-        d.measurementType = t->value(DbColumns::Measurements::TYPE).toInt();
-        d.typeName = Texts::dataTypeName(d.measurementType);
+        d.measurementType = MeasurementTypes::fromCode(t->value(DbColumns::Measurements::TYPE).toInt());
+        d.typeName = MeasurementTypes::name(d.measurementType);
         d.isTemplate = t->value(DbColumns::Measurements::IS_TEMPLATE).toBool();
         d.header = t->blob(DbColumns::Measurements::HEADER);
         if (d.isTemplate)
@@ -41,7 +41,7 @@ bool NodeDataReader::read(const NodeRef &node, TNodeData *data, bool decode)
             row.id = node.id;
             row.name = d.Name;
             row.creationDate = d.creationDate;
-            row.type = d.measurementType;
+            row.type = MeasurementTypes::code(d.measurementType);
             row.isTemplate = d.isTemplate;
             row.header = d.header;
             row.data = t->blob(DbColumns::Measurements::DATA);
@@ -66,7 +66,7 @@ bool NodeDataReader::read(const NodeRef &node, TNodeData *data, bool decode)
     if (node.level == NodeLevel::Measurement && decode)
         d.measurement = std::make_shared<DecodedMeasurement>(MeasurementDecoder::decode(row));
     // A template's header holds a set-up, not levels: it has no bearing state.
-    if (node.level == NodeLevel::Measurement && d.measurementType == MeasType::Bearing && !d.isTemplate)
+    if (node.level == NodeLevel::Measurement && d.measurementType == MeasurementType::Bearing && !d.isTemplate)
         SetMeasurementAlarm(d, MeasurementDecoder::bearingState(d.header));
     *data = std::move(d);
     return true;
@@ -108,9 +108,9 @@ bool NodeDataReader::ReadMeasurementSummary(const NodeRef &node, MeasurementSumm
         return false;
     MeasurementSummary s;
     s.isTemplate = t.value(DbColumns::Measurements::IS_TEMPLATE).toBool();
-    s.type = t.value(DbColumns::Measurements::TYPE).toInt();
+    s.type = MeasurementTypes::fromCode(t.value(DbColumns::Measurements::TYPE).toInt());
     s.creationDate = t.value(DbColumns::Measurements::CREATION_DATE).toDateTime();
-    if (s.type > MeasType::Bearing) {
+    if (s.type > MeasurementType::Bearing) {
         s.header = t.blobPrefix(DbColumns::Measurements::HEADER, TFirstClusterRec::Size);
         s.head = TFirstClusterRec::fromBytes(s.header);
     }

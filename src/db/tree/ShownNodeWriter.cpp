@@ -28,7 +28,7 @@ void ShownNodeWriter::pointShown(int pointId)
 bool ShownNodeWriter::evaluatesMaskAlarm(const TNodeData &data)
 {
     return data.measurement && !data.isTemplate
-           && (data.measurementType == MeasType::Fft || data.measurementType == MeasType::ThirdOctave);
+           && (data.measurementType == MeasurementType::Fft || data.measurementType == MeasurementType::ThirdOctave);
 }
 
 int ShownNodeWriter::evaluateMaskAlarm(TNodeData &data)

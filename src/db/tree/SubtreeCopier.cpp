@@ -44,7 +44,7 @@ TreeRow postedRow(DbTable &t, int level)
     if (level >= NodeLevel::Point)
         r.alarm = t.value(DbColumns::Measurements::ALARM).toInt();
     if (level == NodeLevel::Measurement) {
-        r.type = t.value(DbColumns::Measurements::TYPE).toInt();
+        r.type = MeasurementTypes::fromCode(t.value(DbColumns::Measurements::TYPE).toInt());
         r.isTemplate = t.value(DbColumns::Measurements::IS_TEMPLATE).toBool();
     }
     return r;
@@ -170,12 +170,13 @@ NodeRef SubtreeCopier::copyNode(TreeReader &reader, const RowSnapshot &row, cons
         copyPictureLink(source, copy);
     } catch (const OrvantaError &) {}
     if (source.level == NodeLevel::Measurement && !row.value(DbColumns::Measurements::IS_TEMPLATE).toBool()) {
-        const int type = row.value(DbColumns::Measurements::TYPE).toInt();
+        const MeasurementType type = MeasurementTypes::fromCode(row.value(DbColumns::Measurements::TYPE).toInt());
         const int sourcePoint = row.value(PID).toInt();
-        if ((type == MeasType::ThirdOctave || type == MeasType::Fft) && pointHasMasks(reader, sourcePoint)) {
+        if ((type == MeasurementType::ThirdOctave || type == MeasurementType::Fft)
+            && pointHasMasks(reader, sourcePoint)) {
             try {
                 MeasurementRow meas;
-                meas.type = type;
+                meas.type = MeasurementTypes::code(type);
                 meas.header = row.value(DbColumns::Measurements::HEADER).toByteArray();
                 meas.data = row.value(DbColumns::Measurements::DATA).toByteArray();
                 linkMasks(MaskLookup::MasksUsed(m, sourcePoint, MeasurementDecoder::decode(meas)), targetParent);

@@ -31,9 +31,9 @@ struct TNodeData {
     int alarmState = 0;
 
     // Measurements only.
-    int measurementType = 0; // TYPE
-    QString typeName;        // the type's name in the catalogue
-    bool isTemplate = false; // IS_TEMPLATE
+    MeasurementType measurementType = MeasurementType::Nothing; // TYPE
+    QString typeName;                                           // the type's name in the catalogue
+    bool isTemplate = false;                                    // IS_TEMPLATE
     QByteArray header;       // the HEADER blob (74 bytes; type 10: the alignment image)
     QByteArray templateData; // templates: the first 65 bytes of DATA
     // The decoded record (HEADER and DATA), when the reader was asked to decode.

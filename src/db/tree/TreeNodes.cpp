@@ -168,17 +168,17 @@ QByteArray TreeNodes::templateHeader(const QByteArray &base, int kind, int type)
     return h;
 }
 
-QString TreeNodes::templateName(int kind, int type)
+QString TreeNodes::templateName(int kind, MeasurementType type)
 {
     if (InstrumentKinds::kindOf(kind) == InstrumentKind::SerialAnalyser)
         return MeasTexts::measurementName(type, QDateTime()); // the zero date
-    const QString typeName = Texts::dataTypeName(type);
+    const QString typeName = MeasurementTypes::name(type);
     DbTable *meas = m_ctx.module.levelTable(NodeLevel::Measurement);
     const int templates = meas ? meas->count(TableFilter().equal(DbColumns::Measurements::IS_TEMPLATE, true)) : 0;
     return QStringLiteral("%1-%2-%3").arg(Texts::GetDeviceName(kind, true), typeName).arg(templates);
 }
 
-NodeRef TreeNodes::addTemplate(const NodeRef &point, int kind, int type, const QByteArray &baseHeader)
+NodeRef TreeNodes::addTemplate(const NodeRef &point, int kind, MeasurementType type, const QByteArray &baseHeader)
 {
     if (point.level != NodeLevel::Point || !TreeReader(m_ctx.module).exists(point))
         throw DatabaseError(tr("Templates can only be added to an existing point."));
@@ -197,9 +197,9 @@ NodeRef TreeNodes::addTemplate(const NodeRef &point, int kind, int type, const Q
         meas->setValue(DbColumns::Measurements::Name, name);
         meas->setValue(PID, point.id);
         meas->setValue(DbColumns::Measurements::ALARM, 0);
-        meas->setValue(DbColumns::Measurements::TYPE, type);
+        meas->setValue(DbColumns::Measurements::TYPE, MeasurementTypes::code(type));
         meas->setValue(DbColumns::Measurements::IS_TEMPLATE, true);
-        meas->setBlob(DbColumns::Measurements::HEADER, templateHeader(baseHeader, kind, type));
+        meas->setBlob(DbColumns::Measurements::HEADER, templateHeader(baseHeader, kind, MeasurementTypes::code(type)));
         meas->post();
     } catch (...) {
         meas->cancel(); // the table must not stay in insert mode for the next writer

@@ -55,10 +55,10 @@ public:
     // The name of a new template: for the serial analyser (kind 1) the measurement name
     // of the zero date ("1899/12/30 00:00:00 - FFT"), for other kinds
     // "<short device name>-<type name>-<templates in the table>".
-    QString templateName(int kind, int type);
+    QString templateName(int kind, MeasurementType type);
     // Appends a template under point (bold in the tree, no dates, HEADER only) and
     // reports it.
-    NodeRef addTemplate(const NodeRef &point, int kind, int type, const QByteArray &baseHeader);
+    NodeRef addTemplate(const NodeRef &point, int kind, MeasurementType type, const QByteArray &baseHeader);
 
     // Sets the row's name and reports the change.
     void renameNode(const NodeRef &node, const QString &newName);

@@ -73,7 +73,7 @@ void TreeReader::fill(TreeRow &row, int level, const SqliteStatement &st)
     if (level >= NodeLevel::Point)
         row.alarm = int(st.columnInt(3));
     if (level == NodeLevel::Measurement) {
-        row.type = int(st.columnInt(4));
+        row.type = MeasurementTypes::fromCode(int(st.columnInt(4)));
         row.isTemplate = st.columnInt(5) != 0;
     }
 }

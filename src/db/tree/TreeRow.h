@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/tree/NodeRef.h"
+#include "meas/MeasurementCodes.h"
 
 #include <QString>
 
@@ -11,11 +12,11 @@ struct TreeRow {
     int id = 0;
     int pid = 0; // parent's ID (0 for plants)
     QString name;
-    int type = 0;            // measurements: TYPE
-    bool isTemplate = false; // measurements: IS_TEMPLATE
-    int alarm = 0;           // points and measurements: ALARM (0 none, 1 normal, 2 warning, 3 alarm)
-    bool deleted = false;    // marked deleted (in the recycle bin)
-    bool hasMasks = false;   // points: at least one MaskLinks row (state image 8)
+    MeasurementType type = MeasurementType::Nothing; // measurements: TYPE
+    bool isTemplate = false;                         // measurements: IS_TEMPLATE
+    int alarm = 0;         // points and measurements: ALARM (0 none, 1 normal, 2 warning, 3 alarm)
+    bool deleted = false;  // marked deleted (in the recycle bin)
+    bool hasMasks = false; // points: at least one MaskLinks row (state image 8)
 
     NodeRef ref() const { return {level, id}; }
     NodeRef parentRef() const { return level > 0 ? NodeRef(level - 1, pid) : NodeRef(); }

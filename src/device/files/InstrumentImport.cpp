@@ -31,9 +31,9 @@ namespace {
 
 QString withTypeDetails(QString t, const DecodedMeasurement &m)
 {
-    if (m.type == MeasType::Fft)
-        t = QStringLiteral("%1 %2 (%3)").arg(t, MeasTexts::integratorState(m.integratorState)).arg(m.lineCount);
-    else if (m.type == MeasType::Alignment)
+    if (m.type == MeasurementType::Fft)
+        t = QStringLiteral("%1 %2 (%3)").arg(t, m.integrator.name()).arg(m.lineCount);
+    else if (m.type == MeasurementType::Alignment)
         t = QStringLiteral("%1 - %2").arg(t, Texts::alignmentProgramName(m.alignmentProgram));
     return t;
 }
@@ -70,8 +70,8 @@ QString MemoryMeasurementName(const DecodedMeasurement &m, const QDateTime &date
 
 QString FileMeasurementName(const DecodedMeasurement &m, const QString &baseName)
 {
-    QString t = withTypeDetails(baseName + QStringLiteral(" - ") + Texts::dataTypeName(m.type), m);
-    if (m.type == MeasType::Alignment && m.alignmentProgram == 8) {
+    QString t = withTypeDetails(baseName + QStringLiteral(" - ") + MeasurementTypes::name(m.type), m);
+    if (m.type == MeasurementType::Alignment && m.alignmentProgram == 8) {
         const bool circular =
             m.hHas(AlignmentFormat::Image::FlatnessFlags, 1) && (m.h8(AlignmentFormat::Image::FlatnessFlags) & 0x20);
         // The catalogue's shape names: duplicate detection compares names with them in.

@@ -219,7 +219,7 @@ RouteTemplate RouteEntryToTemplate(const QByteArray &entryIn, int version)
         h = entry.mid(EntryOff::Header, TFirstClusterRec::Size);
         t.type = kind & 0x7F;
     } else {
-        t.type = 4;
+        t.type = MeasurementTypes::code(MeasurementType::Fft);
         LeBytes::setU16(h, ChannelTemplateHeader::LowPass, LeBytes::u16(entry, EntryOff::FftUpper));
         const int hp = Rounding::toInt(LeBytes::u8(entry, EntryOff::FftHighPass) / 10.0);
         h[Off::ChannelFlags] = char((quint8(h[Off::ChannelFlags]) & 0x7F) | ((hp & 1) << 7));

@@ -174,7 +174,7 @@ void ExportWindow::exportMeasurements(QWidget *parent, TreeContext &tree, const 
         ReportSelection selection = SpreadsheetExport::collect(tree, nodes, options);
         // The window offers the dB options, which matter for FFT spectra only.
         const bool hasFft = std::any_of(selection.entries.cbegin(), selection.entries.cend(), [](const TNodeData &d) {
-            return d.measurementType == MeasType::Fft && !d.isTemplate;
+            return d.measurementType == MeasurementType::Fft && !d.isTemplate;
         });
         if (hasFft) {
             ExportWindow window(options, folder, parent);

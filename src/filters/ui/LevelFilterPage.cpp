@@ -161,7 +161,7 @@ LevelFilterPage::LevelFilterPage(int level, QWidget *parent) : QWidget(parent), 
     };
     QStringList integrator, trigger;
     for (int s = 0; s < 4; ++s)
-        integrator << MeasTexts::integratorState(s);
+        integrator << Integrator::fromCode(s).name();
     trigger << MeasTexts::trigger(false) << MeasTexts::trigger(true);
     const Sub subs[] = {
         {tr("Integrator mode"), "lstIntMode", &m_integratorOn, &m_integrator, integrator},

@@ -12,7 +12,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-CatalogueDialog::CatalogueDialog(const QVector<int> &types, const SpectrumCatalogueReport::Options &o, QWidget *parent)
+CatalogueDialog::CatalogueDialog(const QVector<MeasurementType> &types, const SpectrumCatalogueReport::Options &o,
+                                 QWidget *parent)
     : QDialog(parent), m_types(types)
 {
     setObjectName(QStringLiteral("CatalogueDialog"));
@@ -33,8 +34,8 @@ CatalogueDialog::CatalogueDialog(const QVector<int> &types, const SpectrumCatalo
     m_nameOnly = check(tr("name and path only"), "cbNameOnly", o.nameOnly);
     m_typeList = new QListWidget(this);
     m_typeList->setObjectName(QStringLiteral("lbTypes"));
-    for (int t : types) {
-        auto *item = new QListWidgetItem(Texts::dataTypeName(t), m_typeList);
+    for (MeasurementType t : types) {
+        auto *item = new QListWidgetItem(MeasurementTypes::name(t), m_typeList);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }

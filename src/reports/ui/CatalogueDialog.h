@@ -17,7 +17,7 @@ class CatalogueDialog : public QDialog
 public:
     enum Result { Cancelled = 0, Ok = 1, Generate = 2 };
 
-    CatalogueDialog(const QVector<int> &types, const SpectrumCatalogueReport::Options &options,
+    CatalogueDialog(const QVector<MeasurementType> &types, const SpectrumCatalogueReport::Options &options,
                     QWidget *parent = nullptr);
     SpectrumCatalogueReport::Options options() const;
     // "Initial settings": masks on, decibels off, name only off, properties on, linear
@@ -25,7 +25,7 @@ public:
     void initialSettings();
 
 private:
-    QVector<int> m_types;
+    QVector<MeasurementType> m_types;
     QCheckBox *m_masks, *m_decibels, *m_properties, *m_linearMasks, *m_coloured, *m_nameOnly;
     QListWidget *m_typeList;
     QRadioButton *m_album, *m_book;

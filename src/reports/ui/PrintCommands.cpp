@@ -21,7 +21,7 @@
 namespace {
 
 // The types the user keeps printing; all of them when there is only one.
-bool chooseTypes(QWidget *parent, const QVector<int> &types, QVector<int> *chosen)
+bool chooseTypes(QWidget *parent, const QVector<MeasurementType> &types, QVector<MeasurementType> *chosen)
 {
     if (types.size() == 1) {
         *chosen = types;
@@ -29,8 +29,8 @@ bool chooseTypes(QWidget *parent, const QVector<int> &types, QVector<int> *chose
     }
     QStringList names;
     QString all;
-    for (int t : types) {
-        names.append(Texts::dataTypeName(t));
+    for (MeasurementType t : types) {
+        names.append(MeasurementTypes::name(t));
         all += names.last() + QLatin1Char(';');
     }
     QString result;
@@ -103,10 +103,10 @@ void PrintCommands::printData(QWidget *parent, TreeContext &tree, const QVector<
         ErrorReport::showCurrentException();
         return;
     }
-    const QVector<int> types = PrintDispatch::candidateTypes(selection.entries);
+    const QVector<MeasurementType> types = PrintDispatch::candidateTypes(selection.entries);
     if (types.isEmpty())
         return;
-    QVector<int> chosen;
+    QVector<MeasurementType> chosen;
     if (!chooseTypes(parent, types, &chosen))
         return;
     for (ReportKind kind : PrintDispatch::reportsFor(chosen)) {
@@ -139,7 +139,7 @@ void PrintCommands::printCatalogue(QWidget *parent, TreeContext &tree, const QVe
 {
     try {
         const ReportSelection selection = ReportSelection::collect(tree, nodes);
-        const QVector<int> types = SpectrumCatalogueReport::offeredTypes(selection);
+        const QVector<MeasurementType> types = SpectrumCatalogueReport::offeredTypes(selection);
         const QString window = QStringLiteral("rptChartCatalog");
         const ReportOptions stored = readReportOptions(window);
         SpectrumCatalogueReport::Options options;

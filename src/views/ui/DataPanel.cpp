@@ -62,9 +62,10 @@ const char *const kPageNames[] = {"tsPicture",    "tsData", "tsSpectr",   "tsPar
 
 QString noData() { return QCoreApplication::translate("MainWindow", "No data"); }
 
-bool isChartType(int type)
+bool isChartType(MeasurementType type)
 {
-    return type == MeasType::ThirdOctave || type == MeasType::Fft || type == MeasType::Signal || type == MeasType::Apfc;
+    return type == MeasurementType::ThirdOctave || type == MeasurementType::Fft || type == MeasurementType::Signal
+           || type == MeasurementType::Apfc;
 }
 
 // The data page follows the settings: conversion to 1/3 octave, noise reduction, deleted rows.
@@ -236,8 +237,8 @@ void DataPanel::createDataPage(QWidget *page)
     v->addWidget(m_dataSplit, 1);
     // The height the user gives the summary comes back for the type.
     connect(m_dataSplit, &QSplitter::splitterMoved, this, [this] {
-        if (m_summaryBox->isVisible() && m_shownType > 0)
-            setSummaryHeight(m_shownType, m_dataSplit->sizes().value(1));
+        if (m_summaryBox->isVisible() && m_shownType != MeasurementType::Nothing)
+            setSummaryHeight(MeasurementTypes::code(m_shownType), m_dataSplit->sizes().value(1));
     });
 }
 
@@ -250,7 +251,7 @@ void DataPanel::retranslateUi()
     if (!m_drawn)
         m_dataTypeLabel->setText(noData());
     else
-        m_dataTypeLabel->setText(Texts::dataTypeName(m_shownType));
+        m_dataTypeLabel->setText(MeasurementTypes::name(m_shownType));
     m_remarks->retranslateUi();
     m_picture->retranslateUi();
     m_attributes->retranslateUi();
@@ -304,7 +305,7 @@ void DataPanel::leaveNode()
     m_picture->storeNotation();
     // The page last used for this kind of node comes back next time.
     if (!m_shownTemplate)
-        setTabPage(m_shown.level, m_shownType, false, m_pages->currentWidget()->objectName());
+        setTabPage(m_shown.level, MeasurementTypes::code(m_shownType), false, m_pages->currentWidget()->objectName());
 }
 
 void DataPanel::storeRemarks()
@@ -354,7 +355,7 @@ void DataPanel::clearShown(bool redrawChart)
     m_folder.clear();
     m_shownRole = -1;
     m_shown = NodeRef();
-    m_shownType = 0;
+    m_shownType = MeasurementType::Nothing;
     m_shownTemplate = false;
     m_data = TNodeData();
     m_drawn = false;
@@ -391,7 +392,7 @@ void DataPanel::showNode(TreeContext &ctx, int role, const NodeRef &ref, const Q
     m_shownRole = role;
     m_shown = ref;
     m_data = std::move(data);
-    m_shownType = ref.level == NodeLevel::Measurement ? m_data.measurementType : 0;
+    m_shownType = ref.level == NodeLevel::Measurement ? m_data.measurementType : MeasurementType::Nothing;
     m_shownTemplate = ref.level == NodeLevel::Measurement && m_data.isTemplate;
 
     // Remarks: read-only when the row cannot be changed.
@@ -425,14 +426,16 @@ void DataPanel::showNode(TreeContext &ctx, int role, const NodeRef &ref, const Q
         setPageVisible(DataPage, !m_shownTemplate);
         setPageVisible(SpectrumPage, m_drawn && !m_shownTemplate && isChartType(m_shownType));
         setPageVisible(ParametersPage, m_shownTemplate);
-        const bool dataFirst = m_shownType == MeasType::Tacho || m_shownType == MeasType::Bearing
-                               || m_shownType == MeasType::Balance || m_shownType == MeasType::SlideBearing
-                               || m_shownType == MeasType::Alignment || m_shownType == MeasType::Termo
+        const bool dataFirst = m_shownType == MeasurementType::Tacho || m_shownType == MeasurementType::Bearing
+                               || m_shownType == MeasurementType::Balance
+                               || m_shownType == MeasurementType::SlideBearing
+                               || m_shownType == MeasurementType::Alignment || m_shownType == MeasurementType::Termo
                                || !m_pages->isTabVisible(SpectrumPage);
         activatePage(m_shownTemplate ? ParametersPage : (dataFirst ? DataPage : SpectrumPage));
     }
     if (!m_shownTemplate) {
-        const QString page = tabPage(ref.level, m_shownType, false, m_pages->currentWidget()->objectName());
+        const QString page =
+            tabPage(ref.level, MeasurementTypes::code(m_shownType), false, m_pages->currentWidget()->objectName());
         for (int i = 0; i < m_pages->count(); ++i)
             if (m_pages->widget(i)->objectName() == page && m_pages->isTabVisible(i))
                 m_pages->setCurrentIndex(i);
@@ -461,7 +464,7 @@ void DataPanel::decodeAndDraw()
     drawPreview();
     m_chartRemark->setText(m->dataRemark);
     m_dataTypeLabel->setText(typeName);
-    m_filter->setVisible(m_shownType == MeasType::Fft && !m_shownTemplate);
+    m_filter->setVisible(m_shownType == MeasurementType::Fft && !m_shownTemplate);
     m_drawn = true;
 }
 
@@ -469,13 +472,13 @@ void DataPanel::drawPreview()
 {
     const DecodedMeasurement &shown = *shownRecord();
     PreviewSeries::Options o;
-    o.parameter = shown.quantity;
+    o.parameter = Quantities::index(shown.quantity);
     // Once the graph window exists its three-point button decides for both views.
     o.threePoint = m_graph ? m_graph->threePoint() : settings().ThreePointAverage;
     o.descriptorText = m_data.descriptorText();
-    if (m_ctx && (shown.type == MeasType::Fft || shown.type == MeasType::ThirdOctave)) {
+    if (m_ctx && (shown.type == MeasurementType::Fft || shown.type == MeasurementType::ThirdOctave)) {
         try {
-            o.mask = DatabaseGraphSource(*m_ctx, pointOfShown(), shown).spectrumMask(shown.quantity);
+            o.mask = DatabaseGraphSource(*m_ctx, pointOfShown(), shown).spectrumMask(Quantities::index(shown.quantity));
         } catch (const OrvantaError &e) {
             Log::append(e.message());
         }
@@ -538,7 +541,7 @@ void DataPanel::openMaskGraph(const MaskInfo &mask)
     DatabaseGraphSource source(*m_ctx, point, m);
     GraphInput input;
     input.measurement = &m;
-    input.typeName = Texts::dataTypeName(m.type);
+    input.typeName = MeasurementTypes::name(m.type);
     input.descriptorText = mask.name;
     input.source = &source;
     m_graph->open(m_chart, input);
@@ -626,7 +629,7 @@ void DataPanel::fillValueTable()
     }
 }
 
-void DataPanel::sizeSummary(int type, int program)
+void DataPanel::sizeSummary(MeasurementType type, int program)
 {
     MeasurementPresentation::SummaryGeometry g;
     g.rowHeight = m_valueGrid->verticalHeader()->defaultSectionSize();
@@ -645,7 +648,7 @@ void DataPanel::sizeSummary(int type, int program)
 void DataPanel::applyFilter()
 {
     const DecodedMeasurement *shown = shownRecord();
-    if (!m_filter->isActive() || !shown || shown->type != MeasType::Fft) {
+    if (!m_filter->isActive() || !shown || shown->type != MeasurementType::Fft) {
         m_valueModel->showAllRows();
         return;
     }

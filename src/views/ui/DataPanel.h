@@ -135,7 +135,7 @@ private:
     void evaluateMaskAlarm();
     void fillValueTable();
     void applyFilter();
-    void sizeSummary(int type, int program);
+    void sizeSummary(MeasurementType type, int program);
     void alignmentValueEdited(int tableRow, const QString &text);
     void storeRemarks();
     void saveAttributes(const AttributeList &list);
@@ -174,7 +174,7 @@ private:
     QString m_folder; // the database the shown node belongs to
     int m_shownRole = -1;
     NodeRef m_shown;
-    int m_shownType = 0;
+    MeasurementType m_shownType = MeasurementType::Nothing;
     bool m_shownTemplate = false;
     TNodeData m_data;
     bool m_drawn = false;

@@ -105,14 +105,14 @@ FrequencySettingsWindow::FrequencySettingsWindow(TreeContext &tree, FrequencyPoi
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("pcLists"));
     const QStringList captions {QStringLiteral("A"), QStringLiteral("V"), QStringLiteral("S"),
-                                MeasTexts::integratorState(3)};
+                                Integrator(Integrator::Envelope).name()};
     const QStringList headings {tr("Description"),       tr("Frequency, Hz"), tr("On"),
                                 tr("Harmonics"),         tr("Subharmonics"),  tr("Modulations"),
                                 tr("Mod. frequency, Hz")};
     for (int list = 0; list < FrequencySettings::ListCount; ++list) {
         auto *page = new QWidget(m_tabs);
         auto *v = new QVBoxLayout(page);
-        v->addWidget(new QLabel(list < 3 ? MeasTexts::vibrationUnit(list) : captions[list], page));
+        v->addWidget(new QLabel(list < 3 ? Quantities::unit(Quantities::fromCode(list)) : captions[list], page));
         auto *t = new QTableWidget(0, ColumnCount, page);
         t->setObjectName(QStringLiteral("grdList%1").arg(list));
         t->setHorizontalHeaderLabels(headings);
@@ -138,7 +138,7 @@ FrequencySettingsWindow::FrequencySettingsWindow(TreeContext &tree, FrequencyPoi
     }
     auto *bearingPage = new QWidget(m_tabs);
     auto *bv = new QVBoxLayout(bearingPage);
-    const QString bearing = Texts::dataTypeName(MeasType::Bearing);
+    const QString bearing = MeasurementTypes::name(MeasurementType::Bearing);
     bv->addWidget(new QLabel(bearing, bearingPage));
     m_print = new QCheckBox(tr("print"), bearingPage);
     m_print->setObjectName(QStringLiteral("cbPrint"));

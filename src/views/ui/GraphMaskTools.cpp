@@ -101,7 +101,7 @@ TdmData *GraphMaskTools::database() const
 bool GraphMaskTools::spectrum() const
 {
     const DecodedMeasurement *m = m_window->m_measurement;
-    return m && (m->type == MeasType::Fft || m->type == MeasType::ThirdOctave);
+    return m && (m->type == MeasurementType::Fft || m->type == MeasurementType::ThirdOctave);
 }
 
 void GraphMaskTools::loadMask()

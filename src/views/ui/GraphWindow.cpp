@@ -324,11 +324,11 @@ void GraphWindow::begin(PreviewChart *chart, const GraphInput &input)
     m_preview = chart;
     chart->setQueuedReplots(true);
     borrowChart(chart);
-    const int type = m_measurement->type;
+    const MeasurementType type = m_measurement->type;
     setMeasurement();
-    m_apfcBar->setVisible(type == MeasType::Apfc);
-    m_orderAction->setEnabled(type == MeasType::Fft);
-    m_middleLineBar->setVisible(type == MeasType::Fft && m_measurement->integratorState == 3);
+    m_apfcBar->setVisible(type == MeasurementType::Apfc);
+    m_orderAction->setEnabled(type == MeasurementType::Fft);
+    m_middleLineBar->setVisible(type == MeasurementType::Fft && m_measurement->integrator.isEnvelope());
     m_defectTools->opened();
     setCursorIndex(qMin(GraphMath::firstLine(*m_measurement), qMax(0, cursor().count() - 1)));
     refreshCursor();
@@ -340,16 +340,16 @@ void GraphWindow::begin(PreviewChart *chart, const GraphInput &input)
 void GraphWindow::setMeasurement()
 {
     const DecodedMeasurement &m = *m_measurement;
-    const int type = m.type;
-    const bool spectrum = type == MeasType::Fft || type == MeasType::ThirdOctave;
-    m_harmonicsBar->setVisible(type == MeasType::Fft);
+    const MeasurementType type = m.type;
+    const bool spectrum = type == MeasurementType::Fft || type == MeasurementType::ThirdOctave;
+    m_harmonicsBar->setVisible(type == MeasurementType::Fft);
     m_maskBar->setVisible(spectrum);
     m_linearMaskBar->setVisible(spectrum);
     m_defectBar->setVisible(spectrum);
-    m_phases->setEnabled(m.phaseFlag && type != MeasType::ThirdOctave);
-    if (QMenu *menu = type == MeasType::Fft ? m_printMenu : nullptr; m_print->menu() != menu)
+    m_phases->setEnabled(m.phaseFlag && type != MeasurementType::ThirdOctave);
+    if (QMenu *menu = type == MeasurementType::Fft ? m_printMenu : nullptr; m_print->menu() != menu)
         m_print->setMenu(menu);
-    setLogXFlag(type == MeasType::ThirdOctave || PreviewSeries::apfcLogFrequency(m));
+    setLogXFlag(type == MeasurementType::ThirdOctave || PreviewSeries::apfcLogFrequency(m));
     setPointCount(int(m.x.size()));
     if (m_input.source) {
         try {
@@ -364,18 +364,19 @@ void GraphWindow::setMeasurement()
     m_tachoButton->setText(tr("Freq. %1 rpm").arg(m_lastTacho, 0, 'f', 2));
     m_tacho->setEnabled(spectrum && m_input.source);
     m_tachoButton->setEnabled(spectrum && m_input.source && m_lastTacho > 0);
-    m_parameterButton->setEnabled(type == MeasType::Fft);
+    m_parameterButton->setEnabled(type == MeasurementType::Fft);
     m_properties->setInput(m_input.properties, m_input.propertiesOwner);
     setWindowTitle(m_input.typeName);
     m_parameter = -1;
-    setParameter(qBound(0, m.quantity, 2));
+    setParameter(qBound(0, Quantities::index(m.quantity), 2));
     setCursorIndex(0);
 }
 
 int GraphWindow::mainParameter() const
 {
     // Only an FFT switches parameters; the others show what they hold (in its unit).
-    return m_measurement->type == MeasType::Fft ? m_parameter : qBound(0, m_measurement->quantity, 2);
+    return m_measurement->type == MeasurementType::Fft ? m_parameter
+                                                       : qBound(0, Quantities::index(m_measurement->quantity), 2);
 }
 
 double GraphWindow::converted(int parameter, double value) const
@@ -399,14 +400,14 @@ void GraphWindow::setParameter(int parameter)
         m_parameterItems[p]->setChecked(p == parameter);
     const DecodedMeasurement &m = *m_measurement;
     switch (m.type) {
-    case MeasType::ThirdOctave:
+    case MeasurementType::ThirdOctave:
         m_levels = m.bands;
         break;
-    case MeasType::Apfc:
+    case MeasurementType::Apfc:
         m_levels = m_amplitude->isChecked() ? m.y[0] : m.y[2];
         break;
-    case MeasType::Signal: {
-        const QVector<double> *y = &m.y[qBound(0, m.quantity, 2)];
+    case MeasurementType::Signal: {
+        const QVector<double> *y = &m.y[qBound(0, Quantities::index(m.quantity), 2)];
         for (int k = 0; k < 3 && y->isEmpty(); ++k)
             y = &m.y[k];
         m_levels = *y;
@@ -467,13 +468,13 @@ void GraphWindow::rebuild()
     m_defectTools->styleMiddleLine();
     requestReplot();
     m_shown.resize(m_levels.size());
-    const int u = m.type == MeasType::Apfc ? 0 : p;
+    const int u = m.type == MeasurementType::Apfc ? 0 : p;
     for (qsizetype j = 0; j < m_levels.size(); ++j)
-        m_shown[j] = m.type == MeasType::Signal ? m_levels[j] : converted(u, m_levels[j]);
+        m_shown[j] = m.type == MeasurementType::Signal ? m_levels[j] : converted(u, m_levels[j]);
     createOverlay();
     createMarkerGraphs();
     m_preview->setPhaseMarkersVisible(m_phases->isChecked());
-    if (m.type == MeasType::Apfc)
+    if (m.type == MeasurementType::Apfc)
         setApfcAmplitude(m_amplitude->isChecked());
     applyAxes();
     drawMasks();
@@ -545,14 +546,15 @@ double GraphWindow::lineY(int index) const
 {
     if (const std::optional<double> edited = m_maskTools->editedValue(index))
         return *edited;
-    if (m_measurement && m_measurement->type == MeasType::Apfc && !m_amplitude->isChecked())
+    if (m_measurement && m_measurement->type == MeasurementType::Apfc && !m_amplitude->isChecked())
         return m_measurement->y[2].value(index);
     return m_plotted.value(index);
 }
 
 double GraphWindow::computeBandLevel() const
 {
-    if (!m_measurement || (m_measurement->type != MeasType::Fft && m_measurement->type != MeasType::ThirdOctave))
+    if (!m_measurement
+        || (m_measurement->type != MeasurementType::Fft && m_measurement->type != MeasurementType::ThirdOctave))
         return 0;
     if (m_orders && m_rpm == 0)
         return 0;
@@ -588,7 +590,7 @@ void GraphWindow::drawMarkers()
 {
     m_markers.clear();
     const DecodedMeasurement &m = *m_measurement;
-    if (m.type == MeasType::Fft && !logX()) {
+    if (m.type == MeasurementType::Fft && !logX()) {
         GraphMath::MarkerInput in;
         in.x = m.x;
         in.levels = m_shown;
@@ -662,7 +664,7 @@ void GraphWindow::toggleUserMark()
 
 void GraphWindow::updateApfcPanel()
 {
-    if (m_measurement->type != MeasType::Apfc || cursor().count() == 0)
+    if (m_measurement->type != MeasurementType::Apfc || cursor().count() == 0)
         return;
     const int i = cursor().index();
     m_apfcAmplitude->setText(DisplayFormat::formatFloat(m_measurement->y[0].value(i), QStringLiteral("##0.0")));
@@ -717,7 +719,7 @@ void GraphWindow::setApfcAmplitude(bool on)
         const QSignalBlocker block(m_amplitude);
         m_amplitude->setChecked(on);
     }
-    if (!isOpen() || m_measurement->type != MeasType::Apfc)
+    if (!isOpen() || m_measurement->type != MeasurementType::Apfc)
         return;
     const DecodedMeasurement &m = *m_measurement;
     m_levels = on ? m.y[0] : m.y[2];
@@ -760,7 +762,7 @@ bool GraphWindow::setOrderAxis(bool on)
 void GraphWindow::updateOrderAxis()
 {
     m_orderAction->setToolTip(m_orders ? tr("Set X-Axis units -  Hz") : tr("Set X-Axis units - \"by order\""));
-    if (!chart() || !isOpen() || m_measurement->type != MeasType::Fft)
+    if (!chart() || !isOpen() || m_measurement->type != MeasurementType::Fft)
         return;
     chart()->xAxis->setTicker(m_orders ? QSharedPointer<QCPAxisTicker>(new OrderTicker(m_rpm))
                                        : QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
@@ -830,7 +832,7 @@ void GraphWindow::updateEnabling()
     GraphViewBase::updateEnabling();
     const bool data = cursor().count() > 0;
     m_export->setEnabled(data);
-    const bool markers = !logX() && isOpen() && m_measurement->type == MeasType::Fft;
+    const bool markers = !logX() && isOpen() && m_measurement->type == MeasurementType::Fft;
     for (QWidget *w : std::initializer_list<QWidget *> {m_hOn, m_sOn, m_mOn})
         w->setEnabled(markers);
     if (isOpen())
@@ -885,14 +887,14 @@ void GraphWindow::finish()
         return;
     m_maskTools->closing();
     m_defectTools->closing();
-    const int type = m_measurement->type;
+    const MeasurementType type = m_measurement->type;
     const bool logFrequency = PreviewSeries::apfcLogFrequency(*m_measurement);
     PreviewChart *chart = m_preview;
     releaseChart();
     chart->setQueuedReplots(false);
     // Neutral again: linear axes (1/3 octave and logarithmic APFC keep their frequency
     // axis), no legend, grey grid, all series visible, no zoom.
-    const bool logBottom = type == MeasType::ThirdOctave || (type == MeasType::Apfc && logFrequency);
+    const bool logBottom = type == MeasurementType::ThirdOctave || (type == MeasurementType::Apfc && logFrequency);
     chart->xAxis->setScaleType(logBottom ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
     if (!logBottom)
         chart->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
@@ -948,7 +950,7 @@ QStringList GraphWindow::printedLines() const
     QStringList lines;
     if (!m_measurement)
         return lines;
-    if (m_measurement->type == MeasType::Fft || m_measurement->type == MeasType::ThirdOctave) {
+    if (m_measurement->type == MeasurementType::Fft || m_measurement->type == MeasurementType::ThirdOctave) {
         // The selection band: its level and limits (in orders on the order axis).
         double from = bandStart(), to = bandEnd();
         if (m_orders) {

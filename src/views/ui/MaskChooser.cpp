@@ -67,7 +67,7 @@ void MaskChooser::reload()
     MaskListTable::fill(m_table, masks, [](const MaskInfo &m) {
         return QStringList {m.date.toString(QStringLiteral("dd.MM.yyyy hh:mm")),
                             m.name,
-                            Texts::dataTypeName(m.dataType),
+                            MeasurementTypes::name(m.dataType),
                             Texts::modeUnit(m.parameter),
                             QString::number(m.minFrequency),
                             QString::number(m.maxFrequency),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "meas/MeasurementCodes.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -18,7 +20,7 @@ class MaskChooser : public QDialog
     Q_OBJECT
 public:
     struct Filter {
-        int dataType = 0;
+        MeasurementType dataType = MeasurementType::Nothing;
         int parameter = 0;
         int minFrequency = 0;
         int maxFrequency = 0;

@@ -16,9 +16,7 @@
 
 namespace {
 
-const char *const Letters[] = {"A", "V", "S"};
-
-QString parameterLetter(int p) { return QString::fromLatin1(Letters[qBound(0, p, 2)]); }
+QString parameterLetter(int p) { return Quantities::letterText(Quantities::fromCode(qBound(0, p, 2))); }
 
 } // namespace
 
@@ -67,7 +65,7 @@ MasksTab::MasksTab(QWidget *parent) : QWidget(parent)
 QString MasksTab::entryText(const MaskInfo &mask)
 {
     const QString kind = mask.type == MaskStore::Linear ? tr("Linear")
-                                                        : Texts::dataTypeName(mask.dataType) + QStringLiteral(" [")
+                                                        : MeasurementTypes::name(mask.dataType) + QStringLiteral(" [")
                                                               + parameterLetter(mask.parameter) + QLatin1Char(']');
     return kind + QStringLiteral(" - ") + mask.name;
 }
@@ -117,7 +115,7 @@ void MasksTab::showFields()
         return;
     }
     const MaskInfo &m = m_masks[r];
-    const QString type = m.dataType == 3 ? tr("1/3 octave filter") : tr("DFT spectrum");
+    const QString type = m.dataType == MeasurementType::ThirdOctave ? tr("1/3 octave filter") : tr("DFT spectrum");
     m_fields->setText(tr("%1, parameter %2, %3 lines, %4 ... %5 Hz")
                           .arg(type, parameterLetter(m.parameter))
                           .arg(m.lineCount)

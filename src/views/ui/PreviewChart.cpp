@@ -88,7 +88,7 @@ void PreviewChart::reset()
     clearItems();
     m_plottables.clear();
     m_phaseMarkers.clear();
-    m_typeCode = 0;
+    m_type = MeasurementType::Nothing;
     m_tag = 0;
     xAxis->setScaleType(QCPAxis::stLinear);
     xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
@@ -98,10 +98,10 @@ void PreviewChart::reset()
         setTitles(QString(), QString());
 }
 
-void PreviewChart::draw(const PreviewSeries::Chart &chart, int typeCode)
+void PreviewChart::draw(const PreviewSeries::Chart &chart, MeasurementType type)
 {
     reset();
-    m_typeCode = typeCode;
+    m_type = type;
     setTitles(chart.title, chart.footer);
     xAxis->setLabel(chart.bottomAxisTitle);
     yAxis->setLabel(chart.leftAxisTitle);
@@ -175,10 +175,10 @@ void PreviewChart::setPhaseMarkersVisible(bool visible)
 void PreviewChart::zoom100()
 {
     rescaleAxes();
-    if (m_typeCode != 0) {
+    if (m_type != MeasurementType::Nothing) {
         // Levels start at the axis.
         QCPRange y = yAxis->range();
-        if (m_typeCode != MeasType::Signal && y.lower > 0)
+        if (m_type != MeasurementType::Signal && y.lower > 0)
             y.lower = 0;
         yAxis->setRange(y);
         clampAxes();
@@ -214,7 +214,7 @@ void PreviewChart::clampAxes()
         axis->setRange(r);
     };
     clamp(xAxis);
-    if (m_typeCode != MeasType::Signal)
+    if (m_type != MeasurementType::Signal)
         clamp(yAxis);
 }
 

@@ -17,10 +17,10 @@ public:
 
     // Replaces whatever is drawn. typeCode selects the axis rules of the zoom (time
     // functions may go below 0).
-    void draw(const PreviewSeries::Chart &chart, int typeCode);
+    void draw(const PreviewSeries::Chart &chart, MeasurementType type);
     // Removes every series, marker and title; redraws unless the caller draws next.
     void clearChart(bool redraw = true);
-    bool isEmpty() const { return m_typeCode == 0; }
+    bool isEmpty() const { return m_type == MeasurementType::Nothing; }
 
     // Zoom to 120 % / 80 % around the middle; 100 % shows everything again.
     void zoomIn();
@@ -74,7 +74,7 @@ private:
     QCPTextElement *m_footer = nullptr;
     QHash<int, QCPAbstractPlottable *> m_plottables;
     QList<QCPAbstractItem *> m_phaseMarkers;
-    int m_typeCode = 0;
+    MeasurementType m_type = MeasurementType::Nothing;
     int m_tag = 0;
     bool m_queuedReplots = false;
     QList<QSharedPointer<QCPAbstractPaintBuffer>> m_sparePaintBuffers;

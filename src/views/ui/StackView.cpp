@@ -181,7 +181,7 @@ StackView::StackView(const TrendStack &stack, const QStringList &descriptors, QW
     if (!m_stack.skipped().isEmpty())
         statusBar()->showMessage(
             tr("Left out (no lines or no maximum frequency): %1").arg(m_stack.skipped().join(QStringLiteral(", "))));
-    const int first = m_stack.isEmpty() ? 0 : m_stack.members().first()->quantity;
+    const int first = m_stack.isEmpty() ? 0 : Quantities::index(m_stack.members().first()->quantity);
     setParameter(first);
     setCursorIndex(0);
     resize(1000, 700);
@@ -227,8 +227,8 @@ void StackView::rebuild()
     m_built = std::move(next);
     m_canvas->setData(&m_built, m_colors);
     m_canvas->setActive(m_active);
-    const int type = m_stack.isEmpty() ? 0 : m_stack.members().first()->type;
-    m_canvas->setAxisTitles(type == MeasType::Signal ? QStringLiteral("t") : QStringLiteral("f"),
+    const MeasurementType type = m_stack.isEmpty() ? MeasurementType::Nothing : m_stack.members().first()->type;
+    m_canvas->setAxisTitles(type == MeasurementType::Signal ? QStringLiteral("t") : QStringLiteral("f"),
                             Texts::modeUnit(m_built.parameter));
     refreshCursor();
 }

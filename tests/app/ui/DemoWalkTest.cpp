@@ -83,7 +83,7 @@ private Q_SLOTS:
             tree->setCurrentIndex(node);
             if (model->level(node) == NodeLevel::Measurement) {
                 ++measurements;
-                types << model->info(node).type;
+                types << MeasurementTypes::code(model->info(node).type);
             }
             for (int p = 0; p < pages->count(); ++p)
                 if (pages->isTabVisible(p)) {

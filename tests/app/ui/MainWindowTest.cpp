@@ -528,7 +528,7 @@ private Q_SLOTS:
         std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
             for (int r = 0; r < model->rowCount(parent) && !fft.isValid(); ++r) {
                 const QModelIndex i = model->index(r, 0, parent);
-                if (model->level(i) == 4 && model->info(i).type == 4 && !model->info(i).isTemplate)
+                if (model->level(i) == 4 && model->info(i).type == MeasurementType::Fft && !model->info(i).isTemplate)
                     fft = i;
                 walk(i);
             }

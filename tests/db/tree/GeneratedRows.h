@@ -15,7 +15,7 @@ inline NodeRef addGeneratedMeasurement(TdmData &m, const NodeRef &point, const M
     t.append();
     t.setValue("PID", point.id);
     t.setValue("Name", "M");
-    t.setValue("TYPE", p.type);
+    t.setValue("TYPE", MeasurementTypes::code(p.type));
     t.setValue("ALARM", alarm);
     t.setValue("IS_TEMPLATE", p.isTemplate);
     t.setBlob("HEADER", row.header);
@@ -40,7 +40,7 @@ inline int addSpectrumMask(TdmData &m, const NodeRef &point, const DecodedMeasur
     t.append();
     t.setValue("Type", 1);
     t.setValue("Name", "mask");
-    t.setValue("DataType", d.type);
+    t.setValue("DataType", MeasurementTypes::code(d.type));
     t.setValue("DataSubType", parameter);
     t.setValue("MinFrq", d.minFrequency);
     t.setValue("MaxFrq", d.maxFrequency);

@@ -20,7 +20,7 @@ protected:
     static DecodedMeasurement fft()
     {
         MeasurementGenerator::Params p;
-        p.type = 4;
+        p.type = MeasurementType::Fft;
         p.lines = 400;
         p.peaks = {{20, 2.0}};
         DecodedMeasurement m = MeasurementDecoder::decode(MeasurementGenerator::generate(p));

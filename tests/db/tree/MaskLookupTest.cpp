@@ -8,14 +8,16 @@ namespace {
 TEST(MaskLookupTest, UpperLineBoundByDataTypeAndLines)
 {
     struct Case {
-        int type, lines, bound;
+        MeasurementType type;
+        int lines, bound;
     } const cases[] = {
-        {MeasType::Fft, 801, 1600},     {MeasType::Fft, 800, 800},  {MeasType::Fft, 1, 400},
-        {MeasType::Fft, 6400, 6400},    {MeasType::Fft, 6401, 0},   {MeasType::Fft, 0, 0},
-        {MeasType::ThirdOctave, 0, 34}, {MeasType::Signal, 800, 0}, {MeasType::Apfc, 800, 0},
+        {MeasurementType::Fft, 801, 1600},     {MeasurementType::Fft, 800, 800},  {MeasurementType::Fft, 1, 400},
+        {MeasurementType::Fft, 6400, 6400},    {MeasurementType::Fft, 6401, 0},   {MeasurementType::Fft, 0, 0},
+        {MeasurementType::ThirdOctave, 0, 34}, {MeasurementType::Signal, 800, 0}, {MeasurementType::Apfc, 800, 0},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(MaskLookup::upperLineBound(c.type, c.lines), c.bound) << c.type << " " << c.lines;
+        EXPECT_EQ(MaskLookup::upperLineBound(c.type, c.lines), c.bound)
+            << MeasurementTypes::code(c.type) << " " << c.lines;
 }
 
 } // namespace

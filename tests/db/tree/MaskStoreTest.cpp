@@ -10,7 +10,7 @@ namespace {
 class MaskStoreTest : public TreeFixture
 {
 protected:
-    static DecodedMeasurement spectrum(int type, int lines)
+    static DecodedMeasurement spectrum(MeasurementType type, int lines)
     {
         DecodedMeasurement m;
         m.type = type;
@@ -47,7 +47,7 @@ TEST_F(MaskStoreTest, FindMaskHonoursTheLineCountBound)
 {
     const NodeRef point = chain("F");
     MaskStore store(module);
-    const DecodedMeasurement fft801 = spectrum(MeasType::Fft, 801);
+    const DecodedMeasurement fft801 = spectrum(MeasurementType::Fft, 801);
     // Masks of 1, 1600 and 1601 points; only the first two fit 801 lines.
     const int m1 = store.storeSpectrumMask(points(1), fft801, point.id, 1, 0, "one");
     const int m1600 = store.storeSpectrumMask(points(1600), fft801, point.id, 0, 0, "1600");
@@ -55,22 +55,23 @@ TEST_F(MaskStoreTest, FindMaskHonoursTheLineCountBound)
     EXPECT_EQ(MaskLookup::FindMask(module, point.id, fft801, MaskLookup::SpectrumMask, 1), m1);
     EXPECT_EQ(MaskLookup::FindMask(module, point.id, fft801, MaskLookup::SpectrumMask, 0), m1600);
     EXPECT_EQ(MaskLookup::FindMask(module, point.id, fft801, MaskLookup::SpectrumMask, 2), 0);
-    EXPECT_EQ(MaskLookup::FindMask(module, point.id, spectrum(MeasType::Fft, 6401), MaskLookup::SpectrumMask, 1), 0);
+    EXPECT_EQ(MaskLookup::FindMask(module, point.id, spectrum(MeasurementType::Fft, 6401), MaskLookup::SpectrumMask, 1),
+              0);
     // Time signals and APFC never match; nor does another frequency range.
-    for (int type : {int(MeasType::Signal), int(MeasType::Apfc)})
+    for (MeasurementType type : {MeasurementType::Signal, MeasurementType::Apfc})
         EXPECT_EQ(MaskLookup::FindMask(module, point.id, spectrum(type, 801), MaskLookup::SpectrumMask, 1), 0);
     DecodedMeasurement other = fft801;
     other.maxFrequency = 2000;
     EXPECT_EQ(MaskLookup::FindMask(module, point.id, other, MaskLookup::SpectrumMask, 1), 0);
     // The chooser lists the same masks.
-    EXPECT_EQ(store.spectrumMasks(MeasType::Fft, 0, 0, 1000, 1600).size(), 1);
+    EXPECT_EQ(store.spectrumMasks(MeasurementType::Fft, 0, 0, 1000, 1600).size(), 1);
 }
 
 TEST_F(MaskStoreTest, StoringEditsInPlaceOrAppendsAndLinks)
 {
     const NodeRef point = chain("S");
     MaskStore store(module);
-    const DecodedMeasurement m = spectrum(MeasType::Fft, 400);
+    const DecodedMeasurement m = spectrum(MeasurementType::Fft, 400);
     const int id = store.storeSpectrumMask(points(400, 2), m, point.id, 1, 0, "first");
     EXPECT_EQ(links(point.id), QVector<int> {id});
     EXPECT_EQ(store.storeSpectrumMask(points(400, 3), m, point.id, 1, id, "second"), id);
@@ -206,18 +207,18 @@ TEST_F(MaskStoreTest, PropertyRowsNameTheMasksThatFit)
     const NodeRef point = chain("P");
     const NodeRef measurement = add(point, "fft");
     MaskStore store(module);
-    DecodedMeasurement fft = spectrum(MeasType::Fft, 801);
+    DecodedMeasurement fft = spectrum(MeasurementType::Fft, 801);
     store.storeSpectrumMask(points(1600), fft, point.id, 0, 0, "A mask");
     store.storeSpectrumMask(points(1600), fft, point.id, 1, 0, "V mask");
     struct Case {
-        int type;
+        MeasurementType type;
         bool isTemplate;
         QStringList names;
     };
     const Case cases[] = {
-        {MeasType::Fft, false, {"A mask", "V mask", ""}},
-        {MeasType::Fft, true, {"", "", ""}},
-        {MeasType::Signal, false, {"", "", ""}},
+        {MeasurementType::Fft, false, {"A mask", "V mask", ""}},
+        {MeasurementType::Fft, true, {"", "", ""}},
+        {MeasurementType::Signal, false, {"", "", ""}},
     };
     for (const Case &c : cases) {
         fft.type = c.type;
@@ -226,7 +227,7 @@ TEST_F(MaskStoreTest, PropertyRowsNameTheMasksThatFit)
         in.measurement = &fft;
         MaskLookup::nameMasks(module, measurement, in);
         EXPECT_EQ(QStringList({in.envelopeMask[0], in.envelopeMask[1], in.envelopeMask[2]}), c.names)
-            << c.type << ' ' << c.isTemplate;
+            << MeasurementTypes::code(c.type) << ' ' << c.isTemplate;
         EXPECT_TRUE(in.linearMask.isEmpty());
     }
 }

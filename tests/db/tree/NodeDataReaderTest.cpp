@@ -60,7 +60,7 @@ TEST_F(DescriptorTest, AMeasurementDescriptorCarriesRowMarkerAndAttributes)
     EXPECT_EQ(d.alarmX, 10);
     EXPECT_EQ(d.alarmY, 20);
     EXPECT_EQ(d.alarmRemark, "marker");
-    EXPECT_EQ(d.measurementType, 4);
+    EXPECT_EQ(d.measurementType, MeasurementType::Fft);
     EXPECT_EQ(d.typeName, Texts::dataTypeName(4));
     EXPECT_TRUE(d.isTemplate);
     EXPECT_EQ(d.header.size(), 74);
@@ -68,7 +68,7 @@ TEST_F(DescriptorTest, AMeasurementDescriptorCarriesRowMarkerAndAttributes)
     EXPECT_EQ(d.attributes, l);
     EXPECT_EQ(d.attributesOwner, point);
     ASSERT_TRUE(d.measurement);
-    EXPECT_EQ(d.measurement->type, 4);
+    EXPECT_EQ(d.measurement->type, MeasurementType::Fft);
 
     TNodeData p;
     ASSERT_TRUE(reader.read(NodeRef(2, 1), &p, false));
@@ -126,7 +126,7 @@ TEST_F(DescriptorTest, SettingAnAlarmAndTheSummary)
     EXPECT_FALSE(reader.ReadMeasurementSummary(point, &s));
     EXPECT_FALSE(reader.ReadMeasurementSummary(NodeRef(4, 42), &s));
     ASSERT_TRUE(reader.ReadMeasurementSummary(m, &s));
-    EXPECT_EQ(s.type, 4);
+    EXPECT_EQ(s.type, MeasurementType::Fft);
     EXPECT_FALSE(s.isTemplate);
     EXPECT_EQ(s.header, QByteArray(74, 3));
     EXPECT_EQ(s.head.ModeFlags, 3);

@@ -40,21 +40,24 @@ protected:
 TEST_F(ShownNodeWriterTest, MaskAlarmIsWrittenForSpectraOnly)
 {
     struct Case {
-        int type;
+        MeasurementType type;
         bool isTemplate;
         bool withMask;
         int state; // returned and stored; 0: ALARM stays 0
     };
     const Case cases[] = {
-        {MeasType::Fft, false, true, 3},   // far above the mask
-        {MeasType::Fft, false, false, 1},  // no mask: normal
-        {MeasType::Fft, true, true, 0},    // templates have no values
-        {MeasType::Tacho, false, true, 0}, // no masks apply
+        {MeasurementType::Fft, false, true, 3},   // far above the mask
+        {MeasurementType::Fft, false, false, 1},  // no mask: normal
+        {MeasurementType::Fft, true, true, 0},    // templates have no values
+        {MeasurementType::Tacho, false, true, 0}, // no masks apply
     };
     int n = 0;
     for (const Case &c : cases) {
-        SCOPED_TRACE(
-            QStringLiteral("type %1 template %2 mask %3").arg(c.type).arg(c.isTemplate).arg(c.withMask).toStdString());
+        SCOPED_TRACE(QStringLiteral("type %1 template %2 mask %3")
+                         .arg(MeasurementTypes::code(c.type))
+                         .arg(c.isTemplate)
+                         .arg(c.withMask)
+                         .toStdString());
         const NodeRef point = chain(QString::number(++n));
         MeasurementGenerator::Params p;
         p.type = c.type;
@@ -119,7 +122,7 @@ TEST_F(ShownNodeWriterTest, AlignmentEditsReachTheRowOnlyWhenTheDatabaseIsCurren
 {
     const NodeRef point = chain("A");
     MeasurementGenerator::Params p;
-    p.type = MeasType::Alignment;
+    p.type = MeasurementType::Alignment;
     p.program = 8;
     const NodeRef m = measurement(point, p);
     TNodeData data = shown(m);

@@ -139,7 +139,7 @@ TEST_F(NamesTest, LongNamesAreComparedAsTheyWillBeStored)
 TEST_F(NamesTest, TemplatesHaveNoDates)
 {
     const NodeRef point = chain("T");
-    const NodeRef added = nodes.addTemplate(point, 1, 4, QByteArray());
+    const NodeRef added = nodes.addTemplate(point, 1, MeasurementType::Fft, QByteArray());
     EXPECT_EQ(nameOf(added), "1899/12/30 00:00:00 - FFT");
     ASSERT_TRUE(TreeNodes::gotoRow(module.tbMeas, added.id));
     EXPECT_TRUE(module.tbMeas.value("CREATION_DATE").isNull());

@@ -466,7 +466,7 @@ TEST(InstrumentFileSet, FixtureTemplateFileMatchesTheWrittenOne)
     // for byte (set-up, sections, both CRCs).
     FftSetup s;
     RouteTemplate t;
-    t.type = 4;
+    t.type = MeasurementTypes::code(MeasurementType::Fft);
     t.header = QByteArray(74, '\0');
     LeBytes::setU16(t.header, 64, quint16(s.upper));
     LeBytes::setU16(t.header, 20, quint16(s.lines));

@@ -5,6 +5,7 @@
 #include "device/files/InstrumentFileSet.h"
 #include "device/files/RouteFile.h"
 #include "meas/LeBytes.h"
+#include "meas/MeasurementCodes.h"
 
 #include <QRandomGenerator>
 
@@ -17,7 +18,7 @@ RouteTemplate fftTemplate(const QString &point, int upper, int lines)
     RouteTemplate t;
     t.pointPath = point;
     t.description = QStringLiteral("Опора 1");
-    t.type = 4;
+    t.type = MeasurementTypes::code(MeasurementType::Fft);
     t.header = QByteArray(74, '\0');
     LeBytes::setU16(t.header, 64, quint16(upper));
     LeBytes::setU16(t.header, 20, quint16(lines));
@@ -112,7 +113,7 @@ TEST(RouteFile, EntriesOfOtherTypesAndVersions)
 {
     RouteTemplate t;
     t.pointPath = "P/S/R/T";
-    t.type = 2;
+    t.type = MeasurementTypes::code(MeasurementType::Bearing);
     t.header = QByteArray(74, '\0');
     LeBytes::setU16(t.header, 0, 50);
     LeBytes::setU16(t.header, 4, quint16(-3));
@@ -182,7 +183,7 @@ TEST(RouteFile, WrittenFromTheLayoutParsesAndMatchesTheProgramsWriter)
     RouteTemplate ft = fftTemplate(fft.path, 1000, 400);
     RouteTemplate bt;
     bt.pointPath = bearing.path;
-    bt.type = 2;
+    bt.type = MeasurementTypes::code(MeasurementType::Bearing);
     bt.header = bearing.header;
     const QByteArray e1 = *TemplateToRouteEntry(ft, fft.path + QStringLiteral(" (Спектр)"), 2);
     const QByteArray e2 = *TemplateToRouteEntry(bt, bearing.path + QStringLiteral(" (b)"), 2);

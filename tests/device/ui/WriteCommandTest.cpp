@@ -382,7 +382,7 @@ private Q_SLOTS:
                 header = c.header();
         }
         QCOMPARE(header, saved);
-        const TemplateSetup back = TemplateSetup::fill(4, header);
+        const TemplateSetup back = TemplateSetup::fill(MeasurementType::Fft, header);
         QCOMPARE(back.analyser.window, shown.analyser.window);
         QCOMPARE(back.analyser.resolution, shown.analyser.resolution);
         QCOMPARE(back.analyser.lowPassText, shown.analyser.lowPassText);

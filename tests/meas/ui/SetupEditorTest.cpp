@@ -221,7 +221,8 @@ private Q_SLOTS:
         QCOMPARE(editor->rememberedTemplate()->header, h);
 
         // Add template starts from the set-up remembered.
-        const NodeRef added = TreeNodes(db.ctx).addTemplate(db.point, 1, 4, editor->rememberedTemplate()->header);
+        const NodeRef added =
+            TreeNodes(db.ctx).addTemplate(db.point, 1, MeasurementType::Fft, editor->rememberedTemplate()->header);
         QByteArray expected = h;
         expected[28] = 3; // channel 2 off, as every new template
         QCOMPARE(db.storedHeader(added), expected);
@@ -428,7 +429,7 @@ private Q_SLOTS:
         SetupEditor *editor = form.dataSide()->setupEditor();
         tree->setCurrentIndex(point);
         form.action(QStringLiteral("acAddTemplate"))->trigger();
-        QCOMPARE(editor->setup().type, 4);
+        QCOMPARE(editor->setup().type, MeasurementType::Fft);
         QCOMPARE(editor->setup().analyser.quantity, 0);
         pick(child<QComboBox>(editor, "cbVibrationParam"), 2);
         QTest::mouseClick(child<QPushButton>(editor, "btnSave"), Qt::LeftButton);

@@ -73,7 +73,7 @@ struct TestDb {
         t.append();
         t.setValue(QStringLiteral("PID"), point.id);
         t.setValue(QStringLiteral("Name"), p.name.isEmpty() ? QStringLiteral("M") : p.name);
-        t.setValue(QStringLiteral("TYPE"), p.type);
+        t.setValue(QStringLiteral("TYPE"), MeasurementTypes::code(p.type));
         t.setValue(QStringLiteral("ALARM"), alarm);
         t.setValue(QStringLiteral("IS_TEMPLATE"), p.isTemplate);
         t.setValue(QStringLiteral("CREATION_DATE"), p.date);
@@ -138,7 +138,7 @@ private Q_SLOTS:
     {
         TestDb db(*m_home);
         MeasurementGenerator::Params p;
-        p.type = 4;
+        p.type = MeasurementType::Fft;
         p.isTemplate = true;
         const NodeRef t = db.measurement(p);
         DataPanel panel;
@@ -155,13 +155,13 @@ private Q_SLOTS:
     {
         TestDb db(*m_home);
         MeasurementGenerator::Params fft;
-        fft.type = 4;
+        fft.type = MeasurementType::Fft;
         const NodeRef f = db.measurement(fft);
         MeasurementGenerator::Params tacho;
-        tacho.type = 1;
+        tacho.type = MeasurementType::Tacho;
         const NodeRef t = db.measurement(tacho);
         MeasurementGenerator::Params third;
-        third.type = 3;
+        third.type = MeasurementType::ThirdOctave;
         const NodeRef o = db.measurement(third);
         DataPanel panel;
         QStringList seen;
@@ -215,7 +215,7 @@ private Q_SLOTS:
         DataPanel panel;
         for (const Case &c : cases) {
             MeasurementGenerator::Params p;
-            p.type = 2;
+            p.type = MeasurementType::Bearing;
             p.dBi = c.dBi;
             p.dBm = c.dBm;
             p.dBc = c.dBc;
@@ -230,7 +230,7 @@ private Q_SLOTS:
     {
         TestDb db(*m_home);
         MeasurementGenerator::Params p;
-        p.type = 4;
+        p.type = MeasurementType::Fft;
         p.peaks = {{30, 2.0}};
         const NodeRef f = db.measurement(p, 0);
         DataPanel panel;
@@ -336,7 +336,7 @@ private Q_SLOTS:
         TestDb db(*m_home);
         const auto add = [&db](int type, double rpm, bool isTemplate = false) {
             MeasurementGenerator::Params p;
-            p.type = type;
+            p.type = MeasurementTypes::fromCode(type);
             p.rpm = rpm;
             p.isTemplate = isTemplate;
             return db.measurement(p);
@@ -389,7 +389,7 @@ private Q_SLOTS:
     {
         TestDb db(*m_home);
         MeasurementGenerator::Params p;
-        p.type = 10;
+        p.type = MeasurementType::Alignment;
         p.program = 8;
         const NodeRef a = db.measurement(p);
         DataPanel panel;
@@ -426,7 +426,7 @@ private Q_SLOTS:
     {
         TestDb db(*m_home);
         MeasurementGenerator::Params p;
-        p.type = 4;
+        p.type = MeasurementType::Fft;
         p.noiseFloor = 0.001;
         p.peaks = {{40, 5.0}, {80, 0.5}};
         const NodeRef f = db.measurement(p);
@@ -457,7 +457,7 @@ private Q_SLOTS:
         ini.save();
         TestDb db(*m_home);
         MeasurementGenerator::Params p;
-        p.type = 7;
+        p.type = MeasurementType::Balance;
         const NodeRef b = db.measurement(p);
         DataPanel panel;
         panel.resize(800, 600);
@@ -486,7 +486,7 @@ private Q_SLOTS:
     {
         TestDb db(*m_home);
         MeasurementGenerator::Params p;
-        p.type = 4;
+        p.type = MeasurementType::Fft;
         const NodeRef f = db.measurement(p);
         DataPanel panel;
         panel.showNode(db.ctx, 0, f, QString());

@@ -119,7 +119,7 @@ private Q_SLOTS:
         GraphDefectTools *tools = w.defectTools();
         QVERIFY(tools->middleLineBar()->isVisible());
         // The yellow middle line over every line, what the fixed parameters give.
-        QCOMPARE(tools->middleLine(), MiddleLine::compute(m, m.quantity, MiddleLine::fixed()));
+        QCOMPARE(tools->middleLine(), MiddleLine::compute(m, Quantities::index(m.quantity), MiddleLine::fixed()));
         auto *series = qobject_cast<QCPGraph *>(chart.seriesPlottable(PreviewSeries::MiddleLine));
         QVERIFY(series);
         QCOMPARE(series->dataCount(), int(m.x.size()));
@@ -283,7 +283,7 @@ private Q_SLOTS:
         QVector<double> result = {1, 2, 3};
         int redrawn = 0;
         {
-            MiddleLineDialog d(m, m.quantity, &result, [&] { ++redrawn; });
+            MiddleLineDialog d(m, Quantities::index(m.quantity), &result, [&] { ++redrawn; });
             auto *quantity = d.findChild<QSpinBox *>(QStringLiteral("seQuantity"));
             auto *skew = d.findChild<QSpinBox *>(QStringLiteral("seSkew"));
             QCOMPARE(quantity->value(), 7);
@@ -306,13 +306,13 @@ private Q_SLOTS:
             MiddleLine::Params p = MiddleLine::dialogDefaults();
             p.passes = 5;
             p.skew = 15;
-            const QVector<double> full = MiddleLine::compute(m, m.quantity, p);
+            const QVector<double> full = MiddleLine::compute(m, Quantities::index(m.quantity), p);
             QCOMPARE(result.size(), full.size());
             for (qsizetype i = 0; i < full.size(); ++i)
                 QVERIFY(std::abs(result[i] - 0.5 * full[i]) < 1e-12);
         }
         // The fields are kept for the next opening.
-        MiddleLineDialog again(m, m.quantity, &result, {});
+        MiddleLineDialog again(m, Quantities::index(m.quantity), &result, {});
         QCOMPARE(again.findChild<QSpinBox *>(QStringLiteral("seQuantity"))->value(), 5);
         QCOMPARE(again.findChild<QLineEdit *>(QStringLiteral("edSqueeze"))->text(), QLocale().toString(0.5));
     }

@@ -46,7 +46,7 @@ public:
 };
 
 // A calculated record of type with the given X values and levels in every array.
-DecodedMeasurement record(int type, const QVector<double> &x, const QVector<double> &levels)
+DecodedMeasurement record(MeasurementType type, const QVector<double> &x, const QVector<double> &levels)
 {
     DecodedMeasurement m;
     m.type = type;
@@ -153,16 +153,17 @@ private Q_SLOTS:
         PreviewChart *chart = panel.previewChart();
         QWidget *home = chart->parentWidget();
         int opened = 0;
-        QSet<int> types;
+        QSet<MeasurementType> types;
         for (int id : std::as_const(ids)) {
             panel.showNode(ctx, 0, NodeRef(NodeLevel::Measurement, id), QString());
-            const int type = panel.shownData().measurementType;
+            const MeasurementType type = panel.shownData().measurementType;
             if (!panel.canOpenGraph())
                 continue;
             const int graphsBefore = chart->graphCount();
             const int itemsBefore = chart->itemCount(), layersBefore = chart->layerCount();
             bool inside = false, cursorShown = false, unitShown = false;
-            const QString unit = Texts::modeUnit(qBound(0, panel.shownData().measurement->quantity, 2));
+            const QString unit =
+                Texts::modeUnit(qBound(0, Quantities::index(panel.shownData().measurement->quantity), 2));
             QTimer::singleShot(0, this, [&] {
                 GraphWindow *w = panel.graphWindow();
                 QVERIFY(w && w->isVisible());
@@ -178,9 +179,9 @@ private Q_SLOTS:
                 w->close();
             });
             panel.openGraph();
-            QVERIFY2(inside, qPrintable(QString::number(type)));
-            QVERIFY2(cursorShown, qPrintable(QString::number(type)));
-            QVERIFY2(unitShown, qPrintable(QString::number(type)));
+            QVERIFY2(inside, qPrintable(QString::number(MeasurementTypes::code(type))));
+            QVERIFY2(cursorShown, qPrintable(QString::number(MeasurementTypes::code(type))));
+            QVERIFY2(unitShown, qPrintable(QString::number(MeasurementTypes::code(type))));
             ++opened;
             types << type;
             // Back where it was, neutral and redrawn as the preview (not in dB).
@@ -189,24 +190,26 @@ private Q_SLOTS:
             QVERIFY(!hasOverlay(chart));
             QCOMPARE(chart->yAxis->scaleType(), QCPAxis::stLinear);
             QCOMPARE(chart->xAxis->scaleType(),
-                     type == MeasType::ThirdOctave || chart->xAxis->scaleType() == QCPAxis::stLogarithmic
+                     type == MeasurementType::ThirdOctave || chart->xAxis->scaleType() == QCPAxis::stLogarithmic
                          ? chart->xAxis->scaleType()
                          : QCPAxis::stLinear);
             QVERIFY(!chart->legend->visible());
             QCOMPARE(chart->xAxis->grid()->pen().color(), QColor(128, 128, 128));
-            QCOMPARE(chart->yAxis->label(), Texts::modeUnit(qBound(0, panel.shownData().measurement->quantity, 2)));
+            QCOMPARE(chart->yAxis->label(),
+                     Texts::modeUnit(qBound(0, Quantities::index(panel.shownData().measurement->quantity), 2)));
             QCOMPARE(chart->graphCount(), graphsBefore);
             QCOMPARE(chart->itemCount(), itemsBefore);
             QCOMPARE(chart->layerCount(), layersBefore);
         }
         QVERIFY(opened >= 4);
-        QCOMPARE(types, (QSet<int> {MeasType::ThirdOctave, MeasType::Fft, MeasType::Signal, MeasType::Apfc}));
+        QCOMPARE(types, (QSet<MeasurementType> {MeasurementType::ThirdOctave, MeasurementType::Fft,
+                                                MeasurementType::Signal, MeasurementType::Apfc}));
     }
 
     void cursorKeysStopAtTheEndsAndHalfLinesRoundDown()
     {
         ChartHost h;
-        const DecodedMeasurement m = record(MeasType::Fft, lines(10, 10), QVector<double>(10, 1.0));
+        const DecodedMeasurement m = record(MeasurementType::Fft, lines(10, 10), QVector<double>(10, 1.0));
         FakeSource source;
         GraphWindow w;
         w.begin(h.chart, input(m, &source, QStringLiteral("FFT"), QStringLiteral("P (M)")));
@@ -245,7 +248,7 @@ private Q_SLOTS:
     void bandDraggedRightToLeftGivesZero()
     {
         ChartHost h;
-        const DecodedMeasurement m = record(MeasType::Fft, lines(10, 10), {1, 2, 2, 1, 0, 0, 0, 0, 0, 0});
+        const DecodedMeasurement m = record(MeasurementType::Fft, lines(10, 10), {1, 2, 2, 1, 0, 0, 0, 0, 0, 0});
         GraphWindow w;
         w.begin(h.chart, input(m, nullptr, QString(), QString()));
         w.setBandStart(10);
@@ -267,7 +270,7 @@ private Q_SLOTS:
     void toolBarsLookAsTheStyleDrawsThem()
     {
         ChartHost h;
-        const DecodedMeasurement m = record(MeasType::Fft, lines(10, 10), {1, 2, 2, 1, 0, 0, 0, 0, 0, 0});
+        const DecodedMeasurement m = record(MeasurementType::Fft, lines(10, 10), {1, 2, 2, 1, 0, 0, 0, 0, 0, 0});
         GraphWindow w;
         // A disabled window colour of its own: the disabled bevels differ from the others.
         QPalette palette = w.palette();
@@ -303,7 +306,7 @@ private Q_SLOTS:
     // size, and back at one it had, it shows what a chart drawn there for the first time shows.
     void chartRedrawnAtSizesItHadLooksAsNew()
     {
-        const DecodedMeasurement m = record(MeasType::Fft, lines(10, 10), {1, 2, 2, 1, 0, 0, 0, 0, 0, 0});
+        const DecodedMeasurement m = record(MeasurementType::Fft, lines(10, 10), {1, 2, 2, 1, 0, 0, 0, 0, 0, 0});
         const PreviewSeries::Chart built = PreviewSeries::build(m, PreviewSeries::Options());
         const auto drawnAt = [&](ChartHost &h, const QSize &size) {
             h.host.resize(size);
@@ -325,7 +328,7 @@ private Q_SLOTS:
     void noLinesDisablesTheCommandsThatNeedThem()
     {
         ChartHost h;
-        const DecodedMeasurement m = record(MeasType::Fft, {}, {});
+        const DecodedMeasurement m = record(MeasurementType::Fft, {}, {});
         GraphWindow w;
         w.begin(h.chart, input(m, nullptr, QString(), QString()));
         for (const char *name : {"acPrint", "acSavePicture", "acZoomIn", "acZoomOut", "acZoom100"})
@@ -336,7 +339,7 @@ private Q_SLOTS:
         QCOMPARE(w.cursor().index(), 0);
         w.close();
         // Lines again: enabled.
-        const DecodedMeasurement f = record(MeasType::Fft, lines(4, 1), {1, 2, 3, 4});
+        const DecodedMeasurement f = record(MeasurementType::Fft, lines(4, 1), {1, 2, 3, 4});
         w.begin(h.chart, input(f, nullptr, QString(), QString()));
         QVERIFY(w.findChild<QAction *>(QStringLiteral("acSavePicture"))->isEnabled());
         QVERIFY(w.findChild<QToolButton *>(QStringLiteral("btnLogAxes"))->isEnabled());
@@ -347,7 +350,7 @@ private Q_SLOTS:
     {
         // Line width 0 (every line at 0 Hz), end frequency 0, rpm 0, sampling interval 0.
         ChartHost h;
-        DecodedMeasurement m = record(MeasType::Fft, QVector<double>(10, 0.0), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+        DecodedMeasurement m = record(MeasurementType::Fft, QVector<double>(10, 0.0), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
         FakeSource source;
         GraphWindow w;
         w.begin(h.chart, input(m, &source, QString(), QString()));
@@ -364,7 +367,7 @@ private Q_SLOTS:
         UiTest::answerNextMessageBox(this, QStringLiteral("OK"), &seen);
         QVERIFY(!w.setOrderAxis(true));
         w.close();
-        m.type = MeasType::Signal;
+        m.type = MeasurementType::Signal;
         w.begin(h.chart, input(m, &source, QString(), QString()));
         QTest::mouseDClick(h.chart, Qt::LeftButton, {}, h.chart->rect().center());
         QCOMPARE(w.cursor().index(), 0);
@@ -374,7 +377,7 @@ private Q_SLOTS:
     void apfcWithoutDisplacementMaximumDrawsThePhaseUnscaled()
     {
         ChartHost h;
-        DecodedMeasurement m = record(MeasType::Apfc, {10, 20, 30}, {1, 2, 4});
+        DecodedMeasurement m = record(MeasurementType::Apfc, {10, 20, 30}, {1, 2, 4});
         m.y[2] = {90, -45, 180};
         m.maximum[2] = 0;
         GraphWindow w;
@@ -394,7 +397,7 @@ private Q_SLOTS:
     void decibelOfAStoredZeroIsZero()
     {
         ChartHost h;
-        const DecodedMeasurement m = record(MeasType::Fft, lines(3, 10), {0, 1, 10});
+        const DecodedMeasurement m = record(MeasurementType::Fft, lines(3, 10), {0, 1, 10});
         GraphWindow w;
         w.begin(h.chart, input(m, nullptr, QString(), QString()));
         w.setDecibel(true);
@@ -407,7 +410,7 @@ private Q_SLOTS:
     void ordersWithRpmZeroAreRefusedWithTheTwoLineMessage()
     {
         ChartHost h;
-        const DecodedMeasurement m = record(MeasType::Fft, lines(10, 10), QVector<double>(10, 1.0));
+        const DecodedMeasurement m = record(MeasurementType::Fft, lines(10, 10), QVector<double>(10, 1.0));
         FakeSource source;
         GraphWindow w;
         w.begin(h.chart, input(m, &source, QString(), QString()));
@@ -432,7 +435,7 @@ private Q_SLOTS:
     void picturesAndExportWriteWhatTheirNameSays()
     {
         ChartHost h;
-        const DecodedMeasurement m = record(MeasType::Fft, lines(10, 10), QVector<double>(10, 1.0));
+        const DecodedMeasurement m = record(MeasurementType::Fft, lines(10, 10), QVector<double>(10, 1.0));
         GraphWindow w;
         w.resize(800, 600);
         w.begin(h.chart, input(m, nullptr, QStringLiteral("FFT spectrum title"), QStringLiteral("Plant/Point (M)")));

@@ -57,7 +57,7 @@ struct MaskDb {
         }
         point = pid;
         MeasurementGenerator::Params p;
-        p.type = 4;
+        p.type = MeasurementType::Fft;
         p.lines = 400;
         p.peaks = {{20, 2.0}};
         m = MeasurementDecoder::decode(MeasurementGenerator::generate(p));

@@ -37,7 +37,7 @@ public:
         int level = 0;
         qint64 id = 0;
         QString name;
-        int type = 0; // measurement type
+        MeasurementType type = MeasurementType::Nothing;
         bool isTemplate = false;
         int alarm = 0;         // 0 none, 1 normal, 2 warning, 3 alarm
         bool hasMasks = false; // a point with linked masks shows state image 8
