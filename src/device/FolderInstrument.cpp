@@ -1,5 +1,7 @@
 #include "device/FolderInstrument.h"
 
+#include "device/DeviceWriter.h"
+
 namespace {
 
 DeviceRecord folderRecord(const QString &folder)
