@@ -110,15 +110,16 @@ void listFolder(const QString &dir, QStringList *files, QStringList *dirs)
 
 void convertTwoChannelHeader(ByteOrderConverter &c)
 {
-    c.u32Range(36, 60);
-    c.u16Range(64, 88);
+    namespace Off = TwoChannelOffset;
+    c.u32Range(Off::OverallLevels, Off::Step); // levels per input, then the step
+    c.u16Range(Off::InputUppers, Off::Upper);
     c.u16(122);
     c.u16(124);
-    c.u32Range(126, 134);
-    c.u32Range(138, 182);
-    c.u32Range(186, 230);
-    c.u32Range(234, 246);
-    c.u32Range(250, 258);
+    c.u32Range(Off::InputFactors, Off::InputFactors + 8);
+    c.u32Range(Off::RangeGains, Off::RangeGains + 44);
+    c.u32Range(Off::IntegratorFactors, Off::IntegratorFactors + 44);
+    c.u32Range(Off::ReferenceValues, Off::ReferenceValues + 12);
+    c.u32Range(Off::FinalFactors, Off::FinalFactors + 8);
     c.u32(262);
     c.u16(266);
     c.u16(268);
