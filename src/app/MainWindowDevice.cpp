@@ -19,6 +19,7 @@
 #include "device/files/InstrumentImport.h"
 #include "device/ui/DeviceChoiceDialog.h"
 #include "device/ui/DeviceInfoWindow.h"
+#include "device/ui/DeviceWritePrompt.h"
 
 #include "base/ui/WaitWindow.h"
 
@@ -180,7 +181,8 @@ void MainWindow::WriteToDevice()
     {
         WaitWindowProgress shown(progress());
         SerialLink link(&shown, [] { QCoreApplication::processEvents(); });
-        DeviceWriter writer(*ctx, link, m_prompt, &shown);
+        DeviceWritePrompt prompt(this);
+        DeviceWriter writer(*ctx, link, &prompt, &shown);
         m_deviceBusy = true;
         setTransferRunning(true);
         const auto idle = qScopeGuard([this] {

@@ -46,15 +46,12 @@ int runList(const QStringList &argsIn, CliContext &ctx)
     devices.scan(settings().DeviceKindMask);
     const QList<int> found = devices.foundNumbers();
     for (int n : found) {
-        const DeviceRecord &r = devices.record(n);
-        const InstrumentTransport transport = InstrumentKinds::transportOf(n);
-        ctx.out << n << '\t' << Texts::GetDeviceName(n, false) << '\t'
-                << (transport == InstrumentTransport::Folder ? QStringLiteral("(any folder)") : r.path) << '\t'
-                << r.serialText();
-        if (transport == InstrumentTransport::SerialAnalyser)
-            ctx.out << "\tmemory " << r.information.memoryKib() << " KiB, first page " << r.information.firstDataPage();
-        else if (r.sizeKib > 0)
-            ctx.out << '\t' << r.sizeKib << " KiB, " << r.freeKib << " KiB free";
+        const std::unique_ptr<Instrument> instrument = DeviceManager::describe(devices.record(n));
+        ctx.out << n << '\t' << Texts::GetDeviceName(n, false) << '\t' << instrument->place() << '\t'
+                << instrument->record().serialText();
+        const QString memory = instrument->memorySummary();
+        if (!memory.isEmpty())
+            ctx.out << '\t' << memory;
         ctx.out << '\n';
     }
     const QString absence = devices.serialAnalyserAbsence();
@@ -314,10 +311,7 @@ int runInfo(const QStringList &argsIn, CliContext &ctx)
     } else if (!drive.isEmpty()) {
         devices.scanDriveAt(drive);
     } else {
-        QSet<int> mask = settings().DeviceKindMask;
-        for (int n : InstrumentKinds::numbersReachedBy(InstrumentTransport::Folder))
-            mask.remove(n);
-        devices.scan(mask);
+        devices.scanAttached(settings().DeviceKindMask);
     }
     const QVector<DeviceRecord> &records = devices.records();
     const DeviceInformationFigures f = DeviceInformation(records, 0, 0, 0);
@@ -333,7 +327,7 @@ int runInfo(const QStringList &argsIn, CliContext &ctx)
         ctx.out << p.caption << " (" << Texts::GetDeviceName(p.number, false) << ", " << records.at(p.number).path
                 << "): " << p.serialNumber << '\n';
         ctx.out << "  Memory size: " << p.memorySize << '\n' << "  Memory free: " << p.memoryFree << '\n';
-        if (InstrumentKinds::transportOf(p.number) == InstrumentTransport::SerialAnalyser) {
+        if (!p.battery.isEmpty()) { // the serial analyser's figures
             if (!p.usedForData.isEmpty())
                 ctx.out << "  Used for data: " << p.usedForData << '\n';
             ctx.out << "  Battery (V): " << p.battery << '\n'

@@ -1,6 +1,7 @@
 #include "device/DeviceInformation.h"
 
 #include "base/InstrumentKind.h"
+#include "device/DeviceManager.h"
 
 #include <QCoreApplication>
 
@@ -14,26 +15,6 @@ struct PageKind {
     const char *notDetected;
     bool translated; // the ZMR pages carry fixed texts of this edition
 };
-
-QString kb(quint64 kib) { return QStringLiteral("%1 Kb").arg(kib); }
-
-void fillSerial(DeviceInformationPage &page, const DeviceRecord &r)
-{
-    const InformationBlock &info = r.information;
-    const int k = info.hasTotalMemory() ? info.totalMemoryKib() : info.memoryKib();
-    const int p = info.firstDataPage();
-    page.memorySize = kb(quint64(qMax(0, k)));
-    // A block whose data area is empty would divide by zero: no figure rather than "inf".
-    const int dataClusters = (k - 32 * p) * 8;
-    page.memoryFree =
-        dataClusters > 0 ? QString::asprintf("%3.1f %%", info.freeClusters() * 100.0 / dataClusters) : QString();
-    // Less memory than the reserve uses nothing for data (never a negative size).
-    page.usedForData = info.hasTotalMemory() ? kb(quint64(qMax(0, info.memoryKib() - 32 * p - 32))) : QString();
-    page.battery = QString::asprintf("%3.2f V", info.batteryDeciVolts() / 10.0);
-    page.lithiumBattery = QString::asprintf("%3.2f V", info.lithiumDeciVolts() / 10.0);
-    page.time = QString::asprintf("%d/%d/%d %d:%d:%d", info.clock(0), info.clock(1), info.clock(2), info.clock(3),
-                                  info.clock(4), info.clock(5));
-}
 
 } // namespace
 
@@ -101,12 +82,8 @@ DeviceInformationFigures DeviceInformation(const QVector<DeviceRecord> &records,
             filled.number = n;
             page = filled;
             page.serialNumber = QStringLiteral("№ ") + r->serialText();
-            if (InstrumentKinds::transportOf(n) == InstrumentTransport::SerialAnalyser) {
-                fillSerial(page, *r);
-            } else {
-                page.memorySize = kb(r->sizeKib);
-                page.memoryFree = kb(r->freeKib);
-            }
+            if (const std::unique_ptr<Instrument> instrument = DeviceManager::describe(*r))
+                instrument->information(page);
             f.activePage = i;
         }
     }

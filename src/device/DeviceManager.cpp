@@ -32,6 +32,13 @@ const QVector<DeviceRecord> &DeviceManager::scan(const QSet<int> &mask)
     return m_records;
 }
 
+const QVector<DeviceRecord> &DeviceManager::scanAttached(QSet<int> mask)
+{
+    for (int n : InstrumentKinds::numbersReachedBy(InstrumentTransport::Folder))
+        mask.remove(n);
+    return scan(mask);
+}
+
 int DeviceManager::scanSerialAnalyser()
 {
     int result = SerialLink::NotDetected;
@@ -78,10 +85,24 @@ std::unique_ptr<Instrument> DeviceManager::instrument(int number, const QString 
         if (InstrumentKinds::kindOf(number) != InstrumentKind::SerialAnalyser)
             return nullptr;
         return std::make_unique<SerialAnalyser>(m_link, m_comPort, m_baudRate, record(number));
-    case InstrumentTransport::Drive:
-        return std::make_unique<DriveInstrument>(record(number));
     case InstrumentTransport::Folder:
         return std::make_unique<FolderInstrument>(folder);
+    case InstrumentTransport::Drive:
+    case InstrumentTransport::None:
+        break;
+    }
+    return describe(record(number));
+}
+
+std::unique_ptr<Instrument> DeviceManager::describe(const DeviceRecord &record)
+{
+    switch (InstrumentKinds::transportOf(record.number)) {
+    case InstrumentTransport::SerialAnalyser:
+        return std::make_unique<SerialAnalyser>(record);
+    case InstrumentTransport::Drive:
+        return std::make_unique<DriveInstrument>(record);
+    case InstrumentTransport::Folder:
+        return std::make_unique<FolderInstrument>(record.path);
     case InstrumentTransport::None:
         break;
     }

@@ -11,8 +11,8 @@
 
 class SerialLink;
 
-// Finds the attached instruments and makes the Instrument that reads each (PulseView's
-// DeviceManager). The serial analyser is reached over the link at the given port and speed.
+// Finds the attached instruments and makes the Instrument that reads, writes and describes
+// each (PulseView's DeviceManager). The serial analyser is reached over the link at the given port and speed.
 // Choosing among the found instruments is the caller's: a window asks, the command line
 // takes its options.
 class DeviceManager
@@ -23,6 +23,9 @@ public:
 
     // Discovery: probes the instrument numbers in mask (DeviceDiscovery::probe).
     const QVector<DeviceRecord> &scan(const QSet<int> &mask);
+    // The instruments attached: the numbers in mask except the folder entry, which needs no
+    // probing and is never a write target.
+    const QVector<DeviceRecord> &scanAttached(QSet<int> mask);
     // The serial analyser alone (the command line's --port): one handshake fills both of its
     // entries. Returns the link's result code.
     int scanSerialAnalyser();
@@ -44,6 +47,10 @@ public:
     // The serial analyser on the manager's port without a handshake first (the read's own
     // handshake names it).
     std::unique_ptr<Instrument> serialAnalyser() const;
+    // The instrument record describes, for its figures and writes: both entries of the serial
+    // analyser, the folder entry with record.path as its folder; null for numbers without an
+    // instrument. Its read needs a link: reads go through instrument().
+    static std::unique_ptr<Instrument> describe(const DeviceRecord &record);
 
     // The read command: the image and files of state give way to what the instrument holds,
     // and the buffer state says whether the read succeeded. When a drive or folder holds

@@ -46,8 +46,6 @@ QString location(int number, const DeviceRecord &r)
     return Texts::GetDeviceName(number, false) + QStringLiteral(" at ") + r.path;
 }
 
-bool isDriveInstrument(int n) { return InstrumentKinds::transportOf(n) == InstrumentTransport::Drive; }
-
 } // namespace
 
 // One listed measurement that is a template, read once for the folder and route files.
@@ -127,11 +125,8 @@ WriteOutcome DeviceWriter::WriteData(const QVector<NodeRef> &marks)
         return {};
 
     Log::append(QStringLiteral("WriteData:check devices"));
-    QSet<int> mask = m_options.deviceMask;
-    for (int n : InstrumentKinds::numbersReachedBy(InstrumentTransport::Folder))
-        mask.remove(n); // a folder is never a write target
     DeviceManager devices(m_link, m_options.comPort, m_options.baudRate);
-    const QVector<DeviceRecord> &records = devices.scan(mask);
+    const QVector<DeviceRecord> &records = devices.scanAttached(m_options.deviceMask);
     const QList<int> found = devices.foundNumbers();
     for (int n : found)
         Log::append(QStringLiteral("WriteData:Found ") + location(n, records.at(n)));
@@ -166,12 +161,14 @@ WriteOutcome DeviceWriter::WriteData(const QVector<NodeRef> &marks, const Device
 
 WriteOutcome DeviceWriter::WriteToDevice(const WriteSelection &sel, const DeviceRecord &target)
 {
-    if (InstrumentKinds::kindOf(target.number) == InstrumentKind::SerialAnalyser)
-        return WriteSerial(sel, target);
-    if (isDriveInstrument(target.number))
-        return WriteDriveInstrument(sel, target);
+    const std::unique_ptr<Instrument> instrument = DeviceManager::describe(target);
+    return instrument ? instrument->write(*this, sel) : notSupported(target.number);
+}
+
+WriteOutcome DeviceWriter::notSupported(int device)
+{
     return message(WriteOutcome::Stopped, UserPrompt::Kind::Information, tr("This function does not supported yet!"),
-                   target.number);
+                   device);
 }
 
 WriteOutcome DeviceWriter::WriteSerial(const WriteSelection &sel, const DeviceRecord &target)

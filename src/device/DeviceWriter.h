@@ -55,12 +55,14 @@ public:
     WriteOutcome WriteData(const QVector<NodeRef> &marks);
     // The command with a target named by the caller (the command line's --to and --port).
     WriteOutcome WriteData(const QVector<NodeRef> &marks, const DeviceRecord &target);
-    // Writing to an instrument that discovery found.
+    // Writing to an instrument that discovery found: the instrument chooses one of the forms below.
     WriteOutcome WriteToDevice(const WriteSelection &selection, const DeviceRecord &target);
     // The serial analyser (record from the handshake: its information block).
     WriteOutcome WriteSerial(const WriteSelection &selection, const DeviceRecord &target);
     // A drive instrument at target.path; target.version decides the route-file entries.
     WriteOutcome WriteDriveInstrument(const WriteSelection &selection, const DeviceRecord &target);
+    // An instrument that takes no writes.
+    static WriteOutcome notSupported(int device);
 
     // The questions asked on the way, so that answering code can tell them apart.
     static QString dataLossQuestion();

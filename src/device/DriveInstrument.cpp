@@ -1,5 +1,7 @@
 #include "device/DriveInstrument.h"
 
+#include "device/DeviceInformation.h"
+#include "device/DeviceWriter.h"
 #include "device/ReadState.h"
 #include "device/files/InstrumentFileSet.h"
 
@@ -47,4 +49,22 @@ ReadOutcome DriveInstrument::read(ReadState &state, const ReadRequest &request)
     state.setFiles(InstrumentFileSet::LoadInstrumentFiles(m_record.path, list, &out.warnings, request.progress),
                    m_record.serialText());
     return out;
+}
+
+WriteOutcome DriveInstrument::write(DeviceWriter &writer, const WriteSelection &selection) const
+{
+    return writer.WriteDriveInstrument(selection, m_record);
+}
+
+QString DriveInstrument::memorySummary() const
+{
+    if (m_record.sizeKib == 0)
+        return {};
+    return QStringLiteral("%1 KiB, %2 KiB free").arg(m_record.sizeKib).arg(m_record.freeKib);
+}
+
+void DriveInstrument::information(DeviceInformationPage &page) const
+{
+    page.memorySize = QStringLiteral("%1 Kb").arg(m_record.sizeKib);
+    page.memoryFree = QStringLiteral("%1 Kb").arg(m_record.freeKib);
 }

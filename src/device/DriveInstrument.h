@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // An instrument that presents itself as a drive: a read collects its files below the mount
-// point (record.path) and loads them.
+// point (record.path) and loads them; a write creates the plant's folders and template files there.
 class DriveInstrument : public Instrument
 {
 public:
@@ -13,6 +13,11 @@ public:
 
     // The files are named by the record's serial text. Cancelling the scan finds nothing.
     ReadOutcome read(ReadState &state, const ReadRequest &request) override;
+    // record.version decides the route-file entries.
+    WriteOutcome write(DeviceWriter &writer, const WriteSelection &selection) const override;
+    // The drive's size and free space, when known.
+    QString memorySummary() const override;
+    void information(DeviceInformationPage &page) const override;
 
     // The files below folder that a read collects, in reading order.
     static QStringList collectFiles(const QString &folder, InstrumentFiles files, ProgressReporter *progress);

@@ -1,5 +1,7 @@
 #include "device/FolderInstrument.h"
 
+#include "device/DeviceWriter.h"
+
 namespace {
 
 DeviceRecord folderRecord(const QString &folder)
@@ -14,3 +16,13 @@ DeviceRecord folderRecord(const QString &folder)
 } // namespace
 
 FolderInstrument::FolderInstrument(const QString &folder) : DriveInstrument(folderRecord(folder)) {}
+
+WriteOutcome FolderInstrument::write(DeviceWriter &writer, const WriteSelection &selection) const
+{
+    return Instrument::write(writer, selection);
+}
+
+QString FolderInstrument::place() const
+{
+    return m_record.path.isEmpty() ? QStringLiteral("(any folder)") : m_record.path;
+}

@@ -7,8 +7,12 @@
 
 #include <functional>
 
+class DeviceWriter;
 class ProgressReporter;
 class ReadState;
+struct DeviceInformationPage;
+struct WriteOutcome;
+struct WriteSelection;
 
 // Which files a read of a drive instrument or a folder collects.
 enum class InstrumentFiles {
@@ -35,8 +39,9 @@ struct ReadOutcome {
     QStringList warnings; // files left out, with the reason
 };
 
-// One way of reaching an instrument (PulseView's device): the record discovery filled and
-// a read that puts what the instrument holds into a ReadState. DeviceManager makes them.
+// One way of reaching an instrument (PulseView's device): the record discovery filled, a read
+// that puts what the instrument holds into a ReadState, a write of the marked plant in the
+// form the instrument takes, and the figures it tells about itself. DeviceManager makes them.
 class Instrument
 {
 public:
@@ -54,6 +59,18 @@ public:
     // buffer loaded after a drive read keeps the files). Throws FileError for a buffer file
     // that cannot be read.
     virtual ReadOutcome read(ReadState &state, const ReadRequest &request) = 0;
+
+    // Writes selection through the write command's writer in the form this instrument takes
+    // (a memory image, or folders and files). By default the instrument takes no writes.
+    virtual WriteOutcome write(DeviceWriter &writer, const WriteSelection &selection) const;
+
+    // Where the instrument is, as the list of instruments shows it: the drive's mount point.
+    virtual QString place() const { return m_record.path; }
+    // The memory figures of the list of instruments; empty when the instrument told none.
+    virtual QString memorySummary() const { return {}; }
+    // Fills the memory figures of the instrument's information page (the serial analyser adds
+    // its batteries and clock). By default there are none.
+    virtual void information(DeviceInformationPage &page) const;
 
 protected:
     DeviceRecord m_record;

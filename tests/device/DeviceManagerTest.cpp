@@ -190,3 +190,43 @@ TEST(DeviceManager, ADriveIsFoundByItsSysInfoAtTheFolderGiven)
     EXPECT_EQ(devices.foundNumbers(), QList<int> {r.number});
     EXPECT_FALSE(devices.scanDriveAt(home.file(QStringLiteral("nothing"))).found);
 }
+
+TEST(DeviceManager, DescribedInstrumentsTellWhereTheyAreAndTheirMemory)
+{
+    // What the device list shows of each instrument discovery found.
+    InformationBlock info;
+    info.setWord(0, 512); // memory, KiB
+    info.setWord(14, 2);  // first data page
+    const struct {
+        int number;
+        QString path;
+        quint64 sizeKib, freeKib;
+        QString place, memory;
+    } cases[] = {
+        {1, QStringLiteral("/dev/ttyS0"), 0, 0, QStringLiteral("/dev/ttyS0"),
+         QStringLiteral("memory 512 KiB, first page 2")},
+        {11, QStringLiteral("/dev/ttyS0"), 0, 0, QStringLiteral("/dev/ttyS0"),
+         QStringLiteral("memory 512 KiB, first page 2")},
+        {5, QStringLiteral("/media/r622"), 2048, 100, QStringLiteral("/media/r622"),
+         QStringLiteral("2048 KiB, 100 KiB free")},
+        {13, QStringLiteral("/media/va20"), 0, 0, QStringLiteral("/media/va20"), QString()},
+        {12, QString(), 0, 0, QStringLiteral("(any folder)"), QString()},
+        {12, QStringLiteral("/data/copy"), 0, 0, QStringLiteral("/data/copy"), QString()},
+    };
+    for (const auto &c : cases) {
+        DeviceRecord r;
+        r.number = c.number;
+        r.path = c.path;
+        r.information = info;
+        r.sizeKib = c.sizeKib;
+        r.freeKib = c.freeKib;
+        r.found = true;
+        const std::unique_ptr<Instrument> instrument = DeviceManager::describe(r);
+        ASSERT_NE(instrument, nullptr) << c.number;
+        EXPECT_EQ(instrument->place(), c.place) << c.number;
+        EXPECT_EQ(instrument->memorySummary(), c.memory) << c.number;
+    }
+    DeviceRecord none;
+    none.number = 15;
+    EXPECT_EQ(DeviceManager::describe(none), nullptr);
+}

@@ -507,3 +507,26 @@ TEST_F(DeviceWriterTest, NodeNamesNeverLeaveTheDrive)
     ASSERT_EQ(out.status, WriteOutcome::Written);
     EXPECT_EQ(listing(drive), (QStringList {"___", "___/_tmp", "___/_tmp/R", "___/_tmp/R/P", "sysinfo.sys"}));
 }
+
+TEST_F(DeviceWriterTest, OnlyTheAnalysersFirstEntryAndDriveInstrumentsTakeWrites)
+{
+    // The folder entry, the analyser's second entry and numbers without an instrument end
+    // the command with a notice: nothing is asked, sent or written, whatever the record says.
+    SerialLink link;
+    WritePromptScript answers;
+    answers.answers = {UserPrompt::Ok, UserPrompt::Yes};
+    for (int number : {0, 11, 12, 15}) {
+        DeviceRecord target;
+        target.number = number;
+        target.path = drive;
+        target.found = true;
+        const WriteOutcome out = DeviceWriter(ctx, link, &answers, nullptr, options(false, false))
+                                     .WriteToDevice(WriteSelection::fromMarks(ctx, {route}), target);
+        EXPECT_EQ(out.status, WriteOutcome::Stopped) << number;
+        EXPECT_EQ(out.device, number);
+        EXPECT_EQ(out.message, QStringLiteral("This function does not supported yet!")) << number;
+        EXPECT_EQ(out.linkResult, 0) << number;
+    }
+    EXPECT_TRUE(answers.texts.isEmpty());
+    EXPECT_TRUE(listing(drive).isEmpty());
+}

@@ -1,7 +1,5 @@
 #include "base/ui/GroupedHeaderView.h"
 
-#include "meas/ui/MeasurementTableModel.h"
-
 #include <QPainter>
 
 GroupedHeaderView::GroupedHeaderView(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
@@ -12,15 +10,14 @@ GroupedHeaderView::GroupedHeaderView(QWidget *parent) : QHeaderView(Qt::Horizont
 
 QString GroupedHeaderView::group(int logicalIndex) const
 {
-    return model() ? model()->headerData(logicalIndex, orientation(), MeasurementTableModel::GroupRole).toString()
-                   : QString();
+    return model() ? model()->headerData(logicalIndex, orientation(), GroupRole).toString() : QString();
 }
 
 QString GroupedHeaderView::title(int logicalIndex) const
 {
     if (!model())
         return {};
-    const QVariant t = model()->headerData(logicalIndex, orientation(), MeasurementTableModel::TitleRole);
+    const QVariant t = model()->headerData(logicalIndex, orientation(), TitleRole);
     return t.isValid() ? t.toString() : model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
 }
 

@@ -9,6 +9,9 @@ class GroupedHeaderView : public QHeaderView
 {
     Q_OBJECT
 public:
+    // The header data roles a model answers for the two lines.
+    enum Role { GroupRole = Qt::UserRole + 1, TitleRole };
+
     explicit GroupedHeaderView(QWidget *parent = nullptr);
 
     // The visual sections a group heading covers for a section ([first, last]; the

@@ -2,8 +2,6 @@
 
 #include "base/Log.h"
 #include "base/Texts.h"
-#include "device/DeviceWriter.h"
-#include "device/ui/RouteFileActionDialog.h"
 
 #include <QInputDialog>
 #include <QMessageBox>
@@ -99,10 +97,6 @@ int DialogPrompt::choose(const QString &caption, const QStringList &actions, int
                     + QStringLiteral(" - cancelled (no user to answer)"));
         return -1;
     }
-    // The write command's question about a route file on the instrument has its own window;
-    // the caption is the question.
-    if (actions == DeviceWriter::routeFileActions())
-        return RouteFileActionDialog::ask(m_parent, caption, actions);
     bool ok = false;
     const QString item = QInputDialog::getItem(m_parent, caption, caption, actions, qMax(0, preselected), false, &ok);
     return ok ? int(actions.indexOf(item)) : -1;

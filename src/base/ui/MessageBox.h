@@ -31,15 +31,17 @@ inline bool confirm(QWidget *parent, const QString &text)
 
 } // namespace MessageBox
 
-// Answers the core's questions with message boxes and its choices with a list, except the
-// write command's route-file question, which has a window of its own (RouteFileActionDialog).
-// Scripted runs cancel choices.
+// Answers the core's questions with message boxes and its choices with a list. Scripted
+// runs cancel choices. Commands with questions of their own derive from it.
 class DialogPrompt : public UserPrompt
 {
 public:
     explicit DialogPrompt(QWidget *parent) : m_parent(parent) {}
     Button ask(Kind kind, const QString &text, int buttons) override;
     int choose(const QString &caption, const QStringList &actions, int preselected) override;
+
+protected:
+    QWidget *parentWidget() const { return m_parent; }
 
 private:
     QWidget *m_parent;

@@ -220,16 +220,17 @@ void InstrumentFileRecord::buildFft(const InstrumentFile &f)
 void InstrumentFileRecord::buildTwoChannel(const InstrumentFile &f)
 {
     const QByteArray &d = f.data;
+    namespace Off = InstrumentFileSet::TwoChannelOffset;
     m_channelRecord = true;
-    qsizetype off = 274;
+    qsizetype off = Off::Values;
     for (int channel = 1; channel <= 2; ++channel) {
-        const int section = u16(d, 2 * (channel + 1));
+        const int section = u16(d, Off::ChannelSizes + 2 * (channel - 1));
         const bool present = section > 2;
         if (channel == 2 && !present)
             break;
-        const int k = qMin(2, int(u8(d, channel == 1 ? 97 : 98))) + 1;
-        const int e = u8(d, 93);
-        int form = u8(d, 93 + k);
+        const int k = qMin(2, int(u8(d, Off::ChannelInputs + channel - 1))) + 1;
+        const int e = u8(d, Off::CountExponent);
+        int form = u8(d, Off::Forms + k - 1);
         const bool spectrum = form != 0 && form != 16;
         qint64 count = spectrum ? (e >= 6 ? qint64(25) << qMin(e - 6, 20) : 0) : qint64(1) << qMin(e, 24);
         int width = 4;
@@ -246,36 +247,36 @@ void InstrumentFileRecord::buildTwoChannel(const InstrumentFile &f)
 
         TFirstClusterRec r;
         r.FormatFlags = 3;
-        const int avg = u8(d, 100);
-        r.ModeFlags = quint8((avg != 0 ? 0x02 : 0) | ((u8(d, 99) & 1) ? 0x80 : 0));
-        const int m = u8(d, 105 + k) & 0x03;
-        r.ChannelFlags =
-            quint8((m << 2) | (m == 3 ? 0 : m) | (avg % 2 == 0 ? 0x20 : 0) | (u8(d, 111 + k) == 10 ? 0x80 : 0));
-        r.SpectrumFlags = quint8(u8(d, 89 + k) & 1);
+        const int avg = u8(d, Off::AveragingType);
+        r.ModeFlags = quint8((avg != 0 ? 0x02 : 0) | ((u8(d, Off::Trigger) & 1) ? 0x80 : 0));
+        const int m = u8(d, Off::AmpModes + k - 1) & 0x03;
+        r.ChannelFlags = quint8((m << 2) | (m == 3 ? 0 : m) | (avg % 2 == 0 ? 0x20 : 0)
+                                | (u8(d, Off::HighPasses + k - 1) == 10 ? 0x80 : 0));
+        r.SpectrumFlags = quint8(u8(d, Off::Windows + k - 1) & 1);
         if (spectrum) {
-            const int env = u8(d, 114 + k);
+            const int env = u8(d, Off::Carriers + k - 1);
             r.SpectrumFlags |= quint8(((env & 3) << 2) | ((env & 4) ? 0x80 : 0));
-            r.Averages = quint16(1u << qMin(15, int(u8(d, 101))));
+            r.Averages = quint16(1u << qMin(15, int(u8(d, Off::Averages))));
         }
         r.StateFlags = quint8((avg < 3 ? 0x80 : 0) | (form == 16 ? 0x02 : 0));
         r.ValueCount = quint16(count);
-        const float step = f32(d, 60);
+        const float step = f32(d, Off::Step);
         const double top = double(count) * double(step);
         r.MaxFrequency = quint16(qBound(0, Rounding::toInt(top), 65535));
         if (!spectrum) {
             const double period = double(step) * 1000.0;
             r.SamplePeriod = quint16(qBound(0, Rounding::toInt(period), 65535));
-            const float level = f32(d, 44 + 4 * k);
+            const float level = f32(d, Off::Levels + 4 * (k - 1));
             r.Level = quint16(qBound(0, Rounding::toInt(level), 65535));
             r.FirstLine = 0;
         } else {
             r.FirstLine = quint16(leadingZeros(d, int(off), int(count), 4));
         }
-        const ScaledWord sw = ScaledWord::encode(f32(d, 122 + 4 * k));
+        const ScaledWord sw = ScaledWord::encode(f32(d, Off::InputFactors + 4 * (k - 1)));
         r.SensMantissa = sw.mantissa;
         r.SensExponent = sw.exponent;
-        r.OverallLevel = f32(d, 32 + 4 * k);
-        const int v0 = u8(d, 270), v1 = u8(d, 271);
+        r.OverallLevel = f32(d, Off::OverallLevels + 4 * (k - 1));
+        const int v0 = u8(d, Off::TriggerSource), v1 = u8(d, Off::TriggerSource + 1);
         r.TriggerLevel = qint16((v0 == 11 || v0 == 12) && (v1 == 3 || v1 == 4) ? v0 * 256 + v1 : 0);
 
         TKoeffsRec kb;
@@ -283,15 +284,15 @@ void InstrumentFileRecord::buildTwoChannel(const InstrumentFile &f)
         using KOff = TKoeffsRec::Offset;
         b[KOff::FileCalibrationMark] = char(0x82);
         b[KOff::FileChannel] = char(k - 1);
-        b.replace(60, 15, d.mid(103, 15));
-        b[KOff::SensorUnit] = d[119];
-        b[KOff::SensorUnit + 1] = d[120];
-        b.replace(77, 4, d.mid(60, 4));
-        b.replace(KOff::InputFactors, 12, d.mid(126, 12));
-        b.replace(KOff::RangeGains, 48, d.mid(138, 48));
-        b.replace(KOff::IntegratorFactors, 48, d.mid(186, 48));
-        b.replace(KOff::ReferenceValues, 16, d.mid(234, 16));
-        b.replace(KOff::FinalFactors, 12, d.mid(250, 12));
+        b.replace(60, 15, d.mid(Off::InputSetups, Off::InputSetupsSize));
+        b[KOff::SensorUnit] = d[Off::SensorUnit];
+        b[KOff::SensorUnit + 1] = d[Off::SensorUnit + 1];
+        b.replace(77, 4, d.mid(Off::Step, 4));
+        b.replace(KOff::InputFactors, 12, d.mid(Off::InputFactors, 12));
+        b.replace(KOff::RangeGains, 48, d.mid(Off::RangeGains, 48));
+        b.replace(KOff::IntegratorFactors, 48, d.mid(Off::IntegratorFactors, 48));
+        b.replace(KOff::ReferenceValues, 16, d.mid(Off::ReferenceValues, 16));
+        b.replace(KOff::FinalFactors, 12, d.mid(Off::FinalFactors, 12));
         QByteArray data = b.left(TKoeffsRec::Size);
         if (m_withData) {
             data.resize(TKoeffsRec::Size + 8 * qsizetype(count));

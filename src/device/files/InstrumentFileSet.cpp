@@ -110,15 +110,16 @@ void listFolder(const QString &dir, QStringList *files, QStringList *dirs)
 
 void convertTwoChannelHeader(ByteOrderConverter &c)
 {
-    c.u32Range(36, 60);
-    c.u16Range(64, 88);
+    namespace Off = TwoChannelOffset;
+    c.u32Range(Off::OverallLevels, Off::Step); // levels per input, then the step
+    c.u16Range(Off::InputUppers, Off::Upper);
     c.u16(122);
     c.u16(124);
-    c.u32Range(126, 134);
-    c.u32Range(138, 182);
-    c.u32Range(186, 230);
-    c.u32Range(234, 246);
-    c.u32Range(250, 258);
+    c.u32Range(Off::InputFactors, Off::InputFactors + 8);
+    c.u32Range(Off::RangeGains, Off::RangeGains + 44);
+    c.u32Range(Off::IntegratorFactors, Off::IntegratorFactors + 44);
+    c.u32Range(Off::ReferenceValues, Off::ReferenceValues + 12);
+    c.u32Range(Off::FinalFactors, Off::FinalFactors + 8);
     c.u32(262);
     c.u16(266);
     c.u16(268);
@@ -129,15 +130,16 @@ namespace {
 void convertTwoChannel(QByteArray &d, ByteOrderConverter &c, qsizetype fileSize, int dataOffsetInFile)
 {
     convertTwoChannelHeader(c);
-    const bool repair = LeBytes::u16(d, 32) == 0; // flag F
-    qsizetype off = 274;
+    namespace Off = TwoChannelOffset;
+    const bool repair = LeBytes::u16(d, Off::LayoutFlag) == 0;
+    qsizetype off = Off::Values;
     for (int channel = 1; channel <= 2; ++channel) {
-        const int section = LeBytes::u16(d, 2 * (channel + 1));
+        const int section = LeBytes::u16(d, Off::ChannelSizes + 2 * (channel - 1));
         if (section <= 2)
             continue;
-        const int k = LeBytes::u8(d, channel == 1 ? 97 : 98) + 1;
-        const int e = LeBytes::u8(d, 93);
-        const int form = LeBytes::u8(d, 93 + k);
+        const int k = LeBytes::u8(d, Off::ChannelInputs + channel - 1) + 1;
+        const int e = LeBytes::u8(d, Off::CountExponent);
+        const int form = LeBytes::u8(d, Off::Forms + k - 1);
         qint64 count;
         int width;
         if (form != 0 && form != 16) {
@@ -151,8 +153,8 @@ void convertTwoChannel(QByteArray &d, ByteOrderConverter &c, qsizetype fileSize,
             const qsizetype at = off + qsizetype(r) * width;
             if (repair && at - 34 + dataOffsetInFile + width > fileSize) {
                 // Shorter than the header announces: keep what is there.
-                LeBytes::setU8(d, 93, quint8(r > 0 ? Rounding::toInt(std::log2(double(r))) : 0));
-                c.u16(272);
+                LeBytes::setU8(d, Off::CountExponent, quint8(r > 0 ? Rounding::toInt(std::log2(double(r))) : 0));
+                c.u16(Off::SetupCheck);
                 return;
             }
             if (at + width > d.size())
@@ -161,7 +163,7 @@ void convertTwoChannel(QByteArray &d, ByteOrderConverter &c, qsizetype fileSize,
         }
         off += qsizetype(count) * width;
     }
-    c.u16(272);
+    c.u16(Off::SetupCheck);
 }
 
 void convertFft(InstrumentFile &f, qsizetype fileSize, int dataOffsetInFile)

@@ -52,6 +52,43 @@ using SectionContainer::NormaliseAlgImage;
 using SectionContainer::normaliseContainer;
 using SectionContainer::sectionSum;
 
+// Byte offsets of the normalised two-channel .FFT image (FftTwoChannel), little-endian once
+// converted: the section table, the set-up section, then the values of channel 1 and of
+// channel 2. Tables per input hold inputs 1..3 in turn: input i (0..2) at the table's
+// offset + i times the size of its entries.
+namespace TwoChannelOffset {
+constexpr int ChannelSizes = 4;        // u16 per channel 1, 2: the size of its values (2 or less: none)
+constexpr int LayoutFlag = 32;         // u16: 0 when the values may end before the header says
+constexpr int LineCount = 34;          // u16, the first word of the set-up section
+constexpr int OverallLevels = 36;      // f32 per input
+constexpr int Levels = 48;             // f32 per input: the waveform's level
+constexpr int Step = 60;               // f32: line spacing or sample period
+constexpr int InputUppers = 64;        // u16 per input: upper frequency
+constexpr int Upper = 88;              // u16: upper frequency
+constexpr int Windows = 90;            // u8 per input: spectrum window
+constexpr int CountExponent = 93;      // u8 e: 2^e samples, or 25 * 2^(e - 6) lines
+constexpr int Forms = 94;              // u8 per input: 0 and 16 waveforms (16: floats), others spectra
+constexpr int ChannelInputs = 97;      // u8 per channel 1, 2: its input (0..2)
+constexpr int Trigger = 99;            // u8
+constexpr int AveragingType = 100;     // u8: 0 none
+constexpr int Averages = 101;          // u8: log2 of the number of averages
+constexpr int InputSetups = 103;       // 5 tables of u8 per input, the last four:
+constexpr int AmpModes = 106;          //   amplifier mode (0..3)
+constexpr int UpperLowBytes = 109;     //   low byte of the upper frequency
+constexpr int HighPasses = 112;        //   high pass, 2 or 10 Hz
+constexpr int Carriers = 115;          //   envelope carrier
+constexpr int InputSetupsSize = 15;    //   the five tables
+constexpr int SensorUnit = 119;        // 2 bytes
+constexpr int InputFactors = 126;      // f32 per input: sensitivity
+constexpr int RangeGains = 138;        // 48 bytes of f32
+constexpr int IntegratorFactors = 186; // 48 bytes of f32
+constexpr int ReferenceValues = 234;   // 16 bytes of f32
+constexpr int FinalFactors = 250;      // 12 bytes of f32
+constexpr int TriggerSource = 270;     // 2 bytes
+constexpr int SetupCheck = 272;        // u16: check word of the set-up section
+constexpr int Values = 274;            // channel 1's values, then channel 2's
+} // namespace TwoChannelOffset
+
 // Swaps the header fields of a normalised two-channel .FFT image (not its values).
 void convertTwoChannelHeader(ByteOrderConverter &c);
 

@@ -280,34 +280,35 @@ QByteArray TemplateToFftFile(const RouteTemplate &t)
     const int amps[2] = {LeBytes::u16(h, ChannelTemplateHeader::AmpMode1),
                          LeBytes::u16(h, ChannelTemplateHeader::AmpMode2)};
 
+    namespace Two = InstrumentFileSet::TwoChannelOffset;
     QByteArray img(34 + 242, '\0'); // normalised image: table + sections 238, 2, 2
     const int l25 = qMax(1, Rounding::toInt(lines / 25.0));
-    img[93] = char(Rounding::toInt(std::log2(double(l25))) + 6);
-    img[97] = char(inputs[0]);
-    img[98] = char(inputs[1]);
-    img[99] = char(LeBytes::u16(h, ChannelTemplateHeader::Trigger));
-    img[100] = char(LeBytes::u16(h, ChannelTemplateHeader::AveragingType));
-    img[101] = char(LeBytes::u16(h, ChannelTemplateHeader::Averages));
+    img[Two::CountExponent] = char(Rounding::toInt(std::log2(double(l25))) + 6);
+    img[Two::ChannelInputs] = char(inputs[0]);
+    img[Two::ChannelInputs + 1] = char(inputs[1]);
+    img[Two::Trigger] = char(LeBytes::u16(h, ChannelTemplateHeader::Trigger));
+    img[Two::AveragingType] = char(LeBytes::u16(h, ChannelTemplateHeader::AveragingType));
+    img[Two::Averages] = char(LeBytes::u16(h, ChannelTemplateHeader::Averages));
     int used = 0;
     for (int ch = 0; ch < 2; ++ch) {
         if (inputs[ch] > 2)
             continue;
         ++used;
-        const int k = inputs[ch] + 1;
-        img[89 + k] = char(quint8(h[Off::SpectrumFlags]) & 0x03);
-        img[93 + k] = 1;
-        img[105 + k] = char(amps[ch]);
-        img[108 + k] = char(upper & 0xFF);
-        img[111 + k] = char(hp);
-        img[114 + k] = char(LeBytes::u16(h, ChannelTemplateHeader::EnvelopeCarrier));
-        LeBytes::setU16(img, 62 + 2 * k, quint16(upper));
+        const int input = inputs[ch];
+        img[Two::Windows + input] = char(quint8(h[Off::SpectrumFlags]) & 0x03);
+        img[Two::Forms + input] = 1;
+        img[Two::AmpModes + input] = char(amps[ch]);
+        img[Two::UpperLowBytes + input] = char(upper & 0xFF);
+        img[Two::HighPasses + input] = char(hp);
+        img[Two::Carriers + input] = char(LeBytes::u16(h, ChannelTemplateHeader::EnvelopeCarrier));
+        LeBytes::setU16(img, Two::InputUppers + 2 * input, quint16(upper));
     }
-    LeBytes::setU16(img, 88, quint16(upper));
-    LeBytes::setU16(img, 34, quint16(lines));
+    LeBytes::setU16(img, Two::Upper, quint16(upper));
+    LeBytes::setU16(img, Two::LineCount, quint16(lines));
     ByteOrderConverter c(img);
-    c.u16(34);
+    c.u16(Two::LineCount);
     InstrumentFileSet::convertTwoChannelHeader(c);
-    c.u16(272);
+    c.u16(Two::SetupCheck);
 
     QByteArray file(254, '\0');
     ByteOrderConverter::setBe16(file, 0, quint16(used + 1));

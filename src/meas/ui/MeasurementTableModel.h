@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ui/GroupedHeaderView.h"
 #include "meas/MeasurementTable.h"
 
 #include <QAbstractTableModel>
@@ -14,7 +15,7 @@ class MeasurementTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Role { GroupRole = Qt::UserRole + 1, TitleRole };
+    enum Role { GroupRole = GroupedHeaderView::GroupRole, TitleRole = GroupedHeaderView::TitleRole };
 
     explicit MeasurementTableModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
 

@@ -2,8 +2,8 @@
 #include "base/Language.h"
 #include "base/Settings.h"
 #include "db/tree/ui/NodeTreeModel.h"
-#include "support/TempHome.h"
 #include "support/UiTest.h"
+#include "support/WindowTestHome.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -20,12 +20,7 @@ class DemoWalkTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        m_home = std::make_unique<TempHome>();
-        LoadSettings();
-        Language::instance().create();
-    }
+    void init() { m_home = std::make_unique<WindowTestHome>(); }
     void cleanup()
     {
         Language::instance().setLanguage(2);
@@ -107,7 +102,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<WindowTestHome> m_home;
 };
 
 QTEST_MAIN(DemoWalkTest)

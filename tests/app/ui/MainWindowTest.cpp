@@ -22,8 +22,8 @@
 #include "device/SimulatorFixture.h"
 #include "device/ui/DeviceChoiceDialog.h"
 #include "meas/ui/SetupEditor.h"
-#include "support/TempHome.h"
 #include "support/UiTest.h"
+#include "support/WindowTestHome.h"
 
 #include "views/ui/Chart.h"
 #include "views/ui/DataPanel.h"
@@ -75,25 +75,8 @@ private:
         settings().ComPortDevices[0] = device;
     }
 
-    // The window tests share the user's Qt settings (window placement and state); a test
-    // that depends on what is saved there gets its own for a while.
-    struct OwnQtSettings {
-        OwnQtSettings() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path()); }
-        ~OwnQtSettings()
-        {
-            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                               QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-        }
-        QTemporaryDir folder;
-    };
-
 private Q_SLOTS:
-    void init()
-    {
-        m_home = std::make_unique<TempHome>();
-        LoadSettings();
-        Language::instance().create();
-    }
+    void init() { m_home = std::make_unique<WindowTestHome>(); }
     void cleanup()
     {
         Language::instance().setLanguage(2);
@@ -909,7 +892,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<WindowTestHome> m_home;
 };
 
 QTEST_MAIN(MainWindowTest)

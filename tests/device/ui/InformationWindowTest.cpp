@@ -7,8 +7,8 @@
 #include "db/tree/ui/NodeTreeModel.h"
 #include "device/SimulatorFixture.h"
 #include "device/ui/DeviceInfoWindow.h"
-#include "support/TempHome.h"
 #include "support/UiTest.h"
+#include "support/WindowTestHome.h"
 
 #include <QAction>
 #include <QLabel>
@@ -56,10 +56,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_home = std::make_unique<TempHome>();
-        LoadSettings();
-        Language::instance().create();
-        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
+        m_home = std::make_unique<WindowTestHome>(WindowTestHome::DemoDatabase);
+        QVERIFY(m_home->demoMade());
     }
     void cleanup() { m_home.reset(); }
 
@@ -107,7 +105,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<WindowTestHome> m_home;
 };
 
 QTEST_MAIN(InformationWindowTest)

@@ -15,8 +15,8 @@
 #include "meas/TNodes.h"
 #include "meas/TemplateSetup.h"
 #include "meas/ui/SetupEditor.h"
-#include "support/TempHome.h"
 #include "support/UiTest.h"
+#include "support/WindowTestHome.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -171,9 +171,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_home = std::make_unique<TempHome>();
-        LoadSettings();
-        Language::instance().create();
+        m_home = std::make_unique<WindowTestHome>();
         makeDatabase();
     }
     void cleanup() { m_home.reset(); }
@@ -428,7 +426,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<WindowTestHome> m_home;
 };
 
 QTEST_MAIN(WriteCommandTest)

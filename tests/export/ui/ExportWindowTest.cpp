@@ -10,8 +10,8 @@
 #include "db/tree/ui/NodeTreeModel.h"
 #include "export/ui/ExportWindow.h"
 #include "reports/ui/DataFormatFrame.h"
-#include "support/TempHome.h"
 #include "support/UiTest.h"
+#include "support/WindowTestHome.h"
 #include "support/XlsxReader.h"
 
 #include <QAction>
@@ -48,8 +48,7 @@ class ExportWindowTest : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<TempHome> m_home;
-    std::unique_ptr<QTemporaryDir> m_qtSettings;
+    std::unique_ptr<WindowTestHome> m_home;
     QStringList m_opened;
     QString m_out;
 
@@ -87,12 +86,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_home = std::make_unique<TempHome>();
-        m_qtSettings = std::make_unique<QTemporaryDir>();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_qtSettings->path());
-        LoadSettings();
-        Language::instance().create();
-        QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
+        m_home = std::make_unique<WindowTestHome>(WindowTestHome::IsolatedQtSettings | WindowTestHome::DemoDatabase);
+        QVERIFY(m_home->demoMade());
         m_out = m_home->file(QStringLiteral("out"));
         m_opened.clear();
         ExportWindow::setFileOpener([this](const QString &path) {

@@ -9,8 +9,8 @@
 #include "filters/FilterFile.h"
 #include "filters/ui/FilterDialog.h"
 #include "filters/ui/LevelFilterPage.h"
-#include "support/TempHome.h"
 #include "support/UiTest.h"
+#include "support/WindowTestHome.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -45,13 +45,7 @@ class FilterDialogTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        m_home = std::make_unique<TempHome>();
-        LoadSettings();
-        Language::instance().create();
-        ErrorReport::setBoxShown(false);
-    }
+    void init() { m_home = std::make_unique<WindowTestHome>(WindowTestHome::NoErrorBoxes); }
     void cleanup() { m_home.reset(); }
 
     void aFilterMadeFromANodeIsKeptOnlyWhenChanged()
@@ -146,7 +140,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<WindowTestHome> m_home;
 };
 
 QTEST_MAIN(FilterDialogTest)

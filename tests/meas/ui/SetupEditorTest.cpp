@@ -20,8 +20,8 @@
 #include "device/files/RouteFile.h"
 #include "device/ui/DeviceChoiceDialog.h"
 #include "meas/ui/SetupEditor.h"
-#include "support/TempHome.h"
 #include "support/UiTest.h"
+#include "support/WindowTestHome.h"
 #include "views/ui/DataPanel.h"
 
 #include <QButtonGroup>
@@ -135,12 +135,7 @@ class SetupEditorTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        m_home = std::make_unique<TempHome>();
-        LoadSettings();
-        Language::instance().create();
-    }
+    void init() { m_home = std::make_unique<WindowTestHome>(); }
     void cleanup() { m_home.reset(); }
 
     void pagesByTypeAndTarget_data()
@@ -447,7 +442,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<WindowTestHome> m_home;
 };
 
 QTEST_MAIN(SetupEditorTest)

@@ -17,8 +17,8 @@
 #include "meas/LeBytes.h"
 #include "meas/MeasurementGenerator.h"
 #include "meas/ui/MeasurementTableModel.h"
-#include "support/TempHome.h"
 #include "support/UiTest.h"
+#include "support/WindowTestHome.h"
 #include "views/ui/DataPanel.h"
 #include "views/ui/FftFilterBar.h"
 #include "views/ui/PreviewChart.h"
@@ -126,12 +126,7 @@ class DataPanelTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        m_home = std::make_unique<TempHome>();
-        LoadSettings();
-        Language::instance().create();
-    }
+    void init() { m_home = std::make_unique<WindowTestHome>(); }
     void cleanup() { m_home.reset(); }
 
     void templateShowsOnlyItsSetupPagesAndIsNotDecoded()
@@ -560,7 +555,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<WindowTestHome> m_home;
 };
 
 QTEST_MAIN(DataPanelTest)

@@ -9,8 +9,8 @@
 #include "db/tree/TreeReader.h"
 #include "meas/CoefficientTables.h"
 #include "meas/DecodedMeasurement.h"
-#include "support/TempHome.h"
 #include "support/UiTest.h"
+#include "support/WindowTestHome.h"
 #include "views/GraphSource.h"
 #include "views/MeasurementPresentation.h"
 #include "views/MiddleLine.h"
@@ -98,12 +98,8 @@ class DefectToolsTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_home = std::make_unique<TempHome>();
-        LoadSettings();
-        Language::instance().create();
-        SetCoefficients(CoefficientTables::defaults());
-        ErrorReport::setBoxShown(false);
-        QStandardPaths::setTestModeEnabled(true);
+        m_home = std::make_unique<WindowTestHome>(WindowTestHome::DefaultCoefficients | WindowTestHome::NoErrorBoxes
+                                                  | WindowTestHome::TestPaths);
     }
     void cleanup() { m_home.reset(); }
 
@@ -405,7 +401,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<WindowTestHome> m_home;
 };
 
 QTEST_MAIN(DefectToolsTest)

@@ -7,8 +7,8 @@
 #include "meas/CoefficientTables.h"
 #include "reports/FrequencyPointList.h"
 #include "reports/ui/ReportPreview.h"
-#include "support/TempHome.h"
 #include "support/UiTest.h"
+#include "support/WindowTestHome.h"
 #include "views/ui/FrequencySettingsWindow.h"
 #include "views/ui/LinearMaskList.h"
 
@@ -64,12 +64,8 @@ class FrequencySettingsWindowTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_home = std::make_unique<TempHome>();
-        LoadSettings();
-        Language::instance().create();
-        SetCoefficients(CoefficientTables::defaults());
-        ErrorReport::setBoxShown(false);
-        QStandardPaths::setTestModeEnabled(true);
+        m_home = std::make_unique<WindowTestHome>(WindowTestHome::DefaultCoefficients | WindowTestHome::NoErrorBoxes
+                                                  | WindowTestHome::TestPaths);
     }
     void cleanup() { m_home.reset(); }
 
@@ -252,7 +248,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<WindowTestHome> m_home;
 };
 
 QTEST_MAIN(FrequencySettingsWindowTest)

@@ -10,8 +10,8 @@
 #include "db/tree/TreeReader.h"
 #include "meas/CoefficientTables.h"
 #include "meas/DecodedMeasurement.h"
-#include "support/TempHome.h"
 #include "support/UiTest.h"
+#include "support/WindowTestHome.h"
 #include "views/GraphSource.h"
 #include "views/PreviewSeries.h"
 #include "views/ui/Chart.h"
@@ -121,13 +121,8 @@ class GraphWindowTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_home = std::make_unique<TempHome>();
-        LoadSettings();
-        Language::instance().create();
-        SetCoefficients(CoefficientTables::defaults());
-        ErrorReport::setBoxShown(false);
-        // Toolbar positions go to a test folder, not the user's window-state storage.
-        QStandardPaths::setTestModeEnabled(true);
+        m_home = std::make_unique<WindowTestHome>(WindowTestHome::DefaultCoefficients | WindowTestHome::NoErrorBoxes
+                                                  | WindowTestHome::TestPaths);
     }
     void cleanup() { m_home.reset(); }
 
@@ -470,7 +465,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<WindowTestHome> m_home;
 };
 
 QTEST_MAIN(GraphWindowTest)

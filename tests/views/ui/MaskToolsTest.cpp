@@ -12,8 +12,8 @@
 #include "meas/MeasCalculations.h"
 #include "meas/MeasurementDecoder.h"
 #include "meas/MeasurementGenerator.h"
-#include "support/TempHome.h"
 #include "support/UiTest.h"
+#include "support/WindowTestHome.h"
 #include "views/GraphSource.h"
 #include "views/ui/GraphMaskTools.h"
 #include "views/ui/GraphWindow.h"
@@ -86,12 +86,8 @@ class MaskToolsTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_home = std::make_unique<TempHome>();
-        LoadSettings();
-        Language::instance().create();
-        SetCoefficients(CoefficientTables::defaults());
-        ErrorReport::setBoxShown(false);
-        QStandardPaths::setTestModeEnabled(true);
+        m_home = std::make_unique<WindowTestHome>(WindowTestHome::DefaultCoefficients | WindowTestHome::NoErrorBoxes
+                                                  | WindowTestHome::TestPaths);
     }
     void cleanup() { m_home.reset(); }
 
@@ -387,7 +383,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<WindowTestHome> m_home;
 };
 
 QTEST_MAIN(MaskToolsTest)

@@ -10,8 +10,8 @@
 #include "db/archive/ui/BackupRestoreWindow.h"
 #include "db/tree/TreeReader.h"
 #include "db/tree/ui/NodeTreeModel.h"
-#include "support/TempHome.h"
 #include "support/UiTest.h"
+#include "support/WindowTestHome.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -35,13 +35,7 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_home = std::make_unique<TempHome>();
-        LoadSettings();
-        Language::instance().create();
-        ErrorReport::setBoxShown(false);
-    }
+    void init() { m_home = std::make_unique<WindowTestHome>(WindowTestHome::NoErrorBoxes); }
     void cleanup() { m_home.reset(); }
 
     void backupThenRestoreAfterAsking()
@@ -104,7 +98,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<WindowTestHome> m_home;
 };
 
 QTEST_MAIN(BackupRestoreWindowTest)

@@ -18,8 +18,8 @@
 #include "reports/PictureReport.h"
 #include "reports/ui/ReportPainter.h"
 #include "reports/ui/ReportPreview.h"
-#include "support/TempHome.h"
 #include "support/UiTest.h"
+#include "support/WindowTestHome.h"
 #include "views/ui/DataPanel.h"
 
 #include <QAction>
@@ -148,12 +148,7 @@ class PictureWindowsTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        m_home = std::make_unique<TempHome>();
-        LoadSettings();
-        Language::instance().create();
-    }
+    void init() { m_home = std::make_unique<WindowTestHome>(); }
     void cleanup() { m_home.reset(); }
 
     void decodesEveryFormatAndRefusesWhatItCannotShow()
@@ -520,7 +515,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<WindowTestHome> m_home;
 };
 
 QTEST_MAIN(PictureWindowsTest)

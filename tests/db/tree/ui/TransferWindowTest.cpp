@@ -6,8 +6,8 @@
 #include "db/TdmData.h"
 #include "db/tree/TreeReader.h"
 #include "db/tree/ui/TransferWindow.h"
-#include "support/TempHome.h"
 #include "support/UiTest.h"
+#include "support/WindowTestHome.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -20,12 +20,7 @@ class TransferWindowTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        m_home = std::make_unique<TempHome>();
-        LoadSettings();
-        Language::instance().create();
-    }
+    void init() { m_home = std::make_unique<WindowTestHome>(); }
     void cleanup() { m_home.reset(); }
 
     void optionsEnableAsTheyShould()
@@ -92,7 +87,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<WindowTestHome> m_home;
 };
 
 QTEST_MAIN(TransferWindowTest)

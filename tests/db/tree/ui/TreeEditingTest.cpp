@@ -9,8 +9,8 @@
 #include "db/tree/ui/NodeTreeModel.h"
 #include "db/tree/ui/TemplateTypeDialog.h"
 #include "device/ui/DeviceChoiceDialog.h"
-#include "support/TempHome.h"
 #include "support/UiTest.h"
+#include "support/WindowTestHome.h"
 #include "views/ui/DataPanel.h"
 
 #include <QAbstractButton>
@@ -59,12 +59,7 @@ private:
         return form.action(QString::fromLatin1(name))->isEnabled();
     }
 private Q_SLOTS:
-    void init()
-    {
-        m_home = std::make_unique<TempHome>();
-        LoadSettings();
-        Language::instance().create();
-    }
+    void init() { m_home = std::make_unique<WindowTestHome>(); }
     void cleanup() { m_home.reset(); }
 
     void draggingFromTheDeviceTreeMergesIntoTheWorkingDatabase()
@@ -443,7 +438,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<WindowTestHome> m_home;
 };
 
 QTEST_MAIN(TreeEditingTest)
