@@ -359,7 +359,7 @@ const CliRegistration read({QStringLiteral("device read"),
 const CliRegistration
     writeCommand({QStringLiteral("device write"),
                   QStringLiteral("Write the given nodes (as if marked) with their templates to an instrument"),
-                  QStringLiteral("FOLDER PATH|LEVEL:ID... [--to DRIVE | --port N [--baud B]] [--yes] "
+                  QStringLiteral("--db FOLDER (PATH|LEVEL:ID)... [--to DRIVE | --port N [--baud B]] [--yes] "
                                  "[--route-file update|overwrite|skip]"),
                   runWrite});
 const CliRegistration infoCommand({QStringLiteral("device info"),

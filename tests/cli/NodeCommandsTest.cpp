@@ -1,6 +1,6 @@
 // The tree commands of orvanta-cli, run as a user runs them, against real folders.
-#include "db/tree/TreeFixture.h"
 #include "db/DbSchema.h"
+#include "db/tree/TreeFixture.h"
 #include "support/TempHome.h"
 
 #include "support/ProgramRun.h"
