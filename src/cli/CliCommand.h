@@ -52,8 +52,9 @@ QString cliDeprecationNotice(const QString &old, const QString &now);
 // args with the command's old spellings replaced, and a notice for each on err.
 QStringList cliReplaceDeprecated(const QString &command, const QStringList &args, QTextStream &err);
 
-// The application object of a run: a GUI application (off screen) for the commands that
-// draw, a core application for the others.
+// The application object of a run: a core application in orvanta-cli
+// (DrawingForward.cpp), a GUI application drawing off screen in the drawing helper
+// (draw/DrawingApplication.cpp).
 std::unique_ptr<QCoreApplication> createCliApplication(int &argc, char **argv);
 
 struct CliRegistration {
