@@ -89,8 +89,10 @@ int runRestore(const QStringList &argsIn, CliContext &ctx)
 {
     QStringList args = argsIn;
     const bool yes = CliArgs::takeFlag(args, QStringLiteral("--yes"));
-    CliArgs::expectPositional(args, 2, 2);
-    const QString folder = args.at(1);
+    const QString folder = CliArgs::takeDatabase(args, 1);
+    CliArgs::expectPositional(args, 1, 1);
+    if (folder.isEmpty())
+        throw CliUsageError {QStringLiteral("--db FOLDER is required")};
     const SettingsRecord &s = settings();
     RestoreRequest request;
     request.archive = args.at(0);
@@ -123,6 +125,6 @@ const CliRegistration regNow({QStringLiteral("backup now"),
                               QStringLiteral("--to FOLDER"), runBackupNow});
 const CliRegistration regRestore({QStringLiteral("restore"),
                                   QStringLiteral("Restore a backup archive into a database folder"),
-                                  QStringLiteral("ARCHIVE FOLDER [--yes]"), runRestore});
+                                  QStringLiteral("ARCHIVE --db FOLDER [--yes]"), runRestore});
 
 } // namespace

@@ -8,6 +8,41 @@ std::vector<CliCommand> &cliCommands()
     return commands;
 }
 
+const QList<CliDeprecatedSpelling> &cliDeprecatedSpellings()
+{
+    static const QList<CliDeprecatedSpelling> spellings = {
+        {QStringLiteral("device read"), QStringLiteral("--into"), QStringLiteral("--db")},
+        {QStringLiteral("export"), QStringLiteral("--csv"), QStringLiteral("--format csv")},
+        {QStringLiteral("export"), QStringLiteral("--in-db"), QStringLiteral("--decibel")},
+        {QStringLiteral("plot"), QStringLiteral("--db-scale"), QStringLiteral("--decibel")},
+        {QStringLiteral("report"), QStringLiteral("--in-db"), QStringLiteral("--decibel")},
+    };
+    return spellings;
+}
+
+QString cliDeprecationNotice(const QString &old, const QString &now)
+{
+    return QStringLiteral("orvanta-cli: %1 is deprecated; use %2").arg(old, now);
+}
+
+QStringList cliReplaceDeprecated(const QString &command, const QStringList &args, QTextStream &err)
+{
+    QStringList out;
+    for (const QString &a : args) {
+        const CliDeprecatedSpelling *found = nullptr;
+        for (const CliDeprecatedSpelling &s : cliDeprecatedSpellings())
+            if (s.command == command && s.old == a)
+                found = &s;
+        if (!found) {
+            out << a;
+            continue;
+        }
+        err << cliDeprecationNotice(found->old, found->now) << '\n';
+        out << found->now.split(QLatin1Char(' '));
+    }
+    return out;
+}
+
 QString cliPrintable(const QString &text)
 {
     QString out;
@@ -56,9 +91,52 @@ QStringList takeAll(QStringList &args, const QString &name)
     return values;
 }
 
+QString takeDatabase(QStringList &args, int positional)
+{
+    const QString option = takeOption(args, QStringLiteral("--db"));
+    if (!option.isEmpty() || positional < 0)
+        return option;
+    int seen = 0;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i].startsWith(QStringLiteral("--")))
+            continue;
+        if (seen++ == positional)
+            return args.takeAt(i);
+    }
+    return QString();
+}
+
+QString requireDatabase(QStringList &args, int positional)
+{
+    const QString folder = takeDatabase(args, positional);
+    if (folder.isEmpty())
+        throw CliUsageError {QStringLiteral("--db FOLDER is required")};
+    return folder;
+}
+
+std::function<int(const QStringList &, CliContext &)>
+databaseFirst(std::function<int(const QStringList &, CliContext &)> run)
+{
+    return [run = std::move(run)](const QStringList &argsIn, CliContext &ctx) {
+        QStringList args = argsIn;
+        const QString folder = takeOption(args, QStringLiteral("--db"));
+        if (!folder.isEmpty())
+            args.prepend(folder);
+        return run(args, ctx);
+    };
+}
+
+TableText::Style takeTableStyle(QStringList &args)
+{
+    TableText::Style style = TableText::Style::Text;
+    if (!TableText::styleFromName(takeOption(args, QStringLiteral("--format"), QStringLiteral("text")), &style))
+        throw CliUsageError {QStringLiteral("--format must be text, csv or json")};
+    return style;
+}
+
 void takeDataFormat(QStringList &args, ReportOptions &options)
 {
-    options.InDecibels = takeFlag(args, QStringLiteral("--in-db"));
+    options.InDecibels = takeFlag(args, QStringLiteral("--decibel"));
     const QString filterDb = takeOption(args, QStringLiteral("--filter-db"));
     const QString unit = takeOption(args, QStringLiteral("--filter-unit"));
     if (!filterDb.isEmpty()) {
@@ -70,10 +148,10 @@ void takeDataFormat(QStringList &args, ReportOptions &options)
         options.FilterUnit = 0;
     }
     if (!unit.isEmpty()) {
-        const int u = QStringLiteral("AVS").indexOf(unit.toUpper());
-        if (unit.size() != 1 || u < 0 || filterDb.isEmpty())
+        const std::optional<Quantity> u = Quantities::fromLetter(unit);
+        if (!u || filterDb.isEmpty())
             throw CliUsageError {QStringLiteral("--filter-unit must be A, V or S, with --filter-db")};
-        options.FilterUnit = u + 1;
+        options.FilterUnit = Quantities::index(*u) + 1;
     }
 }
 

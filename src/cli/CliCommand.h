@@ -1,5 +1,7 @@
 #pragma once
 
+#include "meas/TableText.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -37,8 +39,22 @@ struct CliCommand {
 
 std::vector<CliCommand> &cliCommands();
 
-// The application object of a run: a GUI application (off screen) for the commands that
-// draw, a core application for the others.
+// An option spelling of an earlier release that a command still accepts: main() replaces
+// it by the current one and says so on stderr. Kept for one release.
+struct CliDeprecatedSpelling {
+    QString command; // "export", "device read"
+    QString old;     // "--in-db"
+    QString now;     // "--decibel"; may be two words: "--format csv"
+};
+const QList<CliDeprecatedSpelling> &cliDeprecatedSpellings();
+// The one line main() prints for an old spelling.
+QString cliDeprecationNotice(const QString &old, const QString &now);
+// args with the command's old spellings replaced, and a notice for each on err.
+QStringList cliReplaceDeprecated(const QString &command, const QStringList &args, QTextStream &err);
+
+// The application object of a run: a core application in orvanta-cli
+// (DrawingForward.cpp), a GUI application drawing off screen in the drawing helper
+// (draw/DrawingApplication.cpp).
 std::unique_ptr<QCoreApplication> createCliApplication(int &argc, char **argv);
 
 struct CliRegistration {
@@ -61,7 +77,19 @@ bool takeFlag(QStringList &args, const QString &name);
 void expectPositional(const QStringList &args, int min, int max);
 // Removes every "--name value" from args and returns the values in order.
 QStringList takeAll(QStringList &args, const QString &name);
-// The data-format options of the reports and the export: "--in-db", "--filter-db X" and
+// The database folder of a command, taken after its other options: "--db FOLDER", else
+// (where the command took its folder as an argument before there was --db) the argument
+// at positional; empty when neither is given.
+QString takeDatabase(QStringList &args, int positional = -1);
+// The same, for a command that needs its database: a missing folder is a usage error.
+QString requireDatabase(QStringList &args, int positional = -1);
+// A command that reads its database folder as its first argument, as every command did
+// before there was --db: "--db FOLDER" is moved there before the command runs.
+std::function<int(const QStringList &, CliContext &)>
+databaseFirst(std::function<int(const QStringList &, CliContext &)> run);
+// "--format text|csv|json" (text when absent).
+TableText::Style takeTableStyle(QStringList &args);
+// The data-format options of the reports and the export: "--decibel", "--filter-db X" and
 // "--filter-unit A|V|S" (only with --filter-db), into options.
 void takeDataFormat(QStringList &args, ReportOptions &options);
 } // namespace CliArgs

@@ -230,31 +230,30 @@ int runUpgrade(const QStringList &argsIn, CliContext &ctx)
     return CliOk;
 }
 
-// A silent abort ends the command with a failure and no further message.
-int quietly(const std::function<int(const QStringList &, CliContext &)> &run, const QStringList &args, CliContext &ctx)
+// A silent abort ends the command with a failure and no further message. The folder is
+// the command's first argument or --db FOLDER.
+std::function<int(const QStringList &, CliContext &)>
+quietly(const std::function<int(const QStringList &, CliContext &)> &runIn)
 {
-    try {
-        return run(args, ctx);
-    } catch (const OperationCancelled &) {
-        return CliFailure;
-    }
+    return CliArgs::databaseFirst([run = runIn](const QStringList &args, CliContext &ctx) {
+        try {
+            return run(args, ctx);
+        } catch (const OperationCancelled &) {
+            return int(CliFailure);
+        }
+    });
 }
 
 const CliRegistration regCreate({QStringLiteral("db create"),
                                  QStringLiteral("Create an empty database from the template"),
-                                 QStringLiteral("FOLDER [--lang en|ru] [--yes]"),
-                                 [](const QStringList &a, CliContext &c) { return quietly(runCreate, a, c); }});
+                                 QStringLiteral("--db FOLDER [--lang en|ru] [--yes]"), quietly(runCreate)});
 const CliRegistration regVersion({QStringLiteral("db version"), QStringLiteral("Show the database version of a folder"),
-                                  QStringLiteral("FOLDER"),
-                                  [](const QStringList &a, CliContext &c) { return quietly(runVersion, a, c); }});
+                                  QStringLiteral("--db FOLDER"), quietly(runVersion)});
 const CliRegistration regCheck({QStringLiteral("db check"), QStringLiteral("Verify every table, optionally repairing"),
-                                QStringLiteral("FOLDER [--repair]"),
-                                [](const QStringList &a, CliContext &c) { return quietly(runCheck, a, c); }});
+                                QStringLiteral("--db FOLDER [--repair]"), quietly(runCheck)});
 const CliRegistration regPack({QStringLiteral("db pack"), QStringLiteral("Pack (optimise) every table"),
-                               QStringLiteral("FOLDER"),
-                               [](const QStringList &a, CliContext &c) { return quietly(runPack, a, c); }});
+                               QStringLiteral("--db FOLDER"), quietly(runPack)});
 const CliRegistration regUpgrade({QStringLiteral("db upgrade"), QStringLiteral("Upgrade an older database"),
-                                  QStringLiteral("FOLDER [--yes] [--backup DIR]"),
-                                  [](const QStringList &a, CliContext &c) { return quietly(runUpgrade, a, c); }});
+                                  QStringLiteral("--db FOLDER [--yes] [--backup DIR]"), quietly(runUpgrade)});
 
 } // namespace

@@ -4,9 +4,7 @@
 #include "base/Texts.h"
 #include "base/UserPrompt.h"
 #include "cli/CliCommand.h"
-#include "cli/CliDatabase.h"
-#include "db/TdmData.h"
-#include "db/tree/TreeContext.h"
+#include "cli/CliSession.h"
 #include "device/DeviceDiscovery.h"
 #include "device/DeviceInformation.h"
 #include "device/DeviceManager.h"
@@ -106,23 +104,23 @@ int runRead(const QStringList &argsIn, CliContext &ctx)
     int port = 0, baud = 0;
     portOptions(args, port, baud);
     const QString out = CliArgs::takeOption(args, QStringLiteral("--out"));
-    const QString into = CliArgs::takeOption(args, QStringLiteral("--into"));
     const QString under = CliArgs::takeOption(args, QStringLiteral("--under"));
+    const QString into = CliArgs::takeDatabase(args);
     CliArgs::expectPositional(args, 0, 0);
     if (out.isEmpty() && into.isEmpty())
-        throw CliUsageError {QStringLiteral("give --out IMAGE and/or --into FOLDER")};
+        throw CliUsageError {QStringLiteral("give --out IMAGE and/or --db FOLDER")};
     if (!under.isEmpty() && into.isEmpty())
-        throw CliUsageError {QStringLiteral("--under needs --into FOLDER")};
+        throw CliUsageError {QStringLiteral("--under needs --db FOLDER")};
 
     // The database and the node are checked before the transfer, not after it.
-    TdmData module;
-    std::optional<TreeContext> tree;
+    std::optional<CliSession> session;
+    TreeContext *tree = nullptr;
     NodeRef target;
     if (!into.isEmpty()) {
-        openCliDatabase(module, into);
-        tree.emplace(module);
+        session.emplace(into);
+        tree = &session->context;
         if (!under.isEmpty())
-            target = cliNode(*tree, under);
+            target = session->node(under);
     }
 
     TransferProgress progress(ctx);
@@ -216,7 +214,8 @@ int runWrite(const QStringList &argsIn, CliContext &ctx)
     const QString drive = CliArgs::takeOption(args, QStringLiteral("--to"));
     const bool yes = CliArgs::takeFlag(args, QStringLiteral("--yes"));
     const QString routeFile = CliArgs::takeOption(args, QStringLiteral("--route-file"));
-    CliArgs::expectPositional(args, 2, 100000);
+    const QString folder = CliArgs::takeDatabase(args, 0);
+    CliArgs::expectPositional(args, 1, 100000);
     if (portGiven && !drive.isEmpty())
         throw CliUsageError {QStringLiteral("give either --to DRIVE or --port N")};
     int routeAnswer = -1;
@@ -229,12 +228,11 @@ int runWrite(const QStringList &argsIn, CliContext &ctx)
     else if (!routeFile.isEmpty())
         throw CliUsageError {QStringLiteral("--route-file takes update, overwrite or skip")};
 
-    TdmData module;
-    openCliDatabase(module, args.at(0));
-    TreeContext tree(module);
+    CliSession session(folder);
+    TreeContext &tree = session.context;
     QVector<NodeRef> marks;
-    for (const QString &path : args.mid(1))
-        marks << cliNode(tree, path);
+    for (const QString &path : std::as_const(args))
+        marks << session.node(path);
 
     TransferProgress progress(ctx);
     SerialLink link(&progress);
@@ -348,14 +346,14 @@ const CliRegistration list({QStringLiteral("device list"),
 const CliRegistration autodetect({QStringLiteral("device autodetect"),
                                   QStringLiteral("Look for the serial analyser on ports 1-4 at every speed"), QString(),
                                   runAutodetect});
-const CliRegistration
-    read({QStringLiteral("device read"),
-          QStringLiteral("Read the serial analyser's memory into an image file and/or a database"),
-          QStringLiteral("[--port N] [--baud B] [--out IMAGE] [--into FOLDER [--under PATH|LEVEL:ID]]"), runRead});
+const CliRegistration read({QStringLiteral("device read"),
+                            QStringLiteral("Read the serial analyser's memory into an image file and/or a database"),
+                            QStringLiteral("[--port N] [--baud B] [--out IMAGE] [--db FOLDER [--under PATH|LEVEL:ID]]"),
+                            runRead});
 const CliRegistration
     writeCommand({QStringLiteral("device write"),
                   QStringLiteral("Write the given nodes (as if marked) with their templates to an instrument"),
-                  QStringLiteral("FOLDER PATH|LEVEL:ID... [--to DRIVE | --port N [--baud B]] [--yes] "
+                  QStringLiteral("--db FOLDER (PATH|LEVEL:ID)... [--to DRIVE | --port N [--baud B]] [--yes] "
                                  "[--route-file update|overwrite|skip]"),
                   runWrite});
 const CliRegistration infoCommand({QStringLiteral("device info"),

@@ -1,19 +1,13 @@
 // orvanta-cli diagnose: the defect levels of one FFT spectrum for every defect type, with
 // the thresholds reached and the recommendation, from the point's bearing (linear mask)
 // and tachometer value - what the graph window reads, for scripts.
-#include "base/HomeFolder.h"
-#include "base/IniFile.h"
 #include "base/OrvantaError.h"
 #include "base/Settings.h"
 #include "cli/CliCommand.h"
-#include "cli/CliDatabase.h"
-#include "db/TdmData.h"
+#include "cli/CliSession.h"
 #include "db/tree/LevelTypes.h"
 #include "db/tree/TNodeData.h"
-#include "db/tree/TreeContext.h"
 #include "db/tree/TreeReader.h"
-#include "meas/CoefficientTables.h"
-#include "meas/TableText.h"
 #include "views/DefectCalculator.h"
 #include "views/DefectLevels.h"
 #include "views/GraphSource.h"
@@ -25,34 +19,28 @@ namespace {
 int runDiagnose(const QStringList &argsIn, CliContext &ctx)
 {
     QStringList args = argsIn;
-    const QString folder = CliArgs::takeOption(args, QStringLiteral("--db"));
     const QString which = CliArgs::takeOption(args, QStringLiteral("--id"));
-    const QString format = CliArgs::takeOption(args, QStringLiteral("--format"), QStringLiteral("text"));
+    const TableText::Style style = CliArgs::takeTableStyle(args);
+    const QString folder = CliArgs::takeDatabase(args);
     CliArgs::expectPositional(args, 0, 0);
     if (folder.isEmpty() || which.isEmpty())
         throw CliUsageError {QStringLiteral("--db and --id are needed")};
-    if (format != QLatin1String("text") && format != QLatin1String("csv"))
-        throw CliUsageError {QStringLiteral("--format must be text or csv")};
 
-    TdmData module;
-    openCliDatabase(module, folder);
-    TreeContext tree(module);
+    CliSession session(folder);
     TNodeData data;
-    const NodeRef ref = readCliMeasurement(tree, which, folder, &data);
+    const NodeRef ref = session.readMeasurement(which, &data);
     DecodedMeasurement &m = *data.measurement;
     if (m.type != MeasurementType::Fft)
         throw DatabaseError(QStringLiteral("%1 is a %2 measurement; defect levels are read from FFT spectra")
                                 .arg(which, data.typeName));
 
-    IniFile ini(HomeFolder::settingsFile());
-    CoefficientTables::writeMissingDefaults(ini);
-    SetCoefficients(CoefficientTables::fromIni(ini));
+    CliSession::loadCoefficients();
     MeasurementPresentation::Options calc;
     calc.noiseReduction = settings().NoiseReduction;
     MeasurementPresentation::calculate(m, calc);
 
-    DatabaseGraphSource source(tree, TreeReader(module).parentOf(ref).id, m);
-    DefectCalculator defects(LevelTypeStore(module).defectTypes());
+    DatabaseGraphSource source(session.context, TreeReader(session.module).parentOf(ref).id, m);
+    DefectCalculator defects(LevelTypeStore(session.module).defectTypes());
     defects.setMeasurement(&m, qBound(0, Quantities::index(m.quantity), 2));
     defects.loadPoint(source);
     for (const DefectCalculator::FormulaFault &f : defects.faults())
@@ -66,10 +54,16 @@ int runDiagnose(const QStringList &argsIn, CliContext &ctx)
         ctx.err << "The point has no spectrum mask for this spectrum: the levels of a spectrum that is not an "
                    "envelope are read against its mask, so they are 0.\n";
 
-    const bool csv = format == QLatin1String("csv");
-    if (csv) {
-        ctx.out << "ltype,name,level,thresholds_reached,threshold_percent,recommendation\n";
-    } else {
+    const bool table = style != TableText::Style::Text;
+    TableText::Grid grid;
+    grid.headers = QStringList {QStringLiteral("ltype"),
+                                QStringLiteral("name"),
+                                QStringLiteral("level"),
+                                QStringLiteral("thresholds_reached"),
+                                QStringLiteral("threshold_percent"),
+                                QStringLiteral("recommendation")};
+    grid.rightAligned = {true, false, true, true, true, false};
+    if (!table) {
         ctx.out << cliPrintable(data.descriptorText()) << '\n';
         ctx.out << "Rotation speed " << QString::number(rpm, 'f', 2) << " rpm";
         if (MiddleLine::applies(m))
@@ -83,18 +77,20 @@ int runDiagnose(const QStringList &argsIn, CliContext &ctx)
         const int reached = t.range(level);
         const QString percent = QString::number(DefectLevels::thresholdPercent(t, level), 'f', 1);
         const QString text = t.dbmText[reached].simplified();
-        if (csv)
-            ctx.out << t.ltype << ',' << TableText::csvField(t.name) << ',' << QString::number(level, 'f', 2) << ','
-                    << reached << ',' << percent << ',' << TableText::csvField(text) << '\n';
+        if (table)
+            grid.rows.append({QString::number(t.ltype), t.name, QString::number(level, 'f', 2),
+                              QString::number(reached), percent, text});
         else
             ctx.out << cliPrintable(t.name) << ": " << QString::number(level, 'f', 2) << ", " << reached << " of 3 "
                     << "thresholds (" << percent << " % of the next)\n    " << cliPrintable(text) << '\n';
     }
+    if (table)
+        ctx.out << TableText::render(grid, style);
     return CliOk;
 }
 
 const CliRegistration reg({QStringLiteral("diagnose"),
                            QStringLiteral("Print the defect levels of an FFT spectrum for every defect type"),
-                           QStringLiteral("--db FOLDER --id N|PATH [--format text|csv]"), runDiagnose});
+                           QStringLiteral("--db FOLDER --id N|PATH [--format text|csv|json]"), runDiagnose});
 
 } // namespace

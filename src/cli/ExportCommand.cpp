@@ -3,9 +3,7 @@
 #include "base/ProgressReporter.h"
 #include "base/Settings.h"
 #include "cli/CliCommand.h"
-#include "cli/CliDatabase.h"
-#include "db/TdmData.h"
-#include "db/tree/TreeContext.h"
+#include "cli/CliSession.h"
 #include "export/SpreadsheetExport.h"
 
 namespace {
@@ -13,13 +11,16 @@ namespace {
 int runExportCommand(const QStringList &argsIn, CliContext &ctx)
 {
     QStringList args = argsIn;
-    const QString folder = CliArgs::takeOption(args, QStringLiteral("--db"));
     const QStringList ids = CliArgs::takeAll(args, QStringLiteral("--id"));
     const QString out = CliArgs::takeOption(args, QStringLiteral("--out"));
     SpreadsheetExport::Options options;
     options.perPoint = CliArgs::takeFlag(args, QStringLiteral("--per-point"));
-    options.csv = CliArgs::takeFlag(args, QStringLiteral("--csv"));
+    const QString format = CliArgs::takeOption(args, QStringLiteral("--format"), QStringLiteral("xlsx"));
+    if (format != QLatin1String("xlsx") && format != QLatin1String("csv"))
+        throw CliUsageError {QStringLiteral("--format must be xlsx or csv")};
+    options.csv = format == QLatin1String("csv");
     CliArgs::takeDataFormat(args, options.format);
+    const QString folder = CliArgs::takeDatabase(args);
     CliArgs::expectPositional(args, 0, 0);
     if (folder.isEmpty() || ids.isEmpty() || out.isEmpty())
         throw CliUsageError {QStringLiteral("--db, --out and at least one --id are needed")};
@@ -28,15 +29,14 @@ int runExportCommand(const QStringList &argsIn, CliContext &ctx)
 
     // Before the database opens: a folder that cannot be written fails at once.
     SpreadsheetExport::checkFolder(out);
-    TdmData module;
-    openCliDatabase(module, folder);
-    TreeContext tree(module);
-    const QVector<NodeRef> nodes = cliNodes(tree, ids);
-    loadCliCoefficients();
+    CliSession session(folder);
+    const QVector<NodeRef> nodes = session.nodes(ids);
+    CliSession::loadCoefficients();
 
-    ReportSelection selection = SpreadsheetExport::collect(tree, nodes, options);
+    ReportSelection selection = SpreadsheetExport::collect(session.context, nodes, options);
     NullProgress progress;
-    const SpreadsheetExport::Result result = SpreadsheetExport::run(selection, options, out, progress, &tree);
+    const SpreadsheetExport::Result result =
+        SpreadsheetExport::run(selection, options, out, progress, &session.context);
     for (const QString &note : result.notes)
         ctx.err << cliPrintable(note) << '\n';
     for (const QString &file : result.files)
@@ -47,8 +47,8 @@ int runExportCommand(const QStringList &argsIn, CliContext &ctx)
 
 const CliRegistration reg({QStringLiteral("export"),
                            QStringLiteral("Export measurements to .xlsx workbooks, one sheet per measurement"),
-                           QStringLiteral("--db FOLDER (--id N|PATH)... --out DIR [--per-point] [--in-db] "
-                                          "[--filter-db X [--filter-unit A|V|S]] [--csv]"),
+                           QStringLiteral("--db FOLDER (--id N|PATH)... --out DIR [--per-point] [--decibel] "
+                                          "[--filter-db X [--filter-unit A|V|S]] [--format xlsx|csv]"),
                            runExportCommand});
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "base/OrvantaError.h"
 #include "base/ProgressReporter.h"
 #include "cli/CliCommand.h"
-#include "cli/CliDatabase.h"
+#include "cli/CliSession.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
 #include "db/tree/ActionChooser.h"
@@ -92,13 +92,6 @@ public:
     int replaced = 0;
 };
 
-struct Database {
-    TdmData module;
-    TreeContext context {module};
-
-    explicit Database(const QString &folderIn) { openCliDatabase(module, folderIn); }
-};
-
 int conflictAnswer(const QString &flag)
 {
     if (flag == "ask")
@@ -120,27 +113,26 @@ int runImport(const QStringList &argsIn, CliContext &ctx)
     const QString conflict =
         CliArgs::takeOption(args, "--on-conflict", CliArgs::takeOption(args, "--on-duplicate", "ask"));
     const bool routesOnly = CliArgs::takeFlag(args, "--routes-only");
-    QString dbFolder;
-    if (from.isEmpty()) { // import SOURCE DATABASE
-        CliArgs::expectPositional(args, 2, 2);
-        from = args.at(0);
-        dbFolder = args.at(1);
-    } else {
-        CliArgs::expectPositional(args, 1, 1);
-        dbFolder = args.at(0);
-    }
+    // --db DATABASE --from DIR; before --db: DATABASE --from DIR or DIR DATABASE.
+    QString dbFolder = CliArgs::takeDatabase(args);
+    const int wanted = (from.isEmpty() ? 1 : 0) + (dbFolder.isEmpty() ? 1 : 0);
+    CliArgs::expectPositional(args, wanted, wanted);
+    if (from.isEmpty())
+        from = args.takeFirst();
+    if (dbFolder.isEmpty())
+        dbFolder = args.takeFirst();
     const int answer = conflictAnswer(conflict);
     // A drive that is not mounted is a failure to report, not a wrong command line.
     if (!QFileInfo(from).isDir())
         throw FileError(QStringLiteral("%1 is not a folder").arg(from), from);
 
-    Database db(dbFolder);
+    CliSession db(dbFolder);
     CliProgress progress(ctx);
     FlagChooser chooser(ctx, answer);
     ReplaceCounter counter;
     db.context.chooser = &chooser;
     db.context.observer = &counter;
-    const NodeRef target = under.isEmpty() ? NodeRef() : cliNode(db.context, under);
+    const NodeRef target = under.isEmpty() ? NodeRef() : db.node(under);
 
     FolderInstrument folder(from);
     ReadState state;
@@ -183,15 +175,16 @@ int runImportBuffer(const QStringList &argsIn, CliContext &ctx, bool positionalI
     QString factory = CliArgs::takeOption(args, "--factory", "Plant");
     QString workshop = CliArgs::takeOption(args, "--workshop", "Workshop");
     const bool noise = CliArgs::takeFlag(args, "--noise-reduction");
-    QString dbFolder;
-    if (positionalImage) {
-        CliArgs::expectPositional(args, 2, 2);
-        file = args.at(0);
-        dbFolder = args.at(1);
-    } else {
-        CliArgs::expectPositional(args, 1, 1);
-        dbFolder = args.at(0);
-    }
+    // --db DATABASE --file IMAGE; before --db: DATABASE --file IMAGE, and IMAGE DATABASE
+    // for import-image.
+    QString dbFolder = CliArgs::takeDatabase(args);
+    const bool imageArgument = positionalImage && file.isEmpty();
+    const int wanted = (imageArgument ? 1 : 0) + (dbFolder.isEmpty() ? 1 : 0);
+    CliArgs::expectPositional(args, wanted, wanted);
+    if (imageArgument)
+        file = args.takeFirst();
+    if (dbFolder.isEmpty())
+        dbFolder = args.takeFirst();
     if (file.isEmpty())
         throw CliUsageError {QStringLiteral("--file IMAGE is needed")};
     if (firmware != "yes" && firmware != "no")
@@ -201,7 +194,7 @@ int runImportBuffer(const QStringList &argsIn, CliContext &ctx, bool positionalI
         throw FileError(QStringLiteral("Cannot read %1: %2").arg(file, f.errorString()), file);
     const QByteArray image = f.readAll();
 
-    Database db(dbFolder);
+    CliSession db(dbFolder);
     CliProgress progress(ctx);
     db.context.progress = &progress;
     QString missing;
@@ -224,17 +217,18 @@ int runImportBuffer(const QStringList &argsIn, CliContext &ctx, bool positionalI
 
 const CliRegistration importReg {
     CliCommand {QStringLiteral("import"), QStringLiteral("Import instrument files from a folder into a database"),
-                QStringLiteral("DATABASE --from DIR | DIR DATABASE  [--under PATH|LEVEL:ID] [--on-conflict "
+                QStringLiteral("--db DATABASE --from DIR [--under PATH|LEVEL:ID] [--on-conflict "
                                "ask|replace|create|skip] [--routes-only]"),
                 runImport}};
 const CliRegistration bufferReg {CliCommand {
     QStringLiteral("import-buffer"), QStringLiteral("Import a memory image (buffer file) of the serial analyser"),
     QStringLiteral(
-        "DATABASE --file IMAGE --new-firmware yes|no [--factory NAME] [--workshop NAME] [--noise-reduction]"),
+        "--db DATABASE --file IMAGE --new-firmware yes|no [--factory NAME] [--workshop NAME] [--noise-reduction]"),
     [](const QStringList &a, CliContext &c) { return runImportBuffer(a, c, false); }}};
 const CliRegistration imageReg {CliCommand {
     QStringLiteral("import-image"), QStringLiteral("Import a memory image file (same as import-buffer)"),
-    QStringLiteral("IMAGE DATABASE [--new-firmware yes|no] [--factory NAME] [--workshop NAME] [--noise-reduction]"),
+    QStringLiteral(
+        "--db DATABASE --file IMAGE [--new-firmware yes|no] [--factory NAME] [--workshop NAME] [--noise-reduction]"),
     [](const QStringList &a, CliContext &c) { return runImportBuffer(a, c, true); }}};
 
 } // namespace

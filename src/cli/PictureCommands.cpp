@@ -2,11 +2,9 @@
 // listing and exporting them, and linking them to nodes with their markers.
 #include "base/OrvantaError.h"
 #include "cli/CliCommand.h"
-#include "cli/CliDatabase.h"
-#include "db/TdmData.h"
+#include "cli/CliSession.h"
 #include "db/tree/PictureFormat.h"
 #include "db/tree/PictureStore.h"
-#include "db/tree/TreeContext.h"
 #include "db/tree/TreeNodes.h"
 
 #include <QFile>
@@ -24,24 +22,16 @@ int pictureId(const QString &text)
     return id;
 }
 
-QString requireDb(QStringList &args)
-{
-    const QString folder = CliArgs::takeOption(args, QStringLiteral("--db"));
-    if (folder.isEmpty())
-        throw CliUsageError {QStringLiteral("--db FOLDER is required")};
-    return folder;
-}
-
 int runAdd(const QStringList &argsIn, CliContext &ctx)
 {
     QStringList args = argsIn;
-    const QString folder = requireDb(args);
+    const QString folder = CliArgs::requireDatabase(args);
     const QString name = CliArgs::takeOption(args, QStringLiteral("--name"));
     CliArgs::expectPositional(args, 1, 100000);
     if (!name.isEmpty() && args.size() > 1)
         throw CliUsageError {QStringLiteral("--name names one picture; give one file with it")};
-    TdmData db;
-    openCliDatabase(db, folder);
+    CliSession session(folder);
+    TdmData &db = session.module;
     PictureStore store(db);
     int failed = 0;
     for (const QString &file : std::as_const(args)) {
@@ -65,10 +55,10 @@ int runAdd(const QStringList &argsIn, CliContext &ctx)
 int runList(const QStringList &argsIn, CliContext &ctx)
 {
     QStringList args = argsIn;
-    const QString folder = requireDb(args);
+    const QString folder = CliArgs::requireDatabase(args);
     CliArgs::expectPositional(args, 0, 0);
-    TdmData db;
-    openCliDatabase(db, folder);
+    CliSession session(folder);
+    TdmData &db = session.module;
     PictureStore store(db);
     const QVector<PictureInfo> pictures = store.pictures();
     for (const PictureInfo &p : pictures) {
@@ -83,11 +73,11 @@ int runList(const QStringList &argsIn, CliContext &ctx)
 int runExport(const QStringList &argsIn, CliContext &ctx)
 {
     QStringList args = argsIn;
-    const QString folder = requireDb(args);
+    const QString folder = CliArgs::requireDatabase(args);
     CliArgs::expectPositional(args, 2, 2);
     const int id = pictureId(args[0]);
-    TdmData db;
-    openCliDatabase(db, folder);
+    CliSession session(folder);
+    TdmData &db = session.module;
     const QByteArray data = PictureStore(db).pictureData(id);
     if (data.isEmpty())
         throw DatabaseError(QStringLiteral("There is no picture %1 in %2").arg(id).arg(folder));
@@ -103,7 +93,7 @@ int runExport(const QStringList &argsIn, CliContext &ctx)
 int runLink(const QStringList &argsIn, CliContext &ctx)
 {
     QStringList args = argsIn;
-    const QString folder = requireDb(args);
+    const QString folder = CliArgs::requireDatabase(args);
     const QString marker = CliArgs::takeOption(args, QStringLiteral("--marker"));
     const QString remark = CliArgs::takeOption(args, QStringLiteral("--remark"));
     CliArgs::expectPositional(args, 2, 2);
@@ -117,31 +107,29 @@ int runLink(const QStringList &argsIn, CliContext &ctx)
         if (!okX || !okY)
             throw CliUsageError {QStringLiteral("--marker takes X,Y in the picture's pixels")};
     }
-    TdmData db;
-    openCliDatabase(db, folder);
-    TreeContext tree(db);
-    const NodeRef node = cliNode(tree, args[0]);
+    CliSession session(folder);
+    TdmData &db = session.module;
+    const NodeRef node = session.node(args[0]);
     PictureStore store(db);
     if (!store.picture(id))
         throw DatabaseError(QStringLiteral("There is no picture %1 in %2").arg(id).arg(folder));
     store.SetPictureLink(node, id);
     if (!marker.isEmpty())
         store.SetAlarmMarker(node, remark, position.x(), position.y());
-    ctx.out << cliPrintable(TreeNodes(tree).descriptorText(node)) << " -> " << id << '\n';
+    ctx.out << cliPrintable(TreeNodes(session.context).descriptorText(node)) << " -> " << id << '\n';
     return CliOk;
 }
 
 int runUnlink(const QStringList &argsIn, CliContext &ctx)
 {
     QStringList args = argsIn;
-    const QString folder = requireDb(args);
+    const QString folder = CliArgs::requireDatabase(args);
     CliArgs::expectPositional(args, 1, 1);
-    TdmData db;
-    openCliDatabase(db, folder);
-    TreeContext tree(db);
-    const NodeRef node = cliNode(tree, args[0]);
+    CliSession session(folder);
+    TdmData &db = session.module;
+    const NodeRef node = session.node(args[0]);
     PictureStore(db).removeNodePicture(node);
-    ctx.out << cliPrintable(TreeNodes(tree).descriptorText(node)) << ": picture and marker removed\n";
+    ctx.out << cliPrintable(TreeNodes(session.context).descriptorText(node)) << ": picture and marker removed\n";
     return CliOk;
 }
 

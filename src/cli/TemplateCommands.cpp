@@ -3,7 +3,7 @@
 #include "base/OrvantaError.h"
 #include "base/Texts.h"
 #include "cli/CliCommand.h"
-#include "cli/CliDatabase.h"
+#include "cli/CliSession.h"
 #include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "db/tree/ShownNodeRows.h"
@@ -496,10 +496,10 @@ struct LoadedTemplate {
     TemplateSetup setup;
 };
 
-LoadedTemplate loadTemplate(TdmData &db, QStringList &args)
+LoadedTemplate loadTemplate(CliSession &session, QStringList &args)
 {
+    TdmData &db = session.module;
     const QString idText = CliArgs::takeOption(args, QStringLiteral("--id"));
-    TreeContext ctx(db);
     LoadedTemplate t;
     if (!idText.isEmpty()) {
         bool ok = false;
@@ -509,7 +509,7 @@ LoadedTemplate loadTemplate(TdmData &db, QStringList &args)
     } else {
         if (args.isEmpty())
             throw CliUsageError {QStringLiteral("give the template as --id N or as its path")};
-        t.node = cliNode(ctx, args.takeFirst());
+        t.node = session.node(args.takeFirst());
     }
     DbTable &m = db.tbMeas;
     if (t.node.level != NodeLevel::Measurement || !TreeNodes::gotoRow(m, t.node.id))
@@ -600,12 +600,9 @@ void apply(TemplateSetup &s, const QString &assignment)
 int runTemplateShow(const QStringList &argsIn, CliContext &ctx)
 {
     QStringList args = argsIn;
-    const QString folder = CliArgs::takeOption(args, QStringLiteral("--db"));
-    if (folder.isEmpty())
-        throw CliUsageError {QStringLiteral("--db FOLDER is missing")};
-    TdmData db;
-    openCliDatabase(db, folder);
-    const LoadedTemplate t = loadTemplate(db, args);
+    const QString folder = CliArgs::requireDatabase(args);
+    CliSession session(folder);
+    const LoadedTemplate t = loadTemplate(session, args);
     CliArgs::expectPositional(args, 0, 0);
     printSetup(ctx, t);
     return CliOk;
@@ -614,12 +611,10 @@ int runTemplateShow(const QStringList &argsIn, CliContext &ctx)
 int runTemplateSet(const QStringList &argsIn, CliContext &ctx)
 {
     QStringList args = argsIn;
-    const QString folder = CliArgs::takeOption(args, QStringLiteral("--db"));
-    if (folder.isEmpty())
-        throw CliUsageError {QStringLiteral("--db FOLDER is missing")};
-    TdmData db;
-    openCliDatabase(db, folder);
-    LoadedTemplate t = loadTemplate(db, args);
+    const QString folder = CliArgs::requireDatabase(args);
+    CliSession session(folder);
+    TdmData &db = session.module;
+    LoadedTemplate t = loadTemplate(session, args);
     if (args.isEmpty())
         throw CliUsageError {QStringLiteral("give at least one KEY=VALUE")};
     // Applied in the order given, with the window's dependent values (choosing a quantity

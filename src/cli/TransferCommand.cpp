@@ -18,7 +18,15 @@ int runTransfer(const QStringList &argsIn, CliContext &ctx)
     const bool rename = CliArgs::takeFlag(args, QStringLiteral("--rename"));
     const bool yes = CliArgs::takeFlag(args, QStringLiteral("--yes"));
     const QString language = CliArgs::takeOption(args, QStringLiteral("--lang"), QStringLiteral("en"));
-    CliArgs::expectPositional(args, 2, 2);
+    // --from SOURCE --db DESTINATION; before --db: SOURCE DESTINATION.
+    QString source = CliArgs::takeOption(args, QStringLiteral("--from"));
+    QString destination = CliArgs::takeDatabase(args);
+    const int wanted = (source.isEmpty() ? 1 : 0) + (destination.isEmpty() ? 1 : 0);
+    CliArgs::expectPositional(args, wanted, wanted);
+    if (source.isEmpty())
+        source = args.takeFirst();
+    if (destination.isEmpty())
+        destination = args.takeFirst();
     if (onlyDeleted && onlyLive)
         throw CliUsageError {QStringLiteral("give --deleted or --not-deleted, not both")};
     if (replace && rename)
@@ -43,15 +51,16 @@ int runTransfer(const QStringList &argsIn, CliContext &ctx)
     }
     CliPrompt prompt(ctx, yes);
     NullProgress progress;
-    const TransferFolders::Result r = TransferFolders::transfer(args.at(0), args.at(1), options, prompt, &progress,
+    const TransferFolders::Result r = TransferFolders::transfer(source, destination, options, prompt, &progress,
                                                                 language == QLatin1String("en") ? 2 : 1);
     return r.outcome == TransferFolders::Outcome::Done ? CliOk : CliFailure;
 }
 
-const CliRegistration reg({QStringLiteral("transfer"),
-                           QStringLiteral("Copy the plant tree of one database folder into another, merging by name"),
-                           QStringLiteral("SOURCE DESTINATION [--levels 0,1,2,3,4] [--deleted|--not-deleted] "
-                                          "[--replace|--rename] [--lang en|ru] [--yes]"),
-                           runTransfer});
+const CliRegistration
+    reg({QStringLiteral("transfer"),
+         QStringLiteral("Copy the plant tree of one database folder into another, merging by name"),
+         QStringLiteral("--from SOURCE --db DESTINATION [--levels 0,1,2,3,4] [--deleted|--not-deleted] "
+                        "[--replace|--rename] [--lang en|ru] [--yes]"),
+         runTransfer});
 
 } // namespace

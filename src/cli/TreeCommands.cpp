@@ -5,7 +5,7 @@
 #include "base/OrvantaError.h"
 #include "base/UserPrompt.h"
 #include "cli/CliCommand.h"
-#include "cli/CliDatabase.h"
+#include "cli/CliSession.h"
 #include "db/DbSchema.h"
 #include "db/FolderChooser.h"
 #include "db/TdmData.h"
@@ -87,15 +87,12 @@ QString absoluteFolder(const QString &folder)
     return QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + QLatin1Char('/');
 }
 
-// A database folder with its module open.
-struct Database {
-    TdmData module;
+// A database folder with its module open, counting what the command changes.
+struct Database : CliSession {
     CountingObserver observer;
-    TreeContext context {module};
 
-    explicit Database(const QString &folderIn)
+    explicit Database(const QString &folderIn) : CliSession(folderIn)
     {
-        openCliDatabase(module, folderIn);
         context.observer = &observer;
         context.scope.showDeleted = true;
     }
@@ -418,22 +415,6 @@ int merge(const MergeArgs &a, CliContext &ctx)
     return CliOk;
 }
 
-// merge SRCFOLDER (SRCPATH | --id) DSTFOLDER [DSTPARENT | --to]
-int runMerge(const QStringList &argsIn, CliContext &ctx)
-{
-    QStringList args = argsIn;
-    MergeArgs a(args);
-    const int needed = 2 + (a.sourceId.isEmpty() ? 1 : 0);
-    CliArgs::expectPositional(args, needed, needed + (a.targetId.isEmpty() ? 1 : 0));
-    int next = 0;
-    a.sourceFolder = args.at(next++);
-    if (a.sourceId.isEmpty())
-        a.sourcePath = args.at(next++);
-    a.targetFolder = args.at(next++);
-    a.targetPath = args.value(next);
-    return merge(a, ctx);
-}
-
 // node merge DSTFOLDER --from SRCFOLDER (SRCPATH | --id) [DSTPARENT | --to]
 int runNodeMerge(const QStringList &argsIn, CliContext &ctx)
 {
@@ -448,6 +429,25 @@ int runNodeMerge(const QStringList &argsIn, CliContext &ctx)
     a.targetFolder = args.at(next++);
     if (a.sourceId.isEmpty())
         a.sourcePath = args.at(next++);
+    a.targetPath = args.value(next);
+    return merge(a, ctx);
+}
+
+// merge --db DSTFOLDER --from SRCFOLDER ... as node merge; the earlier form
+// merge SRCFOLDER (SRCPATH | --id) DSTFOLDER [DSTPARENT | --to] as well.
+int runMerge(const QStringList &argsIn, CliContext &ctx)
+{
+    if (argsIn.contains(QStringLiteral("--db")) || argsIn.contains(QStringLiteral("--from")))
+        return CliArgs::databaseFirst(runNodeMerge)(argsIn, ctx);
+    QStringList args = argsIn;
+    MergeArgs a(args);
+    const int needed = 2 + (a.sourceId.isEmpty() ? 1 : 0);
+    CliArgs::expectPositional(args, needed, needed + (a.targetId.isEmpty() ? 1 : 0));
+    int next = 0;
+    a.sourceFolder = args.at(next++);
+    if (a.sourceId.isEmpty())
+        a.sourcePath = args.at(next++);
+    a.targetFolder = args.at(next++);
     a.targetPath = args.value(next);
     return merge(a, ctx);
 }
@@ -515,47 +515,52 @@ int runAttr(const QStringList &argsIn, CliContext &ctx)
     return CliOk;
 }
 
-const QString nodeUsage = QStringLiteral("FOLDER (PATH | --id LEVEL:ID)");
+const QString nodeUsage = QStringLiteral("--db FOLDER (PATH | --id LEVEL:ID)");
 
 const CliRegistration regTree({QStringLiteral("tree"), QStringLiteral("Print the plant tree of a database folder"),
-                               QStringLiteral("FOLDER [--deleted] [--ids] [--filters]"), runTree});
+                               QStringLiteral("--db FOLDER [--deleted] [--ids] [--filters]"),
+                               CliArgs::databaseFirst(runTree)});
 const CliRegistration regAdd({QStringLiteral("node add"), QStringLiteral("Add a plant, workshop, route or point"),
-                              QStringLiteral("FOLDER PATH | FOLDER [--parent LEVEL:ID] --name NAME"), runAdd});
+                              QStringLiteral("--db FOLDER (PATH | [--parent LEVEL:ID] --name NAME)"),
+                              CliArgs::databaseFirst(runAdd)});
 const CliRegistration regRename({QStringLiteral("node rename"),
                                  QStringLiteral("Rename a node (templates among measurements)"),
-                                 nodeUsage + QStringLiteral(" NEWNAME"), runRename});
-const CliRegistration regDelete({QStringLiteral("node delete"),
-                                 QStringLiteral("Mark nodes deleted with their subtrees"),
-                                 QStringLiteral("FOLDER (PATH... | --id LEVEL:ID...)"), runDelete});
+                                 nodeUsage + QStringLiteral(" NEWNAME"), CliArgs::databaseFirst(runRename)});
+const CliRegistration
+    regDelete({QStringLiteral("node delete"), QStringLiteral("Mark nodes deleted with their subtrees"),
+               QStringLiteral("--db FOLDER (PATH... | --id LEVEL:ID...)"), CliArgs::databaseFirst(runDelete)});
 const CliRegistration regRestore({QStringLiteral("node restore"),
                                   QStringLiteral("Restore deleted nodes with their marked ancestors (and subtrees)"),
-                                  QStringLiteral("FOLDER (PATH... | --id LEVEL:ID...) [--only-node | --subtree]"),
-                                  runRestore});
-const CliRegistration regPurge({QStringLiteral("node purge"),
-                                QStringLiteral("Remove deleted nodes for good (below the given nodes, or everywhere)"),
-                                QStringLiteral("FOLDER [PATH... | --id LEVEL:ID...] [--backup] [--backup-folder DIR]"),
-                                runPurge});
+                                  QStringLiteral("--db FOLDER (PATH... | --id LEVEL:ID...) [--only-node | --subtree]"),
+                                  CliArgs::databaseFirst(runRestore)});
+const CliRegistration
+    regPurge({QStringLiteral("node purge"),
+              QStringLiteral("Remove deleted nodes for good (below the given nodes, or everywhere)"),
+              QStringLiteral("--db FOLDER [PATH... | --id LEVEL:ID...] [--backup] [--backup-folder DIR]"),
+              CliArgs::databaseFirst(runPurge)});
 const CliRegistration regRemove({QStringLiteral("db remove-deleted"),
                                  QStringLiteral("Remove every deleted node of a database for good"),
-                                 QStringLiteral("FOLDER [--backup] [--backup-folder DIR]"), runRemoveDeleted});
+                                 QStringLiteral("--db FOLDER [--backup] [--backup-folder DIR]"),
+                                 CliArgs::databaseFirst(runRemoveDeleted)});
 const CliRegistration
     regCopy({QStringLiteral("node copy"), QStringLiteral("Copy a subtree under another parent"),
-             QStringLiteral("FOLDER (SRC | --id LEVEL:ID) (DSTPARENT | --to LEVEL:ID) "
+             QStringLiteral("--db FOLDER (SRC | --id LEVEL:ID) (DSTPARENT | --to LEVEL:ID) "
                             "[--on-clash replace|rename|ask] [--replace | --numbered] [--yes | --no]"),
-             runCopy});
+             CliArgs::databaseFirst(runCopy)});
 const CliRegistration regMove({QStringLiteral("node move"), QStringLiteral("Move a node under another parent"),
-                               QStringLiteral("FOLDER (SRC | --id LEVEL:ID) (DSTPARENT | --to LEVEL:ID)"), runMove});
-const CliRegistration
-    regMerge({QStringLiteral("merge"), QStringLiteral("Merge a subtree of one database into another"),
-              QStringLiteral("SRCFOLDER (SRCPATH | --id LEVEL:ID) DSTFOLDER [DSTPARENT | --to LEVEL:ID] "
-                             "[--siblings] [--deleted]"),
-              runMerge});
+                               QStringLiteral("--db FOLDER (SRC | --id LEVEL:ID) (DSTPARENT | --to LEVEL:ID)"),
+                               CliArgs::databaseFirst(runMove)});
+const CliRegistration regMerge({QStringLiteral("merge"), QStringLiteral("Merge a subtree of one database into another"),
+                                QStringLiteral("--db DSTFOLDER --from SRCFOLDER (SRCPATH | --id LEVEL:ID) "
+                                               "[DSTPARENT | --to LEVEL:ID] [--siblings] [--deleted]"),
+                                runMerge});
 const CliRegistration regNodeMerge({QStringLiteral("node merge"),
                                     QStringLiteral("Merge a subtree of another database into this one"),
-                                    QStringLiteral("FOLDER --from SRCFOLDER (SRCPATH | --id LEVEL:ID) "
+                                    QStringLiteral("--db FOLDER --from SRCFOLDER (SRCPATH | --id LEVEL:ID) "
                                                    "[DSTPARENT | --to LEVEL:ID] [--siblings] [--deleted]"),
-                                    runNodeMerge});
+                                    CliArgs::databaseFirst(runNodeMerge)});
 const CliRegistration regAttr({QStringLiteral("attr"), QStringLiteral("Show or change a node's attributes"),
-                               nodeUsage + QStringLiteral(" [--set KIND=VALUE]... [--remove KIND]..."), runAttr});
+                               nodeUsage + QStringLiteral(" [--set KIND=VALUE]... [--remove KIND]..."),
+                               CliArgs::databaseFirst(runAttr)});
 
 } // namespace

@@ -4,9 +4,7 @@
 #include "base/ProgressReporter.h"
 #include "base/Settings.h"
 #include "cli/CliCommand.h"
-#include "cli/CliDatabase.h"
-#include "db/TdmData.h"
-#include "db/tree/TreeContext.h"
+#include "cli/CliSession.h"
 #include "meas/DecodedMeasurement.h"
 #include "views/GraphMath.h"
 #include "views/TrendSource.h"
@@ -28,16 +26,10 @@ double numberOption(QStringList &args, const QString &name, double def)
     return v;
 }
 
-QString csvField(const QString &text)
-{
-    QString t = text;
-    return QLatin1Char('"') + t.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
 int runTrend(const QStringList &argsIn, CliContext &ctx)
 {
     QStringList args = argsIn;
-    const QString folder = CliArgs::takeOption(args, QStringLiteral("--db"));
+    const QString folder = CliArgs::takeDatabase(args);
     const QStringList ids = CliArgs::takeAll(args, QStringLiteral("--id"));
     const QString param = CliArgs::takeOption(args, QStringLiteral("--param"));
     const QString band = CliArgs::takeOption(args, QStringLiteral("--band"));
@@ -45,19 +37,18 @@ int runTrend(const QStringList &argsIn, CliContext &ctx)
     const double at = numberOption(args, QStringLiteral("--at"), 0);
     const double lower = numberOption(args, QStringLiteral("--lower"), 0);
     const double upper = numberOption(args, QStringLiteral("--upper"), 10);
-    const QString format = CliArgs::takeOption(args, QStringLiteral("--format"), QStringLiteral("text"));
+    const TableText::Style style = CliArgs::takeTableStyle(args);
     CliArgs::expectPositional(args, 0, 0);
     if (folder.isEmpty() || ids.isEmpty())
         throw CliUsageError {QStringLiteral("--db and at least one --id are needed")};
     if (!band.isEmpty() && hasAt)
         throw CliUsageError {QStringLiteral("--band and --at exclude each other")};
-    if (format != QLatin1String("text") && format != QLatin1String("csv"))
-        throw CliUsageError {QStringLiteral("--format must be text or csv")};
     int parameter = -1;
     if (!param.isEmpty()) {
-        parameter = QStringLiteral("AVS").indexOf(param.toUpper());
-        if (param.size() != 1 || parameter < 0)
+        const std::optional<Quantity> q = Quantities::fromLetter(param);
+        if (!q)
             throw CliUsageError {QStringLiteral("--param must be A, V or S")};
+        parameter = Quantities::index(*q);
     }
     qint64 fmin = -TrendStack::Unbounded - 1, fmax = TrendStack::Unbounded;
     if (!band.isEmpty()) {
@@ -71,17 +62,15 @@ int runTrend(const QStringList &argsIn, CliContext &ctx)
             throw CliUsageError {QStringLiteral("--band must be F1:F2 in whole Hz with F1 <= F2, for example 10:200")};
     }
 
-    TdmData module;
-    openCliDatabase(module, folder);
-    TreeContext tree(module);
-    loadCliCoefficients();
-    const QVector<TrendSource::Candidate> list = TrendSource::candidates(tree, cliNodes(tree, ids));
+    CliSession session(folder);
+    CliSession::loadCoefficients();
+    const QVector<TrendSource::Candidate> list = TrendSource::candidates(session.context, session.nodes(ids));
     if (list.size() != ids.size())
         ctx.err << QStringLiteral("%1 of the %2 nodes named are not FFT spectra with values and are left out\n")
                        .arg(ids.size() - list.size())
                        .arg(ids.size());
     NullProgress progress;
-    const TrendSource::Loaded loaded = TrendSource::load(tree, list, progress, settings().NoiseReduction);
+    const TrendSource::Loaded loaded = TrendSource::load(session.context, list, progress, settings().NoiseReduction);
     const TrendStack stack(loaded.members);
     for (const QString &name : stack.skipped())
         ctx.err << QStringLiteral("%1 has no lines or no maximum frequency and is left out\n").arg(cliPrintable(name));
@@ -109,25 +98,30 @@ int runTrend(const QStringList &argsIn, CliContext &ctx)
     const TrendForecast f = forecastTrend(days, values, lower, upper);
     const QString dateForm = QStringLiteral("dd.MM.yyyy hh:mm:ss");
     const QString crossing = trendDate(f.crossing).toString(dateForm);
-    const bool csv = format == QLatin1String("csv");
-    if (csv)
-        ctx.out << "row,date,value,measurement\n";
+    const bool table = style != TableText::Style::Text;
+    TableText::Grid grid;
+    grid.headers = QStringList {QStringLiteral("row"), QStringLiteral("date"), QStringLiteral("value"),
+                                QStringLiteral("measurement")};
+    grid.rightAligned = {false, false, true, false};
+    const auto number = [](double v) { return QString::number(v, 'g', 6); };
     for (int k = 0; k < stack.count(); ++k) {
         const QString date = trendDate(days[k]).toString(dateForm);
-        if (csv)
-            ctx.out << "point," << date << ',' << values[k] << ',' << csvField(names[k]) << '\n';
+        if (table)
+            grid.rows.append({QStringLiteral("point"), date, number(values[k]), names[k]});
         else
             ctx.out << date << '\t' << values[k] << '\t' << cliPrintable(names[k]) << '\n';
     }
     const QString what = f.flat         ? QStringLiteral("flat")
                          : f.line.b > 0 ? QStringLiteral("upper")
                                         : QStringLiteral("lower");
-    if (csv) {
-        ctx.out << "start," << trendDate(f.x0).toString(dateForm) << ',' << f.line.at(f.x0) << ",\n";
-        ctx.out << "crossing," << crossing << ',' << f.crossingValue << ',' << what << '\n';
+    if (table) {
+        grid.rows.append(
+            {QStringLiteral("start"), trendDate(f.x0).toString(dateForm), number(f.line.at(f.x0)), QString()});
+        grid.rows.append({QStringLiteral("crossing"), crossing, number(f.crossingValue), what});
+        ctx.out << TableText::render(grid, style);
     } else {
         ctx.out << QStringLiteral("parameter: %1%2\n")
-                       .arg(QLatin1Char("AVS"[built.parameter]))
+                       .arg(Quantities::letter(Quantities::fromCode(built.parameter)))
                        .arg(hasAt ? QStringLiteral(", value at %1 Hz").arg(TrendStack::frequencyAt(built, cursor))
                                   : QStringLiteral(", band level of lines %1...%2").arg(built.b0).arg(built.b1));
         ctx.out << QStringLiteral("line: value = %1 %2 %3 * (days since 30.12.1899)\n")
@@ -150,7 +144,7 @@ const CliRegistration
          QStringLiteral("Trend of FFT spectra: band level or value at a frequency, fitted line and the "
                         "date it reaches a limit"),
          QStringLiteral("--db FOLDER (--id N|PATH)... [--param A|V|S] [--band F1:F2 | --at F] "
-                        "[--lower L --upper U] [--format csv]"),
+                        "[--lower L --upper U] [--format text|csv|json]"),
          runTrend});
 
 } // namespace

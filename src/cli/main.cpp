@@ -18,7 +18,14 @@ void printHelp(QTextStream &out)
               [](const CliCommand &a, const CliCommand &b) { return a.name < b.name; });
     for (const CliCommand &c : commands)
         out << "  " << (c.name + QLatin1Char(' ') + c.usage).trimmed().leftJustified(44) << ' ' << c.summary << '\n';
-    out << "\nThe home folder is $ORVANTA_HOME, else ~/.local/share/orvanta/.\n"
+    out << "\nConventions (docs/CLI.md):\n"
+        << "  --db FOLDER                 the database folder of every command that uses one\n"
+        << "  --from DIR                  the source of an import, merge or transfer\n"
+        << "  --decibel                   values in decibels\n"
+        << "  --format text|csv|json      tables as aligned text, CSV (RFC 4180) or JSON\n"
+        << "The spellings of the earlier release (--in-db, --db-scale, --csv, --into, show --db\n"
+        << "as the decibel flag) still work and print a notice.\n"
+        << "\nThe home folder is $ORVANTA_HOME, else ~/.local/share/orvanta/.\n"
         << "Exit codes: 0 success, 1 failure, 2 usage error.\n";
 }
 
@@ -96,7 +103,7 @@ int main(int argc, char **argv)
             printUsage(to, c);
         return help ? CliOk : CliUsage;
     }
-    args = args.mid(foundWords);
+    args = cliReplaceDeprecated(found->name, args.mid(foundWords), err);
     if (asksForHelp(args)) {
         printUsage(out, *found);
         return CliOk;

@@ -22,11 +22,7 @@ MeasurementShowResult ShowMeasurement(const MeasurementRow &row, const Measureme
             "Measurement", "Frequency resolution too low for 1/3 octave analysis. 3200 lines / 1000Hz are recommended");
     res.notes << MeasIssue::texts(m.issues | shown.issues);
 
-    struct Section {
-        QString title;
-        QString body;
-    };
-    QVector<Section> sections;
+    QVector<TableText::Section> sections;
     if (!m.isTemplate && (o.values || o.summary)) {
         const MeasurementPresentation::Content c = MeasurementPresentation::present(m, po);
         if (o.values)
@@ -49,14 +45,6 @@ MeasurementShowResult ShowMeasurement(const MeasurementRow &row, const Measureme
         sections.append({QCoreApplication::translate("MeasurementShow", "Properties"),
                          TableText::render(NodeProperties(in), o.style)});
     }
-    const bool titled = sections.size() > 1;
-    for (int i = 0; i < sections.size(); ++i) {
-        if (i > 0)
-            res.text += QLatin1Char('\n');
-        if (titled)
-            res.text += (o.style == TableText::Style::Csv ? QStringLiteral("# ") : QString()) + sections[i].title
-                        + (o.style == TableText::Style::Csv ? QString() : QStringLiteral(":")) + QLatin1Char('\n');
-        res.text += sections[i].body;
-    }
+    res.text = TableText::joinSections(sections, o.style);
     return res;
 }

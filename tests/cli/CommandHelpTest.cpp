@@ -16,8 +16,8 @@ TEST(CommandHelp, HelpOfCommandsAndGroupsGoesToStdout)
         {{QStringLiteral("device"), QStringLiteral("-h")}, "orvanta-cli device info"},
         {{QStringLiteral("db"), QStringLiteral("--help")}, "orvanta-cli db create"},
         {{QStringLiteral("device"), QStringLiteral("read"), QStringLiteral("--help")}, "orvanta-cli device read"},
-        {{QStringLiteral("import"), QStringLiteral("-h")}, "orvanta-cli import DATABASE"},
-        {{QStringLiteral("tree"), QStringLiteral("--help")}, "orvanta-cli tree FOLDER"},
+        {{QStringLiteral("import"), QStringLiteral("-h")}, "orvanta-cli import --db DATABASE"},
+        {{QStringLiteral("tree"), QStringLiteral("--help")}, "orvanta-cli tree --db FOLDER"},
     };
     for (const auto &c : cases) {
         const std::string what = c.args.join(QLatin1Char(' ')).toStdString();

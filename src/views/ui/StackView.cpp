@@ -104,7 +104,7 @@ StackView::StackView(const TrendStack &stack, const QStringList &descriptors, QW
     m_parameterButton->setToolTip(tr("Parameter"));
     auto *menu = new QMenu(m_parameterButton);
     for (int p = 0; p < 3; ++p) {
-        m_parameterActions[p] = menu->addAction(QString(QLatin1Char("AVS"[p])), this, [this, p] { setParameter(p); });
+        m_parameterActions[p] = menu->addAction(Quantities::letterText(Quantities::fromCode(p)), this, [this, p] { setParameter(p); });
         m_parameterActions[p]->setCheckable(true);
     }
     m_parameterButton->setMenu(menu);
@@ -236,7 +236,7 @@ void StackView::rebuild()
 void StackView::setParameter(int parameter)
 {
     m_built.parameter = std::clamp(parameter, 0, 2);
-    m_parameterButton->setText(QString(QLatin1Char("AVS"[m_built.parameter])));
+    m_parameterButton->setText(Quantities::letterText(Quantities::fromCode(m_built.parameter)));
     for (int p = 0; p < 3; ++p)
         m_parameterActions[p]->setChecked(p == m_built.parameter);
     rebuild();

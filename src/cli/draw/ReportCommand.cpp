@@ -4,8 +4,8 @@
 #include "base/ProgressReporter.h"
 #include "base/Settings.h"
 #include "cli/CliCommand.h"
-#include "cli/CliDatabase.h"
-#include "db/TdmData.h"
+#include "cli/CliSession.h"
+#include "cli/DrawingCommands.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeReader.h"
 #include "db/tree/ui/NodeTreeModel.h"
@@ -117,7 +117,7 @@ std::unique_ptr<Report> makeReport(ReportKind kind, TreeContext &tree, const QVe
 int runReportCommand(const QStringList &argsIn, CliContext &ctx)
 {
     QStringList args = argsIn;
-    const QString folder = CliArgs::takeOption(args, QStringLiteral("--db"));
+    const QString folder = CliArgs::takeDatabase(args);
     const QStringList ids = CliArgs::takeAll(args, QStringLiteral("--id"));
     ReportOptions options;
     CliArgs::takeDataFormat(args, options);
@@ -146,14 +146,12 @@ int runReportCommand(const QStringList &argsIn, CliContext &ctx)
     } else if (options.ShowAverageOnly)
         throw CliUsageError {QStringLiteral("--average-only needs --average")};
 
-    TdmData module;
-    openCliDatabase(module, folder);
-    TreeContext tree(module);
-    const QVector<NodeRef> nodes = cliNodes(tree, ids);
-    loadCliCoefficients();
+    CliSession session(folder);
+    const QVector<NodeRef> nodes = session.nodes(ids);
+    CliSession::loadCoefficients();
 
     QStringList warnings;
-    std::unique_ptr<Report> report = makeReport(kind, tree, nodes, options, catalogue, shortForm, &warnings);
+    std::unique_ptr<Report> report = makeReport(kind, session.context, nodes, options, catalogue, shortForm, &warnings);
     for (const QString &w : warnings)
         ctx.err << w << '\n';
     FontTextMeasurer measurer;
@@ -172,10 +170,6 @@ int runReportCommand(const QStringList &argsIn, CliContext &ctx)
     return CliOk;
 }
 
-const CliRegistration reg({QStringLiteral("report"), QStringLiteral("Write a report of measurements as PDF"),
-                           QStringLiteral("KIND --db FOLDER (--id N|PATH)... [--in-db] [--filter-db X "
-                                          "[--filter-unit A|V|S]] [--average arithmetic|square [--average-only]] "
-                                          "[--mono] [--columns N] [--short] [--pdf FILE]"),
-                           runReportCommand});
+const CliRegistration reg(drawingCommand(QStringLiteral("report"), runReportCommand));
 
 } // namespace

@@ -1,33 +1,28 @@
 // orvanta-cli plot: a measurement's chart drawn off screen by the same series builder and
 // chart as the data panel and the graph window, written as PNG, BMP, SVG or PDF.
-#include "base/HomeFolder.h"
-#include "base/IniFile.h"
 #include "base/OrvantaError.h"
 #include "base/Settings.h"
 #include "cli/CliCommand.h"
-#include "cli/CliDatabase.h"
-#include "db/TdmData.h"
+#include "cli/CliSession.h"
+#include "cli/DrawingCommands.h"
 #include "db/tree/TNodeData.h"
-#include "db/tree/TreeContext.h"
 #include "db/tree/TreeReader.h"
-#include "meas/CoefficientTables.h"
 #include "views/GraphSource.h"
 #include "views/MeasurementPresentation.h"
 #include "views/PreviewSeries.h"
 #include "views/ui/ChartPicture.h"
 #include "views/ui/PreviewChart.h"
 
-#include <QApplication>
 #include <QRegularExpression>
 
 namespace {
 
 int parameterOf(const QString &text)
 {
-    const int p = QStringLiteral("AVS").indexOf(text.toUpper());
-    if (text.size() != 1 || p < 0)
+    const std::optional<Quantity> q = Quantities::fromLetter(text);
+    if (!q)
         throw CliUsageError {QStringLiteral("--param must be A, V or S")};
-    return p;
+    return Quantities::index(*q);
 }
 
 QSize sizeOf(const QString &text)
@@ -42,31 +37,26 @@ QSize sizeOf(const QString &text)
 int runPlot(const QStringList &argsIn, CliContext &ctx)
 {
     QStringList args = argsIn;
-    const QString folder = CliArgs::takeOption(args, QStringLiteral("--db"));
     const QString which = CliArgs::takeOption(args, QStringLiteral("--id"));
     const QString out = CliArgs::takeOption(args, QStringLiteral("--out"));
     const QString param = CliArgs::takeOption(args, QStringLiteral("--param"));
-    const bool decibel = CliArgs::takeFlag(args, QStringLiteral("--db-scale"));
+    const bool decibel = CliArgs::takeFlag(args, QStringLiteral("--decibel"));
     const QSize size = sizeOf(CliArgs::takeOption(args, QStringLiteral("--size"), QStringLiteral("1000x600")));
+    const QString folder = CliArgs::takeDatabase(args);
     CliArgs::expectPositional(args, 0, 0);
     if (folder.isEmpty() || which.isEmpty() || out.isEmpty())
         throw CliUsageError {QStringLiteral("--db, --id and --out are needed")};
 
-    TdmData module;
-    openCliDatabase(module, folder);
-    TreeContext tree(module);
+    CliSession session(folder);
     TNodeData data;
-    const NodeRef ref = readCliMeasurement(tree, which, folder, &data);
+    const NodeRef ref = session.readMeasurement(which, &data);
     DecodedMeasurement &m = *data.measurement;
     if (PreviewSeries::mainSeriesOf(m.type) < 0)
         throw DatabaseError(QStringLiteral("%1 is a %2 measurement, which has no chart").arg(which, data.typeName));
     if (!param.isEmpty() && m.type != MeasurementType::Fft)
         throw CliUsageError {QStringLiteral("--param applies to FFT spectra only")};
 
-    // The settings file's decibel tables, as the program uses them.
-    IniFile ini(HomeFolder::settingsFile());
-    CoefficientTables::writeMissingDefaults(ini);
-    SetCoefficients(CoefficientTables::fromIni(ini));
+    CliSession::loadCoefficients();
     MeasurementPresentation::Options calc;
     calc.noiseReduction = settings().NoiseReduction;
     MeasurementPresentation::calculate(m, calc);
@@ -77,7 +67,8 @@ int runPlot(const QStringList &argsIn, CliContext &ctx)
     o.threePoint = settings().ThreePointAverage;
     o.descriptorText = data.descriptorText();
     if (m.type == MeasurementType::Fft || m.type == MeasurementType::ThirdOctave)
-        o.mask = DatabaseGraphSource(tree, TreeReader(module).parentOf(ref).id, m).spectrumMask(o.parameter);
+        o.mask = DatabaseGraphSource(session.context, TreeReader(session.module).parentOf(ref).id, m)
+                     .spectrumMask(o.parameter);
     PreviewChart chart;
     chart.resize(size);
     chart.draw(PreviewSeries::build(m, o), m.type);
@@ -85,21 +76,6 @@ int runPlot(const QStringList &argsIn, CliContext &ctx)
     return CliOk;
 }
 
-const CliRegistration reg({QStringLiteral("plot"),
-                           QStringLiteral("Draw a measurement's chart into a PNG, BMP, SVG or PDF file"),
-                           QStringLiteral("--db FOLDER --id N|PATH --out FILE.png|svg|pdf [--param A|V|S] "
-                                          "[--db-scale] [--size WxH]"),
-                           runPlot});
+const CliRegistration reg(drawingCommand(QStringLiteral("plot"), runPlot));
 
 } // namespace
-
-std::unique_ptr<QCoreApplication> createCliApplication(int &argc, char **argv)
-{
-    // Drawing needs a GUI application; it draws off screen unless told otherwise.
-    if (argc > 1 && (qstrcmp(argv[1], "plot") == 0 || qstrcmp(argv[1], "report") == 0)) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }
-    return std::make_unique<QCoreApplication>(argc, argv);
-}

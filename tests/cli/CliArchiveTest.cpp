@@ -1,6 +1,6 @@
 // orvanta-cli's archive, backup and restore commands against the reference implementation.
-#include "ArchiveFixture.h"
-#include "ReferenceArchive.h"
+#include "db/archive/ArchiveFixture.h"
+#include "db/archive/ReferenceArchive.h"
 
 #include "support/ProgramRun.h"
 #include <QCoreApplication>

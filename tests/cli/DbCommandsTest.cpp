@@ -1,4 +1,4 @@
-#include "TestTables.h"
+#include "db/TestTables.h"
 
 #include "db/DbSchema.h"
 #include "db/TdmData.h"

@@ -1,6 +1,6 @@
 // The tree commands of orvanta-cli, run as a user runs them, against real folders.
-#include "TreeFixture.h"
 #include "db/DbSchema.h"
+#include "db/tree/TreeFixture.h"
 #include "support/TempHome.h"
 
 #include "support/ProgramRun.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-class TreeCommandsTest : public ::testing::Test
+class NodeCommandsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -48,7 +48,7 @@ protected:
     QString cli, d, e;
 };
 
-TEST_F(TreeCommandsTest, BuildingCopyingAndRenamingNodes)
+TEST_F(NodeCommandsTest, BuildingCopyingAndRenamingNodes)
 {
     script({
         {{"node", "add", d, "Plant"}, 0, "added 0:1 Plant"},
@@ -82,7 +82,7 @@ TEST_F(TreeCommandsTest, BuildingCopyingAndRenamingNodes)
          {{"node", "rename", d, "Plant/Shop/Route/Pump2", "X"}, 1, "names 2 nodes (3:3, 3:4); address one with --id"}});
 }
 
-TEST_F(TreeCommandsTest, RecycleBinMergeAndAttributes)
+TEST_F(NodeCommandsTest, RecycleBinMergeAndAttributes)
 {
     for (const char *p : {"P", "P/S", "P/S/R", "P/S/R/A", "P/S/R/B"})
         ASSERT_EQ(run({"node", "add", d, QString(p)}).exitCode, 0);
@@ -114,7 +114,7 @@ TEST_F(TreeCommandsTest, RecycleBinMergeAndAttributes)
 // orvanta-cli show finds a measurement by path whatever its name holds: parentheses (the
 // names of spectra, "complex - FFT Int1 (400)"), slashes (the dated names of the
 // analyser's memory); a point whose name looks like a descriptor does not hide it.
-TEST_F(TreeCommandsTest, ShowFindsMeasurementsWhoseNamesHoldParenthesesAndSlashes)
+TEST_F(NodeCommandsTest, ShowFindsMeasurementsWhoseNamesHoldParenthesesAndSlashes)
 {
     const QStringList names {"complex - FFT Int1 (400)", "2024/03/05 10:20:30 - Bearing", "x"};
     {

@@ -1,0 +1,78 @@
+#include "cli/CliSession.h"
+
+#include "base/HomeFolder.h"
+#include "base/IniFile.h"
+#include "base/OrvantaError.h"
+#include "db/DbSchema.h"
+#include "db/tree/NodeDataReader.h"
+#include "db/tree/TNodeData.h"
+#include "db/tree/TreeNodes.h"
+#include "db/tree/TreeReader.h"
+#include "meas/CoefficientTables.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+CliSession::CliSession(const QString &folderIn)
+    : m_folder(QDir::cleanPath(QFileInfo(folderIn).absoluteFilePath()) + QLatin1Char('/'))
+{
+    const QString version = TdmData::GetDatabaseVersion(m_folder);
+    if (!QFileInfo::exists(m_folder) || !module.IsDatabaseComplete(m_folder, version))
+        throw FileError(QStringLiteral("No database in %1").arg(m_folder), m_folder);
+    if (version != DbSchema::currentVersion())
+        throw DatabaseError(
+            QStringLiteral("The database in %1 is of version %2; upgrade it first (orvanta-cli db upgrade).")
+                .arg(m_folder, version),
+            m_folder);
+    module.SetDataFolder(m_folder);
+    if (!module.OpenTablesChecked())
+        throw DatabaseError(
+            QStringLiteral("The database in %1 does not open; check it with orvanta-cli db check.").arg(m_folder),
+            m_folder);
+}
+
+void CliSession::loadCoefficients()
+{
+    IniFile ini(HomeFolder::settingsFile());
+    CoefficientTables::writeMissingDefaults(ini);
+    SetCoefficients(CoefficientTables::fromIni(ini));
+}
+
+NodeRef CliSession::node(const QString &text)
+{
+    const NodeRef ref = NodeRef::fromString(text);
+    if (ref.isValid()) {
+        if (!TreeReader(module).exists(ref))
+            throw DatabaseError(QStringLiteral("There is no node %1").arg(ref.toString()));
+        return ref;
+    }
+    const QVector<NodeRef> found = TreeNodes(context).findByPath(text);
+    if (found.size() != 1)
+        throw DatabaseError(QStringLiteral("The path \"%1\" names %2 nodes; give a unique path or LEVEL:ID")
+                                .arg(text)
+                                .arg(found.size()));
+    return found.first();
+}
+
+QVector<NodeRef> CliSession::nodes(const QStringList &ids)
+{
+    QVector<NodeRef> out;
+    for (const QString &which : ids) {
+        bool numeric = false;
+        const int id = which.toInt(&numeric);
+        out.append(numeric ? NodeRef(NodeLevel::Measurement, id) : node(which));
+    }
+    return out;
+}
+
+NodeRef CliSession::readMeasurement(const QString &which, TNodeData *data)
+{
+    bool numeric = false;
+    const int id = which.toInt(&numeric);
+    const NodeRef ref = numeric ? NodeRef(NodeLevel::Measurement, id) : node(which);
+    if (ref.level != NodeLevel::Measurement || !NodeDataReader(context).read(ref, data, true) || !data->measurement)
+        throw DatabaseError(QStringLiteral("%1 is not a measurement of %2").arg(which, m_folder));
+    if (data->measurement->isTemplate)
+        throw DatabaseError(QStringLiteral("%1 is a template: it holds no values").arg(which));
+    return ref;
+}

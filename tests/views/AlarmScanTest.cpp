@@ -1,0 +1,104 @@
+#include "support/TempHome.h"
+
+#include "db/DbColumns.h"
+#include "db/TdmData.h"
+#include "db/tree/DemoPlant.h"
+#include "db/tree/MaskStore.h"
+#include "db/tree/TreeContext.h"
+#include "meas/CoefficientTables.h"
+#include "meas/MeasCalculations.h"
+#include "meas/MeasurementDecoder.h"
+#include "views/AlarmScan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// The demo plant, whose spectra have no masks yet: nothing is in alarm until the motor's
+// FFT spectrum ID 4 gets masks 5 % (A) and 20 % (V) below its own levels.
+class AlarmScanTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const DemoPlant::Result demo = DemoPlant::create(home.path() + QStringLiteral("Data/"), 2);
+        ASSERT_TRUE(demo.error.isEmpty()) << demo.error.toStdString();
+        ASSERT_GT(demo.measurements, 20);
+        db.SetDataFolder(demo.folder);
+        ASSERT_TRUE(db.OpenTablesChecked());
+    }
+
+    // Masks of spectrum 4's point at its A and V levels times the factors.
+    void maskBelowSpectrum4(double aFactor, double vFactor)
+    {
+        namespace M = DbColumns::Measurements;
+        ASSERT_TRUE(db.tbMeas.locate(M::ID, 4));
+        MeasurementRow row;
+        row.type = db.tbMeas.value(M::TYPE).toInt();
+        row.header = db.tbMeas.blob(M::HEADER);
+        row.data = db.tbMeas.blob(M::DATA);
+        const int point = db.tbMeas.value(M::PID).toInt();
+        ASSERT_EQ(row.type, MeasurementTypes::code(MeasurementType::Fft));
+        DecodedMeasurement m = MeasurementDecoder::decode(row, CoefficientTables::defaults());
+        ComputeMeasurementValues(m, false, false);
+        const auto scaled = [&](int p, double factor) {
+            QVector<QPointF> pts;
+            for (qsizetype i = 0; i < m.y[p].size(); ++i)
+                pts << QPointF(m.x.value(i), m.y[p][i] > 0 ? m.y[p][i] * factor : 1.0);
+            return pts;
+        };
+        MaskStore store(db);
+        store.storeSpectrumMask(scaled(0, aFactor), m, point, 0, 0, QStringLiteral("A"));
+        store.storeSpectrumMask(scaled(1, vFactor), m, point, 1, 0, QStringLiteral("V"));
+    }
+
+    TempHome home;
+    TdmData db;
+};
+
+TEST_F(AlarmScanTest, WithoutMasksNoSpectrumIsInAlarm)
+{
+    TreeContext tree(db);
+    const AlarmScan::Result r = AlarmScan::run(tree, {});
+    EXPECT_TRUE(r.alarms.isEmpty());
+    // The motor's four velocity spectra and its envelope, the catalogue's spectra of the
+    // pump's point: every FFT and 1/3-octave spectrum is looked at.
+    EXPECT_GE(r.spectra, 5);
+}
+
+TEST_F(AlarmScanTest, SpectraAboveTheirMasksWithStateParameterAndPath)
+{
+    maskBelowSpectrum4(1 / 1.05, 1 / 1.2);
+    TreeContext tree(db);
+    const AlarmScan::Result all = AlarmScan::run(tree, {});
+    ASSERT_FALSE(all.alarms.isEmpty());
+    const auto spectrum4 = std::find_if(all.alarms.begin(), all.alarms.end(),
+                                        [](const AlarmScan::Alarm &a) { return a.measurement.id == 4; });
+    ASSERT_NE(spectrum4, all.alarms.end());
+    // V is 20 % above its mask, A 5 %: the worse one decides, state 3 above 10 %.
+    EXPECT_EQ(spectrum4->state, 3);
+    EXPECT_EQ(spectrum4->parameter, Quantity::Velocity);
+    EXPECT_NEAR(spectrum4->excess, 20.0, 0.05);
+    EXPECT_EQ(spectrum4->path, QStringLiteral("North plant/Pump house/Daily route/Motor DE horizontal "
+                                              "(2024/04/01 09:20:00 - FFT V)"));
+    for (int i = 1; i < all.alarms.size(); ++i)
+        EXPECT_LT(all.alarms[i - 1].measurement.id, all.alarms[i].measurement.id);
+
+    // Only one state: the list is the part of the whole list in that state.
+    for (const int state : {2, 3}) {
+        AlarmScan::Options o;
+        o.onlyState = state;
+        const AlarmScan::Result only = AlarmScan::run(tree, o);
+        int expected = 0;
+        for (const AlarmScan::Alarm &a : all.alarms)
+            expected += a.state == state;
+        EXPECT_EQ(only.alarms.size(), expected) << state;
+        for (const AlarmScan::Alarm &a : only.alarms)
+            EXPECT_EQ(a.state, state);
+        EXPECT_EQ(only.spectra, all.spectra);
+    }
+}
+
+} // namespace
