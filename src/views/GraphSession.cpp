@@ -129,8 +129,10 @@ void GraphSession::setDecibel(bool on)
 void GraphSession::setApfcAmplitude(bool on)
 {
     m_apfcAmplitude = on;
-    if (isOpen() && m_measurement->type == MeasType::Apfc)
+    if (isOpen() && m_measurement->type == MeasType::Apfc) {
         m_levels = on ? m_measurement->y[0] : m_measurement->y[2];
+        Q_EMIT changed(Parameter);
+    }
 }
 
 double GraphSession::shownValue(int parameter, double stored) const

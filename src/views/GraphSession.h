@@ -32,7 +32,7 @@ class GraphSession : public QObject
 public:
     enum Change {
         Measurement = 0x1, // opened or closed
-        Parameter = 0x2,   // the parameter and with it the curve
+        Parameter = 0x2,   // the parameter and with it the curve (APFC: amplitude or phase)
         Decibel = 0x4,
         Orders = 0x8,
         Rpm = 0x10,
@@ -135,7 +135,8 @@ public:
     // when it cannot be written.
     void storeRpm(double rpm);
 
-    // The cursor over the lines (reset at every opening, step 1).
+    // The cursor over the lines (reset at every opening, step 1). The view that shows it
+    // moves it (GraphViewBase); what is drawn around it is asked for when it is drawn.
     const GraphCursor &cursor() const { return m_cursor; }
     GraphCursor &cursor() { return m_cursor; }
     const MarkerSettings &markerSettings() const { return m_markerSettings; }

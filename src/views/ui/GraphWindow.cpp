@@ -704,8 +704,9 @@ void GraphWindow::drawMasks() { m_maskTools->draw(false); }
 
 void GraphWindow::sessionChanged(GraphSession::Changes what)
 {
-    // While a mask is edited the cursor's Y is the mask's.
-    if (what & GraphSession::Mask && isOpen() && chart())
+    // While a mask is edited the cursor's Y is the mask's. A mask read again together with
+    // the linear mask comes from a rebuild, which places the cursor itself, or a new link.
+    if (what & GraphSession::Mask && !(what & GraphSession::LinearLines) && isOpen() && chart())
         refreshCursor();
 }
 
