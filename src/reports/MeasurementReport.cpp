@@ -102,9 +102,8 @@ PageFormat MeasurementReport::pageFormat() const
 
 void MeasurementReport::overallValues(const MeasurementTable &t, bool decibel, double out[3])
 {
-    static const char *const names[3] = {"A", "V", "S"};
-    for (int q = 0; q < 3; ++q) {
-        const int c = t.fieldIndex(QString::fromLatin1(names[q]));
+    for (int q = 0; q < Quantities::Count; ++q) {
+        const int c = t.fieldIndex(Quantities::letterText(Quantities::fromCode(q)));
         double sum = 0;
         for (int r = 0; c >= 0 && r < t.rowCount(); ++r) {
             const double v = t.value(r, c).toDouble();

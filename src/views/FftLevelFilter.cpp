@@ -1,16 +1,19 @@
 #include "views/FftLevelFilter.h"
 
+#include "meas/MeasurementCodes.h"
+
 #include <limits>
 
 namespace FftLevelFilter {
 
 QVector<int> rows(const MeasurementTable &table, int quantity, double thresholdDb, const CoefficientTables &tables)
 {
-    static const char *const names[3] = {"A", "V", "S"};
     QVector<int> all(table.rowCount());
     for (int r = 0; r < all.size(); ++r)
         all[r] = r;
-    const int field = (quantity >= 0 && quantity <= 2) ? table.fieldIndex(QString::fromLatin1(names[quantity])) : -1;
+    const Quantity q = Quantities::fromCode(quantity);
+    // The value table names its columns by the quantities' letters.
+    const int field = Quantities::isValid(q) ? table.fieldIndex(Quantities::letterText(q)) : -1;
     if (!(thresholdDb > 0) || field < 0)
         return all;
     QVector<double> db(table.rowCount(), -std::numeric_limits<double>::infinity());

@@ -21,7 +21,8 @@
 #include <QLabel>
 #include <QToolBar>
 
-GraphDefectTools::GraphDefectTools(GraphWindow *window) : QObject(window), m_window(window)
+GraphDefectTools::GraphDefectTools(GraphWindow *window, GraphSession *session)
+    : QObject(window), m_window(window), m_session(session)
 {
     m_defectBar = new QToolBar(tr("Defect type"), window);
     m_defectBar->setObjectName(QStringLiteral("tbDefectType"));
@@ -71,9 +72,20 @@ GraphDefectTools::GraphDefectTools(GraphWindow *window) : QObject(window), m_win
     m_refined = readout(QStringLiteral("lblRefined"), tr("Refined rotation speed"));
     m_refined->setMinimumWidth(110);
     m_middleBar->addWidget(m_refined);
+    connect(m_session, &GraphSession::changed, this, &GraphDefectTools::sessionChanged);
 }
 
-bool GraphDefectTools::envelope() const { return m_window->isOpen() && MiddleLine::applies(*m_window->m_measurement); }
+bool GraphDefectTools::envelope() const { return m_session->isEnvelope(); }
+
+void GraphDefectTools::sessionChanged(GraphSession::Changes what)
+{
+    if (what & GraphSession::Parameter)
+        followParameter();
+    if (what & GraphSession::Rpm)
+        rpmChanged();
+    if (what & GraphSession::MiddleCurve)
+        redrawMiddleLine();
+}
 
 int GraphDefectTools::defectItem() const { return m_defects->currentIndex(); }
 
@@ -82,7 +94,7 @@ void GraphDefectTools::opened()
     m_faultsShown.clear();
     m_refinedRpm = 0;
     m_refined->clear();
-    GraphSource *source = m_window->m_input.source;
+    GraphSource *source = m_session->source();
     // The types are read and their formulas compiled again only after the table changed.
     DbTable::ChangeMark mark;
     bool reread = true;
@@ -121,7 +133,7 @@ void GraphDefectTools::opened()
     m_calculator = std::make_unique<DefectCalculator>(m_compiled, currentCoefficients());
     for (const DefectCalculator::FormulaFault &f : m_calculator->faults())
         Log::append(f.text);
-    m_calculator->setMeasurement(m_window->m_measurement, m_window->mainParameter());
+    m_calculator->setMeasurement(m_session->measurement(), m_session->mainParameter());
     if (source) {
         try {
             m_calculator->loadPoint(*source);
@@ -129,64 +141,50 @@ void GraphDefectTools::opened()
             Log::append(e.message());
         }
     }
-    m_calculator->setRotationFrequency(m_window->m_rpm / 60);
+    m_calculator->setRotationFrequency(m_session->rpm() / 60);
     if (envelope())
         recalculateRefinedFrequency();
 }
 
-void GraphDefectTools::addMiddleLine(PreviewSeries::Chart &chart)
+void GraphDefectTools::followParameter()
 {
-    m_middle.clear();
-    const int p = m_window->mainParameter();
-    if (m_calculator && m_calculator->parameter() != p) {
-        // The spectrum mask is the new parameter's.
-        m_calculator->setParameter(p);
-        if (GraphSource *source = m_window->m_input.source) {
-            try {
-                m_calculator->setSpectrumMask(source->spectrumMask(p));
-            } catch (const OrvantaError &e) {
-                Log::append(e.message());
-            }
+    const int p = m_session->mainParameter();
+    if (!m_calculator || m_calculator->parameter() == p)
+        return;
+    // The spectrum mask is the new parameter's.
+    m_calculator->setParameter(p);
+    if (GraphSource *source = m_session->source()) {
+        try {
+            m_calculator->setSpectrumMask(source->spectrumMask(p));
+        } catch (const OrvantaError &e) {
+            Log::append(e.message());
         }
     }
-    if (!envelope())
-        return;
-    m_middle = MiddleLine::compute(*m_window->m_measurement, p, MiddleLine::fixed());
-    PreviewSeries::Series &s = chart.series[PreviewSeries::MiddleLine];
-    s.active = true;
-    s.x = m_window->m_measurement->x.mid(0, m_middle.size());
-    s.y = shownMiddleLine();
 }
 
 void GraphDefectTools::styleMiddleLine()
 {
-    if (auto *g = qobject_cast<QCPGraph *>(m_window->m_preview->seriesPlottable(PreviewSeries::MiddleLine)))
+    if (auto *g = qobject_cast<QCPGraph *>(m_window->previewChart()->seriesPlottable(PreviewSeries::MiddleLine)))
         g->setPen(QPen(g->pen().color(), 2));
-}
-
-QVector<double> GraphDefectTools::shownMiddleLine() const
-{
-    QVector<double> y(m_middle.size());
-    const int p = m_window->mainParameter();
-    for (qsizetype i = 0; i < m_middle.size(); ++i)
-        y[i] = m_window->converted(p, m_middle[i]);
-    return y;
 }
 
 void GraphDefectTools::redrawMiddleLine()
 {
-    if (!m_window->m_preview)
+    PreviewChart *chart = m_window->previewChart();
+    if (!chart || !m_session->isOpen())
         return;
-    if (auto *g = qobject_cast<QCPGraph *>(m_window->m_preview->seriesPlottable(PreviewSeries::MiddleLine)))
-        g->setData(m_window->m_measurement->x.mid(0, m_middle.size()), shownMiddleLine(), true);
+    const QVector<double> &middle = m_session->middleLine();
+    if (auto *g = qobject_cast<QCPGraph *>(chart->seriesPlottable(PreviewSeries::MiddleLine)))
+        g->setData(m_session->measurement()->x.mid(0, middle.size()), m_session->shownMiddleLine(), true);
     m_window->requestReplot();
     refreshReadouts();
 }
 
 void GraphDefectTools::refreshReadouts()
 {
-    const bool shown = envelope() && !m_middle.isEmpty() && m_window->cursor().count() > 0;
-    const bool depth = shown && m_window->m_decibel;
+    const QVector<double> &middle = m_session->middleLine();
+    const bool shown = envelope() && !middle.isEmpty() && m_window->cursor().count() > 0;
+    const bool depth = shown && m_session->decibel();
     // Widgets on a toolbar are shown and hidden through their actions.
     const auto setShown = [this](QLabel *l, bool on) {
         for (const QString &suffix : {QStringLiteral("Caption"), QStringLiteral("Action")})
@@ -203,11 +201,11 @@ void GraphDefectTools::refreshReadouts()
         return;
     }
     // The middle line at the cursor's own line, so that D compares one frequency.
-    const int i = qBound(0, m_window->cursor().index(), int(m_middle.size()) - 1);
-    const double ya = m_window->converted(m_window->mainParameter(), m_middle[i]);
+    const int i = qBound(0, m_window->cursor().index(), int(middle.size()) - 1);
+    const double ya = m_session->shownValue(m_session->mainParameter(), middle[i]);
     m_ya->setText(DisplayFormat::formatFloat(ya, QStringLiteral("0.####")));
-    m_d->setText(QString::asprintf("%8.4f", m_window->m_plotted.value(i) - ya).trimmed());
-    const double x = qMax(m_window->m_measurement->x.value(i), m_window->minX());
+    m_d->setText(QString::asprintf("%8.4f", m_session->plotted().value(i) - ya).trimmed());
+    const double x = qMax(m_session->measurement()->x.value(i), m_window->minX());
     const double level = depth && m_calculator ? m_calculator->lineLevel(x) : 0;
     m_m->setText(level > 0 ? QString::asprintf("%6.2f%%", level).trimmed() : QString());
 }
@@ -215,14 +213,10 @@ void GraphDefectTools::refreshReadouts()
 void GraphDefectTools::rpmChanged()
 {
     if (m_calculator)
-        m_calculator->setRotationFrequency(m_window->m_rpm / 60);
+        m_calculator->setRotationFrequency(m_session->rpm() / 60);
 }
 
-void GraphDefectTools::closing()
-{
-    m_calculator.reset();
-    m_middle.clear();
-}
+void GraphDefectTools::closing() { m_calculator.reset(); }
 
 std::optional<QVector<double>> GraphDefectTools::defectLines(const LinearMask *mask)
 {
@@ -230,8 +224,8 @@ std::optional<QVector<double>> GraphDefectTools::defectLines(const LinearMask *m
     if (item < 1 || item > m_types.size() || !mask || mask->lines.size() < 5 || !m_calculator)
         return std::nullopt;
     m_calculator->setLinearMask(*mask);
-    m_calculator->setRotationFrequency(m_window->m_rpm / 60);
-    const DecodedMeasurement &m = *m_window->m_measurement;
+    m_calculator->setRotationFrequency(m_session->rpm() / 60);
+    const DecodedMeasurement &m = *m_session->measurement();
     const double end = m.maxFrequency > 0 ? m.maxFrequency : m_window->maxX();
     return m_calculator->harmonics(item - 1, end);
 }
@@ -258,7 +252,7 @@ void GraphDefectTools::chooseDefectType(int item)
             MessageBox::warning(m_window, texts.join(QLatin1Char('\n')));
         }
     }
-    m_window->m_maskTools->drawLinearMask();
+    m_window->maskTools()->drawLinearMask();
 }
 
 void GraphDefectTools::recalculateRefinedFrequency()
@@ -267,17 +261,17 @@ void GraphDefectTools::recalculateRefinedFrequency()
         return;
     // A calculator of its own, so that the window's keeps its rotation frequency.
     DefectCalculator calc(m_compiled, currentCoefficients());
-    calc.setMeasurement(m_window->m_measurement, m_window->mainParameter());
-    if (GraphSource *source = m_window->m_input.source) {
+    calc.setMeasurement(m_session->measurement(), m_session->mainParameter());
+    if (GraphSource *source = m_session->source()) {
         try {
             calc.loadPoint(*source);
         } catch (const OrvantaError &e) {
             Log::append(e.message());
         }
     }
-    m_refinedRpm = DefectLevels::refinedRpm(calc, m_window->m_rpm, m_percent->value());
+    m_refinedRpm = DefectLevels::refinedRpm(calc, m_session->rpm(), m_percent->value());
     // Without a tachometer value there is nothing to refine.
-    m_refined->setText(m_window->m_rpm > 0
+    m_refined->setText(m_session->rpm() > 0
                            ? tr("%1 rpm").arg(DisplayFormat::formatFloat(m_refinedRpm, QStringLiteral("0.##")))
                            : QString());
 }
@@ -286,7 +280,10 @@ void GraphDefectTools::createMiddleLine()
 {
     if (!envelope())
         return;
+    // The dialog makes its line here; the session takes it and the chart follows.
+    QVector<double> line = m_session->middleLine();
     MiddleLineDialog dialog(
-        *m_window->m_measurement, m_window->mainParameter(), &m_middle, [this] { redrawMiddleLine(); }, m_window);
+        *m_session->measurement(), m_session->mainParameter(), &line, [this, &line] { m_session->setMiddleLine(line); },
+        m_window);
     dialog.exec();
 }

@@ -4,7 +4,7 @@
 #include "db/tree/LevelTypes.h"
 #include "db/tree/LinearMask.h"
 #include "views/DefectCalculator.h"
-#include "views/PreviewSeries.h"
+#include "views/GraphSession.h"
 
 #include <QObject>
 #include <QSet>
@@ -22,12 +22,13 @@ class QToolBar;
 // The graph window's defect-type list and middle-line tools: the defect frequencies of the
 // chosen type instead of the linear-mask lines; for an envelope spectrum the yellow middle
 // line, the readouts Ya, D and m at the cursor, the "Middle line" dialog and the refined
-// rotation speed (searched once on opening and on request).
+// rotation speed (searched once on opening and on request). The middle line itself is the
+// session's (GraphSession).
 class GraphDefectTools : public QObject
 {
     Q_OBJECT
 public:
-    explicit GraphDefectTools(GraphWindow *window);
+    GraphDefectTools(GraphWindow *window, GraphSession *session);
 
     QToolBar *defectBar() const { return m_defectBar; }
     QToolBar *middleLineBar() const { return m_middleBar; }
@@ -35,14 +36,10 @@ public:
     // A new opening, after the first rebuild: loads the defect types and the point's data,
     // lists the types, searches the refined speed.
     void opened();
-    // Before the chart is drawn: the calculator follows the parameter (and its spectrum
-    // mask); the middle line of the parameter goes into series 12.
-    void addMiddleLine(PreviewSeries::Chart &chart);
     // After the chart is drawn: the middle line a little wider, so that it shows on white.
     void styleMiddleLine();
     // The readouts at the cursor.
     void refreshReadouts();
-    void rpmChanged();
     void closing();
 
     // The defect frequencies to draw in place of the linear-mask lines: none (nullopt) for
@@ -56,16 +53,20 @@ public:
 
     int defectItem() const;
     double refinedRpm() const { return m_refinedRpm; }
-    const QVector<double> &middleLine() const { return m_middle; }
+    const QVector<double> &middleLine() const { return m_session->middleLine(); }
     const QVector<LevelType> &defectTypes() const { return m_types; }
     DefectCalculator *calculator() const { return m_calculator.get(); }
 
 private:
+    void sessionChanged(GraphSession::Changes what);
+    // The calculator follows the parameter (and its spectrum mask).
+    void followParameter();
+    void rpmChanged();
     bool envelope() const;
     void redrawMiddleLine();
-    QVector<double> shownMiddleLine() const;
 
     GraphWindow *m_window;
+    GraphSession *m_session;
     QToolBar *m_defectBar, *m_middleBar;
     QComboBox *m_defects;
     QLabel *m_ya, *m_d, *m_m, *m_refined;
@@ -74,7 +75,6 @@ private:
     DbTable::ChangeMark m_typesMark; // the defect-type table when m_types was read
     std::shared_ptr<const DefectCalculator::Compiled> m_compiled;
     std::unique_ptr<DefectCalculator> m_calculator;
-    QVector<double> m_middle; // linear values of the parameter
     double m_refinedRpm = 0;
     QSet<int> m_faultsShown;
 };

@@ -6,10 +6,7 @@
 #include "base/ui/MessageBox.h"
 #include "db/tree/MaskLookup.h"
 #include "db/tree/MaskStore.h"
-#include "meas/CoefficientTables.h"
 #include "meas/DecodedMeasurement.h"
-#include "views/GraphSource.h"
-#include "views/MaskShaping.h"
 #include "views/ui/ActiveLinesEditor.h"
 #include "views/ui/Chart.h"
 #include "views/ui/GraphDefectTools.h"
@@ -31,7 +28,8 @@ const QColor MaskColour(0, 0, 128);
 
 } // namespace
 
-GraphMaskTools::GraphMaskTools(GraphWindow *window) : QObject(window), m_window(window)
+GraphMaskTools::GraphMaskTools(GraphWindow *window, GraphSession *session)
+    : QObject(window), m_window(window), m_session(session)
 {
     m_maskBar = new QToolBar(tr("Mask"), window);
     m_maskBar->setObjectName(QStringLiteral("tbMask"));
@@ -59,6 +57,9 @@ GraphMaskTools::GraphMaskTools(GraphWindow *window) : QObject(window), m_window(
     };
     m_dx = step(QStringLiteral(" dX "), QStringLiteral("seMaskDX"), tr("Mask shift step, lines"));
     m_dy = step(QStringLiteral(" dY "), QStringLiteral("seMaskDY"), tr("Mask raise step, percent of the maximum"));
+    const auto steps = [this] { m_session->setMaskSteps(m_dx->value(), m_dy->value()); };
+    connect(m_dx, &QSpinBox::valueChanged, this, steps);
+    connect(m_dy, &QSpinBox::valueChanged, this, steps);
 
     m_linearBar = new QToolBar(tr("Linear mask"), window);
     m_linearBar->setObjectName(QStringLiteral("tbLinearMask"));
@@ -70,78 +71,52 @@ GraphMaskTools::GraphMaskTools(GraphWindow *window) : QObject(window), m_window(
     m_lines = m_linearBar->addAction(tr("Lines"), this, &GraphMaskTools::editLines);
     m_lines->setObjectName(QStringLiteral("actLinearMaskLines"));
     m_linesButton = qobject_cast<QToolButton *>(m_linearBar->widgetForAction(m_lines));
+    connect(m_session, &GraphSession::changed, this, &GraphMaskTools::sessionChanged);
     reset();
 }
 
 void GraphMaskTools::reset()
 {
-    m_mask.clear();
-    m_maskId = 0;
-    m_saved = true;
-    m_linearId = 0;
-    m_linear.reset();
     setSteps(1, 5);
     const QSignalBlocker block(m_edit);
-    m_edit->setChecked(false);
-    m_editing = false;
+    m_edit->setChecked(m_session->editingMask());
 }
 
 void GraphMaskTools::setSteps(int dx, int dy)
 {
     m_dx->setValue(dx);
     m_dy->setValue(dy);
+    m_session->setMaskSteps(m_dx->value(), m_dy->value());
 }
 
-TdmData *GraphMaskTools::database() const
-{
-    GraphSource *s = m_window->m_input.source;
-    return s ? s->maskDatabase() : nullptr;
-}
+TdmData *GraphMaskTools::database() const { return m_session->maskDatabase(); }
 
-bool GraphMaskTools::spectrum() const
-{
-    const DecodedMeasurement *m = m_window->m_measurement;
-    return m && (m->type == MeasurementType::Fft || m->type == MeasurementType::ThirdOctave);
-}
+bool GraphMaskTools::spectrum() const { return m_session->isSpectrum(); }
 
-void GraphMaskTools::loadMask()
+void GraphMaskTools::sessionChanged(GraphSession::Changes what)
 {
-    m_mask.clear();
-    m_maskId = 0;
-    const DecodedMeasurement &m = *m_window->m_measurement;
-    const int p = m_window->mainParameter();
-    QVector<QPointF> stored;
-    try {
-        if (TdmData *db = database()) {
-            GraphSource *s = m_window->m_input.source;
-            m_maskId = MaskLookup::FindMask(*db, s->pointId(), m, MaskLookup::SpectrumMask, p);
-            stored = MaskStore(*db).spectrumMask(m_maskId);
-        } else if (m_window->m_input.source) {
-            stored = m_window->m_input.source->spectrumMask(p);
+    if (!spectrum() || !m_window->chart())
+        return;
+    if (what & GraphSession::Mask) {
+        {
+            const QSignalBlocker block(m_edit);
+            m_edit->setChecked(m_session->editingMask());
         }
-    } catch (const OrvantaError &e) {
-        Log::append(e.message()); // a mask that cannot be read draws nothing
+        plotMask();
     }
-    // All points stay, index-aligned with the lines for editing; drawing skips those
-    // outside the frequency range.
-    for (const QPointF &pt : std::as_const(stored))
-        m_mask << QPointF(pt.x(), m_window->converted(p, pt.y()));
-    m_saved = true;
-    const QSignalBlocker block(m_edit);
-    m_edit->setChecked(false);
-    m_editing = false;
+    // The linear-mask lines follow the tachometer value.
+    if (what & (GraphSession::LinearLines | GraphSession::Rpm))
+        drawLinearMask(); // enables the commands too
+    else if (what & GraphSession::Mask)
+        updateEnabling();
 }
 
 void GraphMaskTools::draw(bool reload)
 {
     if (!spectrum() || !m_window->chart())
         return;
-    if (reload || m_saved)
-        loadMask();
-    findLinearMask();
-    plotMask();
-    drawLinearMask();
-    updateEnabling();
+    // The session reads the masks; sessionChanged draws them.
+    m_session->refreshMask(reload);
 }
 
 void GraphMaskTools::plotMask()
@@ -154,15 +129,16 @@ void GraphMaskTools::plotMask()
         m_maskGraph->setLineStyle(QCPGraph::lsStepLeft);
         m_maskGraph->setSelectable(QCP::stNone);
     }
-    const DecodedMeasurement &m = *m_window->m_measurement;
+    const DecodedMeasurement &m = *m_session->measurement();
+    const QVector<QPointF> &mask = m_session->mask();
     QVector<double> x, y;
-    for (const QPointF &p : std::as_const(m_mask))
+    for (const QPointF &p : mask)
         if (p.x() >= m.minFrequency && p.x() <= m.maxFrequency) {
             x << p.x();
             y << p.y();
         }
     m_maskGraph->setData(x, y, true);
-    m_maskGraph->setVisible(!m_mask.isEmpty());
+    m_maskGraph->setVisible(!mask.isEmpty());
     m_window->requestReplot();
 }
 
@@ -187,27 +163,11 @@ void GraphMaskTools::plotPreview(const QVector<QPointF> &points)
     c->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void GraphMaskTools::findLinearMask()
-{
-    m_linearId = 0;
-    m_linear.reset();
-    TdmData *db = database();
-    if (!db)
-        return;
-    try {
-        m_linearId = MaskLookup::FindMask(*db, m_window->m_input.source->pointId(), *m_window->m_measurement,
-                                          MaskLookup::LinearMask, 0);
-        m_linear = MaskStore(*db).linearMask(m_linearId);
-    } catch (const OrvantaError &e) {
-        Log::append(e.message());
-    }
-}
-
 void GraphMaskTools::drawLines(QVector<QPointer<QCPItemStraightLine>> &items, const LinearMask *mask, bool preview)
 {
     QVector<QPair<double, QColor>> lines;
     if (mask)
-        for (const LinearMask::Drawn &d : mask->drawnLines(m_window->m_rpm, m_window->minX(), m_window->maxX()))
+        for (const LinearMask::Drawn &d : mask->drawnLines(m_session->rpm(), m_window->minX(), m_window->maxX()))
             lines.append({d.hz, LineColours[LinearMask::colourSlot(d.line)]});
     placeLines(items, lines, preview ? Qt::DashLine : Qt::SolidLine);
 }
@@ -234,9 +194,10 @@ void GraphMaskTools::drawLinearMask()
 {
     if (!spectrum() || !m_window->chart())
         return;
-    const LinearMask *mask = m_linear ? &*m_linear : nullptr;
+    const std::optional<LinearMask> &linear = m_session->linearMask();
+    const LinearMask *mask = linear ? &*linear : nullptr;
     // A chosen defect type draws its frequencies (navy) in place of the mask's lines.
-    if (const std::optional<QVector<double>> defects = m_window->m_defectTools->defectLines(mask)) {
+    if (const std::optional<QVector<double>> defects = m_window->defectTools()->defectLines(mask)) {
         QVector<QPair<double, QColor>> lines;
         for (double hz : *defects)
             if (hz >= 0 && hz <= m_window->maxX())
@@ -269,142 +230,86 @@ void GraphMaskTools::previewLinearMask(int id)
 
 void GraphMaskTools::updateEnabling()
 {
-    const bool on = spectrum();
-    const bool db = database() != nullptr;
-    m_create->setEnabled(on && !m_window->m_plotted.isEmpty());
-    m_edit->setEnabled(on && !m_mask.isEmpty());
-    m_save->setEnabled(on && db && !m_saved && !m_mask.isEmpty());
-    m_select->setEnabled(on && db);
-    m_unlink->setEnabled(on && db && m_maskId != 0);
-    m_selectLinear->setEnabled(on && db);
-    m_unlinkLinear->setEnabled(on && db && m_linearId != 0);
-    m_lines->setEnabled(on && db && m_linearId != 0);
+    const GraphSession::MaskCommands c = m_session->maskCommands();
+    m_create->setEnabled(c.create);
+    m_edit->setEnabled(c.edit);
+    m_save->setEnabled(c.save);
+    m_select->setEnabled(c.select);
+    m_unlink->setEnabled(c.unlink);
+    m_selectLinear->setEnabled(c.selectLinear);
+    m_unlinkLinear->setEnabled(c.unlinkLinear);
+    m_lines->setEnabled(c.linearLines);
 }
 
 bool GraphMaskTools::mayDiscard()
 {
-    if (m_saved)
+    if (m_session->maskSaved())
         return true;
     if (!MessageBox::confirm(m_window, tr("Current mask is not saved and will be lost, continue?")))
         return false;
-    m_saved = true;
+    m_session->discardMaskEdits();
     return true;
 }
 
 void GraphMaskTools::offerSave()
 {
-    if (!m_saved && spectrum() && database() && MessageBox::confirm(m_window, tr("Current mask not saved, save?")))
+    if (!m_session->maskSaved() && spectrum() && database()
+        && MessageBox::confirm(m_window, tr("Current mask not saved, save?")))
         saveMask();
 }
 
 void GraphMaskTools::closing()
 {
-    m_saved = true;
-    m_editing = false;
     drawLines(m_previewItems, nullptr, true);
     m_maskGraph = m_previewGraph = nullptr;
     m_lineItems.clear();
 }
 
-std::optional<double> GraphMaskTools::editedValue(int index) const
-{
-    if (!m_editing || index < 0 || index >= m_mask.size())
-        return std::nullopt;
-    return m_mask[index].y();
-}
+void GraphMaskTools::createMask() { m_session->createMask(); }
 
-void GraphMaskTools::createMask()
-{
-    if (!spectrum())
-        return;
-    const DecodedMeasurement &m = *m_window->m_measurement;
-    const QVector<double> &plotted = m_window->m_plotted;
-    double top = 0;
-    for (double v : plotted)
-        top = qMax(top, v);
-    const QVector<double> y = MaskShaping::fromLevels(plotted, m_dx->value(), top * m_dy->value() / 100);
-    m_mask.clear();
-    for (qsizetype i = 0; i < y.size() && i < m.x.size(); ++i)
-        m_mask << QPointF(m.x[i], y[i]);
-    m_saved = false;
-    plotMask();
-    updateEnabling();
-    m_window->refreshCursor();
-}
-
-void GraphMaskTools::setEditing(bool on)
-{
-    on = on && !m_mask.isEmpty();
-    m_editing = on;
-    const QSignalBlocker block(m_edit);
-    m_edit->setChecked(on);
-    m_window->refreshCursor();
-}
+void GraphMaskTools::setEditing(bool on) { m_session->setMaskEditing(on); }
 
 bool GraphMaskTools::key(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (!m_editing || !(modifiers & Qt::ControlModifier) || m_mask.isEmpty())
+    if (!(modifiers & Qt::ControlModifier))
         return false;
-    const int index = m_window->cursor().index();
-    if (index < 0 || index >= m_mask.size())
-        return false;
-    QVector<double> y;
-    for (const QPointF &p : std::as_const(m_mask))
-        y << p.y();
-    double top = 0;
-    for (double v : std::as_const(m_window->m_plotted))
-        top = qMax(top, v);
-    const double raise = top * m_dy->value() / 100;
-    int next = index;
+    GraphSession::MaskEdit edit;
     switch (key) {
     case Qt::Key_Left:
+        edit = GraphSession::MaskEdit::SpreadLeft;
+        break;
     case Qt::Key_Right:
-        next = MaskShaping::spread(y, index, m_dx->value(), key == Qt::Key_Left ? -1 : 1);
+        edit = GraphSession::MaskEdit::SpreadRight;
         break;
     case Qt::Key_Up:
-        y[index] += raise;
+        edit = GraphSession::MaskEdit::Raise;
         break;
     case Qt::Key_Down:
-        y[index] -= raise;
+        edit = GraphSession::MaskEdit::Lower;
         break;
     default:
         return false;
     }
-    for (qsizetype i = 0; i < y.size(); ++i)
-        m_mask[i].setY(y[i]);
-    m_saved = false;
-    plotMask();
-    updateEnabling();
-    if (next != index)
-        m_window->setCursorIndex(next);
-    else
-        m_window->refreshCursor();
+    const std::optional<int> next = m_session->editMask(edit);
+    if (!next)
+        return false;
+    if (*next != m_window->cursor().index())
+        m_window->setCursorIndex(*next);
     return true;
 }
 
 bool GraphMaskTools::saveMask()
 {
-    TdmData *db = database();
-    if (!db || m_mask.isEmpty())
+    if (!database() || m_session->mask().isEmpty())
         return false;
-    if (m_maskId && !MessageBox::confirm(m_window, tr("Mask already exists, rewrite?")))
+    if (m_session->savingRewrites() && !MessageBox::confirm(m_window, tr("Mask already exists, rewrite?")))
         return false;
-    const int p = m_window->mainParameter();
-    QVector<QPointF> stored;
-    stored.reserve(m_mask.size());
-    for (const QPointF &pt : std::as_const(m_mask))
-        stored << QPointF(pt.x(), m_window->m_decibel ? currentCoefficients().fromDecibel(p, pt.y()) : pt.y());
     try {
-        m_maskId =
-            MaskStore(*db).storeSpectrumMask(stored, *m_window->m_measurement, m_window->m_input.source->pointId(), p,
-                                             m_maskId, m_window->m_input.descriptorText);
+        return m_session->saveMask();
     } catch (const OrvantaError &e) {
         ErrorReport::show(e.message());
-        return false;
     }
-    m_saved = true;
-    updateEnabling();
-    return true;
+    return false;
 }
 
 void GraphMaskTools::selectMask()
@@ -412,10 +317,10 @@ void GraphMaskTools::selectMask()
     TdmData *db = database();
     if (!db || !mayDiscard())
         return;
-    const DecodedMeasurement &m = *m_window->m_measurement;
+    const DecodedMeasurement &m = *m_session->measurement();
     MaskChooser::Filter f;
     f.dataType = m.type;
-    f.parameter = m_window->mainParameter();
+    f.parameter = m_session->mainParameter();
     f.minFrequency = m.minFrequency;
     f.maxFrequency = m.maxFrequency;
     f.upperLines = MaskLookup::upperLineBound(m.type, m.lineCount);
@@ -423,27 +328,23 @@ void GraphMaskTools::selectMask()
     const int chosen = MaskChooser::choose(
         m_window, *db, f, [this, &store](int id) { plotPreview(id ? store.spectrumMask(id) : QVector<QPointF>()); });
     plotPreview({});
-    if (chosen && chosen != m_maskId) {
-        try {
-            store.relink(m_window->m_input.source->pointId(), m_maskId, chosen);
-        } catch (const OrvantaError &e) {
-            ErrorReport::show(e.message());
-        }
+    // The mask is read again, chosen or not.
+    try {
+        m_session->relinkMask(chosen ? chosen : m_session->maskId());
+    } catch (const OrvantaError &e) {
+        ErrorReport::show(e.message());
     }
-    draw(true);
 }
 
 void GraphMaskTools::unlinkMask()
 {
-    TdmData *db = database();
-    if (!db || !m_maskId || !MessageBox::confirm(m_window, tr("Unlink mask from the current point")))
+    if (!database() || !m_session->maskId() || !MessageBox::confirm(m_window, tr("Unlink mask from the current point")))
         return;
     try {
-        MaskStore(*db).relink(m_window->m_input.source->pointId(), m_maskId, 0);
+        m_session->relinkMask(0);
     } catch (const OrvantaError &e) {
         ErrorReport::show(e.message());
     }
-    draw(true);
 }
 
 void GraphMaskTools::selectLinearMask()
@@ -451,43 +352,38 @@ void GraphMaskTools::selectLinearMask()
     TdmData *db = database();
     if (!db)
         return;
-    const int chosen = LinearMaskList::choose(m_window, *db, m_linearId, [this](int id) { previewLinearMask(id); });
+    const int chosen =
+        LinearMaskList::choose(m_window, *db, m_session->linearMaskId(), [this](int id) { previewLinearMask(id); });
     previewLinearMask(0);
-    if (chosen && chosen != m_linearId) {
-        try {
-            MaskStore(*db).relink(m_window->m_input.source->pointId(), m_linearId, chosen);
-        } catch (const OrvantaError &e) {
-            ErrorReport::show(e.message());
-        }
+    // The linear mask is read again, chosen or not.
+    try {
+        m_session->relinkLinearMask(chosen ? chosen : m_session->linearMaskId());
+    } catch (const OrvantaError &e) {
+        ErrorReport::show(e.message());
     }
-    findLinearMask();
-    drawLinearMask();
 }
 
 void GraphMaskTools::unlinkLinearMask()
 {
-    TdmData *db = database();
-    if (!db || !m_linearId || !MessageBox::confirm(m_window, tr("Unlink mask from the current point")))
+    if (!database() || !m_session->linearMaskId()
+        || !MessageBox::confirm(m_window, tr("Unlink mask from the current point")))
         return;
     try {
-        MaskStore(*db).relink(m_window->m_input.source->pointId(), m_linearId, 0);
+        m_session->relinkLinearMask(0);
     } catch (const OrvantaError &e) {
         ErrorReport::show(e.message());
     }
-    findLinearMask();
-    drawLinearMask();
 }
 
 void GraphMaskTools::editLines()
 {
     TdmData *db = database();
-    if (!db || !m_linearId)
+    if (!db || !m_session->linearMaskId())
         return;
-    ActiveLinesEditor::edit(m_window, *db, m_linearId, m_linesButton, [this](const LinearMask &mask) {
+    ActiveLinesEditor::edit(m_window, *db, m_session->linearMaskId(), m_linesButton, [this](const LinearMask &mask) {
         drawLines(m_previewItems, &mask, true);
         m_window->chart()->replot(QCustomPlot::rpQueuedReplot);
     });
     drawLines(m_previewItems, nullptr, true);
-    findLinearMask();
-    drawLinearMask();
+    m_session->reloadLinearMask();
 }

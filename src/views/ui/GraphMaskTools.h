@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/tree/LinearMask.h"
+#include "views/GraphSession.h"
 
 #include <QObject>
 #include <QPointF>
@@ -20,12 +21,13 @@ class TdmData;
 
 // The graph window's spectrum-mask and linear-mask tools: drawing the point's mask and
 // bearing lines, creating, editing (Ctrl+arrows), saving, choosing and unlinking masks.
-// The mask is held as shown (dB or linear) until it is saved.
+// The mask and its rules are the session's (GraphSession); these are its commands, the
+// questions they ask and the lines they draw.
 class GraphMaskTools : public QObject
 {
     Q_OBJECT
 public:
-    explicit GraphMaskTools(GraphWindow *window);
+    GraphMaskTools(GraphWindow *window, GraphSession *session);
 
     QToolBar *maskBar() const { return m_maskBar; }
     QToolBar *linearMaskBar() const { return m_linearBar; }
@@ -45,8 +47,6 @@ public:
     void closing();
     // Ctrl+arrows while editing; true when the key was used.
     bool key(int key, Qt::KeyboardModifiers modifiers);
-    // Y of the cursor while editing (the mask value at index); nullopt otherwise.
-    std::optional<double> editedValue(int index) const;
     void updateEnabling();
 
     // The commands (the buttons call these).
@@ -59,19 +59,19 @@ public:
     void unlinkLinearMask();
     void editLines();
 
-    bool saved() const { return m_saved; }
-    bool editing() const { return m_editing; }
-    int maskId() const { return m_maskId; }
-    int linearMaskId() const { return m_linearId; }
-    const QVector<QPointF> &mask() const { return m_mask; }
+    bool saved() const { return m_session->maskSaved(); }
+    bool editing() const { return m_session->editingMask(); }
+    int maskId() const { return m_session->maskId(); }
+    int linearMaskId() const { return m_session->linearMaskId(); }
+    const QVector<QPointF> &mask() const { return m_session->mask(); }
     // Frequencies of the linear-mask lines (or the chosen defect type's lines) drawn.
     QVector<double> linearLines() const;
     void setSteps(int dx, int dy);
 
 private:
+    void sessionChanged(GraphSession::Changes what);
     TdmData *database() const;
     bool spectrum() const;
-    void loadMask();
     void plotMask();
     void plotPreview(const QVector<QPointF> &points);
     void drawLines(QVector<QPointer<QCPItemStraightLine>> &items, const LinearMask *mask, bool preview);
@@ -79,21 +79,15 @@ private:
     void placeLines(QVector<QPointer<QCPItemStraightLine>> &items, const QVector<QPair<double, QColor>> &lines,
                     Qt::PenStyle style);
     void previewLinearMask(int id);
-    void findLinearMask();
 
     GraphWindow *m_window;
+    GraphSession *m_session;
     QToolBar *m_maskBar, *m_linearBar;
     QAction *m_create, *m_edit, *m_save, *m_select, *m_unlink;
     QAction *m_selectLinear, *m_unlinkLinear, *m_lines;
     QToolButton *m_linesButton = nullptr;
     QSpinBox *m_dx, *m_dy;
 
-    QVector<QPointF> m_mask; // (frequency, shown level)
-    int m_maskId = 0;
-    bool m_saved = true;
-    bool m_editing = false;
-    int m_linearId = 0;
-    std::optional<LinearMask> m_linear;
     QPointer<QCPGraph> m_maskGraph, m_previewGraph;
     QVector<QPointer<QCPItemStraightLine>> m_lineItems, m_previewItems;
 };

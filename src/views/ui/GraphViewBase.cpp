@@ -198,8 +198,8 @@ GraphViewBase::GraphViewBase(const QString &className, QWidget *parent) : ToolWi
         b->setAutoRepeatDelay(500);
         m_pointer->addWidget(b);
     }
-    connect(m_back, &QToolButton::clicked, this, [this] { moveCursor(-m_cursor.step()); });
-    connect(m_forward, &QToolButton::clicked, this, [this] { moveCursor(m_cursor.step()); });
+    connect(m_back, &QToolButton::clicked, this, [this] { moveCursor(-m_cursor->step()); });
+    connect(m_forward, &QToolButton::clicked, this, [this] { moveCursor(m_cursor->step()); });
     m_pointer->addWidget(new QLabel(QStringLiteral(" X "), m_pointer));
     m_xReadout = readout(m_pointer, QStringLiteral("lblX"), 80);
     m_pointer->addWidget(new QLabel(QStringLiteral(" Y "), m_pointer));
@@ -363,7 +363,7 @@ void GraphViewBase::setDataRange(double minX, double maxX, double minValue, doub
 
 void GraphViewBase::setPointCount(int count)
 {
-    m_cursor.reset(count);
+    m_cursor->reset(count);
     updateEnabling();
 }
 
@@ -378,9 +378,9 @@ void GraphViewBase::setLogXFlag(bool on)
 
 void GraphViewBase::setCursorPosition(double position)
 {
-    const int before = m_cursor.index();
-    const bool moved = m_cursor.setPosition(position);
-    if (moved && m_cursor.index() != before)
+    const int before = m_cursor->index();
+    const bool moved = m_cursor->setPosition(position);
+    if (moved && m_cursor->index() != before)
         cursorIndexChanged();
     else if (moved)
         refreshCursor(); // markers follow the position even within a line
@@ -390,10 +390,10 @@ void GraphViewBase::setCursorIndex(int index) { setCursorPosition(index); }
 
 void GraphViewBase::moveCursor(double delta)
 {
-    const int before = m_cursor.index();
-    if (!m_cursor.moveBy(delta))
+    const int before = m_cursor->index();
+    if (!m_cursor->moveBy(delta))
         return;
-    if (m_cursor.index() != before)
+    if (m_cursor->index() != before)
         cursorIndexChanged();
     else
         refreshCursor();
@@ -405,7 +405,7 @@ QString GraphViewBase::xText(double x) const { return DisplayFormat::formatFloat
 
 void GraphViewBase::refreshCursor()
 {
-    const int n = m_cursor.count();
+    const int n = m_cursor->count();
     if (n == 0 || !m_chart) {
         m_xReadout->clear();
         m_yReadout->clear();
@@ -414,7 +414,7 @@ void GraphViewBase::refreshCursor()
         replotOverlay();
         return;
     }
-    const int i = m_cursor.index();
+    const int i = m_cursor->index();
     const double x = GraphMath::cursorX(lineX(i), m_minX, m_maxX, n, m_logX);
     const double y = lineY(i);
     m_xReadout->setText(xText(lineX(i)));
@@ -466,8 +466,8 @@ bool GraphViewBase::eventFilter(QObject *watched, QEvent *event)
         if (extraKey(key->key(), key->modifiers()))
             return true;
         if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) {
-            if (m_cursor.count() > 0)
-                moveCursor(key->key() == Qt::Key_Left ? -m_cursor.step() : m_cursor.step());
+            if (m_cursor->count() > 0)
+                moveCursor(key->key() == Qt::Key_Left ? -m_cursor->step() : m_cursor->step());
             return true; // arrows never move the chart itself
         }
     }
@@ -593,7 +593,7 @@ void GraphViewBase::print()
 
 void GraphViewBase::updateEnabling()
 {
-    const bool data = m_cursor.count() > 0;
+    const bool data = m_cursor->count() > 0;
     for (QAction *a : {m_zoomIn, m_zoomOut, m_zoom100, m_savePicture, m_print})
         a->setEnabled(data);
     m_logButton->setEnabled(data);

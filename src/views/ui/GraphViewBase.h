@@ -27,7 +27,7 @@ public:
     ~GraphViewBase() override;
 
     QCustomPlot *chart() const { return m_chart; }
-    const GraphCursor &cursor() const { return m_cursor; }
+    const GraphCursor &cursor() const { return *m_cursor; }
     double bandStart() const { return m_bandStart; }
     double bandEnd() const { return m_bandEnd; }
     double bandLevel() const { return m_bandLevel; }
@@ -37,6 +37,11 @@ public:
     QLabel *xReadout() const { return m_xReadout; }
     QLabel *yReadout() const { return m_yReadout; }
     QLabel *bandReadout() const { return m_bandReadout; }
+    // Range of the shown data.
+    double minX() const { return m_minX; }
+    double maxX() const { return m_maxX; }
+    // Queues a full redraw; several requests before the event loop runs make one.
+    void requestReplot();
 
     // Cursor operations (also what the keys, buttons and double-clicks call).
     void setCursorPosition(double position);
@@ -68,17 +73,14 @@ protected:
     // Redraws the overlay layer alone (the cursor and markers moved), unless a full redraw
     // is due anyway.
     void replotOverlay();
-    // Queues a full redraw; several requests before the event loop runs make one.
-    void requestReplot();
-
     // Range of the shown data, the point count and the value range.
     void setDataRange(double minX, double maxX, double minValue, double maxValue);
     void setPointCount(int count);
-    double minX() const { return m_minX; }
-    double maxX() const { return m_maxX; }
     double valueMax() const { return m_valueMax; }
     double valueMin() const { return m_valueMin; }
-    void setCursorStep(double step) { m_cursor.setStep(step); }
+    void setCursorStep(double step) { m_cursor->setStep(step); }
+    // The cursor is kept by whoever holds the data (a view's own until then).
+    void setCursorModel(GraphCursor *cursor) { m_cursor = cursor ? cursor : &m_ownCursor; }
     void setLogXFlag(bool on);
     void setLogYFlag(bool on);
     // Back to the whole range (undoing the zoom resets the band).
@@ -127,7 +129,8 @@ private:
     QCPItemRect *m_band = nullptr;
     QToolBar *m_pointer;
     QLabel *m_xReadout, *m_yReadout, *m_bandReadout;
-    GraphCursor m_cursor;
+    GraphCursor m_ownCursor;
+    GraphCursor *m_cursor = &m_ownCursor;
     double m_minX = 0, m_maxX = 0, m_valueMax = 0, m_valueMin = 0;
     double m_bandStart = 0, m_bandEnd = 0, m_bandLevel = 0;
     bool m_logX = false, m_logY = false;

@@ -78,13 +78,18 @@ QSpinBox *spin(QToolBar *bar, const QString &name, int min, int max, int value)
 
 } // namespace
 
-GraphWindow::GraphWindow(QWidget *parent) : GraphViewBase(QStringLiteral("GraphWindow"), parent)
+GraphWindow::GraphWindow(QWidget *parent)
+    : GraphViewBase(QStringLiteral("GraphWindow"), parent), m_session(new GraphSession(this))
 {
     // One instance is kept until shutdown.
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowModality(Qt::ApplicationModal);
     resize(1280, 760);
+    m_session->setThreePoint(settings().ThreePointAverage);
+    setCursorModel(&m_session->cursor());
     createToolBars();
+    // After the tools' own connections: they redraw their part first.
+    connect(m_session, &GraphSession::changed, this, &GraphWindow::sessionChanged);
     restoreToolBars();
     keepToolBarBevels();
 }
@@ -124,9 +129,8 @@ void GraphWindow::createToolBars()
     m_parameterButton->setPopupMode(QToolButton::InstantPopup);
     m_parameterButton->setToolTip(tr("Parameter"));
     auto *parameterMenu = new QMenu(m_parameterButton);
-    const char *letters[] = {"A", "V", "S"};
-    for (int p = 0; p < 3; ++p) {
-        m_parameterItems[p] = parameterMenu->addAction(QString::fromLatin1(letters[p]));
+    for (int p = 0; p < Quantities::Count; ++p) {
+        m_parameterItems[p] = parameterMenu->addAction(Quantities::letterText(Quantities::fromCode(p)));
         m_parameterItems[p]->setCheckable(true);
         connect(m_parameterItems[p], &QAction::triggered, this, [this, p] { setParameter(p); });
     }
@@ -178,7 +182,7 @@ void GraphWindow::createToolBars()
             return;
         bool ok = false;
         const double v = QLocale().toDouble(m_tacho->text(), &ok);
-        if (ok && v != m_rpm)
+        if (ok && v != m_session->rpm())
             storeRpm(v);
     });
     connect(m_tacho, &QLineEdit::returnPressed, this, [this] {
@@ -188,7 +192,7 @@ void GraphWindow::createToolBars()
     m_tachoButton = new QToolButton(pointer);
     m_tachoButton->setObjectName(QStringLiteral("btnTacho"));
     pointer->addWidget(m_tachoButton);
-    connect(m_tachoButton, &QToolButton::clicked, this, [this] { storeRpm(m_lastTacho); });
+    connect(m_tachoButton, &QToolButton::clicked, this, [this] { storeRpm(m_session->lastTachoReading()); });
 
     m_harmonicsBar = addTool(QStringLiteral("tbHarmonics"), tr("Harmonics"));
     m_hOn = check(m_harmonicsBar, QStringLiteral("chkHarmonics"), QStringLiteral("H"));
@@ -240,14 +244,14 @@ void GraphWindow::createToolBars()
             }
     });
 
-    m_maskTools = new GraphMaskTools(this);
+    m_maskTools = new GraphMaskTools(this, m_session);
     m_maskBar = m_maskTools->maskBar();
     m_linearMaskBar = m_maskTools->linearMaskBar();
     addToolBar(Qt::BottomToolBarArea, m_maskBar);
     // A row of their own: beside the mask bar the linear-mask commands overflow.
     addToolBarBreak(Qt::BottomToolBarArea);
     addToolBar(Qt::BottomToolBarArea, m_linearMaskBar);
-    m_defectTools = new GraphDefectTools(this);
+    m_defectTools = new GraphDefectTools(this, m_session);
     m_defectBar = m_defectTools->defectBar();
     addToolBar(Qt::BottomToolBarArea, m_defectBar);
     // The measurement's properties beside the chart.
@@ -264,8 +268,6 @@ void GraphWindow::createToolBars()
     addToolBar(Qt::BottomToolBarArea, m_middleLineBar);
 }
 
-bool GraphWindow::threePoint() const { return m_threePoint->isChecked(); }
-
 void GraphWindow::open(PreviewChart *chart, const GraphInput &input)
 {
     begin(chart, input);
@@ -277,11 +279,6 @@ void GraphWindow::open(PreviewChart *chart, const GraphInput &input)
 
 void GraphWindow::initialise()
 {
-    m_decibel = false;
-    m_orders = false;
-    m_rpm = m_lastTacho = 0;
-    m_parameter = 0;
-    m_marks.clear();
     m_markers.clear();
     const QSignalBlocker b1(m_decibelAction), b2(m_orderAction), b3(m_phases), b4(m_hOn), b5(m_sOn), b6(m_mOn),
         b7(m_legend), b8(m_logYAction), b9(m_amplitude), b10(m_phase), b11(m_labels);
@@ -309,10 +306,11 @@ void GraphWindow::begin(PreviewChart *chart, const GraphInput &input)
 {
     if (isOpen() || !chart || !input.measurement)
         return;
+    m_input = input;
+    // The session starts afresh and reads the point's tachometer values.
+    m_session->open(input.measurement, input.source, input.descriptorText);
     initialise();
     m_maskTools->reset();
-    m_input = input;
-    m_measurement = input.measurement;
     // Where the chart goes back to.
     m_home = chart->parentWidget();
     m_homeIndex = -1;
@@ -324,13 +322,14 @@ void GraphWindow::begin(PreviewChart *chart, const GraphInput &input)
     m_preview = chart;
     chart->setQueuedReplots(true);
     borrowChart(chart);
-    const MeasurementType type = m_measurement->type;
+    chart->follow(m_session);
+    const MeasurementType type = m_session->measurement()->type;
     setMeasurement();
     m_apfcBar->setVisible(type == MeasurementType::Apfc);
     m_orderAction->setEnabled(type == MeasurementType::Fft);
-    m_middleLineBar->setVisible(type == MeasurementType::Fft && m_measurement->integrator.isEnvelope());
+    m_middleLineBar->setVisible(m_session->isEnvelope());
     m_defectTools->opened();
-    setCursorIndex(qMin(GraphMath::firstLine(*m_measurement), qMax(0, cursor().count() - 1)));
+    setCursorIndex(qMin(GraphMath::firstLine(*m_session->measurement()), qMax(0, cursor().count() - 1)));
     refreshCursor();
     show();
     activateWindow();
@@ -339,9 +338,9 @@ void GraphWindow::begin(PreviewChart *chart, const GraphInput &input)
 
 void GraphWindow::setMeasurement()
 {
-    const DecodedMeasurement &m = *m_measurement;
+    const DecodedMeasurement &m = *m_session->measurement();
     const MeasurementType type = m.type;
-    const bool spectrum = type == MeasurementType::Fft || type == MeasurementType::ThirdOctave;
+    const bool spectrum = m_session->isSpectrum();
     m_harmonicsBar->setVisible(type == MeasurementType::Fft);
     m_maskBar->setVisible(spectrum);
     m_linearMaskBar->setVisible(spectrum);
@@ -351,90 +350,53 @@ void GraphWindow::setMeasurement()
         m_print->setMenu(menu);
     setLogXFlag(type == MeasurementType::ThirdOctave || PreviewSeries::apfcLogFrequency(m));
     setPointCount(int(m.x.size()));
-    if (m_input.source) {
-        try {
-            if (spectrum)
-                m_lastTacho = m_input.source->lastTachoReading();
-            m_rpm = m_input.source->rpm();
-        } catch (const OrvantaError &e) {
-            Log::append(e.message());
-        }
-    }
     showRpm();
-    m_tachoButton->setText(tr("Freq. %1 rpm").arg(m_lastTacho, 0, 'f', 2));
-    m_tacho->setEnabled(spectrum && m_input.source);
-    m_tachoButton->setEnabled(spectrum && m_input.source && m_lastTacho > 0);
+    m_tachoButton->setText(tr("Freq. %1 rpm").arg(m_session->lastTachoReading(), 0, 'f', 2));
+    m_tacho->setEnabled(spectrum && m_session->source());
+    m_tachoButton->setEnabled(spectrum && m_session->source() && m_session->lastTachoReading() > 0);
     m_parameterButton->setEnabled(type == MeasurementType::Fft);
     m_properties->setInput(m_input.properties, m_input.propertiesOwner);
     setWindowTitle(m_input.typeName);
-    m_parameter = -1;
-    setParameter(qBound(0, Quantities::index(m.quantity), 2));
+    // The session starts on the measurement's own parameter.
+    showParameter();
     setCursorIndex(0);
 }
 
-int GraphWindow::mainParameter() const
+void GraphWindow::showParameter()
 {
-    // Only an FFT switches parameters; the others show what they hold (in its unit).
-    return m_measurement->type == MeasurementType::Fft ? m_parameter
-                                                       : qBound(0, Quantities::index(m_measurement->quantity), 2);
-}
-
-double GraphWindow::converted(int parameter, double value) const
-{
-    return m_decibel ? currentCoefficients().toDecibel(parameter, value) : value;
+    const int parameter = m_session->parameter();
+    m_parameterButton->setText(Quantities::letterText(Quantities::fromCode(parameter)));
+    for (int p = 0; p < 3; ++p)
+        m_parameterItems[p]->setChecked(p == parameter);
+    const QVector<double> &x = m_session->measurement()->x;
+    const auto [lo, hi] = m_session->levelRange();
+    setDataRange(x.isEmpty() ? 0 : x.first(), x.isEmpty() ? 0 : x.last(), lo, hi);
+    rebuild();
 }
 
 void GraphWindow::setParameter(int parameter)
 {
-    if (!isOpen() || parameter == m_parameter || parameter < 0 || parameter > 2)
+    if (!isOpen() || parameter == m_session->parameter() || parameter < 0 || parameter > 2)
         return;
-    if (m_parameter >= 0 && !m_maskTools->mayDiscard()) {
+    if (!m_maskTools->mayDiscard()) {
         for (int p = 0; p < 3; ++p)
-            m_parameterItems[p]->setChecked(p == m_parameter);
+            m_parameterItems[p]->setChecked(p == m_session->parameter());
         return;
     }
-    m_parameter = parameter;
-    const char *letters[] = {"A", "V", "S"};
-    m_parameterButton->setText(QString::fromLatin1(letters[parameter]));
-    for (int p = 0; p < 3; ++p)
-        m_parameterItems[p]->setChecked(p == parameter);
-    const DecodedMeasurement &m = *m_measurement;
-    switch (m.type) {
-    case MeasurementType::ThirdOctave:
-        m_levels = m.bands;
-        break;
-    case MeasurementType::Apfc:
-        m_levels = m_amplitude->isChecked() ? m.y[0] : m.y[2];
-        break;
-    case MeasurementType::Signal: {
-        const QVector<double> *y = &m.y[qBound(0, Quantities::index(m.quantity), 2)];
-        for (int k = 0; k < 3 && y->isEmpty(); ++k)
-            y = &m.y[k];
-        m_levels = *y;
-        break;
-    }
-    default:
-        m_levels = m.y[parameter];
-    }
-    double lo = 0, hi = 0;
-    for (double v : std::as_const(m_levels)) {
-        lo = qMin(lo, v);
-        hi = qMax(hi, v);
-    }
-    setDataRange(m.x.isEmpty() ? 0 : m.x.first(), m.x.isEmpty() ? 0 : m.x.last(), lo, hi);
-    rebuild();
+    m_session->setParameter(parameter);
+    showParameter();
 }
 
 void GraphWindow::setDecibel(bool on)
 {
-    if (!isOpen() || on == m_decibel)
+    if (!isOpen() || on == m_session->decibel())
         return;
     if (!m_maskTools->mayDiscard()) {
         const QSignalBlocker block(m_decibelAction);
-        m_decibelAction->setChecked(m_decibel);
+        m_decibelAction->setChecked(m_session->decibel());
         return;
     }
-    m_decibel = on;
+    m_session->setDecibel(on);
     const QSignalBlocker block(m_decibelAction);
     m_decibelAction->setChecked(on);
     rebuild();
@@ -444,6 +406,7 @@ void GraphWindow::setThreePoint(bool on)
 {
     const QSignalBlocker block(m_threePoint);
     m_threePoint->setChecked(on);
+    m_session->setThreePoint(on);
     if (isOpen())
         rebuild();
 }
@@ -452,25 +415,11 @@ void GraphWindow::rebuild()
 {
     if (!isOpen())
         return;
-    const DecodedMeasurement &m = *m_measurement;
-    const int p = mainParameter();
-    PreviewSeries::Options o;
-    o.parameter = p;
-    o.decibel = m_decibel;
-    o.threePoint = threePoint();
-    o.descriptorText = m_input.descriptorText;
-    // The mask is drawn by the mask tools, not through the series builder.
-    m_built = PreviewSeries::build(m, o);
-    m_defectTools->addMiddleLine(m_built);
-    const PreviewSeries::Chart &c = m_built;
-    m_plotted = c.mainSeries >= 0 ? c.series[c.mainSeries].y : QVector<double>();
-    m_preview->draw(c, m.type);
+    const DecodedMeasurement &m = *m_session->measurement();
+    // The preview chart draws the new series (it follows the session).
+    m_session->rebuild();
     m_defectTools->styleMiddleLine();
     requestReplot();
-    m_shown.resize(m_levels.size());
-    const int u = m.type == MeasurementType::Apfc ? 0 : p;
-    for (qsizetype j = 0; j < m_levels.size(); ++j)
-        m_shown[j] = m.type == MeasurementType::Signal ? m_levels[j] : converted(u, m_levels[j]);
     createOverlay();
     createMarkerGraphs();
     m_preview->setPhaseMarkersVisible(m_phases->isChecked());
@@ -496,13 +445,13 @@ void GraphWindow::applyAxes()
     c->xAxis->grid()->setPen(pen);
     c->yAxis->grid()->setPen(pen);
     c->legend->setVisible(m_legend->isChecked());
-    if (m_decibel) {
+    if (m_session->decibel()) {
         // Levels in dB from 0 up, a tick every 10 dB.
         QSharedPointer<QCPAxisTickerFixed> ticker(new QCPAxisTickerFixed);
         ticker->setTickStep(10);
         c->yAxis->setTicker(ticker);
         double top = 10;
-        for (double v : std::as_const(m_plotted))
+        for (double v : m_session->plotted())
             top = qMax(top, v);
         c->yAxis->setRange(0, top * 1.05);
     }
@@ -540,32 +489,18 @@ void GraphWindow::createMarkerGraphs()
     m_pointLabel->setVisible(false);
 }
 
-double GraphWindow::lineX(int index) const { return m_measurement ? m_measurement->x.value(index) : 0; }
+double GraphWindow::lineX(int index) const { return m_session->lineX(index); }
 
-double GraphWindow::lineY(int index) const
-{
-    if (const std::optional<double> edited = m_maskTools->editedValue(index))
-        return *edited;
-    if (m_measurement && m_measurement->type == MeasurementType::Apfc && !m_amplitude->isChecked())
-        return m_measurement->y[2].value(index);
-    return m_plotted.value(index);
-}
+double GraphWindow::lineY(int index) const { return m_session->lineY(index); }
 
-double GraphWindow::computeBandLevel() const
-{
-    if (!m_measurement
-        || (m_measurement->type != MeasurementType::Fft && m_measurement->type != MeasurementType::ThirdOctave))
-        return 0;
-    if (m_orders && m_rpm == 0)
-        return 0;
-    return GraphMath::bandLevel(m_measurement->x, m_shown, bandStart(), bandEnd());
-}
+double GraphWindow::computeBandLevel() const { return m_session->bandLevel(bandStart(), bandEnd()); }
 
 QString GraphWindow::xText(double x) const
 {
-    if (!m_orders)
+    if (!m_session->orderAxis())
         return GraphViewBase::xText(x);
-    return m_rpm != 0 ? DisplayFormat::formatFloat(x / (m_rpm / 60), QStringLiteral("0.#####")) : QString();
+    return m_session->rpm() != 0 ? DisplayFormat::formatFloat(m_session->inOrders(x), QStringLiteral("0.#####"))
+                                 : QString();
 }
 
 void GraphWindow::refreshCursor()
@@ -588,26 +523,7 @@ void GraphWindow::refreshCursor()
 
 void GraphWindow::drawMarkers()
 {
-    m_markers.clear();
-    const DecodedMeasurement &m = *m_measurement;
-    if (m.type == MeasurementType::Fft && !logX()) {
-        GraphMath::MarkerInput in;
-        in.x = m.x;
-        in.levels = m_shown;
-        in.plotted = m_plotted;
-        in.minX = minX();
-        in.maxX = maxX();
-        in.firstLine = GraphMath::firstLine(m);
-        in.cursor = cursor().position();
-        in.harmonics = m_hOn->isChecked();
-        in.harmonicCount = m_hCount->value();
-        in.subHarmonics = m_sOn->isChecked();
-        in.subHarmonicCount = m_sCount->value();
-        in.sidebands = m_mOn->isChecked();
-        in.sidebandHz = m_mStep->value();
-        in.sidebandCount = m_mCount->value();
-        m_markers = GraphMath::markers(in);
-    }
+    m_markers = m_session->markers(logX());
     QVector<QVector<double>> xs(m_markerGraphs.size()), ys(m_markerGraphs.size());
     for (const GraphMath::Marker &mk : std::as_const(m_markers)) {
         const int k = int(mk.kind);
@@ -623,7 +539,8 @@ void GraphWindow::drawUserMarks()
     if (!m_marksGraph)
         return;
     QVector<double> xs, ys;
-    for (const QPointF &p : std::as_const(m_marks)) {
+    const QVector<QPointF> &marks = m_session->userMarks();
+    for (const QPointF &p : marks) {
         xs << p.x();
         ys << p.y();
     }
@@ -634,7 +551,7 @@ void GraphWindow::drawUserMarks()
         if (item->property("userMark").toBool())
             chart()->removeItem(item);
     }
-    for (const QPointF &p : std::as_const(m_marks)) {
+    for (const QPointF &p : marks) {
         auto *t = new QCPItemText(chart());
         t->setLayer(overlay());
         t->setProperty("userMark", true);
@@ -650,44 +567,31 @@ void GraphWindow::toggleUserMark()
 {
     if (!isOpen() || cursor().count() == 0)
         return;
-    const int i = cursor().index();
-    const double x = lineX(i);
-    for (int k = 0; k < m_marks.size(); ++k)
-        if (m_marks[k].x() == x) {
-            m_marks.removeAt(k);
-            refreshCursor();
-            return;
-        }
-    m_marks.append(QPointF(x, lineY(i)));
+    m_session->toggleUserMark();
     refreshCursor();
 }
 
 void GraphWindow::updateApfcPanel()
 {
-    if (m_measurement->type != MeasurementType::Apfc || cursor().count() == 0)
+    const DecodedMeasurement &m = *m_session->measurement();
+    if (m.type != MeasurementType::Apfc || cursor().count() == 0)
         return;
     const int i = cursor().index();
-    m_apfcAmplitude->setText(DisplayFormat::formatFloat(m_measurement->y[0].value(i), QStringLiteral("##0.0")));
+    m_apfcAmplitude->setText(DisplayFormat::formatFloat(m.y[0].value(i), QStringLiteral("##0.0")));
     m_apfcFrequency->setText(DisplayFormat::formatFloat(lineX(i), QStringLiteral("##0.000")));
-    const double phase = m_measurement->y[2].value(i);
+    const double phase = m.y[2].value(i);
     m_apfcPhase->setText(DisplayFormat::formatFloat(phase, QStringLiteral("##0")) + QChar(0x00B0));
 }
 
 void GraphWindow::setHarmonics(bool on, int count)
 {
-    const bool wasOn = m_hOn->isChecked();
-    const int before = m_hCount->value();
     {
         const QSignalBlocker b1(m_hOn), b2(m_hCount);
         m_hOn->setChecked(on);
         m_hCount->setValue(count);
     }
-    // Showing them makes one step move the last harmonic by one line; a new count while
-    // they are shown goes back to whole lines.
-    if (wasOn && on && m_hCount->value() != before)
-        setCursorStep(1);
-    else
-        setCursorStep(GraphCursor::harmonicStep(on, m_hCount->value()));
+    // The session sets the cursor's step.
+    m_session->setHarmonics(on, m_hCount->value());
     if (isOpen())
         refreshCursor();
 }
@@ -697,6 +601,7 @@ void GraphWindow::setSubHarmonics(bool on, int count)
     const QSignalBlocker b1(m_sOn), b2(m_sCount);
     m_sOn->setChecked(on);
     m_sCount->setValue(count);
+    m_session->setSubHarmonics(on, m_sCount->value());
     if (isOpen())
         refreshCursor();
 }
@@ -709,6 +614,7 @@ void GraphWindow::setSidebands(bool on, double hz, int count)
         m_mStep->setValue(hz);
         m_mCount->setValue(count);
     }
+    m_session->setSidebands(on, m_mStep->value(), m_mCount->value());
     if (isOpen())
         refreshCursor();
 }
@@ -719,10 +625,10 @@ void GraphWindow::setApfcAmplitude(bool on)
         const QSignalBlocker block(m_amplitude);
         m_amplitude->setChecked(on);
     }
-    if (!isOpen() || m_measurement->type != MeasurementType::Apfc)
+    m_session->setApfcAmplitude(on);
+    if (!isOpen() || m_session->measurement()->type != MeasurementType::Apfc)
         return;
-    const DecodedMeasurement &m = *m_measurement;
-    m_levels = on ? m.y[0] : m.y[2];
+    const DecodedMeasurement &m = *m_session->measurement();
     if (QCPAbstractPlottable *a = m_preview->seriesPlottable(PreviewSeries::ApfcAmplitude))
         a->setVisible(on);
     // Without the amplitude the phase is drawn in degrees, unscaled.
@@ -740,13 +646,12 @@ void GraphWindow::setApfcAmplitude(bool on)
 
 bool GraphWindow::setOrderAxis(bool on)
 {
-    if (on && m_rpm == 0) {
+    if (!m_session->setOrderAxis(on)) {
         MessageBox::warning(this, tr("Active value of tachometer in point = 0") + QLatin1Char('\n')
                                       + tr("Set acceptable value of tachometer"));
         m_tacho->setFocus();
         return false;
     }
-    m_orders = on;
     {
         const QSignalBlocker block(m_orderAction);
         m_orderAction->setChecked(on);
@@ -761,40 +666,47 @@ bool GraphWindow::setOrderAxis(bool on)
 
 void GraphWindow::updateOrderAxis()
 {
-    m_orderAction->setToolTip(m_orders ? tr("Set X-Axis units -  Hz") : tr("Set X-Axis units - \"by order\""));
-    if (!chart() || !isOpen() || m_measurement->type != MeasurementType::Fft)
+    const bool orders = m_session->orderAxis();
+    m_orderAction->setToolTip(orders ? tr("Set X-Axis units -  Hz") : tr("Set X-Axis units - \"by order\""));
+    if (!chart() || !isOpen() || m_session->measurement()->type != MeasurementType::Fft)
         return;
-    chart()->xAxis->setTicker(m_orders ? QSharedPointer<QCPAxisTicker>(new OrderTicker(m_rpm))
-                                       : QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+    chart()->xAxis->setTicker(orders ? QSharedPointer<QCPAxisTicker>(new OrderTicker(m_session->rpm()))
+                                     : QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
 }
 
 void GraphWindow::showRpm()
 {
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    m_tacho->setText(locale.toString(m_rpm, 'g', 10));
+    m_tacho->setText(locale.toString(m_session->rpm(), 'g', 10));
 }
 
 void GraphWindow::storeRpm(double rpm)
 {
-    if (!m_input.source)
+    if (!m_session->source())
         return;
+    // The tools redraw what follows the rotation speed (GraphSession::Rpm).
     try {
-        m_input.source->setRpm(rpm);
-        m_rpm = rpm;
+        m_session->storeRpm(rpm);
     } catch (const OrvantaError &e) {
         ErrorReport::show(e.message());
     }
     showRpm();
     updateOrderAxis();
-    m_defectTools->rpmChanged();
-    m_maskTools->drawLinearMask();
     if (chart())
         requestReplot();
     refreshCursor();
 }
 
 void GraphWindow::drawMasks() { m_maskTools->draw(false); }
+
+void GraphWindow::sessionChanged(GraphSession::Changes what)
+{
+    // While a mask is edited the cursor's Y is the mask's. A mask read again together with
+    // the linear mask comes from a rebuild, which places the cursor itself, or a new link.
+    if (what & GraphSession::Mask && !(what & GraphSession::LinearLines) && isOpen() && chart())
+        refreshCursor();
+}
 
 bool GraphWindow::extraKey(int key, Qt::KeyboardModifiers modifiers)
 {
@@ -807,7 +719,10 @@ bool GraphWindow::extraKey(int key, Qt::KeyboardModifiers modifiers)
     return false;
 }
 
-int GraphWindow::lineAtChartX(double x) const { return m_measurement ? GraphMath::lineAt(*m_measurement, x) : -1; }
+int GraphWindow::lineAtChartX(double x) const
+{
+    return isOpen() ? GraphMath::lineAt(*m_session->measurement(), x) : -1;
+}
 
 void GraphWindow::logXChanged()
 {
@@ -832,7 +747,7 @@ void GraphWindow::updateEnabling()
     GraphViewBase::updateEnabling();
     const bool data = cursor().count() > 0;
     m_export->setEnabled(data);
-    const bool markers = !logX() && isOpen() && m_measurement->type == MeasurementType::Fft;
+    const bool markers = !logX() && isOpen() && m_session->measurement()->type == MeasurementType::Fft;
     for (QWidget *w : std::initializer_list<QWidget *> {m_hOn, m_sOn, m_mOn})
         w->setEnabled(markers);
     if (isOpen())
@@ -865,7 +780,7 @@ bool GraphWindow::exportPrnTo(const QString &fileName)
     if (!isOpen())
         return false;
     try {
-        PrnExport::write(fileName, PrnExport::line(*m_measurement, m_levels));
+        PrnExport::write(fileName, PrnExport::line(*m_session->measurement(), m_session->levels()));
         return true;
     } catch (const OrvantaError &e) {
         ErrorReport::show(e.message());
@@ -887,9 +802,10 @@ void GraphWindow::finish()
         return;
     m_maskTools->closing();
     m_defectTools->closing();
-    const MeasurementType type = m_measurement->type;
-    const bool logFrequency = PreviewSeries::apfcLogFrequency(*m_measurement);
+    const MeasurementType type = m_session->measurement()->type;
+    const bool logFrequency = PreviewSeries::apfcLogFrequency(*m_session->measurement());
     PreviewChart *chart = m_preview;
+    chart->follow(nullptr);
     releaseChart();
     chart->setQueuedReplots(false);
     // Neutral again: linear axes (1/3 octave and logarithmic APFC keep their frequency
@@ -914,7 +830,7 @@ void GraphWindow::finish()
         chart->show();
     }
     chart->zoom100();
-    m_measurement = nullptr;
+    m_session->close();
     m_preview = nullptr;
     m_markerGraphs.clear();
     m_marksGraph = nullptr;
@@ -926,14 +842,14 @@ void GraphWindow::finish()
 
 ReportChart GraphWindow::printedChart() const
 {
-    PreviewSeries::Chart shown = m_built;
+    PreviewSeries::Chart shown = m_session->chart();
     PreviewSeries::Series &mask = shown.series[PreviewSeries::Mask];
     mask.kind = PreviewSeries::Kind::Stairs;
     mask.x.clear();
     mask.y.clear();
-    if (m_measurement)
-        for (const QPointF &p : m_maskTools->mask())
-            if (p.x() >= m_measurement->minFrequency && p.x() <= m_measurement->maxFrequency) {
+    if (const DecodedMeasurement *m = m_session->measurement())
+        for (const QPointF &p : m_session->mask())
+            if (p.x() >= m->minFrequency && p.x() <= m->maxFrequency) {
                 mask.x << p.x();
                 mask.y << p.y();
             }
@@ -948,22 +864,23 @@ ReportChart GraphWindow::printedChart() const
 QStringList GraphWindow::printedLines() const
 {
     QStringList lines;
-    if (!m_measurement)
+    const DecodedMeasurement *m = m_session->measurement();
+    if (!m)
         return lines;
-    if (m_measurement->type == MeasurementType::Fft || m_measurement->type == MeasurementType::ThirdOctave) {
+    if (m_session->isSpectrum()) {
         // The selection band: its level and limits (in orders on the order axis).
         double from = bandStart(), to = bandEnd();
-        if (m_orders) {
-            from = m_rpm != 0 ? from / (m_rpm / 60) : 0;
-            to = m_rpm != 0 ? to / (m_rpm / 60) : 0;
+        if (m_session->orderAxis()) {
+            from = m_session->inOrders(from);
+            to = m_session->inOrders(to);
         }
         const QString format = QStringLiteral("0.###");
         lines << tr(" T = %1 ").arg(DisplayFormat::formatFloat(bandLevel(), format))
               << tr("from %1to %2 Hz")
                      .arg(DisplayFormat::formatFloat(from, format), DisplayFormat::formatFloat(to, format));
     }
-    if (!m_measurement->dataRemark.isEmpty())
-        lines.append(m_measurement->dataRemark);
+    if (!m->dataRemark.isEmpty())
+        lines.append(m->dataRemark);
     return lines;
 }
 
@@ -978,15 +895,15 @@ void GraphWindow::print()
 
 void GraphWindow::printDefectFrequencies(bool shortForm)
 {
-    if (!isOpen() || !m_input.source)
+    if (!isOpen() || !m_session->source())
         return;
     try {
-        TdmData *db = m_input.source->maskDatabase();
+        TdmData *db = m_session->maskDatabase();
         const auto kinds =
             DefectFrequencyReport::kindsOf(db ? LevelTypeStore(*db).defectTypes() : QVector<LevelType>());
         QVector<DefectFrequencyReport::Spectrum> spectra(1);
-        if (!DefectFrequencyReport::spectrumOf(m_input.node, *m_measurement, *m_input.source, kinds, shortForm,
-                                               settings().EstimationCriterion, &spectra[0]))
+        if (!DefectFrequencyReport::spectrumOf(m_input.node, *m_session->measurement(), *m_session->source(), kinds,
+                                               shortForm, settings().EstimationCriterion, &spectra[0]))
             spectra.clear();
         DefectFrequencyReport report(spectra, shortForm);
         NullProgress progress;

@@ -4,6 +4,7 @@
 #include "meas/NodeProperties.h"
 #include "reports/ReportChart.h"
 #include "views/GraphMath.h"
+#include "views/GraphSession.h"
 #include "views/PreviewSeries.h"
 #include "views/ui/GraphViewBase.h"
 
@@ -42,6 +43,7 @@ struct GraphInput {
 };
 
 // The graph window ("Preview"): one measurement over the data panel's borrowed chart,
+// a view over its GraphSession (which holds what is shown and edited),
 // with the cursor and its readouts, harmonic/sub-harmonic/sideband markers, A/V/S, dB,
 // logarithmic axes, the order axis, phase markers, user marks, the APFC panel, the .prn
 // export and the picture. It is modal; one instance lives until shutdown and every
@@ -68,21 +70,25 @@ public:
     // finish) gives the chart back.
     void begin(PreviewChart *chart, const GraphInput &input);
     void finish();
-    bool isOpen() const { return m_measurement != nullptr; }
+    bool isOpen() const { return m_session->isOpen(); }
 
+    // What the window shows and edits.
+    GraphSession *session() const { return m_session; }
+    // The chart borrowed while the window is open.
+    PreviewChart *previewChart() const { return m_preview; }
     // The state of "Show value by one or three points" (the preview follows it).
-    bool threePoint() const;
-    int parameter() const { return m_parameter; }
-    bool decibel() const { return m_decibel; }
-    bool orderAxis() const { return m_orders; }
-    double rpm() const { return m_rpm; }
+    bool threePoint() const { return m_session->threePoint(); }
+    int parameter() const { return m_session->parameter(); }
+    bool decibel() const { return m_session->decibel(); }
+    bool orderAxis() const { return m_session->orderAxis(); }
+    double rpm() const { return m_session->rpm(); }
     GraphMaskTools *maskTools() const { return m_maskTools; }
     GraphDefectTools *defectTools() const { return m_defectTools; }
     // The current level array (unconverted) and the main series' values.
-    const QVector<double> &levels() const { return m_levels; }
-    const QVector<double> &plotted() const { return m_plotted; }
+    const QVector<double> &levels() const { return m_session->levels(); }
+    const QVector<double> &plotted() const { return m_session->plotted(); }
     const QVector<GraphMath::Marker> &markerPoints() const { return m_markers; }
-    const QVector<QPointF> &userMarks() const { return m_marks; }
+    const QVector<QPointF> &userMarks() const { return m_session->userMarks(); }
     // Operations of the commands (the buttons call these).
     void setParameter(int parameter);
     void setDecibel(bool on);
@@ -124,8 +130,7 @@ protected:
     void drawMasks();
 
 private:
-    friend class GraphMaskTools;
-    friend class GraphDefectTools;
+    void sessionChanged(GraphSession::Changes what);
     void createToolBars();
     void initialise();
     void setMeasurement();
@@ -138,28 +143,17 @@ private:
     void updateOrderAxis();
     void storeRpm(double rpm);
     void showRpm();
-    int mainParameter() const;
-    double converted(int parameter, double value) const;
+    void showParameter();
 
+    GraphSession *m_session;
     PreviewChart *m_preview = nullptr;
     QWidget *m_home = nullptr;
     int m_homeIndex = -1;
     int m_homeStretch = 0;
-    const DecodedMeasurement *m_measurement = nullptr;
     GraphInput m_input;
 
-    int m_parameter = 0;
-    bool m_decibel = false;
-    bool m_orders = false;
-    double m_rpm = 0;
-    double m_lastTacho = 0;
-    QVector<double> m_levels;  // current level array, stored values
-    QVector<double> m_shown;   // the same as shown (dB when on)
-    QVector<double> m_plotted; // main series values
-    // What rebuild() drew, for the chart report.
-    PreviewSeries::Chart m_built;
+    // The markers drawn at the last cursor refresh.
     QVector<GraphMath::Marker> m_markers;
-    QVector<QPointF> m_marks;
     QVector<QCPGraph *> m_markerGraphs; // by GraphMath::MarkerKind
     QCPGraph *m_marksGraph = nullptr;
     QCPItemText *m_pointLabel = nullptr;

@@ -1,6 +1,7 @@
 #include "views/ui/PreviewChart.h"
 
 #include "meas/DisplayFormat.h"
+#include "views/GraphSession.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -149,6 +150,18 @@ void PreviewChart::draw(const PreviewSeries::Chart &chart, MeasurementType type)
         m_phaseMarkers << line;
     }
     zoom100();
+}
+
+void PreviewChart::follow(const GraphSession *session)
+{
+    disconnect(m_sessionConnection);
+    m_session = session;
+    if (!session)
+        return;
+    m_sessionConnection = connect(session, &GraphSession::changed, this, [this](GraphSession::Changes what) {
+        if (what & GraphSession::Levels && m_session && m_session->isOpen())
+            draw(m_session->chart(), m_session->measurement()->type);
+    });
 }
 
 void PreviewChart::refresh() { replot(m_queuedReplots ? rpQueuedReplot : rpQueuedRefresh); }

@@ -3,12 +3,16 @@
 #include "views/PreviewSeries.h"
 #include "views/ui/Chart.h"
 
+#include <QPointer>
+
+class GraphSession;
 class QAction;
 class QMenu;
 
 // The data panel's chart: draws the series of PreviewSeries (bars, stairs, lines, the
 // phase markers and the mask) and offers zoom from its pop-up. The graph window borrows
-// it while it is open ("Open graph" in the pop-up) and gives it back neutral.
+// it while it is open ("Open graph" in the pop-up) and gives it back neutral; meanwhile
+// the chart draws what the window's session builds.
 class PreviewChart : public QCustomPlot
 {
     Q_OBJECT
@@ -21,6 +25,9 @@ public:
     // Removes every series, marker and title; redraws unless the caller draws next.
     void clearChart(bool redraw = true);
     bool isEmpty() const { return m_type == MeasurementType::Nothing; }
+    // Draws the series of session whenever it builds them (GraphSession::Levels); null
+    // stops following.
+    void follow(const GraphSession *session);
 
     // Zoom to 120 % / 80 % around the middle; 100 % shows everything again.
     void zoomIn();
@@ -78,4 +85,6 @@ private:
     int m_tag = 0;
     bool m_queuedReplots = false;
     QList<QSharedPointer<QCPAbstractPaintBuffer>> m_sparePaintBuffers;
+    QPointer<const GraphSession> m_session;
+    QMetaObject::Connection m_sessionConnection;
 };
