@@ -124,7 +124,7 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         QElapsedTimer t;
         t.start();
-        panel.showNode(ctx, 0, fft, QStringLiteral("N0/N1/N2/N3"));
+        panel.showNode(ctx, DatabaseRole::Working, fft, QStringLiteral("N0/N1/N2/N3"));
         panel.pages()->setCurrentIndex(DataPanel::DataPage);
         panel.repaint();
         const double all = ms(t);

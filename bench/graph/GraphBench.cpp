@@ -137,7 +137,7 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         double cpu = cpuMs();
         t.start();
-        panel.showNode(ctx, 0, fft, QStringLiteral("Demo plant"));
+        panel.showNode(ctx, DatabaseRole::Working, fft, QStringLiteral("Demo plant"));
         panel.pages()->setCurrentIndex(DataPanel::SpectrumPage);
         panel.repaint();
         const double shown = elapsedMs(t);

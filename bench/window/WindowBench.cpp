@@ -108,12 +108,12 @@ int main(int argc, char **argv)
         floor.push_back(coreWalk(data));
         QElapsedTimer t;
         t.start();
-        form.module(WorkingRole)->CloseTables();
-        form.LoadTree(WorkingRole, false);
+        form.module(DatabaseRole::Working)->CloseTables();
+        form.LoadTree(DatabaseRole::Working, false);
         QApplication::processEvents();
         load.push_back(t.nsecsElapsed() / 1e6);
     }
-    NodeTreeModel *model = form.treeModel(WorkingRole);
+    NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
     std::printf("(a) LoadTree of %d nodes: %.1f ms, core walk %.1f ms, ratio %.2fx (target <= 2x)\n",
                 model->nodeCount(), median(load), median(floor), median(load) / median(floor));
     // The same after every table file changed: the checks before opening run again.
@@ -126,8 +126,8 @@ int main(int argc, char **argv)
         }
         QElapsedTimer t;
         t.start();
-        form.module(WorkingRole)->CloseTables();
-        form.LoadTree(WorkingRole, false);
+        form.module(DatabaseRole::Working)->CloseTables();
+        form.LoadTree(DatabaseRole::Working, false);
         QApplication::processEvents();
         changed.push_back(t.nsecsElapsed() / 1e6);
     }
@@ -137,7 +137,7 @@ int main(int argc, char **argv)
     BenchRows::print("window.loadchanged", "(a') LoadTree after every file changed / core walk", "ms", "-", changed,
                      floor);
 
-    QTreeView *tree = form.tree(WorkingRole);
+    QTreeView *tree = form.tree(DatabaseRole::Working);
     QRandomGenerator rng(7);
     for (int level : {3, 4}) {
         QVector<QModelIndex> nodes;

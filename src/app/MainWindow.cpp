@@ -119,7 +119,7 @@ class MainWindow::BackupAccess : public BackupDatabaseAccess
 {
 public:
     explicit BackupAccess(MainWindow *form) : m_form(form) {}
-    void closeTables(int role) override
+    void closeTables(DatabaseRole role) override
     {
         if (TdmData *m = m_form->module(role))
             m->CloseTables();
@@ -195,21 +195,21 @@ MainWindow::MainWindow(TdmData *working, TdmData *another, TdmData *device, QWid
         updateLanguageMenu();
         SaveSettings();
 
-        SwitchRole(WorkingRole);
+        SwitchRole(DatabaseRole::Working);
         restoreWindowState();
         retranslateUi();
         ClearDataPanel();
 
         // No usable working database: the settings dialog opens on its database page.
-        if (!m_modules[WorkingRole]->TablesOpen()) {
+        if (!view(DatabaseRole::Working).module->TablesOpen()) {
             if (MessageBox::isInteractive())
                 showSettingsDialog(SettingsDialog::DatabasePage);
             else
                 Log::append(QStringLiteral("No usable working database in %1").arg(settings().DataFolder));
-            LoadTree(WorkingRole, false);
+            LoadTree(DatabaseRole::Working, false);
         }
-        LoadTree(DeviceRole, true);
-        SwitchRole(WorkingRole);
+        LoadTree(DatabaseRole::Device, true);
+        SwitchRole(DatabaseRole::Working);
     } catch (...) {
         ErrorReport::showCurrentException();
     }
@@ -231,15 +231,15 @@ MainWindow::~MainWindow()
     saveWindowState();
     if (WaitWindow *wait = WaitWindow::instance())
         wait->setCancelTarget(nullptr);
-    for (TdmData *m : m_modules)
-        if (m) {
+    for (const RoleView &view : m_views)
+        if (TdmData *m = view.module) {
             m->setProgress(nullptr);
             m->setPrompt(nullptr);
             m->setFolderChooser(nullptr);
         }
-    for (int r = 0; r < 4; ++r) {
-        delete m_contexts[r];
-        delete m_observers[r];
+    for (RoleView &view : m_views) {
+        delete view.context;
+        delete view.observer;
     }
     qDeleteAll(m_ownedModules);
     delete m_backupAccess;
@@ -251,6 +251,7 @@ MainWindow::~MainWindow()
     delete m_actions;
 }
 
+QAction *MainWindow::action(MainCommand command) const { return m_actions->action(command); }
 QAction *MainWindow::action(const QString &name) const { return m_actions->action(name); }
 QList<QAction *> MainWindow::allActions() const { return m_actions->all(); }
 
@@ -263,20 +264,20 @@ void MainWindow::setUpModules(TdmData *working, TdmData *another, TdmData *devic
         m_ownedModules << m;
         return m;
     };
-    m_modules[WorkingRole] = own(working, "Session_1", "ORVNT_DATA");
-    m_modules[AdditionalRole] = own(another, "Session_3", "ORVNT_ANOTHER");
-    m_modules[DeviceRole] = own(device, "Session_4", "ORVNT_TMP");
+    view(DatabaseRole::Working).module = own(working, "Session_1", "ORVNT_DATA");
+    view(DatabaseRole::Additional).module = own(another, "Session_3", "ORVNT_ANOTHER");
+    view(DatabaseRole::Device).module = own(device, "Session_4", "ORVNT_TMP");
     m_prompt = new DialogPrompt(this);
     m_choosers = new WindowChoosers(this);
-    for (TdmData *m : m_modules)
-        if (m) {
+    for (const RoleView &view : m_views)
+        if (TdmData *m = view.module) {
             m->setPrompt(m_prompt);
             m->setFolderChooser(m_choosers);
             m->setProgress(m_progress);
         }
     m_backupAccess = new BackupAccess(this);
     m_creationChooser = new ClosingFolderChooser(this, m_choosers);
-    m_databaseChecks = DatabaseFolderChecks::of(*m_modules[WorkingRole], m_prompt, m_creationChooser);
+    m_databaseChecks = DatabaseFolderChecks::of(*view(DatabaseRole::Working).module, m_prompt, m_creationChooser);
     // The window shows what the creation left at once, whatever the settings dialog does next.
     m_databaseChecks.createEmpty = [this, create = m_databaseChecks.createEmpty](const QString &folder,
                                                                                  QString *error) {
@@ -294,7 +295,7 @@ void MainWindow::setUpModules(TdmData *working, TdmData *another, TdmData *devic
     };
 }
 
-void MainWindow::forgetShownNode(int role)
+void MainWindow::forgetShownNode(DatabaseRole role)
 {
     if (m_dataPanel->shownRole() != role)
         return;
@@ -305,8 +306,8 @@ void MainWindow::forgetShownNode(int role)
 
 void MainWindow::closeDatabaseAt(const QString &folder)
 {
-    for (int role : {WorkingRole, AdditionalRole}) {
-        TdmData *module = m_modules[role];
+    for (DatabaseRole role : {DatabaseRole::Working, DatabaseRole::Additional}) {
+        TdmData *module = view(role).module;
         if (!module->TablesOpen() || !SettingsStore::sameFolder(module->dataFolder(), folder))
             continue;
         forgetShownNode(role);
@@ -319,9 +320,9 @@ void MainWindow::closeDatabaseAt(const QString &folder)
 
 void MainWindow::reloadClosedDatabases()
 {
-    const QList<int> roles = std::exchange(m_closedRoles, {});
-    const int current = m_role;
-    for (int role : roles)
+    const QList<DatabaseRole> roles = std::exchange(m_closedRoles, {});
+    const DatabaseRole current = m_role;
+    for (DatabaseRole role : roles)
         LoadTree(role, false);
     if (!roles.isEmpty())
         SwitchRole(current);
@@ -335,19 +336,19 @@ void MainWindow::checkClipboard()
     for (; alive && node.isValid(); node = node.parent())
         alive = !model->info(node).deleted;
     if (!alive)
-        m_clipboardRole = NoRole;
+        m_clipboardRole = DatabaseRole::None;
 }
 
-bool MainWindow::openFolder(int role, const QString &requested)
+bool MainWindow::openFolder(DatabaseRole role, const QString &requested)
 {
-    TdmData *module = m_modules[role];
-    QString &current = role == WorkingRole ? m_dataFolder : m_anotherFolder;
-    const QString &other = role == WorkingRole ? m_anotherFolder : m_dataFolder;
+    TdmData *module = view(role).module;
+    QString &current = role == DatabaseRole::Working ? m_dataFolder : m_anotherFolder;
+    const QString &other = role == DatabaseRole::Working ? m_anotherFolder : m_dataFolder;
     const QString folder = requested.trimmed().isEmpty() ? QString() : HomeFolder::withSlash(requested.trimmed());
     const bool firstStart = SettingsKeys::isFirstStart() == 1;
 
     if (!folder.isEmpty()) {
-        if (role == WorkingRole && firstStart && !QDir(folder).exists())
+        if (role == DatabaseRole::Working && firstStart && !QDir(folder).exists())
             QDir().mkdir(QDir::cleanPath(folder));
         if (!QDir(folder).exists()
             && MessageBox::show(this, UserPrompt::Kind::Error, tr("Choosen folder does not exists! (%1)").arg(folder),
@@ -365,7 +366,7 @@ bool MainWindow::openFolder(int role, const QString &requested)
             forgetShownNode(role);
             current = folder;
             module->SetDataFolder(folder);
-            if (role == WorkingRole && !module->TablesOpen() && firstStart
+            if (role == DatabaseRole::Working && !module->TablesOpen() && firstStart
                 && !module->IsDatabaseComplete(folder, TdmData::GetDatabaseVersion(folder))) {
                 try {
                     module->CreateFromTemplate(folder, Language::instance().active(), true);
@@ -407,23 +408,23 @@ QStringList MainWindow::recentFolders() const
 
 void MainWindow::openRecentFolder(const QString &folder)
 {
-    if (m_role == WorkingRole)
+    if (m_role == DatabaseRole::Working)
         OpenDataFolder(folder);
-    else if (m_role == AdditionalRole)
+    else if (m_role == DatabaseRole::Additional)
         OpenAnotherFolder(folder);
     UpdateCaption();
 }
 
-bool MainWindow::OpenDataFolder(const QString &folder) { return openFolder(WorkingRole, folder); }
-bool MainWindow::OpenAnotherFolder(const QString &folder) { return openFolder(AdditionalRole, folder); }
+bool MainWindow::OpenDataFolder(const QString &folder) { return openFolder(DatabaseRole::Working, folder); }
+bool MainWindow::OpenAnotherFolder(const QString &folder) { return openFolder(DatabaseRole::Additional, folder); }
 
-void MainWindow::clearTree(int role)
+void MainWindow::clearTree(DatabaseRole role)
 {
     if (NodeTreeModel *model = treeModel(role))
         model->clear();
 }
 
-void MainWindow::SwitchRole(int role)
+void MainWindow::SwitchRole(DatabaseRole role)
 {
     if (role == m_role) {
         UpdateCaption();
@@ -431,17 +432,18 @@ void MainWindow::SwitchRole(int role)
     }
     // The shown node's remarks are stored before another database becomes current.
     m_dataPanel->leaveNode();
-    TdmData::PostPendingEdits({m_modules[WorkingRole], m_modules[AdditionalRole], m_modules[DeviceRole]});
-    for (int r : {WorkingRole, AdditionalRole, DeviceRole}) {
-        m_captions[r]->setBackgroundRole(QPalette::Window);
-        m_captions[r]->setForegroundRole(QPalette::WindowText);
+    TdmData::PostPendingEdits(
+        {view(DatabaseRole::Working).module, view(DatabaseRole::Additional).module, view(DatabaseRole::Device).module});
+    for (DatabaseRole r : {DatabaseRole::Working, DatabaseRole::Additional, DatabaseRole::Device}) {
+        view(r).caption->setBackgroundRole(QPalette::Window);
+        view(r).caption->setForegroundRole(QPalette::WindowText);
     }
     m_role = role;
     // The clipboard holds a node of the tree that was current.
-    m_clipboardRole = NoRole;
-    if (role >= 0 && role <= 3 && m_captions[role]) {
-        m_captions[role]->setBackgroundRole(QPalette::Highlight);
-        m_captions[role]->setForegroundRole(QPalette::HighlightedText);
+    m_clipboardRole = DatabaseRole::None;
+    if (DatabaseRoles::isValid(role) && view(role).caption) {
+        view(role).caption->setBackgroundRole(QPalette::Highlight);
+        view(role).caption->setForegroundRole(QPalette::HighlightedText);
     }
     updateMarkedCount();
     // The data panel follows the tree that became current.
@@ -455,7 +457,7 @@ void MainWindow::SwitchRole(int role)
     UpdateCaption();
 }
 
-void MainWindow::LoadTree(int role, bool rebuild)
+void MainWindow::LoadTree(DatabaseRole role, bool rebuild)
 {
     // Remarks of the shown node are stored while its tables are still open (a role
     // switch stores them itself).
@@ -465,9 +467,9 @@ void MainWindow::LoadTree(int role, bool rebuild)
     TdmData *module = this->module(role);
     if (!module)
         return;
-    const QString folder = role == WorkingRole      ? m_dataFolder
-                           : role == AdditionalRole ? m_anotherFolder
-                                                    : HomeFolder::tempFolder();
+    const QString folder = role == DatabaseRole::Working      ? m_dataFolder
+                           : role == DatabaseRole::Additional ? m_anotherFolder
+                                                              : HomeFolder::tempFolder();
     RoleDatabaseOpener opener(*module, role, folder);
     bool qualifies = false;
     try {
@@ -483,9 +485,10 @@ void MainWindow::LoadTree(int role, bool rebuild)
     // The device database is made anew: what the panel shows of it is gone.
     if (rebuild)
         forgetShownNode(role);
-    const QString opening = role == WorkingRole ? tr("Opening database ...") : tr("Opening additional database ...");
-    const QString failed = role == WorkingRole ? tr("Error encountered while opening database!")
-                                               : tr("Error encountered while opening additional database!");
+    const QString opening =
+        role == DatabaseRole::Working ? tr("Opening database ...") : tr("Opening additional database ...");
+    const QString failed = role == DatabaseRole::Working ? tr("Error encountered while opening database!")
+                                                         : tr("Error encountered while opening additional database!");
     WaitWindow *wait = WaitWindow::instance();
     try {
         opener.prepare(rebuild);
@@ -497,7 +500,7 @@ void MainWindow::LoadTree(int role, bool rebuild)
         // Remember the selected node's chain, one ID per level, to select it again.
         NodeTreeModel *model = treeModel(role);
         QVector<qint64> chain(5, 0);
-        for (QModelIndex i = m_trees[role]->currentIndex(); i.isValid(); i = i.parent())
+        for (QModelIndex i = view(role).tree->currentIndex(); i.isValid(); i = i.parent())
             if (!model->isPlaceholder(i) && model->level(i) >= 0 && model->level(i) <= 4)
                 chain[model->level(i)] = model->id(i);
         clearTree(role);
@@ -506,7 +509,8 @@ void MainWindow::LoadTree(int role, bool rebuild)
                 wait->hideWait();
             return;
         }
-        const QString loading = role == WorkingRole ? tr("Loading data ...") : tr("Loading additional data ...");
+        const QString loading =
+            role == DatabaseRole::Working ? tr("Loading data ...") : tr("Loading additional data ...");
         setStatusText(loading);
         loadFilters(role);
         const LoadedTree loaded = TreeLoader(*module).load(treeScope(role), &progress());
@@ -519,8 +523,8 @@ void MainWindow::LoadTree(int role, bool rebuild)
             select = found;
         }
         if (select.isValid()) {
-            m_trees[role]->setCurrentIndex(select);
-            m_trees[role]->scrollTo(select);
+            view(role).tree->setCurrentIndex(select);
+            view(role).tree->scrollTo(select);
         }
         setProgressPosition(0);
     } catch (const OperationCancelled &) {
@@ -541,114 +545,114 @@ void MainWindow::LoadTree(int role, bool rebuild)
 void MainWindow::createActions()
 {
     m_actions = new MainWindowActions(this);
-    const auto on = [this](const char *name, auto slot) {
+    const auto on = [this](MainCommand name, auto slot) {
         connect(m_actions->action(name), &QAction::triggered, this, slot);
     };
     // List menu and tree pop-up.
-    on("acAdd", &MainWindow::addNode);
-    on("acAddTemplate", &MainWindow::addTemplate);
-    on("acRename", &MainWindow::renameNode);
-    on("acDelete", &MainWindow::deleteNodes);
-    on("acRestore", &MainWindow::restoreNodes);
-    on("acCut", [this] { copyToClipboard(true); });
-    on("acCopy", [this] { copyToClipboard(false); });
-    on("acPaste", &MainWindow::paste);
-    on("acSelect", [this] { toggleSelectedMark(true); });
-    on("acUnselectAll", [this] {
+    on(MainCommand::Add, &MainWindow::addNode);
+    on(MainCommand::AddTemplate, &MainWindow::addTemplate);
+    on(MainCommand::Rename, &MainWindow::renameNode);
+    on(MainCommand::Delete, &MainWindow::deleteNodes);
+    on(MainCommand::Restore, &MainWindow::restoreNodes);
+    on(MainCommand::Cut, [this] { copyToClipboard(true); });
+    on(MainCommand::Copy, [this] { copyToClipboard(false); });
+    on(MainCommand::Paste, &MainWindow::paste);
+    on(MainCommand::Select, [this] { toggleSelectedMark(true); });
+    on(MainCommand::UnselectAll, [this] {
         if (NodeTreeModel *m = treeModel(m_role))
             m->unmarkAll();
     });
-    on("acExpand", [this] { expandSelected(true); });
-    on("acCollapse", [this] { expandSelected(false); });
-    on("acExpandAll", [this] { expandAll(true); });
-    on("acCollapseAll", [this] { expandAll(false); });
-    on("acPlaceData", [this] {
+    on(MainCommand::Expand, [this] { expandSelected(true); });
+    on(MainCommand::Collapse, [this] { expandSelected(false); });
+    on(MainCommand::ExpandAll, [this] { expandAll(true); });
+    on(MainCommand::CollapseAll, [this] { expandAll(false); });
+    on(MainCommand::PlaceData, [this] {
         if (!m_transferRunning)
             PlaceReadData(m_role);
     });
-    on("acProperties", &MainWindow::showProperties);
-    on("acOpen", [this] { ShowNode(selectedNode()); });
-    on("acRefresh", &MainWindow::refreshData);
-    on("acFilter", [this] { editFilters(m_role, true); });
+    on(MainCommand::Properties, &MainWindow::showProperties);
+    on(MainCommand::Open, [this] { ShowNode(selectedNode()); });
+    on(MainCommand::Refresh, &MainWindow::refreshData);
+    on(MainCommand::Filter, [this] { editFilters(m_role, true); });
 
     // Data menu.
-    on("acReadDevice", [this] { ReadInstrument(false); });
-    on("acReadRoutes", [this] { ReadInstrument(true); });
-    on("acWriteDevice", &MainWindow::WriteToDevice);
-    on("acShowSpectrum", [this] { showPage(QStringLiteral("tsSpectr")); });
-    on("acShowData", [this] { showPage(QStringLiteral("tsData")); });
-    on("acOpenGraph", [this] { m_dataPanel->openGraph(); });
-    on("acDataPrint", &MainWindow::printData);
-    on("acPrintData", &MainWindow::printData);
-    on("acPrintGeneral", &MainWindow::printGeneralLevel);
-    on("acListPrint", &MainWindow::printTree);
-    on("acSpectrumCatalogue", &MainWindow::printCatalogue);
-    on("acExcel", &MainWindow::exportToExcel);
-    on("acPrintFreq", [this] { printDefectFrequencies(false); });
-    on("acPrintFreqShort", [this] { printDefectFrequencies(true); });
-    on("acSummaryReport", &MainWindow::openSummaryReport);
-    on("acTrend", &MainWindow::showTrend);
-    on("acLinearMasks", [this] {
+    on(MainCommand::ReadDevice, [this] { ReadInstrument(false); });
+    on(MainCommand::ReadRoutes, [this] { ReadInstrument(true); });
+    on(MainCommand::WriteDevice, &MainWindow::WriteToDevice);
+    on(MainCommand::ShowSpectrum, [this] { showPage(QStringLiteral("tsSpectr")); });
+    on(MainCommand::ShowData, [this] { showPage(QStringLiteral("tsData")); });
+    on(MainCommand::OpenGraph, [this] { m_dataPanel->openGraph(); });
+    on(MainCommand::DataPrint, &MainWindow::printData);
+    on(MainCommand::PrintData, &MainWindow::printData);
+    on(MainCommand::PrintGeneral, &MainWindow::printGeneralLevel);
+    on(MainCommand::ListPrint, &MainWindow::printTree);
+    on(MainCommand::SpectrumCatalogue, &MainWindow::printCatalogue);
+    on(MainCommand::Excel, &MainWindow::exportToExcel);
+    on(MainCommand::PrintFreq, [this] { printDefectFrequencies(false); });
+    on(MainCommand::PrintFreqShort, [this] { printDefectFrequencies(true); });
+    on(MainCommand::SummaryReport, &MainWindow::openSummaryReport);
+    on(MainCommand::Trend, &MainWindow::showTrend);
+    on(MainCommand::LinearMasks, [this] {
         if (TdmData *db = maskModule())
             LinearMaskList::browse(this, *db);
     });
-    on("acDefects", [this] {
+    on(MainCommand::Defects, [this] {
         if (TdmData *db = maskModule())
             LevelTypeList::browse(this, *db, LevelTypeList::Kind::Defects);
     });
-    on("acBearingTypes", [this] {
+    on(MainCommand::BearingTypes, [this] {
         if (TdmData *db = maskModule())
             LevelTypeList::browse(this, *db, LevelTypeList::Kind::Bearings);
     });
-    on("acSaveBuffer", &MainWindow::saveBuffer);
-    on("acLoadBuffer", &MainWindow::loadBuffer);
+    on(MainCommand::SaveBuffer, &MainWindow::saveBuffer);
+    on(MainCommand::LoadBuffer, &MainWindow::loadBuffer);
 
     // Service menu.
-    on("acLangRussian", [] { Language::instance().chooseLanguage(1); });
-    on("acLangEnglish", [] { Language::instance().chooseLanguage(2); });
-    on("acLangReload", [] { Language::instance().reload(); });
-    on("acPrinterSetup", [this] {
+    on(MainCommand::LangRussian, [] { Language::instance().chooseLanguage(1); });
+    on(MainCommand::LangEnglish, [] { Language::instance().chooseLanguage(2); });
+    on(MainCommand::LangReload, [] { Language::instance().reload(); });
+    on(MainCommand::PrinterSetup, [this] {
         QPrinter p;
         QPageSetupDialog dialog(&p, this);
         dialog.exec();
     });
-    on("acRemoveDeletedAll", [this] { removeDeleted(false); });
-    on("acLinearMaskReference", &MainWindow::processLinearMaskReference);
-    on("acBackupRestore", &MainWindow::backupRestore);
-    on("acPackDb", &MainWindow::packDatabase);
-    on("acRemoveDeletedSelected", [this] { removeDeleted(true); });
-    on("acSetup", [this] { showSettingsDialog(SettingsDialog::GeneralPage); });
+    on(MainCommand::RemoveDeletedAll, [this] { removeDeleted(false); });
+    on(MainCommand::LinearMaskReference, &MainWindow::processLinearMaskReference);
+    on(MainCommand::BackupRestore, &MainWindow::backupRestore);
+    on(MainCommand::PackDb, &MainWindow::packDatabase);
+    on(MainCommand::RemoveDeletedSelected, [this] { removeDeleted(true); });
+    on(MainCommand::Setup, [this] { showSettingsDialog(SettingsDialog::GeneralPage); });
 
     // Help menu.
-    on("acWeb", [] { QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.talvir.com/"))); });
-    on("acReference", [this] {
+    on(MainCommand::Web, [] { QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.talvir.com/"))); });
+    on(MainCommand::Reference, [this] {
         const QString page = ReferencePage::find();
         if (page.isEmpty())
             MessageBox::error(this, tr("The reference page is missing: %1").arg(ReferencePage::installedPath()));
         else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
             MessageBox::error(this, tr("No program to show %1 was found.").arg(page));
     });
-    on("acInformation", &MainWindow::showInformation);
-    on("acAbout", [this] {
+    on(MainCommand::Information, &MainWindow::showInformation);
+    on(MainCommand::About, [this] {
         AboutDialog dialog(QString(), this);
         dialog.exec();
     });
-    on("acExit", &QWidget::close);
+    on(MainCommand::Exit, &QWidget::close);
 
     // Layout buttons of the tree side; hiding one side shows the other.
-    on("acShowListPanel", [this] {
+    on(MainCommand::ShowListPanel, [this] {
         QWidget *trees = m_mainSplitter->widget(0);
         trees->setVisible(!trees->isVisible());
         if (!trees->isVisible())
             m_mainSplitter->widget(1)->show();
     });
-    on("acShowDataPanel", [this] {
+    on(MainCommand::ShowDataPanel, [this] {
         QWidget *data = m_mainSplitter->widget(1);
         data->setVisible(!data->isVisible());
         if (!data->isVisible())
             m_mainSplitter->widget(0)->show();
     });
-    for (const char *name : {"acLayoutV", "acLayoutT", "acShowAnother"})
+    for (MainCommand name : {MainCommand::LayoutV, MainCommand::LayoutT, MainCommand::ShowAnother})
         connect(m_actions->action(name), &QAction::toggled, this, [this] { layoutTreePanels(); });
 }
 
@@ -659,65 +663,68 @@ void MainWindow::createMenus()
         m_menuTitles.insert(m, title);
         return m;
     };
-    auto add = [this](QMenu *m, const char *name) { m->addAction(m_actions->action(name)); };
+    auto add = [this](QMenu *m, MainCommand name) { m->addAction(m_actions->action(name)); };
 
     QMenu *list = menu(nullptr, QT_TR_NOOP("List"));
     list->setObjectName(QStringLiteral("mnuList"));
-    for (const char *n : {"acAdd", "acAddTemplate", "acRename", "acDelete", "acRestore"})
+    for (MainCommand n :
+         {MainCommand::Add, MainCommand::AddTemplate, MainCommand::Rename, MainCommand::Delete, MainCommand::Restore})
         add(list, n);
     list->addSeparator();
-    add(list, "acListPrint");
+    add(list, MainCommand::ListPrint);
     list->addSeparator();
-    for (const char *n : {"acCut", "acCopy", "acPaste"})
+    for (MainCommand n : {MainCommand::Cut, MainCommand::Copy, MainCommand::Paste})
         add(list, n);
     list->addSeparator();
-    for (const char *n : {"acSelect", "acUnselectAll"})
+    for (MainCommand n : {MainCommand::Select, MainCommand::UnselectAll})
         add(list, n);
     list->addSeparator();
-    for (const char *n : {"acExpand", "acCollapse", "acExpandAll", "acCollapseAll"})
+    for (MainCommand n : {MainCommand::Expand, MainCommand::Collapse, MainCommand::ExpandAll, MainCommand::CollapseAll})
         add(list, n);
     list->addSeparator();
-    for (const char *n : {"acPlaceData", "acProperties"})
+    for (MainCommand n : {MainCommand::PlaceData, MainCommand::Properties})
         add(list, n);
 
     QMenu *data = menu(nullptr, QT_TR_NOOP("Data"));
     data->setObjectName(QStringLiteral("mnuData"));
-    for (const char *n : {"acReadDevice", "acWriteDevice"})
+    for (MainCommand n : {MainCommand::ReadDevice, MainCommand::WriteDevice})
         add(data, n);
     data->addSeparator();
-    for (const char *n : {"acDataPrint", "acShowSpectrum", "acShowData", "acOpenGraph"})
+    for (MainCommand n :
+         {MainCommand::DataPrint, MainCommand::ShowSpectrum, MainCommand::ShowData, MainCommand::OpenGraph})
         add(data, n);
     data->addSeparator();
-    for (const char *n : {"acLinearMasks", "acDefects", "acBearingTypes"})
+    for (MainCommand n : {MainCommand::LinearMasks, MainCommand::Defects, MainCommand::BearingTypes})
         add(data, n);
     data->addSeparator();
-    for (const char *n : {"acSaveBuffer", "acLoadBuffer"})
+    for (MainCommand n : {MainCommand::SaveBuffer, MainCommand::LoadBuffer})
         add(data, n);
 
     QMenu *picture = menu(nullptr, QT_TR_NOOP("Picture"));
     picture->setObjectName(QStringLiteral("mnuPicture"));
-    for (const char *n : {"acPictureInsert", "acPictureDelete", "acPictureView", "acPictureOpen", "acPictureManager"})
+    for (MainCommand n : {MainCommand::PictureInsert, MainCommand::PictureDelete, MainCommand::PictureView,
+                          MainCommand::PictureOpen, MainCommand::PictureManager})
         add(picture, n);
 
     QMenu *service = menu(nullptr, QT_TR_NOOP("Service"));
     service->setObjectName(QStringLiteral("mnuService"));
     m_languageMenu = menu(service, QT_TR_NOOP("Language"));
     m_languageMenu->setObjectName(QStringLiteral("mnuLanguage"));
-    add(m_languageMenu, "acLangRussian");
-    add(m_languageMenu, "acLangEnglish");
+    add(m_languageMenu, MainCommand::LangRussian);
+    add(m_languageMenu, MainCommand::LangEnglish);
     m_otherLanguage = m_languageMenu->addAction(QString());
     m_otherLanguage->setEnabled(false);
     m_languageMenu->addSeparator();
-    add(m_languageMenu, "acLangReload");
-    add(service, "acPrinterSetup");
+    add(m_languageMenu, MainCommand::LangReload);
+    add(service, MainCommand::PrinterSetup);
     QMenu *tools = menu(service, QT_TR_NOOP("Tools"));
-    add(tools, "acBackupRestore");
-    add(tools, "acPackDb");
+    add(tools, MainCommand::BackupRestore);
+    add(tools, MainCommand::PackDb);
     QMenu *removeDeleted = menu(tools, QT_TR_NOOP("Remove deleted"));
-    add(removeDeleted, "acRemoveDeletedAll");
-    add(removeDeleted, "acRemoveDeletedSelected");
+    add(removeDeleted, MainCommand::RemoveDeletedAll);
+    add(removeDeleted, MainCommand::RemoveDeletedSelected);
     QMenu *special = menu(tools, QT_TR_NOOP("Special processing..."));
-    add(special, "acLinearMaskReference");
+    add(special, MainCommand::LinearMaskReference);
     QMenu *selectDb = menu(service, QT_TR_NOOP("Select DB..."));
     selectDb->setObjectName(QStringLiteral("mnuSelectDb"));
     // Filled with the folders opened before, newest last, each time it opens.
@@ -732,26 +739,27 @@ void MainWindow::createMenus()
             selectDb->addAction(tr("(empty)"))->setEnabled(false);
     });
     service->addSeparator();
-    add(service, "acSetup");
+    add(service, MainCommand::Setup);
 
     QMenu *help = menu(nullptr, QT_TR_NOOP("Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    for (const char *n : {"acReference", "acWeb", "acInformation", "acAbout"})
+    for (MainCommand n : {MainCommand::Reference, MainCommand::Web, MainCommand::Information, MainCommand::About})
         add(help, n);
     // F1 lives on a hidden item so that the shortcut works without a visible entry.
-    QAction *f1 = m_actions->action("acHelpTopic");
+    QAction *f1 = m_actions->action(MainCommand::HelpTopic);
     f1->setVisible(false);
     help->addAction(f1);
     QWidget::addAction(f1);
 
-    menuBar()->addAction(m_actions->action("acExit"));
+    menuBar()->addAction(m_actions->action(MainCommand::Exit));
 }
 
 void MainWindow::createToolBars()
 {
     m_treePopup = new QMenu(this);
-    for (const char *n : {"acAdd", "acAddTemplate", "acRename", "acDelete", "acRestore", "acSelect", "acProperties",
-                          "acOpen", "acRefresh", "acFilter"})
+    for (MainCommand n :
+         {MainCommand::Add, MainCommand::AddTemplate, MainCommand::Rename, MainCommand::Delete, MainCommand::Restore,
+          MainCommand::Select, MainCommand::Properties, MainCommand::Open, MainCommand::Refresh, MainCommand::Filter})
         m_treePopup->addAction(m_actions->action(n));
 
     auto bar = [this](const QString &name) {
@@ -760,30 +768,32 @@ void MainWindow::createToolBars()
         m_toolBars << t;
         return t;
     };
-    auto add = [this](QToolBar *t, const char *name) { t->addAction(m_actions->action(name)); };
+    auto add = [this](QToolBar *t, MainCommand name) { t->addAction(m_actions->action(name)); };
 
     QToolBar *main = bar(QStringLiteral("tbMain"));
-    for (const char *n : {"acReadDevice", "acReadRoutes", "acWriteDevice", "acPlaceData"})
+    for (MainCommand n :
+         {MainCommand::ReadDevice, MainCommand::ReadRoutes, MainCommand::WriteDevice, MainCommand::PlaceData})
         add(main, n);
     main->addSeparator();
-    for (const char *n : {"acProperties", "acOpenGraph", "acTrend", "acExcel"})
+    for (MainCommand n : {MainCommand::Properties, MainCommand::OpenGraph, MainCommand::Trend, MainCommand::Excel})
         add(main, n);
     auto *printButton = new QToolButton(main);
     printButton->setObjectName(QStringLiteral("btnPrint"));
     printButton->setPopupMode(QToolButton::InstantPopup);
     auto *printMenu = new QMenu(printButton);
-    for (const char *n :
-         {"acPrintGeneral", "acPrintData", "acPrintFreq", "acPrintFreqShort", "acSummaryReport", "acSpectrumCatalogue"})
+    for (MainCommand n : {MainCommand::PrintGeneral, MainCommand::PrintData, MainCommand::PrintFreq,
+                          MainCommand::PrintFreqShort, MainCommand::SummaryReport, MainCommand::SpectrumCatalogue})
         printMenu->addAction(m_actions->action(n));
     printButton->setMenu(printMenu);
     printButton->setText(QStringLiteral("Print"));
     main->addWidget(printButton);
     main->addSeparator();
-    for (const char *n : {"acSetup", "acReference", "acInformation", "acExit"})
+    for (MainCommand n : {MainCommand::Setup, MainCommand::Reference, MainCommand::Information, MainCommand::Exit})
         add(main, n);
 
     QToolBar *layout = bar(QStringLiteral("tbLayout"));
-    for (const char *n : {"acShowListPanel", "acShowDataPanel", "acLayoutV", "acLayoutT", "acShowAnother"})
+    for (MainCommand n : {MainCommand::ShowListPanel, MainCommand::ShowDataPanel, MainCommand::LayoutV,
+                          MainCommand::LayoutT, MainCommand::ShowAnother})
         add(layout, n);
 }
 
@@ -798,74 +808,74 @@ void MainWindow::createCentralWidget()
     m_treeSplitter = new QSplitter(Qt::Vertical, treeSide);
     treeLayout->addWidget(m_treeSplitter);
 
-    const int roles[] = {WorkingRole, AdditionalRole, DeviceRole};
+    const DatabaseRole roles[] = {DatabaseRole::Working, DatabaseRole::Additional, DatabaseRole::Device};
     const char *treeNames[] = {"MainTree", "AnotherTree", "MemoryTree"};
     const char *panelNames[] = {"PanelDataPath", "PanelAnotherPath", "PanelMemoryPath"};
     for (int i = 0; i < 3; ++i) {
-        const int role = roles[i];
+        const DatabaseRole role = roles[i];
         auto *frame = new QWidget(m_treeSplitter);
-        frame->setProperty("role", role);
-        m_treeFrames[role] = frame;
+        frame->setProperty("role", DatabaseRoles::index(role));
+        view(role).frame = frame;
         // A hidden tree keeps a 5-pixel strip, so the frames may become that small.
         frame->setMinimumSize(1, 1);
         auto *v = new QVBoxLayout(frame);
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(0);
         auto *captionRow = new QHBoxLayout;
-        m_captions[role] = new QLabel(frame);
-        m_captions[role]->setObjectName(QString::fromLatin1(panelNames[i]));
-        m_captions[role]->setAutoFillBackground(true);
-        m_captions[role]->setMargin(2);
-        captionRow->addWidget(m_captions[role], 1);
-        if (role != DeviceRole) {
+        view(role).caption = new QLabel(frame);
+        view(role).caption->setObjectName(QString::fromLatin1(panelNames[i]));
+        view(role).caption->setAutoFillBackground(true);
+        view(role).caption->setMargin(2);
+        captionRow->addWidget(view(role).caption, 1);
+        if (role != DatabaseRole::Device) {
             auto *filter = new QLabel(frame);
-            filter->setObjectName(role == WorkingRole ? QStringLiteral("lblDataFilter")
-                                                      : QStringLiteral("lblAnotherFilter"));
+            filter->setObjectName(role == DatabaseRole::Working ? QStringLiteral("lblDataFilter")
+                                                                : QStringLiteral("lblAnotherFilter"));
             // Lime while a filter restricts the tree, red otherwise; a double click edits.
             filter->setMinimumWidth(16);
             filter->setAutoFillBackground(true);
-            filter->setProperty("role", role);
+            filter->setProperty("role", DatabaseRoles::index(role));
             filter->installEventFilter(this);
             captionRow->addWidget(filter);
-            (role == WorkingRole ? m_lblDataFilter : m_lblAnotherFilter) = filter;
+            (role == DatabaseRole::Working ? m_lblDataFilter : m_lblAnotherFilter) = filter;
         }
         v->addLayout(captionRow);
-        m_trees[role] = new QTreeView(frame);
-        m_trees[role]->setObjectName(QString::fromLatin1(treeNames[i]));
-        m_trees[role]->setHeaderHidden(true);
-        auto *model = new NodeTreeModel(m_trees[role]);
-        model->setProperty("role", role);
-        m_trees[role]->setModel(model);
+        view(role).tree = new QTreeView(frame);
+        view(role).tree->setObjectName(QString::fromLatin1(treeNames[i]));
+        view(role).tree->setHeaderHidden(true);
+        auto *model = new NodeTreeModel(view(role).tree);
+        model->setProperty("role", DatabaseRoles::index(role));
+        view(role).tree->setModel(model);
         // Nodes can be dragged within a tree and between trees; the drops are ours.
-        m_trees[role]->setDragEnabled(true);
-        m_trees[role]->setAcceptDrops(true);
-        m_trees[role]->setDragDropMode(QAbstractItemView::DragDrop);
-        m_trees[role]->setDefaultDropAction(Qt::MoveAction);
-        m_trees[role]->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        m_trees[role]->setProperty("role", role);
-        m_trees[role]->setContextMenuPolicy(Qt::CustomContextMenu);
-        m_trees[role]->viewport()->setProperty("role", role);
-        m_captions[role]->setProperty("role", role);
+        view(role).tree->setDragEnabled(true);
+        view(role).tree->setAcceptDrops(true);
+        view(role).tree->setDragDropMode(QAbstractItemView::DragDrop);
+        view(role).tree->setDefaultDropAction(Qt::MoveAction);
+        view(role).tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view(role).tree->setProperty("role", DatabaseRoles::index(role));
+        view(role).tree->setContextMenuPolicy(Qt::CustomContextMenu);
+        view(role).tree->viewport()->setProperty("role", DatabaseRoles::index(role));
+        view(role).caption->setProperty("role", DatabaseRoles::index(role));
         for (QObject *o :
-             std::initializer_list<QObject *> {m_trees[role], m_trees[role]->viewport(), m_captions[role], frame})
+             std::initializer_list<QObject *> {view(role).tree, view(role).tree->viewport(), view(role).caption, frame})
             o->installEventFilter(this);
         connect(model, &NodeTreeModel::marksChanged, this, &MainWindow::updateMarkedCount);
-        connect(m_trees[role]->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        connect(view(role).tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 &MainWindow::updateCommandStates);
-        connect(m_trees[role]->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        connect(view(role).tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 [this, role](const QModelIndex &current) { selectionChanged(role, current); });
-        connect(m_trees[role], &QTreeView::doubleClicked, this, &MainWindow::ShowNode);
-        connect(m_trees[role], &QWidget::customContextMenuRequested, this, [this, role](const QPoint &pos) {
+        connect(view(role).tree, &QTreeView::doubleClicked, this, &MainWindow::ShowNode);
+        connect(view(role).tree, &QWidget::customContextMenuRequested, this, [this, role](const QPoint &pos) {
             // The pop-up selects the node under the mouse first.
-            const QModelIndex at = m_trees[role]->indexAt(pos);
+            const QModelIndex at = view(role).tree->indexAt(pos);
             SwitchRole(role);
             if (at.isValid())
-                m_trees[role]->setCurrentIndex(at);
-            m_trees[role]->setFocus();
+                view(role).tree->setCurrentIndex(at);
+            view(role).tree->setFocus();
             updateCommandStates();
-            m_treePopup->popup(m_trees[role]->viewport()->mapToGlobal(pos));
+            m_treePopup->popup(view(role).tree->viewport()->mapToGlobal(pos));
         });
-        v->addWidget(m_trees[role], 1);
+        v->addWidget(view(role).tree, 1);
     }
 
     m_dataPanel = new DataPanel(m_mainSplitter);
@@ -874,7 +884,7 @@ void MainWindow::createCentralWidget()
     setCentralWidget(m_mainSplitter);
 }
 
-void MainWindow::selectionChanged(int role, const QModelIndex &current)
+void MainWindow::selectionChanged(DatabaseRole role, const QModelIndex &current)
 {
     NodeTreeModel *model = treeModel(role);
     if (role != m_role || !current.isValid())
@@ -888,7 +898,7 @@ void MainWindow::selectionChanged(int role, const QModelIndex &current)
         ShowNode(current);
 }
 
-NodeTreeModel *MainWindow::treeModel(int role) const
+NodeTreeModel *MainWindow::treeModel(DatabaseRole role) const
 {
     QTreeView *t = tree(role);
     return t ? static_cast<NodeTreeModel *>(t->model()) : nullptr;
@@ -900,10 +910,10 @@ QModelIndex MainWindow::selectedNode() const
     return t ? t->currentIndex() : QModelIndex();
 }
 
-int MainWindow::roleOf(QObject *object) const
+DatabaseRole MainWindow::roleOf(QObject *object) const
 {
     const QVariant r = object->property("role");
-    return r.isValid() ? r.toInt() : NoRole;
+    return r.isValid() ? DatabaseRoles::fromIndex(r.toInt()) : DatabaseRole::None;
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -912,8 +922,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         showInformation();
         return true;
     }
-    const int role = roleOf(watched);
-    if (role < 0)
+    const DatabaseRole role = roleOf(watched);
+    if (role == DatabaseRole::None)
         return QMainWindow::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn)
         SwitchRole(role);
@@ -921,17 +931,17 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         editFilters(role, false);
         return true;
     }
-    QTreeView *t = m_trees[role];
+    QTreeView *t = view(role).tree;
     if (event->type() == QEvent::MouseButtonPress && watched == t->viewport()) {
         auto *me = static_cast<QMouseEvent *>(event);
         const QModelIndex at = t->indexAt(me->position().toPoint());
         if (at.isValid() && (me->modifiers() & Qt::ControlModifier)) {
             treeModel(role)->toggleMark(at);
-            m_anchor[role] = at;
-        } else if (at.isValid() && (me->modifiers() & Qt::ShiftModifier) && m_anchor[role].isValid()) {
-            rangeToggle(role, m_anchor[role], at);
+            view(role).anchor = at;
+        } else if (at.isValid() && (me->modifiers() & Qt::ShiftModifier) && view(role).anchor.isValid()) {
+            rangeToggle(role, view(role).anchor, at);
         } else if (at.isValid()) {
-            m_anchor[role] = at;
+            view(role).anchor = at;
         }
         // A click on the expander left of the node expands (or collapses) and selects it.
         if (at.isValid() && me->button() == Qt::LeftButton && me->position().x() < t->visualRect(at).left()) {
@@ -977,7 +987,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && watched == t) {
         auto *ke = static_cast<QKeyEvent *>(event);
         if (ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))
-            m_anchor[role] = t->currentIndex();
+            view(role).anchor = t->currentIndex();
         if (ke->key() == Qt::Key_Space && ke->modifiers() == Qt::NoModifier) {
             toggleSelectedMark(false);
             return true;
@@ -992,9 +1002,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::layoutTreePanels()
 {
-    const bool vertical = m_actions->action("acLayoutV")->isChecked();
-    const int a = m_actions->action("acShowAnother")->isChecked() ? 1 : 0;
-    const int m = m_actions->action("acLayoutT")->isChecked() ? 1 : 0;
+    const bool vertical = m_actions->action(MainCommand::LayoutV)->isChecked();
+    const int a = m_actions->action(MainCommand::ShowAnother)->isChecked() ? 1 : 0;
+    const int m = m_actions->action(MainCommand::LayoutT)->isChecked() ? 1 : 0;
     // Main and additional frames side by side (V down) or stacked; the device frame
     // takes what they leave.
     m_treeSplitter->setOrientation(vertical ? Qt::Horizontal : Qt::Vertical);
@@ -1004,30 +1014,30 @@ void MainWindow::layoutTreePanels()
     const int device = qMax(0, size - main - another);
     // Frame order in the splitter: main, additional, device.
     m_treeSplitter->setSizes({main, another, device});
-    m_trees[AdditionalRole]->setFocusPolicy(a ? Qt::StrongFocus : Qt::NoFocus);
-    m_trees[DeviceRole]->setFocusPolicy(m ? Qt::StrongFocus : Qt::NoFocus);
+    view(DatabaseRole::Additional).tree->setFocusPolicy(a ? Qt::StrongFocus : Qt::NoFocus);
+    view(DatabaseRole::Device).tree->setFocusPolicy(m ? Qt::StrongFocus : Qt::NoFocus);
 }
 
-TreeContext *MainWindow::treeContext(int role)
+TreeContext *MainWindow::treeContext(DatabaseRole role)
 {
-    if (role < 0 || role > 3 || !m_modules[role])
+    if (!DatabaseRoles::isValid(role) || !view(role).module)
         return nullptr;
-    if (!m_contexts[role]) {
-        m_observers[role] = new ModelObserver(
+    if (!view(role).context) {
+        view(role).observer = new ModelObserver(
             treeModel(role), [] { return settings().ShowDeleted; },
             [this, role] { QTimer::singleShot(0, this, [this, role] { LoadTree(role, false); }); });
-        m_contexts[role] = new TreeContext(*m_modules[role]);
-        m_contexts[role]->observer = m_observers[role];
-        m_contexts[role]->prompt = m_prompt;
-        m_contexts[role]->chooser = m_choosers;
-        m_contexts[role]->folders = m_choosers;
-        m_contexts[role]->progress = m_progress;
+        view(role).context = new TreeContext(*view(role).module);
+        view(role).context->observer = view(role).observer;
+        view(role).context->prompt = m_prompt;
+        view(role).context->chooser = m_choosers;
+        view(role).context->folders = m_choosers;
+        view(role).context->progress = m_progress;
     }
-    m_contexts[role]->scope = treeScope(role);
-    return m_contexts[role];
+    view(role).context->scope = treeScope(role);
+    return view(role).context;
 }
 
-NodeRef MainWindow::refOf(int role, const QModelIndex &index) const
+NodeRef MainWindow::refOf(DatabaseRole role, const QModelIndex &index) const
 {
     NodeTreeModel *model = treeModel(role);
     if (!model || !index.isValid() || model->isPlaceholder(index))
@@ -1066,7 +1076,7 @@ void MainWindow::ShowNode(const QModelIndex &index)
     NodeTreeModel *model = treeModel(m_role);
     TreeContext *ctx = treeContext(m_role);
     const NodeRef ref = refOf(m_role, index);
-    if (!ctx || !ref.isValid() || !m_modules[m_role]->TablesOpen())
+    if (!ctx || !ref.isValid() || !view(m_role).module->TablesOpen())
         return;
     m_dataPanel->showNode(*ctx, m_role, ref, model->path(index));
 }
@@ -1096,8 +1106,14 @@ void MainWindow::createStatusBar()
 }
 
 QTabWidget *MainWindow::dataPanel() const { return m_dataPanel->pages(); }
-QTreeView *MainWindow::tree(int role) const { return (role >= 0 && role <= 3) ? m_trees[role] : nullptr; }
-QLabel *MainWindow::captionPanel(int role) const { return (role >= 0 && role <= 3) ? m_captions[role] : nullptr; }
+QTreeView *MainWindow::tree(DatabaseRole role) const
+{
+    return (DatabaseRoles::isValid(role)) ? view(role).tree : nullptr;
+}
+QLabel *MainWindow::captionPanel(DatabaseRole role) const
+{
+    return (DatabaseRoles::isValid(role)) ? view(role).caption : nullptr;
+}
 
 void MainWindow::retranslateUi()
 {
@@ -1105,8 +1121,8 @@ void MainWindow::retranslateUi()
     for (auto it = m_menuTitles.constBegin(); it != m_menuTitles.constEnd(); ++it)
         it.key()->setTitle(tr(it.value()));
     m_dataPanel->retranslateUi();
-    m_captions[WorkingRole]->setText(tr("Measurements"));
-    m_captions[AdditionalRole]->setText(tr("Another measurements"));
+    view(DatabaseRole::Working).caption->setText(tr("Measurements"));
+    view(DatabaseRole::Additional).caption->setText(tr("Another measurements"));
     setMemorySource(m_memorySource);
     if (QToolButton *print = findChild<QToolButton *>(QStringLiteral("btnPrint")))
         print->setText(tr("Print"));
@@ -1127,7 +1143,9 @@ void MainWindow::runStartupBackup()
     try {
         BackupRunner runner(&progress(), m_backupAccess);
         runner.OnErrorLogged = [](const QString &message) { Log::append(message); };
-        runner.runStartupPlans({{0, settings().DataFolder}, {1, QString()}, {2, settings().AnotherFolder}});
+        runner.runStartupPlans({{DatabaseRole::Working, settings().DataFolder},
+                                {DatabaseRole::Templates, QString()},
+                                {DatabaseRole::Additional, settings().AnotherFolder}});
     } catch (const OperationCancelled &) {
     } catch (const OrvantaError &e) {
         if (wait)
@@ -1145,11 +1163,11 @@ void MainWindow::showSettingsDialog(int page)
         return;
     // Unchanged folders are not reloaded by the reopen, but what their trees show is: their
     // tables are closed here (after the shown node's remarks are stored) so that they are.
-    const int role = m_role;
+    const DatabaseRole role = m_role;
     if (showDeletedChanged) {
         m_dataPanel->leaveNode();
-        for (int r : {WorkingRole, AdditionalRole})
-            m_modules[r]->CloseTables();
+        for (DatabaseRole r : {DatabaseRole::Working, DatabaseRole::Additional})
+            view(r).module->CloseTables();
     }
     ReopenDatabases();
     if (showDeletedChanged)
@@ -1171,7 +1189,7 @@ void MainWindow::ReopenDatabases()
     defaults.DBC1 = bearing.dBc1;
     defaults.DBC2 = bearing.dBc2;
     defaults.POINTS_TO_ROUND = bearing.PointsToRound;
-    m_modules[WorkingRole]->setInfoLevelDefaults(defaults);
+    view(DatabaseRole::Working).module->setInfoLevelDefaults(defaults);
     if (OpenDataFolder(settings().DataFolder))
         OpenAnotherFolder(settings().AnotherFolder);
 }
@@ -1179,8 +1197,8 @@ void MainWindow::ReopenDatabases()
 void MainWindow::updateLanguageMenu()
 {
     const int lang = Language::instance().active();
-    m_actions->action("acLangRussian")->setChecked(lang == 1);
-    m_actions->action("acLangEnglish")->setChecked(lang == 2);
+    m_actions->action(MainCommand::LangRussian)->setChecked(lang == 1);
+    m_actions->action(MainCommand::LangEnglish)->setChecked(lang == 2);
     const QString other = Language::instance().otherLanguageName();
     m_otherLanguage->setVisible(!other.isEmpty());
     m_otherLanguage->setText(tr("Other"));
@@ -1192,70 +1210,71 @@ void MainWindow::updateCommandStates()
         return;
     // Qt keeps a hidden action disabled: Add template, hidden away from points, must be
     // shown again before it can be enabled.
-    m_actions->action("acAddTemplate")->setVisible(true);
+    m_actions->action(MainCommand::AddTemplate)->setVisible(true);
     m_actions->enableAvailable();
     NodeTreeModel *model = treeModel(m_role);
     const QModelIndex s = selectedNode();
-    const bool treeRole = m_role == WorkingRole || m_role == AdditionalRole;
-    const auto enable = [this](const char *name, bool on) { m_actions->restrict(name, on); };
-    enable("acUnselectAll", model && !model->markedNodes().isEmpty());
-    enable("acSelect", treeRole && s.isValid());
+    const bool treeRole = m_role == DatabaseRole::Working || m_role == DatabaseRole::Additional;
+    const auto enable = [this](MainCommand name, bool on) { m_actions->restrict(name, on); };
+    enable(MainCommand::UnselectAll, model && !model->markedNodes().isEmpty());
+    enable(MainCommand::Select, treeRole && s.isValid());
     QTreeView *t = tree(m_role);
     const bool hasChildren = model && s.isValid() && model->rowCount(s) > 0;
     const TdmData *module = this->module(m_role);
     const bool ro = !module || !module->TablesOpen() || module->readOnly();
     const bool real = model && s.isValid() && !model->isPlaceholder(s);
     const int level = model && s.isValid() ? model->level(s) : -1;
-    enable("acAdd", m_role >= 0 && s.isValid() && !ro);
-    enable("acDelete", real && !ro);
+    enable(MainCommand::Add, m_role != DatabaseRole::None && s.isValid() && !ro);
+    enable(MainCommand::Delete, real && !ro);
     const bool deleteOn = real && !ro;
-    m_actions->action("acRestore")->setVisible(settings().ShowDeleted);
-    enable("acRestore", m_role >= 0 && !ro);
-    enable("acRename", deleteOn && real && !ro && (level < 4 || model->info(s).isTemplate));
-    enable("acAddTemplate", deleteOn && real && level == NodeLevel::Point && !ro);
-    QAction *addTemplate = m_actions->action("acAddTemplate");
+    m_actions->action(MainCommand::Restore)->setVisible(settings().ShowDeleted);
+    enable(MainCommand::Restore, m_role != DatabaseRole::None && !ro);
+    enable(MainCommand::Rename, deleteOn && real && !ro && (level < 4 || model->info(s).isTemplate));
+    enable(MainCommand::AddTemplate, deleteOn && real && level == NodeLevel::Point && !ro);
+    QAction *addTemplate = m_actions->action(MainCommand::AddTemplate);
     addTemplate->setVisible(addTemplate->isEnabled());
-    enable("acCopy", real);
-    enable("acCut", real && !ro);
-    enable("acPaste", model && s.isValid() && m_clipboardRole == m_role && !ro
-                          && pasteParent(m_role, m_clipboardLevel, s).isValid());
-    enable("acOpen", real);
-    enable("acProperties", real);
+    enable(MainCommand::Copy, real);
+    enable(MainCommand::Cut, real && !ro);
+    enable(MainCommand::Paste, model && s.isValid() && m_clipboardRole == m_role && !ro
+                                   && pasteParent(m_role, m_clipboardLevel, s).isValid());
+    enable(MainCommand::Open, real);
+    enable(MainCommand::Properties, real);
     QTabWidget *pages = m_dataPanel->pages();
     const auto tabVisible = [pages](const char *name) {
         QWidget *w = pages->findChild<QWidget *>(QString::fromLatin1(name));
         return w && pages->isTabVisible(pages->indexOf(w));
     };
-    enable("acShowSpectrum", tabVisible("tsSpectr"));
-    enable("acShowData", tabVisible("tsData"));
-    enable("acOpenGraph", m_dataPanel->canOpenGraph());
-    enable("acRefresh", treeRole);
-    enable("acFilter", treeRole && module && module->TablesOpen());
-    enable("acListPrint", m_role >= 0 && model);
-    enable("acDataPrint", treeRole && s.isValid());
-    enable("acPrintData", treeRole && s.isValid());
-    enable("acPrintGeneral", treeRole && s.isValid());
-    enable("acSpectrumCatalogue", treeRole && s.isValid());
-    enable("acExcel", m_role >= 0 && s.isValid());
-    enable("acTrend", treeRole && s.isValid());
+    enable(MainCommand::ShowSpectrum, tabVisible("tsSpectr"));
+    enable(MainCommand::ShowData, tabVisible("tsData"));
+    enable(MainCommand::OpenGraph, m_dataPanel->canOpenGraph());
+    enable(MainCommand::Refresh, treeRole);
+    enable(MainCommand::Filter, treeRole && module && module->TablesOpen());
+    enable(MainCommand::ListPrint, m_role != DatabaseRole::None && model);
+    enable(MainCommand::DataPrint, treeRole && s.isValid());
+    enable(MainCommand::PrintData, treeRole && s.isValid());
+    enable(MainCommand::PrintGeneral, treeRole && s.isValid());
+    enable(MainCommand::SpectrumCatalogue, treeRole && s.isValid());
+    enable(MainCommand::Excel, m_role != DatabaseRole::None && s.isValid());
+    enable(MainCommand::Trend, treeRole && s.isValid());
     // While a transfer runs, nothing may start another one or use what it is filling.
     const bool idle = !m_deviceBusy && !m_transferRunning;
-    enable("acReadDevice", idle);
-    enable("acReadRoutes", idle);
-    enable("acWriteDevice", idle && m_role >= 0 && s.isValid());
-    enable("acSaveBuffer", idle && m_readState->imageValid());
-    enable("acLoadBuffer", idle);
-    enable("acPlaceData", idle && treeRole && (m_readState->imageValid() || m_readState->filesValid()) && !ro);
-    enable("acRemoveDeletedAll", treeRole && !ro);
-    enable("acLinearMasks", maskModule() != nullptr);
-    enable("acBackupRestore", treeRole && module && module->TablesOpen());
-    enable("acPackDb", this->module(WorkingRole) && this->module(WorkingRole)->TablesOpen() && !m_transferRunning);
-    enable("acDefects", maskModule() != nullptr);
-    enable("acBearingTypes", maskModule() != nullptr);
-    enable("acLinearMaskReference", maskModule() && !maskModule()->readOnly());
-    enable("acRemoveDeletedSelected", treeRole && !ro);
-    enable("acExpand", t && hasChildren && !t->isExpanded(s));
-    enable("acCollapse", t && hasChildren && t->isExpanded(s));
+    enable(MainCommand::ReadDevice, idle);
+    enable(MainCommand::ReadRoutes, idle);
+    enable(MainCommand::WriteDevice, idle && m_role != DatabaseRole::None && s.isValid());
+    enable(MainCommand::SaveBuffer, idle && m_readState->imageValid());
+    enable(MainCommand::LoadBuffer, idle);
+    enable(MainCommand::PlaceData, idle && treeRole && (m_readState->imageValid() || m_readState->filesValid()) && !ro);
+    enable(MainCommand::RemoveDeletedAll, treeRole && !ro);
+    enable(MainCommand::LinearMasks, maskModule() != nullptr);
+    enable(MainCommand::BackupRestore, treeRole && module && module->TablesOpen());
+    enable(MainCommand::PackDb, this->module(DatabaseRole::Working) && this->module(DatabaseRole::Working)->TablesOpen()
+                                    && !m_transferRunning);
+    enable(MainCommand::Defects, maskModule() != nullptr);
+    enable(MainCommand::BearingTypes, maskModule() != nullptr);
+    enable(MainCommand::LinearMaskReference, maskModule() && !maskModule()->readOnly());
+    enable(MainCommand::RemoveDeletedSelected, treeRole && !ro);
+    enable(MainCommand::Expand, t && hasChildren && !t->isExpanded(s));
+    enable(MainCommand::Collapse, t && hasChildren && t->isExpanded(s));
     updatePictureCommands();
 }
 
@@ -1271,7 +1290,7 @@ void MainWindow::setMemorySource(const QString &source)
     const char *word = source == QStringLiteral("device") ? QT_TR_NOOP("device")
                        : source == QStringLiteral("file") ? QT_TR_NOOP("file")
                                                           : QT_TR_NOOP("empty");
-    m_captions[DeviceRole]->setText(tr("Data in device (%1)").arg(tr(word)));
+    view(DatabaseRole::Device).caption->setText(tr("Data in device (%1)").arg(tr(word)));
     UpdateCaption();
 }
 
@@ -1279,14 +1298,14 @@ void MainWindow::UpdateCaption()
 {
     QString where;
     switch (m_role) {
-    case WorkingRole:
+    case DatabaseRole::Working:
         where = m_dataFolder;
         break;
-    case AdditionalRole:
+    case DatabaseRole::Additional:
         where = m_anotherFolder;
         break;
-    case DeviceRole:
-        where = m_captions[DeviceRole]->text();
+    case DatabaseRole::Device:
+        where = view(DatabaseRole::Device).caption->text();
         break;
     default:
         break;
@@ -1382,8 +1401,8 @@ void MainWindow::changeEvent(QEvent *event)
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (m_trees[WorkingRole])
-        m_trees[WorkingRole]->setFocus();
+    if (view(DatabaseRole::Working).tree)
+        view(DatabaseRole::Working).tree->setFocus();
     if (!m_shownOnce) {
         m_shownOnce = true;
         if (SettingsKeys::showTipAtStartup())
@@ -1399,7 +1418,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     m_dataPanel->leaveNode();
-    TdmData::PostPendingEdits({m_modules[WorkingRole], m_modules[AdditionalRole], m_modules[DeviceRole]});
+    TdmData::PostPendingEdits(
+        {view(DatabaseRole::Working).module, view(DatabaseRole::Additional).module, view(DatabaseRole::Device).module});
     QString error;
     if (!writeBearingSettings(readBearingSettings(), &error))
         MessageBox::warning(this,
@@ -1450,26 +1470,27 @@ void MainWindow::backupRestore()
     m_dataPanel->leaveNode();
     ClearDataPanel();
     QVector<BackupDatabase> databases;
-    for (int role : {WorkingRole, AdditionalRole})
-        databases.append(BackupDatabase {role, role == WorkingRole ? settings().DataFolder : settings().AnotherFolder});
+    for (DatabaseRole role : {DatabaseRole::Working, DatabaseRole::Additional})
+        databases.append(
+            BackupDatabase {role, role == DatabaseRole::Working ? settings().DataFolder : settings().AnotherFolder});
     {
         WaitWindowProgress progress(*m_progress);
         BackupRestoreWindow window(databases, m_backupAccess, &progress, this);
         window.exec();
     }
     // The settings may name a restored folder now: both databases are opened anew.
-    for (int role : {WorkingRole, AdditionalRole})
-        m_modules[role]->CloseTables();
+    for (DatabaseRole role : {DatabaseRole::Working, DatabaseRole::Additional})
+        view(role).module->CloseTables();
     ReopenDatabases();
     UpdateCaption();
 }
 
 void MainWindow::packDatabase()
 {
-    TdmData *module = m_modules[WorkingRole];
+    TdmData *module = view(DatabaseRole::Working).module;
     if (!module || !module->TablesOpen() || m_transferRunning)
         return;
-    forgetShownNode(WorkingRole);
+    forgetShownNode(DatabaseRole::Working);
     TdmData::PostPendingEdits({module});
     QStringList skipped;
     {
@@ -1479,5 +1500,5 @@ void MainWindow::packDatabase()
     }
     for (const QString &table : std::as_const(skipped))
         Log::append(QStringLiteral("Pack DB: the table %1 could not be packed.").arg(table));
-    LoadTree(WorkingRole, false);
+    LoadTree(DatabaseRole::Working, false);
 }

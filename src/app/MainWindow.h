@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/ui/SettingsDialog.h"
+#include "base/DatabaseRole.h"
 #include "base/ProgressReporter.h"
-#include "db/DatabaseRole.h"
 #include "db/tree/TreeScope.h"
 #include "filters/TreeFilter.h"
 
@@ -15,6 +15,7 @@
 #include <memory>
 
 class QAction;
+enum class MainCommand;
 class QLabel;
 class QMimeData;
 class QMenu;
@@ -54,17 +55,19 @@ public:
     void setConfirmExit(bool confirm) { m_confirmExit = confirm; }
     bool isCreated() const { return m_created; }
 
+    QAction *action(MainCommand command) const;
+    // The action of an object name ("acRename"), for tests and saved toolbars.
     QAction *action(const QString &name) const;
     QList<QAction *> allActions() const;
-    QTreeView *tree(int role) const;
-    NodeTreeModel *treeModel(int role) const;
+    QTreeView *tree(DatabaseRole role) const;
+    NodeTreeModel *treeModel(DatabaseRole role) const;
     // The selected node of the current tree (invalid when none).
     QModelIndex selectedNode() const;
-    QLabel *captionPanel(int role) const;
+    QLabel *captionPanel(DatabaseRole role) const;
     QTabWidget *dataPanel() const;
     DataPanel *dataSide() const { return m_dataPanel; }
-    int currentRole() const { return m_role; }
-    TdmData *module(int role) const { return (role >= 0 && role <= 3) ? m_modules[role] : nullptr; }
+    DatabaseRole currentRole() const { return m_role; }
+    TdmData *module(DatabaseRole role) const { return DatabaseRoles::isValid(role) ? view(role).module : nullptr; }
     // The folders currently open (not the settings values).
     const QString &dataFolder() const { return m_dataFolder; }
     const QString &anotherFolder() const { return m_anotherFolder; }
@@ -77,8 +80,8 @@ public:
     // Opens a recent folder as the current role's database (working or additional only).
     void openRecentFolder(const QString &folder);
     // Opens the role's database (rebuilding the device database when asked) and shows its tree.
-    void LoadTree(int role, bool rebuild);
-    void SwitchRole(int role);
+    void LoadTree(DatabaseRole role, bool rebuild);
+    void SwitchRole(DatabaseRole role);
 
     // Status text and progress: to the wait window while it shows, else the status bar.
     void setStatusText(const QString &text);
@@ -124,8 +127,8 @@ public:
     void paste();
     // Drag and drop of a node (the drag's data) onto target in a role's tree: within a
     // tree a move (copy: copy, replacing same-named nodes), between trees a merge.
-    bool acceptsDrop(const QMimeData *data, int targetRole, const QModelIndex &target) const;
-    bool dropNode(const QMimeData *data, int targetRole, const QModelIndex &target, bool copy);
+    bool acceptsDrop(const QMimeData *data, DatabaseRole targetRole, const QModelIndex &target) const;
+    bool dropNode(const QMimeData *data, DatabaseRole targetRole, const QModelIndex &target, bool copy);
     void refreshData();
     void removeDeleted(bool selectedOnly);
     // The database whose masks the mask commands use: the tree shown, else the working one.
@@ -152,7 +155,7 @@ public:
     void openSummaryReport();
     void showTrend();
     // Places what was read into the role's database under its selected node.
-    void PlaceReadData(int role);
+    void PlaceReadData(DatabaseRole role);
     ReadState &readState() { return *m_readState; }
 
     // Service > Tools: the backup/restore manager (both databases reopened afterwards) and
@@ -181,16 +184,16 @@ public:
     void pictureManager();
 
     // The operations' context of a role's tree (module, observer, prompt, scope).
-    TreeContext *treeContext(int role);
+    TreeContext *treeContext(DatabaseRole role);
 
     // Tree filters. The filters of a role's database from its "filters" file; the scope
     // a load of the role's tree applies; "Filter..." (fromNode: anchored at the selected
     // node) and the double-click on a tree's filter label open "Filter conditions".
-    void loadFilters(int role);
-    TreeScope treeScope(int role);
-    void editFilters(int role, bool fromNode);
-    const QVector<TreeFilter> &treeFilters(int role) const { return m_treeFilters[role]; }
-    void updateFilterLabel(int role);
+    void loadFilters(DatabaseRole role);
+    TreeScope treeScope(DatabaseRole role);
+    void editFilters(DatabaseRole role, bool fromNode);
+    const QVector<TreeFilter> &treeFilters(DatabaseRole role) const { return view(role).filters; }
+    void updateFilterLabel(DatabaseRole role);
 
     // Tree commands that need no database change.
     void toggleSelectedMark(bool advance);
@@ -211,10 +214,10 @@ private:
     class BackupAccess;
     class ClosingFolderChooser;
 
-    bool openFolder(int role, const QString &folder);
+    bool openFolder(DatabaseRole role, const QString &folder);
     // The database of role is about to change: the shown node's remarks are stored and
     // the data panel emptied when it shows a node of that database.
-    void forgetShownNode(int role);
+    void forgetShownNode(DatabaseRole role);
     // Closes the open working or additional database in folder before it is replaced;
     // reloadClosedDatabases() shows them again afterwards.
     void closeDatabaseAt(const QString &folder);
@@ -222,7 +225,7 @@ private:
     // Empties the clipboard when its node left the tree or was deleted.
     void checkClipboard();
     void setTransferRunning(bool running);
-    void clearTree(int role);
+    void clearTree(DatabaseRole role);
     void setUpModules(TdmData *working, TdmData *another, TdmData *device);
 
     void createActions();
@@ -236,17 +239,17 @@ private:
     void saveWindowState();
     void onCancelRequest();
     void updateMarkedCount();
-    void rangeToggle(int role, const QModelIndex &from, const QModelIndex &to);
-    QModelIndex nextOfSameLevel(int role, const QModelIndex &index) const;
-    int roleOf(QObject *object) const;
-    NodeRef refOf(int role, const QModelIndex &index) const;
+    void rangeToggle(DatabaseRole role, const QModelIndex &from, const QModelIndex &to);
+    QModelIndex nextOfSameLevel(DatabaseRole role, const QModelIndex &index) const;
+    DatabaseRole roleOf(QObject *object) const;
+    NodeRef refOf(DatabaseRole role, const QModelIndex &index) const;
     // Where Paste or a drop puts a node of sourceLevel dropped on target (invalid: nowhere).
-    QModelIndex pasteParent(int role, int sourceLevel, const QModelIndex &target) const;
+    QModelIndex pasteParent(DatabaseRole role, int sourceLevel, const QModelIndex &target) const;
     QVector<NodeRef> batchNodes() const;
     void afterTreeChange();
     // After the current node of a role's tree changed: its path, the shown node's
     // remarks and page, and showing the new node.
-    void selectionChanged(int role, const QModelIndex &current);
+    void selectionChanged(DatabaseRole role, const QModelIndex &current);
     void recycle(bool restore);
 
     bool m_created = false;
@@ -256,7 +259,7 @@ private:
     bool m_collecting = false;
     bool m_transferRunning = false;
     bool m_insertHeld = false; // Insert is down: marking moves on without showing nodes
-    int m_role = NoRole;
+    DatabaseRole m_role = DatabaseRole::None;
     QString m_dataFolder;
     QString m_anotherFolder;
     QString m_memorySource;
@@ -269,23 +272,32 @@ private:
 
     QSplitter *m_mainSplitter = nullptr;
     QSplitter *m_treeSplitter = nullptr;
-    QTreeView *m_trees[4] = {};
-    QWidget *m_treeFrames[4] = {};
-    QPersistentModelIndex m_anchor[4];
+    // What the window keeps of each database role: its tree (the templates have none), the
+    // tree's frame, caption and range anchor, the tree operations' context and the observer
+    // that applies their changes, the database's filters and their matcher, and its module.
+    struct RoleView {
+        QTreeView *tree = nullptr;
+        QWidget *frame = nullptr;
+        QLabel *caption = nullptr;
+        QPersistentModelIndex anchor;
+        TreeContext *context = nullptr;
+        ModelObserver *observer = nullptr;
+        QVector<TreeFilter> filters;
+        std::shared_ptr<FilterMatcher> matcher;
+        TdmData *module = nullptr;
+    };
+    std::array<RoleView, DatabaseRoles::Count> m_views;
+    RoleView &view(DatabaseRole role) { return m_views[DatabaseRoles::index(role)]; }
+    const RoleView &view(DatabaseRole role) const { return m_views[DatabaseRoles::index(role)]; }
     QMenu *m_treePopup = nullptr;
-    TreeContext *m_contexts[4] = {};
-    ModelObserver *m_observers[4] = {};
     // The clipboard: a node of the current tree and whether Paste moves or copies it.
-    int m_clipboardRole = NoRole;
+    DatabaseRole m_clipboardRole = DatabaseRole::None;
     int m_clipboardLevel = -1;
     qint64 m_clipboardId = 0;
     bool m_clipboardMove = false;
     ReadState *m_readState = nullptr;
-    QLabel *m_captions[4] = {};
     QLabel *m_lblDataFilter = nullptr;
     QLabel *m_lblAnotherFilter = nullptr;
-    QVector<TreeFilter> m_treeFilters[4];
-    std::shared_ptr<FilterMatcher> m_matchers[4];
     DataPanel *m_dataPanel = nullptr;
 
     QLabel *m_statusText = nullptr;
@@ -301,7 +313,6 @@ private:
     DialogPrompt *m_prompt = nullptr;
     WindowChoosers *m_choosers = nullptr;
     ClosingFolderChooser *m_creationChooser = nullptr;
-    QList<int> m_closedRoles; // databases closed for a replacement, to be shown again
-    TdmData *m_modules[4] = {};
+    QList<DatabaseRole> m_closedRoles; // databases closed for a replacement, to be shown again
     QList<TdmData *> m_ownedModules;
 };

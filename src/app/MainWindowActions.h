@@ -7,6 +7,76 @@
 class QAction;
 class QObject;
 
+// The main window's commands, in the order of the action table.
+enum class MainCommand {
+    Add,
+    AddTemplate,
+    Rename,
+    Delete,
+    Restore,
+    ListPrint,
+    Cut,
+    Copy,
+    Paste,
+    Select,
+    UnselectAll,
+    Expand,
+    Collapse,
+    ExpandAll,
+    CollapseAll,
+    PlaceData,
+    Properties,
+    Open,
+    Refresh,
+    Filter,
+    ReadDevice,
+    ReadRoutes,
+    WriteDevice,
+    DataPrint,
+    ShowSpectrum,
+    ShowData,
+    OpenGraph,
+    LinearMasks,
+    Defects,
+    BearingTypes,
+    SaveBuffer,
+    LoadBuffer,
+    Trend,
+    Excel,
+    PrintGeneral,
+    PrintData,
+    PrintFreq,
+    PrintFreqShort,
+    SummaryReport,
+    SpectrumCatalogue,
+    PictureInsert,
+    PictureDelete,
+    PictureView,
+    PictureOpen,
+    PictureManager,
+    LangRussian,
+    LangEnglish,
+    LangReload,
+    PrinterSetup,
+    BackupRestore,
+    PackDb,
+    RemoveDeletedAll,
+    RemoveDeletedSelected,
+    LinearMaskReference,
+    Setup,
+    Reference,
+    HelpTopic,
+    Web,
+    Information,
+    About,
+    Exit,
+    ShowListPanel,
+    ShowDataPanel,
+    LayoutV,
+    LayoutT,
+    ShowAnother,
+};
+
 // The main window's action table: one QAction per command with its object name, its text
 // (translated in the MainWindow context), its shortcut and whether this build offers the
 // command at all. The window connects the actions, puts them into menus and toolbars and
@@ -17,9 +87,10 @@ public:
     // Creates every action as a child of owner.
     explicit MainWindowActions(QObject *owner);
 
-    // The action of a name ("acAdd"); nullptr for an unknown name.
+    QAction *action(MainCommand command) const { return m_byCommand[int(command)]; }
+    // The action of an object name ("acAdd"); nullptr for an unknown name. The windows use
+    // the command; the object names are what tests and the saved toolbars see.
     QAction *action(const QString &name) const { return m_actions.value(name); }
-    QAction *action(const char *name) const { return action(QString::fromLatin1(name)); }
     QList<QAction *> all() const { return m_actions.values(); }
     // Whether this build offers the command (commands of missing subsystems stay disabled).
     bool isAvailable(QAction *action) const;
@@ -29,7 +100,7 @@ public:
     // Command states: enableAvailable() enables exactly what this build offers, restrict()
     // then disables an action whose condition does not hold.
     void enableAvailable();
-    void restrict(const char *name, bool condition);
+    void restrict(MainCommand command, bool condition);
 
 private:
     struct Entry {
@@ -37,5 +108,6 @@ private:
         bool available;
     };
     QHash<QString, QAction *> m_actions;
+    QList<QAction *> m_byCommand;
     QHash<QAction *, Entry> m_entries;
 };

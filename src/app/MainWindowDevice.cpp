@@ -152,7 +152,7 @@ void MainWindow::ReadInstrument(bool routesOnly, const QString &knownFolder)
     }
     const int result = read.result;
     setMemorySource(m_readState->bufferWord());
-    LoadTree(DeviceRole, true);
+    LoadTree(DatabaseRole::Device, true);
     if (result == SerialLink::Success && m_readState->holdsNoData()) {
         MessageBox::information(this, ReadState::noDataText());
     } else if (result == SerialLink::Success) {
@@ -161,7 +161,7 @@ void MainWindow::ReadInstrument(bool routesOnly, const QString &knownFolder)
             MessageBox::information(this, tr("Data transferring successfully comleted. Found ") + routes
                                               + QStringLiteral("\r\n")
                                               + tr("Select workshop and push \"Place data\" button"));
-        PlaceReadData(DeviceRole);
+        PlaceReadData(DatabaseRole::Device);
     } else if (result == SerialLink::Cancelled) {
         MessageBox::information(this, tr("Data transferring was cancelled by user"));
     } else {
@@ -172,7 +172,7 @@ void MainWindow::ReadInstrument(bool routesOnly, const QString &knownFolder)
 void MainWindow::WriteToDevice()
 {
     TreeContext *ctx = treeContext(m_role);
-    if (!ctx || m_deviceBusy || m_transferRunning || !m_modules[m_role]->TablesOpen())
+    if (!ctx || m_deviceBusy || m_transferRunning || !view(m_role).module->TablesOpen())
         return;
     const QVector<NodeRef> marks = batchNodes();
     if (marks.isEmpty())
@@ -228,10 +228,10 @@ void MainWindow::loadBuffer()
         MessageBox::information(this, tr("Data transferring successfully comleted. Found ") + routes
                                           + QStringLiteral("\r\n")
                                           + tr("Select workshop and push \"Place data\" button"));
-    PlaceReadData(DeviceRole);
+    PlaceReadData(DatabaseRole::Device);
 }
 
-void MainWindow::PlaceReadData(int role)
+void MainWindow::PlaceReadData(DatabaseRole role)
 {
     TdmData *module = this->module(role);
     if (!module)
@@ -241,7 +241,7 @@ void MainWindow::PlaceReadData(int role)
     if (!module->TablesOpen() || (!m_readState->imageValid() && !m_readState->filesValid()))
         return;
     NodeTreeModel *model = treeModel(role);
-    QModelIndex target = m_trees[role]->currentIndex();
+    QModelIndex target = view(role).tree->currentIndex();
     if (!target.isValid())
         target = model->index(0, 0);
     // A placeholder stands for its parent: the plant and workshop there are the fallbacks

@@ -16,16 +16,16 @@
 
 namespace {
 
-bool hasFilters(int role) { return role == WorkingRole || role == AdditionalRole; }
+bool hasFilters(DatabaseRole role) { return role == DatabaseRole::Working || role == DatabaseRole::Additional; }
 
 } // namespace
 
-void MainWindow::loadFilters(int role)
+void MainWindow::loadFilters(DatabaseRole role)
 {
     if (!hasFilters(role))
         return;
-    m_treeFilters[role].clear();
-    m_matchers[role].reset();
+    view(role).filters.clear();
+    view(role).matcher.reset();
     TdmData *module = this->module(role);
     if (!module || !module->TablesOpen()) {
         updateFilterLabel(role);
@@ -52,8 +52,8 @@ void MainWindow::loadFilters(int role)
             continue;
         }
         TreeFilter kept = f;
-        kept.treeType = role;
-        m_treeFilters[role] << kept;
+        kept.treeType = DatabaseRoles::index(role);
+        view(role).filters << kept;
     }
     // Repaired dates are written back at once; each database keeps its own file.
     if (loaded.changed) {
@@ -61,26 +61,28 @@ void MainWindow::loadFilters(int role)
         if (!FilterFile::save(path, loaded.filters, &error))
             Log::append(QStringLiteral("Filters of %1 could not be written: %2").arg(path, error));
     }
-    m_matchers[role] = std::make_shared<FilterMatcher>(*module, m_treeFilters[role]);
+    view(role).matcher = std::make_shared<FilterMatcher>(*module, view(role).filters);
     updateFilterLabel(role);
 }
 
-TreeScope MainWindow::treeScope(int role)
+TreeScope MainWindow::treeScope(DatabaseRole role)
 {
-    if (hasFilters(role) && m_matchers[role] && module(role) && module(role)->TablesOpen())
-        return FilterMatcher::scope(m_matchers[role], settings().ShowDeleted);
+    if (hasFilters(role) && view(role).matcher && module(role) && module(role)->TablesOpen())
+        return FilterMatcher::scope(view(role).matcher, settings().ShowDeleted);
     TreeScope scope;
     scope.showDeleted = settings().ShowDeleted;
     return scope;
 }
 
-void MainWindow::updateFilterLabel(int role)
+void MainWindow::updateFilterLabel(DatabaseRole role)
 {
-    QLabel *label = role == WorkingRole ? m_lblDataFilter : role == AdditionalRole ? m_lblAnotherFilter : nullptr;
+    QLabel *label = role == DatabaseRole::Working      ? m_lblDataFilter
+                    : role == DatabaseRole::Additional ? m_lblAnotherFilter
+                                                       : nullptr;
     if (!label)
         return;
     bool inForce = false;
-    for (const TreeFilter &f : std::as_const(m_treeFilters[role]))
+    for (const TreeFilter &f : std::as_const(view(role).filters))
         inForce = inForce || f.inForce();
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, inForce ? QColor(Qt::green) : QColor(Qt::red));
@@ -89,7 +91,7 @@ void MainWindow::updateFilterLabel(int role)
     label->setToolTip(inForce ? tr("A filter restricts this tree") : tr("No filter restricts this tree"));
 }
 
-void MainWindow::editFilters(int role, bool fromNode)
+void MainWindow::editFilters(DatabaseRole role, bool fromNode)
 {
     TdmData *module = this->module(role);
     if (!hasFilters(role) || !module || !module->TablesOpen())
@@ -97,7 +99,7 @@ void MainWindow::editFilters(int role, bool fromNode)
     // The tree's selected node, with the IDs and names of its ancestors.
     std::optional<FilterDialog::Node> selected;
     NodeTreeModel *model = treeModel(role);
-    const QModelIndex current = m_trees[role] ? m_trees[role]->currentIndex() : QModelIndex();
+    const QModelIndex current = view(role).tree ? view(role).tree->currentIndex() : QModelIndex();
     if (model && current.isValid() && !model->isPlaceholder(current) && model->level(current) >= 0
         && model->level(current) <= 3) {
         FilterDialog::Node n;
@@ -110,7 +112,7 @@ void MainWindow::editFilters(int role, bool fromNode)
                 n.path[model->level(i)] = {int(model->id(i)), model->info(i).name};
         selected = n;
     }
-    QVector<TreeFilter> filters = m_treeFilters[role];
+    QVector<TreeFilter> filters = view(role).filters;
     // The dialog offers the carriers and point counts that occur in the database.
     QStringList carriers, points;
     FilterMatcher::gatherChoices(*module, &carriers, &points);

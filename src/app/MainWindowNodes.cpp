@@ -28,7 +28,7 @@
 #include <QTabWidget>
 #include <QTreeView>
 
-void MainWindow::rangeToggle(int role, const QModelIndex &from, const QModelIndex &to)
+void MainWindow::rangeToggle(DatabaseRole role, const QModelIndex &from, const QModelIndex &to)
 {
     NodeTreeModel *model = treeModel(role);
     if (model->level(from) != model->level(to) || model->isPlaceholder(from) || model->isPlaceholder(to))
@@ -55,7 +55,7 @@ void MainWindow::rangeToggle(int role, const QModelIndex &from, const QModelInde
         model->toggleMark(order.at(i));
 }
 
-QModelIndex MainWindow::nextOfSameLevel(int role, const QModelIndex &index) const
+QModelIndex MainWindow::nextOfSameLevel(DatabaseRole role, const QModelIndex &index) const
 {
     NodeTreeModel *model = treeModel(role);
     const int level = model->level(index);
@@ -83,9 +83,9 @@ QModelIndex MainWindow::nextOfSameLevel(int role, const QModelIndex &index) cons
 
 void MainWindow::toggleSelectedMark(bool advance)
 {
-    if (m_role != WorkingRole && m_role != AdditionalRole && m_role != DeviceRole)
+    if (m_role != DatabaseRole::Working && m_role != DatabaseRole::Additional && m_role != DatabaseRole::Device)
         return;
-    QTreeView *t = m_trees[m_role];
+    QTreeView *t = view(m_role).tree;
     const QModelIndex current = t->currentIndex();
     if (!current.isValid())
         return;
@@ -142,7 +142,7 @@ void MainWindow::addNode()
 {
     NodeTreeModel *model = treeModel(m_role);
     TreeContext *ctx = treeContext(m_role);
-    if (!model || !ctx || !m_modules[m_role]->TablesOpen() || m_modules[m_role]->readOnly())
+    if (!model || !ctx || !view(m_role).module->TablesOpen() || view(m_role).module->readOnly())
         return;
     QModelIndex s = selectedNode();
     if (!s.isValid() && model->rowCount() > 0)
@@ -168,7 +168,7 @@ void MainWindow::addNode()
     const NodeRef added = TreeNodes(*ctx).addNode(parent, name);
     const QModelIndex shown = model->find(added.level, added.id);
     if (shown.isValid())
-        m_trees[m_role]->setCurrentIndex(shown);
+        view(m_role).tree->setCurrentIndex(shown);
     afterTreeChange();
 }
 
@@ -176,7 +176,7 @@ void MainWindow::addTemplate()
 {
     NodeTreeModel *model = treeModel(m_role);
     TreeContext *ctx = treeContext(m_role);
-    if (!model || !ctx || !m_modules[m_role]->TablesOpen() || m_modules[m_role]->readOnly())
+    if (!model || !ctx || !view(m_role).module->TablesOpen() || view(m_role).module->readOnly())
         return;
     QModelIndex point = selectedNode();
     if (point.isValid() && model->level(point) == NodeLevel::Measurement)
@@ -197,7 +197,7 @@ void MainWindow::addTemplate()
                                                       remembered ? remembered->header : QByteArray());
     const QModelIndex shown = model->find(added.level, added.id);
     if (shown.isValid())
-        m_trees[m_role]->setCurrentIndex(shown);
+        view(m_role).tree->setCurrentIndex(shown);
     afterTreeChange();
 }
 
@@ -224,7 +224,7 @@ void MainWindow::renameNode()
     TreeContext *ctx = treeContext(m_role);
     const QModelIndex s = selectedNode();
     const NodeRef ref = refOf(m_role, s);
-    if (!ctx || !ref.isValid() || m_modules[m_role]->readOnly())
+    if (!ctx || !ref.isValid() || view(m_role).module->readOnly())
         return;
     const NodeTreeModel::NodeInfo info = model->info(s);
     if (ref.level == 4 && !info.isTemplate)
@@ -244,19 +244,19 @@ void MainWindow::renameNode()
 void MainWindow::recycle(bool restore)
 {
     TreeContext *ctx = treeContext(m_role);
-    if (!ctx || m_modules[m_role]->readOnly())
+    if (!ctx || view(m_role).module->readOnly())
         return;
     const QVector<NodeRef> nodes = batchNodes();
     if (nodes.isEmpty())
         return;
     // One update bracket: the tree is redrawn once at the end.
-    m_trees[m_role]->setUpdatesEnabled(false);
+    view(m_role).tree->setUpdatesEnabled(false);
     RecycleBin bin(*ctx);
     if (restore)
         bin.RestoreNodes(nodes);
     else
         bin.DeleteNodes(nodes);
-    m_trees[m_role]->setUpdatesEnabled(true);
+    view(m_role).tree->setUpdatesEnabled(true);
     afterTreeChange();
 }
 
@@ -280,7 +280,7 @@ void MainWindow::paste()
     checkClipboard();
     TreeContext *ctx = treeContext(m_role);
     const QModelIndex s = selectedNode();
-    if (!ctx || m_clipboardRole != m_role || !s.isValid() || m_modules[m_role]->readOnly())
+    if (!ctx || m_clipboardRole != m_role || !s.isValid() || view(m_role).module->readOnly())
         return;
     const NodeRef source(m_clipboardLevel, int(m_clipboardId));
     const QModelIndex parentIndex = pasteParent(m_role, source.level, s);
@@ -292,11 +292,11 @@ void MainWindow::paste()
         copier.MoveNode(source, parent);
     else
         copier.CopySubtree(source, parent, 0);
-    m_clipboardRole = NoRole;
+    m_clipboardRole = DatabaseRole::None;
     afterTreeChange();
 }
 
-QModelIndex MainWindow::pasteParent(int role, int sourceLevel, const QModelIndex &target) const
+QModelIndex MainWindow::pasteParent(DatabaseRole role, int sourceLevel, const QModelIndex &target) const
 {
     NodeTreeModel *model = treeModel(role);
     if (!model || !target.isValid() || !NodeLevel::isValid(sourceLevel))
@@ -310,13 +310,16 @@ QModelIndex MainWindow::pasteParent(int role, int sourceLevel, const QModelIndex
     return QModelIndex();
 }
 
-bool MainWindow::acceptsDrop(const QMimeData *data, int targetRole, const QModelIndex &target) const
+bool MainWindow::acceptsDrop(const QMimeData *data, DatabaseRole targetRole, const QModelIndex &target) const
 {
-    int sourceRole = NoRole, level = NodeLevel::None;
+    int sourceIndex = -1, level = NodeLevel::None;
     qint64 id = 0;
-    if (!NodeTreeModel::decodeNode(data, &sourceRole, &level, &id) || !treeModel(sourceRole) || !treeModel(targetRole))
+    if (!NodeTreeModel::decodeNode(data, &sourceIndex, &level, &id))
         return false;
-    if (!m_modules[targetRole] || !m_modules[targetRole]->TablesOpen() || m_modules[targetRole]->readOnly())
+    const DatabaseRole sourceRole = DatabaseRoles::fromIndex(sourceIndex);
+    if (!treeModel(sourceRole) || !treeModel(targetRole))
+        return false;
+    if (!view(targetRole).module || !view(targetRole).module->TablesOpen() || view(targetRole).module->readOnly())
         return false;
     const QModelIndex parent = pasteParent(targetRole, level, target);
     // A plant has no parent: it can only be merged into another database.
@@ -332,13 +335,14 @@ bool MainWindow::acceptsDrop(const QMimeData *data, int targetRole, const QModel
     return true;
 }
 
-bool MainWindow::dropNode(const QMimeData *data, int targetRole, const QModelIndex &target, bool copy)
+bool MainWindow::dropNode(const QMimeData *data, DatabaseRole targetRole, const QModelIndex &target, bool copy)
 {
     if (!acceptsDrop(data, targetRole, target))
         return false;
-    int sourceRole = NoRole, level = NodeLevel::None;
+    int sourceIndex = -1, level = NodeLevel::None;
     qint64 id = 0;
-    NodeTreeModel::decodeNode(data, &sourceRole, &level, &id);
+    NodeTreeModel::decodeNode(data, &sourceIndex, &level, &id);
+    const DatabaseRole sourceRole = DatabaseRoles::fromIndex(sourceIndex);
     SwitchRole(targetRole);
     TreeContext *ctx = treeContext(targetRole);
     const NodeRef source(level, int(id));
@@ -347,7 +351,7 @@ bool MainWindow::dropNode(const QMimeData *data, int targetRole, const QModelInd
     if (sourceRole != targetRole) {
         // Another database: the subtree is merged into this one.
         TreeContext *sourceCtx = treeContext(sourceRole);
-        if (!sourceCtx || !m_modules[sourceRole]->TablesOpen())
+        if (!sourceCtx || !view(sourceRole).module->TablesOpen())
             return false;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
@@ -379,7 +383,7 @@ void MainWindow::refreshData()
 
 TdmData *MainWindow::maskModule() const
 {
-    TdmData *db = module(m_role == AdditionalRole ? AdditionalRole : WorkingRole);
+    TdmData *db = module(m_role == DatabaseRole::Additional ? DatabaseRole::Additional : DatabaseRole::Working);
     return db && db->TablesOpen() ? db : nullptr;
 }
 
@@ -403,7 +407,8 @@ void MainWindow::processLinearMaskReference()
 void MainWindow::removeDeleted(bool selectedOnly)
 {
     TreeContext *ctx = treeContext(m_role);
-    if (!ctx || (m_role != WorkingRole && m_role != AdditionalRole) || m_modules[m_role]->readOnly())
+    if (!ctx || (m_role != DatabaseRole::Working && m_role != DatabaseRole::Additional)
+        || view(m_role).module->readOnly())
         return;
     const QVector<NodeRef> selection = selectedOnly ? batchNodes() : QVector<NodeRef>();
     if (selectedOnly && selection.isEmpty())

@@ -17,23 +17,23 @@
 
 void MainWindow::createPictureCommands()
 {
-    const auto on = [this](const char *name, auto slot) {
+    const auto on = [this](MainCommand name, auto slot) {
         connect(m_actions->action(name), &QAction::triggered, this, slot);
     };
-    on("acPictureInsert", &MainWindow::insertPicture);
-    on("acPictureDelete", &MainWindow::deletePicture);
-    on("acPictureView", [this] { m_dataPanel->viewPicture(); });
-    on("acPictureOpen", [this] { showPage(QStringLiteral("tsPicture")); });
-    on("acPictureManager", &MainWindow::pictureManager);
+    on(MainCommand::PictureInsert, &MainWindow::insertPicture);
+    on(MainCommand::PictureDelete, &MainWindow::deletePicture);
+    on(MainCommand::PictureView, [this] { m_dataPanel->viewPicture(); });
+    on(MainCommand::PictureOpen, [this] { showPage(QStringLiteral("tsPicture")); });
+    on(MainCommand::PictureManager, &MainWindow::pictureManager);
 
     // The pop-up item "Picture" of the tree and the chart opens the picture page, as "Open ..." does.
     auto *openPage = new QAction(this);
     openPage->setObjectName(QStringLiteral("acPicturePopup"));
     openPage->setText(tr("Picture"));
-    connect(openPage, &QAction::triggered, m_actions->action("acPictureOpen"), &QAction::trigger);
-    connect(m_actions->action("acPictureOpen"), &QAction::changed, openPage, [this, openPage] {
+    connect(openPage, &QAction::triggered, m_actions->action(MainCommand::PictureOpen), &QAction::trigger);
+    connect(m_actions->action(MainCommand::PictureOpen), &QAction::changed, openPage, [this, openPage] {
         openPage->setText(tr("Picture"));
-        openPage->setEnabled(m_actions->action("acPictureOpen")->isEnabled());
+        openPage->setEnabled(m_actions->action(MainCommand::PictureOpen)->isEnabled());
     });
     m_treePopup->addAction(openPage);
     QMenu *chartPopup = m_dataPanel->previewChart()->popup();
@@ -47,11 +47,11 @@ void MainWindow::createPictureCommands()
         updateCommandStates();
         QMenu menu(this);
         menu.addAction(tr("Insert picture"), this, &MainWindow::insertPicture)
-            ->setEnabled(m_actions->action("acPictureInsert")->isEnabled());
+            ->setEnabled(m_actions->action(MainCommand::PictureInsert)->isEnabled());
         menu.addAction(tr("Delete picture"), this, &MainWindow::deletePicture)
-            ->setEnabled(m_actions->action("acPictureDelete")->isEnabled());
+            ->setEnabled(m_actions->action(MainCommand::PictureDelete)->isEnabled());
         menu.addAction(tr("Show picture"), this, [this] { m_dataPanel->viewPicture(); })
-            ->setEnabled(m_actions->action("acPictureView")->isEnabled());
+            ->setEnabled(m_actions->action(MainCommand::PictureView)->isEnabled());
         menu.exec(canvas->mapToGlobal(pos));
     });
 }
@@ -60,16 +60,16 @@ void MainWindow::updatePictureCommands()
 {
     TdmData *shown = module(m_dataPanel->shownRole());
     const bool writable = shown && shown->TablesOpen() && !PictureStore(*shown).isReadOnly();
-    const bool showsNode = m_dataPanel->shownRole() >= 0;
+    const bool showsNode = m_dataPanel->shownRole() != DatabaseRole::None;
     const NodePicturePage *page = m_dataPanel->picturePage();
-    const auto enable = [this](const char *name, bool on) { m_actions->restrict(name, on); };
-    enable("acPictureInsert", showsNode && writable);
+    const auto enable = [this](MainCommand name, bool on) { m_actions->restrict(name, on); };
+    enable(MainCommand::PictureInsert, showsNode && writable);
     // A link whose picture cannot be shown can still be removed.
-    enable("acPictureDelete", page->isLinked() && writable);
-    enable("acPictureView", page->hasPicture() && writable);
-    enable("acPictureOpen", showsNode);
+    enable(MainCommand::PictureDelete, page->isLinked() && writable);
+    enable(MainCommand::PictureView, page->hasPicture() && writable);
+    enable(MainCommand::PictureOpen, showsNode);
     const TdmData *current = module(m_role);
-    enable("acPictureManager", current && current->TablesOpen());
+    enable(MainCommand::PictureManager, current && current->TablesOpen());
 }
 
 void MainWindow::insertPicture()

@@ -17,13 +17,13 @@ class CliDatabases : public BackupDatabaseAccess
 {
 public:
     explicit CliDatabases(UserPrompt *prompt = nullptr) : m_prompt(prompt) {}
-    void closeTables(int) override {}
+    void closeTables(DatabaseRole) override {}
     bool isCompleteDatabase(const QString &folder) override
     {
         TdmData module;
         module.setPrompt(m_prompt);
         try {
-            return module.IsUsableDatabase(folder, 0);
+            return module.IsUsableDatabase(folder, DatabaseRole::Working);
         } catch (const OperationCancelled &) {
             // A version this program does not know is still somebody's data.
             return true;
@@ -37,7 +37,9 @@ private:
 QVector<BackupDatabase> settingsDatabases()
 {
     const SettingsRecord &s = settings();
-    return {{0, s.DataFolder}, {1, QString()}, {2, s.AnotherFolder}};
+    return {{DatabaseRole::Working, s.DataFolder},
+            {DatabaseRole::Templates, QString()},
+            {DatabaseRole::Additional, s.AnotherFolder}};
 }
 
 void report(const BackupRunner &runner, CliContext &ctx)
@@ -75,7 +77,7 @@ int runBackupNow(const QStringList &argsIn, CliContext &ctx)
         ctx.err << m << '\n';
         problems = true;
     };
-    runner.runManual(folder, {{0, settings().DataFolder}}, settings().BackupFolder);
+    runner.runManual(folder, {{DatabaseRole::Working, settings().DataFolder}}, settings().BackupFolder);
     // The runner logs a missing data folder and goes on; a backup of nothing has failed.
     if (problems && runner.made().isEmpty()) {
         ctx.err << "Nothing was backed up.\n";
@@ -100,10 +102,10 @@ int runRestore(const QStringList &argsIn, CliContext &ctx)
     const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
     if (clean == QDir::cleanPath(s.DataFolder)) {
         request.selectedFolder = folder;
-        request.selectedRole = 0;
+        request.selectedRole = DatabaseRole::Working;
     } else if (!s.AnotherFolder.isEmpty() && clean == QDir::cleanPath(s.AnotherFolder)) {
         request.selectedFolder = folder;
-        request.selectedRole = 2;
+        request.selectedRole = DatabaseRole::Additional;
     } else {
         request.createNew = true;
         request.newFolder = folder;

@@ -212,16 +212,16 @@ int runUpgrade(const QStringList &argsIn, CliContext &ctx)
     module.setPrompt(&prompt);
     module.setFolderChooser(&chooser);
     module.setProgress(&progress);
-    if (!module.NeedsUpgrade(folder, WorkingRole)) {
+    if (!module.NeedsUpgrade(folder, DatabaseRole::Working)) {
         const QString version = TdmData::GetDatabaseVersion(folder);
-        if (version == DbSchema::currentVersion() && module.IsUsableDatabase(folder, WorkingRole)) {
+        if (version == DbSchema::currentVersion() && module.IsUsableDatabase(folder, DatabaseRole::Working)) {
             ctx.out << folder << " is of version " << version << " already.\n";
             return CliOk;
         }
         ctx.err << "No complete database in " << folder << ".\n";
         return CliFailure;
     }
-    if (!module.UpgradeDatabase(folder, WorkingRole)) {
+    if (!module.UpgradeDatabase(folder, DatabaseRole::Working)) {
         if (refused)
             ctx.err << "Add --yes to upgrade " << folder << ".\n";
         return CliFailure;

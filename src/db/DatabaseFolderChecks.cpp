@@ -1,20 +1,20 @@
 #include "db/DatabaseFolderChecks.h"
 
+#include "base/DatabaseRole.h"
 #include "base/Language.h"
 #include "base/Log.h"
 #include "base/OrvantaError.h"
-#include "db/DatabaseRole.h"
 #include "db/TdmData.h"
 
 DatabaseFolderChecks DatabaseFolderChecks::of(TdmData &module, UserPrompt *prompt, FolderChooser *chooser)
 {
     DatabaseFolderChecks checks;
     TdmData *m = &module;
-    checks.isUsable = [m](const QString &folder, int role) { return m->IsUsableDatabase(folder, role); };
-    checks.needsUpgrade = [m](const QString &folder) { return m->NeedsUpgrade(folder, WorkingRole); };
+    checks.isUsable = [m](const QString &folder, DatabaseRole role) { return m->IsUsableDatabase(folder, role); };
+    checks.needsUpgrade = [m](const QString &folder) { return m->NeedsUpgrade(folder, DatabaseRole::Working); };
     checks.upgrade = [m](const QString &folder) {
         try {
-            return m->UpgradeDatabase(folder, WorkingRole);
+            return m->UpgradeDatabase(folder, DatabaseRole::Working);
         } catch (const OrvantaError &e) {
             Log::append(e.message());
             return false;

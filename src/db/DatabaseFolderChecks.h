@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/DatabaseRole.h"
+
 #include <QString>
 
 #include <functional>
@@ -12,7 +14,7 @@ class UserPrompt;
 // working, 2 additional). Each one may be empty: an empty check passes and an empty
 // createEmpty offers no creation. Tests give their own answers.
 struct DatabaseFolderChecks {
-    std::function<bool(const QString &folder, int role)> isUsable;
+    std::function<bool(const QString &folder, DatabaseRole role)> isUsable;
     std::function<bool(const QString &folder)> needsUpgrade;
     // Upgrades the folder's database; false (the reason logged) when it cannot.
     std::function<bool(const QString &folder)> upgrade;

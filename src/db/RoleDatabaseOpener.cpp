@@ -1,7 +1,7 @@
 #include "db/RoleDatabaseOpener.h"
 
+#include "base/DatabaseRole.h"
 #include "base/Language.h"
-#include "db/DatabaseRole.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
 
@@ -16,9 +16,9 @@
 
 bool RoleDatabaseOpener::qualifies() const
 {
-    if (m_role == DeviceRole)
+    if (m_role == DatabaseRole::Device)
         return true;
-    if (m_role != WorkingRole && m_role != AdditionalRole)
+    if (m_role != DatabaseRole::Working && m_role != DatabaseRole::Additional)
         return false;
     // A usable database that needs no upgrade, with its version read once: reading it opens
     // the Config table.
@@ -29,7 +29,7 @@ bool RoleDatabaseOpener::qualifies() const
 
 void RoleDatabaseOpener::prepare(bool rebuild)
 {
-    if (m_role != DeviceRole)
+    if (m_role != DatabaseRole::Device)
         return;
     QDir().mkdir(QDir::cleanPath(m_folder));
     if (!rebuild)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/DatabaseRole.h"
+
 #include <QString>
 
 class TdmData;
@@ -11,7 +13,7 @@ class RoleDatabaseOpener
 {
 public:
     // role: a DatabaseRole; folder with a trailing '/'.
-    RoleDatabaseOpener(TdmData &module, int role, const QString &folder)
+    RoleDatabaseOpener(TdmData &module, DatabaseRole role, const QString &folder)
         : m_module(module), m_role(role), m_folder(folder)
     {}
 
@@ -37,7 +39,7 @@ private:
     QString seal() const;
 
     TdmData &m_module;
-    int m_role;
+    DatabaseRole m_role;
     QString m_folder;
     bool m_made = false;
 };

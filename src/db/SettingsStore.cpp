@@ -81,10 +81,11 @@ FolderField checkFolders(const SettingsRecord &record, const DatabaseFolderCheck
     }
     struct Folder {
         QString path;
-        int role;
+        DatabaseRole role;
         FolderField field;
     };
-    const Folder folders[] = {{data, 0, FolderField::DataFolder}, {another, 2, FolderField::AnotherFolder}};
+    const Folder folders[] = {{data, DatabaseRole::Working, FolderField::DataFolder},
+                              {another, DatabaseRole::Additional, FolderField::AnotherFolder}};
     for (const Folder &f : folders) {
         if (f.path.isEmpty() || !checks.isUsable || checks.isUsable(f.path, f.role))
             continue;

@@ -662,14 +662,14 @@ bool TdmData::IsDatabaseComplete(const QString &folder, const QString &version)
     return true;
 }
 
-bool TdmData::IsUsableDatabase(const QString &folder, int role)
+bool TdmData::IsUsableDatabase(const QString &folder, DatabaseRole role)
 {
-    if (role != WorkingRole && role != AdditionalRole)
+    if (role != DatabaseRole::Working && role != DatabaseRole::Additional)
         return false;
     return IsDatabaseComplete(folder, GetDatabaseVersion(folder));
 }
 
-bool TdmData::NeedsUpgrade(const QString &folder, int role)
+bool TdmData::NeedsUpgrade(const QString &folder, DatabaseRole role)
 {
     return IsUsableDatabase(folder, role)
            && DbSchema::compareVersions(GetDatabaseVersion(folder), DbSchema::currentVersion()) < 0;
@@ -906,7 +906,7 @@ void TdmData::copyTableRows(const QString &fromFolder, const QString &name, cons
     to.commit();
 }
 
-bool TdmData::UpgradeDatabase(const QString &folder, int role)
+bool TdmData::UpgradeDatabase(const QString &folder, DatabaseRole role)
 {
     const QString dir = slashed(folder);
     const QString version = GetDatabaseVersion(dir);
@@ -971,7 +971,7 @@ bool TdmData::UpgradeDatabase(const QString &folder, int role)
         progressStep();
     }
     WriteConfig(scratch, DbSchema::currentVersion(), 0, (ReadDbState(scratch) & 0x10000) | 2,
-                role == WorkingRole || role == AdditionalRole ? 1 : 2);
+                role == DatabaseRole::Working || role == DatabaseRole::Additional ? 1 : 2);
 
     // The new files go next to the folder first and then replace the old ones file by
     // file (Config last, so that the folder keeps its old version until everything is in

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/DatabaseRole.h"
+#include "base/DatabaseRole.h"
 #include "db/DbTable.h"
 #include "meas/MeasurementCodes.h"
 
@@ -124,9 +124,9 @@ public:
     QStringList VersionFileList(const QString &version);
     static QString DataFileExtension(const QString &version);
     bool IsDatabaseComplete(const QString &folder, const QString &version);
-    bool IsUsableDatabase(const QString &folder, int role);
-    bool NeedsUpgrade(const QString &folder, int role);
-    bool UpgradeDatabase(const QString &folder, int role);
+    bool IsUsableDatabase(const QString &folder, DatabaseRole role);
+    bool NeedsUpgrade(const QString &folder, DatabaseRole role);
+    bool UpgradeDatabase(const QString &folder, DatabaseRole role);
     // languageIndex 2 picks the English template, anything else the Russian one.
     bool CreateFromTemplate(const QString &folder, int languageIndex, bool silent);
     bool CopyDatabaseFiles(const QString &source, const QString &target, const QString &caption,

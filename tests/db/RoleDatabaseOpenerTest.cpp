@@ -38,15 +38,15 @@ TEST(RoleDatabaseOpener, WhichFoldersQualifyAndWhatOpeningLeaves)
     const QString device = home.path() + QStringLiteral("Device/");
     struct Case {
         const char *what;
-        int role;
+        DatabaseRole role;
         QString folder;
         bool qualifies;
     };
     const Case cases[] = {
-        {"working, current database", WorkingRole, current, true},
-        {"working, empty folder", WorkingRole, empty, false},
-        {"additional, empty folder", AdditionalRole, empty, false},
-        {"device, no folder yet", DeviceRole, device, true},
+        {"working, current database", DatabaseRole::Working, current, true},
+        {"working, empty folder", DatabaseRole::Working, empty, false},
+        {"additional, empty folder", DatabaseRole::Additional, empty, false},
+        {"device, no folder yet", DatabaseRole::Device, device, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -56,7 +56,7 @@ TEST(RoleDatabaseOpener, WhichFoldersQualifyAndWhatOpeningLeaves)
         EXPECT_EQ(opener.qualifies(), c.qualifies);
         if (!c.qualifies)
             continue;
-        opener.prepare(c.role == DeviceRole);
+        opener.prepare(c.role == DatabaseRole::Device);
         EXPECT_TRUE(opener.open());
         EXPECT_TRUE(module.TablesOpen());
         EXPECT_TRUE(opener.open()); // open tables stay as they are
@@ -69,7 +69,7 @@ TEST(RoleDatabaseOpener, TheDeviceDatabaseIsMadeAnewOnlyWhenAskedTo)
     const QString device = home.path() + QStringLiteral("Device/");
     TdmData module;
     module.SetDataFolder(device);
-    RoleDatabaseOpener opener(module, DeviceRole, device);
+    RoleDatabaseOpener opener(module, DatabaseRole::Device, device);
     opener.prepare(true);
     ASSERT_TRUE(opener.open());
     addPlant(module);
@@ -90,7 +90,7 @@ TEST(RoleDatabaseOpener, ADeviceDatabaseIsKeptAcrossStartsOnlyWhileUntouched)
     const QString device = home.path() + QStringLiteral("Device/");
     const auto start = [&device](TdmData &module) {
         module.SetDataFolder(device);
-        RoleDatabaseOpener opener(module, DeviceRole, device);
+        RoleDatabaseOpener opener(module, DatabaseRole::Device, device);
         opener.prepare(true);
         EXPECT_TRUE(opener.open());
         return QFileInfo(device + QStringLiteral("Factory.DAT")).lastModified();

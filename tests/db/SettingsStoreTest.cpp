@@ -116,7 +116,7 @@ TEST(SettingsStore, FolderChecksAskAndNameTheFieldToCorrect)
         SCOPED_TRACE(c.what);
         QDir(missing).removeRecursively();
         DatabaseFolderChecks checks;
-        checks.isUsable = [&c](const QString &, int) { return c.usable; };
+        checks.isUsable = [&c](const QString &, DatabaseRole) { return c.usable; };
         checks.needsUpgrade = [](const QString &) { return true; };
         checks.upgrade = [&c](const QString &) { return !c.upgradeFails; };
         SettingsRecord r;

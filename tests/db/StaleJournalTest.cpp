@@ -107,7 +107,7 @@ TEST(StaleJournalTest, NewFilesInAFolderWithALeftoverJournalAreSound)
         switch (way) {
         case Restore: {
             AnswerOk ok;
-            ASSERT_TRUE(RestoreOperation(ok).run({archive, target, -1, false, {}}));
+            ASSERT_TRUE(RestoreOperation(ok).run({archive, target, DatabaseRole::None, false, {}}));
             expectDatabaseOf(target, "S", 1500);
             break;
         }

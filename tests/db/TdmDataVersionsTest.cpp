@@ -132,8 +132,8 @@ TEST_F(VersionsTest, EveryVersionWrittenHoldsExactlyItsFiles)
         DbSchema::createDatabase(folder, v);
         EXPECT_EQ(files(folder), sorted(DbSchema::versionFileList(v))) << qPrintable(v);
         EXPECT_EQ(TdmData::GetDatabaseVersion(folder), DbSchema::compareVersions(v, "3.0") < 0 ? "2.0" : v);
-        EXPECT_TRUE(module.IsUsableDatabase(folder, 0)) << qPrintable(v);
-        EXPECT_EQ(module.NeedsUpgrade(folder, 0), v != "3.6") << qPrintable(v);
+        EXPECT_TRUE(module.IsUsableDatabase(folder, DatabaseRole::Working)) << qPrintable(v);
+        EXPECT_EQ(module.NeedsUpgrade(folder, DatabaseRole::Working), v != "3.6") << qPrintable(v);
     }
 }
 
@@ -144,9 +144,9 @@ TEST_F(VersionsTest, CreateFromTemplateGivesTheCurrentFileSetAndReferenceRows)
     EXPECT_EQ(TdmData::GetDatabaseVersion(data), "3.6");
     EXPECT_EQ(TdmData::ReadDbState(data), 1);
     EXPECT_EQ(TdmData::ReadDbType(data), 1);
-    EXPECT_TRUE(module.IsUsableDatabase(data, 0));
-    EXPECT_FALSE(module.IsUsableDatabase(data, 3));
-    EXPECT_FALSE(module.NeedsUpgrade(data, 0));
+    EXPECT_TRUE(module.IsUsableDatabase(data, DatabaseRole::Working));
+    EXPECT_FALSE(module.IsUsableDatabase(data, DatabaseRole::Device));
+    EXPECT_FALSE(module.NeedsUpgrade(data, DatabaseRole::Working));
 
     module.SetDataFolder(data);
     module.OpenTables();
@@ -269,15 +269,15 @@ TEST_F(VersionsTest, VersionOfAFolder)
     // No config and no complete 1.0 set.
     QDir().mkpath(data);
     EXPECT_EQ(TdmData::GetDatabaseVersion(data), "2.0");
-    EXPECT_FALSE(module.IsUsableDatabase(data, 0));
+    EXPECT_FALSE(module.IsUsableDatabase(data, DatabaseRole::Working));
     // The complete 1.0 set.
     for (const QString &f : DbSchema::versionFileList("1.0")) {
         QFile file(data + f);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     EXPECT_EQ(TdmData::GetDatabaseVersion(data), "1.0");
-    EXPECT_TRUE(module.IsUsableDatabase(data, 0));
-    EXPECT_TRUE(module.NeedsUpgrade(data, 2));
+    EXPECT_TRUE(module.IsUsableDatabase(data, DatabaseRole::Working));
+    EXPECT_TRUE(module.NeedsUpgrade(data, DatabaseRole::Additional));
     // A config row with an empty version.
     const QString v3 = home.path() + "v3/";
     DbSchema::createDatabase(v3, "3.1");
@@ -297,7 +297,7 @@ TEST_F(VersionsTest, UnknownVersionIsRefusedWithAMessage)
 {
     DbSchema::createDatabase(data, "3.6");
     TdmData::WriteConfig(data, "3.7", 0, 1, 1);
-    EXPECT_THROW(module.IsUsableDatabase(data, 0), OperationCancelled);
+    EXPECT_THROW(module.IsUsableDatabase(data, DatabaseRole::Working), OperationCancelled);
     ASSERT_EQ(prompt.texts.size(), 1);
     EXPECT_EQ(prompt.texts.first(), "Unknown database version (3.7)!");
     EXPECT_EQ(prompt.kinds.first(), UserPrompt::Kind::Error);
@@ -360,7 +360,7 @@ TEST_F(VersionsTest, UpgradeFrom32NamesEveryMeasurementAndKeepsIds)
 {
     makeOldDatabase("3.2", {"kept?", ""});
     prompt.answers = {UserPrompt::Yes, UserPrompt::Yes}; // upgrade, backup
-    ASSERT_TRUE(module.UpgradeDatabase(data, 0));
+    ASSERT_TRUE(module.UpgradeDatabase(data, DatabaseRole::Working));
     EXPECT_TRUE(prompt.texts.first().startsWith("There is a database in folder"));
     EXPECT_EQ(TdmData::GetDatabaseVersion(data), "3.6");
     EXPECT_EQ(files(data), sorted(kFiles36));
@@ -393,7 +393,7 @@ TEST_F(VersionsTest, UpgradeFrom34NamesOnlyUnnamedMeasurements)
 {
     makeOldDatabase("3.4", {"Mine", ""});
     prompt.answers = {UserPrompt::Yes, UserPrompt::No}; // upgrade, no backup
-    ASSERT_TRUE(module.UpgradeDatabase(data, 2));
+    ASSERT_TRUE(module.UpgradeDatabase(data, DatabaseRole::Additional));
     EXPECT_FALSE(QFileInfo::exists(home.path() + "Data.old"));
     module.SetDataFolder(data);
     module.OpenTables();
@@ -407,7 +407,7 @@ TEST_F(VersionsTest, UpgradeFrom20CreatesTheNewTablesEmpty)
 {
     makeOldDatabase("2.0", {"x"});
     prompt.answers = {UserPrompt::Yes, UserPrompt::No};
-    ASSERT_TRUE(module.UpgradeDatabase(data, 0));
+    ASSERT_TRUE(module.UpgradeDatabase(data, DatabaseRole::Working));
     EXPECT_EQ(files(data), sorted(kFiles36));
     module.SetDataFolder(data);
     module.OpenTables();
@@ -423,7 +423,7 @@ TEST_F(VersionsTest, UpgradeAnsweredNoChangesNothing)
 {
     makeOldDatabase("3.5", {"a"});
     const QStringList before = files(data);
-    EXPECT_FALSE(module.UpgradeDatabase(data, 0));
+    EXPECT_FALSE(module.UpgradeDatabase(data, DatabaseRole::Working));
     EXPECT_EQ(TdmData::GetDatabaseVersion(data), "3.5");
     EXPECT_EQ(files(data), before);
 }
@@ -433,7 +433,7 @@ TEST_F(VersionsTest, CancelledBackupFolderAbandonsSilently)
     makeOldDatabase("3.5", {"a"});
     prompt.answers = {UserPrompt::Yes, UserPrompt::Yes};
     chooser.useProposed = false;
-    EXPECT_THROW(module.UpgradeDatabase(data, 0), OperationCancelled);
+    EXPECT_THROW(module.UpgradeDatabase(data, DatabaseRole::Working), OperationCancelled);
     EXPECT_FALSE(QFileInfo::exists(home.path() + "Data.old"));
     EXPECT_EQ(TdmData::GetDatabaseVersion(data), "3.5");
 }
@@ -444,7 +444,7 @@ TEST_F(VersionsTest, ReadOnlyDatabaseIsNotUpgraded)
     for (const QString &f : QDir(data).entryList(QDir::Files))
         ::chmod(QFile::encodeName(data + f).constData(), 0444);
     prompt.answers = {UserPrompt::Yes, UserPrompt::No};
-    EXPECT_FALSE(module.UpgradeDatabase(data, 0));
+    EXPECT_FALSE(module.UpgradeDatabase(data, DatabaseRole::Working));
     EXPECT_TRUE(prompt.texts.last().startsWith("The database " + data + " is readonly."));
     EXPECT_EQ(TdmData::GetDatabaseVersion(data), "3.5");
     EXPECT_TRUE(QDir(home.path() + "tmp").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
@@ -457,7 +457,7 @@ TEST_F(VersionsTest, Version10IsReportedAndAbandoned)
         QFile file(data + f);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    EXPECT_FALSE(module.UpgradeDatabase(data, 0));
+    EXPECT_FALSE(module.UpgradeDatabase(data, DatabaseRole::Working));
     ASSERT_EQ(prompt.texts.size(), 1);
     EXPECT_TRUE(prompt.texts.first().contains("1.0"));
     EXPECT_EQ(prompt.kinds.first(), UserPrompt::Kind::Error);

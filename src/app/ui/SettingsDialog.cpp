@@ -478,9 +478,9 @@ QWidget *SettingsDialog::createBackupPage()
 QString SettingsDialog::planLine(const BackupPlan &plan)
 {
     QString roles;
-    if (plan.Folders[WorkingRole])
+    if (plan.Folders[DatabaseRoles::index(DatabaseRole::Working)])
         roles += tr("for main measurements") + QLatin1Char(';');
-    if (plan.Folders[AdditionalRole])
+    if (plan.Folders[DatabaseRoles::index(DatabaseRole::Additional)])
         roles += tr("for additional measurements") + QLatin1Char(';');
     return QStringLiteral("%1;%2;%3;%4;%5")
         .arg(BackupPlans::methodName(plan.Method), roles,
@@ -497,8 +497,8 @@ void SettingsDialog::editorToPlan(int index)
     p.Method = m_planMethod->currentData().toInt();
     p.AtDifferentFolder = m_planDifferent->isChecked();
     p.DifferentFolder = m_planFolder->text().trimmed();
-    p.Folders[WorkingRole] = m_planMain->isChecked();
-    p.Folders[AdditionalRole] = m_planAnother->isChecked();
+    p.Folders[DatabaseRoles::index(DatabaseRole::Working)] = m_planMain->isChecked();
+    p.Folders[DatabaseRoles::index(DatabaseRole::Additional)] = m_planAnother->isChecked();
     p.NumberOfFiles = m_planCopies->value();
     p.Overwrite = m_planOverwrite->isChecked();
     m_planList->item(index)->setText(planLine(p));
@@ -516,8 +516,8 @@ void SettingsDialog::planToEditor(int index)
     m_planDifferent->setChecked(p.AtDifferentFolder);
     m_planFolder->setText(p.DifferentFolder);
     m_planFolder->setEnabled(valid && p.AtDifferentFolder);
-    m_planMain->setChecked(p.Folders[WorkingRole]);
-    m_planAnother->setChecked(p.Folders[AdditionalRole]);
+    m_planMain->setChecked(p.Folders[DatabaseRoles::index(DatabaseRole::Working)]);
+    m_planAnother->setChecked(p.Folders[DatabaseRoles::index(DatabaseRole::Additional)]);
     m_planCopies->setValue(qMin(p.NumberOfFiles, m_planCopies->maximum()));
     m_planOverwrite->setChecked(p.Overwrite);
 }

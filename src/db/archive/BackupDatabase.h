@@ -1,10 +1,12 @@
 #pragma once
 
+#include "base/DatabaseRole.h"
+
 #include <QString>
 
-// A database taking part in a backup: its slot/role (0 working, 1 templates, 2 additional)
-// and its folder (empty: none).
+// A database taking part in a backup: its role (working or additional; the backup plan
+// keeps them by DatabaseRoles::index) and its folder (empty: none).
 struct BackupDatabase {
-    int role = 0;
+    DatabaseRole role = DatabaseRole::Working;
     QString folder;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/DatabaseRole.h"
+#include "base/DatabaseRole.h"
 
 #include <QDateTime>
 #include <QString>

@@ -55,7 +55,7 @@ void BackupRunner::runPlan(const BackupPlan &plan, const QVector<BackupDatabase>
         if (!plan.Folders[slot])
             continue;
         for (const BackupDatabase &db : databases)
-            if (db.role == slot && !db.folder.isEmpty())
+            if (DatabaseRoles::index(db.role) == slot && !db.folder.isEmpty())
                 backupDatabase(plan, db.folder, backupFolder);
     }
 }
@@ -69,8 +69,8 @@ void BackupRunner::runManual(const QString &folder, const QVector<BackupDatabase
     plan.NumberOfFiles = BackupPlan::kUnlimitedCopies;
     plan.Overwrite = false;
     for (const BackupDatabase &db : checked) {
-        if (db.role >= 0 && db.role < 3)
-            plan.Folders[db.role] = true;
+        if (DatabaseRoles::index(db.role) >= 0 && DatabaseRoles::index(db.role) < 3)
+            plan.Folders[DatabaseRoles::index(db.role)] = true;
         if (m_databases)
             m_databases->closeTables(db.role);
     }

@@ -99,7 +99,7 @@ bool RestoreOperation::run(const RestoreRequest &request)
     }
     if (m_progress)
         m_progress->setText(QCoreApplication::translate("RestoreOperation", "Restoring ..."));
-    if (m_databases && request.selectedRole >= 0 && !request.createNew)
+    if (m_databases && request.selectedRole != DatabaseRole::None && !request.createNew)
         m_databases->closeTables(request.selectedRole);
     archive.extractAll(m_target);
     archive.close();

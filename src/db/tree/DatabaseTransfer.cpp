@@ -507,11 +507,12 @@ Result transfer(const QString &source, const QString &destination, const Transfe
             return refuse(tr("The database could not be created in %1.").arg(destination));
         dst = stateOf(destination);
     }
-    if (from.NeedsUpgrade(source, 0) && !from.UpgradeDatabase(source, 0)) {
+    if (from.NeedsUpgrade(source, DatabaseRole::Working) && !from.UpgradeDatabase(source, DatabaseRole::Working)) {
         r.outcome = Outcome::Refused;
         return r;
     }
-    if (to.NeedsUpgrade(destination, 0) && !to.UpgradeDatabase(destination, 0)) {
+    if (to.NeedsUpgrade(destination, DatabaseRole::Working)
+        && !to.UpgradeDatabase(destination, DatabaseRole::Working)) {
         r.outcome = Outcome::Refused;
         return r;
     }

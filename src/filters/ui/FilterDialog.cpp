@@ -22,7 +22,7 @@ const char *const PageTitles[] = {
 
 } // namespace
 
-FilterDialog::FilterDialog(const QVector<TreeFilter> &filters, int role, const std::optional<Node> &fromNode,
+FilterDialog::FilterDialog(const QVector<TreeFilter> &filters, DatabaseRole role, const std::optional<Node> &fromNode,
                            const std::optional<Node> &selected, const QStringList &carrierChoices,
                            const QStringList &pointChoices, QWidget *parent)
     : QDialog(parent), m_filters(filters), m_role(role), m_selected(selected), m_carrierChoices(carrierChoices),
@@ -117,7 +117,7 @@ FilterDialog::FilterDialog(const QVector<TreeFilter> &filters, int role, const s
 
 void FilterDialog::addFilter(const Node &node)
 {
-    TreeFilter f = TreeFilter::anchoredAt(m_role, node.level, node.id, node.path);
+    TreeFilter f = TreeFilter::anchoredAt(DatabaseRoles::index(m_role), node.level, node.id, node.path);
     // The choices given, else those of the first filter when there are others.
     f.carrierChoices = m_carrierChoices;
     f.pointChoices = m_pointChoices;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/DatabaseRole.h"
 #include "filters/TreeFilter.h"
 
 #include <QDialog>
@@ -30,7 +31,7 @@ public:
 
     // fromNode: opened from a node (its filter is selected, or a new one made for it);
     // selected: the tree's selected node that "Create filter" anchors at.
-    FilterDialog(const QVector<TreeFilter> &filters, int role, const std::optional<Node> &fromNode,
+    FilterDialog(const QVector<TreeFilter> &filters, DatabaseRole role, const std::optional<Node> &fromNode,
                  const std::optional<Node> &selected, const QStringList &carrierChoices = {},
                  const QStringList &pointChoices = {}, QWidget *parent = nullptr);
 
@@ -57,7 +58,7 @@ private:
     void updateButtons();
 
     QVector<TreeFilter> m_filters;
-    int m_role;
+    DatabaseRole m_role;
     std::optional<Node> m_selected;
     QStringList m_carrierChoices, m_pointChoices;
     int m_current = -1;

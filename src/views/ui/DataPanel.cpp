@@ -1,5 +1,6 @@
 #include "views/ui/DataPanel.h"
 
+#include "base/DatabaseRole.h"
 #include "base/Log.h"
 #include "base/OrvantaError.h"
 #include "base/Settings.h"
@@ -9,7 +10,6 @@
 #include "base/ui/GroupedHeaderView.h"
 #include "base/ui/MessageBox.h"
 #include "base/ui/WaitWindow.h"
-#include "db/DatabaseRole.h"
 #include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "db/tree/MaskAlarm.h"
@@ -353,7 +353,7 @@ void DataPanel::clearShown(bool redrawChart)
     m_properties->setRemarks(QString());
     m_ctx = nullptr;
     m_folder.clear();
-    m_shownRole = -1;
+    m_shownRole = DatabaseRole::None;
     m_shown = NodeRef();
     m_shownType = MeasurementType::Nothing;
     m_shownTemplate = false;
@@ -362,7 +362,7 @@ void DataPanel::clearShown(bool redrawChart)
     m_tableFilled = false;
 }
 
-void DataPanel::showNode(TreeContext &ctx, int role, const NodeRef &ref, const QString &path)
+void DataPanel::showNode(TreeContext &ctx, DatabaseRole role, const NodeRef &ref, const QString &path)
 {
     m_statusLog.clear();
     // The panel is painted once, as shown: a status step painted on the way paints whatever
@@ -405,7 +405,7 @@ void DataPanel::showNode(TreeContext &ctx, int role, const NodeRef &ref, const Q
     showNodePicture();
     activatePage(PicturePage);
     // The node resource of a point; the templates have no mileage.
-    setPageVisible(ResourcePage, ref.level == NodeLevel::Point && role != TemplatesRole);
+    setPageVisible(ResourcePage, ref.level == NodeLevel::Point && role != DatabaseRole::Templates);
     const bool ownsAttributes = ref.level <= NodeLevel::Point;
     setPageVisible(AttributesPage, ownsAttributes);
     if (ownsAttributes)
@@ -548,7 +548,7 @@ void DataPanel::openMaskGraph(const MaskInfo &mask)
     refreshMaskState();
     // The point again, on its masks.
     TreeContext &ctx = *m_ctx;
-    const int role = m_shownRole;
+    const DatabaseRole role = m_shownRole;
     const NodeRef shown = m_shown;
     showNode(ctx, role, shown, m_activePath->text());
     activatePage(MaskPage);
@@ -574,8 +574,8 @@ void DataPanel::pageChanged()
     if (m_pages->currentIndex() == DataPage && m_data.measurement && !m_shownTemplate && !m_tableFilled)
         fillValueTable();
     if (m_pages->currentIndex() == ResourcePage && m_resourceTab)
-        m_resourceTab->showPoint(m_shown.level == NodeLevel::Point && m_shownRole != TemplatesRole ? m_ctx : nullptr,
-                                 m_shown.id);
+        m_resourceTab->showPoint(
+            m_shown.level == NodeLevel::Point && m_shownRole != DatabaseRole::Templates ? m_ctx : nullptr, m_shown.id);
 }
 
 void DataPanel::fillValueTable()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/DatabaseRole.h"
 #include "db/tree/NodeRef.h"
 #include "db/tree/TNodeData.h"
 #include "meas/NodeProperties.h"
@@ -89,10 +90,10 @@ public:
 
     // What the selection shows: a node of a tree (role); its type and template flag come
     // from its row. showNode re-reads the node even when it is the one shown.
-    void showNode(TreeContext &ctx, int role, const NodeRef &ref, const QString &path);
+    void showNode(TreeContext &ctx, DatabaseRole role, const NodeRef &ref, const QString &path);
     // The role of the tree whose node is shown; -1 when none is.
-    int shownRole() const { return m_shownRole; }
-    bool isShown(int role, const NodeRef &ref) const
+    DatabaseRole shownRole() const { return m_shownRole; }
+    bool isShown(DatabaseRole role, const NodeRef &ref) const
     {
         return m_shownRole == role && m_shown.level == ref.level && m_shown.id == ref.id;
     }
@@ -172,7 +173,7 @@ private:
     TreeContext *m_ctx = nullptr;
     NodeResourceTab *m_resourceTab = nullptr;
     QString m_folder; // the database the shown node belongs to
-    int m_shownRole = -1;
+    DatabaseRole m_shownRole = DatabaseRole::None;
     NodeRef m_shown;
     MeasurementType m_shownType = MeasurementType::Nothing;
     bool m_shownTemplate = false;

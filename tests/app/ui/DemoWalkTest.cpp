@@ -58,8 +58,8 @@ private Q_SLOTS:
         });
         poll.start(10);
 
-        NodeTreeModel *model = form.treeModel(WorkingRole);
-        QTreeView *tree = form.tree(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
+        QTreeView *tree = form.tree(DatabaseRole::Working);
         QTabWidget *pages = form.dataPanel();
         QVector<QModelIndex> nodes;
         std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {

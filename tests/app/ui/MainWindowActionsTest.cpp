@@ -42,11 +42,11 @@ private Q_SLOTS:
         actions.enableAvailable();
         QVERIFY(actions.action("acAdd")->isEnabled());
         QVERIFY(!actions.action("acHelpTopic")->isEnabled());
-        actions.restrict("acHelpTopic", true);
+        actions.restrict(MainCommand::HelpTopic, true);
         QVERIFY(!actions.action("acHelpTopic")->isEnabled());
-        actions.restrict("acAdd", false);
+        actions.restrict(MainCommand::Add, false);
         QVERIFY(!actions.action("acAdd")->isEnabled());
-        actions.restrict("acAdd", true);
+        actions.restrict(MainCommand::Add, true);
         QVERIFY(!actions.action("acAdd")->isEnabled());
         actions.enableAvailable();
         QVERIFY(actions.action("acAdd")->isEnabled());

@@ -86,9 +86,9 @@ private Q_SLOTS:
     void frameHasTreesPagesAndMenus()
     {
         MainWindow form;
-        QCOMPARE(form.captionPanel(WorkingRole)->text(), QStringLiteral("Measurements"));
-        QCOMPARE(form.captionPanel(AdditionalRole)->text(), QStringLiteral("Another measurements"));
-        QCOMPARE(form.captionPanel(DeviceRole)->text(), QStringLiteral("Data in device (empty)"));
+        QCOMPARE(form.captionPanel(DatabaseRole::Working)->text(), QStringLiteral("Measurements"));
+        QCOMPARE(form.captionPanel(DatabaseRole::Additional)->text(), QStringLiteral("Another measurements"));
+        QCOMPARE(form.captionPanel(DatabaseRole::Device)->text(), QStringLiteral("Data in device (empty)"));
         QCOMPARE(form.dataPanel()->count(), 8);
         QCOMPARE(form.dataPanel()->tabText(6), QStringLiteral("Node resourse"));
         QCOMPARE(form.action(QStringLiteral("acAdd"))->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
@@ -210,7 +210,7 @@ private Q_SLOTS:
         form.action(QStringLiteral("acLangRussian"))->trigger();
         QCOMPARE(Language::instance().active(), 1);
         QCOMPARE(form.menuBar()->actions().first()->text(), QStringLiteral("Список"));
-        QCOMPARE(form.captionPanel(WorkingRole)->text(), QStringLiteral("Измерения"));
+        QCOMPARE(form.captionPanel(DatabaseRole::Working)->text(), QStringLiteral("Измерения"));
         QVERIFY(form.action(QStringLiteral("acLangRussian"))->isChecked());
         QCOMPARE(IniFile(m_home->file(QStringLiteral("Orvanta.ini")))
                      .readInt(QStringLiteral("Settings"), QStringLiteral("ActiveLanguage"), 0),
@@ -272,7 +272,7 @@ private Q_SLOTS:
     {
         MainWindow form;
         form.show();
-        NodeTreeModel *model = form.treeModel(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
         model->clear();
         NodeTreeModel::NodeInfo n;
         n.level = 0;
@@ -285,7 +285,7 @@ private Q_SLOTS:
             n.name = QStringLiteral("W%1").arg(i);
             model->append(plant, n);
         }
-        QTreeView *tree = form.tree(WorkingRole);
+        QTreeView *tree = form.tree(DatabaseRole::Working);
         tree->expandAll();
         const QModelIndex w1 = model->find(1, 1);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier, tree->visualRect(w1).center());
@@ -314,16 +314,16 @@ private Q_SLOTS:
         form.action(QStringLiteral("acShowAnother"))->setChecked(true);
         form.action(QStringLiteral("acLayoutT"))->setChecked(true);
         form.layoutTreePanels();
-        const int h0 = form.tree(WorkingRole)->parentWidget()->height();
-        const int h2 = form.tree(AdditionalRole)->parentWidget()->height();
-        const int h3 = form.tree(DeviceRole)->parentWidget()->height();
+        const int h0 = form.tree(DatabaseRole::Working)->parentWidget()->height();
+        const int h2 = form.tree(DatabaseRole::Additional)->parentWidget()->height();
+        const int h3 = form.tree(DatabaseRole::Device)->parentWidget()->height();
         // a = m = 1: each frame gets a third.
         QVERIFY2(qAbs(h0 - h2) <= 12 && qAbs(h2 - h3) <= 12,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(h0).arg(h2).arg(h3)));
         form.action(QStringLiteral("acShowAnother"))->setChecked(false);
         form.action(QStringLiteral("acLayoutT"))->setChecked(false);
-        QVERIFY(form.tree(AdditionalRole)->parentWidget()->height() <= 12);
-        QVERIFY(form.tree(DeviceRole)->focusPolicy() == Qt::NoFocus);
+        QVERIFY(form.tree(DatabaseRole::Additional)->parentWidget()->height() <= 12);
+        QVERIFY(form.tree(DatabaseRole::Device)->focusPolicy() == Qt::NoFocus);
     }
 
     void treeLoadsTheWorkingDatabase()
@@ -331,14 +331,14 @@ private Q_SLOTS:
         // A database with a small plant and measurements of every type.
         QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         MainWindow form;
-        NodeTreeModel *model = form.treeModel(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
         QVERIFY2(model->nodeCount() > 10, qPrintable(QString::number(model->nodeCount())));
         const QModelIndex plant = model->index(0, 0);
         QCOMPARE(model->level(plant), 0);
         QVERIFY(!model->isPlaceholder(plant));
         QCOMPARE(form.dataFolder(), m_home->file(QStringLiteral("Data/")));
         // The device tree was rebuilt empty: one placeholder root.
-        NodeTreeModel *device = form.treeModel(DeviceRole);
+        NodeTreeModel *device = form.treeModel(DatabaseRole::Device);
         QCOMPARE(device->rowCount(), 1);
         QVERIFY(device->isPlaceholder(device->index(0, 0)));
     }
@@ -348,8 +348,8 @@ private Q_SLOTS:
         QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         MainWindow form;
         form.show();
-        NodeTreeModel *model = form.treeModel(WorkingRole);
-        QTreeView *tree = form.tree(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
+        QTreeView *tree = form.tree(DatabaseRole::Working);
         const int plants = model->rowCount();
         tree->setCurrentIndex(model->index(0, 0));
         // Add: the name dialog answers "Plant B".
@@ -393,7 +393,7 @@ private Q_SLOTS:
         QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         MainWindow form;
         form.show();
-        NodeTreeModel *model = form.treeModel(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
         const QString title = form.windowTitle();
         QVERIFY2(title.contains(m_home->file(QStringLiteral("Data/"))), qPrintable(title));
         // The points of the first route; the first one is deleted (marked, and hidden).
@@ -401,7 +401,7 @@ private Q_SLOTS:
         const auto points = [&] { return model->rowCount(model->find(2, route)); };
         const int before = points();
         QVERIFY(before > 1);
-        form.tree(WorkingRole)->setCurrentIndex(model->index(0, 0, model->find(2, route)));
+        form.tree(DatabaseRole::Working)->setCurrentIndex(model->index(0, 0, model->find(2, route)));
         form.action(QStringLiteral("acDelete"))->trigger();
         QCOMPARE(points(), before - 1);
 
@@ -431,7 +431,8 @@ private Q_SLOTS:
         LinearMask bearing;
         for (int i = 0; i < 10; ++i)
             bearing.lines << LinearMaskLine {QStringLiteral("old %1").arg(i), float(i + 1), true};
-        const int id = MaskStore(*form.module(WorkingRole)).storeLinearMask(0, QStringLiteral("6205"), bearing);
+        const int id =
+            MaskStore(*form.module(DatabaseRole::Working)).storeLinearMask(0, QStringLiteral("6205"), bearing);
         QAction *command = form.action(QStringLiteral("acLinearMaskReference"));
         form.updateCommandStates();
         QVERIFY(command->isEnabled());
@@ -450,12 +451,13 @@ private Q_SLOTS:
         command->trigger();
         QCOMPARE(seen.size(), 1);
         QVERIFY(seen.first().contains(QStringLiteral("ten lines")));
-        QCOMPARE(MaskStore(*form.module(WorkingRole)).linearMask(id)->lines.first().name, QStringLiteral("old 0"));
+        QCOMPARE(MaskStore(*form.module(DatabaseRole::Working)).linearMask(id)->lines.first().name,
+                 QStringLiteral("old 0"));
         answer = QStringLiteral("&Yes");
         command->trigger();
         poll.stop();
         QCOMPARE(seen.last(), QStringLiteral("Processing of Linear masks reference is finished."));
-        const LinearMask renamed = *MaskStore(*form.module(WorkingRole)).linearMask(id);
+        const LinearMask renamed = *MaskStore(*form.module(DatabaseRole::Working)).linearMask(id);
         QCOMPARE(renamed.lines.first().name, QStringLiteral("Outer ring defect"));
         QCOMPARE(renamed.lines.last().name, QStringLiteral("Rotation frequency (N)"));
         QCOMPARE(renamed.lines[3].coded, 4.0f);
@@ -483,7 +485,7 @@ private Q_SLOTS:
         }
         MainWindow form;
         form.show();
-        NodeTreeModel *model = form.treeModel(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
         const QModelIndex route = model->index(0, 0, model->index(0, 0, model->index(0, 0)));
         QModelIndex fan;
         for (int r = 0; r < model->rowCount(route); ++r)
@@ -491,7 +493,7 @@ private Q_SLOTS:
                 fan = model->index(r, 0, route);
         QVERIFY(fan.isValid());
         QVERIFY(model->info(fan).hasMasks);
-        form.tree(WorkingRole)->setCurrentIndex(fan);
+        form.tree(DatabaseRole::Working)->setCurrentIndex(fan);
         MasksTab *tab = form.findChild<MasksTab *>();
         QVERIFY(tab);
         QString seen;
@@ -505,7 +507,7 @@ private Q_SLOTS:
         QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         MainWindow form;
         form.show();
-        NodeTreeModel *model = form.treeModel(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
         // The first FFT measurement of the demo plant.
         QModelIndex fft;
         std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
@@ -518,7 +520,7 @@ private Q_SLOTS:
         };
         walk({});
         QVERIFY(fft.isValid());
-        form.tree(WorkingRole)->setCurrentIndex(fft);
+        form.tree(DatabaseRole::Working)->setCurrentIndex(fft);
         QCOMPARE(form.findChild<QLabel *>(QStringLiteral("lblDataType"))->text(), QStringLiteral("FFT"));
         // The values are filled when the Data page opens (an FFT opens on its spectrum).
         form.dataPanel()->setCurrentIndex(1);
@@ -531,13 +533,13 @@ private Q_SLOTS:
         // The page used for an FFT comes back for the next FFT, remembered in [Tabs].
         form.dataPanel()->setCurrentIndex(2);
         // A plant clears the values.
-        form.tree(WorkingRole)->setCurrentIndex(model->index(0, 0));
+        form.tree(DatabaseRole::Working)->setCurrentIndex(model->index(0, 0));
         QCOMPARE(grid->model()->rowCount(), 0);
         QCOMPARE(IniFile(m_home->file(QStringLiteral("Orvanta.ini")))
                      .value(QStringLiteral("Tabs"), QStringLiteral("Node4_4_0")),
                  QStringLiteral("tsSpectr"));
         form.dataPanel()->setCurrentIndex(0);
-        form.tree(WorkingRole)->setCurrentIndex(fft);
+        form.tree(DatabaseRole::Working)->setCurrentIndex(fft);
         QCOMPARE(form.dataPanel()->currentWidget()->objectName(), QStringLiteral("tsSpectr"));
     }
 
@@ -563,7 +565,7 @@ private Q_SLOTS:
         QCOMPARE(offered, 2); // numbers 1 and 11 both stand for the analyser
         QVERIFY(form.readState().imageValid());
         QCOMPARE(form.readState().image().size(), 64 * 1024);
-        QCOMPARE(form.captionPanel(DeviceRole)->text(), QStringLiteral("Data in device (device)"));
+        QCOMPARE(form.captionPanel(DatabaseRole::Device)->text(), QStringLiteral("Data in device (device)"));
         const QString log = QString::fromUtf8(m_home->read(QStringLiteral("Orvanta.log")));
         QVERIFY(log.contains(QStringLiteral("Read device successful")));
     }
@@ -588,7 +590,7 @@ private Q_SLOTS:
         QString message;
         std::unique_ptr<MainWindow> form = read({}, &message);
         QCOMPARE(message, QString());
-        NodeTreeModel *device = form->treeModel(DeviceRole);
+        NodeTreeModel *device = form->treeModel(DatabaseRole::Device);
         const QModelIndex plant = device->index(0, 0);
         QCOMPARE(device->data(plant).toString(), QStringLiteral("North plant"));
         const QModelIndex point = device->index(0, 0, device->index(0, 0, device->index(0, 0, plant)));
@@ -652,7 +654,7 @@ private Q_SLOTS:
         form.ReadInstrument(false, folder);
         poll.stop();
         QVERIFY(form.readState().filesValid());
-        NodeTreeModel *device = form.treeModel(DeviceRole);
+        NodeTreeModel *device = form.treeModel(DatabaseRole::Device);
         QVERIFY2(device->nodeCount() >= 6, qPrintable(QString::number(device->nodeCount())));
         QVERIFY(QString::fromUtf8(m_home->read(QStringLiteral("Orvanta.log")))
                     .contains(QStringLiteral("Applying files to ")));
@@ -664,10 +666,10 @@ private Q_SLOTS:
         const QString folder = m_home->file(QStringLiteral("Data/"));
         MainWindow form;
         form.show();
-        NodeTreeModel *model = form.treeModel(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
         const int nodes = model->nodeCount();
         QVERIFY(nodes > 10);
-        form.tree(WorkingRole)->setCurrentIndex(model->index(0, 0, model->index(0, 0)));
+        form.tree(DatabaseRole::Working)->setCurrentIndex(model->index(0, 0, model->index(0, 0)));
         QCOMPARE(form.dataSide()->shownData().level(), 1);
 
         // Setup > Data base > "Create an empty DB": the folder is asked (the data folder
@@ -716,8 +718,8 @@ private Q_SLOTS:
         QCOMPARE(boxes,
                  QStringList {QStringLiteral("This folder already contains data and it will be deleted. Continue?")});
         QCOMPARE(model->nodeCount(), nodes);
-        QVERIFY(form.module(WorkingRole)->TablesOpen());
-        QVERIFY(form.module(WorkingRole)->tbMeas.recordCount() > 0);
+        QVERIFY(form.module(DatabaseRole::Working)->TablesOpen());
+        QVERIFY(form.module(DatabaseRole::Working)->tbMeas.recordCount() > 0);
 
         // Yes empties it; the window shows the empty database at once, although the
         // settings dialog was cancelled, and the data panel no longer shows the old node.
@@ -726,8 +728,8 @@ private Q_SLOTS:
         QCOMPARE(boxes,
                  (QStringList {QStringLiteral("This folder already contains data and it will be deleted. Continue?"),
                                QStringLiteral("New database created successfully!")}));
-        QVERIFY(form.module(WorkingRole)->TablesOpen());
-        QCOMPARE(form.module(WorkingRole)->tbMeas.recordCount(), 0);
+        QVERIFY(form.module(DatabaseRole::Working)->TablesOpen());
+        QCOMPARE(form.module(DatabaseRole::Working)->tbMeas.recordCount(), 0);
         QVERIFY(model->nodeCount() < nodes);
         QVERIFY(!form.dataSide()->shownData().node.isValid());
     }
@@ -738,22 +740,22 @@ private Q_SLOTS:
         QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Other"))));
         MainWindow form;
         form.show();
-        NodeTreeModel *model = form.treeModel(WorkingRole);
-        QTreeView *tree = form.tree(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
+        QTreeView *tree = form.tree(DatabaseRole::Working);
         const QModelIndex shop = model->index(0, 0, model->index(0, 0));
         const NodeRef shopRef(1, int(model->id(shop)));
         tree->setCurrentIndex(shop);
-        QVERIFY(form.dataSide()->isShown(WorkingRole, shopRef));
+        QVERIFY(form.dataSide()->isShown(DatabaseRole::Working, shopRef));
 
         // Service > Select DB...: both demo databases hold a workshop of that ID.
         form.openRecentFolder(m_home->file(QStringLiteral("Other/")));
         QCOMPARE(form.dataFolder(), m_home->file(QStringLiteral("Other/")));
         tree->setCurrentIndex(model->find(shopRef.level, shopRef.id));
-        QVERIFY(form.dataSide()->isShown(WorkingRole, shopRef));
+        QVERIFY(form.dataSide()->isShown(DatabaseRole::Working, shopRef));
         QVERIFY(!form.dataSide()->remarksGrid()->isReadOnly());
         form.dataSide()->remarksGrid()->insertRemark();
         tree->setCurrentIndex(model->index(0, 0));
-        QCOMPARE(NodeRemarks(*form.module(WorkingRole)).load(shopRef).size(), 1);
+        QCOMPARE(NodeRemarks(*form.module(DatabaseRole::Working)).load(shopRef).size(), 1);
     }
 
     void clipboardEmptiesWithItsNodeAndOnATreeSwitch()
@@ -761,8 +763,8 @@ private Q_SLOTS:
         QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         MainWindow form;
         form.show();
-        NodeTreeModel *model = form.treeModel(WorkingRole);
-        QTreeView *tree = form.tree(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
+        QTreeView *tree = form.tree(DatabaseRole::Working);
         QAction *paste = form.action(QStringLiteral("acPaste"));
         const auto route = [model] { return model->index(0, 0, model->index(0, 0, model->index(0, 0))); };
         const int points = model->rowCount(route());
@@ -791,13 +793,13 @@ private Q_SLOTS:
         auto *marked = form.findChild<QLabel *>(QStringLiteral("stMarked"));
         const QString markedText = marked->text();
         QVERIFY(markedText.startsWith(QStringLiteral("Nodes selected:")));
-        QVERIFY(form.dataSide()->isShown(WorkingRole, pointRef));
-        form.SwitchRole(DeviceRole);
+        QVERIFY(form.dataSide()->isShown(DatabaseRole::Working, pointRef));
+        form.SwitchRole(DatabaseRole::Device);
         QCOMPARE(marked->text(), QString());
-        QVERIFY(!form.dataSide()->isShown(WorkingRole, pointRef));
-        form.SwitchRole(WorkingRole);
+        QVERIFY(!form.dataSide()->isShown(DatabaseRole::Working, pointRef));
+        form.SwitchRole(DatabaseRole::Working);
         QCOMPARE(marked->text(), markedText);
-        QVERIFY(form.dataSide()->isShown(WorkingRole, pointRef));
+        QVERIFY(form.dataSide()->isShown(DatabaseRole::Working, pointRef));
         pasteOntoRoute();
     }
 
@@ -852,7 +854,7 @@ private Q_SLOTS:
         settings().UseUSBPorts = false;
         settings().UseFolders = true;
         settings().DeviceKindMask = deviceKindMaskFor(false, false, true);
-        const int deviceNodes = form.treeModel(DeviceRole)->nodeCount();
+        const int deviceNodes = form.treeModel(DatabaseRole::Device)->nodeCount();
         for (const bool stop : {false, true}) {
             QStringList texts;
             bool stopShown = false;
@@ -882,7 +884,7 @@ private Q_SLOTS:
             if (!stop) {
                 QVERIFY2(texts.contains(QStringLiteral("Data loading")), qPrintable(texts.join(QLatin1Char('|'))));
                 QVERIFY(form.readState().filesValid());
-                QVERIFY(form.treeModel(DeviceRole)->nodeCount() > deviceNodes);
+                QVERIFY(form.treeModel(DatabaseRole::Device)->nodeCount() > deviceNodes);
             } else {
                 QVERIFY2(!texts.contains(QStringLiteral("Data loading")), qPrintable(texts.join(QLatin1Char('|'))));
                 QCOMPARE(seen, QStringLiteral("Data transferring was cancelled by user"));

@@ -136,7 +136,7 @@ private Q_SLOTS:
     {
         TempHome home;
         DatabaseFolderChecks checks;
-        checks.isUsable = [](const QString &, int role) { return role == 0; };
+        checks.isUsable = [](const QString &, DatabaseRole role) { return role == DatabaseRole::Working; };
         SettingsDialog dialog(checks);
         SettingsRecord r;
         r.BackupFolder = home.path();

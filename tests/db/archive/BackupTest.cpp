@@ -136,7 +136,7 @@ class FakeDatabases : public BackupDatabaseAccess
 public:
     QList<int> closed;
     QStringList complete;
-    void closeTables(int role) override { closed << role; }
+    void closeTables(DatabaseRole role) override { closed << DatabaseRoles::index(role); }
     bool isCompleteDatabase(const QString &folder) override { return complete.contains(QDir::cleanPath(folder)); }
 };
 
@@ -194,7 +194,7 @@ TEST_F(BackupRunTest, DailyPlanRunThreeTimesOnOneDay)
         for (int run = 0; run < 3; ++run) {
             now = QDateTime(QDate(2026, 3, 9), QTime(9 + run, 15, 0));
             BackupRunner r = runner();
-            r.runPlans({plan}, {{0, db}, {2, QString()}}, backups);
+            r.runPlans({plan}, {{DatabaseRole::Working, db}, {DatabaseRole::Additional, QString()}}, backups);
             seen << archives(backups);
         }
         if (overwrite)
@@ -218,7 +218,7 @@ TEST_F(BackupRunTest, SixArchivesWithFiveCopies)
     BackupPlan plan; // every start, five copies
     plan.Folders[0] = true;
     BackupRunner r = runner();
-    r.runPlans({plan}, {{0, db}}, backups);
+    r.runPlans({plan}, {{DatabaseRole::Working, db}}, backups);
     EXPECT_EQ(archives(backups),
               QStringList({"Data_d_20260301120000.z", "Data_s_20260303120000.z", "Data_s_20260304120000.z",
                            "Data_s_20260305120000.z", "Data_s_20260306120000.z", "Data_s_20260309100000.z",
@@ -248,7 +248,7 @@ TEST_F(BackupRunTest, MissingDatabaseFolderKeepsTheOldArchives)
     QStringList logged;
     BackupRunner r = runner();
     r.OnErrorLogged = [&](const QString &m) { logged << m; };
-    r.runPlans({plan}, {{2, path(QStringLiteral("Gone"))}}, backups);
+    r.runPlans({plan}, {{DatabaseRole::Additional, path(QStringLiteral("Gone"))}}, backups);
     EXPECT_EQ(archives(backups).size(), 5);
     EXPECT_EQ(logged, QStringList({QStringLiteral("Folder %1 does not exist!").arg(path(QStringLiteral("Gone")))}));
 }
@@ -266,21 +266,22 @@ TEST_F(BackupRunTest, PlanFolderAndManualBackup)
     plan.AtDifferentFolder = true;
     plan.DifferentFolder = path(QStringLiteral("own/deeper"));
     BackupRunner r = runner();
-    r.runPlans({plan}, {{0, work}, {2, extra}}, common);
+    r.runPlans({plan}, {{DatabaseRole::Working, work}, {DatabaseRole::Additional, extra}}, common);
     EXPECT_EQ(archives(path(QStringLiteral("own/deeper"))), QStringList({"Extra_w_20260309100000.z"}));
     EXPECT_TRUE(archives(common).isEmpty());
 
     // A folder that cannot be made (below a file) falls back to the common folder.
     plan.DifferentFolder = write(QStringLiteral("afile"), "x") + QStringLiteral("/sub");
     BackupRunner r2 = runner();
-    r2.runPlans({plan}, {{0, work}, {2, extra}}, common);
+    r2.runPlans({plan}, {{DatabaseRole::Working, work}, {DatabaseRole::Additional, extra}}, common);
     EXPECT_EQ(archives(common), QStringList({"Extra_w_20260309100000.z"}));
 
     // Manual: both databases of the list, tables closed first, letter "n".
     FakeDatabases dbs;
     BackupRunner manual(nullptr, &dbs);
     manual.clock = [this] { return now; };
-    manual.runManual(path(QStringLiteral("manual")), {{0, work}, {2, extra}}, common);
+    manual.runManual(path(QStringLiteral("manual")), {{DatabaseRole::Working, work}, {DatabaseRole::Additional, extra}},
+                     common);
     EXPECT_EQ(dbs.closed, QList<int>({0, 2}));
     EXPECT_EQ(archives(path(QStringLiteral("manual"))),
               QStringList({"Extra_n_20260309100000.z", "Work_n_20260309100000.z"}));
@@ -297,12 +298,12 @@ TEST_F(BackupRunTest, StartupRunReadsTheSettingsFile)
                    .arg(backups)
                    .toUtf8());
     BackupRunner r = runner();
-    r.runStartupPlans({{0, db}});
+    r.runStartupPlans({{DatabaseRole::Working, db}});
     EXPECT_EQ(archives(backups), QStringList({"Data_m_20260309100000.z"}));
     // Later the same month: nothing new.
     now = now.addDays(10);
     BackupRunner again = runner();
-    again.runStartupPlans({{0, db}});
+    again.runStartupPlans({{DatabaseRole::Working, db}});
     EXPECT_EQ(archives(backups), QStringList({"Data_m_20260309100000.z"}));
 }
 
@@ -315,7 +316,7 @@ protected:
         BackupPlan plan;
         plan.Folders[0] = true;
         QDir().mkpath(path(QStringLiteral("backups")));
-        r.runPlans({plan}, {{0, db}}, path(QStringLiteral("backups")));
+        r.runPlans({plan}, {{DatabaseRole::Working, db}}, path(QStringLiteral("backups")));
         return r.made().value(0);
     }
 };
@@ -341,38 +342,43 @@ TEST_F(RestoreTest, QuestionsAndTargets)
     const QString work = write(QStringLiteral("work/unrelated.txt"), "stays"), workDir = path(QStringLiteral("work"));
     const Case cases[] = {
         {"missing archive",
-         {QStringLiteral("\"%1\"").arg(path(QStringLiteral("none.z"))), workDir, 0, false, {}},
+         {QStringLiteral("\"%1\"").arg(path(QStringLiteral("none.z"))), workDir, DatabaseRole::Working, false, {}},
          false,
          UserPrompt::Ok,
          false,
          {QStringLiteral("File %1 does not exist!").arg(path(QStringLiteral("none.z")))}},
         {"missing target",
-         {archive, path(QStringLiteral("nowhere")), 0, false, {}},
+         {archive, path(QStringLiteral("nowhere")), DatabaseRole::Working, false, {}},
          false,
          UserPrompt::Ok,
          false,
          {QStringLiteral("Folder %1 does not exist!").arg(path(QStringLiteral("nowhere")))}},
         {"empty folder asks nothing",
-         {QStringLiteral("\"%1\"").arg(archive), workDir, 0, false, {}},
+         {QStringLiteral("\"%1\"").arg(archive), workDir, DatabaseRole::Working, false, {}},
          false,
          UserPrompt::Ok,
          true,
          {}},
         {"database there, cancelled",
-         {archive, workDir, 0, false, {}},
+         {archive, workDir, DatabaseRole::Working, false, {}},
          true,
          UserPrompt::Cancel,
          false,
          {QStringLiteral("There are data in folder %1 already!\r\nIt will be deleted!").arg(workDir)}},
         {"database there, confirmed",
-         {archive, workDir, 0, false, {}},
+         {archive, workDir, DatabaseRole::Working, false, {}},
          true,
          UserPrompt::Ok,
          true,
          {QStringLiteral("There are data in folder %1 already!\r\nIt will be deleted!").arg(workDir)}},
-        {"new folder is created", {archive, QString(), -1, true, fresh}, false, UserPrompt::Ok, true, {}},
+        {"new folder is created",
+         {archive, QString(), DatabaseRole::None, true, fresh},
+         false,
+         UserPrompt::Ok,
+         true,
+         {}},
         {"new folder that cannot be made stops",
-         {archive, workDir, 0, true, path(QStringLiteral("work/unrelated.txt/x"))},
+         {archive, workDir, DatabaseRole::Working, true, path(QStringLiteral("work/unrelated.txt/x"))},
          false,
          UserPrompt::Ok,
          false,
@@ -413,7 +419,7 @@ TEST_F(RestoreTest, NewFolderForTheWorkingDatabaseUpdatesTheSettings)
     settings().DataFolder = HomeFolder::withSlash(db);
     ScriptedPrompt prompt;
     RestoreOperation op(prompt);
-    RestoreRequest request {archive, db, 0, true, path(QStringLiteral("Restored"))};
+    RestoreRequest request {archive, db, DatabaseRole::Working, true, path(QStringLiteral("Restored"))};
     ASSERT_TRUE(op.run(request));
     EXPECT_EQ(settings().DataFolder, path(QStringLiteral("Restored/")));
     LoadSettings();
@@ -434,7 +440,7 @@ TEST_F(RestoreTest, DamagedArchiveTouchesNothing)
     RestoreOperation op(prompt, nullptr, &dbs);
     QString error;
     try {
-        op.run({archive, path(QStringLiteral("work")), 0, false, {}});
+        op.run({archive, path(QStringLiteral("work")), DatabaseRole::Working, false, {}});
     } catch (const OrvantaError &e) {
         error = e.message();
     }
@@ -473,9 +479,9 @@ TEST_F(RestoreTest, RefusedRestoresLeaveNoFolderAndNoFiles)
         bool throws;
     };
     const Case cases[] = {
-        {"no database, new folder", {notes, QString(), -1, true, fresh}, {refused}, false},
-        {"no database, existing folder", {notes, work, 0, false, {}}, {refused}, false},
-        {"damaged archive, new folder", {damaged, QString(), -1, true, fresh}, {}, true},
+        {"no database, new folder", {notes, QString(), DatabaseRole::None, true, fresh}, {refused}, false},
+        {"no database, existing folder", {notes, work, DatabaseRole::Working, false, {}}, {refused}, false},
+        {"damaged archive, new folder", {damaged, QString(), DatabaseRole::None, true, fresh}, {}, true},
     };
     for (const Case &c : cases) {
         FakeDatabases dbs;

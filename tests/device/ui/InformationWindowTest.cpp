@@ -72,7 +72,7 @@ private Q_SLOTS:
         MainWindow form;
         form.show();
         // Three marked measurements: 384 bytes on the selection page.
-        NodeTreeModel *model = form.treeModel(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
         const QModelIndex point = model->index(0, 0, model->index(0, 0, model->index(0, 0, model->index(0, 0))));
         if (model->canFetchMore(point))
             model->fetchMore(point);

@@ -108,12 +108,12 @@ private:
     // Marks and selects the demo's route in the working tree.
     static void markRoute(MainWindow &form)
     {
-        NodeTreeModel *model = form.treeModel(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
         const QModelIndex plant = model->index(0, 0);
         const QModelIndex shop = model->index(0, 0, plant);
         const QModelIndex route = model->index(0, 0, shop);
         QCOMPARE(model->data(route).toString(), QStringLiteral("Daily route"));
-        form.tree(WorkingRole)->setCurrentIndex(route);
+        form.tree(DatabaseRole::Working)->setCurrentIndex(route);
         model->mark(route);
     }
 
@@ -337,7 +337,7 @@ private Q_SLOTS:
         writeIni(serialSettings(sim));
         MainWindow form;
         form.show();
-        NodeTreeModel *model = form.treeModel(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
         const QModelIndex route = model->index(0, 0, model->index(0, 0, model->index(0, 0)));
         QModelIndex setUp;
         for (int p = 0; p < model->rowCount(route) && !setUp.isValid(); ++p) {
@@ -349,7 +349,7 @@ private Q_SLOTS:
                     setUp = model->index(m, 0, point);
         }
         QVERIFY(setUp.isValid());
-        form.tree(WorkingRole)->setCurrentIndex(setUp);
+        form.tree(DatabaseRole::Working)->setCurrentIndex(setUp);
         SetupEditor *editor = form.findChild<SetupEditor *>();
         QVERIFY(editor);
         auto *window = editor->findChild<QComboBox *>(QStringLiteral("cbWindow"));

@@ -113,8 +113,8 @@ private Q_SLOTS:
         remember(format, true, m_out);
         MainWindow form;
         form.show();
-        NodeTreeModel *model = form.treeModel(WorkingRole);
-        QTreeView *tree = form.tree(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
+        QTreeView *tree = form.tree(DatabaseRole::Working);
         tree->expandAll();
         QModelIndex point;
         for (int r = 0; r < model->rowCount(model->index(0, 0, model->index(0, 0, model->index(0, 0)))); ++r) {

@@ -50,7 +50,7 @@ private Q_SLOTS:
 
     void aFilterMadeFromANodeIsKeptOnlyWhenChanged()
     {
-        FilterDialog untouched({}, WorkingRole, routeNode(), routeNode());
+        FilterDialog untouched({}, DatabaseRole::Working, routeNode(), routeNode());
         QCOMPARE(untouched.list()->count(), 1);
         QCOMPARE(untouched.list()->item(0)->text(), QStringLiteral("North plant/Pump house/Daily route"));
         QCOMPARE(untouched.list()->item(0)->checkState(), Qt::PartiallyChecked);
@@ -61,7 +61,7 @@ private Q_SLOTS:
         untouched.accept();
         QVERIFY(untouched.result().isEmpty());
 
-        FilterDialog changed({}, WorkingRole, routeNode(), routeNode());
+        FilterDialog changed({}, DatabaseRole::Working, routeNode(), routeNode());
         auto *points = changed.pages()->widget(3);
         auto *name = points->findChild<QLineEdit *>(QStringLiteral("edName"));
         name->setFocus();
@@ -82,7 +82,7 @@ private Q_SLOTS:
 
     void createNeedsASelectedNode()
     {
-        FilterDialog dialog({}, WorkingRole, std::nullopt, std::nullopt);
+        FilterDialog dialog({}, DatabaseRole::Working, std::nullopt, std::nullopt);
         QString seen;
         UiTest::answerNextMessageBox(this, QStringLiteral("OK"), &seen);
         QVERIFY(!dialog.createFilter());
@@ -95,14 +95,14 @@ private Q_SLOTS:
         QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         MainWindow form;
         form.show();
-        NodeTreeModel *model = form.treeModel(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
         const QModelIndex route = model->index(0, 0, model->index(0, 0, model->index(0, 0)));
         QCOMPARE(model->data(route).toString(), QStringLiteral("Daily route"));
         const int before = model->rowCount(route);
         QVERIFY(before > 1);
         auto *label = form.findChild<QLabel *>(QStringLiteral("lblDataFilter"));
         QVERIFY(!label->property("inForce").toBool());
-        form.tree(WorkingRole)->setCurrentIndex(route);
+        form.tree(DatabaseRole::Working)->setCurrentIndex(route);
         form.updateCommandStates();
         QAction *command = form.action(QStringLiteral("acFilter"));
         QVERIFY(command->isEnabled());
@@ -132,7 +132,7 @@ private Q_SLOTS:
             d->setFilterEnabled(false);
             d->accept();
         });
-        form.tree(WorkingRole)->setCurrentIndex(filtered);
+        form.tree(DatabaseRole::Working)->setCurrentIndex(filtered);
         command->trigger();
         again.stop();
         QVERIFY(!label->property("inForce").toBool());

@@ -169,7 +169,7 @@ private Q_SLOTS:
         TemplateDb db(*m_home);
         const NodeRef t = db.row(type, header(quint8(formatFlags)));
         DataPanel panel;
-        panel.showNode(db.ctx, 0, t, QStringLiteral("N0/N1/N2/N3"));
+        panel.showNode(db.ctx, DatabaseRole::Working, t, QStringLiteral("N0/N1/N2/N3"));
         SetupEditor *editor = panel.setupEditor();
         QCOMPARE(visibleTabs(editor->pages()), pages);
         QCOMPARE(visibleTabs(editor->analyserPages()), analyserPages);
@@ -194,7 +194,7 @@ private Q_SLOTS:
         DataPanel panel;
         panel.resize(800, 600);
         panel.show();
-        panel.showNode(db.ctx, 0, t, QStringLiteral("N0/N1/N2/N3"));
+        panel.showNode(db.ctx, DatabaseRole::Working, t, QStringLiteral("N0/N1/N2/N3"));
         SetupEditor *editor = panel.setupEditor();
         QCOMPARE(db.storedHeader(t).at(18), char(0)); // showing stores once the page is shown
 
@@ -229,7 +229,7 @@ private Q_SLOTS:
         const NodeRef t = db.row(4, header(Serial));
         DataPanel panel;
         panel.show();
-        panel.showNode(db.ctx, 0, t, QStringLiteral("N0/N1/N2/N3"));
+        panel.showNode(db.ctx, DatabaseRole::Working, t, QStringLiteral("N0/N1/N2/N3"));
         SetupEditor *editor = panel.setupEditor();
         const QByteArray before = db.storedHeader(t);
         auto *window = child<QComboBox>(editor, "cbWindow");
@@ -247,7 +247,7 @@ private Q_SLOTS:
         TemplateDb db(*m_home);
         const NodeRef t = db.row(11, header(Serial, {{3, 1}, {0, 0x20}})); // a temperature beside the unit
         DataPanel panel;
-        panel.showNode(db.ctx, 0, t, QStringLiteral("N0/N1/N2/N3"));
+        panel.showNode(db.ctx, DatabaseRole::Working, t, QStringLiteral("N0/N1/N2/N3"));
         QCOMPARE(db.storedHeader(t), header(Serial, {{3, 1}}));
         QVERIFY(db.at(t).value(Col::CREATION_DATE).isNull());
         db.at(t).edit();
@@ -263,13 +263,13 @@ private Q_SLOTS:
         const QByteArray h = header(Serial, {{18, 6}, {70, 1}});
         const NodeRef m = db.row(4, h, false);
         DataPanel panel;
-        panel.showNode(db.ctx, 0, m, QStringLiteral("N0/N1/N2/N3"));
+        panel.showNode(db.ctx, DatabaseRole::Working, m, QStringLiteral("N0/N1/N2/N3"));
         SetupEditor *editor = panel.setupEditor();
         QVERIFY(!editor->store());
         panel.pages()->setCurrentIndex(DataPanel::PropertiesPage);
         QCOMPARE(db.storedHeader(m), h);
         QVERIFY(!db.at(m).value(Col::CREATION_DATE).isNull());
-        panel.showNode(db.ctx, 0, db.point, QStringLiteral("N0/N1/N2/N3"));
+        panel.showNode(db.ctx, DatabaseRole::Working, db.point, QStringLiteral("N0/N1/N2/N3"));
         QVERIFY(!editor->store());
         // The row writer refuses a measurement whatever its caller.
         QVERIFY(!ShownNodeRows::WriteTemplateSetup(db.module, m, header(Serial), {}));
@@ -283,7 +283,7 @@ private Q_SLOTS:
         const NodeRef t = db.row(4, h, true, QByteArray(65, '\0'));
         DataPanel panel;
         panel.show();
-        panel.showNode(db.ctx, 0, t, QStringLiteral("N0/N1/N2/N3"));
+        panel.showNode(db.ctx, DatabaseRole::Working, t, QStringLiteral("N0/N1/N2/N3"));
         SetupEditor *editor = panel.setupEditor();
         QVERIFY(!child<QComboBox>(editor, "cbInput2")->isVisible());
         QVERIFY(!child<QComboBox>(editor, "cbInput1")->isEnabled());
@@ -299,7 +299,7 @@ private Q_SLOTS:
 
         // The next drive template gets channel 2 and the longer lists back.
         const NodeRef other = db.row(4, header(TwoDisk), true, QByteArray(65, '\0'));
-        panel.showNode(db.ctx, 0, other, QStringLiteral("N0/N1/N2/N3"));
+        panel.showNode(db.ctx, DatabaseRole::Working, other, QStringLiteral("N0/N1/N2/N3"));
         QVERIFY(child<QComboBox>(editor, "cbInput2")->isVisible());
         QCOMPARE(child<QComboBox>(editor, "cbAmpMode1")->count(), 4);
         QCOMPARE(lines->count(), 7);
@@ -317,7 +317,7 @@ private Q_SLOTS:
         const NodeRef t = db.row(2, header(Serial));
         DataPanel panel;
         panel.show();
-        panel.showNode(db.ctx, 0, t, QStringLiteral("N0/N1/N2/N3"));
+        panel.showNode(db.ctx, DatabaseRole::Working, t, QStringLiteral("N0/N1/N2/N3"));
         SetupEditor *editor = panel.setupEditor();
         auto *select = child<QPushButton>(editor, "btnSelectBearing");
         QVERIFY(select->isEnabled());
@@ -342,7 +342,7 @@ private Q_SLOTS:
         const NodeRef t = db.row(4, header(TwoDisk), true, QByteArray(65, '\0'));
         DataPanel panel;
         panel.show();
-        panel.showNode(db.ctx, 0, t, QStringLiteral("N0/N1/N2/N3"));
+        panel.showNode(db.ctx, DatabaseRole::Working, t, QStringLiteral("N0/N1/N2/N3"));
         auto *comment = child<QLineEdit>(panel.setupEditor(), "edComment");
         comment->setFocus();
         QTest::keyClicks(comment, QStringLiteral("Pump DE"));
@@ -358,7 +358,7 @@ private Q_SLOTS:
         const NodeRef t = db.row(4, header(Serial));
         DataPanel panel;
         panel.show();
-        panel.showNode(db.ctx, 0, t, QStringLiteral("N0/N1/N2/N3"));
+        panel.showNode(db.ctx, DatabaseRole::Working, t, QStringLiteral("N0/N1/N2/N3"));
         SetupEditor *editor = panel.setupEditor();
         auto *box = child<QLineEdit>(editor, "edSensitivity");
         box->setFocus();
@@ -397,7 +397,7 @@ private Q_SLOTS:
         DataPanel panel;
         for (const auto &[type, h] : headers) {
             const NodeRef t = db.row(type, h, true, fromRoute.descriptionData());
-            panel.showNode(db.ctx, 0, t, QStringLiteral("N0/N1/N2/N3"));
+            panel.showNode(db.ctx, DatabaseRole::Working, t, QStringLiteral("N0/N1/N2/N3"));
             QVERIFY(panel.setupEditor()->store());
             QCOMPARE(db.storedHeader(t), h);
             QCOMPARE(db.at(t).blob(Col::DATA), fromRoute.descriptionData());
@@ -410,8 +410,8 @@ private Q_SLOTS:
         QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         MainWindow form;
         form.show();
-        NodeTreeModel *model = form.treeModel(WorkingRole);
-        QTreeView *tree = form.tree(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
+        QTreeView *tree = form.tree(DatabaseRole::Working);
         const QModelIndex point = model->find(NodeLevel::Point, 1);
         QVERIFY(point.isValid());
         QTimer chooser, type;

@@ -137,7 +137,7 @@ private Q_SLOTS:
         p.isTemplate = true;
         const NodeRef t = db.measurement(p);
         DataPanel panel;
-        panel.showNode(db.ctx, 0, t, QStringLiteral("Plant/Shop/Route/Point"));
+        panel.showNode(db.ctx, DatabaseRole::Working, t, QStringLiteral("Plant/Shop/Route/Point"));
         QCOMPARE(visibleTabs(panel.pages()), (QStringList {"tsPicture", "tsParameters", "tsProperties", "tsMask"}));
         QCOMPARE(panel.pages()->currentWidget()->objectName(), QStringLiteral("tsParameters"));
         QVERIFY(panel.statusLog().isEmpty());
@@ -161,7 +161,7 @@ private Q_SLOTS:
         DataPanel panel;
         QStringList seen;
         connect(&panel, &DataPanel::statusTextChanged, this, [&seen](const QString &s) { seen << s; });
-        panel.showNode(db.ctx, 0, f, QString());
+        panel.showNode(db.ctx, DatabaseRole::Working, f, QString());
         QCOMPARE(visibleTabs(panel.pages()),
                  (QStringList {"tsPicture", "tsData", "tsSpectr", "tsProperties", "tsMask"}));
         QCOMPARE(panel.pages()->currentWidget()->objectName(), QStringLiteral("tsSpectr"));
@@ -183,19 +183,19 @@ private Q_SLOTS:
         QVERIFY(panel.summaryGrid()->isVisibleTo(&panel));
 
         // 1/3 octave: bars on a logarithmic axis.
-        panel.showNode(db.ctx, 0, o, QString());
+        panel.showNode(db.ctx, DatabaseRole::Working, o, QString());
         QVERIFY(qobject_cast<QCPBars *>(panel.previewChart()->seriesPlottable(PreviewSeries::ThirdOctave)));
         QCOMPARE(panel.previewChart()->xAxis->scaleType(), QCPAxis::stLogarithmic);
 
         // A tachometer opens on Data, has no spectrum and no summary.
-        panel.showNode(db.ctx, 0, t, QString());
+        panel.showNode(db.ctx, DatabaseRole::Working, t, QString());
         QCOMPARE(visibleTabs(panel.pages()), (QStringList {"tsPicture", "tsData", "tsProperties", "tsMask"}));
         QCOMPARE(panel.pages()->currentWidget()->objectName(), QStringLiteral("tsData"));
         QVERIFY(panel.valueTableFilled());
         QVERIFY(!panel.summaryGrid()->isVisibleTo(&panel));
 
         // A plant: attributes, no data pages.
-        panel.showNode(db.ctx, 0, db.plant, QString());
+        panel.showNode(db.ctx, DatabaseRole::Working, db.plant, QString());
         QCOMPARE(visibleTabs(panel.pages()), (QStringList {"tsPicture", "tsProperties", "tsAttributes"}));
         QVERIFY(panel.previewChart()->isEmpty());
     }
@@ -215,7 +215,7 @@ private Q_SLOTS:
             p.dBm = c.dBm;
             p.dBc = c.dBc;
             const NodeRef m = db.measurement(p, 0);
-            panel.showNode(db.ctx, 0, m, QString());
+            panel.showNode(db.ctx, DatabaseRole::Working, m, QString());
             QCOMPARE(panel.shownData().alarmState, c.state);
             QCOMPARE(db.field(m, "ALARM").toInt(), c.state);
         }
@@ -229,7 +229,7 @@ private Q_SLOTS:
         p.peaks = {{30, 2.0}};
         const NodeRef f = db.measurement(p, 0);
         DataPanel panel;
-        panel.showNode(db.ctx, 0, f, QString());
+        panel.showNode(db.ctx, DatabaseRole::Working, f, QString());
         const DecodedMeasurement &m = *panel.shownData().measurement;
         // A velocity mask 5 % below the spectrum at the peak, far above elsewhere.
         QByteArray data;
@@ -253,7 +253,7 @@ private Q_SLOTS:
         db.module.tbMaskLinks.setValue(QStringLiteral("PID"), db.point.id);
         db.module.tbMaskLinks.setValue(QStringLiteral("MID"), db.module.tbMasks.value(QStringLiteral("ID")));
         db.module.tbMaskLinks.post();
-        panel.showNode(db.ctx, 0, f, QString());
+        panel.showNode(db.ctx, DatabaseRole::Working, f, QString());
         QCOMPARE(db.field(f, "ALARM").toInt(), 2);
         // The mask is drawn with the spectrum and named in the properties.
         QVERIFY(panel.previewChart()->seriesPlottable(PreviewSeries::Mask));
@@ -265,7 +265,7 @@ private Q_SLOTS:
         TestDb db(*m_home);
         DataPanel panel;
         panel.show();
-        panel.showNode(db.ctx, 0, db.point, QString());
+        panel.showNode(db.ctx, DatabaseRole::Working, db.point, QString());
         RemarksGrid *grid = panel.remarksGrid();
         QVERIFY(!grid->isReadOnly());
         grid->insertRemark(); // empty text
@@ -279,7 +279,7 @@ private Q_SLOTS:
         const QChar nul(u'\0');
         QCOMPARE(db.field(db.point, "REMARK").toString(),
                  today + nul + QStringLiteral("line one\nline two") + nul + today + nul + QLatin1Char(' ') + nul);
-        panel.showNode(db.ctx, 0, db.point, QString());
+        panel.showNode(db.ctx, DatabaseRole::Working, db.point, QString());
         QCOMPARE(grid->entries().size(), 2);
         QCOMPARE(grid->entries().at(1).text, QStringLiteral(" "));
         QVERIFY(panel.propertiesFrame()->remarks()->toPlainText().contains(QStringLiteral("line one")));
@@ -303,11 +303,11 @@ private Q_SLOTS:
         QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         MainWindow form;
         form.show();
-        NodeTreeModel *model = form.treeModel(WorkingRole);
-        QTreeView *tree = form.tree(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
+        QTreeView *tree = form.tree(DatabaseRole::Working);
         const QModelIndex plant = model->index(0, 0);
         const QModelIndex shop = model->index(0, 0, plant);
-        TdmData *module = form.module(WorkingRole);
+        TdmData *module = form.module(DatabaseRole::Working);
         const auto modified = [module](int id) {
             module->tbWorkShop.setFiltered(false);
             if (module->tbWorkShop.hasRange())
@@ -318,7 +318,7 @@ private Q_SLOTS:
         const int shopId = model->id(shop);
         const QDateTime before = modified(shopId);
         tree->setCurrentIndex(shop);
-        QVERIFY(form.dataSide()->isShown(WorkingRole, NodeRef(1, shopId)));
+        QVERIFY(form.dataSide()->isShown(DatabaseRole::Working, NodeRef(1, shopId)));
         QThread::msleep(1100);
         tree->setCurrentIndex(plant);
         const QDateTime after = modified(shopId);
@@ -344,7 +344,7 @@ private Q_SLOTS:
         add(11, 0);
         add(1, 4000);
         DataPanel panel;
-        panel.showNode(db.ctx, 0, second, QString());
+        panel.showNode(db.ctx, DatabaseRole::Working, second, QString());
         const MeasurementTable &t = panel.valueModel()->table();
         QVector<int> rpm;
         for (int r = 0; r < t.rowCount(); ++r)
@@ -356,7 +356,7 @@ private Q_SLOTS:
     {
         TestDb db(*m_home);
         DataPanel panel;
-        panel.showNode(db.ctx, 0, db.point, QString());
+        panel.showNode(db.ctx, DatabaseRole::Working, db.point, QString());
         AttributeGrid *grid = panel.attributeGrid();
         QVERIFY(grid->addMenu()->isEnabled());
         QCOMPARE(grid->addMenu()->actions().size(), 10);
@@ -388,7 +388,7 @@ private Q_SLOTS:
         p.program = 8;
         const NodeRef a = db.measurement(p);
         DataPanel panel;
-        panel.showNode(db.ctx, 0, a, QString());
+        panel.showNode(db.ctx, DatabaseRole::Working, a, QString());
         QCOMPARE(panel.pages()->currentWidget()->objectName(), QStringLiteral("tsData"));
         MeasurementTableModel *model = panel.valueModel();
         const MeasurementTable &t = model->table();
@@ -426,7 +426,7 @@ private Q_SLOTS:
         p.peaks = {{40, 5.0}, {80, 0.5}};
         const NodeRef f = db.measurement(p);
         DataPanel panel;
-        panel.showNode(db.ctx, 0, f, QString());
+        panel.showNode(db.ctx, DatabaseRole::Working, f, QString());
         panel.pages()->setCurrentIndex(DataPanel::DataPage);
         const int all = panel.valueModel()->rowCount();
         FftFilterBar *bar = panel.filterBar();
@@ -457,7 +457,7 @@ private Q_SLOTS:
         DataPanel panel;
         panel.resize(800, 600);
         panel.show();
-        panel.showNode(db.ctx, 0, b, QString());
+        panel.showNode(db.ctx, DatabaseRole::Working, b, QString());
         auto *grid = panel.findChild<QTableView *>(QStringLiteral("gridData"));
         auto *header = qobject_cast<GroupedHeaderView *>(grid->horizontalHeader());
         QVERIFY(header);
@@ -484,7 +484,7 @@ private Q_SLOTS:
         p.type = MeasurementType::Fft;
         const NodeRef f = db.measurement(p);
         DataPanel panel;
-        panel.showNode(db.ctx, 0, f, QString());
+        panel.showNode(db.ctx, DatabaseRole::Working, f, QString());
         PreviewChart *chart = panel.previewChart();
         const QCPRange full = chart->xAxis->range();
         chart->zoomIn();

@@ -150,7 +150,7 @@ private Q_SLOTS:
         int opened = 0;
         QSet<MeasurementType> types;
         for (int id : std::as_const(ids)) {
-            panel.showNode(ctx, 0, NodeRef(NodeLevel::Measurement, id), QString());
+            panel.showNode(ctx, DatabaseRole::Working, NodeRef(NodeLevel::Measurement, id), QString());
             const MeasurementType type = panel.shownData().measurementType;
             if (!panel.canOpenGraph())
                 continue;

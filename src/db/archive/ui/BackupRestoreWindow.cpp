@@ -29,7 +29,7 @@ namespace {
 class ProbingAccess : public BackupDatabaseAccess
 {
 public:
-    void closeTables(int) override {}
+    void closeTables(DatabaseRole) override {}
     bool isCompleteDatabase(const QString &folder) override
     {
         TdmData probe;

@@ -44,7 +44,7 @@ private Q_SLOTS:
         QVERIFY(UiTest::makeDemo(data));
         const int before = measurements(data);
         QVERIFY(before > 0);
-        BackupRestoreWindow w({{0, data}, {2, QString()}}, nullptr, nullptr);
+        BackupRestoreWindow w({{DatabaseRole::Working, data}, {DatabaseRole::Additional, QString()}}, nullptr, nullptr);
         const QString folder = m_home->file(QStringLiteral("Backups")) + QLatin1Char('/');
         w.backupFolder()->setText(folder);
         QStringList seen;
@@ -88,13 +88,15 @@ private Q_SLOTS:
         QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         MainWindow form;
         form.show();
-        const int before = form.treeModel(WorkingRole)->rowCount(form.treeModel(WorkingRole)->index(0, 0));
+        const int before =
+            form.treeModel(DatabaseRole::Working)->rowCount(form.treeModel(DatabaseRole::Working)->index(0, 0));
         form.updateCommandStates();
         QAction *pack = form.action(QStringLiteral("acPackDb"));
         QVERIFY(pack->isEnabled());
         pack->trigger();
-        QVERIFY(form.module(WorkingRole)->TablesOpen());
-        QCOMPARE(form.treeModel(WorkingRole)->rowCount(form.treeModel(WorkingRole)->index(0, 0)), before);
+        QVERIFY(form.module(DatabaseRole::Working)->TablesOpen());
+        QCOMPARE(form.treeModel(DatabaseRole::Working)->rowCount(form.treeModel(DatabaseRole::Working)->index(0, 0)),
+                 before);
     }
 
 private:

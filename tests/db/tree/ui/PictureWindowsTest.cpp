@@ -199,7 +199,7 @@ private Q_SLOTS:
         DataPanel panel;
         panel.resize(800, 600);
         panel.show();
-        panel.showNode(db.ctx, 0, db.point, QStringLiteral("Plant/Shop/Route/Pump"));
+        panel.showNode(db.ctx, DatabaseRole::Working, db.point, QStringLiteral("Plant/Shop/Route/Pump"));
         PictureCanvas *shown = panel.picturePage()->canvas();
         QVERIFY(shown->hasImage());
         QVERIFY(shown->markerShown());
@@ -295,7 +295,7 @@ private Q_SLOTS:
         DataPanel panel;
         panel.resize(800, 600);
         panel.show();
-        panel.showNode(db.ctx, 0, db.point, QStringLiteral("Plant/Shop/Route/Pump"));
+        panel.showNode(db.ctx, DatabaseRole::Working, db.point, QStringLiteral("Plant/Shop/Route/Pump"));
         PictureCanvas *canvas = panel.picturePage()->canvas();
         const MarkerGeometry::Placement p = canvas->placement();
         QVERIFY(p.stretched);
@@ -390,16 +390,16 @@ private Q_SLOTS:
         QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         MainWindow form;
         form.show();
-        NodeTreeModel *model = form.treeModel(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
         const QModelIndex plant = model->index(0, 0);
-        TdmData *module = form.module(WorkingRole);
+        TdmData *module = form.module(DatabaseRole::Working);
         PictureStore store(*module);
         const NodeRef node(0, int(model->id(plant)));
         const int id = store.addPicture(QStringLiteral("Plan"), encoded(filled({120, 80}, Qt::white), "PNG"));
         store.SetPictureLink(node, id);
         store.SetAlarmMarker(node, QStringLiteral("hint"), 20, 30);
-        form.tree(WorkingRole)->setCurrentIndex(plant);
-        QVERIFY(form.dataSide()->isShown(WorkingRole, node));
+        form.tree(DatabaseRole::Working)->setCurrentIndex(plant);
+        QVERIFY(form.dataSide()->isShown(DatabaseRole::Working, node));
         QVERIFY(form.dataSide()->picturePage()->hasPicture());
         QAction *remove = form.action(QStringLiteral("acPictureDelete"));
         remove->setEnabled(true);

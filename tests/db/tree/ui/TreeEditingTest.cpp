@@ -68,22 +68,22 @@ private Q_SLOTS:
         form.resize(900, 700);
         form.show();
         // The working database is new and empty; the device database gets a small plant.
-        NodeTreeModel *working = form.treeModel(WorkingRole);
+        NodeTreeModel *working = form.treeModel(DatabaseRole::Working);
         QCOMPARE(working->rowCount(), 1);
         QVERIFY(working->isPlaceholder(working->index(0, 0)));
-        TreeContext *device = form.treeContext(DeviceRole);
+        TreeContext *device = form.treeContext(DatabaseRole::Device);
         QVERIFY(device && device->module.TablesOpen());
         TreeNodes nodes(*device);
         const NodeRef plant = nodes.addNode({}, QStringLiteral("Compressor station"));
         const NodeRef shop = nodes.addNode(plant, QStringLiteral("Hall 1"));
         nodes.addNode(shop, QStringLiteral("Route A"));
-        NodeTreeModel *deviceModel = form.treeModel(DeviceRole);
+        NodeTreeModel *deviceModel = form.treeModel(DatabaseRole::Device);
         const QModelIndex source = deviceModel->find(NodeLevel::Factory, plant.id);
         QVERIFY(source.isValid());
 
         // The real event path: enter, move, drop on the working tree's placeholder root.
         std::unique_ptr<QMimeData> data(deviceModel->mimeData({source}));
-        QTreeView *tree = form.tree(WorkingRole);
+        QTreeView *tree = form.tree(DatabaseRole::Working);
         const QPoint at = tree->visualRect(working->index(0, 0)).center();
         QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(tree->viewport(), &enter);
@@ -99,19 +99,19 @@ private Q_SLOTS:
         const QModelIndex copied = working->index(0, 0);
         QCOMPARE(working->data(copied).toString(), QStringLiteral("Compressor station"));
         QCOMPARE(working->childNames(copied), QStringList {QStringLiteral("Hall 1")});
-        QCOMPARE(form.currentRole(), int(WorkingRole));
+        QCOMPARE(form.currentRole(), DatabaseRole::Working);
         // The device tree keeps its node.
         QVERIFY(deviceModel->find(NodeLevel::Factory, plant.id).isValid());
 
         // Data that is not a node of ours, or a node with nowhere to go, is refused.
         QMimeData foreign;
         foreign.setText(QStringLiteral("Hall 1"));
-        QVERIFY(!form.acceptsDrop(&foreign, WorkingRole, copied));
+        QVERIFY(!form.acceptsDrop(&foreign, DatabaseRole::Working, copied));
         std::unique_ptr<QMimeData> shopData(deviceModel->mimeData({deviceModel->find(NodeLevel::Workshop, shop.id)}));
         const QModelIndex route = firstOfLevel(working, NodeLevel::Route);
         QVERIFY(route.isValid());
-        QVERIFY(!form.acceptsDrop(shopData.get(), WorkingRole, route));
-        QVERIFY(form.acceptsDrop(shopData.get(), WorkingRole, copied));
+        QVERIFY(!form.acceptsDrop(shopData.get(), DatabaseRole::Working, route));
+        QVERIFY(form.acceptsDrop(shopData.get(), DatabaseRole::Working, copied));
     }
 
     void droppingWithinATreeMovesOrCopies()
@@ -119,8 +119,8 @@ private Q_SLOTS:
         QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         MainWindow form;
         form.show();
-        NodeTreeModel *model = form.treeModel(WorkingRole);
-        TreeContext *ctx = form.treeContext(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
+        TreeContext *ctx = form.treeContext(DatabaseRole::Working);
         // Two workshops under the first plant; move the first route from one to the other.
         const QModelIndex plant = model->index(0, 0);
         const NodeRef target =
@@ -130,7 +130,7 @@ private Q_SLOTS:
         const qint64 oldShop = model->id(route.parent());
         const int routesBefore = model->rowCount(route.parent());
         std::unique_ptr<QMimeData> data(model->mimeData({route}));
-        QVERIFY(form.dropNode(data.get(), WorkingRole, model->find(NodeLevel::Workshop, target.id), false));
+        QVERIFY(form.dropNode(data.get(), DatabaseRole::Working, model->find(NodeLevel::Workshop, target.id), false));
         form.refreshData();
         const QModelIndex newShop = model->find(NodeLevel::Workshop, target.id);
         QCOMPARE(model->childNames(newShop), QStringList {routeName});
@@ -139,7 +139,7 @@ private Q_SLOTS:
         // Ctrl+drop copies it back: both workshops have it now.
         const QModelIndex moved = model->index(0, 0, newShop);
         std::unique_ptr<QMimeData> again(model->mimeData({moved}));
-        QVERIFY(form.dropNode(again.get(), WorkingRole, model->find(NodeLevel::Workshop, oldShop), true));
+        QVERIFY(form.dropNode(again.get(), DatabaseRole::Working, model->find(NodeLevel::Workshop, oldShop), true));
         form.refreshData();
         QVERIFY(model->childNames(model->find(NodeLevel::Workshop, oldShop)).contains(routeName));
         QCOMPARE(model->childNames(model->find(NodeLevel::Workshop, target.id)), QStringList {routeName});
@@ -150,8 +150,8 @@ private Q_SLOTS:
         QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         MainWindow form;
         form.show();
-        NodeTreeModel *model = form.treeModel(WorkingRole);
-        QTreeView *tree = form.tree(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
+        QTreeView *tree = form.tree(DatabaseRole::Working);
         const QModelIndex point = firstOfLevel(model, NodeLevel::Point);
         QVERIFY(point.isValid());
         const int before = model->rowCount(point);
@@ -218,8 +218,8 @@ private Q_SLOTS:
         QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         MainWindow form;
         form.show();
-        NodeTreeModel *model = form.treeModel(WorkingRole);
-        QTreeView *tree = form.tree(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
+        QTreeView *tree = form.tree(DatabaseRole::Working);
         const QModelIndex measurement = firstOfLevel(model, NodeLevel::Measurement);
         const QModelIndex point = measurement.parent();
         const QModelIndex workshop = point.parent().parent();
@@ -253,10 +253,10 @@ private Q_SLOTS:
         QVERIFY(!enabled(form, "acPaste"));
 
         // The device tree: no refresh, no marking.
-        form.SwitchRole(DeviceRole);
+        form.SwitchRole(DatabaseRole::Device);
         QVERIFY(!enabled(form, "acRefresh"));
         QVERIFY(!enabled(form, "acSelect"));
-        form.SwitchRole(WorkingRole);
+        form.SwitchRole(DatabaseRole::Working);
         tree->setCurrentIndex(workshop);
         QVERIFY(enabled(form, "acRefresh"));
         QVERIFY(enabled(form, "acSelect"));
@@ -274,8 +274,8 @@ private Q_SLOTS:
         QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         MainWindow form;
         form.show();
-        NodeTreeModel *model = form.treeModel(WorkingRole);
-        QTreeView *tree = form.tree(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
+        QTreeView *tree = form.tree(DatabaseRole::Working);
         QString next;
         QTimer poll;
         UiTest::onDialog<NameDialog>(poll, this, [&next](NameDialog *d) {
@@ -306,8 +306,8 @@ private Q_SLOTS:
         form.show();
         settings().ShowDeleted = true;
         form.refreshData();
-        NodeTreeModel *model = form.treeModel(WorkingRole);
-        QTreeView *tree = form.tree(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
+        QTreeView *tree = form.tree(DatabaseRole::Working);
         const QModelIndex workshop = firstOfLevel(model, NodeLevel::Workshop);
         const qint64 id = model->id(workshop);
         const int rows = model->rowCount(workshop.parent());
@@ -344,15 +344,15 @@ private Q_SLOTS:
         QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         MainWindow form;
         form.show();
-        NodeTreeModel *model = form.treeModel(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
         const int nodes = model->nodeCount();
-        form.tree(WorkingRole)->setCurrentIndex(firstOfLevel(model, NodeLevel::Point));
+        form.tree(DatabaseRole::Working)->setCurrentIndex(firstOfLevel(model, NodeLevel::Point));
         Language::instance().setLanguage(1);
-        QCOMPARE(form.captionPanel(WorkingRole)->text(), QStringLiteral("Измерения"));
+        QCOMPARE(form.captionPanel(DatabaseRole::Working)->text(), QStringLiteral("Измерения"));
         QCOMPARE(model->nodeCount(), nodes);
-        QCOMPARE(model->level(form.tree(WorkingRole)->currentIndex()), int(NodeLevel::Point));
+        QCOMPARE(model->level(form.tree(DatabaseRole::Working)->currentIndex()), int(NodeLevel::Point));
         Language::instance().setLanguage(2);
-        QCOMPARE(form.captionPanel(WorkingRole)->text(), QStringLiteral("Measurements"));
+        QCOMPARE(form.captionPanel(DatabaseRole::Working)->text(), QStringLiteral("Measurements"));
     }
 
     void keysAndTheExpanderSelectAndShowNodes()
@@ -362,8 +362,8 @@ private Q_SLOTS:
         form.resize(900, 700);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        NodeTreeModel *model = form.treeModel(WorkingRole);
-        QTreeView *tree = form.tree(WorkingRole);
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
+        QTreeView *tree = form.tree(DatabaseRole::Working);
         tree->setFocus();
         const QModelIndex first = firstOfLevel(model, NodeLevel::Measurement);
         QVERIFY(model->rowCount(first.parent()) >= 2);
@@ -372,9 +372,9 @@ private Q_SLOTS:
         // Without OpenMeasByClick a measurement shows on Enter only.
         settings().OpenMeasByClick = false;
         tree->setCurrentIndex(first);
-        QVERIFY(!form.dataSide()->isShown(WorkingRole, firstRef));
+        QVERIFY(!form.dataSide()->isShown(DatabaseRole::Working, firstRef));
         QTest::keyClick(tree, Qt::Key_Return);
-        QVERIFY(form.dataSide()->isShown(WorkingRole, firstRef));
+        QVERIFY(form.dataSide()->isShown(DatabaseRole::Working, firstRef));
 
         // While Insert is held the selection moves on without showing; releasing shows.
         settings().OpenMeasByClick = true;
@@ -382,9 +382,9 @@ private Q_SLOTS:
         const QModelIndex next = tree->currentIndex();
         QVERIFY(next != first);
         QVERIFY(model->isMarked(first));
-        QVERIFY(form.dataSide()->isShown(WorkingRole, firstRef));
+        QVERIFY(form.dataSide()->isShown(DatabaseRole::Working, firstRef));
         QTest::keyRelease(tree, Qt::Key_Insert);
-        QVERIFY(form.dataSide()->isShown(WorkingRole, NodeRef(NodeLevel::Measurement, int(model->id(next)))));
+        QVERIFY(form.dataSide()->isShown(DatabaseRole::Working, NodeRef(NodeLevel::Measurement, int(model->id(next)))));
 
         // A click left of a node, on its expander, selects it too.
         const QModelIndex plant = model->index(0, 0);
@@ -410,10 +410,10 @@ private Q_SLOTS:
         for (QAction *a : menu->actions())
             listed << a->data().toString();
         QVERIFY(listed.contains(data));
-        form.SwitchRole(WorkingRole);
+        form.SwitchRole(DatabaseRole::Working);
         form.openRecentFolder(data);
         QCOMPARE(form.dataFolder(), data);
-        QVERIFY(form.module(WorkingRole)->TablesOpen());
+        QVERIFY(form.module(DatabaseRole::Working)->TablesOpen());
     }
 
     void chooseActionAnswersWithTheButtonsCodes()
