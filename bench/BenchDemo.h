@@ -28,7 +28,7 @@ inline double peakMb()
 inline bool openDemo(const QString &cli, const QString &home, TdmData &module)
 {
     qputenv("ORVANTA_HOME", home.toLocal8Bit());
-    LoadSettings();
+    loadSettings();
     Language::instance().create();
     const QString folder = home + QStringLiteral("/Data/");
     QProcess demo;
@@ -36,8 +36,8 @@ inline bool openDemo(const QString &cli, const QString &home, TdmData &module)
     demo.start(cli, {QStringLiteral("demo"), folder});
     if (!demo.waitForFinished(60000) || demo.exitCode() != 0)
         return false;
-    module.SetDataFolder(folder);
-    return module.OpenTablesChecked();
+    module.setDataFolder(folder);
+    return module.openTablesChecked();
 }
 
 // Adds n FFT measurements of 6400 lines under the point, each with a peak of its own.

@@ -20,21 +20,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray in(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     const QDateTime date(QDate(2024, 1, 1), QTime(12, 0));
     if (kind == 0) {
-        if (const auto r = ParseRouteFile(in, date)) {
+        if (const auto r = parseRouteFile(in, date)) {
             const RouteFileRecord rec("routes.src", *r);
             for (const auto &t : rec.routeTemplates())
                 (void)t->header(0);
             for (const auto &e : r->entries) {
-                const RouteTemplate t = RouteEntryToTemplate(e.bytes, r->version);
-                (void)TemplateToRouteEntry(t, t.pointPath + " (" + t.name + ")", r->version);
-                (void)TemplateToFftFile(t);
+                const RouteTemplate t = routeEntryToTemplate(e.bytes, r->version);
+                (void)templateToRouteEntry(t, t.pointPath + " (" + t.name + ")", r->version);
+                (void)templateToFftFile(t);
             }
         }
         QString list;
-        InstrumentImport::FindRoutesWithoutPath(in, &list);
+        InstrumentImport::findRoutesWithoutPath(in, &list);
         return 0;
     }
-    const InstrumentFile f = InstrumentFileSet::ConvertInstrumentFile(kind, in, date);
+    const InstrumentFile f = InstrumentFileSet::convertInstrumentFile(kind, in, date);
     const InstrumentFileRecord rec("a/b/c/d/x.fft", f);
     for (int c = 0; c < rec.channelCount(); ++c) {
         (void)rec.name(c);
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)rec.data(c);
     }
     int len = 0;
-    (void)InstrumentFileSet::NormaliseFftImage(in, &len);
-    (void)InstrumentFileSet::NormaliseAlgImage(in, &len);
+    (void)InstrumentFileSet::normaliseFftImage(in, &len);
+    (void)InstrumentFileSet::normaliseAlgImage(in, &len);
     return 0;
 }

@@ -34,12 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Keep the number of table rows a fuzz input can ask for within reason.
     if (m.count > 1 << 17 || (m.type == MeasurementType::Balance && m.h8(2) * m.h8(3) > 4096))
         return 0;
-    ComputeMeasurementValues(m, flags & 4, flags & 8);
+    computeMeasurementValues(m, flags & 4, flags & 8);
     const DecodedMeasurement &shown = m.thirdOctave ? *m.thirdOctave : m;
     MeasurementTable values = MeasurementTable::gridData();
     FillValueTable(values, shown, flags & 2, tables);
     MeasurementTable summary = MeasurementTable::summaryData();
-    FillSummaryTable(summary, shown, flags & 2, tables);
+    fillSummaryTable(summary, shown, flags & 2, tables);
     for (int r = 0; r < qMin(values.rowCount(), 50); ++r)
         for (int c : values.visibleFields())
             (void)values.displayText(r, c);
@@ -50,11 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     pin.hasNode = true;
     pin.level = 4;
     pin.measurement = &m;
-    (void)NodeProperties(pin);
+    (void)nodeProperties(pin);
     (void)MeasurementDecoder::encode(m);
     if (m.type == MeasurementType::Fft || m.type == MeasurementType::ThirdOctave) {
         const QVector<const DecodedMeasurement *> list = {&m, &m};
-        (void)AverageSpectra(list, flags & 1);
+        (void)averageSpectra(list, flags & 1);
     }
     return 0;
 }

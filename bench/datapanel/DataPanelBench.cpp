@@ -2,8 +2,8 @@
 // and the value tables drawn: showNode (read, decode and calculate, draw the preview, the
 // mask alarm), then the Data page (value and summary tables filled and painted). The shares
 // come from timing the same steps of the core separately in the same run:
-//   decode  = reading the row and CalculateValues;
-//   tables  = FillValueTable and FillSummaryTable;
+//   decode  = reading the row and calculateValues;
+//   tables  = FillValueTable and fillSummaryTable;
 //   drawing = the rest (series, chart replot, grids laid out and painted).
 // The floor: the same 6400 points in a bare QCustomPlot graph (replot) and the same
 // 6400 x 4 numbers in a bare QTableView over a minimal model (painted).
@@ -73,7 +73,7 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? qMax(3, atoi(argv[1])) : 30;
     QTemporaryDir home;
     qputenv("ORVANTA_HOME", home.path().toLocal8Bit());
-    LoadSettings();
+    loadSettings();
     Language::instance().create();
 
     // A database with one point holding the FFT.
@@ -81,8 +81,8 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     DbSchema::createDatabase(folder, DbSchema::currentVersion());
     TdmData module;
-    module.SetDataFolder(folder);
-    if (!module.OpenTablesChecked())
+    module.setDataFolder(folder);
+    if (!module.openTablesChecked())
         return 1;
     int pid = 0;
     for (int level = 0; level <= 3; ++level) {
@@ -134,13 +134,13 @@ int main(int argc, char **argv)
         t.restart();
         TNodeData d;
         NodeDataReader(ctx).read(fft, &d, true);
-        ComputeMeasurementValues(*d.measurement, false, false);
+        computeMeasurementValues(*d.measurement, false, false);
         const double dec = ms(t);
         t.restart();
         MeasurementTable values = MeasurementTable::gridData();
         FillValueTable(values, *d.measurement, false);
         MeasurementTable summary = MeasurementTable::summaryData();
-        FillSummaryTable(summary, *d.measurement, false);
+        fillSummaryTable(summary, *d.measurement, false);
         const double tab = ms(t);
 
         // The floor: a bare chart and a bare grid of the same numbers.

@@ -339,8 +339,8 @@ double openChecked(const QString &folder)
     QElapsedTimer t;
     t.start();
     TdmData m;
-    m.SetDataFolder(folder);
-    if (!m.OpenTablesChecked()) {
+    m.setDataFolder(folder);
+    if (!m.openTablesChecked()) {
         std::fprintf(stderr, "the database did not open\n");
         std::exit(1);
     }
@@ -371,14 +371,14 @@ int main(int argc, char **argv)
             const QString a = scratch.path() + QStringLiteral("/a%1/").arg(run);
             const QString b = scratch.path() + QStringLiteral("/b%1/").arg(run);
             TdmData ma, mb;
-            if (!ma.CreateFromTemplate(a, 2, true) || !mb.CreateFromTemplate(b, 2, true)) {
+            if (!ma.createFromTemplate(a, 2, true) || !mb.createFromTemplate(b, 2, true)) {
                 std::fprintf(stderr, "the template archive was not found\n");
                 return 1;
             }
-            ma.SetDataFolder(a);
-            ma.OpenTables();
-            mb.SetDataFolder(b);
-            mb.OpenTables();
+            ma.setDataFolder(a);
+            ma.openTables();
+            mb.setDataFolder(b);
+            mb.openTables();
             const std::vector<int> points = buildTree(ma);
             buildTree(mb);
             mb.CloseTables();
@@ -409,8 +409,8 @@ int main(int argc, char **argv)
             openChecked(a);
             {
                 TdmData warm;
-                warm.SetDataFolder(a);
-                warm.OpenTablesChecked();
+                warm.setDataFolder(a);
+                warm.openTablesChecked();
                 walkWithEngine(warm, &visitedOurs, true);
                 // BENCH_DB_PROFILE_WALK=n repeats the engine's walk n times (for a profiler).
                 for (int i = qEnvironmentVariableIntValue("BENCH_DB_PROFILE_WALK"); i > 0; --i) {
@@ -423,14 +423,14 @@ int main(int argc, char **argv)
             for (int rep = 0; rep < 7; ++rep) {
                 {
                     TdmData walker;
-                    walker.SetDataFolder(a);
-                    walker.OpenTablesChecked();
+                    walker.setDataFolder(a);
+                    walker.openTablesChecked();
                     walkOurs.push_back(walkWithEngine(walker, &visitedOurs, true));
                 }
                 {
                     TdmData walker;
-                    walker.SetDataFolder(a);
-                    walker.OpenTablesChecked();
+                    walker.setDataFolder(a);
+                    walker.openTablesChecked();
                     walkAll.push_back(walkWithEngine(walker, &visitedOurs, false));
                 }
                 walkBareT.push_back(walkBare(a, &visitedBare));

@@ -74,7 +74,7 @@ int main(int argc, char **argv)
         p.peaks.append({int((h * 3.58 + 1) * 25.3 / line), 0.1 / h});
     }
     DecodedMeasurement m = MeasurementDecoder::decode(MeasurementGenerator::generate(p));
-    ComputeMeasurementValues(m, false, false);
+    computeMeasurementValues(m, false, false);
     if (!MiddleLine::applies(m) || m.y[0].size() != 6400)
         return 1;
     LinearMask bearing;

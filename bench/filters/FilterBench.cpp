@@ -1,4 +1,4 @@
-// LoadTree of the 50,000-measurement bench database with two enabled filters (one on the
+// loadTree of the 50,000-measurement bench database with two enabled filters (one on the
 // names of points, one on the measurement parameters, both accepting every row so that the
 // trees compare like for like) against the unfiltered load: bench_filters WORK-FOLDER RUNS.
 #include "BenchDatabase.h"
@@ -26,8 +26,8 @@ int main(int argc, char **argv)
     std::fprintf(stderr, "generating the bench database...\n");
     BenchDatabase::generate(folder, nullptr);
     TdmData db;
-    db.SetDataFolder(folder);
-    db.OpenTables();
+    db.setDataFolder(folder);
+    db.openTables();
 
     std::array<std::pair<int, QString>, TreeFilter::Levels> path;
     for (auto &p : path)

@@ -106,7 +106,7 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? qMax(3, atoi(argv[1])) : 30;
     QTemporaryDir home;
     qputenv("ORVANTA_HOME", home.path().toLocal8Bit());
-    LoadSettings();
+    loadSettings();
     Language::instance().create();
     // The demo database with a 6400-line FFT added to its first point.
     const QString folder = home.path() + QStringLiteral("/Data/");
@@ -116,8 +116,8 @@ int main(int argc, char **argv)
     if (!demo.waitForFinished(60000) || demo.exitCode() != 0)
         return 1;
     TdmData module;
-    module.SetDataFolder(folder);
-    if (!module.OpenTablesChecked())
+    module.setDataFolder(folder);
+    if (!module.openTablesChecked())
         return 1;
     TreeContext ctx(module);
     const NodeRef fft = fftMeasurement(ctx, 1);

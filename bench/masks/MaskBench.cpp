@@ -34,8 +34,8 @@ int oneSpectrum(int repetitions)
     QDir().mkpath(folder);
     DbSchema::createDatabase(folder, DbSchema::currentVersion());
     TdmData db;
-    db.SetDataFolder(folder);
-    db.OpenTables();
+    db.setDataFolder(folder);
+    db.openTables();
     int pid = 0;
     for (int level = 0; level < 4; ++level) {
         DbTable *t = db.levelTable(level);
@@ -51,7 +51,7 @@ int oneSpectrum(int repetitions)
     p.lines = 6400;
     p.peaks = {{100, 2.0}, {2000, 1.0}};
     DecodedMeasurement m = MeasurementDecoder::decode(MeasurementGenerator::generate(p));
-    ComputeMeasurementValues(m, false, false);
+    computeMeasurementValues(m, false, false);
     MaskStore store(db);
     QVector<QPointF> masks[3];
     for (int q = 0; q < 3; ++q) {
@@ -87,8 +87,8 @@ int oneSpectrum(int repetitions)
 int linkMasks(const QString &folder)
 {
     TdmData db;
-    db.SetDataFolder(folder);
-    db.OpenTables();
+    db.setDataFolder(folder);
+    db.openTables();
     namespace M = DbColumns::Measurements;
     QHash<int, int> firstOfPoint;
     {
@@ -108,7 +108,7 @@ int linkMasks(const QString &folder)
         row.header = db.tbMeas.blob(M::HEADER);
         row.data = db.tbMeas.blob(M::DATA);
         DecodedMeasurement m = MeasurementDecoder::decode(row);
-        ComputeMeasurementValues(m, false, false);
+        computeMeasurementValues(m, false, false);
         for (int q = 0; q < 3; ++q) {
             QVector<QPointF> mask;
             for (qsizetype i = 0; i < m.y[q].size(); ++i)
@@ -125,8 +125,8 @@ int linkMasks(const QString &folder)
 int decodeAll(const QString &folder)
 {
     TdmData db;
-    db.SetDataFolder(folder);
-    db.OpenTables();
+    db.setDataFolder(folder);
+    db.openTables();
     namespace M = DbColumns::Measurements;
     SqliteStatement st = db.tbMeas.connection().prepare(
         QStringLiteral("SELECT \"%1\", \"%2\", \"%3\", \"%4\" FROM %5 WHERE \"%2\" IN (3, 4) "
@@ -140,7 +140,7 @@ int decodeAll(const QString &folder)
         row.header = st.columnBlob(2);
         row.data = st.columnBlob(3);
         DecodedMeasurement m = MeasurementDecoder::decode(row);
-        ComputeMeasurementValues(m, false, false);
+        computeMeasurementValues(m, false, false);
         sum += m.y[1].value(0);
     }
     std::printf("%g\n", sum);

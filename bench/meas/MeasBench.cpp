@@ -85,7 +85,7 @@ void DecodeAndCalculate(benchmark::State &state)
     const CoefficientTables tables = CoefficientTables::defaults();
     for (auto _ : state) {
         DecodedMeasurement m = MeasurementDecoder::decode(record(), tables);
-        CalculateValues(m, false);
+        calculateValues(m, false);
         benchmark::DoNotOptimize(m.rms[0]);
     }
 }
@@ -93,9 +93,9 @@ void DecodeAndCalculate(benchmark::State &state)
 void ThirdOctave(benchmark::State &state)
 {
     DecodedMeasurement m = MeasurementDecoder::decode(record(), CoefficientTables::defaults());
-    CalculateValues(m, false);
+    calculateValues(m, false);
     for (auto _ : state) {
-        DecodedMeasurement t = FftToThirdOctave(m);
+        DecodedMeasurement t = fftToThirdOctave(m);
         benchmark::DoNotOptimize(t.rms[0]);
     }
 }
@@ -103,7 +103,7 @@ void ThirdOctave(benchmark::State &state)
 void ValueTable(benchmark::State &state)
 {
     DecodedMeasurement m = MeasurementDecoder::decode(record(), CoefficientTables::defaults());
-    CalculateValues(m, false);
+    calculateValues(m, false);
     const CoefficientTables tables = CoefficientTables::defaults();
     for (auto _ : state) {
         MeasurementTable t = MeasurementTable::gridData();

@@ -1,7 +1,7 @@
 // A database transfer against copying the same rows inside one database: a route of 200
 // points with 25 measurements each (5,000 rows of a 74-byte HEADER and 1.6 to 4.8 KB of
 // DATA) transferred into an empty database (DatabaseTransfer, every option on), against
-// SubtreeCopier::CopySubtree of that route beside itself, alternating.
+// SubtreeCopier::copySubtree of that route beside itself, alternating.
 //   bench_transfer WORK-FOLDER RUNS
 #include "BenchDatabase.h"
 #include "BenchRows.h"
@@ -27,8 +27,8 @@ void openNew(TdmData &m, const QString &folder)
 {
     QDir().mkpath(folder);
     DbSchema::createDatabase(folder, DbSchema::currentVersion());
-    m.SetDataFolder(folder);
-    m.OpenTables();
+    m.setDataFolder(folder);
+    m.openTables();
 }
 
 // The route to move: returns its ID; shop gets the workshop's.
@@ -85,7 +85,7 @@ int main(int argc, char **argv)
 
         TreeContext ctx(source);
         t.restart();
-        SubtreeCopier(ctx).CopySubtree(NodeRef(2, route), NodeRef(1, shop), SubtreeCopier::Rename);
+        SubtreeCopier(ctx).copySubtree(NodeRef(2, route), NodeRef(1, shop), SubtreeCopier::Rename);
         copy.push_back(t.nsecsElapsed() / 1e9);
     }
     BenchRows::print("transfer.route",

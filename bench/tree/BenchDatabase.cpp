@@ -43,8 +43,8 @@ int generate(const QString &folder, std::vector<Measurement> *copyRows)
     QDir().mkpath(folder);
     DbSchema::createDatabase(folder, DbSchema::currentVersion());
     TdmData m;
-    m.SetDataFolder(folder);
-    m.OpenTables();
+    m.setDataFolder(folder);
+    m.openTables();
     QRandomGenerator rng(42);
     for (DbTable *t : {&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas})
         t->startTransaction();

@@ -1,10 +1,10 @@
 // Measures the tree operations side by side with bare SQLite on the same files:
 //   (a) loading the tree (TreeLoader) against one bare "SELECT ID, PID, NAME" per table;
 //   (b) copying a route of 200 points and 5,000 measurements inside one database
-//       (SubtreeCopier::CopySubtree) against bare INSERTs of the same rows in one
+//       (SubtreeCopier::copySubtree) against bare INSERTs of the same rows in one
 //       transaction per file;
-//   (c) merging that route into a second database (MergeSubtree), same floor;
-//   (d) removing 50,000 deleted measurements for good (RecycleBin::RemoveDeletedBelow)
+//   (c) merging that route into a second database (mergeSubtree), same floor;
+//   (d) removing 50,000 deleted measurements for good (RecycleBin::removeDeletedBelow)
 //       against bare DELETEs of the same rows, their blobs and their recycle-bin rows.
 // The database has the shape of bench_db's: 180 plants with 2 workshops, 1 route, 5 points
 // and 25 measurements each (45,000), plus one route of 200 points with 25 measurements
@@ -69,13 +69,13 @@ void exec(sqlite3 *db, const char *sql) { check(sqlite3_exec(db, sql, nullptr, n
 void copyFolder(TdmData &m, const QString &from, const QString &to)
 {
     QDir(to).removeRecursively();
-    m.CopyDatabaseFiles(from, to, QString(), DbSchema::currentVersion());
+    m.copyDatabaseFiles(from, to, QString(), DbSchema::currentVersion());
 }
 
 void openModule(TdmData &m, const QString &folder)
 {
-    m.SetDataFolder(folder);
-    if (!m.OpenTablesChecked()) {
+    m.setDataFolder(folder);
+    if (!m.openTablesChecked()) {
         std::fprintf(stderr, "the database in %s did not open\n", qPrintable(folder));
         std::exit(1);
     }
@@ -290,7 +290,7 @@ int main(int argc, char **argv)
                 QElapsedTimer t;
                 t.start();
                 if (!SubtreeCopier(ctx)
-                         .CopySubtree(NodeRef(2, copyRoute), NodeRef(1, copyTarget), SubtreeCopier::Rename)
+                         .copySubtree(NodeRef(2, copyRoute), NodeRef(1, copyTarget), SubtreeCopier::Rename)
                          .isValid())
                     return 1;
                 copy.push_back(t.elapsed() / 1000.0);
@@ -307,7 +307,7 @@ int main(int argc, char **argv)
                 QElapsedTimer t;
                 t.start();
                 if (!SubtreeCopier(into)
-                         .MergeSubtree(from, NodeRef(2, copyRoute), false, NodeRef(1, copyTarget))
+                         .mergeSubtree(from, NodeRef(2, copyRoute), false, NodeRef(1, copyTarget))
                          .isValid())
                     return 1;
                 merge.push_back(t.elapsed() / 1000.0);
@@ -341,7 +341,7 @@ int main(int argc, char **argv)
                 TreeContext ctx(m);
                 QElapsedTimer t;
                 t.start();
-                RecycleBin(ctx).RemoveDeletedBelow(0, NodeLevel::None);
+                RecycleBin(ctx).removeDeletedBelow(0, NodeLevel::None);
                 purge.push_back(t.elapsed() / 1000.0);
                 if (TreeReader(m).rowCount(4) != 0)
                     return 1;

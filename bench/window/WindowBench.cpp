@@ -1,5 +1,5 @@
 // Measures the main window on the 50,000-measurement database of the tree benchmark:
-//   (a) LoadTree of the working tree from closed tables (checking and opening them, the
+//   (a) loadTree of the working tree from closed tables (checking and opening them, the
 //       walk with progress, building the view's model) against the core's bare
 //       level-by-level walk of the same tables from closed tables (opening them without
 //       checks, TreeLoader without progress);
@@ -47,8 +47,8 @@ double coreWalk(const QString &folder)
     TdmData m;
     QElapsedTimer t;
     t.start();
-    m.SetDataFolder(folder);
-    m.OpenTables();
+    m.setDataFolder(folder);
+    m.openTables();
     const LoadedTree tree = TreeLoader(m).load(TreeScope());
     const double ms = t.nsecsElapsed() / 1e6;
     if (tree.size() < 50000)
@@ -91,10 +91,10 @@ int main(int argc, char **argv)
     std::fprintf(stderr, "generating the database...\n");
     BenchDatabase::generate(data, nullptr);
 
-    LoadSettings();
+    loadSettings();
     settings().DataFolder = data;
     settings().OpenMeasByClick = true;
-    SaveSettings();
+    saveSettings();
     Language::instance().create();
     MainWindow form;
     form.setConfirmExit(false);
@@ -109,7 +109,7 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         form.module(DatabaseRole::Working)->CloseTables();
-        form.LoadTree(DatabaseRole::Working, false);
+        form.loadTree(DatabaseRole::Working, false);
         QApplication::processEvents();
         load.push_back(t.nsecsElapsed() / 1e6);
     }
@@ -127,7 +127,7 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         form.module(DatabaseRole::Working)->CloseTables();
-        form.LoadTree(DatabaseRole::Working, false);
+        form.loadTree(DatabaseRole::Working, false);
         QApplication::processEvents();
         changed.push_back(t.nsecsElapsed() / 1e6);
     }

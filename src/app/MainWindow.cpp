@@ -127,7 +127,7 @@ public:
     bool isCompleteDatabase(const QString &folder) override
     {
         TdmData probe;
-        return probe.IsDatabaseComplete(folder, TdmData::GetDatabaseVersion(folder));
+        return probe.isDatabaseComplete(folder, TdmData::getDatabaseVersion(folder));
     }
 
 private:
@@ -181,35 +181,35 @@ MainWindow::MainWindow(TdmData *working, TdmData *another, TdmData *device, QWid
 
     // The coefficient section is written with its defaults when it is missing.
     QString coefficientError;
-    if (!EnsureDefaultCoefficients(&coefficientError))
+    if (!ensureDefaultCoefficients(&coefficientError))
         Log::append(QStringLiteral("Coefficient defaults could not be written: %1").arg(coefficientError));
 
     connect(&Language::instance(), &Language::languageChanged, this, [this] { retranslateUi(); });
     // A start that fails half-way still gives a window: the user can choose other folders.
     try {
         runStartupBackup();
-        ReopenDatabases();
+        reopenDatabases();
 
         // Apply the language: every start rewrites the whole [Settings] section.
         Language::instance().setLanguage(settings().ActiveLanguage);
         updateLanguageMenu();
-        SaveSettings();
+        saveSettings();
 
-        SwitchRole(DatabaseRole::Working);
+        switchRole(DatabaseRole::Working);
         restoreWindowState();
         retranslateUi();
-        ClearDataPanel();
+        clearDataPanel();
 
         // No usable working database: the settings dialog opens on its database page.
-        if (!view(DatabaseRole::Working).module->TablesOpen()) {
+        if (!view(DatabaseRole::Working).module->tablesOpen()) {
             if (MessageBox::isInteractive())
                 showSettingsDialog(SettingsDialog::DatabasePage);
             else
                 Log::append(QStringLiteral("No usable working database in %1").arg(settings().DataFolder));
-            LoadTree(DatabaseRole::Working, false);
+            loadTree(DatabaseRole::Working, false);
         }
-        LoadTree(DatabaseRole::Device, true);
-        SwitchRole(DatabaseRole::Working);
+        loadTree(DatabaseRole::Device, true);
+        switchRole(DatabaseRole::Working);
     } catch (...) {
         ErrorReport::showCurrentException();
     }
@@ -300,7 +300,7 @@ void MainWindow::forgetShownNode(DatabaseRole role)
     if (m_dataPanel->shownRole() != role)
         return;
     m_dataPanel->leaveNode();
-    ClearDataPanel();
+    clearDataPanel();
     m_dataPanel->setPath(QString());
 }
 
@@ -308,10 +308,10 @@ void MainWindow::closeDatabaseAt(const QString &folder)
 {
     for (DatabaseRole role : {DatabaseRole::Working, DatabaseRole::Additional}) {
         TdmData *module = view(role).module;
-        if (!module->TablesOpen() || !SettingsStore::sameFolder(module->dataFolder(), folder))
+        if (!module->tablesOpen() || !SettingsStore::sameFolder(module->dataFolder(), folder))
             continue;
         forgetShownNode(role);
-        TdmData::PostPendingEdits({module});
+        TdmData::postPendingEdits({module});
         // The tree stays as it is until the reload, which selects the same node again.
         module->CloseTables();
         m_closedRoles << role;
@@ -323,9 +323,9 @@ void MainWindow::reloadClosedDatabases()
     const QList<DatabaseRole> roles = std::exchange(m_closedRoles, {});
     const DatabaseRole current = m_role;
     for (DatabaseRole role : roles)
-        LoadTree(role, false);
+        loadTree(role, false);
     if (!roles.isEmpty())
-        SwitchRole(current);
+        switchRole(current);
 }
 
 void MainWindow::checkClipboard()
@@ -365,11 +365,11 @@ bool MainWindow::openFolder(DatabaseRole role, const QString &requested)
             }
             forgetShownNode(role);
             current = folder;
-            module->SetDataFolder(folder);
-            if (role == DatabaseRole::Working && !module->TablesOpen() && firstStart
-                && !module->IsDatabaseComplete(folder, TdmData::GetDatabaseVersion(folder))) {
+            module->setDataFolder(folder);
+            if (role == DatabaseRole::Working && !module->tablesOpen() && firstStart
+                && !module->isDatabaseComplete(folder, TdmData::getDatabaseVersion(folder))) {
                 try {
-                    module->CreateFromTemplate(folder, Language::instance().active(), true);
+                    module->createFromTemplate(folder, Language::instance().active(), true);
                 } catch (const OperationCancelled &) {
                     throw;
                 } catch (const OrvantaError &e) {
@@ -377,10 +377,10 @@ bool MainWindow::openFolder(DatabaseRole role, const QString &requested)
                 }
             }
         }
-        if (folder.isEmpty() || !module->IsDatabaseComplete(folder, TdmData::GetDatabaseVersion(folder))) {
+        if (folder.isEmpty() || !module->isDatabaseComplete(folder, TdmData::getDatabaseVersion(folder))) {
             clearTree(role);
-        } else if (!module->TablesOpen()) {
-            LoadTree(role, false);
+        } else if (!module->tablesOpen()) {
+            loadTree(role, false);
         }
     } catch (const OperationCancelled &) {
         // A folder whose version is unknown (the user was told): it stays closed and is
@@ -388,10 +388,10 @@ bool MainWindow::openFolder(DatabaseRole role, const QString &requested)
         module->CloseTables();
         clearTree(role);
         current.clear();
-        UpdateCaption();
+        updateCaption();
         return false;
     }
-    if (!folder.isEmpty() && module->TablesOpen()) {
+    if (!folder.isEmpty() && module->tablesOpen()) {
         QStringList recent = recentFolders();
         if (!recent.contains(folder)) {
             recent.append(folder);
@@ -409,14 +409,14 @@ QStringList MainWindow::recentFolders() const
 void MainWindow::openRecentFolder(const QString &folder)
 {
     if (m_role == DatabaseRole::Working)
-        OpenDataFolder(folder);
+        openDataFolder(folder);
     else if (m_role == DatabaseRole::Additional)
-        OpenAnotherFolder(folder);
-    UpdateCaption();
+        openAnotherFolder(folder);
+    updateCaption();
 }
 
-bool MainWindow::OpenDataFolder(const QString &folder) { return openFolder(DatabaseRole::Working, folder); }
-bool MainWindow::OpenAnotherFolder(const QString &folder) { return openFolder(DatabaseRole::Additional, folder); }
+bool MainWindow::openDataFolder(const QString &folder) { return openFolder(DatabaseRole::Working, folder); }
+bool MainWindow::openAnotherFolder(const QString &folder) { return openFolder(DatabaseRole::Additional, folder); }
 
 void MainWindow::clearTree(DatabaseRole role)
 {
@@ -424,15 +424,15 @@ void MainWindow::clearTree(DatabaseRole role)
         model->clear();
 }
 
-void MainWindow::SwitchRole(DatabaseRole role)
+void MainWindow::switchRole(DatabaseRole role)
 {
     if (role == m_role) {
-        UpdateCaption();
+        updateCaption();
         return;
     }
     // The shown node's remarks are stored before another database becomes current.
     m_dataPanel->leaveNode();
-    TdmData::PostPendingEdits(
+    TdmData::postPendingEdits(
         {view(DatabaseRole::Working).module, view(DatabaseRole::Additional).module, view(DatabaseRole::Device).module});
     for (DatabaseRole r : {DatabaseRole::Working, DatabaseRole::Additional, DatabaseRole::Device}) {
         view(r).caption->setBackgroundRole(QPalette::Window);
@@ -451,19 +451,19 @@ void MainWindow::SwitchRole(DatabaseRole role)
     if (refOf(role, current).isValid()) {
         selectionChanged(role, current);
     } else {
-        ClearDataPanel();
+        clearDataPanel();
         m_dataPanel->setPath(current.isValid() ? treeModel(role)->path(current) : QString());
     }
-    UpdateCaption();
+    updateCaption();
 }
 
-void MainWindow::LoadTree(DatabaseRole role, bool rebuild)
+void MainWindow::loadTree(DatabaseRole role, bool rebuild)
 {
     // Remarks of the shown node are stored while its tables are still open (a role
     // switch stores them itself).
     if (role == m_role)
         m_dataPanel->leaveNode();
-    SwitchRole(role);
+    switchRole(role);
     TdmData *module = this->module(role);
     if (!module)
         return;
@@ -539,7 +539,7 @@ void MainWindow::LoadTree(DatabaseRole role, bool rebuild)
     if (wait)
         wait->hideWait();
     checkClipboard();
-    UpdateCaption();
+    updateCaption();
 }
 
 void MainWindow::createActions()
@@ -568,7 +568,7 @@ void MainWindow::createActions()
     on(MainCommand::CollapseAll, [this] { expandAll(false); });
     on(MainCommand::PlaceData, [this] {
         if (!m_transferRunning)
-            PlaceReadData(m_role);
+            placeReadData(m_role);
     });
     on(MainCommand::Properties, &MainWindow::showProperties);
     on(MainCommand::Open, [this] { ShowNode(selectedNode()); });
@@ -576,9 +576,9 @@ void MainWindow::createActions()
     on(MainCommand::Filter, [this] { editFilters(m_role, true); });
 
     // Data menu.
-    on(MainCommand::ReadDevice, [this] { ReadInstrument(false); });
-    on(MainCommand::ReadRoutes, [this] { ReadInstrument(true); });
-    on(MainCommand::WriteDevice, &MainWindow::WriteToDevice);
+    on(MainCommand::ReadDevice, [this] { readInstrument(false); });
+    on(MainCommand::ReadRoutes, [this] { readInstrument(true); });
+    on(MainCommand::WriteDevice, &MainWindow::writeToDevice);
     on(MainCommand::ShowSpectrum, [this] { showPage(QStringLiteral("tsSpectr")); });
     on(MainCommand::ShowData, [this] { showPage(QStringLiteral("tsData")); });
     on(MainCommand::OpenGraph, [this] { m_dataPanel->openGraph(); });
@@ -837,7 +837,7 @@ void MainWindow::createCentralWidget()
             filter->setProperty("role", DatabaseRoles::index(role));
             filter->installEventFilter(this);
             captionRow->addWidget(filter);
-            (role == DatabaseRole::Working ? m_lblDataFilter : m_lblAnotherFilter) = filter;
+            (role == DatabaseRole::Working ? m_dataFilterLabel : m_anotherFilterLabel) = filter;
         }
         v->addLayout(captionRow);
         view(role).tree = new QTreeView(frame);
@@ -868,7 +868,7 @@ void MainWindow::createCentralWidget()
         connect(view(role).tree, &QWidget::customContextMenuRequested, this, [this, role](const QPoint &pos) {
             // The pop-up selects the node under the mouse first.
             const QModelIndex at = view(role).tree->indexAt(pos);
-            SwitchRole(role);
+            switchRole(role);
             if (at.isValid())
                 view(role).tree->setCurrentIndex(at);
             view(role).tree->setFocus();
@@ -926,8 +926,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (role == DatabaseRole::None)
         return QMainWindow::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn)
-        SwitchRole(role);
-    if (event->type() == QEvent::MouseButtonDblClick && (watched == m_lblDataFilter || watched == m_lblAnotherFilter)) {
+        switchRole(role);
+    if (event->type() == QEvent::MouseButtonDblClick
+        && (watched == m_dataFilterLabel || watched == m_anotherFilterLabel)) {
         editFilters(role, false);
         return true;
     }
@@ -1025,7 +1026,7 @@ TreeContext *MainWindow::treeContext(DatabaseRole role)
     if (!view(role).context) {
         view(role).observer = new ModelObserver(
             treeModel(role), [] { return settings().ShowDeleted; },
-            [this, role] { QTimer::singleShot(0, this, [this, role] { LoadTree(role, false); }); });
+            [this, role] { QTimer::singleShot(0, this, [this, role] { loadTree(role, false); }); });
         view(role).context = new TreeContext(*view(role).module);
         view(role).context->observer = view(role).observer;
         view(role).context->prompt = m_prompt;
@@ -1052,11 +1053,11 @@ QVector<NodeRef> MainWindow::batchNodes() const
     if (!model)
         return out;
     const QModelIndex s = selectedNode();
-    const int level = model->BatchLevel(s);
+    const int level = model->batchLevel(s);
     if (level < 0)
         return out;
     // Keep the levels alive: a range-for over .at() of a temporary reads freed memory.
-    const auto byLevel = model->NodesByLevel(s);
+    const auto byLevel = model->nodesByLevel(s);
     for (const QModelIndex &i : byLevel.at(level))
         out << refOf(m_role, i);
     return out;
@@ -1069,14 +1070,14 @@ void MainWindow::afterTreeChange()
     updateCommandStates();
 }
 
-void MainWindow::ClearDataPanel() { m_dataPanel->clear(); }
+void MainWindow::clearDataPanel() { m_dataPanel->clear(); }
 
 void MainWindow::ShowNode(const QModelIndex &index)
 {
     NodeTreeModel *model = treeModel(m_role);
     TreeContext *ctx = treeContext(m_role);
     const NodeRef ref = refOf(m_role, index);
-    if (!ctx || !ref.isValid() || !view(m_role).module->TablesOpen())
+    if (!ctx || !ref.isValid() || !view(m_role).module->tablesOpen())
         return;
     m_dataPanel->showNode(*ctx, m_role, ref, model->path(index));
 }
@@ -1127,12 +1128,12 @@ void MainWindow::retranslateUi()
     if (QToolButton *print = findChild<QToolButton *>(QStringLiteral("btnPrint")))
         print->setText(tr("Print"));
     updateLanguageMenu();
-    UpdateCaption();
+    updateCaption();
 }
 
 void MainWindow::runStartupBackup()
 {
-    LoadSettings();
+    loadSettings();
     QDir().mkdir(QDir::cleanPath(settings().BackupFolder));
     WaitWindow *wait = WaitWindow::instance();
     if (wait) {
@@ -1169,18 +1170,18 @@ void MainWindow::showSettingsDialog(int page)
         for (DatabaseRole r : {DatabaseRole::Working, DatabaseRole::Additional})
             view(r).module->CloseTables();
     }
-    ReopenDatabases();
+    reopenDatabases();
     if (showDeletedChanged)
-        SwitchRole(role);
-    UpdateCaption();
+        switchRole(role);
+    updateCaption();
 }
 
-void MainWindow::ReopenDatabases()
+void MainWindow::reopenDatabases()
 {
     m_dataPanel->leaveNode();
     LoadCoefficients();
     const BearingDefaults bearing = readBearingSettings();
-    LoadSettings();
+    loadSettings();
     Language::instance().setLanguage(settings().ActiveLanguage == 0 ? 2 : settings().ActiveLanguage);
     TdmData::InfoLevelDefaults defaults;
     defaults.DBM1 = bearing.dBm1;
@@ -1190,8 +1191,8 @@ void MainWindow::ReopenDatabases()
     defaults.DBC2 = bearing.dBc2;
     defaults.POINTS_TO_ROUND = bearing.PointsToRound;
     view(DatabaseRole::Working).module->setInfoLevelDefaults(defaults);
-    if (OpenDataFolder(settings().DataFolder))
-        OpenAnotherFolder(settings().AnotherFolder);
+    if (openDataFolder(settings().DataFolder))
+        openAnotherFolder(settings().AnotherFolder);
 }
 
 void MainWindow::updateLanguageMenu()
@@ -1221,7 +1222,7 @@ void MainWindow::updateCommandStates()
     QTreeView *t = tree(m_role);
     const bool hasChildren = model && s.isValid() && model->rowCount(s) > 0;
     const TdmData *module = this->module(m_role);
-    const bool ro = !module || !module->TablesOpen() || module->readOnly();
+    const bool ro = !module || !module->tablesOpen() || module->readOnly();
     const bool real = model && s.isValid() && !model->isPlaceholder(s);
     const int level = model && s.isValid() ? model->level(s) : -1;
     enable(MainCommand::Add, m_role != DatabaseRole::None && s.isValid() && !ro);
@@ -1248,7 +1249,7 @@ void MainWindow::updateCommandStates()
     enable(MainCommand::ShowData, tabVisible("tsData"));
     enable(MainCommand::OpenGraph, m_dataPanel->canOpenGraph());
     enable(MainCommand::Refresh, treeRole);
-    enable(MainCommand::Filter, treeRole && module && module->TablesOpen());
+    enable(MainCommand::Filter, treeRole && module && module->tablesOpen());
     enable(MainCommand::ListPrint, m_role != DatabaseRole::None && model);
     enable(MainCommand::DataPrint, treeRole && s.isValid());
     enable(MainCommand::PrintData, treeRole && s.isValid());
@@ -1266,8 +1267,8 @@ void MainWindow::updateCommandStates()
     enable(MainCommand::PlaceData, idle && treeRole && (m_readState->imageValid() || m_readState->filesValid()) && !ro);
     enable(MainCommand::RemoveDeletedAll, treeRole && !ro);
     enable(MainCommand::LinearMasks, maskModule() != nullptr);
-    enable(MainCommand::BackupRestore, treeRole && module && module->TablesOpen());
-    enable(MainCommand::PackDb, this->module(DatabaseRole::Working) && this->module(DatabaseRole::Working)->TablesOpen()
+    enable(MainCommand::BackupRestore, treeRole && module && module->tablesOpen());
+    enable(MainCommand::PackDb, this->module(DatabaseRole::Working) && this->module(DatabaseRole::Working)->tablesOpen()
                                     && !m_transferRunning);
     enable(MainCommand::Defects, maskModule() != nullptr);
     enable(MainCommand::BearingTypes, maskModule() != nullptr);
@@ -1291,10 +1292,10 @@ void MainWindow::setMemorySource(const QString &source)
                        : source == QStringLiteral("file") ? QT_TR_NOOP("file")
                                                           : QT_TR_NOOP("empty");
     view(DatabaseRole::Device).caption->setText(tr("Data in device (%1)").arg(tr(word)));
-    UpdateCaption();
+    updateCaption();
 }
 
-void MainWindow::UpdateCaption()
+void MainWindow::updateCaption()
 {
     QString where;
     switch (m_role) {
@@ -1418,7 +1419,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     m_dataPanel->leaveNode();
-    TdmData::PostPendingEdits(
+    TdmData::postPendingEdits(
         {view(DatabaseRole::Working).module, view(DatabaseRole::Additional).module, view(DatabaseRole::Device).module});
     QString error;
     if (!writeBearingSettings(readBearingSettings(), &error))
@@ -1468,7 +1469,7 @@ void MainWindow::saveWindowState()
 void MainWindow::backupRestore()
 {
     m_dataPanel->leaveNode();
-    ClearDataPanel();
+    clearDataPanel();
     QVector<BackupDatabase> databases;
     for (DatabaseRole role : {DatabaseRole::Working, DatabaseRole::Additional})
         databases.append(
@@ -1481,24 +1482,24 @@ void MainWindow::backupRestore()
     // The settings may name a restored folder now: both databases are opened anew.
     for (DatabaseRole role : {DatabaseRole::Working, DatabaseRole::Additional})
         view(role).module->CloseTables();
-    ReopenDatabases();
-    UpdateCaption();
+    reopenDatabases();
+    updateCaption();
 }
 
 void MainWindow::packDatabase()
 {
     TdmData *module = view(DatabaseRole::Working).module;
-    if (!module || !module->TablesOpen() || m_transferRunning)
+    if (!module || !module->tablesOpen() || m_transferRunning)
         return;
     forgetShownNode(DatabaseRole::Working);
-    TdmData::PostPendingEdits({module});
+    TdmData::postPendingEdits({module});
     QStringList skipped;
     {
         WaitWindowProgress progress(*m_progress);
         progress.setText(tr("Freeing deleted records..."));
-        skipped = module->PackTables();
+        skipped = module->packTables();
     }
     for (const QString &table : std::as_const(skipped))
         Log::append(QStringLiteral("Pack DB: the table %1 could not be packed.").arg(table));
-    LoadTree(DatabaseRole::Working, false);
+    loadTree(DatabaseRole::Working, false);
 }

@@ -73,15 +73,15 @@ public:
     const QString &anotherFolder() const { return m_anotherFolder; }
 
     // Opening the data folders; false when the user abandoned the operation.
-    bool OpenDataFolder(const QString &folder);
-    bool OpenAnotherFolder(const QString &folder);
+    bool openDataFolder(const QString &folder);
+    bool openAnotherFolder(const QString &folder);
     // Folders opened successfully before, oldest first (Service > Select DB...).
     QStringList recentFolders() const;
     // Opens a recent folder as the current role's database (working or additional only).
     void openRecentFolder(const QString &folder);
     // Opens the role's database (rebuilding the device database when asked) and shows its tree.
-    void LoadTree(DatabaseRole role, bool rebuild);
-    void SwitchRole(DatabaseRole role);
+    void loadTree(DatabaseRole role, bool rebuild);
+    void switchRole(DatabaseRole role);
 
     // Status text and progress: to the wait window while it shows, else the status bar.
     void setStatusText(const QString &text);
@@ -106,11 +106,11 @@ public:
     // Opens the settings dialog on a page; after Save the databases are reopened.
     void showSettingsDialog(int page);
     // Reloads the coefficient tables and the settings and reopens the data folders.
-    void ReopenDatabases();
+    void reopenDatabases();
 
     // The device tree's source: "empty", "device" or "file".
     void setMemorySource(const QString &source);
-    void UpdateCaption();
+    void updateCaption();
     // Enables and shows the commands for the current role, selection and marks (the
     // idle handler; also run at once where a state must be current).
     void updateCommandStates();
@@ -136,9 +136,9 @@ public:
     void processLinearMaskReference();
     // Reading the instrument (routesOnly: route files only) and the read buffer.
     // folder: the folder entry's folder when the caller knows it already.
-    void ReadInstrument(bool routesOnly, const QString &folder = QString());
+    void readInstrument(bool routesOnly, const QString &folder = QString());
     // Writes the marked nodes (or the selected one) with their templates to an instrument.
-    void WriteToDevice();
+    void writeToDevice();
     void saveBuffer();
     void loadBuffer();
     // Reports of the marked nodes (or the selected one): the print dispatch and the
@@ -155,7 +155,7 @@ public:
     void openSummaryReport();
     void showTrend();
     // Places what was read into the role's database under its selected node.
-    void PlaceReadData(DatabaseRole role);
+    void placeReadData(DatabaseRole role);
     ReadState &readState() { return *m_readState; }
 
     // Service > Tools: the backup/restore manager (both databases reopened afterwards) and
@@ -169,7 +169,7 @@ public:
 
     // Shows a node in the data panel: a measurement's values, summary and chart.
     void ShowNode(const QModelIndex &index);
-    void ClearDataPanel();
+    void clearDataPanel();
     // Makes a data page current when it is visible ("tsData", "tsSpectr", ...).
     void showPage(const QString &name);
     // Shows the selected node (when it is not shown) on the Properties page.
@@ -296,8 +296,8 @@ private:
     qint64 m_clipboardId = 0;
     bool m_clipboardMove = false;
     ReadState *m_readState = nullptr;
-    QLabel *m_lblDataFilter = nullptr;
-    QLabel *m_lblAnotherFilter = nullptr;
+    QLabel *m_dataFilterLabel = nullptr;
+    QLabel *m_anotherFilterLabel = nullptr;
     DataPanel *m_dataPanel = nullptr;
 
     QLabel *m_statusText = nullptr;

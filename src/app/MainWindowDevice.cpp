@@ -79,11 +79,11 @@ void MainWindow::showInformation()
         DeviceManager devices(link, settings().ComPort, settings().BaudRate);
         records = devices.scan(settings().DeviceKindMask);
     }
-    DeviceInfoWindow window(DeviceInformation(records, routes, points, measurements), this);
+    DeviceInfoWindow window(deviceInformation(records, routes, points, measurements), this);
     window.exec();
 }
 
-void MainWindow::ReadInstrument(bool routesOnly, const QString &knownFolder)
+void MainWindow::readInstrument(bool routesOnly, const QString &knownFolder)
 {
     if (m_deviceBusy || m_transferRunning)
         return;
@@ -92,7 +92,7 @@ void MainWindow::ReadInstrument(bool routesOnly, const QString &knownFolder)
     devices.scan(settings().DeviceKindMask);
     QString folder = knownFolder;
     const int chosen =
-        DeviceChoiceDialog::ChooseDevice(this, devices.foundNumbers(), false, folder, devices.serialAnalyserAbsence());
+        DeviceChoiceDialog::chooseDevice(this, devices.foundNumbers(), false, folder, devices.serialAnalyserAbsence());
     if (chosen < 0)
         return;
     // A new read drops what the last one fetched, even one that cannot start.
@@ -152,16 +152,16 @@ void MainWindow::ReadInstrument(bool routesOnly, const QString &knownFolder)
     }
     const int result = read.result;
     setMemorySource(m_readState->bufferWord());
-    LoadTree(DatabaseRole::Device, true);
+    loadTree(DatabaseRole::Device, true);
     if (result == SerialLink::Success && m_readState->holdsNoData()) {
         MessageBox::information(this, ReadState::noDataText());
     } else if (result == SerialLink::Success) {
         QString routes;
-        if (m_readState->imageValid() && InstrumentImport::FindRoutesWithoutPath(m_readState->image(), &routes))
+        if (m_readState->imageValid() && InstrumentImport::findRoutesWithoutPath(m_readState->image(), &routes))
             MessageBox::information(this, tr("Data transferring successfully comleted. Found ") + routes
                                               + QStringLiteral("\r\n")
                                               + tr("Select workshop and push \"Place data\" button"));
-        PlaceReadData(DatabaseRole::Device);
+        placeReadData(DatabaseRole::Device);
     } else if (result == SerialLink::Cancelled) {
         MessageBox::information(this, tr("Data transferring was cancelled by user"));
     } else {
@@ -169,10 +169,10 @@ void MainWindow::ReadInstrument(bool routesOnly, const QString &knownFolder)
     }
 }
 
-void MainWindow::WriteToDevice()
+void MainWindow::writeToDevice()
 {
     TreeContext *ctx = treeContext(m_role);
-    if (!ctx || m_deviceBusy || m_transferRunning || !view(m_role).module->TablesOpen())
+    if (!ctx || m_deviceBusy || m_transferRunning || !view(m_role).module->tablesOpen())
         return;
     const QVector<NodeRef> marks = batchNodes();
     if (marks.isEmpty())
@@ -224,21 +224,21 @@ void MainWindow::loadBuffer()
     BufferFile(file, answer == UserPrompt::Yes).read(*m_readState, {});
     setMemorySource(m_readState->bufferWord());
     QString routes;
-    if (InstrumentImport::FindRoutesWithoutPath(m_readState->image(), &routes))
+    if (InstrumentImport::findRoutesWithoutPath(m_readState->image(), &routes))
         MessageBox::information(this, tr("Data transferring successfully comleted. Found ") + routes
                                           + QStringLiteral("\r\n")
                                           + tr("Select workshop and push \"Place data\" button"));
-    PlaceReadData(DatabaseRole::Device);
+    placeReadData(DatabaseRole::Device);
 }
 
-void MainWindow::PlaceReadData(DatabaseRole role)
+void MainWindow::placeReadData(DatabaseRole role)
 {
     TdmData *module = this->module(role);
     if (!module)
         return;
-    if (!module->TablesOpen())
-        LoadTree(role, true);
-    if (!module->TablesOpen() || (!m_readState->imageValid() && !m_readState->filesValid()))
+    if (!module->tablesOpen())
+        loadTree(role, true);
+    if (!module->tablesOpen() || (!m_readState->imageValid() && !m_readState->filesValid()))
         return;
     NodeTreeModel *model = treeModel(role);
     QModelIndex target = view(role).tree->currentIndex();
@@ -253,9 +253,9 @@ void MainWindow::PlaceReadData(DatabaseRole role)
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         progress(); // a Stop of an earlier operation does not end this one
-        result = m_readState->PlaceReadData(*treeContext(role), refOf(role, target), settings().NoiseReduction);
+        result = m_readState->placeReadData(*treeContext(role), refOf(role, target), settings().NoiseReduction);
     }
-    LoadTree(role, false);
+    loadTree(role, false);
     if (!result.error.isEmpty() && !result.cancelled)
         MessageBox::error(this, result.error);
     else if (!result.warnings.isEmpty())

@@ -27,7 +27,7 @@ void MainWindow::loadFilters(DatabaseRole role)
     view(role).filters.clear();
     view(role).matcher.reset();
     TdmData *module = this->module(role);
-    if (!module || !module->TablesOpen()) {
+    if (!module || !module->tablesOpen()) {
         updateFilterLabel(role);
         return;
     }
@@ -67,7 +67,7 @@ void MainWindow::loadFilters(DatabaseRole role)
 
 TreeScope MainWindow::treeScope(DatabaseRole role)
 {
-    if (hasFilters(role) && view(role).matcher && module(role) && module(role)->TablesOpen())
+    if (hasFilters(role) && view(role).matcher && module(role) && module(role)->tablesOpen())
         return FilterMatcher::scope(view(role).matcher, settings().ShowDeleted);
     TreeScope scope;
     scope.showDeleted = settings().ShowDeleted;
@@ -76,8 +76,8 @@ TreeScope MainWindow::treeScope(DatabaseRole role)
 
 void MainWindow::updateFilterLabel(DatabaseRole role)
 {
-    QLabel *label = role == DatabaseRole::Working      ? m_lblDataFilter
-                    : role == DatabaseRole::Additional ? m_lblAnotherFilter
+    QLabel *label = role == DatabaseRole::Working      ? m_dataFilterLabel
+                    : role == DatabaseRole::Additional ? m_anotherFilterLabel
                                                        : nullptr;
     if (!label)
         return;
@@ -94,7 +94,7 @@ void MainWindow::updateFilterLabel(DatabaseRole role)
 void MainWindow::editFilters(DatabaseRole role, bool fromNode)
 {
     TdmData *module = this->module(role);
-    if (!hasFilters(role) || !module || !module->TablesOpen())
+    if (!hasFilters(role) || !module || !module->tablesOpen())
         return;
     // The tree's selected node, with the IDs and names of its ancestors.
     std::optional<FilterDialog::Node> selected;
@@ -134,5 +134,5 @@ void MainWindow::editFilters(DatabaseRole role, bool fromNode)
         MessageBox::error(this, tr("The filters could not be saved to %1: %2").arg(path, error));
         return;
     }
-    LoadTree(role, false);
+    loadTree(role, false);
 }

@@ -142,7 +142,7 @@ void MainWindow::addNode()
 {
     NodeTreeModel *model = treeModel(m_role);
     TreeContext *ctx = treeContext(m_role);
-    if (!model || !ctx || !view(m_role).module->TablesOpen() || view(m_role).module->readOnly())
+    if (!model || !ctx || !view(m_role).module->tablesOpen() || view(m_role).module->readOnly())
         return;
     QModelIndex s = selectedNode();
     if (!s.isValid() && model->rowCount() > 0)
@@ -176,7 +176,7 @@ void MainWindow::addTemplate()
 {
     NodeTreeModel *model = treeModel(m_role);
     TreeContext *ctx = treeContext(m_role);
-    if (!model || !ctx || !view(m_role).module->TablesOpen() || view(m_role).module->readOnly())
+    if (!model || !ctx || !view(m_role).module->tablesOpen() || view(m_role).module->readOnly())
         return;
     QModelIndex point = selectedNode();
     if (point.isValid() && model->level(point) == NodeLevel::Measurement)
@@ -185,7 +185,7 @@ void MainWindow::addTemplate()
         return;
     // Only instruments that have template types are offered.
     QString folder;
-    const int kind = DeviceChoiceDialog::ChooseDevice(this, InstrumentKinds::numbersWithTemplates(), false, folder);
+    const int kind = DeviceChoiceDialog::chooseDevice(this, InstrumentKinds::numbersWithTemplates(), false, folder);
     if (kind < 0)
         return;
     const int type = TemplateTypeDialog::choose(this, kind);
@@ -291,7 +291,7 @@ void MainWindow::paste()
     if (m_clipboardMove)
         copier.MoveNode(source, parent);
     else
-        copier.CopySubtree(source, parent, 0);
+        copier.copySubtree(source, parent, 0);
     m_clipboardRole = DatabaseRole::None;
     afterTreeChange();
 }
@@ -319,7 +319,7 @@ bool MainWindow::acceptsDrop(const QMimeData *data, DatabaseRole targetRole, con
     const DatabaseRole sourceRole = DatabaseRoles::fromIndex(sourceIndex);
     if (!treeModel(sourceRole) || !treeModel(targetRole))
         return false;
-    if (!view(targetRole).module || !view(targetRole).module->TablesOpen() || view(targetRole).module->readOnly())
+    if (!view(targetRole).module || !view(targetRole).module->tablesOpen() || view(targetRole).module->readOnly())
         return false;
     const QModelIndex parent = pasteParent(targetRole, level, target);
     // A plant has no parent: it can only be merged into another database.
@@ -343,7 +343,7 @@ bool MainWindow::dropNode(const QMimeData *data, DatabaseRole targetRole, const 
     qint64 id = 0;
     NodeTreeModel::decodeNode(data, &sourceIndex, &level, &id);
     const DatabaseRole sourceRole = DatabaseRoles::fromIndex(sourceIndex);
-    SwitchRole(targetRole);
+    switchRole(targetRole);
     TreeContext *ctx = treeContext(targetRole);
     const NodeRef source(level, int(id));
     const NodeRef parent = refOf(targetRole, pasteParent(targetRole, level, target));
@@ -351,18 +351,18 @@ bool MainWindow::dropNode(const QMimeData *data, DatabaseRole targetRole, const 
     if (sourceRole != targetRole) {
         // Another database: the subtree is merged into this one.
         TreeContext *sourceCtx = treeContext(sourceRole);
-        if (!sourceCtx || !view(sourceRole).module->TablesOpen())
+        if (!sourceCtx || !view(sourceRole).module->tablesOpen())
             return false;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
-            copier.MergeSubtree(*sourceCtx, source, false, parent);
+            copier.mergeSubtree(*sourceCtx, source, false, parent);
         } catch (...) {
             QApplication::restoreOverrideCursor();
             throw;
         }
         QApplication::restoreOverrideCursor();
     } else if (copy) {
-        copier.CopySubtree(source, parent, SubtreeCopier::Replace);
+        copier.copySubtree(source, parent, SubtreeCopier::Replace);
     } else {
         copier.MoveNode(source, parent);
     }
@@ -376,15 +376,15 @@ void MainWindow::refreshData()
     if (!module)
         return;
     m_dataPanel->leaveNode();
-    ClearDataPanel();
+    clearDataPanel();
     module->CloseTables();
-    LoadTree(m_role, false);
+    loadTree(m_role, false);
 }
 
 TdmData *MainWindow::maskModule() const
 {
     TdmData *db = module(m_role == DatabaseRole::Additional ? DatabaseRole::Additional : DatabaseRole::Working);
-    return db && db->TablesOpen() ? db : nullptr;
+    return db && db->tablesOpen() ? db : nullptr;
 }
 
 void MainWindow::processLinearMaskReference()
@@ -413,6 +413,6 @@ void MainWindow::removeDeleted(bool selectedOnly)
     const QVector<NodeRef> selection = selectedOnly ? batchNodes() : QVector<NodeRef>();
     if (selectedOnly && selection.isEmpty())
         return;
-    if (RecycleBin(*ctx).RemoveDeletedCommand(selection))
+    if (RecycleBin(*ctx).removeDeletedCommand(selection))
         refreshData();
 }

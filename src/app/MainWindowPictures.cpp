@@ -59,7 +59,7 @@ void MainWindow::createPictureCommands()
 void MainWindow::updatePictureCommands()
 {
     TdmData *shown = module(m_dataPanel->shownRole());
-    const bool writable = shown && shown->TablesOpen() && !PictureStore(*shown).isReadOnly();
+    const bool writable = shown && shown->tablesOpen() && !PictureStore(*shown).isReadOnly();
     const bool showsNode = m_dataPanel->shownRole() != DatabaseRole::None;
     const NodePicturePage *page = m_dataPanel->picturePage();
     const auto enable = [this](MainCommand name, bool on) { m_actions->restrict(name, on); };
@@ -69,7 +69,7 @@ void MainWindow::updatePictureCommands()
     enable(MainCommand::PictureView, page->hasPicture() && writable);
     enable(MainCommand::PictureOpen, showsNode);
     const TdmData *current = module(m_role);
-    enable(MainCommand::PictureManager, current && current->TablesOpen());
+    enable(MainCommand::PictureManager, current && current->tablesOpen());
 }
 
 void MainWindow::insertPicture()
@@ -82,7 +82,7 @@ void MainWindow::insertPicture()
     if (id < 0)
         return;
     try {
-        PictureStore(*db).SetPictureLink(node, id);
+        PictureStore(*db).setPictureLink(node, id);
     } catch (const OrvantaError &e) {
         ErrorReport::show(
             tr("The picture could not be linked to %1: %2").arg(m_dataPanel->shownData().path, e.message()));
@@ -108,7 +108,7 @@ void MainWindow::deletePicture()
 
 void MainWindow::pictureManager()
 {
-    if (TdmData *db = module(m_role); db && db->TablesOpen()) {
+    if (TdmData *db = module(m_role); db && db->tablesOpen()) {
         PictureCatalogue::choose(this, *db);
         m_dataPanel->showNodePicture(); // a picture may have gone or changed
     }

@@ -100,7 +100,7 @@ void MainWindow::showTrend()
     if (!ctx || !model)
         return;
     // The measurements among the marked nodes (or under the selected one), in tree order.
-    const auto byLevel = model->NodesByLevel(selectedNode());
+    const auto byLevel = model->nodesByLevel(selectedNode());
     QVector<NodeRef> nodes;
     for (const QModelIndex &i : byLevel.at(NodeLevel::Measurement))
         nodes << refOf(m_role, i);

@@ -75,7 +75,7 @@ int main(int argc, char **argv)
     // Nothing that goes wrong at start or in a command may end the program unannounced:
     // the event handlers have the error hook, everything else is caught here.
     try {
-        LoadSettings();
+        loadSettings();
         QGuiApplication::setApplicationDisplayName(QStringLiteral("ZMR-LA GUI"));
 
         auto splash = std::make_unique<SplashWindow>();

@@ -97,7 +97,7 @@ void Language::chooseLanguage(int n)
 {
     setLanguage(n);
     settings().ActiveLanguage = m_active;
-    SaveSettings();
+    saveSettings();
 }
 
 void Language::reload()

@@ -121,7 +121,7 @@ void writeSettingsRecord(IniFile &ini, const SettingsRecord &r)
         ini.setValue(kSettings, QStringLiteral("ComPortDevices"), r.ComPortDevices.join(QLatin1Char(';')));
 }
 
-void LoadSettings()
+void loadSettings()
 {
     IniFile ini(HomeFolder::settingsFile());
     readSettingsRecord(ini, settings());
@@ -132,7 +132,7 @@ void LoadSettings()
     }
 }
 
-bool SaveSettings(QString *error)
+bool saveSettings(QString *error)
 {
     IniFile ini(HomeFolder::settingsFile());
     writeSettingsRecord(ini, settings());

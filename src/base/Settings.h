@@ -50,10 +50,10 @@ SettingsRecord &settings();
 
 // Fills settings() from the settings file; a missing file gives every default. An
 // ActiveLanguage outside 1..2 is corrected to 2 in the record and in the file.
-void LoadSettings();
+void loadSettings();
 // Writes every [Settings] key of the record at once. Returns false (and *error) when the
 // file cannot be written.
-bool SaveSettings(QString *error = nullptr);
+bool saveSettings(QString *error = nullptr);
 
 // Reads/writes the record from/to an ini object (no file access).
 void readSettingsRecord(const IniFile &ini, SettingsRecord &rec);

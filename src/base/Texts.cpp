@@ -368,7 +368,7 @@ QString alignmentProgramName(int code)
     }
 }
 
-QString GetDeviceName(int kind, bool shortName)
+QString getDeviceName(int kind, bool shortName)
 {
     const InstrumentFacts &f = InstrumentKinds::facts(kind);
     switch (f.nameSource) {
@@ -378,7 +378,7 @@ QString GetDeviceName(int kind, bool shortName)
     case InstrumentNameSource::Fixed:
         return QString::fromLatin1(shortName ? f.shortName : f.fullName);
     case InstrumentNameSource::Derived:
-        return GetDeviceName(InstrumentKinds::numberOf(f.nameBase), shortName)
+        return getDeviceName(InstrumentKinds::numberOf(f.nameBase), shortName)
                + QString::fromLatin1(shortName ? f.shortName : f.fullName);
     case InstrumentNameSource::None:
         break;

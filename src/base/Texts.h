@@ -53,6 +53,6 @@ QString averageMethodName(int method);
 QString alignmentProgramName(int code);
 
 // Instrument names by kind (0..15); shortName picks the short form.
-QString GetDeviceName(int kind, bool shortName);
+QString getDeviceName(int kind, bool shortName);
 
 } // namespace Texts

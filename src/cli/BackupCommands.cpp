@@ -23,7 +23,7 @@ public:
         TdmData module;
         module.setPrompt(m_prompt);
         try {
-            return module.IsUsableDatabase(folder, DatabaseRole::Working);
+            return module.isUsableDatabase(folder, DatabaseRole::Working);
         } catch (const OperationCancelled &) {
             // A version this program does not know is still somebody's data.
             return true;

@@ -16,16 +16,16 @@
 CliSession::CliSession(const QString &folderIn)
     : m_folder(QDir::cleanPath(QFileInfo(folderIn).absoluteFilePath()) + QLatin1Char('/'))
 {
-    const QString version = TdmData::GetDatabaseVersion(m_folder);
-    if (!QFileInfo::exists(m_folder) || !module.IsDatabaseComplete(m_folder, version))
+    const QString version = TdmData::getDatabaseVersion(m_folder);
+    if (!QFileInfo::exists(m_folder) || !module.isDatabaseComplete(m_folder, version))
         throw FileError(QStringLiteral("No database in %1").arg(m_folder), m_folder);
     if (version != DbSchema::currentVersion())
         throw DatabaseError(
             QStringLiteral("The database in %1 is of version %2; upgrade it first (orvanta-cli db upgrade).")
                 .arg(m_folder, version),
             m_folder);
-    module.SetDataFolder(m_folder);
-    if (!module.OpenTablesChecked())
+    module.setDataFolder(m_folder);
+    if (!module.openTablesChecked())
         throw DatabaseError(
             QStringLiteral("The database in %1 does not open; check it with orvanta-cli db check.").arg(m_folder),
             m_folder);

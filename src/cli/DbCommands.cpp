@@ -89,12 +89,12 @@ int runCreate(const QStringList &argsIn, CliContext &ctx)
     TdmData module;
     module.setPrompt(&prompt);
     module.setFolderChooser(&chooser);
-    if (!module.CreateFromTemplate(folder, lang == QLatin1String("ru") ? 1 : 2, false)) {
+    if (!module.createFromTemplate(folder, lang == QLatin1String("ru") ? 1 : 2, false)) {
         if (asked)
             ctx.err << folder << " already holds a database; add --yes to replace it.\n";
         return CliFailure;
     }
-    ctx.out << "Created a database of version " << TdmData::GetDatabaseVersion(folder) << " in " << folder << '\n';
+    ctx.out << "Created a database of version " << TdmData::getDatabaseVersion(folder) << " in " << folder << '\n';
     return CliOk;
 }
 
@@ -106,7 +106,7 @@ int runVersion(const QStringList &args, CliContext &ctx)
         ctx.err << "The folder " << folder << " does not exist.\n";
         return CliFailure;
     }
-    const QString version = TdmData::GetDatabaseVersion(folder);
+    const QString version = TdmData::getDatabaseVersion(folder);
     if (!DbSchema::isKnownVersion(version)) {
         ctx.out << "Version: "
                 << (version.isEmpty() ? QStringLiteral("(the configuration table cannot be read)") : version)
@@ -129,7 +129,7 @@ int runCheck(const QStringList &argsIn, CliContext &ctx)
     const bool repair = CliArgs::takeFlag(args, QStringLiteral("--repair"));
     CliArgs::expectPositional(args, 1, 1);
     const QString folder = absoluteFolder(args.first());
-    const QString version = TdmData::GetDatabaseVersion(folder);
+    const QString version = TdmData::getDatabaseVersion(folder);
     if (!DbSchema::isKnownVersion(version) || version == QLatin1String("1.0")) {
         ctx.err << "No database this program can check in " << folder << " (version '" << version << "').\n";
         return CliFailure;
@@ -170,15 +170,15 @@ int runPack(const QStringList &args, CliContext &ctx)
 {
     CliArgs::expectPositional(args, 1, 1);
     const QString folder = absoluteFolder(args.first());
-    if (TdmData::GetDatabaseVersion(folder) != DbSchema::currentVersion()) {
+    if (TdmData::getDatabaseVersion(folder) != DbSchema::currentVersion()) {
         ctx.err << "No database of version " << DbSchema::currentVersion() << " in " << folder << ".\n";
         return CliFailure;
     }
     CaptionProgress progress(ctx);
     TdmData module;
     module.setProgress(&progress);
-    module.SetDataFolder(folder);
-    const QStringList failed = module.PackTables();
+    module.setDataFolder(folder);
+    const QStringList failed = module.packTables();
     for (const QString &t : failed)
         ctx.out << t << ": not packed (in use, read-only or damaged)\n";
     ctx.out << "Packed " << module.tables().size() - failed.size() << " of " << module.tables().size() << " tables.\n";
@@ -213,20 +213,20 @@ int runUpgrade(const QStringList &argsIn, CliContext &ctx)
     module.setFolderChooser(&chooser);
     module.setProgress(&progress);
     if (!module.NeedsUpgrade(folder, DatabaseRole::Working)) {
-        const QString version = TdmData::GetDatabaseVersion(folder);
-        if (version == DbSchema::currentVersion() && module.IsUsableDatabase(folder, DatabaseRole::Working)) {
+        const QString version = TdmData::getDatabaseVersion(folder);
+        if (version == DbSchema::currentVersion() && module.isUsableDatabase(folder, DatabaseRole::Working)) {
             ctx.out << folder << " is of version " << version << " already.\n";
             return CliOk;
         }
         ctx.err << "No complete database in " << folder << ".\n";
         return CliFailure;
     }
-    if (!module.UpgradeDatabase(folder, DatabaseRole::Working)) {
+    if (!module.upgradeDatabase(folder, DatabaseRole::Working)) {
         if (refused)
             ctx.err << "Add --yes to upgrade " << folder << ".\n";
         return CliFailure;
     }
-    ctx.out << "Upgraded " << folder << " to version " << TdmData::GetDatabaseVersion(folder) << '\n';
+    ctx.out << "Upgraded " << folder << " to version " << TdmData::getDatabaseVersion(folder) << '\n';
     return CliOk;
 }
 

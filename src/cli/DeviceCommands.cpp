@@ -45,7 +45,7 @@ int runList(const QStringList &argsIn, CliContext &ctx)
     const QList<int> found = devices.foundNumbers();
     for (int n : found) {
         const std::unique_ptr<Instrument> instrument = DeviceManager::describe(devices.record(n));
-        ctx.out << n << '\t' << Texts::GetDeviceName(n, false) << '\t' << instrument->place() << '\t'
+        ctx.out << n << '\t' << Texts::getDeviceName(n, false) << '\t' << instrument->place() << '\t'
                 << instrument->record().serialText();
         const QString memory = instrument->memorySummary();
         if (!memory.isEmpty())
@@ -66,7 +66,7 @@ int runAutodetect(const QStringList &args, CliContext &ctx)
 {
     CliArgs::expectPositional(args, 0, 0);
     SerialLink link;
-    const DeviceDiscovery::PortAndBaud r = DeviceDiscovery::AutoDetectPort(link, nullptr);
+    const DeviceDiscovery::PortAndBaud r = DeviceDiscovery::autoDetectPort(link, nullptr);
     if (!r.found) {
         ctx.err << "512K not detected\n";
         return CliFailure;
@@ -145,15 +145,15 @@ int runRead(const QStringList &argsIn, CliContext &ctx)
         return CliOk;
 
     QString routes;
-    if (InstrumentImport::FindRoutesWithoutPath(state.image(), &routes)) {
+    if (InstrumentImport::findRoutesWithoutPath(state.image(), &routes)) {
         QString factory, workshop;
         ReadState::placingFallbacks(*tree, target, &factory, &workshop);
-        InstrumentImport::PathlessPlacement(*tree, &factory, &workshop);
+        InstrumentImport::pathlessPlacement(*tree, &factory, &workshop);
         ctx.err << "Routes without a route path, placed under " << factory << '/' << workshop << ":\n"
                 << routes << Qt::flush;
     }
     tree->progress = &progress; // placing a large image reports as import-buffer does
-    const ReadState::PlaceResult r = state.PlaceReadData(*tree, target, settings().NoiseReduction);
+    const ReadState::PlaceResult r = state.placeReadData(*tree, target, settings().NoiseReduction);
     tree->progress = nullptr;
     ctx.out << "written " << r.written << ", skipped " << r.skipped << '\n';
     for (const QString &w : r.warnings)
@@ -268,7 +268,7 @@ int runWrite(const QStringList &argsIn, CliContext &ctx)
         for (const QString &f : outcome.files)
             ctx.out << f << '\n';
         if (InstrumentKinds::kindOf(outcome.device) != InstrumentKind::SerialAnalyser)
-            ctx.out << "Written to " << Texts::GetDeviceName(outcome.device, false) << ": " << outcome.foldersCreated
+            ctx.out << "Written to " << Texts::getDeviceName(outcome.device, false) << ": " << outcome.foldersCreated
                     << " folders created, " << outcome.files.size() << " files written\n";
         return CliOk;
     }
@@ -312,7 +312,7 @@ int runInfo(const QStringList &argsIn, CliContext &ctx)
         devices.scanAttached(settings().DeviceKindMask);
     }
     const QVector<DeviceRecord> &records = devices.records();
-    const DeviceInformationFigures f = DeviceInformation(records, 0, 0, 0);
+    const DeviceInformationFigures f = deviceInformation(records, 0, 0, 0);
     bool any = false;
     for (const DeviceInformationPage &p : f.pages) {
         if (p.numbers.isEmpty())
@@ -322,7 +322,7 @@ int runInfo(const QStringList &argsIn, CliContext &ctx)
             continue;
         }
         any = true;
-        ctx.out << p.caption << " (" << Texts::GetDeviceName(p.number, false) << ", " << records.at(p.number).path
+        ctx.out << p.caption << " (" << Texts::getDeviceName(p.number, false) << ", " << records.at(p.number).path
                 << "): " << p.serialNumber << '\n';
         ctx.out << "  Memory size: " << p.memorySize << '\n' << "  Memory free: " << p.memoryFree << '\n';
         if (!p.battery.isEmpty()) { // the serial analyser's figures

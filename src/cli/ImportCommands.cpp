@@ -144,7 +144,7 @@ int runImport(const QStringList &argsIn, CliContext &ctx)
     const QStringList &warnings = read.warnings;
     progress.setText(QStringLiteral("Placing"));
     db.context.progress = &progress;
-    const InstrumentPlacer::Result r = InstrumentImport::ApplyInstrumentFiles(db.context, state.files(), target);
+    const InstrumentPlacer::Result r = InstrumentImport::applyInstrumentFiles(db.context, state.files(), target);
     db.context.progress = nullptr;
     for (const QString &w : std::as_const(warnings))
         ctx.err << w << '\n';
@@ -198,11 +198,11 @@ int runImportBuffer(const QStringList &argsIn, CliContext &ctx, bool positionalI
     CliProgress progress(ctx);
     db.context.progress = &progress;
     QString missing;
-    InstrumentImport::PathlessPlacement(db.context, &factory, &workshop);
-    if (InstrumentImport::FindRoutesWithoutPath(image, &missing))
+    InstrumentImport::pathlessPlacement(db.context, &factory, &workshop);
+    if (InstrumentImport::findRoutesWithoutPath(image, &missing))
         ctx.err << "Routes without a route path, placed under " << factory << "/" << workshop << ":\n"
                 << missing << Qt::flush;
-    const auto r = InstrumentImport::ApplyMemoryImage(db.context, image, firmware == "yes" ? "080101000" : "071231000",
+    const auto r = InstrumentImport::applyMemoryImage(db.context, image, firmware == "yes" ? "080101000" : "071231000",
                                                       noise, workshop, factory);
     ctx.out << QStringLiteral("%1 bytes read, %2 placed, %3 skipped\n").arg(image.size()).arg(r.written).arg(r.skipped)
             << Qt::flush;

@@ -11,7 +11,7 @@ QString databaseVersionText(const QString &folder)
 {
     if (!QDir(folder).exists())
         return QStringLiteral("-");
-    const QString version = TdmData::GetDatabaseVersion(folder);
+    const QString version = TdmData::getDatabaseVersion(folder);
     return version.isEmpty() ? QStringLiteral("(no database)") : version;
 }
 

@@ -58,7 +58,7 @@ int runRoutesRead(const QStringList &args, CliContext &ctx)
     }
     const QByteArray bytes = file.readAll();
     QString whyNot;
-    const std::optional<RouteFile> parsed = ParseRouteFile(bytes, QFileInfo(path).lastModified(), &whyNot);
+    const std::optional<RouteFile> parsed = parseRouteFile(bytes, QFileInfo(path).lastModified(), &whyNot);
     if (!parsed) {
         ctx.err << QStringLiteral("%1 is not a route file: %2\n").arg(path, whyNot);
         return CliFailure;
@@ -88,9 +88,9 @@ int runRoutesRead(const QStringList &args, CliContext &ctx)
         crcText = QStringLiteral("missing");
     } else {
         const quint16 stored = ByteOrderConverter::be16(bytes, entriesEnd);
-        const quint16 full = InstrumentFileCrc(bytes.left(entriesEnd), 0,
+        const quint16 full = instrumentFileCrc(bytes.left(entriesEnd), 0,
                                                RouteFile::HeaderSize + qsizetype(RouteFile::EntrySizeV2) * announced);
-        const quint16 written = InstrumentFileCrc(bytes, 0, entriesEnd);
+        const quint16 written = instrumentFileCrc(bytes, 0, entriesEnd);
         if (stored == full || (rf.version == 1 && stored == written)) {
             crcText = QStringLiteral("ok (%1)").arg(stored, 4, 16, QLatin1Char('0'));
         } else {
@@ -107,7 +107,7 @@ int runRoutesRead(const QStringList &args, CliContext &ctx)
         << QStringLiteral("%1: version %2, %3 entries, CRC %4\n").arg(path).arg(rf.version).arg(announced).arg(crcText);
     for (int i = 0; i < rf.entries.size(); ++i) {
         const QByteArray &e = rf.entries.at(i).bytes;
-        const RouteTemplate t = RouteEntryToTemplate(e, rf.version);
+        const RouteTemplate t = routeEntryToTemplate(e, rf.version);
         const int kind = LeBytes::u16(e, RouteFile::EntryOffset::Kind);
         ctx.out << QStringLiteral("%1. %2").arg(i + 1).arg(t.pointPath.isEmpty() ? QStringLiteral("(no path)")
                                                                                  : cliPrintable(t.pointPath));

@@ -86,7 +86,7 @@ int runShow(const QStringList &argsIn, CliContext &ctx)
     row.dataRemark = m.value(DbColumns::Measurements::DATA_REMARK).toString();
     row.header = m.blob(DbColumns::Measurements::HEADER);
     row.data = m.blob(DbColumns::Measurements::DATA);
-    const MeasurementShowResult r = ShowMeasurement(row, o);
+    const MeasurementShowResult r = showMeasurement(row, o);
     ctx.out << r.text;
     for (const QString &note : r.notes)
         ctx.err << note << '\n';

@@ -536,7 +536,7 @@ void printSetup(CliContext &ctx, const LoadedTemplate &t)
     ctx.out << "id=" << t.node.id << '\n'
             << "name=" << cliPrintable(t.name) << '\n'
             << "type=" << MeasurementTypes::code(s.type) << ' ' << MeasurementTypes::name(s.type) << '\n'
-            << "device=" << s.target() << ' ' << Texts::GetDeviceName(s.target(), false) << '\n';
+            << "device=" << s.target() << ' ' << Texts::getDeviceName(s.target(), false) << '\n';
     for (const SetupKey &k : setupKeys())
         if (belongs(k, s.form()) && (!k.enabled || k.enabled(s)))
             ctx.out << k.name << '=' << valueText(k, s) << '\n';
@@ -622,7 +622,7 @@ int runTemplateSet(const QStringList &argsIn, CliContext &ctx)
     for (const QString &a : args)
         apply(t.setup, a);
     const QByteArray description = t.setup.writesDescription() ? t.setup.description() : QByteArray();
-    if (!ShownNodeRows::WriteTemplateSetup(db, t.node, t.setup.header(), description))
+    if (!ShownNodeRows::writeTemplateSetup(db, t.node, t.setup.header(), description))
         throw DatabaseError(
             QStringLiteral("The template %1 could not be written: the database is read-only").arg(t.node.toString()));
     printSetup(ctx, t);

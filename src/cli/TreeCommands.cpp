@@ -291,7 +291,7 @@ int removeDeleted(Database &db, const QVector<NodeRef> &selection, bool backup, 
     db.context.prompt = &answers;
     db.context.folders = &answers;
     db.module.setPrompt(&answers);
-    RecycleBin(db.context).RemoveDeletedCommand(selection);
+    RecycleBin(db.context).removeDeletedCommand(selection);
     ctx.out << db.observer.summary() << '\n';
     return CliOk;
 }
@@ -354,7 +354,7 @@ int runCopy(const QStringList &argsIn, CliContext &ctx)
     sourceAndTarget(db, args, &source, &target);
     FlagAnswers answers(ctx, [yes](const QString &) { return yes; });
     db.context.prompt = &answers;
-    const NodeRef copy = SubtreeCopier(db.context).CopySubtree(source, target, mode);
+    const NodeRef copy = SubtreeCopier(db.context).copySubtree(source, target, mode);
     if (!copy.isValid())
         throw DatabaseError(QStringLiteral("%1 cannot be copied under %2: a node goes exactly one level below its "
                                            "new parent, and plants are not copied")
@@ -406,7 +406,7 @@ int merge(const MergeArgs &a, CliContext &ctx)
     NodeRef parent;
     if (!a.targetId.isEmpty() || !a.targetPath.isEmpty())
         parent = resolve(target, a.targetPath, a.targetId, "--to");
-    const NodeRef merged = SubtreeCopier(target.context).MergeSubtree(source.context, node, a.siblings, parent);
+    const NodeRef merged = SubtreeCopier(target.context).mergeSubtree(source.context, node, a.siblings, parent);
     if (!merged.isValid())
         throw DatabaseError(QStringLiteral("%1 cannot be merged there: a plant is merged as a plant, any other node "
                                            "under a parent exactly one level up")

@@ -110,7 +110,7 @@ int main(int argc, char **argv)
     }
 
     try {
-        LoadSettings();
+        loadSettings();
         Language::instance().create();
         return found->run(args, ctx);
     } catch (const CliUsageError &e) {

@@ -10,11 +10,11 @@ DatabaseFolderChecks DatabaseFolderChecks::of(TdmData &module, UserPrompt *promp
 {
     DatabaseFolderChecks checks;
     TdmData *m = &module;
-    checks.isUsable = [m](const QString &folder, DatabaseRole role) { return m->IsUsableDatabase(folder, role); };
+    checks.isUsable = [m](const QString &folder, DatabaseRole role) { return m->isUsableDatabase(folder, role); };
     checks.needsUpgrade = [m](const QString &folder) { return m->NeedsUpgrade(folder, DatabaseRole::Working); };
     checks.upgrade = [m](const QString &folder) {
         try {
-            return m->UpgradeDatabase(folder, DatabaseRole::Working);
+            return m->upgradeDatabase(folder, DatabaseRole::Working);
         } catch (const OrvantaError &e) {
             Log::append(e.message());
             return false;
@@ -27,7 +27,7 @@ DatabaseFolderChecks DatabaseFolderChecks::of(TdmData &module, UserPrompt *promp
             scratch.setFolderChooser(chooser);
             // The creation writes the configuration record into the folder chosen (which
             // need not be the one proposed).
-            return scratch.CreateFromTemplate(folder, Language::instance().active(), false);
+            return scratch.createFromTemplate(folder, Language::instance().active(), false);
         } catch (const OrvantaError &e) {
             if (error)
                 *error = e.message();

@@ -22,8 +22,8 @@ bool RoleDatabaseOpener::qualifies() const
         return false;
     // A usable database that needs no upgrade, with its version read once: reading it opens
     // the Config table.
-    const QString version = TdmData::GetDatabaseVersion(m_folder);
-    return m_module.IsDatabaseComplete(m_folder, version)
+    const QString version = TdmData::getDatabaseVersion(m_folder);
+    return m_module.isDatabaseComplete(m_folder, version)
            && DbSchema::compareVersions(version, DbSchema::currentVersion()) >= 0;
 }
 
@@ -34,26 +34,26 @@ void RoleDatabaseOpener::prepare(bool rebuild)
     QDir().mkdir(QDir::cleanPath(m_folder));
     if (!rebuild)
         return;
-    if (!m_module.TablesOpen()) {
+    if (!m_module.tablesOpen()) {
         QFile sealed(sealFile());
         if (sealed.open(QIODevice::ReadOnly) && sealed.readAll() == seal().toUtf8()) {
             m_module.CloseTables();
-            m_module.SetDataFolder(m_folder);
+            m_module.setDataFolder(m_folder);
             return;
         }
     }
     m_module.CloseTables();
     QFile::remove(sealFile());
-    m_module.CreateFromTemplate(m_folder, Language::instance().active(), true);
-    m_module.SetDataFolder(m_folder);
+    m_module.createFromTemplate(m_folder, Language::instance().active(), true);
+    m_module.setDataFolder(m_folder);
     m_made = true;
 }
 
 bool RoleDatabaseOpener::open()
 {
-    if (m_module.TablesOpen())
+    if (m_module.tablesOpen())
         return true;
-    if (!m_module.OpenTablesChecked())
+    if (!m_module.openTablesChecked())
         return false;
     // Without a seal the next start makes the database anew, as it always did.
     if (std::exchange(m_made, false))

@@ -196,11 +196,11 @@ void TdmData::installEvents()
             t.setValue(DbColumns::Masks::Date, QDateTime::currentDateTime());
     };
     tbMasks.beforeDelete = [this](DbTable &t) {
-        DeleteMatching(tbMaskLinks, {DbColumns::MaskLinks::MID}, {t.value(DbColumns::Masks::ID)});
+        deleteMatching(tbMaskLinks, {DbColumns::MaskLinks::MID}, {t.value(DbColumns::Masks::ID)});
     };
     tbPictures.onNewRecord = [](DbTable &t) { t.setValue(DbColumns::Pictures::NAME, tr("[Unnamed picture]")); };
     tbPictures.beforeDelete = [this](DbTable &t) {
-        DeleteMatching(tbPictureLinks, {DbColumns::PictureLinks::ID}, {t.value(DbColumns::Pictures::ID)});
+        deleteMatching(tbPictureLinks, {DbColumns::PictureLinks::ID}, {t.value(DbColumns::Pictures::ID)});
     };
     tbInfoLevel.onNewRecord = [this](DbTable &t) {
         t.setValue(DbColumns::InfoLevel::DBC1, m_infoDefaults.DBC1);
@@ -219,18 +219,18 @@ void TdmData::cascadeDelete(DbTable &table, int level)
     const QVariant id = table.value(DbColumns::ID);
     using DbColumns::PID;
     if (level < 4)
-        DeleteMatching(*levelTable(level + 1), {PID}, {id});
-    DeleteMatching(tbPictureLinks, {PID, DbColumns::PictureLinks::PTYPE}, {id, level});
-    DeleteMatching(tbAlarms, {PID, DbColumns::Alarms::PTYPE}, {id, level});
+        deleteMatching(*levelTable(level + 1), {PID}, {id});
+    deleteMatching(tbPictureLinks, {PID, DbColumns::PictureLinks::PTYPE}, {id, level});
+    deleteMatching(tbAlarms, {PID, DbColumns::Alarms::PTYPE}, {id, level});
     // Level rows of routes (2) and points (3); the bearing-state report reads a point's
     // row by TYPE 3.
     if (level == 2 || level == 3)
-        DeleteMatching(tbInfoLevel, {DbColumns::InfoLevel::TYPE, PID}, {level, id});
-    DeleteMatching(tbReportsData, {DbColumns::ReportsData::NODE_ID, DbColumns::ReportsData::NODE_TYPE}, {id, level});
-    DeleteMatching(tbDeletedNodes, {DbColumns::DeletedNodes::ID, DbColumns::DeletedNodes::TYPE}, {id, level});
+        deleteMatching(tbInfoLevel, {DbColumns::InfoLevel::TYPE, PID}, {level, id});
+    deleteMatching(tbReportsData, {DbColumns::ReportsData::NODE_ID, DbColumns::ReportsData::NODE_TYPE}, {id, level});
+    deleteMatching(tbDeletedNodes, {DbColumns::DeletedNodes::ID, DbColumns::DeletedNodes::TYPE}, {id, level});
 }
 
-void TdmData::DeleteMatching(DbTable &table, const QStringList &fields, const QVariantList &values)
+void TdmData::deleteMatching(DbTable &table, const QStringList &fields, const QVariantList &values)
 {
     if (fields.isEmpty())
         return;
@@ -310,7 +310,7 @@ void TdmData::progressStep()
 
 // ---------------------------------------------------------------- folder and opening
 
-void TdmData::SetDataFolder(const QString &folder)
+void TdmData::setDataFolder(const QString &folder)
 {
     const QString f = slashed(folder);
     if (f == m_folder)
@@ -321,7 +321,7 @@ void TdmData::SetDataFolder(const QString &folder)
         t->setFolder(m_folder);
 }
 
-void TdmData::OpenTables()
+void TdmData::openTables()
 {
     const QStringList passwords = TablePasswords::sessionPasswords();
     for (DbTable *t : tables()) {
@@ -380,7 +380,7 @@ void TdmData::CloseTables()
         t->close();
 }
 
-bool TdmData::TablesOpen() const
+bool TdmData::tablesOpen() const
 {
     for (const DbTable *t : {&tbFactory, &tbWorkShop, &tbRoute, &tbLocation, &tbMeas, &tbMasks, &tbMaskLinks,
                              &tbPictures, &tbPictureLinks, &tbAlarms, &tbReportsData})
@@ -389,10 +389,10 @@ bool TdmData::TablesOpen() const
     return true;
 }
 
-void TdmData::PostPendingEdits(const QList<TdmData *> &modules)
+void TdmData::postPendingEdits(const QList<TdmData *> &modules)
 {
     for (TdmData *m : modules) {
-        if (!m || !m->TablesOpen())
+        if (!m || !m->tablesOpen())
             continue;
         for (DbTable *t : m->tables()) {
             try {
@@ -512,7 +512,7 @@ bool TdmData::verifiedBefore(DbTable &table, const TableDef &def, const QStringL
     return ok;
 }
 
-int TdmData::CheckAndOpenTable(DbTable &table, bool verify, bool repair, bool rebuildIndexes)
+int TdmData::checkAndOpenTable(DbTable &table, bool verify, bool repair, bool rebuildIndexes)
 {
     Q_UNUSED(rebuildIndexes); // a repair always builds every index anew
     return checkAndOpen(table, verify, repair, TablePasswords::sessionPasswords());
@@ -564,7 +564,7 @@ int TdmData::checkAndOpen(DbTable &table, bool verify, bool repair, const QStrin
     return 0;
 }
 
-bool TdmData::OpenTablesChecked()
+bool TdmData::openTablesChecked()
 {
     UnfinishedTransfer::undo(*this);
     m_readOnly = false;
@@ -594,7 +594,7 @@ bool TdmData::OpenTablesChecked()
     return true;
 }
 
-QStringList TdmData::PackTables()
+QStringList TdmData::packTables()
 {
     QStringList failed;
     const QList<DbTable *> all = tables();
@@ -616,7 +616,7 @@ QStringList TdmData::PackTables()
 
 // ---------------------------------------------------------------- versions
 
-QString TdmData::GetDatabaseVersion(const QString &folder)
+QString TdmData::getDatabaseVersion(const QString &folder)
 {
     if (!configFile(folder).isEmpty()) {
         try {
@@ -653,7 +653,7 @@ QStringList TdmData::VersionFileList(const QString &version)
 
 QString TdmData::DataFileExtension(const QString &version) { return DbSchema::dataFileExtension(version); }
 
-bool TdmData::IsDatabaseComplete(const QString &folder, const QString &version)
+bool TdmData::isDatabaseComplete(const QString &folder, const QString &version)
 {
     const QString dir = slashed(folder);
     for (const QString &f : VersionFileList(version))
@@ -662,17 +662,17 @@ bool TdmData::IsDatabaseComplete(const QString &folder, const QString &version)
     return true;
 }
 
-bool TdmData::IsUsableDatabase(const QString &folder, DatabaseRole role)
+bool TdmData::isUsableDatabase(const QString &folder, DatabaseRole role)
 {
     if (role != DatabaseRole::Working && role != DatabaseRole::Additional)
         return false;
-    return IsDatabaseComplete(folder, GetDatabaseVersion(folder));
+    return isDatabaseComplete(folder, getDatabaseVersion(folder));
 }
 
 bool TdmData::NeedsUpgrade(const QString &folder, DatabaseRole role)
 {
-    return IsUsableDatabase(folder, role)
-           && DbSchema::compareVersions(GetDatabaseVersion(folder), DbSchema::currentVersion()) < 0;
+    return isUsableDatabase(folder, role)
+           && DbSchema::compareVersions(getDatabaseVersion(folder), DbSchema::currentVersion()) < 0;
 }
 
 namespace {
@@ -690,10 +690,10 @@ int readConfigInt(const QString &folder, const QString &field, int def)
 
 } // namespace
 
-int TdmData::ReadDbState(const QString &folder) { return readConfigInt(folder, DbColumns::Config::db_state, 0); }
-int TdmData::ReadDbType(const QString &folder) { return readConfigInt(folder, DbColumns::Config::db_type, 1); }
+int TdmData::readDbState(const QString &folder) { return readConfigInt(folder, DbColumns::Config::db_state, 0); }
+int TdmData::readDbType(const QString &folder) { return readConfigInt(folder, DbColumns::Config::db_type, 1); }
 
-void TdmData::WriteConfig(const QString &folder, const QString &version, int crc, int state, int type)
+void TdmData::writeConfig(const QString &folder, const QString &version, int crc, int state, int type)
 {
     try {
         DbTable config;
@@ -725,7 +725,7 @@ QString siblingBase(const QString &folder, const QString &suffix)
 
 } // namespace
 
-QString TdmData::UniqueSiblingFolder(const QString &folder, const QString &suffix)
+QString TdmData::uniqueSiblingFolder(const QString &folder, const QString &suffix)
 {
     const QString first = siblingBase(folder, suffix);
     QString candidate = first;
@@ -734,7 +734,7 @@ QString TdmData::UniqueSiblingFolder(const QString &folder, const QString &suffi
     return candidate + QLatin1Char('/');
 }
 
-QString TdmData::CreateUniqueSiblingFolder(const QString &folder, const QString &suffix)
+QString TdmData::createUniqueSiblingFolder(const QString &folder, const QString &suffix)
 {
     const QString first = siblingBase(folder, suffix);
     QDir().mkpath(QFileInfo(first).absolutePath());
@@ -755,7 +755,7 @@ QString TdmData::templateArchiveName(int languageIndex)
     return languageIndex == 2 ? QStringLiteral("OrvantaDataEn.z") : QStringLiteral("OrvantaDataRu.z");
 }
 
-bool TdmData::CopyDatabaseFiles(const QString &source, const QString &target, const QString &caption,
+bool TdmData::copyDatabaseFiles(const QString &source, const QString &target, const QString &caption,
                                 const QString &version)
 {
     const QString from = slashed(source);
@@ -785,7 +785,7 @@ bool TdmData::CopyDatabaseFiles(const QString &source, const QString &target, co
     return true;
 }
 
-void TdmData::ImportReferenceTable(const QString &source, const QString &target, ReferenceTables which)
+void TdmData::importReferenceTable(const QString &source, const QString &target, ReferenceTables which)
 {
     QStringList names;
     if (which & ImportMasks)
@@ -825,7 +825,7 @@ void TdmData::ImportReferenceTable(const QString &source, const QString &target,
 
 // ---------------------------------------------------------------- templates and upgrades
 
-bool TdmData::CreateFromTemplate(const QString &folder, int languageIndex, bool silent)
+bool TdmData::createFromTemplate(const QString &folder, int languageIndex, bool silent)
 {
     QString target = folder.isEmpty() ? HomeFolder::path() : slashed(folder);
     const bool created = !QFileInfo::exists(target);
@@ -844,7 +844,7 @@ bool TdmData::CreateFromTemplate(const QString &folder, int languageIndex, bool 
         // Ask before replacing any table file: besides a complete database of a known
         // version, a partial one or one of an unknown version is data the user may need.
         bool holdsData = false;
-        for (const QString &version : {GetDatabaseVersion(target), DbSchema::currentVersion()})
+        for (const QString &version : {getDatabaseVersion(target), DbSchema::currentVersion()})
             for (const QString &f : DbSchema::versionFileList(version))
                 holdsData = holdsData || QFileInfo::exists(target + f);
         if (holdsData
@@ -867,7 +867,7 @@ bool TdmData::CreateFromTemplate(const QString &folder, int languageIndex, bool 
     // Extraction removes the journals of the files it replaces: they belong to the old files.
     archive.extractAll(target);
     archive.close();
-    WriteConfig(target, DbSchema::currentVersion(), 0, 1, 1);
+    writeConfig(target, DbSchema::currentVersion(), 0, 1, 1);
     return true;
 }
 
@@ -878,7 +878,7 @@ void TdmData::copyTableRows(const QString &fromFolder, const QString &name, cons
     DbTable from;
     from.setFolder(fromFolder);
     from.setDefinition(DbSchema::table(name, fromVersion));
-    if (CheckAndOpenTable(from, true, false, false) != 0 && CheckAndOpenTable(from, false, true, true) != 0)
+    if (checkAndOpenTable(from, true, false, false) != 0 && checkAndOpenTable(from, false, true, true) != 0)
         throw DatabaseError(tr("Error encountered while opening table (%1)!").arg(from.datPath()), from.datPath());
     if (from.isReadOnly()) {
         from.close();
@@ -906,10 +906,10 @@ void TdmData::copyTableRows(const QString &fromFolder, const QString &name, cons
     to.commit();
 }
 
-bool TdmData::UpgradeDatabase(const QString &folder, DatabaseRole role)
+bool TdmData::upgradeDatabase(const QString &folder, DatabaseRole role)
 {
     const QString dir = slashed(folder);
-    const QString version = GetDatabaseVersion(dir);
+    const QString version = getDatabaseVersion(dir);
     const QStringList files = VersionFileList(version);
     if (version == QLatin1String("1.0")) {
         showError(tr("The database in folder %1 is of version 1.0. Its tables are in a format this program "
@@ -923,12 +923,12 @@ bool TdmData::UpgradeDatabase(const QString &folder, DatabaseRole role)
                      .arg(dir, version, DbSchema::currentVersion())))
         return false;
     const QString scratch =
-        CreateUniqueSiblingFolder(QDir::tempPath() + QStringLiteral("/orvanta"), QStringLiteral("tmp"));
+        createUniqueSiblingFolder(QDir::tempPath() + QStringLiteral("/orvanta"), QStringLiteral("tmp"));
     if (scratch.isEmpty()) {
         showError(tr("Unable to create folder [%1]").arg(QDir::tempPath()));
         return false;
     }
-    const QString backup = UniqueSiblingFolder(dir, QStringLiteral("old"));
+    const QString backup = uniqueSiblingFolder(dir, QStringLiteral("old"));
 
     if (confirm(tr("Do you want to backup the database before it will be uprgrading?"))) {
         const bool created = !QFileInfo::exists(backup) && QDir().mkpath(backup);
@@ -943,10 +943,10 @@ bool TdmData::UpgradeDatabase(const QString &folder, DatabaseRole role)
             QDir().rmdir(backup);
         if (chosen.isEmpty())
             throw OperationCancelled();
-        CopyDatabaseFiles(dir, chosen, tr("Making database backup..."), version);
+        copyDatabaseFiles(dir, chosen, tr("Making database backup..."), version);
     }
 
-    if (!CreateFromTemplate(scratch, settings().ActiveLanguage, true)) {
+    if (!createFromTemplate(scratch, settings().ActiveLanguage, true)) {
         removeFolder(scratch);
         return false;
     }
@@ -970,14 +970,14 @@ bool TdmData::UpgradeDatabase(const QString &folder, DatabaseRole role)
         }
         progressStep();
     }
-    WriteConfig(scratch, DbSchema::currentVersion(), 0, (ReadDbState(scratch) & 0x10000) | 2,
+    writeConfig(scratch, DbSchema::currentVersion(), 0, (readDbState(scratch) & 0x10000) | 2,
                 role == DatabaseRole::Working || role == DatabaseRole::Additional ? 1 : 2);
 
     // The new files go next to the folder first and then replace the old ones file by
     // file (Config last, so that the folder keeps its old version until everything is in
     // place); the old files are never deleted before their successors exist on the same disk.
-    const QString staging = UniqueSiblingFolder(dir, QStringLiteral("upgrade"));
-    CopyDatabaseFiles(scratch, staging, tr("Copying upgraded database files..."), DbSchema::currentVersion());
+    const QString staging = uniqueSiblingFolder(dir, QStringLiteral("upgrade"));
+    copyDatabaseFiles(scratch, staging, tr("Copying upgraded database files..."), DbSchema::currentVersion());
     progressText(tr("Deleting previous instance of database..."), int(files.size()));
     QStringList newFiles = DbSchema::versionFileList(DbSchema::currentVersion());
     std::stable_partition(newFiles.begin(), newFiles.end(), [](const QString &f) {

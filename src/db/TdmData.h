@@ -75,40 +75,40 @@ public:
     // Folder with a trailing '/', as set.
     const QString &dataFolder() const { return m_folder; }
     // Closes the tables and points them at another folder (tables stay closed).
-    void SetDataFolder(const QString &folder);
+    void setDataFolder(const QString &folder);
     // The PID of the top row of a subtree copy until its last row is stored: the copy is
     // not part of the tree until the row gets its real parent, so a copy that a crash
     // interrupted stays out of sight and is dropped when the tables are next opened.
     static constexpr int UnfinishedCopyParent = -1;
 
     // Opens every table as it is (no checks); throws on the first that fails.
-    void OpenTables();
+    void openTables();
     void CloseTables();
     // True when the eleven main tables are open.
-    bool TablesOpen() const;
+    bool tablesOpen() const;
     // Posts every table in edit or insert state of the modules whose tables are open;
     // errors are ignored.
-    static void PostPendingEdits(const QList<TdmData *> &modules);
+    static void postPendingEdits(const QList<TdmData *> &modules);
     // Set while opening when any table cannot be modified.
     bool readOnly() const { return m_readOnly; }
 
     // 0 opened; 1 failed to open; 2 failed after verification found the table unsound or
     // the repair failed. A table that fails verification is not opened (result 2).
-    int CheckAndOpenTable(DbTable &table, bool verify, bool repair, bool rebuildIndexes);
+    int checkAndOpenTable(DbTable &table, bool verify, bool repair, bool rebuildIndexes);
     // Opens every table with verification; a table that fails brings the error and the
     // repair question, Yes repairs and tries again, No abandons: returns false with every
     // table closed. One progress step per table.
-    bool OpenTablesChecked();
+    bool openTablesChecked();
 
     // Packs every table (optimise: the files are rewritten without free space) in
     // component order with the progress "Freeing deleted records...", two steps per table.
     // A table that cannot be packed is skipped; returns the names of those. The tables
     // stay closed afterwards.
-    QStringList PackTables();
+    QStringList packTables();
 
     // Deletes the rows of table whose fields equal values (each deletion runs the table's
     // own delete handler). Empty lists do nothing.
-    void DeleteMatching(DbTable &table, const QStringList &fields, const QVariantList &values);
+    void deleteMatching(DbTable &table, const QStringList &fields, const QVariantList &values);
 
     // Defaults of new InfoLevel rows (the bearing settings).
     struct InfoLevelDefaults {
@@ -119,27 +119,27 @@ public:
     const InfoLevelDefaults &infoLevelDefaults() const { return m_infoDefaults; }
 
     // ---- versions and folders
-    static QString GetDatabaseVersion(const QString &folder);
+    static QString getDatabaseVersion(const QString &folder);
     // Unknown version: error box, then OperationCancelled.
     QStringList VersionFileList(const QString &version);
     static QString DataFileExtension(const QString &version);
-    bool IsDatabaseComplete(const QString &folder, const QString &version);
-    bool IsUsableDatabase(const QString &folder, DatabaseRole role);
+    bool isDatabaseComplete(const QString &folder, const QString &version);
+    bool isUsableDatabase(const QString &folder, DatabaseRole role);
     bool NeedsUpgrade(const QString &folder, DatabaseRole role);
-    bool UpgradeDatabase(const QString &folder, DatabaseRole role);
+    bool upgradeDatabase(const QString &folder, DatabaseRole role);
     // languageIndex 2 picks the English template, anything else the Russian one.
-    bool CreateFromTemplate(const QString &folder, int languageIndex, bool silent);
-    bool CopyDatabaseFiles(const QString &source, const QString &target, const QString &caption,
+    bool createFromTemplate(const QString &folder, int languageIndex, bool silent);
+    bool copyDatabaseFiles(const QString &source, const QString &target, const QString &caption,
                            const QString &version);
-    static int ReadDbState(const QString &folder);
-    static int ReadDbType(const QString &folder);
-    static void WriteConfig(const QString &folder, const QString &version, int crc, int state, int type);
-    void ImportReferenceTable(const QString &source, const QString &target, ReferenceTables which);
-    static QString UniqueSiblingFolder(const QString &folder, const QString &suffix);
-    // Like UniqueSiblingFolder, but the folder is created here, atomically: two processes
+    static int readDbState(const QString &folder);
+    static int readDbType(const QString &folder);
+    static void writeConfig(const QString &folder, const QString &version, int crc, int state, int type);
+    void importReferenceTable(const QString &source, const QString &target, ReferenceTables which);
+    static QString uniqueSiblingFolder(const QString &folder, const QString &suffix);
+    // Like uniqueSiblingFolder, but the folder is created here, atomically: two processes
     // asking at once (in the shared temporary folder) never get the same one. Empty when
     // no folder can be created.
-    static QString CreateUniqueSiblingFolder(const QString &folder, const QString &suffix);
+    static QString createUniqueSiblingFolder(const QString &folder, const QString &suffix);
     // The template archive's file name for a language index.
     static QString templateArchiveName(int languageIndex);
 
@@ -149,7 +149,7 @@ private:
     void dropUnfinishedCopies();
     // Verifies a table before opening it, remembering sound files that have not changed.
     static bool verifiedBefore(DbTable &table, const TableDef &def, const QStringList &passwords);
-    // CheckAndOpenTable with the session passwords read once by the caller.
+    // checkAndOpenTable with the session passwords read once by the caller.
     int checkAndOpen(DbTable &table, bool verify, bool repair, const QStringList &passwords);
     void setUpTable(DbTable &table, const QString &name);
     void installEvents();

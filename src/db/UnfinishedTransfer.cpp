@@ -57,8 +57,8 @@ bool undo(TdmData &module)
     if (processRuns(lines.value(0).toLongLong()))
         return false;
     const QString backup = QFile::decodeName(lines.value(1));
-    const QString version = backup.isEmpty() ? QString() : TdmData::GetDatabaseVersion(backup);
-    if (version.isEmpty() || !module.IsDatabaseComplete(backup, version)) {
+    const QString version = backup.isEmpty() ? QString() : TdmData::getDatabaseVersion(backup);
+    if (version.isEmpty() || !module.isDatabaseComplete(backup, version)) {
         Log::append(QStringLiteral("A transfer into %1 did not finish and its backup %2 is missing; the database "
                                    "is left as the transfer left it.")
                         .arg(folder, backup));
@@ -67,7 +67,7 @@ bool undo(TdmData &module)
     }
     module.CloseTables();
     try {
-        module.CopyDatabaseFiles(
+        module.copyDatabaseFiles(
             backup, folder, QCoreApplication::translate("UnfinishedTransfer", "Restoring DB files backup"), version);
     } catch (const OrvantaError &e) {
         // The mark stays: the next opening tries again.

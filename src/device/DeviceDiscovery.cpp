@@ -91,7 +91,7 @@ QVector<DeviceRecord> probe(const QSet<int> &mask, SerialLink &link, int comPort
             records[n].number = n;
             break;
         case InstrumentTransport::Drive:
-            DriveProbe::FindDriveInstrument(n, records[n], volumes);
+            DriveProbe::findDriveInstrument(n, records[n], volumes);
             break;
         }
     }
@@ -107,7 +107,7 @@ QList<int> foundNumbers(const QVector<DeviceRecord> &records)
     return out;
 }
 
-PortAndBaud AutoDetectPort(SerialLink &link, ProgressReporter *progress)
+PortAndBaud autoDetectPort(SerialLink &link, ProgressReporter *progress)
 {
     static const int bauds[] = {9600, 19200, 38400, 57600, 115200};
     if (progress) {

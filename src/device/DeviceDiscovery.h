@@ -38,6 +38,6 @@ struct PortAndBaud {
 };
 // Tries ports 1..4 with 9600, 19200, 38400, 57600 and 115200 baud; the first pair that
 // answers wins. Progress: step 5*port+index-4 of 20; Stop ends the search (not found).
-PortAndBaud AutoDetectPort(SerialLink &link, ProgressReporter *progress);
+PortAndBaud autoDetectPort(SerialLink &link, ProgressReporter *progress);
 
 } // namespace DeviceDiscovery

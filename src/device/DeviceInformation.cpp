@@ -26,7 +26,7 @@ const DeviceInformationPage *DeviceInformationFigures::page(const QString &capti
     return nullptr;
 }
 
-DeviceInformationFigures DeviceInformation(const QVector<DeviceRecord> &records, int markedRoutes, int markedPoints,
+DeviceInformationFigures deviceInformation(const QVector<DeviceRecord> &records, int markedRoutes, int markedPoints,
                                            int markedMeasurements)
 {
     using K = InstrumentKind;

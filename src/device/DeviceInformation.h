@@ -42,5 +42,5 @@ struct DeviceInformationFigures {
 // or unfound ones count as not detected) and the numbers of marked routes, points and
 // measurements. Among several found instruments the one with the highest number is the
 // active page; with none, the "ZMR-VA 20" page.
-DeviceInformationFigures DeviceInformation(const QVector<DeviceRecord> &records, int markedRoutes, int markedPoints,
+DeviceInformationFigures deviceInformation(const QVector<DeviceRecord> &records, int markedRoutes, int markedPoints,
                                            int markedMeasurements);

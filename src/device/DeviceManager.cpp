@@ -56,7 +56,7 @@ DeviceRecord DeviceManager::scanDriveAt(const QString &folder)
     const QList<DriveProbe::Volume> volumes {DriveProbe::volumeAt(QDir(folder).absolutePath())};
     for (int n : InstrumentKinds::numbersReachedBy(InstrumentTransport::Drive)) {
         DeviceRecord r;
-        if (DriveProbe::FindDriveInstrument(n, r, volumes) == 0) {
+        if (DriveProbe::findDriveInstrument(n, r, volumes) == 0) {
             m_records[n] = r;
             return r;
         }

@@ -43,7 +43,7 @@ WriteOutcome message(WriteOutcome::Status status, UserPrompt::Kind kind, const Q
 
 QString location(int number, const DeviceRecord &r)
 {
-    return Texts::GetDeviceName(number, false) + QStringLiteral(" at ") + r.path;
+    return Texts::getDeviceName(number, false) + QStringLiteral(" at ") + r.path;
 }
 
 } // namespace
@@ -138,7 +138,7 @@ WriteOutcome DeviceWriter::WriteData(const QVector<NodeRef> &marks)
     if (found.size() > 1) {
         QStringList names;
         for (int n : found)
-            names << Texts::GetDeviceName(n, false);
+            names << Texts::getDeviceName(n, false);
         const int choice = m_prompt ? m_prompt->choose(deviceChoiceCaption(), names, -1) : -1;
         if (choice < 0 || choice >= found.size()) {
             Log::append(QStringLiteral("WriteData:No device chosen"));
@@ -147,7 +147,7 @@ WriteOutcome DeviceWriter::WriteData(const QVector<NodeRef> &marks)
         target = found.at(choice);
         Log::append(QStringLiteral("WriteData:Chosen ") + location(target, records.at(target)));
     }
-    return WriteToDevice(sel, records.at(target));
+    return writeToDevice(sel, records.at(target));
 }
 
 WriteOutcome DeviceWriter::WriteData(const QVector<NodeRef> &marks, const DeviceRecord &target)
@@ -156,10 +156,10 @@ WriteOutcome DeviceWriter::WriteData(const QVector<NodeRef> &marks, const Device
     if (sel.isEmpty())
         return {};
     Log::append(QStringLiteral("WriteData:Chosen ") + location(target.number, target));
-    return WriteToDevice(sel, target);
+    return writeToDevice(sel, target);
 }
 
-WriteOutcome DeviceWriter::WriteToDevice(const WriteSelection &sel, const DeviceRecord &target)
+WriteOutcome DeviceWriter::writeToDevice(const WriteSelection &sel, const DeviceRecord &target)
 {
     const std::unique_ptr<Instrument> instrument = DeviceManager::describe(target);
     return instrument ? instrument->write(*this, sel) : notSupported(target.number);
@@ -171,7 +171,7 @@ WriteOutcome DeviceWriter::notSupported(int device)
                    device);
 }
 
-WriteOutcome DeviceWriter::WriteSerial(const WriteSelection &sel, const DeviceRecord &target)
+WriteOutcome DeviceWriter::writeSerial(const WriteSelection &sel, const DeviceRecord &target)
 {
     const InformationBlock &info = target.information;
     const int p = info.firstDataPage();
@@ -184,7 +184,7 @@ WriteOutcome DeviceWriter::WriteSerial(const WriteSelection &sel, const DeviceRe
             return {};
     }
 
-    const MemoryImageBuilder::Result image = MemoryImageBuilder::BuildMemoryImage(m_ctx, sel, p, m_options.baudRate);
+    const MemoryImageBuilder::Result image = MemoryImageBuilder::buildMemoryImage(m_ctx, sel, p, m_options.baudRate);
     if (image.status == MemoryImageBuilder::Result::Empty)
         return {};
     if (image.status == MemoryImageBuilder::Result::TooManyNodes)
@@ -198,7 +198,7 @@ WriteOutcome DeviceWriter::WriteSerial(const WriteSelection &sel, const DeviceRe
 
     if (m_progress)
         m_progress->setText(tr("Establishing connection..."));
-    const int result = m_link.WriteMemory(m_options.comPort, m_options.baudRate, image.image);
+    const int result = m_link.writeMemory(m_options.comPort, m_options.baudRate, image.image);
     WriteOutcome out;
     out.device = target.number;
     out.linkResult = result;
@@ -255,7 +255,7 @@ void DeviceWriter::writeFile(const QString &path, const QByteArray &bytes, Write
     out.files << path;
 }
 
-void DeviceWriter::CreateNodeFolders(const QString &parentFolder, const NodeRef &node, const QString &name,
+void DeviceWriter::createNodeFolders(const QString &parentFolder, const NodeRef &node, const QString &name,
                                      const QVector<Template> &templates, WriteOutcome &out)
 {
     if (!QFileInfo(parentFolder).isDir())
@@ -271,7 +271,7 @@ void DeviceWriter::CreateNodeFolders(const QString &parentFolder, const NodeRef 
         for (const Template &t : templates) {
             if (t.point != node || t.data.type != 4 || !InstrumentKinds::facts(t.target).fftTemplateFiles)
                 continue;
-            writeFile(QDir(folder).filePath(TemplateFileName(now, t.listIndex)), TemplateToFftFile(t.data), out);
+            writeFile(QDir(folder).filePath(templateFileName(now, t.listIndex)), templateToFftFile(t.data), out);
         }
     }
     if (node.level >= NodeLevel::Point)
@@ -279,7 +279,7 @@ void DeviceWriter::CreateNodeFolders(const QString &parentFolder, const NodeRef 
     TreeReader reader(m_ctx.module);
     for (const TreeRow &child : reader.children(node))
         if (m_ctx.scope.accepts(child))
-            CreateNodeFolders(folder, child.ref(), child.name, templates, out);
+            createNodeFolders(folder, child.ref(), child.name, templates, out);
 }
 
 bool DeviceWriter::writeRouteFile(const QVector<Template> &templates, const DeviceRecord &target, WriteOutcome &out)
@@ -291,7 +291,7 @@ bool DeviceWriter::writeRouteFile(const QVector<Template> &templates, const Devi
     for (const Template &t : templates) {
         if (!InstrumentKinds::facts(t.target).routeFileTemplates)
             continue;
-        const std::optional<QByteArray> e = TemplateToRouteEntry(t.data, t.descriptor, version);
+        const std::optional<QByteArray> e = templateToRouteEntry(t.data, t.descriptor, version);
         if (!e)
             continue;
         entries << *e;
@@ -326,7 +326,7 @@ bool DeviceWriter::writeRouteFile(const QVector<Template> &templates, const Devi
     case Update:
     case UpdateAll:
         // The file keeps the entries of every point this write does not cover.
-        if (const std::optional<RouteFile> old = ReadRouteFile(file)) {
+        if (const std::optional<RouteFile> old = readRouteFile(file)) {
             QVector<QByteArray> kept;
             for (const RouteFile::Entry &e : old->entries) {
                 if (points.contains(e.path))
@@ -349,7 +349,7 @@ bool DeviceWriter::writeRouteFile(const QVector<Template> &templates, const Devi
     return true;
 }
 
-WriteOutcome DeviceWriter::WriteDriveInstrument(const WriteSelection &sel, const DeviceRecord &target)
+WriteOutcome DeviceWriter::writeDriveInstrument(const WriteSelection &sel, const DeviceRecord &target)
 {
     WriteOutcome out;
     out.device = target.number;
@@ -370,7 +370,7 @@ WriteOutcome DeviceWriter::WriteDriveInstrument(const WriteSelection &sel, const
         TreeNodes names(m_ctx);
         for (const NodeRef &top : tops) {
             const QString name = names.name(top);
-            CreateNodeFolders(target.path, top, name, templates, out);
+            createNodeFolders(target.path, top, name, templates, out);
             if (effective > 0) {
                 // upperlvl.fld: the level the user selected and the names down to this node.
                 QByteArray fld(129, '\0');

@@ -56,11 +56,11 @@ public:
     // The command with a target named by the caller (the command line's --to and --port).
     WriteOutcome WriteData(const QVector<NodeRef> &marks, const DeviceRecord &target);
     // Writing to an instrument that discovery found: the instrument chooses one of the forms below.
-    WriteOutcome WriteToDevice(const WriteSelection &selection, const DeviceRecord &target);
+    WriteOutcome writeToDevice(const WriteSelection &selection, const DeviceRecord &target);
     // The serial analyser (record from the handshake: its information block).
-    WriteOutcome WriteSerial(const WriteSelection &selection, const DeviceRecord &target);
+    WriteOutcome writeSerial(const WriteSelection &selection, const DeviceRecord &target);
     // A drive instrument at target.path; target.version decides the route-file entries.
-    WriteOutcome WriteDriveInstrument(const WriteSelection &selection, const DeviceRecord &target);
+    WriteOutcome writeDriveInstrument(const WriteSelection &selection, const DeviceRecord &target);
     // An instrument that takes no writes.
     static WriteOutcome notSupported(int device);
 
@@ -81,7 +81,7 @@ private:
     struct Template;
     // Creates the folder of node under parentFolder (when that exists) and those of its
     // tree children; a point's folder gets its template files unless a route file is used.
-    void CreateNodeFolders(const QString &parentFolder, const NodeRef &node, const QString &name,
+    void createNodeFolders(const QString &parentFolder, const NodeRef &node, const QString &name,
                            const QVector<Template> &templates, WriteOutcome &out);
     void writeFile(const QString &path, const QByteArray &bytes, WriteOutcome &out);
     QVector<Template> readTemplates(const WriteSelection &sel);

@@ -18,7 +18,7 @@ QStringList DriveInstrument::collectFiles(const QString &folder, InstrumentFiles
     if (files == InstrumentFiles::MeasurementsThenRoutes)
         mask += InstrumentFileSet::RouteMask;
     QStringList list;
-    InstrumentFileSet::ScanInstrumentFolder(folder, mask, list, progress);
+    InstrumentFileSet::scanInstrumentFolder(folder, mask, list, progress);
     // One walk over the folder; route files go after the measurement files, as if the
     // folder had been scanned for each mask in turn.
     if (files == InstrumentFiles::MeasurementsThenRoutes)
@@ -46,14 +46,14 @@ ReadOutcome DriveInstrument::read(ReadState &state, const ReadRequest &request)
         out.nothingFound = true;
         return out;
     }
-    state.setFiles(InstrumentFileSet::LoadInstrumentFiles(m_record.path, list, &out.warnings, request.progress),
+    state.setFiles(InstrumentFileSet::loadInstrumentFiles(m_record.path, list, &out.warnings, request.progress),
                    m_record.serialText());
     return out;
 }
 
 WriteOutcome DriveInstrument::write(DeviceWriter &writer, const WriteSelection &selection) const
 {
-    return writer.WriteDriveInstrument(selection, m_record);
+    return writer.writeDriveInstrument(selection, m_record);
 }
 
 QString DriveInstrument::memorySummary() const

@@ -75,9 +75,9 @@ QList<Volume> volumes()
     return out;
 }
 
-int FindDriveInstrument(int number, DeviceRecord &record) { return FindDriveInstrument(number, record, volumes()); }
+int findDriveInstrument(int number, DeviceRecord &record) { return findDriveInstrument(number, record, volumes()); }
 
-int FindDriveInstrument(int number, DeviceRecord &record, const QList<Volume> &vols)
+int findDriveInstrument(int number, DeviceRecord &record, const QList<Volume> &vols)
 {
     record = DeviceRecord {};
     record.number = number;

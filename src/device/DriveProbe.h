@@ -32,7 +32,7 @@ Volume volumeAt(const QString &root);
 
 // Probes the volumes for instrument number; 0 and a filled record when found, -8 and a
 // cleared record when not.
-int FindDriveInstrument(int number, DeviceRecord &record);
-int FindDriveInstrument(int number, DeviceRecord &record, const QList<Volume> &volumes);
+int findDriveInstrument(int number, DeviceRecord &record);
+int findDriveInstrument(int number, DeviceRecord &record, const QList<Volume> &volumes);
 
 } // namespace DriveProbe

@@ -103,7 +103,7 @@ int baudCode(int baud)
     }
 }
 
-Result BuildMemoryImage(TreeContext &ctx, const WriteSelection &sel, int firstDataPage, int baudRate,
+Result buildMemoryImage(TreeContext &ctx, const WriteSelection &sel, int firstDataPage, int baudRate,
                         const QDate &today)
 {
     Result r;

@@ -37,7 +37,7 @@ int baudCode(int baud);
 // Builds the image from the selection. Measurements are written only when the marked
 // nodes are measurements (templates or not). firstDataPage is p of the instrument's
 // information block; today dates the route-path clusters.
-Result BuildMemoryImage(TreeContext &ctx, const WriteSelection &selection, int firstDataPage, int baudRate,
+Result buildMemoryImage(TreeContext &ctx, const WriteSelection &selection, int firstDataPage, int baudRate,
                         const QDate &today = QDate::currentDate());
 
 } // namespace MemoryImageBuilder

@@ -49,7 +49,7 @@ QString ReadState::logLine(int result)
 
 bool ReadState::holdsNoData() const
 {
-    return !(m_imageValid && InstrumentImport::ImageHoldsData(m_image)) && !(m_filesValid && !m_files.isEmpty());
+    return !(m_imageValid && InstrumentImport::imageHoldsData(m_image)) && !(m_filesValid && !m_files.isEmpty());
 }
 
 QString ReadState::noDataText() { return QCoreApplication::translate("ReadState", "The instrument holds no data."); }
@@ -78,7 +78,7 @@ int ReadState::readSerial(SerialLink &link, int port, int baud, const DeviceReco
     clear();
     Log::append(QStringLiteral("Read device started"));
     InformationBlock info;
-    const int result = link.ReadMemory(port, baud, m_image, &info);
+    const int result = link.readMemory(port, baud, m_image, &info);
     m_imageValid = result == SerialLink::Success;
     // The discovery's record names the instrument; without one the read's own handshake does.
     DeviceRecord named = record;
@@ -139,7 +139,7 @@ void ReadState::placingFallbacks(TreeContext &ctx, const NodeRef &target, QStrin
     }
 }
 
-ReadState::PlaceResult ReadState::PlaceReadData(TreeContext &ctx, const NodeRef &target, bool noiseReduction) const
+ReadState::PlaceResult ReadState::placeReadData(TreeContext &ctx, const NodeRef &target, bool noiseReduction) const
 {
     PlaceResult out;
     if (m_imageValid) {
@@ -148,7 +148,7 @@ ReadState::PlaceResult ReadState::PlaceReadData(TreeContext &ctx, const NodeRef 
         placingFallbacks(ctx, target, &factory, &workshop);
         Log::append(QStringLiteral("Applying buffer to ") + ctx.module.dataFolder());
         const InstrumentImport::ImageResult r =
-            InstrumentImport::ApplyMemoryImage(ctx, m_image, m_serial, noiseReduction, workshop, factory);
+            InstrumentImport::applyMemoryImage(ctx, m_image, m_serial, noiseReduction, workshop, factory);
         out.written += r.written;
         out.skipped += r.skipped;
         out.cancelled = r.cancelled;
@@ -164,7 +164,7 @@ ReadState::PlaceResult ReadState::PlaceReadData(TreeContext &ctx, const NodeRef 
     if (m_filesValid && !out.cancelled) {
         out.placed = true;
         Log::append(QStringLiteral("Applying files to ") + ctx.module.dataFolder());
-        const InstrumentPlacer::Result r = InstrumentImport::ApplyInstrumentFiles(ctx, m_files, target);
+        const InstrumentPlacer::Result r = InstrumentImport::applyInstrumentFiles(ctx, m_files, target);
         out.written += r.written.size();
         out.skipped += r.skipped;
         out.cancelled = r.cancelled;

@@ -58,7 +58,7 @@ public:
     // "Place data here": puts the image and/or the files into the tree of ctx at target (the
     // node the user chose; invalid: the root, with no fallback names). The image's routes without a
     // route path go under target's plant and workshop. Writes the "Applying ..." log lines.
-    PlaceResult PlaceReadData(TreeContext &ctx, const NodeRef &target, bool noiseReduction) const;
+    PlaceResult placeReadData(TreeContext &ctx, const NodeRef &target, bool noiseReduction) const;
     // The plant and workshop names of target (itself or its ancestors); the placeholder
     // name "----------" counts as none.
     static void placingFallbacks(TreeContext &ctx, const NodeRef &target, QString *factory, QString *workshop);

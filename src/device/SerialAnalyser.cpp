@@ -28,7 +28,7 @@ WriteOutcome SerialAnalyser::write(DeviceWriter &writer, const WriteSelection &s
 {
     if (kind() != InstrumentKind::SerialAnalyser)
         return Instrument::write(writer, selection);
-    return writer.WriteSerial(selection, m_record);
+    return writer.writeSerial(selection, m_record);
 }
 
 QString SerialAnalyser::memorySummary() const

@@ -237,7 +237,7 @@ int SerialLink::Handshake(int portNo, int baud, InformationBlock &info)
     return info.serialNumber() != 0 ? Success : ProtocolError;
 }
 
-int SerialLink::ReadBlock(SerialPort &port, int portNo, int length, int blockNo, QByteArray &data)
+int SerialLink::readBlock(SerialPort &port, int portNo, int length, int blockNo, QByteArray &data)
 {
     g_cancel[portNo] = false;
     const auto stop = [this, portNo] { return cancelled(portNo); };
@@ -287,7 +287,7 @@ int SerialLink::ReadBlock(SerialPort &port, int portNo, int length, int blockNo,
     return result;
 }
 
-int SerialLink::WriteBlock(SerialPort &port, int portNo, int length, int blockNo, const QByteArray &data)
+int SerialLink::writeBlock(SerialPort &port, int portNo, int length, int blockNo, const QByteArray &data)
 {
     g_cancel[portNo] = false;
     int result = ProtocolError;
@@ -327,7 +327,7 @@ int SerialLink::WriteBlock(SerialPort &port, int portNo, int length, int blockNo
     return result;
 }
 
-int SerialLink::ReadMemory(int portNo, int baud, QByteArray &image, InformationBlock *infoOut)
+int SerialLink::readMemory(int portNo, int baud, QByteArray &image, InformationBlock *infoOut)
 {
     image.clear();
     if (!validPort(portNo) || g_busy[portNo])
@@ -375,7 +375,7 @@ int SerialLink::ReadMemory(int portNo, int baud, QByteArray &image, InformationB
             i = 8 * p;
         if (i >= blocks)
             break;
-        const int r = ReadBlock(port, portNo, BlockSize, i, block);
+        const int r = readBlock(port, portNo, BlockSize, i, block);
         if (r == Cancelled) {
             result = Cancelled;
             break;
@@ -402,7 +402,7 @@ int SerialLink::ReadMemory(int portNo, int baud, QByteArray &image, InformationB
     return result;
 }
 
-int SerialLink::WriteMemory(int portNo, int baud, const QByteArray &image)
+int SerialLink::writeMemory(int portNo, int baud, const QByteArray &image)
 {
     if (!validPort(portNo) || g_busy[portNo])
         return PortBusy;
@@ -426,7 +426,7 @@ int SerialLink::WriteMemory(int portNo, int baud, const QByteArray &image)
             result = Cancelled;
             break;
         }
-        const int r = WriteBlock(port, portNo, BlockSize, i, image.mid(qsizetype(i) * BlockSize, BlockSize));
+        const int r = writeBlock(port, portNo, BlockSize, i, image.mid(qsizetype(i) * BlockSize, BlockSize));
         if (r == Cancelled) {
             result = Cancelled;
             break;

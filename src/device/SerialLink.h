@@ -42,8 +42,8 @@ public:
 
     int Handshake(int port, int baud, InformationBlock &info);
     // Reads the analyser's memory: page 0, then pages p and up. image receives the bytes.
-    int ReadMemory(int port, int baud, QByteArray &image, InformationBlock *info = nullptr);
-    int WriteMemory(int port, int baud, const QByteArray &image);
+    int readMemory(int port, int baud, QByteArray &image, InformationBlock *info = nullptr);
+    int writeMemory(int port, int baud, const QByteArray &image);
 
     // Sets the cancel flag of a port; the running exchange on it ends with Cancelled.
     static void cancel(int port);
@@ -63,8 +63,8 @@ public:
     void setPauseScale(double scale) { m_pauseScale = scale; }
 
 private:
-    int ReadBlock(SerialPort &port, int portNo, int length, int block, QByteArray &data);
-    int WriteBlock(SerialPort &port, int portNo, int length, int block, const QByteArray &data);
+    int readBlock(SerialPort &port, int portNo, int length, int block, QByteArray &data);
+    int writeBlock(SerialPort &port, int portNo, int length, int block, const QByteArray &data);
     // Clears the port's cancel flag and opens its device; the caller holds the busy flag.
     bool openPort(SerialPort &port, int portNo, int baud);
     bool wakeUp(SerialPort &port);

@@ -49,7 +49,7 @@ QVector<NodePropertyRow> properties(const TNodeData &d, TreeContext *tree)
     in.measurement = d.measurement.get();
     if (tree)
         MaskLookup::nameMasks(tree->module, d.node, in);
-    return NodeProperties(in);
+    return nodeProperties(in);
 }
 
 // Replaces the file at path by the one at scratch.

@@ -10,7 +10,7 @@
 
 namespace AlignmentFormat {
 
-double AlignmentRound(int units, int kind, bool twoDecimals, double value)
+double alignmentRound(int units, int kind, bool twoDecimals, double value)
 {
     const bool two = kind != 5 && (units == 2 || twoDecimals);
     char buf[512];
@@ -18,7 +18,7 @@ double AlignmentRound(int units, int kind, bool twoDecimals, double value)
     return std::strtod(buf, nullptr);
 }
 
-QString AlignmentUnitText(int units, int kind)
+QString alignmentUnitText(int units, int kind)
 {
     const char *id = nullptr;
     if (units == 0) {

@@ -8,10 +8,10 @@ namespace AlignmentFormat {
 
 // The value written with "%10.2f" (inch units or twoDecimals) or "%10.3f" and read back;
 // unit kind 5 always uses "%10.3f". No unit conversion takes place.
-double AlignmentRound(int units, int kind, bool twoDecimals, double value);
+double alignmentRound(int units, int kind, bool twoDecimals, double value);
 // Unit text of a kind (1 distance, 2 offset, 3 angle, 4 slope) for units 0 (metric) or
 // 2 (inch); empty for other units.
-QString AlignmentUnitText(int units, int kind);
+QString alignmentUnitText(int units, int kind);
 
 // Byte offsets of the alignment image shared by its readers and writers.
 namespace Image {

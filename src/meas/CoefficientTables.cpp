@@ -180,11 +180,11 @@ void LoadCoefficients()
     processTables() = CoefficientTables::fromIni(ini);
 }
 
-void FreeCoefficients() { processTables() = CoefficientTables::defaults(); }
+void freeCoefficients() { processTables() = CoefficientTables::defaults(); }
 
 void SetCoefficients(const CoefficientTables &tables) { processTables() = tables; }
 
-bool EnsureDefaultCoefficients(QString *error)
+bool ensureDefaultCoefficients(QString *error)
 {
     IniFile ini(HomeFolder::settingsFile());
     if (!CoefficientTables::writeMissingDefaults(ini))

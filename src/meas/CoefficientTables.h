@@ -52,12 +52,12 @@ public:
 const CoefficientTables &currentCoefficients();
 // Loads the tables from the settings file of the home folder.
 void LoadCoefficients();
-void FreeCoefficients();
+void freeCoefficients();
 // Makes the tables in use these (tests, the settings dialog after a store).
 void SetCoefficients(const CoefficientTables &tables);
 // Start-up: writes the default groups into the settings file when they are missing.
 // Returns false (with *error) when the file cannot be written.
-bool EnsureDefaultCoefficients(QString *error = nullptr);
+bool ensureDefaultCoefficients(QString *error = nullptr);
 
 double ToDecibel(int u, double x);
 double FromDecibel(int u, double y);

@@ -32,7 +32,7 @@ QStringList texts(quint32 issues);
 } // namespace MeasIssue
 
 // The decoded measurement part of a node descriptor: the header with its derived
-// quantities, the calibration block, the stored values and, after CalculateValues, the value
+// quantities, the calibration block, the stored values and, after calculateValues, the value
 // arrays and overall levels. Arrays are 0-based: line j of a spectrum is index j.
 struct DecodedMeasurement {
     // Row identity.

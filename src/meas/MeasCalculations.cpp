@@ -362,7 +362,7 @@ void calculateFft(DecodedMeasurement &m, bool thirdOctave)
             m.peakToPeakDisplacement = safeDiv(h.Level, divisor);
     }
     if (thirdOctave)
-        m.thirdOctave = std::make_shared<DecodedMeasurement>(FftToThirdOctave(m));
+        m.thirdOctave = std::make_shared<DecodedMeasurement>(fftToThirdOctave(m));
 }
 
 void calculateSignal(DecodedMeasurement &m)
@@ -474,9 +474,9 @@ void calculateApfc(DecodedMeasurement &m)
 
 } // namespace
 
-bool IsNewFirmware(const QString &serial) { return QString::compare(serial, QStringLiteral("080101000")) >= 0; }
+bool isNewFirmware(const QString &serial) { return QString::compare(serial, QStringLiteral("080101000")) >= 0; }
 
-int NoiseProtectedBand(int maxFrequency, int minFrequency)
+int noiseProtectedBand(int maxFrequency, int minFrequency)
 {
     const bool low = minFrequency == 2;
     switch (maxFrequency) {
@@ -495,15 +495,15 @@ int NoiseProtectedBand(int maxFrequency, int minFrequency)
     }
 }
 
-double NoiseReducedValue(int line, double raw, int maxFrequency, int minFrequency)
+double noiseReducedValue(int line, double raw, int maxFrequency, int minFrequency)
 {
-    const int t = NoiseProtectedBand(maxFrequency, minFrequency);
+    const int t = noiseProtectedBand(maxFrequency, minFrequency);
     if (line <= t)
         return raw > 7 ? raw : 0.0;
     return raw > 2 ? raw : 0.0;
 }
 
-ImportedValues ConvertRawOnImport(const DecodedMeasurement &m, const QByteArray &raw, bool noiseReduction,
+ImportedValues convertRawOnImport(const DecodedMeasurement &m, const QByteArray &raw, bool noiseReduction,
                                   const QString &serial)
 {
     ImportedValues out;
@@ -525,7 +525,7 @@ ImportedValues ConvertRawOnImport(const DecodedMeasurement &m, const QByteArray 
         const int n = roundedLines(count);
         // The envelope's stored values are of acceleration: the linear calibration.
         const Integrator l = m.integrator.isEnvelope() ? Integrator::Linear : m.integrator;
-        const bool fresh = IsNewFirmware(serial);
+        const bool fresh = isNewFirmware(serial);
         const int start = qMax(1, int(h.FirstLine) + 1 - (fresh ? 1 : 0));
         const double o = (fresh && m.minFrequency == 2) ? k.envelopeIntegration() : 1.0;
         const double mm = (fresh && m.maxFrequency <= 204) ? k.lowBandCorrection() : 1.0;
@@ -539,7 +539,7 @@ ImportedValues ConvertRawOnImport(const DecodedMeasurement &m, const QByteArray 
         for (int i = start; i <= n && i - 1 < count; ++i) {
             double x = LeBytes::u16(raw, 2 * (i - 1));
             if (noiseReduction)
-                x = NoiseReducedValue(i, x, m.maxFrequency, m.minFrequency);
+                x = noiseReducedValue(i, x, m.maxFrequency, m.minFrequency);
             double value = safeDiv(safeDiv(mm * o * x, s), g / wc.d);
             if (l == Integrator::First)
                 value = safeDiv(value, i1);
@@ -594,7 +594,7 @@ ImportedValues ConvertRawOnImport(const DecodedMeasurement &m, const QByteArray 
     return out;
 }
 
-void CalculateValues(DecodedMeasurement &m, bool thirdOctave)
+void calculateValues(DecodedMeasurement &m, bool thirdOctave)
 {
     if (m.isTemplate)
         return;
@@ -618,32 +618,32 @@ void CalculateValues(DecodedMeasurement &m, bool thirdOctave)
     m.calculated = true;
 }
 
-void CalculateLegacyValues(DecodedMeasurement &m, bool thirdOctave, bool noiseReduction)
+void calculateLegacyValues(DecodedMeasurement &m, bool thirdOctave, bool noiseReduction)
 {
     if (m.isTemplate)
         return;
     if (m.type == MeasurementType::ThirdOctave || m.type == MeasurementType::Fft || m.type == MeasurementType::Signal) {
         if (!m.head.valuesAsDoubles()) {
-            const ImportedValues iv = ConvertRawOnImport(m, m.valueBytes(), noiseReduction, QString());
+            const ImportedValues iv = convertRawOnImport(m, m.valueBytes(), noiseReduction, QString());
             m.setValueBytes(iv.data.mid(TKoeffsRec::Size));
             m.issues |= iv.issues;
         }
     }
-    CalculateValues(m, thirdOctave);
+    calculateValues(m, thirdOctave);
 }
 
-void ComputeMeasurementValues(DecodedMeasurement &m, bool thirdOctave, bool noiseReduction)
+void computeMeasurementValues(DecodedMeasurement &m, bool thirdOctave, bool noiseReduction)
 {
     const bool legacy =
         (m.type == MeasurementType::ThirdOctave || m.type == MeasurementType::Fft || m.type == MeasurementType::Signal)
         && !m.head.valuesAsDoubles();
     if (legacy)
-        CalculateLegacyValues(m, thirdOctave, noiseReduction);
+        calculateLegacyValues(m, thirdOctave, noiseReduction);
     else
-        CalculateValues(m, thirdOctave);
+        calculateValues(m, thirdOctave);
 }
 
-DecodedMeasurement FftToThirdOctave(const DecodedMeasurement &fft)
+DecodedMeasurement fftToThirdOctave(const DecodedMeasurement &fft)
 {
     DecodedMeasurement t = fft;
     resetResults(t);
@@ -691,7 +691,7 @@ DecodedMeasurement FftToThirdOctave(const DecodedMeasurement &fft)
     return t;
 }
 
-QVector<DecodedMeasurement> AverageSpectra(const QVector<const DecodedMeasurement *> &list, int method)
+QVector<DecodedMeasurement> averageSpectra(const QVector<const DecodedMeasurement *> &list, int method)
 {
     struct Group {
         DecodedMeasurement avg;

@@ -223,7 +223,7 @@ DecodedMeasurement decode(const MeasurementRow &row, const CoefficientTables &ta
     m.isTemplate = row.isTemplate;
     m.dataRemark = row.dataRemark;
     if (m.type == MeasurementType::Alignment) // rows from other sources may hold the raw container
-        m.header = SectionContainer::NormaliseAlgImage(row.header).left(AlignmentImageSize);
+        m.header = SectionContainer::normaliseAlgImage(row.header).left(AlignmentImageSize);
     else
         m.header = row.header.left(TFirstClusterRec::Size);
     m.head = TFirstClusterRec::fromBytes(m.header);

@@ -11,7 +11,7 @@ namespace MeasurementDecoder {
 
 // Decodes a row: copies the identity, parses the header, derives the quantities (minimum
 // frequency from the low-frequency limits of `tables`) and reads DATA by the type's layout.
-// The value arrays are filled by CalculateValues.
+// The value arrays are filled by calculateValues.
 DecodedMeasurement decode(const MeasurementRow &row, const CoefficientTables &tables = currentCoefficients());
 
 // Recomputes the derived quantities from `header` (after a change of the header).

@@ -28,7 +28,7 @@ QString sensitivityText(const DecodedMeasurement &m)
 
 } // namespace
 
-QVector<NodePropertyRow> NodeProperties(const NodePropertiesInput &in)
+QVector<NodePropertyRow> nodeProperties(const NodePropertiesInput &in)
 {
     Rows out;
     if (!in.hasNode) {
@@ -150,7 +150,7 @@ QVector<NodePropertyRow> NodeProperties(const NodePropertiesInput &in)
         }
         if (t == MeasurementType::Alignment) {
             out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Units")),
-                    AlignmentFormat::AlignmentUnitText(m.alignmentUnits, 1));
+                    AlignmentFormat::alignmentUnitText(m.alignmentUnits, 1));
             out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Program")),
                     Texts::alignmentProgramName(m.alignmentProgram));
         }

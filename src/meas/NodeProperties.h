@@ -25,4 +25,4 @@ struct NodePropertiesInput {
     QString linearMask;      // kind 2
 };
 
-QVector<NodePropertyRow> NodeProperties(const NodePropertiesInput &input);
+QVector<NodePropertyRow> nodeProperties(const NodePropertiesInput &input);

@@ -59,7 +59,7 @@ int sectionSum(const QByteArray &image)
     return sum;
 }
 
-QByteArray NormaliseAlgImage(const QByteArray &image, int *length)
+QByteArray normaliseAlgImage(const QByteArray &image, int *length)
 {
     QByteArray d = image;
     const int n = LeBytes::u16(d, 0) & 0xFF;

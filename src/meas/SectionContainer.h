@@ -22,6 +22,6 @@ int sectionSum(const QByteArray &image);
 // Brings a stored alignment image (host order) to the normalised form: six sections
 // without markers whose data do not already repeat at 34 came from the raw container and
 // are rebuilt. Returns the image (possibly rebuilt) and, through length, its length.
-QByteArray NormaliseAlgImage(const QByteArray &image, int *length = nullptr);
+QByteArray normaliseAlgImage(const QByteArray &image, int *length = nullptr);
 
 } // namespace SectionContainer

@@ -13,8 +13,8 @@
 
 #include <cmath>
 
-using AlignmentFormat::AlignmentRound;
-using AlignmentFormat::AlignmentUnitText;
+using AlignmentFormat::alignmentRound;
+using AlignmentFormat::alignmentUnitText;
 
 namespace {
 
@@ -268,8 +268,8 @@ struct AlignmentRows {
     {
         const int r = t.appendRow();
         t.setValue(r, QStringLiteral("AlText"), text);
-        t.setValue(r, QStringLiteral("AlValue"), AlignmentRound(m.alignmentUnits, kind, twoDecimals, at(off)));
-        t.setValue(r, QStringLiteral("AlUnit"), AlignmentUnitText(m.alignmentUnits, kind));
+        t.setValue(r, QStringLiteral("AlValue"), alignmentRound(m.alignmentUnits, kind, twoDecimals, at(off)));
+        t.setValue(r, QStringLiteral("AlUnit"), alignmentUnitText(m.alignmentUnits, kind));
     }
     // Marks the last row as one the report draws with the alignment picture.
     void needImage(int imageOffset = -1)
@@ -365,7 +365,7 @@ void fillAlignmentBore(AlignmentRows &a)
         }
     }
     const auto f3 = [units](double v) {
-        return DisplayFormat::sprintf(QStringLiteral("%10.3f"), {AlignmentRound(units, 2, false, v)});
+        return DisplayFormat::sprintf(QStringLiteral("%10.3f"), {alignmentRound(units, 2, false, v)});
     };
     a.text(tr_(QT_TRANSLATE_NOOP("AlignmentTable", "Total length")), f3(total));
     a.text(tr_(QT_TRANSLATE_NOOP("AlignmentTable", "Number of intervals")),
@@ -460,10 +460,10 @@ void summaryCardan(MeasurementTable &t, const DecodedMeasurement &m)
     for (const auto &row : rows) {
         const int r = t.appendRow();
         t.setValue(r, QStringLiteral("AlText"), cat(row.id));
-        t.setValue(r, QStringLiteral("AlValue"), AlignmentRound(units, 3, false, m.hf32(row.value)));
-        t.setValue(r, QStringLiteral("AlUnit"), AlignmentUnitText(units, 3));
-        t.setValue(r, QStringLiteral("AlCorF1"), AlignmentRound(units, 2, false, m.hf32(row.f1)));
-        t.setValue(r, QStringLiteral("AlCorF2"), AlignmentRound(units, 2, false, m.hf32(row.f2)));
+        t.setValue(r, QStringLiteral("AlValue"), alignmentRound(units, 3, false, m.hf32(row.value)));
+        t.setValue(r, QStringLiteral("AlUnit"), alignmentUnitText(units, 3));
+        t.setValue(r, QStringLiteral("AlCorF1"), alignmentRound(units, 2, false, m.hf32(row.f1)));
+        t.setValue(r, QStringLiteral("AlCorF2"), alignmentRound(units, 2, false, m.hf32(row.f2)));
     }
     show(t, {"AlText", "AlValue", "AlUnit", "AlCorF1", "AlCorF2"});
 }
@@ -476,7 +476,7 @@ void summaryBore(MeasurementTable &t, const DecodedMeasurement &m)
     const QString refTitle = refField >= 0 ? t.field(refField).label() : QString();
     double dist = 0, h = 0, v = 0, sumH = 0, sumV = 0;
     double maxH = -10000000, maxV = -10000000, minH = 10000000, minV = 10000000;
-    const auto r5 = [units](double x) { return AlignmentRound(units, 5, false, x); };
+    const auto r5 = [units](double x) { return alignmentRound(units, 5, false, x); };
     for (int i = 1; i <= b.points; ++i) {
         const int r = t.appendRow();
         QString num = QString::number(i);
@@ -489,7 +489,7 @@ void summaryBore(MeasurementTable &t, const DecodedMeasurement &m)
         if (b.spliceData && b.splicesPresent && vert == FlatnessGrid::NoReading) {
             num += QLatin1Char('o');
         } else {
-            double interval = AlignmentRound(units, 2, false, AlignmentFormat::BoreLine::interval(m.header, i));
+            double interval = alignmentRound(units, 2, false, AlignmentFormat::BoreLine::interval(m.header, i));
             if (interval < 0.05 || interval > 16000)
                 interval = 0;
             dist += interval;
@@ -601,7 +601,7 @@ void FillValueTable(MeasurementTable &table, const DecodedMeasurement &m, bool d
     }
 }
 
-void FillSummaryTable(MeasurementTable &t, const DecodedMeasurement &m, bool decibel, const CoefficientTables &tables)
+void fillSummaryTable(MeasurementTable &t, const DecodedMeasurement &m, bool decibel, const CoefficientTables &tables)
 {
     t.hideAllButFirst();
     const Db db {decibel, tables};
@@ -669,7 +669,7 @@ void FillSummaryTable(MeasurementTable &t, const DecodedMeasurement &m, bool dec
     }
 }
 
-bool SetAlignmentValue(DecodedMeasurement &m, int fieldPointer, float value)
+bool setAlignmentValue(DecodedMeasurement &m, int fieldPointer, float value)
 {
     const int off = fieldPointer - 1;
     if (m.type != MeasurementType::Alignment || off < 0)

@@ -11,11 +11,11 @@
 void FillValueTable(MeasurementTable &table, const DecodedMeasurement &m, bool decibel,
                     const CoefficientTables &tables = currentCoefficients());
 // For flatness records this adds the grid's "AlX<k>" fields to the table.
-void FillSummaryTable(MeasurementTable &table, const DecodedMeasurement &m, bool decibel,
+void fillSummaryTable(MeasurementTable &table, const DecodedMeasurement &m, bool decibel,
                       const CoefficientTables &tables = currentCoefficients());
 
 // Alignment rows that refer to a stored value (FieldPointer): writes the 32-bit float into
 // the record's image (or its DATA tolerance) and returns false for a pointer outside it.
 // HEADER is then the image padded to 26061 bytes and DATA the 4 bytes after it.
-bool SetAlignmentValue(DecodedMeasurement &m, int fieldPointer, float value);
+bool setAlignmentValue(DecodedMeasurement &m, int fieldPointer, float value);
 float AlignmentValue(const DecodedMeasurement &m, int fieldPointer);

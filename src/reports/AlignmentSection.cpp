@@ -312,9 +312,9 @@ QString alignmentInfoLine(const DecodedMeasurement &m)
 {
     return reportText(QT_TRANSLATE_NOOP("Reports", "Program: %1 Units: %2"))
         .arg(Texts::alignmentProgramName(m.alignmentProgram),
-             AlignmentFormat::AlignmentUnitText(m.alignmentUnits, 1).isEmpty()
+             AlignmentFormat::alignmentUnitText(m.alignmentUnits, 1).isEmpty()
                  ? QStringLiteral("-")
-                 : AlignmentFormat::AlignmentUnitText(m.alignmentUnits, 1));
+                 : AlignmentFormat::alignmentUnitText(m.alignmentUnits, 1));
 }
 
 void addAlignmentSection(Paginator &p, const DecodedMeasurement &m, const MeasurementTable &values,
@@ -335,7 +335,7 @@ void addAlignmentSection(Paginator &p, const DecodedMeasurement &m, const Measur
         if (summary.rowCount() > 0) {
             p.addSpace(2);
             ReportChart chart = readingsProfile(summary, m.alignmentTolerance);
-            chart.yTitle = AlignmentFormat::AlignmentUnitText(m.alignmentUnits, 2);
+            chart.yTitle = AlignmentFormat::alignmentUnitText(m.alignmentUnits, 2);
             p.addChart(chart, 60);
         }
         return;

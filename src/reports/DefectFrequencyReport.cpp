@@ -121,7 +121,7 @@ bool DefectFrequencyReport::spectrumOf(const TNodeData &d, const DecodedMeasurem
         s.rms[q] = m.rms[q];
     if (m.integrator == Integrator::Second) {
         MeasurementTable summary = MeasurementTable::summaryData();
-        FillSummaryTable(summary, m, false);
+        fillSummaryTable(summary, m, false);
         s.peakToPeak = summary.rowCount() > 0 ? summary.displayText(0, QStringLiteral("Diff")) : QString();
     }
     const std::optional<LinearMask> linear = source.linearMask();

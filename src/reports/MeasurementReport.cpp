@@ -213,7 +213,7 @@ void MeasurementReport::printMeasurement(Paginator &p, const TNodeData &d, const
         p.addTable(valueTable(values, rows));
 
     MeasurementTable summary = MeasurementTable::summaryData();
-    FillSummaryTable(summary, m, db);
+    fillSummaryTable(summary, m, db);
     if (m_kind == ReportKind::Alignment)
         addAlignmentSection(p, m, values, summary);
     else if (summary.rowCount() > 0 && summary.visibleFields().size() > 1) {
@@ -288,7 +288,7 @@ bool MeasurementReport::generate(Paginator &p, ProgressReporter &progress)
         QVector<const DecodedMeasurement *> list;
         for (const DecodedMeasurement &m : kept)
             list.append(&m);
-        const QVector<DecodedMeasurement> averages = AverageSpectra(list, m_options.AverageMethod);
+        const QVector<DecodedMeasurement> averages = averageSpectra(list, m_options.AverageMethod);
         for (const DecodedMeasurement &a : averages) {
             TNodeData d;
             d.Name = m_options.AverageMethod == 1 ? reportText(QT_TRANSLATE_NOOP("Reports", "Mean square value"))

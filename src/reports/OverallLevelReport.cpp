@@ -33,7 +33,7 @@ bool OverallLevelReport::generate(Paginator &p, ProgressReporter &progress)
             // Peak to peak means something for bands and for displacement spectra only.
             if (m.type == MeasurementType::ThirdOctave || m.integrator == Integrator::Second) {
                 MeasurementTable summary = MeasurementTable::summaryData();
-                FillSummaryTable(summary, m, false);
+                fillSummaryTable(summary, m, false);
                 cells[4] = summary.rowCount() > 0 ? summary.displayText(0, QStringLiteral("Diff")) : QString();
             }
             t.addRow(cells);

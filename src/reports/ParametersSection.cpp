@@ -16,7 +16,7 @@ void addParametersSection(Paginator &p, const TNodeData &d, const DecodedMeasure
     ReportTable params;
     params.columns = {{reportText(QT_TRANSLATE_NOOP("Reports", "Remark")), 1, false},
                       {reportText(QT_TRANSLATE_NOOP("Reports", "Value")), 2, false}};
-    for (const NodePropertyRow &r : NodeProperties(in))
+    for (const NodePropertyRow &r : nodeProperties(in))
         params.addRow({r.parameter, r.value});
     for (const AttributeEntry &a : d.attributes.entries())
         params.addRow({AttributeList::kindName(a.kind), a.value});

@@ -50,9 +50,9 @@ AlarmScan::Result AlarmScan::run(TreeContext &tree, const Options &options)
         row.header = t.blob(M::HEADER);
         row.data = t.blob(M::DATA);
         DecodedMeasurement m = MeasurementDecoder::decode(row);
-        ComputeMeasurementValues(m, false, options.noiseReduction);
+        computeMeasurementValues(m, false, options.noiseReduction);
         const MaskAlarm::Finding f = MaskAlarm::Worst(db, point, m);
-        const int state = MaskAlarm::StateForExcess(f.excess);
+        const int state = MaskAlarm::stateForExcess(f.excess);
         if (state < 2 || (options.onlyState && state != options.onlyState))
             continue;
         Alarm a;

@@ -25,10 +25,10 @@ public:
         NodeRef measurement;
         int point = 0;
         QDateTime date;
-        int state = 0;     // 2 or 3 (MaskAlarm::StateForExcess)
+        int state = 0;                               // 2 or 3 (MaskAlarm::stateForExcess)
         Quantity parameter = Quantity::Acceleration; // the parameter of the largest excess
-        double excess = 0; // percent above the mask
-        QString path;      // "Plant/Shop/Route/Point (Measurement)"
+        double excess = 0;                           // percent above the mask
+        QString path;                                // "Plant/Shop/Route/Point (Measurement)"
     };
 
     struct Result {

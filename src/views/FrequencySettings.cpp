@@ -165,10 +165,10 @@ FrequencySettings FrequencySettings::load(TreeContext &tree, int pointId, bool *
     const QString id = QString::fromLatin1(ReportId);
     QByteArray data;
     const bool stored =
-        ReportNodeData::ReadReportNodeData(tree.module, id, NodeLevel::Point, pointId, &data, FirstReadSize);
+        ReportNodeData::readReportNodeData(tree.module, id, NodeLevel::Point, pointId, &data, FirstReadSize);
     // The first read tells the counts; the record is read again whole when it has more rows.
     if (stored && recordSize(data) > data.size())
-        ReportNodeData::ReadReportNodeData(tree.module, id, NodeLevel::Point, pointId, &data, recordSize(data));
+        ReportNodeData::readReportNodeData(tree.module, id, NodeLevel::Point, pointId, &data, recordSize(data));
     if (found)
         *found = stored;
     FrequencySettings s = stored ? decode(data, complete) : FrequencySettings();
@@ -189,5 +189,5 @@ FrequencySettings FrequencySettings::load(TreeContext &tree, int pointId, bool *
 
 void FrequencySettings::save(TdmData &module, int pointId) const
 {
-    ReportNodeData::CopyReportNodeData(module, {QString::fromLatin1(ReportId), NodeLevel::Point, pointId, encode()});
+    ReportNodeData::copyReportNodeData(module, {QString::fromLatin1(ReportId), NodeLevel::Point, pointId, encode()});
 }

@@ -327,7 +327,7 @@ void GraphSession::loadMask()
     QVector<QPointF> stored;
     try {
         if (TdmData *db = maskDatabase()) {
-            m_maskId = MaskLookup::FindMask(*db, m_source->pointId(), m, MaskLookup::SpectrumMask, p);
+            m_maskId = MaskLookup::findMask(*db, m_source->pointId(), m, MaskLookup::SpectrumMask, p);
             stored = MaskStore(*db).spectrumMask(m_maskId);
         } else if (m_source) {
             stored = m_source->spectrumMask(p);
@@ -351,7 +351,7 @@ void GraphSession::findLinearMask()
     if (!db)
         return;
     try {
-        m_linearId = MaskLookup::FindMask(*db, m_source->pointId(), *m_measurement, MaskLookup::LinearMask, 0);
+        m_linearId = MaskLookup::findMask(*db, m_source->pointId(), *m_measurement, MaskLookup::LinearMask, 0);
         m_linear = MaskStore(*db).linearMask(m_linearId);
     } catch (const OrvantaError &e) {
         Log::append(e.message());

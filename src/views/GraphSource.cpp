@@ -67,14 +67,14 @@ double DatabaseGraphSource::lastTachoReading()
 
 QVector<QPointF> DatabaseGraphSource::spectrumMask(int parameter)
 {
-    return MaskAlarm::LoadSpectrumMask(
-        m_ctx.module, MaskLookup::FindMask(m_ctx.module, m_point, m_measurement, MaskLookup::SpectrumMask, parameter));
+    return MaskAlarm::loadSpectrumMask(
+        m_ctx.module, MaskLookup::findMask(m_ctx.module, m_point, m_measurement, MaskLookup::SpectrumMask, parameter));
 }
 
 TdmData *DatabaseGraphSource::maskDatabase() { return &m_ctx.module; }
 
 std::optional<LinearMask> DatabaseGraphSource::linearMask()
 {
-    const int id = MaskLookup::FindMask(m_ctx.module, m_point, m_measurement, MaskLookup::LinearMask, 0);
+    const int id = MaskLookup::findMask(m_ctx.module, m_point, m_measurement, MaskLookup::LinearMask, 0);
     return id ? MaskStore(m_ctx.module).linearMask(id) : std::nullopt;
 }

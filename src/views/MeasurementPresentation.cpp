@@ -13,7 +13,7 @@ namespace MeasurementPresentation {
 void calculate(DecodedMeasurement &m, const Options &o)
 {
     if (!m.isTemplate)
-        ComputeMeasurementValues(m, o.thirdOctave, o.noiseReduction);
+        computeMeasurementValues(m, o.thirdOctave, o.noiseReduction);
 }
 
 const DecodedMeasurement &shownRecord(const DecodedMeasurement &m, const Options &o)
@@ -58,7 +58,7 @@ int appendSiblings(MeasurementTable &values, TreeContext &ctx, const NodeRef &no
         if (!reader.read(row.ref(), &sibling, true) || !sibling.measurement)
             continue;
         // Siblings are listed as stored: never converted to 1/3 octave.
-        ComputeMeasurementValues(*sibling.measurement, false, o.noiseReduction);
+        computeMeasurementValues(*sibling.measurement, false, o.noiseReduction);
         FillValueTable(values, *sibling.measurement, o.decibel);
         ++listed;
     }
@@ -84,7 +84,7 @@ Content present(const DecodedMeasurement &m, const Options &o, TreeContext *cont
     }
     c.valuesEditable = m.type == MeasurementType::Alignment;
     c.summary = MeasurementTable::summaryData();
-    FillSummaryTable(c.summary, shown, o.decibel);
+    fillSummaryTable(c.summary, shown, o.decibel);
     c.summaryShown = showsSummary(m.type, c.alignmentProgram);
     c.dataRemarkShown = m.type == MeasurementType::Balance;
     if (c.dataRemarkShown)

@@ -7,7 +7,7 @@
 
 #include <QCoreApplication>
 
-MeasurementShowResult ShowMeasurement(const MeasurementRow &row, const MeasurementShowOptions &o)
+MeasurementShowResult showMeasurement(const MeasurementRow &row, const MeasurementShowOptions &o)
 {
     MeasurementShowResult res;
     DecodedMeasurement m = MeasurementDecoder::decode(row);
@@ -43,7 +43,7 @@ MeasurementShowResult ShowMeasurement(const MeasurementRow &row, const Measureme
             in.envelopeMask[i] = o.envelopeMask[i];
         in.linearMask = o.linearMask;
         sections.append({QCoreApplication::translate("MeasurementShow", "Properties"),
-                         TableText::render(NodeProperties(in), o.style)});
+                         TableText::render(nodeProperties(in), o.style)});
     }
     res.text = TableText::joinSections(sections, o.style);
     return res;

@@ -27,4 +27,4 @@ struct MeasurementShowResult {
     QStringList notes; // what was wrong with the record, for the user
 };
 
-MeasurementShowResult ShowMeasurement(const MeasurementRow &row, const MeasurementShowOptions &options);
+MeasurementShowResult showMeasurement(const MeasurementRow &row, const MeasurementShowOptions &options);

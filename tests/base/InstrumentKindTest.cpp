@@ -52,7 +52,7 @@ TEST(InstrumentKind, EveryStoredNumberKeepsItsKindAndFacts)
         EXPECT_EQ(InstrumentKinds::transportOf(c.number), c.transport);
         EXPECT_EQ(InstrumentKinds::identificationCode(c.number), QString::fromLatin1(c.code));
         EXPECT_EQ(InstrumentKinds::facts(c.number).version, c.version);
-        EXPECT_EQ(Texts::GetDeviceName(c.number, true), QString::fromLatin1(c.shortName));
+        EXPECT_EQ(Texts::getDeviceName(c.number, true), QString::fromLatin1(c.shortName));
         // A kind goes back to its own number; unknown numbers are stored as 0.
         const int stored = c.kind == K::None ? 0 : c.number;
         EXPECT_EQ(InstrumentKinds::numberOf(c.kind), stored);

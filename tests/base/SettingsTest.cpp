@@ -7,7 +7,7 @@
 TEST(Settings, DefaultsWithoutFile)
 {
     TempHome home;
-    LoadSettings();
+    loadSettings();
     const SettingsRecord &s = settings();
     EXPECT_EQ(s.DataFolder, home.path() + QStringLiteral("Data/"));
     EXPECT_EQ(s.BackupFolder, home.path() + QStringLiteral("Backups/"));
@@ -22,7 +22,7 @@ TEST(Settings, LanguageOutOfRangeIsCorrectedInFile)
 {
     TempHome home;
     home.write(QStringLiteral("Orvanta.ini"), "[Settings]\r\nActiveLanguage=7\r\nthis is garbage\r\n=\r\n");
-    LoadSettings();
+    loadSettings();
     EXPECT_EQ(settings().ActiveLanguage, 2);
     EXPECT_EQ(IniFile(home.file(QStringLiteral("Orvanta.ini")))
                   .readInt(QStringLiteral("Settings"), QStringLiteral("ActiveLanguage"), 0),
@@ -32,16 +32,16 @@ TEST(Settings, LanguageOutOfRangeIsCorrectedInFile)
 TEST(Settings, SaveWritesWholeSectionAndRoundTrips)
 {
     TempHome home;
-    LoadSettings();
+    loadSettings();
     settings().ShowDeleted = true;
     settings().AnotherFolder = QStringLiteral("/data/other folder");
     settings().BaudRate = 57600;
-    ASSERT_TRUE(SaveSettings());
+    ASSERT_TRUE(saveSettings());
     const IniFile ini(home.file(QStringLiteral("Orvanta.ini")));
     EXPECT_EQ(ini.keys(QStringLiteral("Settings")).size(), 24);
     EXPECT_FALSE(ini.contains(QStringLiteral("Settings"), QStringLiteral("IsFirstStart")));
     settings() = SettingsRecord {};
-    LoadSettings();
+    loadSettings();
     EXPECT_TRUE(settings().ShowDeleted);
     EXPECT_EQ(settings().AnotherFolder, QStringLiteral("/data/other folder"));
     EXPECT_EQ(settings().BaudRate, 57600);
@@ -62,7 +62,7 @@ TEST(Settings, DeviceKindMask)
         EXPECT_EQ(deviceKindMaskFor(c.com, c.usb, c.folders), c.expected);
     TempHome home;
     home.write(QStringLiteral("Orvanta.ini"), "[Settings]\r\nUseCOMPorts=0\r\nUseUSBPorts=1\r\n");
-    LoadSettings();
+    loadSettings();
     EXPECT_FALSE(settings().DeviceKindMask.contains(1));
     EXPECT_FALSE(settings().DeviceKindMask.contains(11));
     EXPECT_TRUE(settings().DeviceKindMask.contains(13));

@@ -22,11 +22,11 @@ TEST(Texts, DataTypeNames)
 TEST(Texts, DeviceNames)
 {
     Language::instance().setLanguage(2);
-    EXPECT_EQ(Texts::GetDeviceName(9, true), QStringLiteral("R622(A)-2-"));
-    EXPECT_EQ(Texts::GetDeviceName(10, true), QStringLiteral("R622(B)-2"));
-    EXPECT_EQ(Texts::GetDeviceName(11, false), QStringLiteral("Quavermat 512K-2"));
-    EXPECT_EQ(Texts::GetDeviceName(8, false), QStringLiteral("ZMR-LA 3 Laser alignment system"));
-    EXPECT_EQ(Texts::GetDeviceName(12, true), QStringLiteral("Folder"));
+    EXPECT_EQ(Texts::getDeviceName(9, true), QStringLiteral("R622(A)-2-"));
+    EXPECT_EQ(Texts::getDeviceName(10, true), QStringLiteral("R622(B)-2"));
+    EXPECT_EQ(Texts::getDeviceName(11, false), QStringLiteral("Quavermat 512K-2"));
+    EXPECT_EQ(Texts::getDeviceName(8, false), QStringLiteral("ZMR-LA 3 Laser alignment system"));
+    EXPECT_EQ(Texts::getDeviceName(12, true), QStringLiteral("Folder"));
     EXPECT_EQ(Texts::alignmentProgramName(2), QStringLiteral("Horizontal Soft foot"));
     EXPECT_TRUE(Texts::alignmentProgramName(9).isEmpty());
     EXPECT_EQ(Texts::text(QStringLiteral("STRERRORSLISTCRC")), QStringLiteral("CRC error "));

@@ -20,8 +20,8 @@ TEST(AlarmsCommand, ListsSpectraAboveTheirMasks)
     ASSERT_EQ(runProgram(QStringLiteral("orvanta-cli"), {QStringLiteral("demo"), folder}, home.path()).exitCode, 0);
     {
         TdmData db;
-        db.SetDataFolder(folder);
-        db.OpenTablesChecked();
+        db.setDataFolder(folder);
+        db.openTablesChecked();
         ASSERT_TRUE(db.tbMeas.locate(QStringLiteral("ID"), 4));
         MeasurementRow row;
         row.type = db.tbMeas.value(QStringLiteral("TYPE")).toInt();
@@ -30,7 +30,7 @@ TEST(AlarmsCommand, ListsSpectraAboveTheirMasks)
         const int point = db.tbMeas.value(QStringLiteral("PID")).toInt();
         ASSERT_EQ(row.type, 4);
         DecodedMeasurement m = MeasurementDecoder::decode(row, CoefficientTables::defaults());
-        ComputeMeasurementValues(m, false, false);
+        computeMeasurementValues(m, false, false);
         const auto scaled = [&](int p, double factor) {
             QVector<QPointF> pts;
             for (qsizetype i = 0; i < m.y[p].size(); ++i)

@@ -30,8 +30,8 @@ protected:
     int plants(const QString &folder)
     {
         TdmData m;
-        m.SetDataFolder(folder);
-        m.OpenTables();
+        m.setDataFolder(folder);
+        m.openTables();
         return m.tbFactory.recordCount();
     }
 
@@ -57,8 +57,8 @@ TEST_F(DbCommandsTest, CreateOverADatabaseNeedsYes)
     ASSERT_EQ(cli({"db", "create", data, "--lang", "ru"}).exitCode, 0);
     {
         TdmData m;
-        m.SetDataFolder(data);
-        m.OpenTables();
+        m.setDataFolder(data);
+        m.openTables();
         m.tbFactory.append();
         m.tbFactory.setValue("NAME", "Plant");
         m.tbFactory.post();
@@ -98,8 +98,8 @@ TEST_F(DbCommandsTest, CheckCountsRowsWithoutParent)
     ASSERT_EQ(cli({"db", "create", data}).exitCode, 0);
     {
         TdmData m;
-        m.SetDataFolder(data);
-        m.OpenTables();
+        m.setDataFolder(data);
+        m.openTables();
         m.tbWorkShop.append();
         m.tbWorkShop.setValue("PID", 99);
         m.tbWorkShop.setValue("NAME", "Lost");
@@ -118,12 +118,12 @@ TEST_F(DbCommandsTest, UpgradeNeedsYesAndKeepsABackup)
     r = cli({"db", "upgrade", data});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("--yes"));
-    EXPECT_EQ(TdmData::GetDatabaseVersion(data), "3.4");
+    EXPECT_EQ(TdmData::getDatabaseVersion(data), "3.4");
     const QString backup = home.path() + "backup";
     r = cli({"db", "upgrade", data, "--yes", "--backup", backup});
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
-    EXPECT_EQ(TdmData::GetDatabaseVersion(data), "3.6");
-    EXPECT_EQ(TdmData::GetDatabaseVersion(backup), "3.4");
+    EXPECT_EQ(TdmData::getDatabaseVersion(data), "3.6");
+    EXPECT_EQ(TdmData::getDatabaseVersion(backup), "3.4");
     r = cli({"db", "upgrade", data, "--yes"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.contains("already"));

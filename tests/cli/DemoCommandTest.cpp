@@ -30,8 +30,8 @@ TEST(DemoCommand, TheMotorHasMachineSpectraOnSeveralDates)
     const QString folder = home.file(QStringLiteral("Data/"));
     ASSERT_EQ(runProgram(QStringLiteral("orvanta-cli"), {QStringLiteral("demo"), folder}, home.path()).exitCode, 0);
     TdmData db;
-    db.SetDataFolder(folder);
-    ASSERT_TRUE(db.OpenTablesChecked());
+    db.setDataFolder(folder);
+    ASSERT_TRUE(db.openTablesChecked());
     TreeContext ctx(db);
     const QVector<NodeRef> motor =
         TreeNodes(ctx).findByPath(QStringLiteral("North plant/Pump house/Daily route/Motor DE horizontal"));
@@ -53,7 +53,7 @@ TEST(DemoCommand, TheMotorHasMachineSpectraOnSeveralDates)
         row.header = t.blob(M::HEADER);
         row.data = t.blob(M::DATA);
         DecodedMeasurement m = MeasurementDecoder::decode(row);
-        ComputeMeasurementValues(m, false, false);
+        computeMeasurementValues(m, false, false);
         SCOPED_TRACE(row.name.toStdString());
         if (row.name.endsWith(QLatin1String(" V"))) {
             // Velocity: 1x running speed (24.75 Hz) strongest, a few mm/s overall.

@@ -79,8 +79,8 @@ QString writeDatabase(const TempHome &home)
     QDir().mkpath(folder);
     DbSchema::createDatabase(folder, DbSchema::currentVersion());
     TdmData m;
-    m.SetDataFolder(folder);
-    EXPECT_TRUE(m.OpenTablesChecked());
+    m.setDataFolder(folder);
+    EXPECT_TRUE(m.openTablesChecked());
     auto add = [&m](int level, int pid, const QString &name) {
         DbTable *t = m.levelTable(level);
         t->append();

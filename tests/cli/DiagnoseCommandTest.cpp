@@ -43,8 +43,8 @@ TEST(DiagnoseCommand, LevelsOfTheDemoEnvelopeAndAFaultyFormula)
     // A formula the evaluator rejects is named on stderr; the other types are still read.
     {
         TdmData db;
-        db.SetDataFolder(folder);
-        db.OpenTablesChecked();
+        db.setDataFolder(folder);
+        db.openTablesChecked();
         LevelTypeStore store(db);
         LevelType bad;
         bad.ltype = store.nextDefectType();

@@ -119,8 +119,8 @@ TEST_F(NodeCommandsTest, ShowFindsMeasurementsWhoseNamesHoldParenthesesAndSlashe
     const QStringList names {"complex - FFT Int1 (400)", "2024/03/05 10:20:30 - Bearing", "x"};
     {
         TdmData m;
-        m.SetDataFolder(d + "/");
-        ASSERT_TRUE(m.OpenTablesChecked());
+        m.setDataFolder(d + "/");
+        ASSERT_TRUE(m.openTablesChecked());
         auto add = [&](int level, int pid, const QString &name, int level4 = 0) {
             // Bearing levels that tell the measurements apart in the output.
             QByteArray header(74, '\0');

@@ -36,8 +36,8 @@ TEST(PictureCommands, LoadLinkExportAndUnlink)
     EXPECT_EQ(r.out.trimmed(), QStringLiteral("1\twmf\t%1\t1\tlayout").arg(PictureSamples::wmf(200, 100).size()));
     {
         TdmData db;
-        db.SetDataFolder(folder);
-        ASSERT_TRUE(db.OpenTablesChecked());
+        db.setDataFolder(folder);
+        ASSERT_TRUE(db.openTablesChecked());
         const auto marker = PictureStore(db).alarmMarker(NodeRef(3, 1));
         ASSERT_TRUE(marker);
         EXPECT_EQ(marker->position, QPoint(0, 30));
@@ -54,8 +54,8 @@ TEST(PictureCommands, LoadLinkExportAndUnlink)
         {QStringLiteral("picture"), QStringLiteral("unlink"), QStringLiteral("--db"), folder, QStringLiteral("3:1")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     TdmData db;
-    db.SetDataFolder(folder);
-    ASSERT_TRUE(db.OpenTablesChecked());
+    db.setDataFolder(folder);
+    ASSERT_TRUE(db.openTablesChecked());
     PictureStore store(db);
     EXPECT_FALSE(store.nodePicture(NodeRef(3, 1)));
     EXPECT_FALSE(store.alarmMarker(NodeRef(3, 1)));

@@ -111,8 +111,8 @@ TEST_F(ReportCommand, EveryKindPrintsItsTitleAndHeadings)
 TEST_F(ReportCommand, FftValuesAndOverallValuesMatchTheValueTable)
 {
     TdmData module;
-    module.SetDataFolder(folder);
-    module.OpenTables();
+    module.setDataFolder(folder);
+    module.openTables();
     TreeContext tree(module);
     ReportSelection selection = ReportSelection::collect(tree, {NodeRef(NodeLevel::Measurement, 1)});
     ASSERT_EQ(selection.entries.size(), 1);
@@ -280,8 +280,8 @@ TEST_F(ReportCommand, BearingDefectsAndSummaryReports)
 
     {
         TdmData module;
-        module.SetDataFolder(folder);
-        ASSERT_TRUE(module.OpenTablesChecked());
+        module.setDataFolder(folder);
+        ASSERT_TRUE(module.openTablesChecked());
         FrequencySettings s;
         s.rpm = 1485;
         s.printBearing = true;

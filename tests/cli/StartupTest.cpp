@@ -84,7 +84,7 @@ TEST(Startup, UnusableWorkingDatabaseStartsWithTheDatabaseClosed)
         std::function<void(const QString &folder)> spoil;
         QString logged;
     } cases[] = {
-        {"unknown version", [](const QString &folder) { TdmData::WriteConfig(folder, QStringLiteral("3.7"), 0, 1, 1); },
+        {"unknown version", [](const QString &folder) { TdmData::writeConfig(folder, QStringLiteral("3.7"), 0, 1, 1); },
          QStringLiteral("Unknown database version (3.7)!")},
         {"truncated Config table",
          [](const QString &folder) {

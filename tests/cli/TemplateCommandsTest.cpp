@@ -26,8 +26,8 @@ QString templateDatabase(const TempHome &home, const QString &name, int target =
     QDir().mkpath(folder);
     DbSchema::createDatabase(folder, DbSchema::currentVersion());
     TdmData m;
-    m.SetDataFolder(folder);
-    EXPECT_TRUE(m.OpenTablesChecked());
+    m.setDataFolder(folder);
+    EXPECT_TRUE(m.openTablesChecked());
     int pid = 0;
     const char *names[] = {"Plant", "Shop", "Route", "P1"};
     for (int level = 0; level < 4; ++level) {

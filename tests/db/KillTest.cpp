@@ -44,8 +44,8 @@ void appendRow(TdmData &m, int point, int i)
 {
     try {
         TdmData m;
-        m.SetDataFolder(folder);
-        m.OpenTables();
+        m.setDataFolder(folder);
+        m.openTables();
         int point = 0;
         if (m.tbLocation.isEmpty()) {
             int pid = 0;
@@ -108,7 +108,7 @@ TEST(KillTest, EveryRowIsCompleteOrAbsentAfterTheWriterIsKilled)
     const QString folder = home.path() + "Data/";
     {
         TdmData m;
-        ASSERT_TRUE(m.CreateFromTemplate(folder, 2, true));
+        ASSERT_TRUE(m.createFromTemplate(folder, 2, true));
     }
     int expectedBatchRows = 0;
     for (int round = 0; round < 8; ++round) {
@@ -141,8 +141,8 @@ TEST(KillTest, EveryRowIsCompleteOrAbsentAfterTheWriterIsKilled)
         ScriptedPrompt prompt;
         TdmData m;
         m.setPrompt(&prompt);
-        m.SetDataFolder(folder);
-        ASSERT_TRUE(m.OpenTablesChecked()) << qPrintable(prompt.texts.join(" | "));
+        m.setDataFolder(folder);
+        ASSERT_TRUE(m.openTablesChecked()) << qPrintable(prompt.texts.join(" | "));
         EXPECT_TRUE(prompt.texts.isEmpty());
         int rows = 0;
         for (m.tbMeas.first(); !m.tbMeas.eof(); m.tbMeas.next(), ++rows) {

@@ -225,9 +225,9 @@ TEST(PackTest, PacksEveryTableAndSkipsOnesThatFail)
     TempHome home;
     const QString data = home.path() + "Data/";
     TdmData module;
-    ASSERT_TRUE(module.CreateFromTemplate(data, 2, true));
-    module.SetDataFolder(data);
-    module.OpenTables();
+    ASSERT_TRUE(module.createFromTemplate(data, 2, true));
+    module.setDataFolder(data);
+    module.openTables();
     // Another program holds the Pictures table exclusively.
     DbTable holder;
     holder.setFolder(data);
@@ -235,11 +235,11 @@ TEST(PackTest, PacksEveryTableAndSkipsOnesThatFail)
     holder.setPasswords(testPasswords());
     holder.setExclusive(true);
     holder.open();
-    EXPECT_EQ(module.PackTables(), QStringList {"Pictures"});
+    EXPECT_EQ(module.packTables(), QStringList {"Pictures"});
     for (DbTable *t : module.tables())
         EXPECT_FALSE(t->isOpen());
     holder.close();
-    EXPECT_TRUE(module.PackTables().isEmpty());
+    EXPECT_TRUE(module.packTables().isEmpty());
 }
 
 } // namespace

@@ -51,14 +51,14 @@ TEST(RoleDatabaseOpener, WhichFoldersQualifyAndWhatOpeningLeaves)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         TdmData module;
-        module.SetDataFolder(c.folder);
+        module.setDataFolder(c.folder);
         RoleDatabaseOpener opener(module, c.role, c.folder);
         EXPECT_EQ(opener.qualifies(), c.qualifies);
         if (!c.qualifies)
             continue;
         opener.prepare(c.role == DatabaseRole::Device);
         EXPECT_TRUE(opener.open());
-        EXPECT_TRUE(module.TablesOpen());
+        EXPECT_TRUE(module.tablesOpen());
         EXPECT_TRUE(opener.open()); // open tables stay as they are
     }
 }
@@ -68,7 +68,7 @@ TEST(RoleDatabaseOpener, TheDeviceDatabaseIsMadeAnewOnlyWhenAskedTo)
     TempHome home;
     const QString device = home.path() + QStringLiteral("Device/");
     TdmData module;
-    module.SetDataFolder(device);
+    module.setDataFolder(device);
     RoleDatabaseOpener opener(module, DatabaseRole::Device, device);
     opener.prepare(true);
     ASSERT_TRUE(opener.open());
@@ -77,7 +77,7 @@ TEST(RoleDatabaseOpener, TheDeviceDatabaseIsMadeAnewOnlyWhenAskedTo)
     ASSERT_TRUE(opener.open());
     EXPECT_EQ(plants(module), 1);
     opener.prepare(true);
-    EXPECT_FALSE(module.TablesOpen());
+    EXPECT_FALSE(module.tablesOpen());
     ASSERT_TRUE(opener.open());
     EXPECT_EQ(plants(module), 0);
 }
@@ -89,7 +89,7 @@ TEST(RoleDatabaseOpener, ADeviceDatabaseIsKeptAcrossStartsOnlyWhileUntouched)
     TempHome home;
     const QString device = home.path() + QStringLiteral("Device/");
     const auto start = [&device](TdmData &module) {
-        module.SetDataFolder(device);
+        module.setDataFolder(device);
         RoleDatabaseOpener opener(module, DatabaseRole::Device, device);
         opener.prepare(true);
         EXPECT_TRUE(opener.open());

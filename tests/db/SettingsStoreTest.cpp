@@ -154,7 +154,7 @@ TEST(SettingsStore, StoreWritesRecordTablesAndPlansAndLoadReadsThemBack)
 
     settings() = SettingsRecord();
     SetCoefficients(CoefficientTables::defaults());
-    LoadSettings();
+    loadSettings();
     const EditableSettings back = SettingsStore::load();
     EXPECT_EQ(back.record.BaudRate, 57600);
     EXPECT_TRUE(back.record.ShowDeleted);

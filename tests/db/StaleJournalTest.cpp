@@ -28,7 +28,7 @@ public:
 QString makeDatabase(const QString &folder, const QString &prefix)
 {
     TdmData m;
-    if (!m.CreateFromTemplate(folder, 2, true))
+    if (!m.createFromTemplate(folder, 2, true))
         throw std::runtime_error("no template");
     DbTable t;
     t.setFolder(folder);
@@ -112,11 +112,11 @@ TEST(StaleJournalTest, NewFilesInAFolderWithALeftoverJournalAreSound)
             break;
         }
         case Template:
-            ASSERT_TRUE(m.CreateFromTemplate(target, 2, true));
+            ASSERT_TRUE(m.createFromTemplate(target, 2, true));
             expectDatabaseOf(target, "S", 0);
             break;
         case Copy:
-            ASSERT_TRUE(m.CopyDatabaseFiles(source, target, "copy", DbSchema::currentVersion()));
+            ASSERT_TRUE(m.copyDatabaseFiles(source, target, "copy", DbSchema::currentVersion()));
             expectDatabaseOf(target, "S", 1500);
             break;
         }

@@ -21,9 +21,9 @@ protected:
     {
         data = home.path() + QStringLiteral("Data/");
         module.setPrompt(&prompt);
-        ASSERT_TRUE(module.CreateFromTemplate(data, 2, true));
-        module.SetDataFolder(data);
-        ASSERT_TRUE(module.OpenTablesChecked());
+        ASSERT_TRUE(module.createFromTemplate(data, 2, true));
+        module.setDataFolder(data);
+        ASSERT_TRUE(module.openTablesChecked());
     }
 
     int add(int level, int pid, const QString &name)
@@ -70,7 +70,7 @@ protected:
 
 TEST_F(ModuleTest, OpensEveryTableWithItsIndex)
 {
-    EXPECT_TRUE(module.TablesOpen());
+    EXPECT_TRUE(module.tablesOpen());
     EXPECT_FALSE(module.readOnly());
     EXPECT_EQ(module.tables().size(), 18);
     EXPECT_EQ(module.tbFactory.indexName(), "");
@@ -84,7 +84,7 @@ TEST_F(ModuleTest, OpensEveryTableWithItsIndex)
     EXPECT_TRUE(module.tbConfig.locate("device_id", "0"));
     EXPECT_EQ(module.tbConfig.value("db_ver").toString(), "3.6");
     module.CloseTables();
-    EXPECT_FALSE(module.TablesOpen());
+    EXPECT_FALSE(module.tablesOpen());
 }
 
 TEST_F(ModuleTest, TablesConnectAtTheirFirstUse)
@@ -122,11 +122,11 @@ TEST_F(ModuleTest, TablesConnectAtTheirFirstUse)
 TEST_F(ModuleTest, UnfinishedTransferIsUndoneOnlyWhenItsProcessIsGone)
 {
     const QString backup = home.path() + QStringLiteral("Backup/");
-    ASSERT_TRUE(module.CopyDatabaseFiles(data, backup, QString(), TdmData::GetDatabaseVersion(data)));
+    ASSERT_TRUE(module.copyDatabaseFiles(data, backup, QString(), TdmData::getDatabaseVersion(data)));
     add(0, 0, QStringLiteral("Written by the transfer"));
     const auto plants = [this] {
         module.CloseTables();
-        EXPECT_TRUE(module.OpenTablesChecked());
+        EXPECT_TRUE(module.openTablesChecked());
         return rows(module.tbFactory);
     };
     // The transferring process still runs (this one): its writing is left alone.
@@ -268,27 +268,27 @@ TEST_F(ModuleTest, DeletingMasksAndPicturesRemovesTheirLinks)
 TEST_F(ModuleTest, DeleteMatchingWithoutFieldsDoesNothing)
 {
     attach(1, 4);
-    module.DeleteMatching(module.tbAlarms, {}, {});
+    module.deleteMatching(module.tbAlarms, {}, {});
     EXPECT_EQ(rows(module.tbAlarms), 1);
-    module.DeleteMatching(module.tbAlarms, {"PID", "PTYPE"}, {1, 3});
+    module.deleteMatching(module.tbAlarms, {"PID", "PTYPE"}, {1, 3});
     EXPECT_EQ(rows(module.tbAlarms), 1);
-    module.DeleteMatching(module.tbAlarms, {"PID", "PTYPE"}, {1, 4});
+    module.deleteMatching(module.tbAlarms, {"PID", "PTYPE"}, {1, 4});
     EXPECT_EQ(rows(module.tbAlarms), 0);
 }
 
 TEST_F(ModuleTest, CheckAndOpenTableResults)
 {
     module.CloseTables();
-    EXPECT_EQ(module.CheckAndOpenTable(module.tbRoute, true, false, false), 0);
+    EXPECT_EQ(module.checkAndOpenTable(module.tbRoute, true, false, false), 0);
     EXPECT_EQ(module.tbRoute.indexName(), "PID_ID");
     module.CloseTables();
     // A missing data file: opening fails.
     QFile::rename(data + "Routes.DAT", data + "Routes.DAT.away");
-    EXPECT_EQ(module.CheckAndOpenTable(module.tbRoute, false, false, false), 1);
+    EXPECT_EQ(module.checkAndOpenTable(module.tbRoute, false, false, false), 1);
     // ... and verification finds it unsound.
-    EXPECT_EQ(module.CheckAndOpenTable(module.tbRoute, true, false, false), 2);
+    EXPECT_EQ(module.checkAndOpenTable(module.tbRoute, true, false, false), 2);
     // Repair makes a fresh table.
-    EXPECT_EQ(module.CheckAndOpenTable(module.tbRoute, false, true, true), 0);
+    EXPECT_EQ(module.checkAndOpenTable(module.tbRoute, false, true, true), 0);
     EXPECT_TRUE(module.tbRoute.isEmpty());
 }
 
@@ -302,14 +302,14 @@ TEST_F(ModuleTest, RepairQuestionOnOpening)
     idx.close();
 
     prompt.answers = {UserPrompt::Ok, UserPrompt::No};
-    EXPECT_FALSE(module.OpenTablesChecked());
+    EXPECT_FALSE(module.openTablesChecked());
     EXPECT_EQ(prompt.texts, (QStringList {"Error while opening table 'Factory'!\r\n",
                                           "Do you want to repair it and to try open again?"}));
     EXPECT_FALSE(module.tbFactory.isOpen());
 
     prompt.texts.clear();
     prompt.answers = {UserPrompt::Ok, UserPrompt::Yes};
-    EXPECT_TRUE(module.OpenTablesChecked());
+    EXPECT_TRUE(module.openTablesChecked());
     EXPECT_EQ(prompt.texts.size(), 2);
     EXPECT_EQ(module.tbFactory.recordCount(), 1);
 }
@@ -319,7 +319,7 @@ TEST_F(ModuleTest, PostPendingEditsPostsOpenEdits)
     module.tbFactory.append();
     module.tbFactory.setValue("NAME", "Pending");
     module.tbWorkShop.append(); // invalid (no PID): ignored
-    TdmData::PostPendingEdits({&module});
+    TdmData::postPendingEdits({&module});
     EXPECT_EQ(module.tbFactory.state(), DbTable::State::Browse);
     EXPECT_EQ(rows(module.tbFactory), 1);
     module.tbWorkShop.cancel();

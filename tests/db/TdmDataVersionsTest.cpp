@@ -131,25 +131,25 @@ TEST_F(VersionsTest, EveryVersionWrittenHoldsExactlyItsFiles)
         const QString folder = home.path() + "v" + v + "/";
         DbSchema::createDatabase(folder, v);
         EXPECT_EQ(files(folder), sorted(DbSchema::versionFileList(v))) << qPrintable(v);
-        EXPECT_EQ(TdmData::GetDatabaseVersion(folder), DbSchema::compareVersions(v, "3.0") < 0 ? "2.0" : v);
-        EXPECT_TRUE(module.IsUsableDatabase(folder, DatabaseRole::Working)) << qPrintable(v);
+        EXPECT_EQ(TdmData::getDatabaseVersion(folder), DbSchema::compareVersions(v, "3.0") < 0 ? "2.0" : v);
+        EXPECT_TRUE(module.isUsableDatabase(folder, DatabaseRole::Working)) << qPrintable(v);
         EXPECT_EQ(module.NeedsUpgrade(folder, DatabaseRole::Working), v != "3.6") << qPrintable(v);
     }
 }
 
 TEST_F(VersionsTest, CreateFromTemplateGivesTheCurrentFileSetAndReferenceRows)
 {
-    ASSERT_TRUE(module.CreateFromTemplate(data, 2, true));
+    ASSERT_TRUE(module.createFromTemplate(data, 2, true));
     EXPECT_EQ(files(data), sorted(kFiles36));
-    EXPECT_EQ(TdmData::GetDatabaseVersion(data), "3.6");
-    EXPECT_EQ(TdmData::ReadDbState(data), 1);
-    EXPECT_EQ(TdmData::ReadDbType(data), 1);
-    EXPECT_TRUE(module.IsUsableDatabase(data, DatabaseRole::Working));
-    EXPECT_FALSE(module.IsUsableDatabase(data, DatabaseRole::Device));
+    EXPECT_EQ(TdmData::getDatabaseVersion(data), "3.6");
+    EXPECT_EQ(TdmData::readDbState(data), 1);
+    EXPECT_EQ(TdmData::readDbType(data), 1);
+    EXPECT_TRUE(module.isUsableDatabase(data, DatabaseRole::Working));
+    EXPECT_FALSE(module.isUsableDatabase(data, DatabaseRole::Device));
     EXPECT_FALSE(module.NeedsUpgrade(data, DatabaseRole::Working));
 
-    module.SetDataFolder(data);
-    module.OpenTables();
+    module.setDataFolder(data);
+    module.openTables();
     DbTable &types = module.tbInfoLevelTypes;
     types.setFiltered(false);
     EXPECT_EQ(types.recordCount(), 23);
@@ -189,9 +189,9 @@ TEST_F(VersionsTest, CreateFromTemplateGivesTheCurrentFileSetAndReferenceRows)
 
 TEST_F(VersionsTest, RussianTemplateHasRussianNames)
 {
-    ASSERT_TRUE(module.CreateFromTemplate(data, 1, true));
-    module.SetDataFolder(data);
-    module.OpenTables();
+    ASSERT_TRUE(module.createFromTemplate(data, 1, true));
+    module.setDataFolder(data);
+    module.openTables();
     DbTable &types = module.tbInfoLevelTypes;
     ASSERT_TRUE(types.locate("LTYPE", -10));
     EXPECT_EQ(types.value("Name").toString(), QStringLiteral("Разрушение сепаратора"));
@@ -201,31 +201,31 @@ TEST_F(VersionsTest, RussianTemplateHasRussianNames)
 
 TEST_F(VersionsTest, CreatingOverADatabaseAsksUnlessSilent)
 {
-    ASSERT_TRUE(module.CreateFromTemplate(data, 2, true));
-    module.SetDataFolder(data);
-    module.OpenTables();
+    ASSERT_TRUE(module.createFromTemplate(data, 2, true));
+    module.setDataFolder(data);
+    module.openTables();
     module.tbFactory.append();
     module.tbFactory.setValue("NAME", "Mine");
     module.tbFactory.post();
     module.CloseTables();
 
     prompt.answers = {UserPrompt::No};
-    EXPECT_FALSE(module.CreateFromTemplate(data, 2, false));
+    EXPECT_FALSE(module.createFromTemplate(data, 2, false));
     ASSERT_EQ(prompt.texts.size(), 1);
     EXPECT_EQ(prompt.texts.first(), "This folder already contains data and it will be deleted. Continue?");
-    module.OpenTables();
+    module.openTables();
     EXPECT_EQ(module.tbFactory.recordCount(), 1);
     module.CloseTables();
 
     prompt.answers = {UserPrompt::Yes};
-    EXPECT_TRUE(module.CreateFromTemplate(data, 2, false));
-    module.OpenTables();
+    EXPECT_TRUE(module.createFromTemplate(data, 2, false));
+    module.openTables();
     EXPECT_TRUE(module.tbFactory.isEmpty());
     module.CloseTables();
 
     // Silent: no question.
     prompt.texts.clear();
-    EXPECT_TRUE(module.CreateFromTemplate(data, 2, true));
+    EXPECT_TRUE(module.createFromTemplate(data, 2, true));
     EXPECT_TRUE(prompt.texts.isEmpty());
 }
 
@@ -234,11 +234,11 @@ TEST_F(VersionsTest, CreatingOverADatabaseAsksUnlessSilent)
 TEST_F(VersionsTest, CreatingOverPartialOrUnknownDatabaseAsks)
 {
     const std::function<void()> spoil[] = {
-        [&] { TdmData::WriteConfig(data, QStringLiteral("3.7"), 0, 1, 1); },
+        [&] { TdmData::writeConfig(data, QStringLiteral("3.7"), 0, 1, 1); },
         [&] { QFile::remove(data + QStringLiteral("Measurements.DAT")); },
     };
     for (const auto &damage : spoil) {
-        ASSERT_TRUE(module.CreateFromTemplate(data, 2, true));
+        ASSERT_TRUE(module.createFromTemplate(data, 2, true));
         damage();
         const QByteArray factory = [&] {
             QFile f(data + QStringLiteral("Factory.DAT"));
@@ -247,7 +247,7 @@ TEST_F(VersionsTest, CreatingOverPartialOrUnknownDatabaseAsks)
         ASSERT_FALSE(factory.isEmpty());
         prompt.texts.clear();
         prompt.answers = {UserPrompt::No};
-        EXPECT_FALSE(module.CreateFromTemplate(data, 2, false));
+        EXPECT_FALSE(module.createFromTemplate(data, 2, false));
         ASSERT_EQ(prompt.texts.size(), 1);
         EXPECT_EQ(prompt.texts.first(), "This folder already contains data and it will be deleted. Continue?");
         QFile f(data + QStringLiteral("Factory.DAT"));
@@ -260,7 +260,7 @@ TEST_F(VersionsTest, CancelledFolderChoiceCreatesNothing)
 {
     chooser.useProposed = false;
     const QString folder = home.path() + "New/";
-    EXPECT_FALSE(module.CreateFromTemplate(folder, 2, false));
+    EXPECT_FALSE(module.createFromTemplate(folder, 2, false));
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
@@ -268,36 +268,36 @@ TEST_F(VersionsTest, VersionOfAFolder)
 {
     // No config and no complete 1.0 set.
     QDir().mkpath(data);
-    EXPECT_EQ(TdmData::GetDatabaseVersion(data), "2.0");
-    EXPECT_FALSE(module.IsUsableDatabase(data, DatabaseRole::Working));
+    EXPECT_EQ(TdmData::getDatabaseVersion(data), "2.0");
+    EXPECT_FALSE(module.isUsableDatabase(data, DatabaseRole::Working));
     // The complete 1.0 set.
     for (const QString &f : DbSchema::versionFileList("1.0")) {
         QFile file(data + f);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    EXPECT_EQ(TdmData::GetDatabaseVersion(data), "1.0");
-    EXPECT_TRUE(module.IsUsableDatabase(data, DatabaseRole::Working));
+    EXPECT_EQ(TdmData::getDatabaseVersion(data), "1.0");
+    EXPECT_TRUE(module.isUsableDatabase(data, DatabaseRole::Working));
     EXPECT_TRUE(module.NeedsUpgrade(data, DatabaseRole::Additional));
     // A config row with an empty version.
     const QString v3 = home.path() + "v3/";
     DbSchema::createDatabase(v3, "3.1");
-    TdmData::WriteConfig(v3, QString(), 0, 1, 1);
-    EXPECT_EQ(TdmData::GetDatabaseVersion(v3), "2.0");
+    TdmData::writeConfig(v3, QString(), 0, 1, 1);
+    EXPECT_EQ(TdmData::getDatabaseVersion(v3), "2.0");
     // An unreadable config.
     QFile c(v3 + "Config.IDX");
     ASSERT_TRUE(c.open(QIODevice::WriteOnly));
     c.write("garbage");
     c.close();
-    EXPECT_EQ(TdmData::GetDatabaseVersion(v3), "");
-    EXPECT_EQ(TdmData::ReadDbState(v3), 0);
-    EXPECT_EQ(TdmData::ReadDbType(v3), 1);
+    EXPECT_EQ(TdmData::getDatabaseVersion(v3), "");
+    EXPECT_EQ(TdmData::readDbState(v3), 0);
+    EXPECT_EQ(TdmData::readDbType(v3), 1);
 }
 
 TEST_F(VersionsTest, UnknownVersionIsRefusedWithAMessage)
 {
     DbSchema::createDatabase(data, "3.6");
-    TdmData::WriteConfig(data, "3.7", 0, 1, 1);
-    EXPECT_THROW(module.IsUsableDatabase(data, DatabaseRole::Working), OperationCancelled);
+    TdmData::writeConfig(data, "3.7", 0, 1, 1);
+    EXPECT_THROW(module.isUsableDatabase(data, DatabaseRole::Working), OperationCancelled);
     ASSERT_EQ(prompt.texts.size(), 1);
     EXPECT_EQ(prompt.texts.first(), "Unknown database version (3.7)!");
     EXPECT_EQ(prompt.kinds.first(), UserPrompt::Kind::Error);
@@ -306,20 +306,20 @@ TEST_F(VersionsTest, UnknownVersionIsRefusedWithAMessage)
 TEST_F(VersionsTest, WriteConfigLeavesAMissingConfigMissing)
 {
     DbSchema::createDatabase(data, "2.0");
-    TdmData::WriteConfig(data, "3.6", 0, 5, 2);
+    TdmData::writeConfig(data, "3.6", 0, 5, 2);
     EXPECT_FALSE(QFileInfo::exists(data + "Config.DAT"));
-    EXPECT_EQ(TdmData::ReadDbState(data), 0);
-    EXPECT_EQ(TdmData::ReadDbType(data), 1);
+    EXPECT_EQ(TdmData::readDbState(data), 0);
+    EXPECT_EQ(TdmData::readDbType(data), 1);
 }
 
 TEST_F(VersionsTest, UniqueSiblingFolder)
 {
     const QString base = home.path() + "Data";
-    EXPECT_EQ(TdmData::UniqueSiblingFolder(base + "/", "old"), base + ".old/");
+    EXPECT_EQ(TdmData::uniqueSiblingFolder(base + "/", "old"), base + ".old/");
     QDir().mkpath(base + ".old");
-    EXPECT_EQ(TdmData::UniqueSiblingFolder(base, "old"), base + ".old1/");
+    EXPECT_EQ(TdmData::uniqueSiblingFolder(base, "old"), base + ".old1/");
     QDir().mkpath(base + ".old1");
-    EXPECT_EQ(TdmData::UniqueSiblingFolder(base, "old"), base + ".old2/");
+    EXPECT_EQ(TdmData::uniqueSiblingFolder(base, "old"), base + ".old2/");
 }
 
 // Every call gets a folder of its own, already made, also when the shared temporary folder
@@ -329,7 +329,7 @@ TEST_F(VersionsTest, CreateUniqueSiblingFolderReservesTheFolder)
     const QString base = home.path() + "tmp/trbackup2/";
     QStringList made;
     for (int i = 0; i < 3; ++i)
-        made << TdmData::CreateUniqueSiblingFolder(base, "b");
+        made << TdmData::createUniqueSiblingFolder(base, "b");
     EXPECT_EQ(made, QStringList({home.path() + "tmp/trbackup2.b/", home.path() + "tmp/trbackup2.b1/",
                                  home.path() + "tmp/trbackup2.b2/"}));
     for (const QString &f : made)
@@ -337,7 +337,7 @@ TEST_F(VersionsTest, CreateUniqueSiblingFolderReservesTheFolder)
     QFile blocker(home.path() + "file");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_EQ(TdmData::CreateUniqueSiblingFolder(home.path() + "file/x", "b"), QString());
+    EXPECT_EQ(TdmData::createUniqueSiblingFolder(home.path() + "file/x", "b"), QString());
 }
 
 TEST_F(VersionsTest, CopyDatabaseFilesNeedsATarget)
@@ -347,12 +347,12 @@ TEST_F(VersionsTest, CopyDatabaseFilesNeedsATarget)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     try {
-        module.CopyDatabaseFiles(data, home.path() + "file/sub", "Copying", "3.6");
+        module.copyDatabaseFiles(data, home.path() + "file/sub", "Copying", "3.6");
         FAIL();
     } catch (const FileError &e) {
         EXPECT_TRUE(e.message().startsWith("Unable to create folder ["));
     }
-    EXPECT_TRUE(module.CopyDatabaseFiles(data, home.path() + "copy", "Copying", "3.6"));
+    EXPECT_TRUE(module.copyDatabaseFiles(data, home.path() + "copy", "Copying", "3.6"));
     EXPECT_EQ(files(home.path() + "copy"), sorted(kFiles36));
 }
 
@@ -360,22 +360,22 @@ TEST_F(VersionsTest, UpgradeFrom32NamesEveryMeasurementAndKeepsIds)
 {
     makeOldDatabase("3.2", {"kept?", ""});
     prompt.answers = {UserPrompt::Yes, UserPrompt::Yes}; // upgrade, backup
-    ASSERT_TRUE(module.UpgradeDatabase(data, DatabaseRole::Working));
+    ASSERT_TRUE(module.upgradeDatabase(data, DatabaseRole::Working));
     EXPECT_TRUE(prompt.texts.first().startsWith("There is a database in folder"));
-    EXPECT_EQ(TdmData::GetDatabaseVersion(data), "3.6");
+    EXPECT_EQ(TdmData::getDatabaseVersion(data), "3.6");
     EXPECT_EQ(files(data), sorted(kFiles36));
-    EXPECT_EQ(TdmData::ReadDbState(data) & 3, 2);
-    EXPECT_EQ(TdmData::ReadDbType(data), 1);
+    EXPECT_EQ(TdmData::readDbState(data) & 3, 2);
+    EXPECT_EQ(TdmData::readDbType(data), 1);
     // The backup holds the 3.2 database.
     const QString backup = home.path() + "Data.old/";
     EXPECT_EQ(files(backup), sorted(DbSchema::versionFileList("3.2")));
-    EXPECT_EQ(TdmData::GetDatabaseVersion(backup), "3.2");
+    EXPECT_EQ(TdmData::getDatabaseVersion(backup), "3.2");
     // No scratch or staging folder stays behind.
     EXPECT_FALSE(QFileInfo::exists(home.path() + "Data.upgrade"));
     EXPECT_TRUE(QDir(home.path() + "tmp").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 
-    module.SetDataFolder(data);
-    ASSERT_TRUE(module.OpenTablesChecked());
+    module.setDataFolder(data);
+    ASSERT_TRUE(module.openTablesChecked());
     DbTable &m = module.tbMeas;
     EXPECT_EQ(m.recordCount(), 2);
     for (m.first(); !m.eof(); m.next()) {
@@ -393,10 +393,10 @@ TEST_F(VersionsTest, UpgradeFrom34NamesOnlyUnnamedMeasurements)
 {
     makeOldDatabase("3.4", {"Mine", ""});
     prompt.answers = {UserPrompt::Yes, UserPrompt::No}; // upgrade, no backup
-    ASSERT_TRUE(module.UpgradeDatabase(data, DatabaseRole::Additional));
+    ASSERT_TRUE(module.upgradeDatabase(data, DatabaseRole::Additional));
     EXPECT_FALSE(QFileInfo::exists(home.path() + "Data.old"));
-    module.SetDataFolder(data);
-    module.OpenTables();
+    module.setDataFolder(data);
+    module.openTables();
     QStringList names;
     for (module.tbMeas.first(); !module.tbMeas.eof(); module.tbMeas.next())
         names << module.tbMeas.value("Name").toString();
@@ -407,10 +407,10 @@ TEST_F(VersionsTest, UpgradeFrom20CreatesTheNewTablesEmpty)
 {
     makeOldDatabase("2.0", {"x"});
     prompt.answers = {UserPrompt::Yes, UserPrompt::No};
-    ASSERT_TRUE(module.UpgradeDatabase(data, DatabaseRole::Working));
+    ASSERT_TRUE(module.upgradeDatabase(data, DatabaseRole::Working));
     EXPECT_EQ(files(data), sorted(kFiles36));
-    module.SetDataFolder(data);
-    module.OpenTables();
+    module.setDataFolder(data);
+    module.openTables();
     EXPECT_EQ(module.tbMeas.recordCount(), 1);
     EXPECT_TRUE(module.tbReportsData.isEmpty());
     EXPECT_TRUE(module.tbDeletedNodes.isEmpty());
@@ -423,8 +423,8 @@ TEST_F(VersionsTest, UpgradeAnsweredNoChangesNothing)
 {
     makeOldDatabase("3.5", {"a"});
     const QStringList before = files(data);
-    EXPECT_FALSE(module.UpgradeDatabase(data, DatabaseRole::Working));
-    EXPECT_EQ(TdmData::GetDatabaseVersion(data), "3.5");
+    EXPECT_FALSE(module.upgradeDatabase(data, DatabaseRole::Working));
+    EXPECT_EQ(TdmData::getDatabaseVersion(data), "3.5");
     EXPECT_EQ(files(data), before);
 }
 
@@ -433,9 +433,9 @@ TEST_F(VersionsTest, CancelledBackupFolderAbandonsSilently)
     makeOldDatabase("3.5", {"a"});
     prompt.answers = {UserPrompt::Yes, UserPrompt::Yes};
     chooser.useProposed = false;
-    EXPECT_THROW(module.UpgradeDatabase(data, DatabaseRole::Working), OperationCancelled);
+    EXPECT_THROW(module.upgradeDatabase(data, DatabaseRole::Working), OperationCancelled);
     EXPECT_FALSE(QFileInfo::exists(home.path() + "Data.old"));
-    EXPECT_EQ(TdmData::GetDatabaseVersion(data), "3.5");
+    EXPECT_EQ(TdmData::getDatabaseVersion(data), "3.5");
 }
 
 TEST_F(VersionsTest, ReadOnlyDatabaseIsNotUpgraded)
@@ -444,9 +444,9 @@ TEST_F(VersionsTest, ReadOnlyDatabaseIsNotUpgraded)
     for (const QString &f : QDir(data).entryList(QDir::Files))
         ::chmod(QFile::encodeName(data + f).constData(), 0444);
     prompt.answers = {UserPrompt::Yes, UserPrompt::No};
-    EXPECT_FALSE(module.UpgradeDatabase(data, DatabaseRole::Working));
+    EXPECT_FALSE(module.upgradeDatabase(data, DatabaseRole::Working));
     EXPECT_TRUE(prompt.texts.last().startsWith("The database " + data + " is readonly."));
-    EXPECT_EQ(TdmData::GetDatabaseVersion(data), "3.5");
+    EXPECT_EQ(TdmData::getDatabaseVersion(data), "3.5");
     EXPECT_TRUE(QDir(home.path() + "tmp").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
@@ -457,7 +457,7 @@ TEST_F(VersionsTest, Version10IsReportedAndAbandoned)
         QFile file(data + f);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    EXPECT_FALSE(module.UpgradeDatabase(data, DatabaseRole::Working));
+    EXPECT_FALSE(module.upgradeDatabase(data, DatabaseRole::Working));
     ASSERT_EQ(prompt.texts.size(), 1);
     EXPECT_TRUE(prompt.texts.first().contains("1.0"));
     EXPECT_EQ(prompt.kinds.first(), UserPrompt::Kind::Error);
@@ -466,12 +466,12 @@ TEST_F(VersionsTest, Version10IsReportedAndAbandoned)
 TEST_F(VersionsTest, ImportReferenceTableReplacesTheTargetRows)
 {
     const QString source = home.path() + "Source/";
-    ASSERT_TRUE(module.CreateFromTemplate(source, 1, true));
-    ASSERT_TRUE(module.CreateFromTemplate(data, 2, true));
+    ASSERT_TRUE(module.createFromTemplate(source, 1, true));
+    ASSERT_TRUE(module.createFromTemplate(data, 2, true));
     {
         TdmData src;
-        src.SetDataFolder(source);
-        src.OpenTables();
+        src.setDataFolder(source);
+        src.openTables();
         src.tbMasks.emptyTable(); // the template's bearing catalogue: the source holds one mask only
         src.tbMasks.append();
         src.tbMasks.setValue("Type", 1);
@@ -479,9 +479,9 @@ TEST_F(VersionsTest, ImportReferenceTableReplacesTheTargetRows)
         src.tbMasks.setBlob("Data", QByteArray(32, 'm'));
         src.tbMasks.post();
     }
-    module.ImportReferenceTable(source, data, TdmData::ImportBoth);
-    module.SetDataFolder(data);
-    module.OpenTables();
+    module.importReferenceTable(source, data, TdmData::ImportBoth);
+    module.setDataFolder(data);
+    module.openTables();
     EXPECT_EQ(module.tbMasks.recordCount(), 1);
     EXPECT_EQ(module.tbMasks.blob("Data"), QByteArray(32, 'm'));
     module.tbInfoLevelTypes.setFiltered(false);

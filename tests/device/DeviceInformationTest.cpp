@@ -43,7 +43,7 @@ DeviceRecord analyser(bool totalValid, int freeClusters)
 
 TEST(DeviceInformation, NothingFoundShowsEveryNotDetectedText)
 {
-    const DeviceInformationFigures f = DeviceInformation(QVector<DeviceRecord>(16), 0, 0, 0);
+    const DeviceInformationFigures f = deviceInformation(QVector<DeviceRecord>(16), 0, 0, 0);
     ASSERT_EQ(f.pages.size(), 10);
     EXPECT_EQ(f.pages.at(f.activePage).caption, QStringLiteral("ZMR-VA 20"));
     const QStringList expected {"512K not detected",     "KRN-401 not detected", "ZMR-LA 3 Not Detected",
@@ -63,7 +63,7 @@ TEST(DeviceInformation, DrivePagesAndTheHighestFoundNumberIsActive)
     records[5] = drive(5, 7, 1000, 900); // R622(A), first version
     records[9] = DeviceRecord {};        // its second version not found: the page stays filled
     records[13] = drive(13, 210101007, 4096, 1024);
-    const DeviceInformationFigures f = DeviceInformation(records, 2, 5, 3);
+    const DeviceInformationFigures f = deviceInformation(records, 2, 5, 3);
     const DeviceInformationPage *a = f.page(QStringLiteral("R622(A)"));
     ASSERT_TRUE(a);
     EXPECT_TRUE(a->found);
@@ -80,7 +80,7 @@ TEST(DeviceInformation, DrivePagesAndTheHighestFoundNumberIsActive)
 
     records[5] = DeviceRecord {};
     records[9] = drive(9, 8, 2000, 10);
-    EXPECT_EQ(DeviceInformation(records, 0, 0, 0).page(QStringLiteral("R622(A)"))->number, 9);
+    EXPECT_EQ(deviceInformation(records, 0, 0, 0).page(QStringLiteral("R622(A)"))->number, 9);
 }
 
 TEST(DeviceInformation, SerialAnalyserFigures)
@@ -101,7 +101,7 @@ TEST(DeviceInformation, SerialAnalyserFigures)
         records[1] = analyser(c.totalValid, c.free);
         records[11] = records[1];
         records[11].number = 11;
-        const DeviceInformationFigures f = DeviceInformation(records, 0, 0, 0);
+        const DeviceInformationFigures f = deviceInformation(records, 0, 0, 0);
         const DeviceInformationPage &p = f.pages.at(f.activePage);
         EXPECT_EQ(p.caption, QStringLiteral("512K"));
         EXPECT_EQ(p.number, 11);
@@ -117,13 +117,13 @@ TEST(DeviceInformation, SerialAnalyserFigures)
     QVector<DeviceRecord> records(16);
     records[1] = analyser(true, 5);
     records[1].information.setWord(22, 64);
-    EXPECT_TRUE(DeviceInformation(records, 0, 0, 0).page(QStringLiteral("512K"))->memoryFree.isEmpty());
+    EXPECT_TRUE(deviceInformation(records, 0, 0, 0).page(QStringLiteral("512K"))->memoryFree.isEmpty());
     // A small memory image (fewer KiB than the reserve of 32 p + 32) uses nothing for data,
     // never a negative size.
     for (int small : {32, 96, 64 + 32}) {
         records[1] = analyser(true, 5);
         records[1].information.setWord(0, quint16(small));
-        EXPECT_EQ(DeviceInformation(records, 0, 0, 0).page(QStringLiteral("512K"))->usedForData,
+        EXPECT_EQ(deviceInformation(records, 0, 0, 0).page(QStringLiteral("512K"))->usedForData,
                   QStringLiteral("%1 Kb").arg(qMax(0, small - 96)))
             << small;
     }

@@ -136,7 +136,7 @@ protected:
         home.write(QStringLiteral("drive/sysinfo.sys"), sys.leftJustified(32, '\0'));
         for (int n = 2; n <= 14; ++n) {
             DeviceRecord r;
-            if (DriveProbe::FindDriveInstrument(n, r) == 0)
+            if (DriveProbe::findDriveInstrument(n, r) == 0)
                 return r;
         }
         return {};
@@ -158,9 +158,9 @@ protected:
         open(back, home.path() + QStringLiteral("Back/"));
         TreeContext backCtx(back);
         QStringList list;
-        InstrumentFileSet::ScanInstrumentFolder(drive, mask, list);
-        const auto files = InstrumentFileSet::LoadInstrumentFiles(drive, list);
-        InstrumentImport::ApplyInstrumentFiles(backCtx, files, NodeRef());
+        InstrumentFileSet::scanInstrumentFolder(drive, mask, list);
+        const auto files = InstrumentFileSet::loadInstrumentFiles(drive, list);
+        InstrumentImport::applyInstrumentFiles(backCtx, files, NodeRef());
         return treeOf(back);
     }
     static QStringList treeOf(TdmData &m)
@@ -216,7 +216,7 @@ TEST_F(DeviceWriterTest, SerialWriteSendsTheImageWithLogLinesAndQuestions)
     EXPECT_EQ(progress.texts.last(), QStringLiteral("Sent 69632 of 69632 bytes."));
 
     // The simulator holds the image built for page 2: nodes, clusters and CRCs as built.
-    const MemoryImageBuilder::Result expected = MemoryImageBuilder::BuildMemoryImage(
+    const MemoryImageBuilder::Result expected = MemoryImageBuilder::buildMemoryImage(
         ctx, WriteSelection::fromMarks(ctx, {t1, t3}), 2, 9600, QDate::currentDate());
     const QByteArray image = readAll(received);
     ASSERT_EQ(image.size(), 69632);
@@ -314,7 +314,7 @@ TEST_F(DeviceWriterTest, KilledInstrumentEndsTransfersWithAnErrorWithoutHanging)
         link.setPauseScale(0.01);
         QElapsedTimer t;
         t.start();
-        const int r = link.WriteMemory(1, 9600, memory);
+        const int r = link.writeMemory(1, 9600, memory);
         EXPECT_EQ(r, SerialLink::TimeOut);
         EXPECT_LT(t.elapsed(), 5000);
         EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("received.bin"))));
@@ -379,7 +379,7 @@ TEST_F(DeviceWriterTest, RelativePathsPutTheRouteAtTheRootWithItsFolderDescripti
     answers.answers = {UserPrompt::Ok};
     SerialLink link;
     const WriteOutcome out = DeviceWriter(ctx, link, &answers, nullptr, options(true, false))
-                                 .WriteToDevice(WriteSelection::fromMarks(ctx, {route}), target);
+                                 .writeToDevice(WriteSelection::fromMarks(ctx, {route}), target);
     ASSERT_EQ(out.status, WriteOutcome::Written) << out.message.toStdString();
     EXPECT_EQ(listing(drive), (QStringList {"Route", "Route/P1", "Route/P1/<time>_0.fft", "Route/P2",
                                             "Route/upperlvl.fld", "sysinfo.sys"}));
@@ -407,13 +407,13 @@ TEST_F(DeviceWriterTest, RouteFilePlacementVersionAndTheDialogsAnswers)
     DeviceWriter::Options o = options(false, true);
     auto write = [&](const QVector<NodeRef> &marks) {
         return DeviceWriter(ctx, link, &answers, nullptr, o)
-            .WriteToDevice(WriteSelection::fromMarks(ctx, marks), target);
+            .writeToDevice(WriteSelection::fromMarks(ctx, marks), target);
     };
     // One factory: routes.src goes into its folder; no template files beside it.
     WriteOutcome out = write({plant});
     ASSERT_EQ(out.status, WriteOutcome::Written) << out.message.toStdString();
     const QString inPlant = drive + QStringLiteral("/Plant/routes.src");
-    std::optional<RouteFile> rf = ReadRouteFile(inPlant);
+    std::optional<RouteFile> rf = readRouteFile(inPlant);
     ASSERT_TRUE(rf.has_value());
     EXPECT_EQ(rf->version, 2);
     QStringList paths;
@@ -426,7 +426,7 @@ TEST_F(DeviceWriterTest, RouteFilePlacementVersionAndTheDialogsAnswers)
     // Two factories: the drive's root.
     out = write({plant, other});
     ASSERT_EQ(out.status, WriteOutcome::Written);
-    EXPECT_EQ(ReadRouteFile(drive + QStringLiteral("/routes.src"))->entries.size(), 4);
+    EXPECT_EQ(readRouteFile(drive + QStringLiteral("/routes.src"))->entries.size(), 4);
 
     // The file exists: Skip leaves it, Update keeps the entries of other points, Cancel ends
     // the command before its last log line, Overwrite writes it anew.
@@ -441,7 +441,7 @@ TEST_F(DeviceWriterTest, RouteFilePlacementVersionAndTheDialogsAnswers)
     answers.choices = {DeviceWriter::Update};
     EXPECT_EQ(write({p1}).status, WriteOutcome::Written);
     paths.clear();
-    rf = ReadRouteFile(inPlant);
+    rf = readRouteFile(inPlant);
     for (const RouteFile::Entry &e : rf->entries)
         paths << e.path;
     EXPECT_EQ(paths, (QStringList {"Plant/Shop/Route/P2", "Plant/Shop/Route 2/P3", "Plant/Shop/Route/P1"}));
@@ -454,7 +454,7 @@ TEST_F(DeviceWriterTest, RouteFilePlacementVersionAndTheDialogsAnswers)
 
     answers.choices = {DeviceWriter::Overwrite};
     EXPECT_EQ(write({p1}).status, WriteOutcome::Written);
-    EXPECT_EQ(ReadRouteFile(inPlant)->entries.size(), 1);
+    EXPECT_EQ(readRouteFile(inPlant)->entries.size(), 1);
 }
 
 TEST_F(DeviceWriterTest, RouteFileUpdateKeepsEveryFftSetupKindOfOtherPoints)
@@ -479,9 +479,9 @@ TEST_F(DeviceWriterTest, RouteFileUpdateKeepsEveryFftSetupKindOfOtherPoints)
     answers.answers = {UserPrompt::Ok, UserPrompt::Ok, UserPrompt::Ok};
     answers.choices = {DeviceWriter::Update};
     const WriteOutcome out = DeviceWriter(ctx, link, &answers, nullptr, options(false, true))
-                                 .WriteToDevice(WriteSelection::fromMarks(ctx, {p1}), target);
+                                 .writeToDevice(WriteSelection::fromMarks(ctx, {p1}), target);
     ASSERT_EQ(out.status, WriteOutcome::Written) << out.message.toStdString();
-    const std::optional<RouteFile> rf = ReadRouteFile(drive + QStringLiteral("/Plant/routes.src"));
+    const std::optional<RouteFile> rf = readRouteFile(drive + QStringLiteral("/Plant/routes.src"));
     ASSERT_TRUE(rf.has_value());
     EXPECT_EQ(rf->version, 1);
     QStringList kept;
@@ -503,7 +503,7 @@ TEST_F(DeviceWriterTest, NodeNamesNeverLeaveTheDrive)
     answers.answers = {UserPrompt::Ok};
     SerialLink link;
     const WriteOutcome out = DeviceWriter(ctx, link, &answers, nullptr, options(false, false))
-                                 .WriteToDevice(WriteSelection::fromMarks(ctx, {evil}), target);
+                                 .writeToDevice(WriteSelection::fromMarks(ctx, {evil}), target);
     ASSERT_EQ(out.status, WriteOutcome::Written);
     EXPECT_EQ(listing(drive), (QStringList {"___", "___/_tmp", "___/_tmp/R", "___/_tmp/R/P", "sysinfo.sys"}));
 }
@@ -521,7 +521,7 @@ TEST_F(DeviceWriterTest, OnlyTheAnalysersFirstEntryAndDriveInstrumentsTakeWrites
         target.path = drive;
         target.found = true;
         const WriteOutcome out = DeviceWriter(ctx, link, &answers, nullptr, options(false, false))
-                                     .WriteToDevice(WriteSelection::fromMarks(ctx, {route}), target);
+                                     .writeToDevice(WriteSelection::fromMarks(ctx, {route}), target);
         EXPECT_EQ(out.status, WriteOutcome::Stopped) << number;
         EXPECT_EQ(out.device, number);
         EXPECT_EQ(out.message, QStringLiteral("This function does not supported yet!")) << number;

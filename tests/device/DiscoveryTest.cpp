@@ -58,20 +58,20 @@ TEST(DriveProbe, FindsByIdentifierOrLabelFirstVolumeWins)
         volume(home, QStringLiteral("d"), QString(), binarySysInfo("512K204B", 43, true)),
     };
     DeviceRecord r;
-    EXPECT_EQ(DriveProbe::FindDriveInstrument(2, r, vols), 0);
+    EXPECT_EQ(DriveProbe::findDriveInstrument(2, r, vols), 0);
     EXPECT_EQ(r.path, home.file(QStringLiteral("b")));
     EXPECT_TRUE(r.found);
-    EXPECT_EQ(DriveProbe::FindDriveInstrument(3, r, vols), 0);
+    EXPECT_EQ(DriveProbe::findDriveInstrument(3, r, vols), 0);
     EXPECT_EQ(r.serialNumber, 42u);
     EXPECT_EQ(r.serialText(), QStringLiteral("000000042"));
     EXPECT_EQ(r.sizeKib, 4096u);
-    EXPECT_EQ(DriveProbe::FindDriveInstrument(5, r, vols), -8);
+    EXPECT_EQ(DriveProbe::findDriveInstrument(5, r, vols), -8);
     EXPECT_FALSE(r.found);
     EXPECT_TRUE(r.path.isEmpty());
     // A volume without a size (no medium) is skipped.
     QList<DriveProbe::Volume> empty = vols;
     empty[1].sizeBytes = 0;
-    EXPECT_EQ(DriveProbe::FindDriveInstrument(2, r, empty), -8);
+    EXPECT_EQ(DriveProbe::findDriveInstrument(2, r, empty), -8);
 }
 
 TEST(DeviceDiscovery, SerialAnalyserAppearsTwiceAndMaskDecides)
@@ -96,7 +96,7 @@ TEST(DeviceDiscovery, AutoDetectFindsPortAndBaud)
                                  QStringLiteral("/nonexistent/tty3")};
     SerialLink link;
     NullProgress progress;
-    const DeviceDiscovery::PortAndBaud r = DeviceDiscovery::AutoDetectPort(link, &progress);
+    const DeviceDiscovery::PortAndBaud r = DeviceDiscovery::autoDetectPort(link, &progress);
     EXPECT_TRUE(r.found);
     EXPECT_EQ(r.port, 2);
     EXPECT_EQ(r.baud, 38400);
@@ -123,7 +123,7 @@ TEST(DeviceDiscovery, AutoDetectProgressCountsOneToTwenty)
                                  QStringLiteral("/nonexistent/tty2"), QStringLiteral("/nonexistent/tty3")};
     SerialLink link;
     Recorder progress;
-    EXPECT_FALSE(DeviceDiscovery::AutoDetectPort(link, &progress).found);
+    EXPECT_FALSE(DeviceDiscovery::autoDetectPort(link, &progress).found);
     EXPECT_EQ(progress.maximum, 20);
     QList<int> expected;
     for (int i = 1; i <= 20; ++i)

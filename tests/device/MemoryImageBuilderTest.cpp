@@ -64,7 +64,7 @@ TEST_F(MemoryImageBuilderTest, MarkedMeasurementsBecomeNodesAndClusters)
 {
     const WriteSelection sel = WriteSelection::fromMarks(ctx, {t1, t3, t4});
     const QDate today(2025, 1, 2);
-    const MemoryImageBuilder::Result r = MemoryImageBuilder::BuildMemoryImage(ctx, sel, 1, 19200, today);
+    const MemoryImageBuilder::Result r = MemoryImageBuilder::buildMemoryImage(ctx, sel, 1, 19200, today);
     ASSERT_EQ(r.status, MemoryImageBuilder::Result::Built);
     // One page, five clusters (three measurements, two route paths), rounded to 4096.
     EXPECT_EQ(r.image.size(), 36864);
@@ -130,7 +130,7 @@ TEST_F(MemoryImageBuilderTest, MarkedRouteWritesStructureOnlyFromPageP)
     // Measurements under a marked route are not written; the count of clusters is the
     // routes' path clusters alone, placed from page p.
     const WriteSelection sel = WriteSelection::fromMarks(ctx, {routeA});
-    const MemoryImageBuilder::Result r = MemoryImageBuilder::BuildMemoryImage(ctx, sel, 3, 4800);
+    const MemoryImageBuilder::Result r = MemoryImageBuilder::buildMemoryImage(ctx, sel, 3, 4800);
     ASSERT_EQ(r.status, MemoryImageBuilder::Result::Built);
     EXPECT_EQ(r.image.size(), 3 * 32768 + 4096);
     EXPECT_EQ(quint8(r.image[MemoryImageBuilder::BaudCodeOffset]), 5);
@@ -148,7 +148,7 @@ TEST_F(MemoryImageBuilderTest, NodeLimitAndEmptySelections)
     // A plant alone has no workshop: nothing to write, no message.
     const NodeRef lone = add(0, 0, QStringLiteral("Lone"));
     MemoryImageBuilder::Result r =
-        MemoryImageBuilder::BuildMemoryImage(ctx, WriteSelection::fromMarks(ctx, {lone}), 1, 9600);
+        MemoryImageBuilder::buildMemoryImage(ctx, WriteSelection::fromMarks(ctx, {lone}), 1, 9600);
     EXPECT_EQ(r.status, MemoryImageBuilder::Result::Empty);
     EXPECT_TRUE(r.message.isEmpty());
 
@@ -157,11 +157,11 @@ TEST_F(MemoryImageBuilderTest, NodeLimitAndEmptySelections)
     const NodeRef route = add(w, QStringLiteral("R"));
     for (int i = 0; i < 236; ++i)
         add(route, QStringLiteral("P%1").arg(i));
-    r = MemoryImageBuilder::BuildMemoryImage(ctx, WriteSelection::fromMarks(ctx, {w}), 1, 115200);
+    r = MemoryImageBuilder::buildMemoryImage(ctx, WriteSelection::fromMarks(ctx, {w}), 1, 115200);
     EXPECT_EQ(r.status, MemoryImageBuilder::Result::Built);
     EXPECT_EQ(TNodes(r.image).entry(237).route, 1);
     add(route, QStringLiteral("one too many"));
-    r = MemoryImageBuilder::BuildMemoryImage(ctx, WriteSelection::fromMarks(ctx, {w}), 1, 115200);
+    r = MemoryImageBuilder::buildMemoryImage(ctx, WriteSelection::fromMarks(ctx, {w}), 1, 115200);
     EXPECT_EQ(r.status, MemoryImageBuilder::Result::TooManyNodes);
     EXPECT_EQ(r.message,
               QStringLiteral("Too many selected nodes - more than 239.\r\nUploading into device is not available!"));

@@ -116,7 +116,7 @@ TEST(SerialLink, ReadMemorySkipsPagesBeforeFirstDataPage)
         SerialLink link(&progress);
         link.setPauseScale(0.01);
         QByteArray image;
-        ASSERT_EQ(link.ReadMemory(1, 9600, image), SerialLink::Success) << c.p;
+        ASSERT_EQ(link.readMemory(1, 9600, image), SerialLink::Success) << c.p;
         EXPECT_EQ(image.size(), c.expected.size()) << c.p;
         EXPECT_TRUE(image == c.expected) << c.p;
         // The progress runs against the bytes transferred, so it ends at its total.
@@ -136,7 +136,7 @@ TEST(SerialLink, BadBlocksAreRetriedThenFail)
         SerialLink link;
         link.setPauseScale(0.01);
         QByteArray image;
-        ASSERT_EQ(link.ReadMemory(1, 9600, image), SerialLink::Success);
+        ASSERT_EQ(link.readMemory(1, 9600, image), SerialLink::Success);
         EXPECT_TRUE(image == makeMemory(64));
     }
     {
@@ -144,7 +144,7 @@ TEST(SerialLink, BadBlocksAreRetriedThenFail)
         SerialLink link;
         link.setPauseScale(0.01);
         QByteArray image;
-        EXPECT_EQ(link.ReadMemory(1, 9600, image), SerialLink::CrcError);
+        EXPECT_EQ(link.readMemory(1, 9600, image), SerialLink::CrcError);
         EXPECT_FALSE(SerialLink::isBusy(1));
     }
 }
@@ -158,7 +158,7 @@ TEST(SerialLink, CancelDuringReadEndsWithCancelled)
     SerialLink link(&progress);
     link.setPauseScale(0.01);
     QByteArray image;
-    EXPECT_EQ(link.ReadMemory(1, 9600, image), SerialLink::Cancelled);
+    EXPECT_EQ(link.readMemory(1, 9600, image), SerialLink::Cancelled);
     EXPECT_LT(image.size(), 128 * 1024);
     ASSERT_FALSE(progress.texts.isEmpty());
     EXPECT_EQ(progress.texts.first(), QStringLiteral("Recieved 4096 of %1 bytes.").arg(128 * 1024));
@@ -173,7 +173,7 @@ TEST(SerialLink, WriteMemoryDeliversImageAndSurvivesNak)
         SimulatorFixture sim({QStringLiteral("--receive"), received, QStringLiteral("--nak"), QStringLiteral("1:2")});
         SerialLink link;
         link.setPauseScale(0.01);
-        EXPECT_EQ(link.WriteMemory(1, 9600, image), SerialLink::Success);
+        EXPECT_EQ(link.writeMemory(1, 9600, image), SerialLink::Success);
         sim.stop();
     }
     QFile f(received);
@@ -184,11 +184,11 @@ TEST(SerialLink, WriteMemoryDeliversImageAndSurvivesNak)
         SimulatorFixture sim({QStringLiteral("--nak"), QStringLiteral("0")});
         SerialLink link;
         link.setPauseScale(0.01);
-        EXPECT_EQ(link.WriteMemory(1, 9600, image), SerialLink::TimeOut);
+        EXPECT_EQ(link.writeMemory(1, 9600, image), SerialLink::TimeOut);
     }
     {
         SimulatorFixture sim({QStringLiteral("--silent")});
-        EXPECT_EQ(SerialLink().WriteMemory(1, 9600, image), SerialLink::TimeOut);
+        EXPECT_EQ(SerialLink().writeMemory(1, 9600, image), SerialLink::TimeOut);
     }
 }
 
@@ -218,14 +218,14 @@ TEST(SerialLink, SecondExchangeOnABusyPortIsRefused)
     probe.act = [&] {
         SerialLink other;
         QByteArray image;
-        busyRead = other.ReadMemory(1, 9600, image);
-        busyWrite = other.WriteMemory(1, 9600, QByteArray(4096, 'x'));
+        busyRead = other.readMemory(1, 9600, image);
+        busyWrite = other.writeMemory(1, 9600, QByteArray(4096, 'x'));
         handshake = other.Handshake(1, 9600, info);
     };
     SerialLink link(&probe);
     link.setPauseScale(0.01);
     QByteArray image;
-    EXPECT_EQ(link.ReadMemory(1, 9600, image), SerialLink::Success);
+    EXPECT_EQ(link.readMemory(1, 9600, image), SerialLink::Success);
     EXPECT_EQ(busyRead, SerialLink::PortBusy);
     EXPECT_EQ(busyWrite, SerialLink::PortBusy);
     EXPECT_EQ(handshake, SerialLink::Success);
@@ -265,7 +265,7 @@ TEST(SerialLink, LateRepliesGiveTheExactImageNeverAShiftedOne)
         link.setPauseScale(0.01);
         QByteArray image;
         const std::string what = fault.join(QLatin1Char(' ')).toStdString();
-        EXPECT_EQ(link.ReadMemory(1, 9600, image), SerialLink::Success) << what;
+        EXPECT_EQ(link.readMemory(1, 9600, image), SerialLink::Success) << what;
         EXPECT_TRUE(image == memory) << what;
     }
 }
@@ -287,7 +287,7 @@ TEST(SerialLink, PausesInsideRepliesAreWaitedFor)
         SerialLink link;
         link.setPauseScale(0.01);
         QByteArray image;
-        EXPECT_EQ(link.ReadMemory(1, 115200, image), SerialLink::Success);
+        EXPECT_EQ(link.readMemory(1, 115200, image), SerialLink::Success);
         EXPECT_TRUE(image == memory);
     }
 }

@@ -61,7 +61,7 @@ TEST(Coefficients, DefaultsAreWrittenOnlyForMissingGroups)
     home.write(QStringLiteral("Orvanta.ini"),
                "[Coefficients]\r\nDCCounts1=2\r\nDCCurrent1=2\r\nDCValues01=20\r\nDCValues02=40\r\n"
                "DCCounts2=0\r\nDCCounts3=0\r\nLowFreqLevel2=12\r\n");
-    ASSERT_TRUE(EnsureDefaultCoefficients());
+    ASSERT_TRUE(ensureDefaultCoefficients());
     const IniFile ini(home.file(QStringLiteral("Orvanta.ini")));
     EXPECT_EQ(ini.value(QStringLiteral("Coefficients"), QStringLiteral("ZLValues01")).toDouble(), 0.0003136);
     EXPECT_EQ(ini.value(QStringLiteral("Coefficients"), QStringLiteral("ZLValues21")).toDouble(), 0.0001);
@@ -76,7 +76,7 @@ TEST(Coefficients, DefaultsAreWrittenOnlyForMissingGroups)
     EXPECT_EQ(currentCoefficients().decibelFactor(1), 0.0);  // count 0: empty list reads as 0
     EXPECT_NEAR(ToDecibel(0, 0.0003136 * 10), 40.0, 1e-9);
     EXPECT_EQ(currentCoefficients().lowFrequencyLimit(1), 12.0);
-    FreeCoefficients();
+    freeCoefficients();
     EXPECT_NEAR(ToDecibel(1, 1.0), 86.0206, 1e-4);
 }
 
@@ -141,7 +141,7 @@ TEST(Calculations, OverallRmsOfSeveralLinesAndAnalyserPeaks)
     MeasurementRow row = MeasurementGenerator::generate(p);
     LeBytes::setU16(row.header, 62, 11 * 256 + 3);
     DecodedMeasurement tagged = decodedRow(row);
-    CalculateValues(tagged, false);
+    calculateValues(tagged, false);
     EXPECT_NEAR(tagged.y[0][10], 3.0 * 0.7071, 1e-12);
 }
 
@@ -159,7 +159,7 @@ TEST(Calculations, ZeroSensitivityGainAndSamplePeriodGiveZerosAndSaySo)
     LeBytes::setU16(row.header, 10, 0); // SamplePeriod
     DecodedMeasurement z = decodedRow(row);
     EXPECT_TRUE(z.hasIssue(MeasIssue::ZeroSamplePeriod));
-    CalculateValues(z, true);
+    calculateValues(z, true);
     EXPECT_TRUE(z.x.isEmpty());
     EXPECT_FALSE(z.thirdOctave);
 
@@ -170,7 +170,7 @@ TEST(Calculations, ZeroSensitivityGainAndSamplePeriodGiveZerosAndSaySo)
     MeasurementRow rr = MeasurementGenerator::generate(raw);
     rr.data.replace(0, 256, QByteArray(256, '\0'));
     DecodedMeasurement g = decodedRow(rr);
-    ComputeMeasurementValues(g, false, false);
+    computeMeasurementValues(g, false, false);
     EXPECT_TRUE(g.hasIssue(MeasIssue::ZeroGain));
     for (double v : g.y[0])
         EXPECT_TRUE(std::isfinite(v));
@@ -183,7 +183,7 @@ TEST(Calculations, LegacyRowsAreConvertedLikeAnImport)
     p.legacy = true;
     p.sensitivity = 4.0;
     DecodedMeasurement m = decodedRow(MeasurementGenerator::generate(p));
-    ComputeMeasurementValues(m, false, false);
+    computeMeasurementValues(m, false, false);
     // Raw word / S / (G / d) / I1 with G = I1 = 1 in the generated calibration.
     const WindowConstants wc = WindowConstants::forWindow(1);
     EXPECT_NEAR(m.y[1][12], 500.0 / 4.0 / (1.0 / wc.d), 1e-9);
@@ -195,7 +195,7 @@ TEST(Calculations, LegacyRowsAreConvertedLikeAnImport)
     t.firstLine = 2;
     t.peaks = {{1, 0.5}, {5, 1.25}};
     DecodedMeasurement b = decodedRow(MeasurementGenerator::generate(t));
-    ComputeMeasurementValues(b, false, false);
+    computeMeasurementValues(b, false, false);
     ASSERT_EQ(b.bands.size(), 34);
     EXPECT_EQ(b.bands[1], 0.0);
     EXPECT_DOUBLE_EQ(b.bands[5], 1.25);
@@ -204,15 +204,15 @@ TEST(Calculations, LegacyRowsAreConvertedLikeAnImport)
 TEST(Calculations, NoiseReductionProtectsTheLowLines)
 {
     // Maximum 400 Hz, minimum 10 Hz: lines 1-15 keep values above 7, later lines above 2.
-    EXPECT_EQ(NoiseProtectedBand(400, 10), 15);
-    EXPECT_EQ(NoiseProtectedBand(400, 2), 4);
-    EXPECT_EQ(NoiseProtectedBand(777, 10), 4);
+    EXPECT_EQ(noiseProtectedBand(400, 10), 15);
+    EXPECT_EQ(noiseProtectedBand(400, 2), 4);
+    EXPECT_EQ(noiseProtectedBand(777, 10), 4);
     const struct {
         int line;
         double raw, kept;
     } cases[] = {{1, 7, 0}, {15, 7, 0}, {15, 8, 8}, {16, 7, 7}, {16, 2, 0}, {200, 3, 3}};
     for (const auto &c : cases)
-        EXPECT_EQ(NoiseReducedValue(c.line, c.raw, 400, 10), c.kept) << c.line << ' ' << c.raw;
+        EXPECT_EQ(noiseReducedValue(c.line, c.raw, 400, 10), c.kept) << c.line << ' ' << c.raw;
 }
 
 TEST(Calculations, ImportOfAnalyserWords)
@@ -227,16 +227,16 @@ TEST(Calculations, ImportOfAnalyserWords)
         LeBytes::appendU16(raw, quint16(i == 4 ? 100 : 0));
     const WindowConstants wc = WindowConstants::forWindow(1);
     const double s = m.sensitivity;
-    const ImportedValues iv = ConvertRawOnImport(m, raw, false, QStringLiteral("090101000"));
+    const ImportedValues iv = convertRawOnImport(m, raw, false, QStringLiteral("090101000"));
     ASSERT_EQ(iv.data.size(), 256 + 8 * 400);
     const double expect = 100.0 / s / (1.0 / wc.d) / 2.0;
     EXPECT_NEAR(LeBytes::f64(iv.data, 256 + 8 * 4), expect, 1e-12);
     // Second integration on new firmware recomputes Level.
     EXPECT_TRUE(iv.levelSet);
     EXPECT_EQ(iv.level, quint16(std::nearbyint((1.0 / wc.d) * s * 2.82842712 * expect * wc.c)));
-    EXPECT_FALSE(ConvertRawOnImport(m, raw, false, QStringLiteral("071231000")).levelSet);
-    EXPECT_TRUE(IsNewFirmware(QStringLiteral("080101000")));
-    EXPECT_FALSE(IsNewFirmware(QStringLiteral("071231999")));
+    EXPECT_FALSE(convertRawOnImport(m, raw, false, QStringLiteral("071231000")).levelSet);
+    EXPECT_TRUE(isNewFirmware(QStringLiteral("080101000")));
+    EXPECT_FALSE(isNewFirmware(QStringLiteral("071231999")));
 }
 
 TEST(Calculations, WaveformLevelsAndTimeAxis)
@@ -272,7 +272,7 @@ TEST(Calculations, WaveformExtremesStartAtTheFirstSample)
         for (double v : samples)
             LeBytes::appendF64(row.data, v);
         DecodedMeasurement m = decodedRow(row);
-        CalculateValues(m, false);
+        calculateValues(m, false);
         const double mn = *std::min_element(samples.cbegin(), samples.cend());
         const double mx = *std::max_element(samples.cbegin(), samples.cend());
         EXPECT_DOUBLE_EQ(m.waveMin, mn);
@@ -336,14 +336,14 @@ TEST(Calculations, AveragingTwoSpectra)
     MeasurementGenerator::Params c = a;
     c.type = MeasurementType::ThirdOctave;
     const DecodedMeasurement third = calculated(c);
-    const QVector<DecodedMeasurement> mean = AverageSpectra({&ma, &third, &mb}, 0);
+    const QVector<DecodedMeasurement> mean = averageSpectra({&ma, &third, &mb}, 0);
     ASSERT_EQ(mean.size(), 2);
     const DecodedMeasurement &g = mean[0];
     EXPECT_EQ(g.name, QStringLiteral("Average data, arithmetic mean, FFT(400), MM/S"));
     EXPECT_DOUBLE_EQ(g.y[1][30], 3.0);
     EXPECT_DOUBLE_EQ(g.y[1][31], 0.5);
     EXPECT_NEAR(g.rms[1], std::sqrt(9.0 + 0.25), 1e-12);
-    const QVector<DecodedMeasurement> rms = AverageSpectra({&ma, &mb}, 1);
+    const QVector<DecodedMeasurement> rms = averageSpectra({&ma, &mb}, 1);
     EXPECT_NEAR(rms[0].y[1][30], std::sqrt((4.0 + 16.0) / 2), 1e-12);
     EXPECT_NEAR(rms[0].y[1][31], std::sqrt(0.5), 1e-12);
 }
@@ -358,7 +358,7 @@ TEST(Calculations, ShortWaveformsShowOnlyTheSamplesTheyHold)
     LeBytes::setU16(row.header, 20, 60000); // announces 61 million samples
     DecodedMeasurement m = decodedRow(row);
     EXPECT_TRUE(m.hasIssue(MeasIssue::DataShort));
-    ComputeMeasurementValues(m, false, false);
+    computeMeasurementValues(m, false, false);
     EXPECT_EQ(m.x.size(), 2048);
     EXPECT_TRUE(m.hasIssue(MeasIssue::DataShort));
 
@@ -366,7 +366,7 @@ TEST(Calculations, ShortWaveformsShowOnlyTheSamplesTheyHold)
     row = MeasurementGenerator::generate(p);
     row.data.chop(8 * 48);
     DecodedMeasurement d = decodedRow(row);
-    CalculateValues(d, false);
+    calculateValues(d, false);
     EXPECT_EQ(d.x.size(), 2000);
 }
 
@@ -412,7 +412,7 @@ TEST(Calculations, ImportOfWaveformWords)
     QByteArray raw;
     for (int j = 0; j < 1024; ++j)
         LeBytes::appendU16(raw, quint16(32736 + (j == 7 ? 500 : 0)));
-    const ImportedValues iv = ConvertRawOnImport(m, raw, false, QString());
+    const ImportedValues iv = convertRawOnImport(m, raw, false, QString());
     ASSERT_EQ(iv.data.size(), 256 + 8 * 1024);
     const WindowConstants wc = WindowConstants::forWindow(m.window);
     // (word - 32736) / S / G / (c / d) / 241.55468 for a linear channel, G = 1 here.

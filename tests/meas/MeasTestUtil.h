@@ -8,7 +8,7 @@
 inline DecodedMeasurement calculated(const MeasurementGenerator::Params &p, bool thirdOctave = false)
 {
     DecodedMeasurement m = MeasurementDecoder::decode(MeasurementGenerator::generate(p), CoefficientTables::defaults());
-    ComputeMeasurementValues(m, thirdOctave, false);
+    computeMeasurementValues(m, thirdOctave, false);
     return m;
 }
 

@@ -19,7 +19,7 @@ QVector<NodePropertyRow> props(const DecodedMeasurement &m, const QString &maskA
     in.creationDate = m.creationDate;
     in.measurement = &m;
     in.envelopeMask[0] = maskA;
-    return NodeProperties(in);
+    return nodeProperties(in);
 }
 
 QStringList params(const QVector<NodePropertyRow> &rows)
@@ -43,7 +43,7 @@ QString valueOf(const QVector<NodePropertyRow> &rows, const QString &param)
 TEST(NodeProperties, NoNodeAndPlainNodes)
 {
     NodePropertiesInput none;
-    const auto rows = NodeProperties(none);
+    const auto rows = nodeProperties(none);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].parameter, QStringLiteral("No data"));
     EXPECT_EQ(rows[0].value, QStringLiteral("Node not open"));
@@ -53,7 +53,7 @@ TEST(NodeProperties, NoNodeAndPlainNodes)
     plant.level = 0;
     plant.name = QStringLiteral("Plant");
     plant.creationDate = QDateTime(QDate(2023, 1, 2), QTime(3, 4, 5));
-    const auto p = NodeProperties(plant);
+    const auto p = nodeProperties(plant);
     EXPECT_EQ(params(p), QStringList({"Name", "Measure date"}));
     EXPECT_EQ(p[1].value, QStringLiteral("02.01.2023 03:04:05"));
 }
@@ -156,7 +156,7 @@ TEST(MeasurementTexts, RussianLabels)
     const MeasurementTable s = MeasurementTable::summaryData();
     EXPECT_EQ(s.field(0).label(), QStringLiteral("СКЗ(A)"));
     NodePropertiesInput none;
-    EXPECT_EQ(NodeProperties(none)[0].parameter, QStringLiteral("Нет данных"));
+    EXPECT_EQ(nodeProperties(none)[0].parameter, QStringLiteral("Нет данных"));
     Language::instance().setLanguage(2);
     EXPECT_EQ(g.field(g.fieldIndex(QStringLiteral("PValue"))).label(), QStringLiteral("Influence Coefficients|Amp."));
 }

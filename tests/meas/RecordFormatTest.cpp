@@ -124,7 +124,7 @@ TEST(RecordFormat, ShortDataClearsTheValuesFlagAndKeepsWhatIsThere)
     EXPECT_FALSE(m.head.valuesPresent());
     EXPECT_EQ(quint8(m.header[3]) & 1, 0);
     EXPECT_EQ(m.storedDoubleCount(), 300);
-    CalculateValues(m, false);
+    calculateValues(m, false);
     EXPECT_DOUBLE_EQ(m.y[0][3], 7.0);
     EXPECT_DOUBLE_EQ(m.y[0][350], 0.0);
 
@@ -145,7 +145,7 @@ TEST(RecordFormat, UnknownTypesAreErrorRecordsWithoutValues)
         DecodedMeasurement m = decodedRow(row);
         EXPECT_TRUE(m.hasIssue(MeasIssue::UnknownType));
         EXPECT_EQ(m.valueSize(), 0);
-        CalculateValues(m, true);
+        calculateValues(m, true);
         EXPECT_TRUE(m.x.isEmpty());
         EXPECT_EQ(Texts::dataTypeName(type), QStringLiteral("Error record"));
     }

@@ -20,7 +20,7 @@ MeasurementTable values(const DecodedMeasurement &m, bool db = false)
 MeasurementTable summary(const DecodedMeasurement &m, bool db = false)
 {
     MeasurementTable t = MeasurementTable::summaryData();
-    FillSummaryTable(t, m, db, CoefficientTables::defaults());
+    fillSummaryTable(t, m, db, CoefficientTables::defaults());
     return t;
 }
 
@@ -244,17 +244,17 @@ TEST(ValueTable, BalancingCountsBeyondDataAreReported)
 
 TEST(Alignment, RoundingAndUnits)
 {
-    EXPECT_DOUBLE_EQ(AlignmentFormat::AlignmentRound(0, 1, false, 1.23456), 1.235);
-    EXPECT_DOUBLE_EQ(AlignmentFormat::AlignmentRound(2, 1, false, 1.23456), 1.23);
-    EXPECT_DOUBLE_EQ(AlignmentFormat::AlignmentRound(0, 2, true, 1.23456), 1.23);
-    EXPECT_DOUBLE_EQ(AlignmentFormat::AlignmentRound(2, 5, true, 1.23456), 1.235);
+    EXPECT_DOUBLE_EQ(AlignmentFormat::alignmentRound(0, 1, false, 1.23456), 1.235);
+    EXPECT_DOUBLE_EQ(AlignmentFormat::alignmentRound(2, 1, false, 1.23456), 1.23);
+    EXPECT_DOUBLE_EQ(AlignmentFormat::alignmentRound(0, 2, true, 1.23456), 1.23);
+    EXPECT_DOUBLE_EQ(AlignmentFormat::alignmentRound(2, 5, true, 1.23456), 1.235);
     const struct {
         int units, kind;
         const char *text;
     } cases[] = {{0, 1, "mm"},   {0, 2, "mm"},        {0, 3, "1/100 mm"},  {0, 4, "mm/m"}, {0, 9, "mm"}, {2, 1, "inch"},
                  {2, 2, "mils"}, {2, 3, "mils/inch"}, {2, 4, "mils/inch"}, {2, 7, "inch"}, {1, 1, ""}};
     for (const auto &c : cases)
-        EXPECT_EQ(AlignmentFormat::AlignmentUnitText(c.units, c.kind), QString::fromLatin1(c.text))
+        EXPECT_EQ(AlignmentFormat::alignmentUnitText(c.units, c.kind), QString::fromLatin1(c.text))
             << c.units << c.kind;
 }
 
@@ -335,8 +335,8 @@ TEST(Alignment, RawSixSectionImagesAreNormalisedOnDecoding)
 
         DecodedMeasurement expected = decodedRow(normalised);
         DecodedMeasurement m = decodedRow(raw);
-        ComputeMeasurementValues(expected, false, false);
-        ComputeMeasurementValues(m, false, false);
+        computeMeasurementValues(expected, false, false);
+        computeMeasurementValues(m, false, false);
         EXPECT_EQ(m.alignmentProgram, program);
         EXPECT_EQ(m.issues, 0) << program;
         const MeasurementTable want = values(expected);
@@ -380,11 +380,11 @@ TEST(Alignment, BoreCentrelineIntervalsAndSummary)
 
     // Editing the tolerance writes the record's DATA.
     DecodedMeasurement e = m;
-    ASSERT_TRUE(SetAlignmentValue(e, t.value(tol, QStringLiteral("FieldPointer")).toInt(), 0.25f));
+    ASSERT_TRUE(setAlignmentValue(e, t.value(tol, QStringLiteral("FieldPointer")).toInt(), 0.25f));
     EXPECT_FLOAT_EQ(MeasurementDecoder::encode(e).data.size() == 4 ? LeBytes::f32(MeasurementDecoder::encode(e).data, 0)
                                                                    : -1,
                     0.25f);
-    EXPECT_FALSE(SetAlignmentValue(e, 0, 1.0f));
+    EXPECT_FALSE(setAlignmentValue(e, 0, 1.0f));
 }
 
 TEST(Alignment, StraightnessSplicesSkipPoints)

@@ -83,7 +83,7 @@ TEST(AlignmentReport, ReadingsWithMinMaxFootCorrectionsAndGrid)
         const TNodeData d = alignment(4);
         ASSERT_TRUE(d.measurement);
         MeasurementTable summary = MeasurementTable::summaryData();
-        FillSummaryTable(summary, *d.measurement, false);
+        fillSummaryTable(summary, *d.measurement, false);
         const QVector<ReportPage> pages = alignmentReport(4);
         const QStringList texts = allTexts(pages);
         for (const char *h : {"Readings", "Num", "Fixed Ref", "Dist", "X data", "Y data"})
@@ -124,7 +124,7 @@ TEST(AlignmentReport, ReadingsWithMinMaxFootCorrectionsAndGrid)
         const TNodeData d = alignment(8);
         ASSERT_TRUE(d.measurement);
         MeasurementTable summary = MeasurementTable::summaryData();
-        FillSummaryTable(summary, *d.measurement, false);
+        fillSummaryTable(summary, *d.measurement, false);
         ASSERT_GT(summary.rowCount(), 2);
         // Every grid row is printed with all its cells (a row of figures is one line of text).
         QVector<QStringList> printed;

@@ -96,9 +96,9 @@ TEST(BearingDiagnosis, PointTypeThenBearingTypeOneThenTheSettings)
     TdmData module;
     module.setPrompt(&prompt);
     const QString data = home.path() + QStringLiteral("Data/");
-    ASSERT_TRUE(module.CreateFromTemplate(data, 2, true));
-    module.SetDataFolder(data);
-    ASSERT_TRUE(module.OpenTablesChecked());
+    ASSERT_TRUE(module.createFromTemplate(data, 2, true));
+    module.setDataFolder(data);
+    ASSERT_TRUE(module.openTablesChecked());
     BearingDefaults settings;
     settings.dBm1 = 11, settings.dBm2 = 22, settings.dBm3 = 33;
 

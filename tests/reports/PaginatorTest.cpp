@@ -252,7 +252,7 @@ TEST(MeasurementReport, ThirdOctaveMeasurementsStartPageColumns)
         d.node.id = int(entries.size()) + 1;
         d.Name = QStringLiteral("Band %1").arg(entries.size() + 1);
         d.measurement = std::make_shared<DecodedMeasurement>(MeasurementDecoder::decode(row));
-        ComputeMeasurementValues(*d.measurement, false, false);
+        computeMeasurementValues(*d.measurement, false, false);
         if (d.measurement->isTemplate)
             continue;
         entries.append(d);

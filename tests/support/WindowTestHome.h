@@ -52,7 +52,7 @@ public:
     {
         if (options & IsolatedQtSettings)
             m_qtSettings = std::make_unique<OwnQtSettings>();
-        LoadSettings();
+        loadSettings();
         Language::instance().create();
         if (options & DefaultCoefficients)
             SetCoefficients(CoefficientTables::defaults());

@@ -26,8 +26,8 @@ protected:
         const DemoPlant::Result demo = DemoPlant::create(home.path() + QStringLiteral("Data/"), 2);
         ASSERT_TRUE(demo.error.isEmpty()) << demo.error.toStdString();
         ASSERT_GT(demo.measurements, 20);
-        db.SetDataFolder(demo.folder);
-        ASSERT_TRUE(db.OpenTablesChecked());
+        db.setDataFolder(demo.folder);
+        ASSERT_TRUE(db.openTablesChecked());
     }
 
     // Masks of spectrum 4's point at its A and V levels times the factors.
@@ -42,7 +42,7 @@ protected:
         const int point = db.tbMeas.value(M::PID).toInt();
         ASSERT_EQ(row.type, MeasurementTypes::code(MeasurementType::Fft));
         DecodedMeasurement m = MeasurementDecoder::decode(row, CoefficientTables::defaults());
-        ComputeMeasurementValues(m, false, false);
+        computeMeasurementValues(m, false, false);
         const auto scaled = [&](int p, double factor) {
             QVector<QPointF> pts;
             for (qsizetype i = 0; i < m.y[p].size(); ++i)

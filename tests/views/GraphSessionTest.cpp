@@ -24,7 +24,7 @@ namespace {
 DecodedMeasurement calculated(MeasurementGenerator::Params p)
 {
     DecodedMeasurement m = MeasurementDecoder::decode(MeasurementGenerator::generate(p), CoefficientTables::defaults());
-    ComputeMeasurementValues(m, false, false);
+    computeMeasurementValues(m, false, false);
     return m;
 }
 
@@ -264,8 +264,8 @@ struct MaskDb {
     {
         QDir().mkpath(folder);
         DbSchema::createDatabase(folder, DbSchema::currentVersion());
-        module.SetDataFolder(folder);
-        module.OpenTablesChecked();
+        module.setDataFolder(folder);
+        module.openTablesChecked();
         int pid = 0;
         for (int level = 0; level < 4; ++level) {
             DbTable *t = module.levelTable(level);
@@ -345,7 +345,7 @@ TEST_F(GraphSessionTest, MaskIsCreatedEditedAndSavedLinearAndKeptUntilDiscarded)
     EXPECT_TRUE(s.maskSaved());
     EXPECT_TRUE(s.savingRewrites()); // a second save asks first
     EXPECT_EQ(db.linked(), QVector<int> {id});
-    EXPECT_EQ(MaskLookup::FindMask(db.module, db.point, db.m, MaskLookup::SpectrumMask, s.mainParameter()), id);
+    EXPECT_EQ(MaskLookup::findMask(db.module, db.point, db.m, MaskLookup::SpectrumMask, s.mainParameter()), id);
     const CoefficientTables &k = currentCoefficients();
     const int p = s.mainParameter();
     const QVector<QPointF> stored = MaskStore(db.module).spectrumMask(id);

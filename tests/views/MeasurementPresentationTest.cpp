@@ -73,7 +73,7 @@ TEST_F(MeasurementPresentationTest, ListingTypesAppendTheLaterMeasurementsOfThei
         measurement(point, params(c.type, 1, true));
         const NodeRef deleted = measurement(point, params(c.type));
         measurement(point, params(c.type));
-        RecycleBin(ctx).SetDeletedMark(deleted, true);
+        RecycleBin(ctx).setDeletedMark(deleted, true);
 
         Options o;
         o.showDeleted = c.showDeleted;

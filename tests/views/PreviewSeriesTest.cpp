@@ -13,7 +13,7 @@ namespace {
 DecodedMeasurement calculated(const MeasurementGenerator::Params &p)
 {
     DecodedMeasurement m = MeasurementDecoder::decode(MeasurementGenerator::generate(p), CoefficientTables::defaults());
-    ComputeMeasurementValues(m, false, false);
+    computeMeasurementValues(m, false, false);
     return m;
 }
 

@@ -132,7 +132,7 @@ int main(int argc, char **argv)
         const MeasurementGenerator::Params p = parse(args, ok);
         if (!ok)
             return usage();
-        const MeasurementShowResult r = ShowMeasurement(MeasurementGenerator::generate(p), MeasurementShowOptions());
+        const MeasurementShowResult r = showMeasurement(MeasurementGenerator::generate(p), MeasurementShowOptions());
         QTextStream(stdout) << r.text;
         for (const QString &n : r.notes)
             QTextStream(stderr) << n << '\n';

@@ -727,7 +727,7 @@ void SettingsDialog::autodetect()
         wait->showWait(Texts::text(QStringLiteral("strProgressMSGCOMScanning")), 20,
                        WaitWindow::AnimatedPicture | WaitWindow::StopButton | WaitWindow::ProgressBar);
     SerialLink link(&progress, [] { QCoreApplication::processEvents(); });
-    const DeviceDiscovery::PortAndBaud found = DeviceDiscovery::AutoDetectPort(link, &progress);
+    const DeviceDiscovery::PortAndBaud found = DeviceDiscovery::autoDetectPort(link, &progress);
     if (wait)
         wait->hideWait();
     if (found.found) {

@@ -32,7 +32,7 @@ QString BackupRunner::planFolder(const BackupPlan &plan, const QString &commonFo
 
 void BackupRunner::runStartupPlans(const QVector<BackupDatabase> &databases)
 {
-    LoadSettings();
+    loadSettings();
     const QString common = settings().BackupFolder;
     QDir().mkpath(common);
     runPlans(BackupPlans::load(), databases, common);

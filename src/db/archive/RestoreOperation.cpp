@@ -116,7 +116,7 @@ bool RestoreOperation::run(const RestoreRequest &request)
             changed = true;
         }
         QString error;
-        if (changed && !SaveSettings(&error))
+        if (changed && !saveSettings(&error))
             throw FileError(error, HomeFolder::settingsFile());
     }
     return true;

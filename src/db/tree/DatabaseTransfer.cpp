@@ -451,11 +451,11 @@ State stateOf(const QString &folder)
     if (folder.trimmed().isEmpty())
         return s;
     TdmData probe;
-    s.version = TdmData::GetDatabaseVersion(folder);
+    s.version = TdmData::getDatabaseVersion(folder);
     bool complete = false;
     bool any = false;
     try {
-        complete = !s.version.isEmpty() && probe.IsDatabaseComplete(folder, s.version);
+        complete = !s.version.isEmpty() && probe.isDatabaseComplete(folder, s.version);
         if (!complete && !s.version.isEmpty())
             for (const QString &f : probe.VersionFileList(s.version))
                 any = any || QFileInfo::exists(QDir(folder).filePath(f));
@@ -503,16 +503,16 @@ Result transfer(const QString &source, const QString &destination, const Transfe
             r.outcome = Outcome::Refused;
             return r;
         }
-        if (!to.CreateFromTemplate(destination, languageIndex, true))
+        if (!to.createFromTemplate(destination, languageIndex, true))
             return refuse(tr("The database could not be created in %1.").arg(destination));
         dst = stateOf(destination);
     }
-    if (from.NeedsUpgrade(source, DatabaseRole::Working) && !from.UpgradeDatabase(source, DatabaseRole::Working)) {
+    if (from.NeedsUpgrade(source, DatabaseRole::Working) && !from.upgradeDatabase(source, DatabaseRole::Working)) {
         r.outcome = Outcome::Refused;
         return r;
     }
     if (to.NeedsUpgrade(destination, DatabaseRole::Working)
-        && !to.UpgradeDatabase(destination, DatabaseRole::Working)) {
+        && !to.upgradeDatabase(destination, DatabaseRole::Working)) {
         r.outcome = Outcome::Refused;
         return r;
     }
@@ -522,11 +522,11 @@ Result transfer(const QString &source, const QString &destination, const Transfe
     {
         // Created here: transfers running at once never share a backup folder.
         backup =
-            TdmData::CreateUniqueSiblingFolder(QDir::tempPath() + QStringLiteral("/trbackup2/"), QStringLiteral("b"));
+            TdmData::createUniqueSiblingFolder(QDir::tempPath() + QStringLiteral("/trbackup2/"), QStringLiteral("b"));
         bool ok = false;
         try {
             ok = !backup.isEmpty()
-                 && to.CopyDatabaseFiles(destination, backup, tr("Backing up DB files"), stateOf(destination).version);
+                 && to.copyDatabaseFiles(destination, backup, tr("Backing up DB files"), stateOf(destination).version);
         } catch (const OrvantaError &) {
             ok = false;
         }
@@ -543,11 +543,11 @@ Result transfer(const QString &source, const QString &destination, const Transfe
             backup.clear();
     }
     try {
-        from.SetDataFolder(source);
-        if (!from.OpenTablesChecked())
+        from.setDataFolder(source);
+        if (!from.openTablesChecked())
             throw DatabaseError(tr("The tables of %1 could not be opened.").arg(source));
-        to.SetDataFolder(destination);
-        if (!to.OpenTablesChecked())
+        to.setDataFolder(destination);
+        if (!to.openTablesChecked())
             throw DatabaseError(tr("The tables of %1 could not be opened.").arg(destination));
         if (!backup.isEmpty())
             UnfinishedTransfer::begin(destination, backup);
@@ -576,8 +576,8 @@ Result transfer(const QString &source, const QString &destination, const Transfe
     if (!backup.isEmpty()) {
         bool ok = false;
         try {
-            ok = to.CopyDatabaseFiles(backup, destination, tr("Restoring DB files backup"),
-                                      TdmData::GetDatabaseVersion(backup));
+            ok = to.copyDatabaseFiles(backup, destination, tr("Restoring DB files backup"),
+                                      TdmData::getDatabaseVersion(backup));
         } catch (const OrvantaError &) {
             ok = false;
         }

@@ -177,12 +177,12 @@ DemoPlant::Result DemoPlant::create(const QString &folderIn, int language)
     RefusingPrompt prompt;
     TdmData db;
     db.setPrompt(&prompt);
-    if (!db.CreateFromTemplate(folder, language, true)) {
+    if (!db.createFromTemplate(folder, language, true)) {
         result.error = QStringLiteral("Could not create a database in %1").arg(folder);
         return result;
     }
-    db.SetDataFolder(folder);
-    db.OpenTables();
+    db.setDataFolder(folder);
+    db.openTables();
 
     // A pump house as a plant names it. The motor's drive end carries velocity spectra of a
     // running machine on several dates (a trend) and an envelope spectrum with a bearing

@@ -85,7 +85,7 @@ public:
         : m_nodes(nodes), m_reader(reader), m_beforeWrite(std::move(beforeWrite))
     {}
 
-    // FindOrCreateNode, once per level, parent and exact name in the run. A node that
+    // findOrCreateNode, once per level, parent and exact name in the run. A node that
     // exists and is not marked deleted is only looked up.
     int node(int level, int parentId, const QString &name)
     {
@@ -100,7 +100,7 @@ public:
         }
         m_beforeWrite();
         bool created = false;
-        const int id = m_nodes.FindOrCreateNode(level, parentId, name, &created);
+        const int id = m_nodes.findOrCreateNode(level, parentId, name, &created);
         known.insert(name, id);
         if (created && level == NodeLevel::Point)
             m_measurements.insert(id, {}); // a new point has no measurements yet
@@ -129,7 +129,7 @@ private:
 
 } // namespace
 
-InstrumentPlacer::Result InstrumentPlacer::PlaceInstrumentRecords(const InstrumentRecordList &records,
+InstrumentPlacer::Result InstrumentPlacer::placeInstrumentRecords(const InstrumentRecordList &records,
                                                                   const NodeRef &target)
 {
     Result result;
@@ -318,7 +318,7 @@ InstrumentPlacer::Result InstrumentPlacer::PlaceInstrumentRecords(const Instrume
                 if (replace) {
                     RecycleBin bin(m_ctx);
                     if (bin.IsMarkedDeleted(NodeRef(NodeLevel::Measurement, existing)))
-                        bin.SetDeletedMark(NodeRef(NodeLevel::Measurement, existing), false);
+                        bin.setDeletedMark(NodeRef(NodeLevel::Measurement, existing), false);
                     TreeNodes::gotoRow(meas, existing);
                     meas.edit();
                 } else {

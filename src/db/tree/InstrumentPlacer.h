@@ -26,7 +26,7 @@ public:
     // records: the entries in the order read. target: the node the user placed the data on;
     // the names of its ancestors are the defaults of levels a file does not name. Errors
     // end placing without an exception; the result tells what happened.
-    Result PlaceInstrumentRecords(const InstrumentRecordList &records, const NodeRef &target);
+    Result placeInstrumentRecords(const InstrumentRecordList &records, const NodeRef &target);
 
 private:
     TreeContext &m_ctx;

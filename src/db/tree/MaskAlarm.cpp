@@ -7,7 +7,7 @@
 
 namespace MaskAlarm {
 
-QVector<QPointF> LoadSpectrumMask(TdmData &module, int maskId) { return MaskStore(module).spectrumMask(maskId); }
+QVector<QPointF> loadSpectrumMask(TdmData &module, int maskId) { return MaskStore(module).spectrumMask(maskId); }
 
 double Excess(const QVector<double> &levels, const QVector<QPointF> &mask)
 {
@@ -22,7 +22,7 @@ double Excess(const QVector<double> &levels, const QVector<QPointF> &mask)
     return excess;
 }
 
-int StateForExcess(double excess) { return excess > 10 ? 3 : (excess > 0 ? 2 : 1); }
+int stateForExcess(double excess) { return excess > 10 ? 3 : (excess > 0 ? 2 : 1); }
 
 bool Applies(const DecodedMeasurement &m)
 {
@@ -35,10 +35,10 @@ Finding Worst(TdmData &module, int pointId, const DecodedMeasurement &m)
     if (!Applies(m))
         return worst;
     const auto compare = [&](int parameter, const QVector<double> &levels) {
-        const int id = MaskLookup::FindMask(module, pointId, m, MaskLookup::SpectrumMask, parameter);
+        const int id = MaskLookup::findMask(module, pointId, m, MaskLookup::SpectrumMask, parameter);
         if (!id)
             return;
-        const double e = Excess(levels, LoadSpectrumMask(module, id));
+        const double e = Excess(levels, loadSpectrumMask(module, id));
         if (worst.parameter < 0 || e > worst.excess)
             worst = {e, parameter};
     };
@@ -53,7 +53,7 @@ Finding Worst(TdmData &module, int pointId, const DecodedMeasurement &m)
 
 int Evaluate(TdmData &module, int pointId, const DecodedMeasurement &m)
 {
-    return Applies(m) ? StateForExcess(Worst(module, pointId, m).excess) : 0;
+    return Applies(m) ? stateForExcess(Worst(module, pointId, m).excess) : 0;
 }
 
 } // namespace MaskAlarm

@@ -11,14 +11,14 @@ namespace MaskAlarm {
 
 // The points of a spectrum mask: (frequency in Hz, level) per line. Empty when the mask
 // is not found or its Data blob is shorter than its LinesCount promises.
-QVector<QPointF> LoadSpectrumMask(TdmData &module, int maskId);
+QVector<QPointF> loadSpectrumMask(TdmData &module, int maskId);
 
 // The largest percentage by which levels lie above the mask levels, over the first
 // min(mask, levels) lines; 0 when nowhere above. Mask levels of 0 or less set no limit
 // (the relative excess over them is undefined) and are skipped.
 double Excess(const QVector<double> &levels, const QVector<QPointF> &mask);
 // 3 above 10 %, 2 above 0 %, else 1.
-int StateForExcess(double excess);
+int stateForExcess(double excess);
 
 // The state of a calculated, non-template spectrum under a point: an FFT compares its
 // A, V and S spectra with the point's masks of those parameters, a 1/3-octave spectrum

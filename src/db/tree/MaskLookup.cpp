@@ -24,7 +24,7 @@ int upperLineBound(MeasurementType dataType, int lineCount)
     return 0;
 }
 
-int FindMask(TdmData &module, int pointId, const DecodedMeasurement &m, Kind kind, int parameter)
+int findMask(TdmData &module, int pointId, const DecodedMeasurement &m, Kind kind, int parameter)
 {
     const int upper = upperLineBound(m.type, m.lineCount);
     if (upper < 1)
@@ -71,11 +71,11 @@ QVector<int> MasksUsed(TdmData &module, int pointId, const DecodedMeasurement &m
     };
     if (m.type == MeasurementType::Fft) {
         for (int p = 0; p < 3; ++p)
-            add(FindMask(module, pointId, m, SpectrumMask, p));
+            add(findMask(module, pointId, m, SpectrumMask, p));
     } else {
-        add(FindMask(module, pointId, m, SpectrumMask, Quantities::index(m.quantity)));
+        add(findMask(module, pointId, m, SpectrumMask, Quantities::index(m.quantity)));
     }
-    add(FindMask(module, pointId, m, LinearMask, 0));
+    add(findMask(module, pointId, m, LinearMask, 0));
     return ids;
 }
 
@@ -96,8 +96,8 @@ void nameMasks(TdmData &module, const NodeRef &measurement, NodePropertiesInput 
     try {
         const int pointId = TreeReader(module).parentOf(measurement).id;
         for (int p = 0; p < 3; ++p)
-            in.envelopeMask[p] = maskName(module, FindMask(module, pointId, *m, SpectrumMask, p));
-        in.linearMask = maskName(module, FindMask(module, pointId, *m, LinearMask, 0));
+            in.envelopeMask[p] = maskName(module, findMask(module, pointId, *m, SpectrumMask, p));
+        in.linearMask = maskName(module, findMask(module, pointId, *m, LinearMask, 0));
     } catch (const OrvantaError &e) {
         Log::append(e.message());
     }

@@ -24,7 +24,7 @@ int upperLineBound(MeasurementType dataType, int lineCount);
 // The mask of kind for a measurement under point: a spectrum mask must also have the
 // measurement's data type, the parameter and the measurement's start and end frequency.
 // 0 when none fits.
-int FindMask(TdmData &module, int pointId, const DecodedMeasurement &m, Kind kind, int parameter);
+int findMask(TdmData &module, int pointId, const DecodedMeasurement &m, Kind kind, int parameter);
 
 // Every mask the measurement uses under point: the spectrum masks of A, V and S (FFT) or
 // of its own parameter (1/3 octave) and the linear mask; no duplicates.

@@ -67,22 +67,22 @@ bool NodeDataReader::read(const NodeRef &node, TNodeData *data, bool decode)
         d.measurement = std::make_shared<DecodedMeasurement>(MeasurementDecoder::decode(row));
     // A template's header holds a set-up, not levels: it has no bearing state.
     if (node.level == NodeLevel::Measurement && d.measurementType == MeasurementType::Bearing && !d.isTemplate)
-        SetMeasurementAlarm(d, MeasurementDecoder::bearingState(d.header));
+        setMeasurementAlarm(d, MeasurementDecoder::bearingState(d.header));
     *data = std::move(d);
     return true;
 }
 
-bool NodeDataReader::SetMeasurementAlarm(TNodeData &data, int state)
+bool NodeDataReader::setMeasurementAlarm(TNodeData &data, int state)
 {
     if (data.node.level != NodeLevel::Measurement || data.alarmState == state)
         return false;
-    if (!SetMeasurementAlarm(data.node, state))
+    if (!setMeasurementAlarm(data.node, state))
         return false;
     data.alarmState = state;
     return true;
 }
 
-bool NodeDataReader::SetMeasurementAlarm(const NodeRef &measurement, int state)
+bool NodeDataReader::setMeasurementAlarm(const NodeRef &measurement, int state)
 {
     if (measurement.level != NodeLevel::Measurement)
         return false;
@@ -99,7 +99,7 @@ bool NodeDataReader::SetMeasurementAlarm(const NodeRef &measurement, int state)
     return true;
 }
 
-bool NodeDataReader::ReadMeasurementSummary(const NodeRef &node, MeasurementSummary *summary)
+bool NodeDataReader::readMeasurementSummary(const NodeRef &node, MeasurementSummary *summary)
 {
     if (node.level != NodeLevel::Measurement)
         return false;

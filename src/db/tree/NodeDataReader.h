@@ -19,12 +19,12 @@ public:
 
     // Sets a measurement's ALARM to state (0..3) when it differs, in the row and the
     // descriptor, and tells the observer. Returns whether anything changed.
-    bool SetMeasurementAlarm(TNodeData &data, int state);
-    bool SetMeasurementAlarm(const NodeRef &measurement, int state);
+    bool setMeasurementAlarm(TNodeData &data, int state);
+    bool setMeasurementAlarm(const NodeRef &measurement, int state);
 
     // The quick reader: template flag, type, creation date and, for types above 2, the
     // header. False when the node is not a measurement or does not exist.
-    bool ReadMeasurementSummary(const NodeRef &node, MeasurementSummary *summary);
+    bool readMeasurementSummary(const NodeRef &node, MeasurementSummary *summary);
 
 private:
     TreeContext &m_ctx;

@@ -44,7 +44,7 @@ bool PictureStore::locateNode(DbTable &table, const NodeRef &node)
     return table.locate({Links::PID, Links::PTYPE}, {node.id, node.level});
 }
 
-void PictureStore::SetPictureLink(const NodeRef &node, int pictureId, int sx, int sy, int ex, int ey, bool zoomed)
+void PictureStore::setPictureLink(const NodeRef &node, int pictureId, int sx, int sy, int ex, int ey, bool zoomed)
 {
     DbTable &t = m_module.tbPictureLinks;
     checkWritable(t);
@@ -63,7 +63,7 @@ void PictureStore::SetPictureLink(const NodeRef &node, int pictureId, int sx, in
     t.post();
 }
 
-void PictureStore::DeletePictureLink(const NodeRef &node)
+void PictureStore::deletePictureLink(const NodeRef &node)
 {
     DbTable &t = m_module.tbPictureLinks;
     checkWritable(t);
@@ -71,7 +71,7 @@ void PictureStore::DeletePictureLink(const NodeRef &node)
         t.remove();
 }
 
-void PictureStore::SetAlarmMarker(const NodeRef &node, const QString &remark, int x, int y)
+void PictureStore::setAlarmMarker(const NodeRef &node, const QString &remark, int x, int y)
 {
     DbTable &t = m_module.tbAlarms;
     checkWritable(t);
@@ -88,7 +88,7 @@ void PictureStore::SetAlarmMarker(const NodeRef &node, const QString &remark, in
     t.post();
 }
 
-void PictureStore::DeleteAlarmMarker(const NodeRef &node)
+void PictureStore::deleteAlarmMarker(const NodeRef &node)
 {
     DbTable &t = m_module.tbAlarms;
     checkWritable(t);
@@ -107,8 +107,8 @@ std::optional<AlarmMarker> PictureStore::alarmMarker(const NodeRef &node)
 
 void PictureStore::removeNodePicture(const NodeRef &node)
 {
-    DeleteAlarmMarker(node);
-    DeletePictureLink(node);
+    deleteAlarmMarker(node);
+    deletePictureLink(node);
 }
 
 std::optional<NodePicture> PictureStore::nodePicture(const NodeRef &node)

@@ -50,12 +50,12 @@ public:
 
     // ---- links and markers
     // Links node to pictureId; a node that had a link keeps its REMARK.
-    void SetPictureLink(const NodeRef &node, int pictureId, int sx = 0, int sy = 0, int ex = 0, int ey = 0,
+    void setPictureLink(const NodeRef &node, int pictureId, int sx = 0, int sy = 0, int ex = 0, int ey = 0,
                         bool zoomed = false);
-    void DeletePictureLink(const NodeRef &node);
+    void deletePictureLink(const NodeRef &node);
     // Stores the marker; negative coordinates are stored as 0.
-    void SetAlarmMarker(const NodeRef &node, const QString &remark, int x, int y);
-    void DeleteAlarmMarker(const NodeRef &node);
+    void setAlarmMarker(const NodeRef &node, const QString &remark, int x, int y);
+    void deleteAlarmMarker(const NodeRef &node);
     std::optional<AlarmMarker> alarmMarker(const NodeRef &node);
     // "Delete picture" of a node: its marker and its link go, the picture stays.
     void removeNodePicture(const NodeRef &node);

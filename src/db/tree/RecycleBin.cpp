@@ -29,7 +29,7 @@ UserPrompt::Button ask(TreeContext &ctx, UserPrompt::Kind kind, const QString &t
     return ctx.prompt ? ctx.prompt->ask(kind, text, buttons) : UserPrompt::No;
 }
 
-// The walk of RemoveDeletedBelow over a snapshot of the tree's skeleton.
+// The walk of removeDeletedBelow over a snapshot of the tree's skeleton.
 struct Skeleton {
     QHash<int, QVector<int>> children[NodeLevel::Count]; // per level: parent ID -> child IDs
     QVector<int> all[NodeLevel::Count];                  // per level: every ID, in order
@@ -62,7 +62,7 @@ void RecycleBin::addMark(const NodeRef &node)
 
 void RecycleBin::removeMark(const NodeRef &node)
 {
-    m_ctx.module.DeleteMatching(m_ctx.module.tbDeletedNodes, {ID, TYPE}, {node.id, node.level});
+    m_ctx.module.deleteMatching(m_ctx.module.tbDeletedNodes, {ID, TYPE}, {node.id, node.level});
     m_ctx.notify().deletedMarkChanged(node, false);
 }
 
@@ -84,7 +84,7 @@ void RecycleBin::purge(const NodeRef &node)
     m_ctx.notify().nodeRemoved(node);
 }
 
-void RecycleBin::SetDeletedMark(const NodeRef &node, bool mark)
+void RecycleBin::setDeletedMark(const NodeRef &node, bool mark)
 {
     if (!node.isValid())
         return;
@@ -163,12 +163,12 @@ bool RecycleBin::RestoreNodes(const QVector<NodeRef> &nodes, RestoreMode mode)
     return true;
 }
 
-bool RecycleBin::RemoveDeletedBelow(int id, int level)
+bool RecycleBin::removeDeletedBelow(int id, int level)
 {
     TdmData &m = m_ctx.module;
     TreeReader reader(m);
     if (NodeLevel::isValid(level) && reader.isMarkedDeleted(NodeRef(level, id))) {
-        SetDeletedMark(NodeRef(level, id), true);
+        setDeletedMark(NodeRef(level, id), true);
         return true;
     }
     if (level >= NodeLevel::Measurement)
@@ -235,11 +235,11 @@ void RecycleBin::reopenTables()
 {
     TdmData &m = m_ctx.module;
     for (DbTable *t : m.tables())
-        if (m.CheckAndOpenTable(*t, false, false, false) != 0)
+        if (m.checkAndOpenTable(*t, false, false, false) != 0)
             throw DatabaseError(tr("Error while opening table '%1'!").arg(t->tableName()), t->folder());
 }
 
-bool RecycleBin::RemoveDeletedCommand(const QVector<NodeRef> &selection)
+bool RecycleBin::removeDeletedCommand(const QVector<NodeRef> &selection)
 {
     TdmData &m = m_ctx.module;
     QVector<NodeRef> work = selection;
@@ -253,7 +253,7 @@ bool RecycleBin::RemoveDeletedCommand(const QVector<NodeRef> &selection)
             UserPrompt::Yes | UserPrompt::No)
         == UserPrompt::Yes) {
         const QString folder = m.dataFolder();
-        const QString proposed = TdmData::UniqueSiblingFolder(folder, QStringLiteral("dbk"));
+        const QString proposed = TdmData::uniqueSiblingFolder(folder, QStringLiteral("dbk"));
         m.CloseTables();
         const bool created = !QFileInfo::exists(proposed) && QDir().mkpath(proposed);
         const QString chosen =
@@ -267,7 +267,7 @@ bool RecycleBin::RemoveDeletedCommand(const QVector<NodeRef> &selection)
             return false;
         }
         try {
-            m.CopyDatabaseFiles(folder, chosen, tr("Making database backup..."), DbSchema::currentVersion());
+            m.copyDatabaseFiles(folder, chosen, tr("Making database backup..."), DbSchema::currentVersion());
         } catch (...) {
             reopenTables();
             throw;
@@ -280,12 +280,12 @@ bool RecycleBin::RemoveDeletedCommand(const QVector<NodeRef> &selection)
         m_ctx.progress->setPosition(0);
     }
     if (whole) {
-        RemoveDeletedBelow(0, NodeLevel::None);
+        removeDeletedBelow(0, NodeLevel::None);
         if (m_ctx.progress)
             m_ctx.progress->step();
     } else {
         for (const NodeRef &n : std::as_const(work)) {
-            RemoveDeletedBelow(n.id, n.level);
+            removeDeletedBelow(n.id, n.level);
             if (m_ctx.progress)
                 m_ctx.progress->step();
         }

@@ -19,7 +19,7 @@ public:
     // that is not marked yet, then the node. mark = true on a marked node deletes its row
     // for good, with everything the delete cascade takes along. mark = false removes the
     // node's mark only (its children keep theirs).
-    void SetDeletedMark(const NodeRef &node, bool mark);
+    void setDeletedMark(const NodeRef &node, bool mark);
 
     // The tree's delete command: marks every given node that is not marked yet, with its
     // subtree (children first). Nothing is removed for good.
@@ -39,14 +39,14 @@ public:
     // the whole database. A marked node at the entry itself is purged (returns true);
     // otherwise the walk descends through unmarked rows and purges each marked row it
     // meets with its subtree (returns false).
-    bool RemoveDeletedBelow(int id, int level);
+    bool removeDeletedBelow(int id, int level);
 
     // The commands "Remove deleted in whole database" (no selection) and "Remove deleted in
     // selected nodes": asks for confirmation and whether to back the folder up first (into
     // the sibling folder "<folder>.dbk", offered to the folder chooser), then removes.
     // Returns false when the user declined or cancelled the backup folder. The tree must
     // be reloaded afterwards (the observer is told).
-    bool RemoveDeletedCommand(const QVector<NodeRef> &selection);
+    bool removeDeletedCommand(const QVector<NodeRef> &selection);
 
 private:
     void markNew(const NodeRef &node);

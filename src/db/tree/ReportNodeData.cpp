@@ -18,7 +18,7 @@ bool ReportNodeData::locate(TdmData &module, const QString &reportId, int nodeTy
     return t.locate({REP_ID, NODE_TYPE, NODE_ID}, {reportId, nodeType, nodeId});
 }
 
-bool ReportNodeData::ReadReportNodeData(TdmData &module, const QString &reportId, int nodeType, int nodeId,
+bool ReportNodeData::readReportNodeData(TdmData &module, const QString &reportId, int nodeType, int nodeId,
                                         QByteArray *data, int size)
 {
     if (!locate(module, reportId, nodeType, nodeId))
@@ -27,7 +27,7 @@ bool ReportNodeData::ReadReportNodeData(TdmData &module, const QString &reportId
     return true;
 }
 
-void ReportNodeData::CopyReportNodeData(TdmData &module, const Row &row)
+void ReportNodeData::copyReportNodeData(TdmData &module, const Row &row)
 {
     DbTable &t = module.tbReportsData;
     if (locate(module, row.reportId, row.nodeType, row.nodeId)) {

@@ -19,11 +19,11 @@ public:
 
     // Reads at most size bytes of the row's NODE_DATA into data; false when there is no
     // such row (data is then left alone).
-    static bool ReadReportNodeData(TdmData &module, const QString &reportId, int nodeType, int nodeId, QByteArray *data,
+    static bool readReportNodeData(TdmData &module, const QString &reportId, int nodeType, int nodeId, QByteArray *data,
                                    int size);
     // Writes a row (typically read from another database's ReportsData) into this one,
     // replacing the row with the same key.
-    static void CopyReportNodeData(TdmData &module, const Row &row);
+    static void copyReportNodeData(TdmData &module, const Row &row);
 
 private:
     static bool locate(TdmData &module, const QString &reportId, int nodeType, int nodeId);

@@ -11,7 +11,7 @@ namespace {
 bool writable(TdmData &module, DbTable &t) { return t.isOpen() && !t.isReadOnly() && !module.readOnly(); }
 } // namespace
 
-bool EnsurePointLevelSettings(TdmData &module, int pointId)
+bool ensurePointLevelSettings(TdmData &module, int pointId)
 {
     DbTable &t = module.tbInfoLevel;
     if (pointId <= 0 || !writable(module, t))
@@ -33,7 +33,7 @@ bool EnsurePointLevelSettings(TdmData &module, int pointId)
     return true;
 }
 
-bool WriteAlignmentImage(TdmData &module, const NodeRef &measurement, const QByteArray &image, const QByteArray &data)
+bool writeAlignmentImage(TdmData &module, const NodeRef &measurement, const QByteArray &image, const QByteArray &data)
 {
     DbTable &t = module.tbMeas;
     if (measurement.level != NodeLevel::Measurement || !writable(module, t) || !TreeNodes::gotoRow(t, measurement.id))
@@ -56,7 +56,7 @@ bool WriteAlignmentImage(TdmData &module, const NodeRef &measurement, const QByt
     return true;
 }
 
-bool WriteTemplateSetup(TdmData &module, const NodeRef &measurement, const QByteArray &header,
+bool writeTemplateSetup(TdmData &module, const NodeRef &measurement, const QByteArray &header,
                         const QByteArray &description)
 {
     DbTable &t = module.tbMeas;

@@ -18,7 +18,7 @@
 void ShownNodeWriter::pointShown(int pointId)
 {
     try {
-        ShownNodeRows::EnsurePointLevelSettings(m_ctx.module, pointId);
+        ShownNodeRows::ensurePointLevelSettings(m_ctx.module, pointId);
     } catch (const OrvantaError &e) {
         Log::append(
             QStringLiteral("The level settings of point %1 could not be added: %2").arg(pointId).arg(e.message()));
@@ -38,7 +38,7 @@ int ShownNodeWriter::evaluateMaskAlarm(TNodeData &data)
     const int point = TreeReader(m_ctx.module).parentOf(data.node).id;
     const int state = MaskAlarm::Evaluate(m_ctx.module, point, *data.measurement);
     if (state > 0 && !m_ctx.module.readOnly())
-        NodeDataReader(m_ctx).SetMeasurementAlarm(data, state);
+        NodeDataReader(m_ctx).setMeasurementAlarm(data, state);
     return state;
 }
 
@@ -60,14 +60,14 @@ ShownNodeWriter::AlignmentEdit ShownNodeWriter::editAlignmentValue(TNodeData &da
     if (!m || pointer == 0 || table.value(row, QStringLiteral("FieldType")).toInt() != 6)
         return edit;
     const float value = alignmentValueOf(text);
-    if (!SetAlignmentValue(*m, pointer, value))
+    if (!setAlignmentValue(*m, pointer, value))
         return edit;
     edit.applied = true;
     const QString format = table.value(row, QStringLiteral("Format")).toString();
     edit.cellText = DisplayFormat::sprintf(format, {double(value)});
     try {
         if (!databaseCurrent
-            || !ShownNodeRows::WriteAlignmentImage(m_ctx.module, data.node, m->header, m->valueBytes()))
+            || !ShownNodeRows::writeAlignmentImage(m_ctx.module, data.node, m->header, m->valueBytes()))
             edit.error = QCoreApplication::translate("DataPanel", "The measurement %1 could not be changed")
                              .arg(data.descriptorText());
     } catch (const OrvantaError &e) {

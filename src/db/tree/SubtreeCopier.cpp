@@ -66,7 +66,7 @@ bool SubtreeCopier::sameLevelUp(const NodeRef &node, const NodeRef &parent) cons
     return node.isValid() && parent.isValid() && node.level >= NodeLevel::Workshop && node.level == parent.level + 1;
 }
 
-NodeRef SubtreeCopier::CopySubtree(const NodeRef &source, const NodeRef &targetParent, int conflictMode)
+NodeRef SubtreeCopier::copySubtree(const NodeRef &source, const NodeRef &targetParent, int conflictMode)
 {
     TdmData &m = m_ctx.module;
     TreeReader reader(m);
@@ -287,7 +287,7 @@ bool SubtreeCopier::MoveNode(const NodeRef &node, const NodeRef &newParent)
     return true;
 }
 
-NodeRef SubtreeCopier::MergeSubtree(TreeContext &source, const NodeRef &sourceNode, bool siblings,
+NodeRef SubtreeCopier::mergeSubtree(TreeContext &source, const NodeRef &sourceNode, bool siblings,
                                     const NodeRef &targetParentIn)
 {
     TreeReader from(source.module);
@@ -377,7 +377,7 @@ NodeRef SubtreeCopier::mergeNode(TreeContext &source, TreeReader &sourceReader, 
         // A row written over by a live node comes back from the recycle bin. Each node
         // decides for itself: a marked source node leaves its target marked.
         if (shown.deleted && !sourceReader.isMarkedDeleted(node))
-            RecycleBin(m_ctx).SetDeletedMark(target, false);
+            RecycleBin(m_ctx).setDeletedMark(target, false);
     }
     if (node.level < NodeLevel::Measurement) {
         const QVector<TreeRow> children = sourceReader.children(node);

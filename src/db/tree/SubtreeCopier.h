@@ -17,7 +17,7 @@ class TreeReader;
 class SubtreeCopier
 {
 public:
-    // Conflict modes of CopySubtree.
+    // Conflict modes of copySubtree.
     enum Conflict { Ask = 0, Replace = 1, Rename = -1 };
 
     explicit SubtreeCopier(TreeContext &context) : m_ctx(context) {}
@@ -29,7 +29,7 @@ public:
     // the whole subtree. Picture links and the masks a copied measurement uses come
     // along. Returns the copy (or the replaced node). A new copy joins the tree with its
     // last change, so a crash leaves it whole or absent.
-    NodeRef CopySubtree(const NodeRef &source, const NodeRef &targetParent, int conflictMode);
+    NodeRef copySubtree(const NodeRef &source, const NodeRef &targetParent, int conflictMode);
 
     // Moves node under newParent (one level up, not its current parent). Names may clash.
     bool MoveNode(const NodeRef &node, const NodeRef &newParent);
@@ -41,7 +41,7 @@ public:
     // With siblings, every tree sibling of sourceNode is merged as well. Pictures, alarm
     // markers, attributes, masks and report data stay behind. Returns the target of
     // sourceNode.
-    NodeRef MergeSubtree(TreeContext &source, const NodeRef &sourceNode, bool siblings, const NodeRef &targetParent);
+    NodeRef mergeSubtree(TreeContext &source, const NodeRef &sourceNode, bool siblings, const NodeRef &targetParent);
 
 private:
     // The names of the rows written below a parent that this operation made: nothing
@@ -50,7 +50,7 @@ private:
 
     // row: the source's stored row. newParent: set when targetParent was made by this
     // copy. top: the row is the copy's top row, stored below
-    // TdmData::UnfinishedCopyParent until CopySubtree gives it its parent.
+    // TdmData::UnfinishedCopyParent until copySubtree gives it its parent.
     NodeRef copyNode(TreeReader &reader, const RowSnapshot &row, const NodeRef &source, const NodeRef &targetParent,
                      int &mode, NewSiblings *newParent, bool top = false);
     void copyPictureLink(const NodeRef &source, const NodeRef &target);

@@ -175,7 +175,7 @@ QString TreeNodes::templateName(int kind, MeasurementType type)
     const QString typeName = MeasurementTypes::name(type);
     DbTable *meas = m_ctx.module.levelTable(NodeLevel::Measurement);
     const int templates = meas ? meas->count(TableFilter().equal(DbColumns::Measurements::IS_TEMPLATE, true)) : 0;
-    return QStringLiteral("%1-%2-%3").arg(Texts::GetDeviceName(kind, true), typeName).arg(templates);
+    return QStringLiteral("%1-%2-%3").arg(Texts::getDeviceName(kind, true), typeName).arg(templates);
 }
 
 NodeRef TreeNodes::addTemplate(const NodeRef &point, int kind, MeasurementType type, const QByteArray &baseHeader)
@@ -225,7 +225,7 @@ void TreeNodes::renameNode(const NodeRef &node, const QString &newName)
     m_ctx.notify().nodeUpdated(row);
 }
 
-int TreeNodes::FindOrCreateNode(int level, int parentId, const QString &nameIn, bool *created)
+int TreeNodes::findOrCreateNode(int level, int parentId, const QString &nameIn, bool *created)
 {
     const QString name = storedName(level, nameIn.isEmpty() ? autoName(level) : nameIn);
     TreeReader reader(m_ctx.module);
@@ -236,7 +236,7 @@ int TreeNodes::FindOrCreateNode(int level, int parentId, const QString &nameIn, 
         const NodeRef node(level, found.first());
         RecycleBin bin(m_ctx);
         if (bin.IsMarkedDeleted(node))
-            bin.SetDeletedMark(node, false);
+            bin.setDeletedMark(node, false);
         return node.id;
     }
     const NodeRef parent = level > NodeLevel::Factory ? NodeRef(level - 1, parentId) : NodeRef();

@@ -67,7 +67,7 @@ public:
     // and case-sensitive after cutting to the field, the lowest ID when several match) unmarked when it was marked
     // deleted; otherwise a new row with that name. An empty name makes an automatic one.
     // Returns the ID; created, when given, tells whether the row is new.
-    int FindOrCreateNode(int level, int parentId, const QString &name, bool *created = nullptr);
+    int findOrCreateNode(int level, int parentId, const QString &name, bool *created = nullptr);
 
     // Nodes addressed by a path of names joined by "/" (plant first; a measurement also as
     // "<point path> (<name>)"). Every match is returned, in tree order: none when a name

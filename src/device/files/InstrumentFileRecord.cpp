@@ -57,7 +57,7 @@ QString nameOf(int type, const QByteArray &header, const QByteArray &data, const
     row.type = type;
     row.header = header;
     row.data = data;
-    return InstrumentImport::FileMeasurementName(MeasurementDecoder::decode(row), base);
+    return InstrumentImport::fileMeasurementName(MeasurementDecoder::decode(row), base);
 }
 
 } // namespace
@@ -145,7 +145,7 @@ void InstrumentFileRecord::build(const InstrumentFile &f)
     case InstrumentFile::Alignment: {
         c.type = 10;
         int len = 0;
-        h = InstrumentFileSet::NormaliseAlgImage(f.data, &len).left(len);
+        h = InstrumentFileSet::normaliseAlgImage(f.data, &len).left(len);
         const int program = MeasurementDecoder::alignmentProgram(h);
         c.data = QByteArray(4, '\0');
         setF32(c.data, 0, (program == 4 || program == 7) ? 0.6f : 0.0f);

@@ -358,7 +358,7 @@ int minimumSize(int kind)
     }
 }
 
-InstrumentFile ConvertInstrumentFile(int kind, const QByteArray &bytes, const QDateTime &date)
+InstrumentFile convertInstrumentFile(int kind, const QByteArray &bytes, const QDateTime &date)
 {
     InstrumentFile f;
     f.kind = kind;
@@ -407,7 +407,7 @@ InstrumentFile ConvertInstrumentFile(int kind, const QByteArray &bytes, const QD
     return f;
 }
 
-int ScanInstrumentFolder(const QString &folder, const QString &mask, QStringList &list, ProgressReporter *progress)
+int scanInstrumentFolder(const QString &folder, const QString &mask, QStringList &list, ProgressReporter *progress)
 {
     const qsizetype before = list.size();
     bool cancelled = false;
@@ -447,7 +447,7 @@ int ScanInstrumentFolder(const QString &folder, const QString &mask, QStringList
     return found > 0 ? found : -1;
 }
 
-QVector<InstrumentFileEntry> LoadInstrumentFiles(const QString &root, const QStringList &list, QStringList *warnings,
+QVector<InstrumentFileEntry> loadInstrumentFiles(const QString &root, const QStringList &list, QStringList *warnings,
                                                  ProgressReporter *progress)
 {
     QVector<InstrumentFileEntry> out;
@@ -469,7 +469,7 @@ QVector<InstrumentFileEntry> LoadInstrumentFiles(const QString &root, const QStr
                              : rootDir.relativeFilePath(path);
         const QFileInfo fi(path);
         if (fi.fileName().compare(QLatin1String("routes.src"), Qt::CaseInsensitive) == 0) {
-            std::optional<RouteFile> r = ReadRouteFile(path);
+            std::optional<RouteFile> r = readRouteFile(path);
             if (!r) {
                 if (warnings)
                     *warnings << tr("%1: not a route file").arg(path);
@@ -495,7 +495,7 @@ QVector<InstrumentFileEntry> LoadInstrumentFiles(const QString &root, const QStr
                 *warnings << tr("%1: the file is empty").arg(path);
             continue;
         }
-        InstrumentFile converted = ConvertInstrumentFile(kind, bytes, QDateTime());
+        InstrumentFile converted = convertInstrumentFile(kind, bytes, QDateTime());
         converted.fileTimeMs = modified;
         converted.fileTimeKnown = true;
         e.file = std::make_shared<const InstrumentFile>(std::move(converted));
@@ -504,7 +504,7 @@ QVector<InstrumentFileEntry> LoadInstrumentFiles(const QString &root, const QStr
     return out;
 }
 
-QByteArray NormaliseFftImage(const QByteArray &image, int *length)
+QByteArray normaliseFftImage(const QByteArray &image, int *length)
 {
     QByteArray d = image;
     int len;

@@ -31,24 +31,24 @@ int kindOfFileName(const QString &fileName);
 int minimumSize(int kind);
 
 // Converts the bytes of one file of `kind` (big-endian, as on the instrument).
-InstrumentFile ConvertInstrumentFile(int kind, const QByteArray &bytes, const QDateTime &date);
+InstrumentFile convertInstrumentFile(int kind, const QByteArray &bytes, const QDateTime &date);
 
 // Collects every file below folder (depth first, files before sub-folders, hidden files
 // left out) whose extension followed by "," occurs in mask (case-sensitive). Returns the
 // number collected, or -1 when none or when cancelled.
-int ScanInstrumentFolder(const QString &folder, const QString &mask, QStringList &list,
+int scanInstrumentFolder(const QString &folder, const QString &mask, QStringList &list,
                          ProgressReporter *progress = nullptr);
 
 // Reads and converts the listed files; "routes.src" entries are parsed as route files.
 // root: the scanned folder (relative paths are taken below it). Unreadable and empty files
 // are left out with a warning.
-QVector<InstrumentFileEntry> LoadInstrumentFiles(const QString &root, const QStringList &list,
+QVector<InstrumentFileEntry> loadInstrumentFiles(const QString &root, const QStringList &list,
                                                  QStringList *warnings = nullptr, ProgressReporter *progress = nullptr);
 
 // Brings a stored .FFT / .ALG image (host order) to the normalised table form; returns
 // the image (possibly rebuilt) and its length.
-QByteArray NormaliseFftImage(const QByteArray &image, int *length);
-using SectionContainer::NormaliseAlgImage;
+QByteArray normaliseFftImage(const QByteArray &image, int *length);
+using SectionContainer::normaliseAlgImage;
 using SectionContainer::normaliseContainer;
 using SectionContainer::sectionSum;
 

@@ -63,12 +63,12 @@ QString invalidDateWarning(const TCluster &c, const QString &route, const QStrin
 
 } // namespace
 
-QString MemoryMeasurementName(const DecodedMeasurement &m, const QDateTime &date)
+QString memoryMeasurementName(const DecodedMeasurement &m, const QDateTime &date)
 {
     return withTypeDetails(MeasTexts::measurementName(m.type, date), m);
 }
 
-QString FileMeasurementName(const DecodedMeasurement &m, const QString &baseName)
+QString fileMeasurementName(const DecodedMeasurement &m, const QString &baseName)
 {
     QString t = withTypeDetails(baseName + QStringLiteral(" - ") + MeasurementTypes::name(m.type), m);
     if (m.type == MeasurementType::Alignment && m.alignmentProgram == 8) {
@@ -81,7 +81,7 @@ QString FileMeasurementName(const DecodedMeasurement &m, const QString &baseName
     return t;
 }
 
-bool FindRoutesWithoutPath(const QByteArray &image, QString *list)
+bool findRoutesWithoutPath(const QByteArray &image, QString *list)
 {
     const TNodes nodes(image);
     const QVector<TCluster> clusters = clustersOf(image);
@@ -104,7 +104,7 @@ bool FindRoutesWithoutPath(const QByteArray &image, QString *list)
     return any;
 }
 
-bool ImageHoldsData(const QByteArray &image)
+bool imageHoldsData(const QByteArray &image)
 {
     const TNodes nodes(image);
     for (const TNodes::Entry &e : nodes.entries())
@@ -116,7 +116,7 @@ bool ImageHoldsData(const QByteArray &image)
     return false;
 }
 
-void PathlessPlacement(TreeContext &ctx, QString *factory, QString *workshop)
+void pathlessPlacement(TreeContext &ctx, QString *factory, QString *workshop)
 {
     TreeNodes nodes(ctx);
     if (factory->isEmpty())
@@ -125,7 +125,7 @@ void PathlessPlacement(TreeContext &ctx, QString *factory, QString *workshop)
         *workshop = nodes.autoName(NodeLevel::Workshop);
 }
 
-ImageResult ApplyMemoryImage(TreeContext &ctx, const QByteArray &image, const QString &serial, bool noiseReduction,
+ImageResult applyMemoryImage(TreeContext &ctx, const QByteArray &image, const QString &serial, bool noiseReduction,
                              const QString &fallbackWorkshop, const QString &fallbackFactory)
 {
     ImageResult result;
@@ -152,7 +152,7 @@ ImageResult ApplyMemoryImage(TreeContext &ctx, const QByteArray &image, const QS
         progress->setPosition(0);
     }
     QString pathlessFactory = fallbackFactory, pathlessWorkshop = fallbackWorkshop;
-    PathlessPlacement(ctx, &pathlessFactory, &pathlessWorkshop);
+    pathlessPlacement(ctx, &pathlessFactory, &pathlessWorkshop);
     try {
         TableBatch batch({&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas}, ctx.observer);
         for (const TNodes::Entry &route : table.entries()) {
@@ -170,15 +170,15 @@ ImageResult ApplyMemoryImage(TreeContext &ctx, const QByteArray &image, const QS
                     }
                     break;
                 }
-            const int factoryId = nodes.FindOrCreateNode(NodeLevel::Factory, 0, factory);
-            const int workshopId = nodes.FindOrCreateNode(NodeLevel::Workshop, factoryId, workshop);
-            const int routeId = nodes.FindOrCreateNode(NodeLevel::Route, workshopId, Cp866::fieldText(route.name));
+            const int factoryId = nodes.findOrCreateNode(NodeLevel::Factory, 0, factory);
+            const int workshopId = nodes.findOrCreateNode(NodeLevel::Workshop, factoryId, workshop);
+            const int routeId = nodes.findOrCreateNode(NodeLevel::Route, workshopId, Cp866::fieldText(route.name));
             for (const TNodes::Entry &point : table.entries()) {
                 if (result.cancelled)
                     break;
                 if (!point.isPoint() || point.route != route.route)
                     continue;
-                const int pointId = nodes.FindOrCreateNode(NodeLevel::Point, routeId, Cp866::fieldText(point.name));
+                const int pointId = nodes.findOrCreateNode(NodeLevel::Point, routeId, Cp866::fieldText(point.name));
                 for (const TCluster &c : clusters) {
                     if (c.pointNo != point.parent || c.routeNo != route.route || !c.isValidFirstCluster())
                         continue;
@@ -206,7 +206,7 @@ ImageResult ApplyMemoryImage(TreeContext &ctx, const QByteArray &image, const QS
                     row.data = koeffs;
                     row.creationDate = date;
                     DecodedMeasurement decoded = MeasurementDecoder::decode(row);
-                    const QString name = MemoryMeasurementName(decoded, date);
+                    const QString name = memoryMeasurementName(decoded, date);
                     if (!reader.findByName(NodeLevel::Measurement, pointId, name).isEmpty()) {
                         ++result.skipped;
                         continue;
@@ -219,7 +219,7 @@ ImageResult ApplyMemoryImage(TreeContext &ctx, const QByteArray &image, const QS
                         for (auto s = it->constBegin(); s != it->constEnd() && s.key() == expect; ++s, ++expect)
                             raw += clusters.at(s.value()).dataPart();
                     }
-                    const ImportedValues iv = ConvertRawOnImport(decoded, raw, noiseReduction, serial);
+                    const ImportedValues iv = convertRawOnImport(decoded, raw, noiseReduction, serial);
                     QByteArray data = iv.data;
                     if (data.isEmpty() && c.type > 2 && c.type != 7 && c.type != 8)
                         data = koeffs;
@@ -248,7 +248,7 @@ ImageResult ApplyMemoryImage(TreeContext &ctx, const QByteArray &image, const QS
     return result;
 }
 
-InstrumentRecordList RecordsOfFiles(const QVector<InstrumentFileEntry> &files)
+InstrumentRecordList recordsOfFiles(const QVector<InstrumentFileEntry> &files)
 {
     InstrumentRecordList out;
     for (const InstrumentFileEntry &e : files) {
@@ -260,13 +260,13 @@ InstrumentRecordList RecordsOfFiles(const QVector<InstrumentFileEntry> &files)
     return out;
 }
 
-InstrumentPlacer::Result ApplyInstrumentFiles(TreeContext &ctx, const QVector<InstrumentFileEntry> &files,
+InstrumentPlacer::Result applyInstrumentFiles(TreeContext &ctx, const QVector<InstrumentFileEntry> &files,
                                               const NodeRef &target)
 {
     // Thousands of files are named with the same few catalogue texts (type, integrator).
     Texts::TextCache texts;
     InstrumentPlacer placer(ctx);
-    return placer.PlaceInstrumentRecords(RecordsOfFiles(files), target);
+    return placer.placeInstrumentRecords(recordsOfFiles(files), target);
 }
 
 } // namespace InstrumentImport

@@ -27,33 +27,33 @@ struct ImageResult {
 
 // Writes the measurements of a memory image (buffer file) under plants, workshops,
 // routes and points found or created by name. Routes without a route path go under the
-// fallback plant and workshop, named as PathlessPlacement names them. A measurement whose name exists under its
+// fallback plant and workshop, named as pathlessPlacement names them. A measurement whose name exists under its
 // point already is skipped, so reading the same image twice adds nothing.
 // ctx.progress, when set, counts the measurements (valid first clusters) and is asked
 // between measurements whether to stop.
-ImageResult ApplyMemoryImage(TreeContext &ctx, const QByteArray &image, const QString &serial, bool noiseReduction,
+ImageResult applyMemoryImage(TreeContext &ctx, const QByteArray &image, const QString &serial, bool noiseReduction,
                              const QString &fallbackWorkshop, const QString &fallbackFactory);
 
 // True when a route of the image has no route-path cluster; list gets the route names,
 // each in double quotes on a line of its own.
-bool FindRoutesWithoutPath(const QByteArray &image, QString *list);
+bool findRoutesWithoutPath(const QByteArray &image, QString *list);
 
 // True when the image holds a route, a point or a measurement.
-bool ImageHoldsData(const QByteArray &image);
+bool imageHoldsData(const QByteArray &image);
 
 // The plant and workshop that routes without a route path are placed under: the fallbacks
 // given, an empty one replaced by the level's automatic name ("Untitled plant1"), one name
 // for the whole image.
-void PathlessPlacement(TreeContext &ctx, QString *factory, QString *workshop);
+void pathlessPlacement(TreeContext &ctx, QString *factory, QString *workshop);
 
 // Records of loaded files for placing (route files expand into their templates there).
-InstrumentRecordList RecordsOfFiles(const QVector<InstrumentFileEntry> &files);
+InstrumentRecordList recordsOfFiles(const QVector<InstrumentFileEntry> &files);
 
 // Places the loaded files under target (the node the user chose; invalid: the root).
-InstrumentPlacer::Result ApplyInstrumentFiles(TreeContext &ctx, const QVector<InstrumentFileEntry> &files,
+InstrumentPlacer::Result applyInstrumentFiles(TreeContext &ctx, const QVector<InstrumentFileEntry> &files,
                                               const NodeRef &target);
 
-QString MemoryMeasurementName(const DecodedMeasurement &m, const QDateTime &date);
-QString FileMeasurementName(const DecodedMeasurement &m, const QString &baseName);
+QString memoryMeasurementName(const DecodedMeasurement &m, const QDateTime &date);
+QString fileMeasurementName(const DecodedMeasurement &m, const QString &baseName);
 
 } // namespace InstrumentImport

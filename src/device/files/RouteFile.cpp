@@ -112,7 +112,7 @@ QByteArray RouteTemplate::descriptionData() const
     return d;
 }
 
-quint16 InstrumentFileCrc(const QByteArray &bytes, qsizetype from, qsizetype length)
+quint16 instrumentFileCrc(const QByteArray &bytes, qsizetype from, qsizetype length)
 {
     quint16 crc = 0;
     for (qsizetype i = 0; i < length; ++i) {
@@ -129,7 +129,7 @@ quint16 InstrumentFileCrc(const QByteArray &bytes, qsizetype from, qsizetype len
     return crc;
 }
 
-std::optional<RouteFile> ParseRouteFile(const QByteArray &bytes, const QDateTime &date, QString *whyNot)
+std::optional<RouteFile> parseRouteFile(const QByteArray &bytes, const QDateTime &date, QString *whyNot)
 {
     // Any 256 bytes would give entries; the header words tell a route file from other bytes.
     if (bytes.size() < RouteFile::HeaderSize) {
@@ -169,7 +169,7 @@ std::optional<RouteFile> ParseRouteFile(const QByteArray &bytes, const QDateTime
     return f;
 }
 
-std::optional<RouteFile> ReadRouteFile(const QString &path)
+std::optional<RouteFile> readRouteFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -177,7 +177,7 @@ std::optional<RouteFile> ReadRouteFile(const QString &path)
     QDateTime date = QFileInfo(path).lastModified();
     if (!date.isValid())
         date = QDateTime::currentDateTime();
-    std::optional<RouteFile> f = ParseRouteFile(file.readAll(), date);
+    std::optional<RouteFile> f = parseRouteFile(file.readAll(), date);
     if (f)
         f->fileName = path;
     return f;
@@ -197,13 +197,13 @@ QByteArray WriteRouteFile(const QVector<QByteArray> &entries, int version)
         out.append(e.left(entrySize));
     }
     const quint16 crc =
-        InstrumentFileCrc(out, 0, RouteFile::HeaderSize + qsizetype(RouteFile::EntrySizeV2) * entries.size());
+        instrumentFileCrc(out, 0, RouteFile::HeaderSize + qsizetype(RouteFile::EntrySizeV2) * entries.size());
     out.append(QByteArray(2, '\0'));
     ByteOrderConverter::setBe16(out, out.size() - 2, crc);
     return out;
 }
 
-RouteTemplate RouteEntryToTemplate(const QByteArray &entryIn, int version)
+RouteTemplate routeEntryToTemplate(const QByteArray &entryIn, int version)
 {
     QByteArray entry = entryIn;
     entry.append(QByteArray(qMax<qsizetype>(0, RouteFile::EntrySizeV2 - entry.size()), '\0'));
@@ -235,7 +235,7 @@ RouteTemplate RouteEntryToTemplate(const QByteArray &entryIn, int version)
     return t;
 }
 
-std::optional<QByteArray> TemplateToRouteEntry(const RouteTemplate &t, const QString &nodePath, int version)
+std::optional<QByteArray> templateToRouteEntry(const RouteTemplate &t, const QString &nodePath, int version)
 {
     static const QList<int> types {1, 2, 3, 4, 6, 7, 8, 9, 11};
     if (!types.contains(t.type) || (version == 1 && t.type != 4))
@@ -269,7 +269,7 @@ std::optional<QByteArray> TemplateToRouteEntry(const RouteTemplate &t, const QSt
     return e;
 }
 
-QByteArray TemplateToFftFile(const RouteTemplate &t)
+QByteArray templateToFftFile(const RouteTemplate &t)
 {
     const QByteArray h = paddedHeader(t);
     const int upper = LeBytes::u16(h, ChannelTemplateHeader::LowPass);
@@ -316,12 +316,12 @@ QByteArray TemplateToFftFile(const RouteTemplate &t)
     ByteOrderConverter::setBe16(file, 4, 2);
     ByteOrderConverter::setBe16(file, 6, 2);
     file.replace(8, 242, img.mid(34, 242));
-    ByteOrderConverter::setBe16(file, 246, InstrumentFileCrc(file, 10, 236));
-    ByteOrderConverter::setBe16(file, 252, InstrumentFileCrc(file, 0, 252));
+    ByteOrderConverter::setBe16(file, 246, instrumentFileCrc(file, 10, 236));
+    ByteOrderConverter::setBe16(file, 252, instrumentFileCrc(file, 0, 252));
     return file;
 }
 
-QString TemplateFileName(const QDateTime &now, int index)
+QString templateFileName(const QDateTime &now, int index)
 {
     return now.toString(QStringLiteral("MMdd_hhmmss")) + QStringLiteral("_%1.fft").arg(index);
 }

@@ -73,25 +73,25 @@ struct RouteTemplate {
 inline bool isFftSetupKind(int kind) { return kind < 2 || kind == 256; }
 
 // CRC-16 of the instrument's files: MSB first, polynomial 0xA001, initial 0.
-quint16 InstrumentFileCrc(const QByteArray &bytes, qsizetype from, qsizetype length);
+quint16 instrumentFileCrc(const QByteArray &bytes, qsizetype from, qsizetype length);
 
 // Parses routes.src bytes. Nothing when they do not start with a route file header (256
 // bytes, header length 256, entry version 1 or 2); whyNot, when given, then says what is
 // wrong. Entries are read while complete ones remain; the check word is not verified.
-std::optional<RouteFile> ParseRouteFile(const QByteArray &bytes, const QDateTime &date, QString *whyNot = nullptr);
-std::optional<RouteFile> ReadRouteFile(const QString &path);
+std::optional<RouteFile> parseRouteFile(const QByteArray &bytes, const QDateTime &date, QString *whyNot = nullptr);
+std::optional<RouteFile> readRouteFile(const QString &path);
 
 // The file bytes of a route file with these host-order entries (334 bytes each).
 QByteArray WriteRouteFile(const QVector<QByteArray> &entries, int version);
 
-RouteTemplate RouteEntryToTemplate(const QByteArray &entry, int version);
+RouteTemplate routeEntryToTemplate(const QByteArray &entry, int version);
 
 // The host-order entry of a template; nothing for types other than 1-4, 6-9, 11 and, for
 // version 1, for every type but 4. nodePath: the template's descriptor text
 // ("<point path> (<name>)"), which gives the version-2 name.
-std::optional<QByteArray> TemplateToRouteEntry(const RouteTemplate &t, const QString &nodePath, int version);
+std::optional<QByteArray> templateToRouteEntry(const RouteTemplate &t, const QString &nodePath, int version);
 
 // The 254-byte template .fft file of a spectrum template.
-QByteArray TemplateToFftFile(const RouteTemplate &t);
+QByteArray templateToFftFile(const RouteTemplate &t);
 // "mmdd_hhmmss_<index>.fft".
-QString TemplateFileName(const QDateTime &now, int index);
+QString templateFileName(const QDateTime &now, int index);

@@ -37,5 +37,5 @@ RouteFileRecord::RouteFileRecord(const QString &relativePath, const RouteFile &f
 {
     for (const RouteFile::Entry &e : file.entries)
         m_templates.append(
-            std::make_shared<TemplateRecord>(relativePath, RouteEntryToTemplate(e.bytes, file.version), file.date));
+            std::make_shared<TemplateRecord>(relativePath, routeEntryToTemplate(e.bytes, file.version), file.date));
 }

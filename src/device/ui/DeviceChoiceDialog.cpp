@@ -22,7 +22,7 @@ DeviceChoiceDialog::DeviceChoiceDialog(const QList<int> &found, bool autoSelect,
     QList<int> sorted = found;
     std::sort(sorted.begin(), sorted.end());
     for (int n : sorted) {
-        auto *item = new QListWidgetItem(Texts::GetDeviceName(n, false), m_list);
+        auto *item = new QListWidgetItem(Texts::getDeviceName(n, false), m_list);
         item->setData(Qt::UserRole, n);
     }
     if (autoSelect && m_list->count() == 1)
@@ -105,7 +105,7 @@ void DeviceChoiceDialog::confirm(QListWidgetItem *item)
     accept();
 }
 
-int DeviceChoiceDialog::ChooseDevice(QWidget *parent, const QList<int> &found, bool autoSelect, QString &folder,
+int DeviceChoiceDialog::chooseDevice(QWidget *parent, const QList<int> &found, bool autoSelect, QString &folder,
                                      const QString &serialAbsence)
 {
     if (found.isEmpty()) {

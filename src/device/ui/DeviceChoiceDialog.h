@@ -22,7 +22,7 @@ public:
     // receives the chosen folder; a folder given on entry is taken without asking. With no entry
     // returns -1 at once, after saying why when serialAbsence (why the serial analyser that
     // was looked for did not answer) is given; with entries the chooser shows the reason.
-    static int ChooseDevice(QWidget *parent, const QList<int> &found, bool autoSelect, QString &folder,
+    static int chooseDevice(QWidget *parent, const QList<int> &found, bool autoSelect, QString &folder,
                             const QString &serialAbsence = QString());
 
     int chosen() const { return m_chosen; }

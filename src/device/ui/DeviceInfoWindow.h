@@ -8,7 +8,7 @@ class QTabWidget;
 
 // "Information": one page per instrument kind with its identity and memory figures, or its
 // "not detected" text, and the page of the current selection. The figures come from
-// DeviceInformation; the window only shows them.
+// deviceInformation; the window only shows them.
 class DeviceInfoWindow : public QDialog
 {
     Q_OBJECT

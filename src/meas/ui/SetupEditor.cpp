@@ -202,7 +202,7 @@ void SetupEditor::retranslateUi()
     for (const auto &apply : m_translations)
         apply();
     if (m_data)
-        m_device->setText(tr("Device") + QStringLiteral(": ") + Texts::GetDeviceName(m_setup.target(), false));
+        m_device->setText(tr("Device") + QStringLiteral(": ") + Texts::getDeviceName(m_setup.target(), false));
 }
 
 void SetupEditor::addRow(QFormLayout *form, const char *label, QWidget *field)
@@ -893,7 +893,7 @@ bool SetupEditor::store(bool userAsked)
     const QByteArray header = m_setup.header();
     const QByteArray description = m_setup.writesDescription() ? m_setup.description() : QByteArray();
     try {
-        if (!ShownNodeRows::WriteTemplateSetup(m_ctx->module, m_data->node, header, description)) {
+        if (!ShownNodeRows::writeTemplateSetup(m_ctx->module, m_data->node, header, description)) {
             ErrorReport::show(tr("The set-up of the template %1 could not be stored: its row is gone or the "
                                  "database cannot be changed.")
                                   .arg(m_data->descriptorText()));

@@ -281,7 +281,7 @@ void DataPanel::activatePage(int page)
 
 bool DataPanel::sameDatabase() const
 {
-    return m_ctx && m_ctx->module.TablesOpen() && m_ctx->module.dataFolder() == m_folder;
+    return m_ctx && m_ctx->module.tablesOpen() && m_ctx->module.dataFolder() == m_folder;
 }
 
 int DataPanel::pointOfShown() const

@@ -100,7 +100,7 @@ public:
     // Leaves the shown node: stores its remarks into its REMARK (the row's modification date
     // changes with it) and remembers the page used for its kind of node.
     void leaveNode();
-    // ClearDataPanel: hides the data pages and forgets the shown node (remarks the user
+    // clearDataPanel: hides the data pages and forgets the shown node (remarks the user
     // changed are stored first).
     void clear();
     void setPath(const QString &path);

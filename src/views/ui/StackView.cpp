@@ -104,7 +104,8 @@ StackView::StackView(const TrendStack &stack, const QStringList &descriptors, QW
     m_parameterButton->setToolTip(tr("Parameter"));
     auto *menu = new QMenu(m_parameterButton);
     for (int p = 0; p < 3; ++p) {
-        m_parameterActions[p] = menu->addAction(Quantities::letterText(Quantities::fromCode(p)), this, [this, p] { setParameter(p); });
+        m_parameterActions[p] =
+            menu->addAction(Quantities::letterText(Quantities::fromCode(p)), this, [this, p] { setParameter(p); });
         m_parameterActions[p]->setCheckable(true);
     }
     m_parameterButton->setMenu(menu);

@@ -238,7 +238,7 @@ private Q_SLOTS:
     void firstStartIsRecordedAndSectionsRewritten()
     {
         m_home->write(QStringLiteral("Orvanta.ini"), "[Settings]\r\nActiveLanguage=7\r\ngarbage\r\n");
-        LoadSettings();
+        loadSettings();
         {
             MainWindow form;
         }
@@ -471,8 +471,8 @@ private Q_SLOTS:
         int linear = 0;
         {
             TdmData m;
-            m.SetDataFolder(m_home->file(QStringLiteral("Data/")));
-            QVERIFY(m.OpenTablesChecked());
+            m.setDataFolder(m_home->file(QStringLiteral("Data/")));
+            QVERIFY(m.openTablesChecked());
             TreeContext ctx(m);
             const QVector<NodeRef> point =
                 TreeNodes(ctx).findByPath(QStringLiteral("North plant/Pump house/Daily route/Fan 2 rotor"));
@@ -560,7 +560,7 @@ private Q_SLOTS:
                 }
         });
         poll.start(20);
-        form.ReadInstrument(false);
+        form.readInstrument(false);
         poll.stop();
         QCOMPARE(offered, 2); // numbers 1 and 11 both stand for the analyser
         QVERIFY(form.readState().imageValid());
@@ -583,7 +583,7 @@ private Q_SLOTS:
                 *message = box->text();
                 box->accept();
             });
-            form->ReadInstrument(false);
+            form->readInstrument(false);
             poll.stop();
             return form;
         };
@@ -613,7 +613,7 @@ private Q_SLOTS:
         // Nothing else to choose: the reason is the message.
         QString message;
         UiTest::answerNextMessageBox(this, QStringLiteral("OK"), &message);
-        form.ReadInstrument(false);
+        form.readInstrument(false);
         QCOMPARE(message, why);
         // The folder entry is offered, the reason is shown under it.
         settings().DeviceKindMask = deviceKindMaskFor(true, false, true);
@@ -625,7 +625,7 @@ private Q_SLOTS:
             shown = d->absenceLabel()->isVisibleTo(d) ? d->absenceLabel()->text() : QString();
             d->reject();
         });
-        form.ReadInstrument(false);
+        form.readInstrument(false);
         poll.stop();
         QCOMPARE(offered, 1);
         QCOMPARE(shown, why);
@@ -651,7 +651,7 @@ private Q_SLOTS:
                     Q_EMIT d->list()->itemDoubleClicked(d->list()->item(0));
         });
         poll.start(20);
-        form.ReadInstrument(false, folder);
+        form.readInstrument(false, folder);
         poll.stop();
         QVERIFY(form.readState().filesValid());
         NodeTreeModel *device = form.treeModel(DatabaseRole::Device);
@@ -718,7 +718,7 @@ private Q_SLOTS:
         QCOMPARE(boxes,
                  QStringList {QStringLiteral("This folder already contains data and it will be deleted. Continue?")});
         QCOMPARE(model->nodeCount(), nodes);
-        QVERIFY(form.module(DatabaseRole::Working)->TablesOpen());
+        QVERIFY(form.module(DatabaseRole::Working)->tablesOpen());
         QVERIFY(form.module(DatabaseRole::Working)->tbMeas.recordCount() > 0);
 
         // Yes empties it; the window shows the empty database at once, although the
@@ -728,7 +728,7 @@ private Q_SLOTS:
         QCOMPARE(boxes,
                  (QStringList {QStringLiteral("This folder already contains data and it will be deleted. Continue?"),
                                QStringLiteral("New database created successfully!")}));
-        QVERIFY(form.module(DatabaseRole::Working)->TablesOpen());
+        QVERIFY(form.module(DatabaseRole::Working)->tablesOpen());
         QCOMPARE(form.module(DatabaseRole::Working)->tbMeas.recordCount(), 0);
         QVERIFY(model->nodeCount() < nodes);
         QVERIFY(!form.dataSide()->shownData().node.isValid());
@@ -794,10 +794,10 @@ private Q_SLOTS:
         const QString markedText = marked->text();
         QVERIFY(markedText.startsWith(QStringLiteral("Nodes selected:")));
         QVERIFY(form.dataSide()->isShown(DatabaseRole::Working, pointRef));
-        form.SwitchRole(DatabaseRole::Device);
+        form.switchRole(DatabaseRole::Device);
         QCOMPARE(marked->text(), QString());
         QVERIFY(!form.dataSide()->isShown(DatabaseRole::Working, pointRef));
-        form.SwitchRole(DatabaseRole::Working);
+        form.switchRole(DatabaseRole::Working);
         QCOMPARE(marked->text(), markedText);
         QVERIFY(form.dataSide()->isShown(DatabaseRole::Working, pointRef));
         pasteOntoRoute();
@@ -832,7 +832,7 @@ private Q_SLOTS:
                     enabledDuringTransfer << n;
         });
         poll.start(5);
-        form.ReadInstrument(false);
+        form.readInstrument(false);
         poll.stop();
         QVERIFY(samples > 0);
         QCOMPARE(enabledDuringTransfer, QStringList());
@@ -878,7 +878,7 @@ private Q_SLOTS:
                 UiTest::answerNextMessageBox(this, QStringLiteral("OK"), &seen);
             // Checked on every pass of the event loop: the scan lets events through.
             poll.start(0);
-            form.ReadInstrument(false, folder);
+            form.readInstrument(false, folder);
             poll.stop();
             QVERIFY(stopShown);
             if (!stop) {

@@ -95,7 +95,7 @@ private Q_SLOTS:
         const IniFile ini(home.file(QStringLiteral("Orvanta.ini")));
         QCOMPARE(ini.value(QStringLiteral("Settings"), QStringLiteral("ComPortDevices")),
                  QStringLiteral("/dev/pts/9;/dev/pts/7;/dev/ttyS2;/dev/ttyS3"));
-        LoadSettings();
+        loadSettings();
         QCOMPARE(settings().ComPortDevices.at(0), QStringLiteral("/dev/pts/9"));
     }
 

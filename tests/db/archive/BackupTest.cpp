@@ -415,14 +415,14 @@ TEST_F(RestoreTest, NewFolderForTheWorkingDatabaseUpdatesTheSettings)
     TempHome home;
     const QString db = makeDatabase(QStringLiteral("Data"));
     const QString archive = backupOf(db);
-    LoadSettings();
+    loadSettings();
     settings().DataFolder = HomeFolder::withSlash(db);
     ScriptedPrompt prompt;
     RestoreOperation op(prompt);
     RestoreRequest request {archive, db, DatabaseRole::Working, true, path(QStringLiteral("Restored"))};
     ASSERT_TRUE(op.run(request));
     EXPECT_EQ(settings().DataFolder, path(QStringLiteral("Restored/")));
-    LoadSettings();
+    loadSettings();
     EXPECT_EQ(settings().DataFolder, path(QStringLiteral("Restored/")));
 }
 

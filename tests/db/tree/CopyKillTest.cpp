@@ -27,12 +27,12 @@ constexpr int MeasurementsPerPoint = 25;
 {
     try {
         TdmData m;
-        m.SetDataFolder(folder);
-        m.OpenTables();
+        m.setDataFolder(folder);
+        m.openTables();
         TreeContext ctx(m);
         SubtreeCopier copier(ctx);
         for (;;) {
-            if (!copier.CopySubtree(NodeRef(2, 1), NodeRef(1, 1), SubtreeCopier::Rename).isValid())
+            if (!copier.copySubtree(NodeRef(2, 1), NodeRef(1, 1), SubtreeCopier::Rename).isValid())
                 ::_exit(5);
             const char c = 1;
             if (::write(signalFd, &c, 1) != 1)
@@ -94,8 +94,8 @@ protected:
         ScriptedPrompt answers;
         TdmData m;
         m.setPrompt(&answers);
-        m.SetDataFolder(folder);
-        EXPECT_TRUE(m.OpenTablesChecked()) << qPrintable(answers.texts.join(" | "));
+        m.setDataFolder(folder);
+        EXPECT_TRUE(m.openTablesChecked()) << qPrintable(answers.texts.join(" | "));
         EXPECT_TRUE(answers.texts.isEmpty());
         TreeReader reader(m);
         const QVector<TreeRow> routes = reader.children(NodeRef(1, 1));
@@ -141,11 +141,11 @@ TEST_F(CopyKillTest, ACopyKilledAfterAnyOfItsCommitsIsWholeOrAbsent)
             try {
                 installKillingVfs();
                 TdmData m;
-                m.SetDataFolder(folder);
-                m.OpenTables();
+                m.setDataFolder(folder);
+                m.openTables();
                 TreeContext ctx(m);
                 deletionsLeft = commits;
-                if (!SubtreeCopier(ctx).CopySubtree(NodeRef(2, 1), NodeRef(1, 1), SubtreeCopier::Rename).isValid())
+                if (!SubtreeCopier(ctx).copySubtree(NodeRef(2, 1), NodeRef(1, 1), SubtreeCopier::Rename).isValid())
                     ::_exit(5);
                 deletionsLeft = -1;
                 m.CloseTables();

@@ -60,7 +60,7 @@ protected:
     }
     InstrumentPlacer::Result place(const InstrumentRecordList &list, const NodeRef &target = NodeRef())
     {
-        return InstrumentPlacer(ctx).PlaceInstrumentRecords(list, target);
+        return InstrumentPlacer(ctx).placeInstrumentRecords(list, target);
     }
     // "Plant/Shop/Route/Point (Measurement)" of every measurement, in ID order.
     QStringList measurements()

@@ -22,9 +22,9 @@ TEST(LevelTypeStore, ReadsBothKindsKeepsTheModuleFilterAndGuardsTheShippedBearin
     TdmData module;
     module.setPrompt(&prompt);
     const QString data = home.path() + QStringLiteral("Data/");
-    ASSERT_TRUE(module.CreateFromTemplate(data, 2, true));
-    module.SetDataFolder(data);
-    ASSERT_TRUE(module.OpenTablesChecked());
+    ASSERT_TRUE(module.createFromTemplate(data, 2, true));
+    module.setDataFolder(data);
+    ASSERT_TRUE(module.openTablesChecked());
     DbTable &t = module.tbInfoLevelTypes;
     const TableFilter filter = t.filter();
     const bool filtered = t.filtered();

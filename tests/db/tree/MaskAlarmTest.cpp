@@ -24,7 +24,7 @@ protected:
         p.lines = 400;
         p.peaks = {{20, 2.0}};
         DecodedMeasurement m = MeasurementDecoder::decode(MeasurementGenerator::generate(p));
-        ComputeMeasurementValues(m, false, false);
+        computeMeasurementValues(m, false, false);
         return m;
     }
 };
@@ -46,7 +46,7 @@ TEST(MaskAlarmRule, ExcessOverTheCommonLinesGivesTheState)
     };
     for (const Case &c : cases) {
         EXPECT_NEAR(MaskAlarm::Excess(c.levels, mask), c.excess, 1e-6);
-        EXPECT_EQ(MaskAlarm::StateForExcess(MaskAlarm::Excess(c.levels, mask)), c.state);
+        EXPECT_EQ(MaskAlarm::stateForExcess(MaskAlarm::Excess(c.levels, mask)), c.state);
     }
     EXPECT_EQ(MaskAlarm::Excess({5.0}, {}), 0);
 }
@@ -74,10 +74,10 @@ TEST_F(MaskAlarmTest, FftComparesEachParameterWithItsOwnMask)
     }());
     EXPECT_EQ(MaskAlarm::Evaluate(module, point.id, m), 3);
     // The stored points come back as written.
-    const QVector<QPointF> pts = MaskAlarm::LoadSpectrumMask(module, 1);
+    const QVector<QPointF> pts = MaskAlarm::loadSpectrumMask(module, 1);
     ASSERT_EQ(pts.size(), v.size());
     EXPECT_FLOAT_EQ(float(pts[1].x()), 2.0f);
-    EXPECT_TRUE(MaskAlarm::LoadSpectrumMask(module, 999).isEmpty());
+    EXPECT_TRUE(MaskAlarm::loadSpectrumMask(module, 999).isEmpty());
     m.isTemplate = true;
     EXPECT_EQ(MaskAlarm::Evaluate(module, point.id, m), 0);
 }

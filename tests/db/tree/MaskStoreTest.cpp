@@ -52,17 +52,17 @@ TEST_F(MaskStoreTest, FindMaskHonoursTheLineCountBound)
     const int m1 = store.storeSpectrumMask(points(1), fft801, point.id, 1, 0, "one");
     const int m1600 = store.storeSpectrumMask(points(1600), fft801, point.id, 0, 0, "1600");
     store.storeSpectrumMask(points(1601), fft801, point.id, 2, 0, "1601");
-    EXPECT_EQ(MaskLookup::FindMask(module, point.id, fft801, MaskLookup::SpectrumMask, 1), m1);
-    EXPECT_EQ(MaskLookup::FindMask(module, point.id, fft801, MaskLookup::SpectrumMask, 0), m1600);
-    EXPECT_EQ(MaskLookup::FindMask(module, point.id, fft801, MaskLookup::SpectrumMask, 2), 0);
-    EXPECT_EQ(MaskLookup::FindMask(module, point.id, spectrum(MeasurementType::Fft, 6401), MaskLookup::SpectrumMask, 1),
+    EXPECT_EQ(MaskLookup::findMask(module, point.id, fft801, MaskLookup::SpectrumMask, 1), m1);
+    EXPECT_EQ(MaskLookup::findMask(module, point.id, fft801, MaskLookup::SpectrumMask, 0), m1600);
+    EXPECT_EQ(MaskLookup::findMask(module, point.id, fft801, MaskLookup::SpectrumMask, 2), 0);
+    EXPECT_EQ(MaskLookup::findMask(module, point.id, spectrum(MeasurementType::Fft, 6401), MaskLookup::SpectrumMask, 1),
               0);
     // Time signals and APFC never match; nor does another frequency range.
     for (MeasurementType type : {MeasurementType::Signal, MeasurementType::Apfc})
-        EXPECT_EQ(MaskLookup::FindMask(module, point.id, spectrum(type, 801), MaskLookup::SpectrumMask, 1), 0);
+        EXPECT_EQ(MaskLookup::findMask(module, point.id, spectrum(type, 801), MaskLookup::SpectrumMask, 1), 0);
     DecodedMeasurement other = fft801;
     other.maxFrequency = 2000;
-    EXPECT_EQ(MaskLookup::FindMask(module, point.id, other, MaskLookup::SpectrumMask, 1), 0);
+    EXPECT_EQ(MaskLookup::findMask(module, point.id, other, MaskLookup::SpectrumMask, 1), 0);
     // The chooser lists the same masks.
     EXPECT_EQ(store.spectrumMasks(MeasurementType::Fft, 0, 0, 1000, 1600).size(), 1);
 }
@@ -170,9 +170,9 @@ TEST_F(MaskStoreTest, TemplatesCarryTheStarterBearingCatalogue)
     for (const int language : {2, 1}) {
         const QString created = home.path() + QStringLiteral("Created%1/").arg(language);
         TdmData db;
-        ASSERT_TRUE(db.CreateFromTemplate(created, language, true));
-        db.SetDataFolder(created);
-        db.OpenTables();
+        ASSERT_TRUE(db.createFromTemplate(created, language, true));
+        db.setDataFolder(created);
+        db.openTables();
         MaskStore store(db);
         const QVector<MaskInfo> bearings = store.linearMasks();
         ASSERT_GE(bearings.size(), 4);

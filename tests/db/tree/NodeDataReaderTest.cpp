@@ -116,36 +116,36 @@ TEST_F(DescriptorTest, SettingAnAlarmAndTheSummary)
     const NodeRef m = add(point, "FFT");
     TNodeData d;
     reader.read(m, &d, false);
-    EXPECT_FALSE(reader.SetMeasurementAlarm(d, 1));
-    EXPECT_TRUE(reader.SetMeasurementAlarm(d, 3));
+    EXPECT_FALSE(reader.setMeasurementAlarm(d, 1));
+    EXPECT_TRUE(reader.setMeasurementAlarm(d, 3));
     EXPECT_EQ(d.alarmState, 3);
     EXPECT_EQ(storedAlarm(m), 3);
-    EXPECT_FALSE(reader.SetMeasurementAlarm(point, 2));
+    EXPECT_FALSE(reader.setMeasurementAlarm(point, 2));
 
     MeasurementSummary s;
-    EXPECT_FALSE(reader.ReadMeasurementSummary(point, &s));
-    EXPECT_FALSE(reader.ReadMeasurementSummary(NodeRef(4, 42), &s));
-    ASSERT_TRUE(reader.ReadMeasurementSummary(m, &s));
+    EXPECT_FALSE(reader.readMeasurementSummary(point, &s));
+    EXPECT_FALSE(reader.readMeasurementSummary(NodeRef(4, 42), &s));
+    ASSERT_TRUE(reader.readMeasurementSummary(m, &s));
     EXPECT_EQ(s.type, MeasurementType::Fft);
     EXPECT_FALSE(s.isTemplate);
     EXPECT_EQ(s.header, QByteArray(74, 3));
     EXPECT_EQ(s.head.ModeFlags, 3);
     const NodeRef b = bearing(1, 2, 3, 1);
-    ASSERT_TRUE(reader.ReadMeasurementSummary(b, &s));
+    ASSERT_TRUE(reader.readMeasurementSummary(b, &s));
     EXPECT_TRUE(s.header.isEmpty()); // types up to 2 have no header values here
 }
 
 TEST_F(DescriptorTest, ReportNodeDataIsReadInPartAndCopiedOverItsKey)
 {
     QByteArray data;
-    EXPECT_FALSE(ReportNodeData::ReadReportNodeData(module, "rptfreq", 3, point.id, &data, 10));
-    ReportNodeData::CopyReportNodeData(module, {"rptfreq", 3, point.id, QByteArray("0123456789abcdef")});
-    ASSERT_TRUE(ReportNodeData::ReadReportNodeData(module, "rptfreq", 3, point.id, &data, 10));
+    EXPECT_FALSE(ReportNodeData::readReportNodeData(module, "rptfreq", 3, point.id, &data, 10));
+    ReportNodeData::copyReportNodeData(module, {"rptfreq", 3, point.id, QByteArray("0123456789abcdef")});
+    ASSERT_TRUE(ReportNodeData::readReportNodeData(module, "rptfreq", 3, point.id, &data, 10));
     EXPECT_EQ(data, QByteArray("0123456789"));
-    ReportNodeData::CopyReportNodeData(module, {"rptfreq", 3, point.id, QByteArray("new")});
-    ReportNodeData::CopyReportNodeData(module, {"rptfreq", 4, point.id, QByteArray("other")});
+    ReportNodeData::copyReportNodeData(module, {"rptfreq", 3, point.id, QByteArray("new")});
+    ReportNodeData::copyReportNodeData(module, {"rptfreq", 4, point.id, QByteArray("other")});
     EXPECT_EQ(rows(module.tbReportsData), 2);
-    ASSERT_TRUE(ReportNodeData::ReadReportNodeData(module, "rptfreq", 3, point.id, &data, 100));
+    ASSERT_TRUE(ReportNodeData::readReportNodeData(module, "rptfreq", 3, point.id, &data, 100));
     EXPECT_EQ(data, QByteArray("new"));
 }
 

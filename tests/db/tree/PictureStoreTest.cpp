@@ -154,23 +154,23 @@ TEST_F(PictureStoreTest, NewRowWithoutNameIsUnnamed)
 
 TEST_F(PictureStoreTest, MarkerRowIsLocatedAndNegativeCoordinatesStoredAsZero)
 {
-    store.SetAlarmMarker(point, "bearing", -5, 12);
-    store.SetAlarmMarker(point, "bearing 2", 30, -1);
+    store.setAlarmMarker(point, "bearing", -5, 12);
+    store.setAlarmMarker(point, "bearing 2", 30, -1);
     EXPECT_EQ(rows(module.tbAlarms), 1);
     const auto m = store.alarmMarker(point);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->position, QPoint(30, 0));
     EXPECT_EQ(m->remark, "bearing 2");
-    store.SetAlarmMarker(point, "x", -7, -8);
+    store.setAlarmMarker(point, "x", -7, -8);
     EXPECT_EQ(store.alarmMarker(point)->position, QPoint(0, 0));
 }
 
 TEST_F(PictureStoreTest, NewPictureKeepsTheLinkRemarkAndTheMarker)
 {
-    store.SetPictureLink(point, pictureA);
+    store.setPictureLink(point, pictureA);
     store.setLinkRemark(point, "seen from the pump");
-    store.SetAlarmMarker(point, "hint", 20, 25);
-    store.SetPictureLink(point, pictureB);
+    store.setAlarmMarker(point, "hint", 20, 25);
+    store.setPictureLink(point, pictureB);
     EXPECT_EQ(rows(module.tbPictureLinks), 1);
     const auto p = store.nodePicture(point);
     ASSERT_TRUE(p);
@@ -182,11 +182,11 @@ TEST_F(PictureStoreTest, NewPictureKeepsTheLinkRemarkAndTheMarker)
 
 TEST_F(PictureStoreTest, DeletingAPictureRemovesItsLinksButKeepsMarkers)
 {
-    store.SetPictureLink(point, pictureA);
-    store.SetPictureLink(plant, pictureA);
-    store.SetAlarmMarker(point, "hint", 3, 4);
+    store.setPictureLink(point, pictureA);
+    store.setPictureLink(plant, pictureA);
+    store.setAlarmMarker(point, "hint", 3, 4);
     const NodeRef other = add(1, plant.id, "Other shop");
-    store.SetPictureLink(other, pictureB);
+    store.setPictureLink(other, pictureB);
     EXPECT_TRUE(store.deletePicture(pictureA));
     EXPECT_FALSE(store.nodePicture(point));
     EXPECT_FALSE(store.nodePicture(plant));
@@ -198,8 +198,8 @@ TEST_F(PictureStoreTest, DeletingAPictureRemovesItsLinksButKeepsMarkers)
 
 TEST_F(PictureStoreTest, RemovingANodesPictureRemovesLinkAndMarkerButNotThePicture)
 {
-    store.SetPictureLink(point, pictureA);
-    store.SetAlarmMarker(point, "hint", 3, 4);
+    store.setPictureLink(point, pictureA);
+    store.setAlarmMarker(point, "hint", 3, 4);
     store.removeNodePicture(point);
     EXPECT_FALSE(store.nodePicture(point));
     EXPECT_FALSE(store.alarmMarker(point));
@@ -209,9 +209,9 @@ TEST_F(PictureStoreTest, RemovingANodesPictureRemovesLinkAndMarkerButNotThePictu
 
 TEST_F(PictureStoreTest, DeletingANodeRemovesItsLinkAndMarker)
 {
-    store.SetPictureLink(point, pictureA);
-    store.SetAlarmMarker(point, "hint", 3, 4);
-    store.SetPictureLink(plant, pictureA);
+    store.setPictureLink(point, pictureA);
+    store.setAlarmMarker(point, "hint", 3, 4);
+    store.setPictureLink(plant, pictureA);
     deleteRow(module.tbLocation, point.id);
     EXPECT_FALSE(store.nodePicture(point));
     EXPECT_FALSE(store.alarmMarker(point));

@@ -33,11 +33,11 @@ TEST_F(RecycleBinTest, PurgingAPlantRemovesEveryRowBelowItAndWhatIsAttached)
     module.tbMaskLinks.setValue("MID", 5);
     module.tbMaskLinks.post();
 
-    bin.SetDeletedMark(m2, true);
-    bin.SetDeletedMark(plant, true);
+    bin.setDeletedMark(m2, true);
+    bin.setDeletedMark(plant, true);
     EXPECT_EQ(rows(module.tbDeletedNodes), 6);
     observer.take();
-    bin.SetDeletedMark(plant, true); // marked already: removed for good
+    bin.setDeletedMark(plant, true); // marked already: removed for good
 
     for (int level = 0; level < 5; ++level)
         EXPECT_EQ(rows(level), 1) << "level " << level;
@@ -59,19 +59,19 @@ TEST_F(RecycleBinTest, MarkingAPointMarksItsMeasurementsAndUnmarkingLeavesThemMa
     const NodeRef point = chain("A");
     const NodeRef m1 = add(point, "M1");
     const NodeRef m2 = add(point, "M2");
-    bin.SetDeletedMark(point, true);
+    bin.setDeletedMark(point, true);
     EXPECT_TRUE(marked(point));
     EXPECT_TRUE(marked(m1));
     EXPECT_TRUE(marked(m2));
     // Children first, so that a view never shows a marked node with unmarked children.
     EXPECT_EQ(observer.take(), (QStringList {"marked 4:1", "marked 4:2", "marked 3:1"}));
-    bin.SetDeletedMark(point, false);
+    bin.setDeletedMark(point, false);
     EXPECT_FALSE(marked(point));
     EXPECT_TRUE(marked(m1));
     EXPECT_TRUE(marked(m2));
     EXPECT_EQ(observer.take(), QStringList {"unmarked 3:1"});
     // Unmarking a node that is not marked does nothing.
-    bin.SetDeletedMark(point, false);
+    bin.setDeletedMark(point, false);
     EXPECT_TRUE(observer.take().isEmpty());
 }
 
@@ -80,10 +80,10 @@ TEST_F(RecycleBinTest, MarkingSkipsTheSubtreeOfAChildThatIsMarkedAlready)
     const NodeRef point = chain("A");
     const NodeRef route(2, 1);
     const NodeRef m1 = add(point, "M1");
-    bin.SetDeletedMark(point, true);
-    bin.SetDeletedMark(m1, false);
+    bin.setDeletedMark(point, true);
+    bin.setDeletedMark(m1, false);
     observer.take();
-    bin.SetDeletedMark(route, true);
+    bin.setDeletedMark(route, true);
     EXPECT_TRUE(marked(route));
     EXPECT_FALSE(marked(m1)); // below a child that was marked already
     EXPECT_EQ(observer.take(), QStringList {"marked 2:1"});
@@ -96,7 +96,7 @@ TEST_F(RecycleBinTest, RestoringAMeasurementRestoresItsMarkedAncestorsOnly)
     const NodeRef m1 = add(point, "M1");
     const NodeRef m2 = add(point, "M2");
     const NodeRef point2 = add(route, "Point 2");
-    bin.SetDeletedMark(route, true);
+    bin.setDeletedMark(route, true);
     observer.take();
     bin.Restore(m1, false);
     EXPECT_FALSE(marked(route));
@@ -176,12 +176,12 @@ TEST_F(RecycleBinTest, RemoveDeletedBelowPurgesTheTopmostMarkedRowsReachedThroug
     const NodeRef dead = add(point, "Dead");
     const NodeRef point2 = add(NodeRef(2, 1), "Point 2");
     const NodeRef under = add(point2, "Under a marked point");
-    bin.SetDeletedMark(dead, true);
-    bin.SetDeletedMark(point2, true);
-    bin.SetDeletedMark(under, false);
+    bin.setDeletedMark(dead, true);
+    bin.setDeletedMark(point2, true);
+    bin.setDeletedMark(under, false);
     observer.take();
 
-    EXPECT_FALSE(bin.RemoveDeletedBelow(0, NodeLevel::None));
+    EXPECT_FALSE(bin.removeDeletedBelow(0, NodeLevel::None));
     EXPECT_TRUE(exists(live));
     EXPECT_FALSE(exists(dead));
     EXPECT_FALSE(exists(point2));
@@ -190,15 +190,15 @@ TEST_F(RecycleBinTest, RemoveDeletedBelowPurgesTheTopmostMarkedRowsReachedThroug
     EXPECT_EQ(observer.take(), (QStringList {"removed 4:2", "removed 3:2"}));
 
     // A marked entry itself is purged and reported as such.
-    bin.SetDeletedMark(live, true);
-    EXPECT_TRUE(bin.RemoveDeletedBelow(live.id, live.level));
+    bin.setDeletedMark(live, true);
+    EXPECT_TRUE(bin.removeDeletedBelow(live.id, live.level));
     EXPECT_FALSE(exists(live));
     // Below a given node only.
     const NodeRef p3 = chain("B");
     const NodeRef m3 = add(p3, "M3");
     const NodeRef m4 = add(point, "M4");
     bin.DeleteNodes({m3, m4});
-    EXPECT_FALSE(bin.RemoveDeletedBelow(point.id, point.level));
+    EXPECT_FALSE(bin.removeDeletedBelow(point.id, point.level));
     EXPECT_FALSE(exists(m4));
     EXPECT_TRUE(exists(m3));
 }
@@ -212,7 +212,7 @@ TEST_F(RecycleBinTest, RemoveDeletedCommandAsksTwiceAndBacksUpIntoASiblingFolder
     ctx.folders = &chooser;
 
     prompt.answers = {UserPrompt::No};
-    EXPECT_FALSE(bin.RemoveDeletedCommand({}));
+    EXPECT_FALSE(bin.removeDeletedCommand({}));
     EXPECT_TRUE(exists(m1));
     EXPECT_EQ(prompt.kinds.last(), UserPrompt::Kind::Warning);
 
@@ -220,7 +220,7 @@ TEST_F(RecycleBinTest, RemoveDeletedCommandAsksTwiceAndBacksUpIntoASiblingFolder
     chooser.useProposed = false;
     prompt.answers = {UserPrompt::Yes, UserPrompt::Yes};
     observer.take();
-    EXPECT_FALSE(bin.RemoveDeletedCommand({}));
+    EXPECT_FALSE(bin.removeDeletedCommand({}));
     EXPECT_TRUE(exists(m1));
     const QString backup = home.path() + "Data.dbk/";
     EXPECT_EQ(chooser.proposed_, QStringList {backup});
@@ -230,14 +230,14 @@ TEST_F(RecycleBinTest, RemoveDeletedCommandAsksTwiceAndBacksUpIntoASiblingFolder
     // Another folder chosen: the backup goes there and the proposed one is not left.
     chooser.answer = home.path() + "Elsewhere/";
     prompt.answers = {UserPrompt::Yes, UserPrompt::Yes};
-    EXPECT_TRUE(bin.RemoveDeletedCommand({}));
+    EXPECT_TRUE(bin.removeDeletedCommand({}));
     EXPECT_FALSE(exists(m1));
-    EXPECT_TRUE(module.TablesOpen());
+    EXPECT_TRUE(module.tablesOpen());
     EXPECT_FALSE(QDir(backup).exists());
     // The backup still holds the measurement.
     TdmData copy;
-    copy.SetDataFolder(chooser.answer);
-    copy.OpenTables();
+    copy.setDataFolder(chooser.answer);
+    copy.openTables();
     EXPECT_EQ(rows(copy.tbMeas), 1);
     EXPECT_EQ(rows(copy.tbDeletedNodes), 1);
 
@@ -246,7 +246,7 @@ TEST_F(RecycleBinTest, RemoveDeletedCommandAsksTwiceAndBacksUpIntoASiblingFolder
     const NodeRef other = add(chain("B"), "Other");
     bin.DeleteNodes({m2, other});
     prompt.answers = {UserPrompt::Yes, UserPrompt::No};
-    EXPECT_TRUE(bin.RemoveDeletedCommand({point}));
+    EXPECT_TRUE(bin.removeDeletedCommand({point}));
     EXPECT_FALSE(exists(m2));
     EXPECT_TRUE(exists(other));
     EXPECT_EQ(prompt.texts.last(), "Do you want to make backup before removing deleted nodes?");

@@ -23,7 +23,7 @@ protected:
         TNodeData data;
         EXPECT_TRUE(NodeDataReader(ctx).read(node, &data, true));
         if (data.measurement && !data.isTemplate)
-            ComputeMeasurementValues(*data.measurement, false, false);
+            computeMeasurementValues(*data.measurement, false, false);
         return data;
     }
     QVariant field(const NodeRef &m, const char *name)

@@ -35,14 +35,14 @@ TEST_F(CopyTest, AnsweringNoGivesTheNextFreeNumber)
     const NodeRef source = add(route, "Pump");
     add(source, "M1");
     prompt.answers = {UserPrompt::No};
-    const NodeRef copy = copier.CopySubtree(source, route, SubtreeCopier::Ask);
+    const NodeRef copy = copier.copySubtree(source, route, SubtreeCopier::Ask);
     EXPECT_EQ(nameOf(copy), "Pump2");
     EXPECT_EQ(prompt.texts, QStringList {"There is a node with a same name! Doyou want to replace it?"});
     EXPECT_EQ(childNames(copy), QStringList {"M1"});
     // No clash: no question, the name stays.
     const NodeRef route2 = add(NodeRef(1, 1), "Route 2");
     prompt.texts.clear();
-    EXPECT_EQ(nameOf(copier.CopySubtree(source, route2, SubtreeCopier::Ask)), "Pump");
+    EXPECT_EQ(nameOf(copier.copySubtree(source, route2, SubtreeCopier::Ask)), "Pump");
     EXPECT_TRUE(prompt.texts.isEmpty());
 }
 
@@ -59,7 +59,7 @@ TEST_F(CopyTest, ReplacingPicksTheFirstOfTwoRowsOfTheSameName)
     module.tbLocation.post();
     observer.take();
 
-    const NodeRef copy = copier.CopySubtree(source, route, SubtreeCopier::Replace);
+    const NodeRef copy = copier.copySubtree(source, route, SubtreeCopier::Replace);
     EXPECT_EQ(copy, first);
     EXPECT_EQ(rows(3), 4);
     EXPECT_EQ(childNames(first), QStringList {"M1"});
@@ -78,7 +78,7 @@ TEST_F(CopyTest, OneAnswerHoldsForTheWholeSubtree)
     add(source, "M1");
     add(source, "M2");
     prompt.answers = {UserPrompt::Yes};
-    EXPECT_EQ(copier.CopySubtree(source, route, SubtreeCopier::Ask), existing);
+    EXPECT_EQ(copier.copySubtree(source, route, SubtreeCopier::Ask), existing);
     EXPECT_EQ(prompt.texts.size(), 1);
     EXPECT_EQ(childNames(existing), (QStringList {"M1", "M2"})); // M1 replaced, not doubled
 }
@@ -96,7 +96,7 @@ TEST_F(CopyTest, NamesakesAmongTheCopiedChildrenMeetUnderTheNewCopy)
     } cases[] = {{SubtreeCopier::Rename, {"M", "M1"}}, {SubtreeCopier::Replace, {"M"}}};
     for (const auto &c : cases) {
         const NodeRef target = add(NodeRef(1, 1), QString("Target %1").arg(c.mode));
-        const NodeRef copy = copier.CopySubtree(source, target, c.mode);
+        const NodeRef copy = copier.copySubtree(source, target, c.mode);
         EXPECT_EQ(childNames(copy), c.names) << "mode " << c.mode;
     }
 }
@@ -114,7 +114,7 @@ TEST_F(CopyTest, ACopyCarriesFieldsBlobsPictureLinkAndTemplateFlag)
     attach(module, m, 99); // a link to a picture that is gone is not copied
     const NodeRef route2 = add(NodeRef(1, 1), "Route 2");
 
-    const NodeRef copy = copier.CopySubtree(point, route2, SubtreeCopier::Ask);
+    const NodeRef copy = copier.copySubtree(point, route2, SubtreeCopier::Ask);
     ASSERT_TRUE(copy.isValid());
     const QVector<TreeRow> kids = TreeReader(module).children(copy);
     ASSERT_EQ(kids.size(), 1);
@@ -170,7 +170,7 @@ TEST_F(CopyTest, ACopiedSpectrumLinksItsNewPointToTheMasksItUsed)
     const int linear = mask(2, 0, 0, 0, 0, 10);
     const NodeRef target = add(route, "Target");
 
-    const NodeRef copy = copier.CopySubtree(m, target, SubtreeCopier::Ask);
+    const NodeRef copy = copier.copySubtree(m, target, SubtreeCopier::Ask);
     ASSERT_TRUE(copy.isValid());
     module.tbMaskLinks.setFilter(TableFilter().equal("PID", target.id));
     module.tbMaskLinks.setFiltered(true);
@@ -184,16 +184,16 @@ TEST_F(CopyTest, PreconditionsAndTheScopeOfChildren)
 {
     const NodeRef m1 = add(point, "M1");
     const NodeRef m2 = add(point, "M2");
-    EXPECT_FALSE(copier.CopySubtree(NodeRef(0, 1), NodeRef(), 1).isValid()); // plants are not copied
-    EXPECT_FALSE(copier.CopySubtree(m1, route, 1).isValid());                // two levels up
-    EXPECT_FALSE(copier.CopySubtree(point, NodeRef(1, 77), 1).isValid());    // no such parent
+    EXPECT_FALSE(copier.copySubtree(NodeRef(0, 1), NodeRef(), 1).isValid()); // plants are not copied
+    EXPECT_FALSE(copier.copySubtree(m1, route, 1).isValid());                // two levels up
+    EXPECT_FALSE(copier.copySubtree(point, NodeRef(1, 77), 1).isValid());    // no such parent
     RecycleBin(ctx).DeleteNodes({m2});
     const NodeRef route2 = add(NodeRef(1, 1), "Route 2");
-    const NodeRef hidden = copier.CopySubtree(point, route2, SubtreeCopier::Ask);
+    const NodeRef hidden = copier.copySubtree(point, route2, SubtreeCopier::Ask);
     EXPECT_EQ(childNames(hidden), QStringList {"M1"});
     ctx.scope.showDeleted = true;
     ctx.scope.filter = [](int level, const TreeRow &r) { return level < 4 || r.name != "M1"; };
-    const NodeRef shown = copier.CopySubtree(point, route2, SubtreeCopier::Rename);
+    const NodeRef shown = copier.copySubtree(point, route2, SubtreeCopier::Rename);
     EXPECT_EQ(nameOf(shown), "APoint1");
     EXPECT_EQ(childNames(shown), QStringList {"M2"});
     EXPECT_FALSE(marked(TreeReader(module).children(shown).first().ref())); // copies start unmarked
@@ -204,7 +204,7 @@ TEST_F(CopyTest, ANumberNeverFallsOffAFullLengthName)
     const QString full = QString(50, 'x');
     add(route, full);
     const NodeRef source = add(route, full);
-    const NodeRef copy = copier.CopySubtree(source, route, SubtreeCopier::Rename);
+    const NodeRef copy = copier.copySubtree(source, route, SubtreeCopier::Rename);
     EXPECT_EQ(nameOf(copy), QString(49, 'x') + "1");
 }
 
@@ -250,7 +250,7 @@ TEST_F(MergeTest, MergingWritesOverNamesakesAndAppendsTheRest)
     const NodeRef kept = addTo(other, 4, point2.id, "M1");
     addTo(other, 4, point2.id, "Only here");
 
-    const NodeRef merged = into.MergeSubtree(ctx, NodeRef(0, 1), false, NodeRef());
+    const NodeRef merged = into.mergeSubtree(ctx, NodeRef(0, 1), false, NodeRef());
     EXPECT_EQ(merged, plant2);
     EXPECT_EQ(rows(other.tbFactory), 1);
     EXPECT_EQ(rows(other.tbLocation), 1);
@@ -269,7 +269,7 @@ TEST_F(MergeTest, NamesakesAmongTheMergedChildrenMeetUnderANewTarget)
 {
     add(point, "M");
     add(point, "M");
-    into.MergeSubtree(ctx, NodeRef(0, 1), false, NodeRef());
+    into.mergeSubtree(ctx, NodeRef(0, 1), false, NodeRef());
     EXPECT_EQ(rows(other.tbMeas), 1); // the second written over the first
 }
 
@@ -287,8 +287,8 @@ TEST_F(MergeTest, CopiedAndMergedRowsAreStampedLikeRowsWrittenByHand)
     module.tbMeas.beforePost = stamp;
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     const NodeRef route2 = add(NodeRef(1, 1), "Route 2");
-    const NodeRef copy = copier.CopySubtree(point, route2, SubtreeCopier::Rename);
-    into.MergeSubtree(ctx, NodeRef(0, 1), false, NodeRef());
+    const NodeRef copy = copier.copySubtree(point, route2, SubtreeCopier::Rename);
+    into.mergeSubtree(ctx, NodeRef(0, 1), false, NodeRef());
     DbTable *tables[] = {&module.tbMeas, &other.tbMeas};
     const int ids[] = {TreeReader(module).children(copy).first().id, 1};
     for (int i = 0; i < 2; ++i) {
@@ -305,14 +305,14 @@ TEST_F(MergeTest, ALiveSourceBringsItsTargetBackButAMarkedOneDoesNot)
     add(point, "Third");
     ctx.scope.showDeleted = true;
     // Copy everything over once, then mark all of it in the target.
-    const NodeRef plant2 = into.MergeSubtree(ctx, NodeRef(0, 1), false, NodeRef());
+    const NodeRef plant2 = into.mergeSubtree(ctx, NodeRef(0, 1), false, NodeRef());
     RecycleBin(target).DeleteNodes({plant2});
     RecycleBin(ctx).DeleteNodes({dead});
     const NodeRef point2 = TreeReader(other).children(NodeRef(2, 1)).first().ref();
     const NodeRef route2(2, 1);
 
     // Siblings: every point of the route, each deciding for itself.
-    into.MergeSubtree(ctx, point, true, route2);
+    into.mergeSubtree(ctx, point, true, route2);
     TreeReader t(other);
     EXPECT_FALSE(t.isMarkedDeleted(point2));
     QStringList states;
@@ -321,9 +321,9 @@ TEST_F(MergeTest, ALiveSourceBringsItsTargetBackButAMarkedOneDoesNot)
     EXPECT_EQ(states, (QStringList {"Live", "Dead marked", "Third"}));
     Q_UNUSED(live);
     // Onto its own parent in its own database: nothing.
-    EXPECT_FALSE(SubtreeCopier(ctx).MergeSubtree(ctx, point, false, route).isValid());
+    EXPECT_FALSE(SubtreeCopier(ctx).mergeSubtree(ctx, point, false, route).isValid());
     // Wrong level.
-    EXPECT_FALSE(into.MergeSubtree(ctx, point, false, NodeRef(1, 1)).isValid());
+    EXPECT_FALSE(into.mergeSubtree(ctx, point, false, NodeRef(1, 1)).isValid());
 }
 
 } // namespace

@@ -90,7 +90,7 @@ TEST_F(TransferTest, MergesByNameWithSuffixesAndKeepsDeletedMarks)
     const NodeRef point = chain(QStringLiteral("A"));
     add(point, QStringLiteral("M1"));
     const NodeRef old = add(point, QStringLiteral("Old"));
-    RecycleBin(ctx).SetDeletedMark(old, true);
+    RecycleBin(ctx).setDeletedMark(old, true);
     const NodeRef dPoint = addTo(
         destination, 3,
         addTo(destination, 2,
@@ -245,7 +245,7 @@ TEST_F(TransferTest, RowsArriveWithEveryFieldAndAReplaceWritesThemOver)
     module.tbReportsData.setValue("NODE_ID", m1.id);
     module.tbReportsData.setBlob("NODE_DATA", QByteArray("settings"));
     module.tbReportsData.post();
-    RecycleBin(ctx).SetDeletedMark(m2, true);
+    RecycleBin(ctx).setDeletedMark(m2, true);
 
     const QStringList stamp {QStringLiteral("MODIFICATION_DATE")}, key {QStringLiteral("ID")};
     const auto expectLikeTheSource = [&](const char *when) {
@@ -269,8 +269,8 @@ TEST_F(TransferTest, RowsArriveWithEveryFieldAndAReplaceWritesThemOver)
     setField(destination.tbMeas, m1.id, QStringLiteral("DATA_REMARK"), QStringLiteral("stale"));
     setField(destination.tbLocation, point.id, QStringLiteral("REMARK"), QStringLiteral("stale"));
     TreeContext destinationContext(destination);
-    RecycleBin(destinationContext).SetDeletedMark(point, true);
-    RecycleBin(destinationContext).SetDeletedMark(m2, false);
+    RecycleBin(destinationContext).setDeletedMark(point, true);
+    RecycleBin(destinationContext).setDeletedMark(m2, false);
     DatabaseTransfer(module, destination, TransferOptions()).run();
     expectLikeTheSource("again");
 }

@@ -110,8 +110,8 @@ protected:
     {
         QDir().mkpath(f);
         DbSchema::createDatabase(f, DbSchema::currentVersion());
-        m.SetDataFolder(f);
-        ASSERT_TRUE(m.OpenTablesChecked());
+        m.setDataFolder(f);
+        ASSERT_TRUE(m.openTablesChecked());
     }
 
     // A row of level under parent (ignored for plants); measurements get type 4.

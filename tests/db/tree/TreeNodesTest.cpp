@@ -21,9 +21,9 @@ TEST_F(NamesTest, AutomaticNamesAreUniqueOverTheWholeTable)
     add(r2, "Untitled point02"); // nor this one
     EXPECT_EQ(nodes.autoName(3), "Untitled point2");
     // Under a route that has no points the name still avoids the other route's.
-    const int made = nodes.FindOrCreateNode(3, r2.id, QString());
+    const int made = nodes.findOrCreateNode(3, r2.id, QString());
     EXPECT_EQ(nameOf(NodeRef(3, made)), "Untitled point2");
-    EXPECT_EQ(nodes.FindOrCreateNode(3, r2.id, "Untitled point2"), made);
+    EXPECT_EQ(nodes.findOrCreateNode(3, r2.id, "Untitled point2"), made);
     EXPECT_EQ(nodes.autoName(3), "Untitled point4");
     EXPECT_EQ(nodes.autoName(0), "Untitled plant1");
     EXPECT_EQ(nodes.autoName(4), "Untitled measurement1");
@@ -96,11 +96,11 @@ TEST_F(NamesTest, FindOrCreateReusesUnmarksOrAppends)
     const NodeRef second = add(plant, "Shop");
     RecycleBin(ctx).DeleteNodes({NodeRef(1, 1)});
     observer.take();
-    EXPECT_EQ(nodes.FindOrCreateNode(1, plant.id, "Shop"), 1); // the first, even though marked
+    EXPECT_EQ(nodes.findOrCreateNode(1, plant.id, "Shop"), 1); // the first, even though marked
     EXPECT_FALSE(marked(NodeRef(1, 1)));
     EXPECT_EQ(observer.take(), QStringList {"unmarked 1:1"});
-    EXPECT_EQ(nodes.FindOrCreateNode(1, plant.id, "shop"), second.id + 1); // case counts
-    EXPECT_EQ(nodes.FindOrCreateNode(0, 0, "Plant"), plant.id);
+    EXPECT_EQ(nodes.findOrCreateNode(1, plant.id, "shop"), second.id + 1); // case counts
+    EXPECT_EQ(nodes.findOrCreateNode(0, 0, "Plant"), plant.id);
     EXPECT_EQ(observer.take(), QStringList {"added 1:3 under 0:1 'shop'"});
 }
 
@@ -130,7 +130,7 @@ TEST_F(NamesTest, LongNamesAreComparedAsTheyWillBeStored)
     EXPECT_EQ(nameOf(shop), stem);
     EXPECT_TRUE(nodes.siblingNameExists(plant, NodeLevel::Workshop, stem + "2"));
     bool created = true;
-    EXPECT_EQ(nodes.FindOrCreateNode(NodeLevel::Workshop, plant.id, stem + "3", &created), shop.id);
+    EXPECT_EQ(nodes.findOrCreateNode(NodeLevel::Workshop, plant.id, stem + "3", &created), shop.id);
     EXPECT_FALSE(created);
     EXPECT_EQ(nodes.storedName(NodeLevel::Workshop, stem + "4"), stem);
 }

@@ -23,7 +23,7 @@ const QDateTime kDate(QDate(2024, 5, 6), QTime(7, 8, 9));
 
 InstrumentFileRecord record(const QString &name, const QByteArray &bytes)
 {
-    return InstrumentFileRecord(name, IFS::ConvertInstrumentFile(IFS::kindOfFileName(name), bytes, kDate));
+    return InstrumentFileRecord(name, IFS::convertInstrumentFile(IFS::kindOfFileName(name), bytes, kDate));
 }
 } // namespace
 
@@ -58,14 +58,14 @@ TEST(InstrumentFileSet, ScanCollectsByCaseSensitiveMaskAndKindIgnoresCase)
         ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
     }
     QStringList list;
-    EXPECT_EQ(IFS::ScanInstrumentFolder(dir.path(), IFS::MeasurementMask, list), 3);
+    EXPECT_EQ(IFS::scanInstrumentFolder(dir.path(), IFS::MeasurementMask, list), 3);
     EXPECT_TRUE(list.at(0).endsWith("a.fft"));
     EXPECT_TRUE(list.at(2).endsWith("Pt/link.fft"));
     EXPECT_EQ(IFS::kindOfFileName(list.at(0)), 4);
     QStringList none;
-    EXPECT_EQ(IFS::ScanInstrumentFolder(dir.path(), IFS::RouteMask, none), -1);
+    EXPECT_EQ(IFS::scanInstrumentFolder(dir.path(), IFS::RouteMask, none), -1);
     QStringList warnings;
-    const auto files = IFS::LoadInstrumentFiles(dir.path(), list, &warnings);
+    const auto files = IFS::loadInstrumentFiles(dir.path(), list, &warnings);
     ASSERT_EQ(files.size(), 3);
     EXPECT_EQ(files.at(1).relativePath, QStringLiteral("P/S/R/Pt/d e ж.tac"));
     EXPECT_EQ(files.at(2).file->data, files.at(0).file->data);
@@ -92,7 +92,7 @@ TEST(InstrumentFileSet, SmallKindsConvertAndBecomeHeaders)
     EXPECT_EQ(LeBytes::i16(h, 8), 30);
 
     // Short file: zero-filled, no crash.
-    const InstrumentFile s = IFS::ConvertInstrumentFile(1, QByteArray("\x00\x01", 2), kDate);
+    const InstrumentFile s = IFS::convertInstrumentFile(1, QByteArray("\x00\x01", 2), kDate);
     EXPECT_EQ(s.data.size(), 10 + 32);
 }
 
@@ -150,7 +150,7 @@ TEST(InstrumentFileSet, TruncatedTwoChannelLowersTheSizeExponent)
     p.sizeExponent = 10;
     const QByteArray full = twoChannel(p);
     const QByteArray cut = full.left(8 + 240 + 2 * 300);
-    const InstrumentFile f = IFS::ConvertInstrumentFile(4, cut, kDate);
+    const InstrumentFile f = IFS::convertInstrumentFile(4, cut, kDate);
     EXPECT_EQ(LeBytes::u8(f.data, 93), 8); // round(log2 300)
     const InstrumentFileRecord r("c.fft", f);
     ASSERT_GE(r.channelCount(), 1);
@@ -160,7 +160,7 @@ TEST(InstrumentFileSet, TruncatedTwoChannelLowersTheSizeExponent)
 
 TEST(InstrumentFileSet, BalancingLayoutIsToldByLengthAndMark)
 {
-    const InstrumentFile n = IFS::ConvertInstrumentFile(7, bal({.newLayout = true, .size = 1104}), kDate);
+    const InstrumentFile n = IFS::convertInstrumentFile(7, bal({.newLayout = true, .size = 1104}), kDate);
     EXPECT_EQ(n.layout, 1);
     EXPECT_EQ(LeBytes::u16(n.data, 0), 0xC002);
     EXPECT_EQ(LeBytes::u16(n.data, 2), 1104);
@@ -168,13 +168,13 @@ TEST(InstrumentFileSet, BalancingLayoutIsToldByLengthAndMark)
     EXPECT_EQ(LeBytes::u16(rn.header(0), 0), 0xFFE9);
     EXPECT_EQ(rn.data(0).size(), 1104);
     // Every listed value once in host order, the four at 498-510 too (listed twice).
-    const InstrumentFile full = IFS::ConvertInstrumentFile(7, bal({.newLayout = true}), kDate);
+    const InstrumentFile full = IFS::convertInstrumentFile(7, bal({.newLayout = true}), kDate);
     for (int off : {146, 498, 510, 770, 1086, 1110, 1310})
         EXPECT_EQ(LeBytes::u32(full.data, off), 0x42000000u + off) << off;
 
     // Another mark: the old layout, whose four values at 134 are then read as such.
     const InstrumentFile o =
-        IFS::ConvertInstrumentFile(7, bal({.newLayout = true, .size = 1104, .mark = false}), kDate);
+        IFS::convertInstrumentFile(7, bal({.newLayout = true, .size = 1104, .mark = false}), kDate);
     EXPECT_EQ(o.layout, 0);
     const InstrumentFileRecord ro("o.bal", o);
     EXPECT_EQ(LeBytes::u16(ro.header(0), 0), 4);
@@ -182,9 +182,9 @@ TEST(InstrumentFileSet, BalancingLayoutIsToldByLengthAndMark)
     ASSERT_EQ(ro.data(0).size(), 16);
     EXPECT_EQ(LeBytes::u32(ro.data(0), 12), 0x42000000u + 146);
     // Too short for the new layout even with the mark.
-    EXPECT_EQ(IFS::ConvertInstrumentFile(7, bal({.newLayout = true, .size = 1103}), kDate).layout, 0);
+    EXPECT_EQ(IFS::convertInstrumentFile(7, bal({.newLayout = true, .size = 1103}), kDate).layout, 0);
     // The old layout's own values.
-    const InstrumentFileRecord old("p.bal", IFS::ConvertInstrumentFile(7, bal(), kDate));
+    const InstrumentFileRecord old("p.bal", IFS::convertInstrumentFile(7, bal(), kDate));
     ASSERT_EQ(old.data(0).size(), 16);
     EXPECT_EQ(LeBytes::u32(old.data(0), 12), 1003u);
 }
@@ -192,7 +192,7 @@ TEST(InstrumentFileSet, BalancingLayoutIsToldByLengthAndMark)
 TEST(InstrumentFileSet, AlignmentImageIsCappedAndNormalised)
 {
     // Two sections adding up to 30000 bytes: more than 26025.
-    const InstrumentFile f = IFS::ConvertInstrumentFile(10, alg({.sections = {20000, 10000}}), kDate);
+    const InstrumentFile f = IFS::convertInstrumentFile(10, alg({.sections = {20000, 10000}}), kDate);
     EXPECT_EQ(f.imageLength, 26061);
     EXPECT_EQ(LeBytes::u16(f.data, 0), 2);
     EXPECT_EQ(LeBytes::u16(f.data, 6), 0xFFFF - 3); // first marker
@@ -202,25 +202,25 @@ TEST(InstrumentFileSet, AlignmentImageIsCappedAndNormalised)
     EXPECT_EQ(r.header(0).size(), 26061);
     EXPECT_EQ(r.type(0), 10);
     int len = 0;
-    IFS::NormaliseAlgImage(f.data, &len);
+    IFS::normaliseAlgImage(f.data, &len);
     EXPECT_EQ(len, 26061);
 }
 
 TEST(InstrumentFileSet, StoredFftImageIsRecognisedAgain)
 {
-    const InstrumentFile f = IFS::ConvertInstrumentFile(4, fft800({.lines = 100, .upper = 400, .highPass = 2}), kDate);
+    const InstrumentFile f = IFS::convertInstrumentFile(4, fft800({.lines = 100, .upper = 400, .highPass = 2}), kDate);
     int len = 0;
-    QByteArray same = IFS::NormaliseFftImage(f.data, &len);
+    QByteArray same = IFS::normaliseFftImage(f.data, &len);
     EXPECT_EQ(len, 4866);
     EXPECT_EQ(same.left(34), f.data.left(34));
     // Table-less 800-line image.
     QByteArray bare(4866, '\0');
     LeBytes::setU16(bare, 4862, 10);
     LeBytes::setF32(bare, 4858, 500.0f);
-    const QByteArray fixed = IFS::NormaliseFftImage(bare, &len);
+    const QByteArray fixed = IFS::normaliseFftImage(bare, &len);
     EXPECT_EQ(len, 4866);
     EXPECT_EQ(LeBytes::u16(fixed, 2), 22);
-    IFS::NormaliseFftImage(QByteArray(100, '\0'), &len);
+    IFS::normaliseFftImage(QByteArray(100, '\0'), &len);
     EXPECT_EQ(len, 3474);
 }
 
@@ -240,18 +240,18 @@ TEST(InstrumentFileSet, GarbageOfEveryKindNeverCrashes)
             QByteArray b(size, '\0');
             for (char &c : b)
                 c = char(rng());
-            const InstrumentFile f = IFS::ConvertInstrumentFile(kind, b, kDate);
+            const InstrumentFile f = IFS::convertInstrumentFile(kind, b, kDate);
             EXPECT_GE(f.data.size(), size);
             const InstrumentFileRecord r("g.x", f);
             for (int c = 0; c < r.channelCount(); ++c)
                 EXPECT_FALSE(r.name(c).isEmpty());
-            ParseRouteFile(b, kDate);
+            parseRouteFile(b, kDate);
         }
 }
 
 TEST(InstrumentFileSet, ComplexSpectrumGivesAmplitudesAndPhases)
 {
-    const InstrumentFile f = IFS::ConvertInstrumentFile(4, fftComplex(), kDate);
+    const InstrumentFile f = IFS::convertInstrumentFile(4, fftComplex(), kDate);
     EXPECT_EQ(f.layout, IFS::FftComplex);
     const InstrumentFileRecord r("P/complex.fft", f);
     ASSERT_EQ(r.channelCount(), 1);
@@ -283,7 +283,7 @@ TEST(InstrumentFileSet, ComplexSpectrumGivesAmplitudesAndPhases)
 
 TEST(InstrumentFileSet, TwoChannelHeaderOfTheSecondChannelAndItsCalibration)
 {
-    const InstrumentFileRecord r("w.fft", IFS::ConvertInstrumentFile(4, twoChannel(), kDate));
+    const InstrumentFileRecord r("w.fft", IFS::convertInstrumentFile(4, twoChannel(), kDate));
     ASSERT_EQ(r.channelCount(), 2);
     // Channel 2 uses input 2: envelope amplifier, 2 Hz, Hanning, envelope carrier code 5.
     const TFirstClusterRec h = TFirstClusterRec::fromBytes(r.header(1));
@@ -311,7 +311,7 @@ TEST(InstrumentFileSet, WaveformWidthFollowsFormOrSectionLength)
     p.sizeExponent = 7;
     p.channel2 = false;
     p.wideBySection = true; // form 0, but the section holds 4 bytes a sample
-    const InstrumentFileRecord wide("w.fft", IFS::ConvertInstrumentFile(4, twoChannel(p), kDate));
+    const InstrumentFileRecord wide("w.fft", IFS::convertInstrumentFile(4, twoChannel(p), kDate));
     ASSERT_EQ(wide.channelCount(), 1);
     EXPECT_EQ(wide.type(0), 6);
     const TFirstClusterRec h = TFirstClusterRec::fromBytes(wide.header(0));
@@ -322,7 +322,7 @@ TEST(InstrumentFileSet, WaveformWidthFollowsFormOrSectionLength)
     p.wideBySection = false;
     p.form = {16, 16, 16};
     p.channel2 = true;
-    const InstrumentFileRecord w32("w.fft", IFS::ConvertInstrumentFile(4, twoChannel(p), kDate));
+    const InstrumentFileRecord w32("w.fft", IFS::convertInstrumentFile(4, twoChannel(p), kDate));
     ASSERT_EQ(w32.channelCount(), 2);
     EXPECT_DOUBLE_EQ(LeBytes::f64(w32.data(1), 256 + 8 * 127), twoChannelValue(2, 127, false));
     EXPECT_EQ(TFirstClusterRec::fromBytes(w32.header(1)).SamplePeriod, 1000);
@@ -343,7 +343,7 @@ TEST(InstrumentFileSet, ImportedFiguresRoundTiesToEven)
         EXPECT_EQ(h.MaxFrequency, c.expected) << c.upper;
         ComplexSpectrum x;
         x.upper = c.upper;
-        const InstrumentFileRecord r("c.fft", IFS::ConvertInstrumentFile(4, fftComplex(x), kDate));
+        const InstrumentFileRecord r("c.fft", IFS::convertInstrumentFile(4, fftComplex(x), kDate));
         EXPECT_EQ(TFirstClusterRec::fromBytes(r.header(0)).MaxFrequency, c.expected) << c.upper;
     }
 
@@ -387,7 +387,7 @@ TEST(InstrumentFileSet, AlignmentProgramsConvertTheirOwnFields)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray file = alg(c.p);
-        const InstrumentFile f = IFS::ConvertInstrumentFile(10, file, kDate);
+        const InstrumentFile f = IFS::convertInstrumentFile(10, file, kDate);
         for (const auto &[off, width] : alignmentFieldList(c.p)) {
             if (width == 4)
                 ASSERT_EQ(LeBytes::u32(f.data, off), alignmentValue(off)) << "offset " << off;
@@ -411,7 +411,7 @@ TEST(InstrumentFileSet, AlignmentProgramsConvertTheirOwnFields)
     // The straightness tail is converted only with 7 sections of which the 7th has 429 bytes.
     Alignment single {.kind = 34, .count = 3, .straightnessTail = true};
     single.sections = {alignmentLength(single) - 36};
-    const InstrumentFile f = IFS::ConvertInstrumentFile(10, alg(single), kDate);
+    const InstrumentFile f = IFS::convertInstrumentFile(10, alg(single), kDate);
     EXPECT_EQ(LeBytes::u32(f.data, 3671), qFromBigEndian<quint32>(alignmentValue(3671)));
     EXPECT_EQ(LeBytes::u32(f.data, 57), alignmentValue(57));
 }
@@ -440,7 +440,7 @@ TEST(InstrumentFileSet, TruncatedFilesAndLyingSectionTables)
             const QByteArray cut = file.bytes.left(qMax<qsizetype>(1, qsizetype(file.bytes.size() * part)));
             SCOPED_TRACE(std::string(file.name) + " cut to " + std::to_string(cut.size()));
             const int kind = IFS::kindOfFileName(file.name);
-            const InstrumentFile f = IFS::ConvertInstrumentFile(kind, cut, kDate);
+            const InstrumentFile f = IFS::convertInstrumentFile(kind, cut, kDate);
             EXPECT_GE(f.data.size(), qMax<qsizetype>(cut.size(), IFS::minimumSize(kind)) + 32);
             const InstrumentFileRecord r(file.name, f);
             if (kind != 20) {
@@ -450,14 +450,14 @@ TEST(InstrumentFileSet, TruncatedFilesAndLyingSectionTables)
     // Section tables: lengths far beyond the file, no sections, more than fit the table.
     for (const QVector<int> &sections : {QVector<int> {60000, 60000, 60000}, QVector<int> {}, QVector<int>(40, 1000)}) {
         const QByteArray fft = container(QByteArray(400, '\x11'), sections);
-        const InstrumentFile f = IFS::ConvertInstrumentFile(4, fft, kDate);
+        const InstrumentFile f = IFS::convertInstrumentFile(4, fft, kDate);
         EXPECT_EQ(InstrumentFileRecord("x.fft", f).channelCount() > 0, true);
-        const InstrumentFile a = IFS::ConvertInstrumentFile(10, container(QByteArray(400, '\x22'), sections), kDate);
+        const InstrumentFile a = IFS::convertInstrumentFile(10, container(QByteArray(400, '\x22'), sections), kDate);
         EXPECT_LE(a.imageLength, IFS::AlgMaximum);
         EXPECT_LE(InstrumentFileRecord("x.alg", a).header(0).size(), IFS::AlgMaximum);
     }
     // No sections at all: the image is taken as the whole 26061 bytes.
-    EXPECT_EQ(IFS::ConvertInstrumentFile(10, container(QByteArray(100, '\0'), {}), kDate).imageLength, IFS::AlgMaximum);
+    EXPECT_EQ(IFS::convertInstrumentFile(10, container(QByteArray(100, '\0'), {}), kDate).imageLength, IFS::AlgMaximum);
 }
 
 TEST(InstrumentFileSet, FixtureTemplateFileMatchesTheWrittenOne)
@@ -477,5 +477,5 @@ TEST(InstrumentFileSet, FixtureTemplateFileMatchesTheWrittenOne)
                               {32, s.trigger}, {36, s.averaging}, {34, s.averages}};
     for (const auto &fv : fields)
         LeBytes::setU16(t.header, fv[0], quint16(fv[1]));
-    EXPECT_EQ(TemplateToFftFile(t).toHex().toStdString(), templateFft(s).toHex().toStdString());
+    EXPECT_EQ(templateToFftFile(t).toHex().toStdString(), templateFft(s).toHex().toStdString());
 }

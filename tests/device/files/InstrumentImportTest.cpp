@@ -72,10 +72,10 @@ TEST_F(InstrumentImportTest, MemoryImageTwiceAddsNothing)
 {
     const QByteArray img = image();
     QString missing;
-    EXPECT_TRUE(InstrumentImport::FindRoutesWithoutPath(img, &missing));
+    EXPECT_TRUE(InstrumentImport::findRoutesWithoutPath(img, &missing));
     EXPECT_EQ(missing, QStringLiteral("\"Route B\"\n"));
 
-    const auto first = InstrumentImport::ApplyMemoryImage(ctx, img, "090101000", false, "Shop", "Plant");
+    const auto first = InstrumentImport::applyMemoryImage(ctx, img, "090101000", false, "Shop", "Plant");
     EXPECT_TRUE(first.error.isEmpty()) << first.error.toStdString();
     EXPECT_EQ(first.written, 3);
     const QStringList rows = measurements();
@@ -85,7 +85,7 @@ TEST_F(InstrumentImportTest, MemoryImageTwiceAddsNothing)
     EXPECT_TRUE(rows.at(1).startsWith(QStringLiteral("Завод/Цех 5/Маршрут А/Точка 1 (2024/03/15 10:30:00 - ")));
     EXPECT_TRUE(rows.at(2).contains(QStringLiteral("FFT Lin (400)"))) << rows.at(2).toStdString();
 
-    const auto again = InstrumentImport::ApplyMemoryImage(ctx, img, "090101000", false, "Shop", "Plant");
+    const auto again = InstrumentImport::applyMemoryImage(ctx, img, "090101000", false, "Shop", "Plant");
     EXPECT_EQ(again.written, 0);
     EXPECT_EQ(again.skipped, 3);
     EXPECT_EQ(measurements(), rows);
@@ -102,11 +102,11 @@ TEST_F(InstrumentImportTest, RoutesWithoutPathShareOneAutomaticPlantAndWorkshop)
         w.measurement(m);
     }
     QString factory, workshop;
-    InstrumentImport::PathlessPlacement(ctx, &factory, &workshop);
+    InstrumentImport::pathlessPlacement(ctx, &factory, &workshop);
     EXPECT_EQ(factory, QStringLiteral("Untitled plant1"));
     EXPECT_EQ(workshop, QStringLiteral("Untitled workshop1"));
 
-    const auto r = InstrumentImport::ApplyMemoryImage(ctx, w.bytes(), "090101000", false, QString(), QString());
+    const auto r = InstrumentImport::applyMemoryImage(ctx, w.bytes(), "090101000", false, QString(), QString());
     EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     EXPECT_EQ(r.written, 3);
     const QStringList rows = measurements();
@@ -115,7 +115,7 @@ TEST_F(InstrumentImportTest, RoutesWithoutPathShareOneAutomaticPlantAndWorkshop)
         EXPECT_TRUE(rows.at(i).startsWith(QStringLiteral("Untitled plant1/Untitled workshop1/R%1/P (").arg(i + 1)))
             << rows.at(i).toStdString();
     // A later image gets the next automatic names: the first plant is taken now.
-    InstrumentImport::PathlessPlacement(ctx, &(factory = QString()), &(workshop = QStringLiteral("Shop")));
+    InstrumentImport::pathlessPlacement(ctx, &(factory = QString()), &(workshop = QStringLiteral("Shop")));
     EXPECT_EQ(factory, QStringLiteral("Untitled plant2"));
     EXPECT_EQ(workshop, QStringLiteral("Shop"));
 }
@@ -124,13 +124,13 @@ TEST_F(InstrumentImportTest, BrokenImagesNeverCrash)
 {
     QByteArray img = image();
     for (int cut : {0, 100, 3900, 32768 + 50, 32768 + 300})
-        InstrumentImport::ApplyMemoryImage(ctx, img.left(cut), QString(), true, "S", "P");
+        InstrumentImport::applyMemoryImage(ctx, img.left(cut), QString(), true, "S", "P");
     // Nodes and clusters with numbers no entry has.
     for (int i = 0; i < 3824; ++i)
         img[i] = char(i * 37);
     QString list;
-    InstrumentImport::FindRoutesWithoutPath(img, &list);
-    const auto r = InstrumentImport::ApplyMemoryImage(ctx, img, QString(), false, "S", "P");
+    InstrumentImport::findRoutesWithoutPath(img, &list);
+    const auto r = InstrumentImport::applyMemoryImage(ctx, img, QString(), false, "S", "P");
     EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
 }
 
@@ -149,11 +149,11 @@ TEST_F(InstrumentImportTest, FolderImportNamesPlacesAndSkipsTheSecondTime)
     writeFile(root + "/routes.src", routesSrc({t}, 2));
 
     QStringList list;
-    ASSERT_GT(InstrumentFileSet::ScanInstrumentFolder(root, InstrumentFileSet::MeasurementMask, list), 0);
-    InstrumentFileSet::ScanInstrumentFolder(root, InstrumentFileSet::RouteMask, list);
+    ASSERT_GT(InstrumentFileSet::scanInstrumentFolder(root, InstrumentFileSet::MeasurementMask, list), 0);
+    InstrumentFileSet::scanInstrumentFolder(root, InstrumentFileSet::RouteMask, list);
     QStringList warnings;
-    const auto files = InstrumentFileSet::LoadInstrumentFiles(root, list, &warnings);
-    const auto first = InstrumentImport::ApplyInstrumentFiles(ctx, files, NodeRef());
+    const auto files = InstrumentFileSet::loadInstrumentFiles(root, list, &warnings);
+    const auto first = InstrumentImport::applyInstrumentFiles(ctx, files, NodeRef());
     EXPECT_TRUE(first.error.isEmpty()) << first.error.toStdString();
     const QStringList rows = measurements();
     EXPECT_EQ(first.written.size(), rows.size());
@@ -165,7 +165,7 @@ TEST_F(InstrumentImportTest, FolderImportNamesPlacesAndSkipsTheSecondTime)
         EXPECT_TRUE(rows.at(i).startsWith(want.at(i))) << rows.at(i).toStdString();
     EXPECT_TRUE(rows.at(1).endsWith(" A)")) << rows.at(1).toStdString();
 
-    const auto again = InstrumentImport::ApplyInstrumentFiles(ctx, files, NodeRef());
+    const auto again = InstrumentImport::applyInstrumentFiles(ctx, files, NodeRef());
     EXPECT_TRUE(again.written.isEmpty());
     EXPECT_EQ(again.skipped, rows.size());
     EXPECT_EQ(measurements(), rows);
@@ -212,7 +212,7 @@ TEST_F(InstrumentImportTest, MemoryImageProgressCountsMeasurementsAndStops)
     // Stopped after five measurements: those five stay, nothing else.
     StoppingProgress stop(5);
     ctx.progress = &stop;
-    const auto part = InstrumentImport::ApplyMemoryImage(ctx, img, "090101000", false, "W", "F");
+    const auto part = InstrumentImport::applyMemoryImage(ctx, img, "090101000", false, "W", "F");
     EXPECT_EQ(stop.maximum, 12);
     EXPECT_TRUE(part.cancelled);
     EXPECT_TRUE(part.error.isEmpty()) << part.error.toStdString();
@@ -222,7 +222,7 @@ TEST_F(InstrumentImportTest, MemoryImageProgressCountsMeasurementsAndStops)
     // Reading the image again completes it: the five are skipped, the rest written.
     StoppingProgress all(1000);
     ctx.progress = &all;
-    const auto rest = InstrumentImport::ApplyMemoryImage(ctx, img, "090101000", false, "W", "F");
+    const auto rest = InstrumentImport::applyMemoryImage(ctx, img, "090101000", false, "W", "F");
     ctx.progress = nullptr;
     EXPECT_FALSE(rest.cancelled);
     EXPECT_EQ(all.maximum, 12);
@@ -269,7 +269,7 @@ TEST_F(InstrumentImportTest, MemoryImageEdgeCases)
     lost.header = QByteArray(74, '\0');
     w.measurement(lost);
 
-    const auto r = InstrumentImport::ApplyMemoryImage(ctx, w.bytes(), "090101000", false, "W", "F");
+    const auto r = InstrumentImport::applyMemoryImage(ctx, w.bytes(), "090101000", false, "W", "F");
     EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     EXPECT_EQ(r.written, 2);
     const QStringList rows = measurements();
@@ -296,7 +296,7 @@ TEST_F(InstrumentImportTest, MemoryImageLeavesOutAnInvalidDateAndPlacesTheRest)
     good.time = QDateTime(QDate(2024, 2, 3), QTime(9, 0));
     w.measurement(good);
 
-    const auto r = InstrumentImport::ApplyMemoryImage(ctx, w.bytes(), "090101000", false, "W", "F");
+    const auto r = InstrumentImport::applyMemoryImage(ctx, w.bytes(), "090101000", false, "W", "F");
     EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     EXPECT_EQ(r.written, 1);
     ASSERT_EQ(r.warnings.size(), 1);
@@ -327,13 +327,13 @@ TEST_F(InstrumentImportTest, GeneratedFolderImportsEveryMeasurement)
     const int routes = (p.count + p.filesPerPoint * p.pointsPerRoute - 1) / (p.filesPerPoint * p.pointsPerRoute);
 
     QStringList list;
-    InstrumentFileSet::ScanInstrumentFolder(dir.path(),
+    InstrumentFileSet::scanInstrumentFolder(dir.path(),
                                             InstrumentFileSet::MeasurementMask + InstrumentFileSet::RouteMask, list);
     EXPECT_EQ(list.size(), summary.files);
     QStringList warnings;
-    const auto files = InstrumentFileSet::LoadInstrumentFiles(dir.path(), list, &warnings);
+    const auto files = InstrumentFileSet::loadInstrumentFiles(dir.path(), list, &warnings);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
-    const auto r = InstrumentImport::ApplyInstrumentFiles(ctx, files, NodeRef());
+    const auto r = InstrumentImport::applyInstrumentFiles(ctx, files, NodeRef());
     EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     EXPECT_EQ(r.written.size(), summary.measurements + routes);
     EXPECT_EQ(measurements().size(), summary.measurements + routes);

@@ -23,7 +23,7 @@ private:
     void writeIni(const QString &lines)
     {
         m_home->write(QStringLiteral("Orvanta.ini"), (QStringLiteral("[Settings]\r\n") + lines).toUtf8());
-        LoadSettings();
+        loadSettings();
     }
     // Runs the command and returns what the window's pages say.
     QMap<QString, QString> pagesShown(MainWindow &form, QString *active)

@@ -75,8 +75,8 @@ private:
     {
         QVERIFY(UiTest::makeDemo(m_home->file(QStringLiteral("Data"))));
         TdmData m;
-        m.SetDataFolder(m_home->file(QStringLiteral("Data/")));
-        QVERIFY(m.OpenTablesChecked());
+        m.setDataFolder(m_home->file(QStringLiteral("Data/")));
+        QVERIFY(m.openTablesChecked());
         TreeContext ctx(m);
         auto point = [&ctx](const char *name) {
             const QVector<NodeRef> found = TreeNodes(ctx).findByPath(
@@ -94,7 +94,7 @@ private:
     void writeIni(const QString &lines)
     {
         m_home->write(QStringLiteral("Orvanta.ini"), (QStringLiteral("[Settings]\r\n") + lines).toUtf8());
-        LoadSettings();
+        loadSettings();
     }
 
     // Only the serial port of the simulator, at 115200 baud.
@@ -266,7 +266,7 @@ private Q_SLOTS:
         write(form);
         again.stop();
         QCOMPARE(shown, 1);
-        const std::optional<RouteFile> file = ReadRouteFile(routes);
+        const std::optional<RouteFile> file = readRouteFile(routes);
         QVERIFY(file.has_value());
         QStringList paths;
         for (const RouteFile::Entry &e : file->entries)

@@ -64,8 +64,8 @@ private:
     void exportPaths(const QStringList &paths)
     {
         TdmData module;
-        module.SetDataFolder(m_home->file(QStringLiteral("Data")));
-        QVERIFY(module.OpenTablesChecked());
+        module.setDataFolder(m_home->file(QStringLiteral("Data")));
+        QVERIFY(module.openTablesChecked());
         TreeContext ctx(module);
         QVector<NodeRef> nodes;
         for (const QString &p : paths) {

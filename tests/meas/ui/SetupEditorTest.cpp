@@ -60,8 +60,8 @@ struct TemplateDb {
     {
         QDir().mkpath(folder);
         DbSchema::createDatabase(folder, DbSchema::currentVersion());
-        module.SetDataFolder(folder);
-        module.OpenTablesChecked();
+        module.setDataFolder(folder);
+        module.openTablesChecked();
         int pid = 0;
         for (int level = 0; level <= 3; ++level) {
             DbTable *t = module.levelTable(level);
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QCOMPARE(visibleTabs(editor->analyserPages()), analyserPages);
         if (pages == QStringList {"tsAnalyzer"})
             QCOMPARE(child<QLabel>(editor, "lblDevice")->text(),
-                     QStringLiteral("Device: ") + Texts::GetDeviceName(formatFlags >> 2, false));
+                     QStringLiteral("Device: ") + Texts::getDeviceName(formatFlags >> 2, false));
         // The analyser form: resolution and cut-offs for FFT and time function only, the
         // sampling for the latter.
         if (analyserPages.contains(QStringLiteral("tsInput"))) {
@@ -272,7 +272,7 @@ private Q_SLOTS:
         panel.showNode(db.ctx, DatabaseRole::Working, db.point, QStringLiteral("N0/N1/N2/N3"));
         QVERIFY(!editor->store());
         // The row writer refuses a measurement whatever its caller.
-        QVERIFY(!ShownNodeRows::WriteTemplateSetup(db.module, m, header(Serial), {}));
+        QVERIFY(!ShownNodeRows::writeTemplateSetup(db.module, m, header(Serial), {}));
         QCOMPARE(db.storedHeader(m), h);
     }
 
@@ -385,9 +385,9 @@ private Q_SLOTS:
         InstrumentFixtures::RouteEntry fft;
         fft.path = QStringLiteral("P/S/R/Pt");
         fft.description = QStringLiteral("Motor DE");
-        const std::optional<RouteFile> file = ParseRouteFile(InstrumentFixtures::routesSrc({fft}), QDateTime());
+        const std::optional<RouteFile> file = parseRouteFile(InstrumentFixtures::routesSrc({fft}), QDateTime());
         QVERIFY(file);
-        const RouteTemplate fromRoute = RouteEntryToTemplate(file->entries.first().bytes, file->version);
+        const RouteTemplate fromRoute = routeEntryToTemplate(file->entries.first().bytes, file->version);
         QList<std::pair<int, QByteArray>> headers {{fromRoute.type, fromRoute.header}};
         // Serial analyser set-ups as its form writes them.
         headers << std::pair {4, header(Serial | 1, {{0, 0xB2}, {1, 0x65}, {2, 0x25}, {3, 0x58}, {64, 0x90}, {65, 1}})}

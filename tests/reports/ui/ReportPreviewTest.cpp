@@ -142,8 +142,8 @@ private Q_SLOTS:
         const QString folder = home.path() + QStringLiteral("Data/");
         QVERIFY(UiTest::makeDemo(folder));
         TdmData module;
-        module.SetDataFolder(folder);
-        module.OpenTables();
+        module.setDataFolder(folder);
+        module.openTables();
         TreeContext tree(module);
         QStringList seen;
         QTimer answer;

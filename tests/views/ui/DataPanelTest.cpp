@@ -49,8 +49,8 @@ struct TestDb {
     {
         QDir().mkpath(folder);
         DbSchema::createDatabase(folder, DbSchema::currentVersion());
-        module.SetDataFolder(folder);
-        module.OpenTablesChecked();
+        module.setDataFolder(folder);
+        module.openTablesChecked();
         plant = add(0, 0, QStringLiteral("Plant"));
         const NodeRef shop = add(1, plant.id, QStringLiteral("Shop"));
         const NodeRef route = add(2, shop.id, QStringLiteral("Route"));

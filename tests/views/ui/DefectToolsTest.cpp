@@ -46,8 +46,8 @@ struct DemoEnvelope {
     explicit DemoEnvelope(const TempHome &home) : folder(home.path() + QStringLiteral("Data/"))
     {
         QVERIFY(UiTest::makeDemo(folder));
-        module.SetDataFolder(folder);
-        module.OpenTablesChecked();
+        module.setDataFolder(folder);
+        module.openTablesChecked();
     }
     bool read(int id = 5)
     {
@@ -252,8 +252,8 @@ private Q_SLOTS:
         added.lines = {{QStringLiteral("shaft"), QStringLiteral("3*[Fvr]"), 1}};
         {
             TdmData other;
-            other.SetDataFolder(demo.folder);
-            QVERIFY(other.OpenTablesChecked());
+            other.setDataFolder(demo.folder);
+            QVERIFY(other.openTablesChecked());
             LevelTypeStore(other).store(added);
         }
         reopen();

@@ -26,8 +26,8 @@ struct Demo {
     explicit Demo(const TempHome &home) : folder(home.path() + QStringLiteral("Data/"))
     {
         QVERIFY(UiTest::makeDemo(folder));
-        module.SetDataFolder(folder);
-        QVERIFY(module.OpenTablesChecked());
+        module.setDataFolder(folder);
+        QVERIFY(module.openTablesChecked());
     }
     FrequencyPointList points()
     {
@@ -222,7 +222,7 @@ private Q_SLOTS:
         bearingRow.origin = FrequencyRow::Bearing;
         bearingRow.coefficient = 3.5;
         s.lists[1] << bearingRow << bearingRow;
-        ReportNodeData::CopyReportNodeData(demo.module, {QStringLiteral("rptfreq"), NodeLevel::Point, 1,
+        ReportNodeData::copyReportNodeData(demo.module, {QStringLiteral("rptfreq"), NodeLevel::Point, 1,
                                                          s.encode().left(FrequencySettings::HeaderSize + 100)});
         const FrequencyPointList points = demo.points();
         QVERIFY(points.points[0].incomplete);

@@ -131,8 +131,8 @@ private Q_SLOTS:
         const QString folder = m_home->path() + QStringLiteral("Data/");
         QVERIFY(UiTest::makeDemo(folder));
         TdmData module;
-        module.SetDataFolder(folder);
-        module.OpenTablesChecked();
+        module.setDataFolder(folder);
+        module.openTablesChecked();
         TreeContext ctx(module);
         QVector<int> ids;
         {

@@ -43,8 +43,8 @@ struct MaskDb {
     {
         QDir().mkpath(folder);
         DbSchema::createDatabase(folder, DbSchema::currentVersion());
-        module.SetDataFolder(folder);
-        module.OpenTablesChecked();
+        module.setDataFolder(folder);
+        module.openTablesChecked();
         int pid = 0;
         for (int level = 0; level < 4; ++level) {
             DbTable *t = module.levelTable(level);
@@ -61,7 +61,7 @@ struct MaskDb {
         p.lines = 400;
         p.peaks = {{20, 2.0}};
         m = MeasurementDecoder::decode(MeasurementGenerator::generate(p));
-        ComputeMeasurementValues(m, false, false);
+        computeMeasurementValues(m, false, false);
     }
     QString folder;
     TdmData module;
@@ -148,7 +148,7 @@ private Q_SLOTS:
         const MaskInfo info = *MaskStore(db.module).info(id);
         QCOMPARE(info.name, QStringLiteral("FFT 400"));
         QCOMPARE(info.lineCount, int(db.m.x.size()));
-        QCOMPARE(MaskLookup::FindMask(db.module, db.point, db.m, MaskLookup::SpectrumMask, w.parameter()), id);
+        QCOMPARE(MaskLookup::findMask(db.module, db.point, db.m, MaskLookup::SpectrumMask, w.parameter()), id);
 
         // Unlink asks; Cancel (No) keeps the link, Yes removes it.
         UiTest::answerNextMessageBox(this, QStringLiteral("&No"), &seen);

@@ -71,8 +71,8 @@ private Q_SLOTS:
         MessageBox::setInteractive(false);
         const QString folder = home.path() + QStringLiteral("Data/");
         QVERIFY(UiTest::makeDemo(folder));
-        module.SetDataFolder(folder);
-        module.OpenTablesChecked();
+        module.setDataFolder(folder);
+        module.openTablesChecked();
         SetCoefficients(CoefficientTables::defaults());
     }
 

@@ -33,7 +33,7 @@ public:
     bool isCompleteDatabase(const QString &folder) override
     {
         TdmData probe;
-        return probe.IsDatabaseComplete(folder, TdmData::GetDatabaseVersion(folder));
+        return probe.isDatabaseComplete(folder, TdmData::getDatabaseVersion(folder));
     }
 };
 

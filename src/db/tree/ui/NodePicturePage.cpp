@@ -90,7 +90,7 @@ void NodePicturePage::storeNotation()
 {
     if (!m_linked || !m_module || m_notation->isReadOnly() || m_notation->toPlainText() == m_storedNotation)
         return;
-    if (m_module->dataFolder() != m_folder || !m_module->TablesOpen())
+    if (m_module->dataFolder() != m_folder || !m_module->tablesOpen())
         return; // the database shown has been closed or changed
     try {
         PictureStore(*m_module).setLinkRemark(m_node, m_notation->toPlainText());

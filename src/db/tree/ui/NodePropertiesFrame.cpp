@@ -42,7 +42,7 @@ void NodePropertiesFrame::setInput(const NodePropertiesInput &input, std::shared
     m_owner = std::move(owner);
     if (m_input.measurement != m_owner.get())
         m_input.measurement = nullptr;
-    const QVector<NodePropertyRow> rows = NodeProperties(input);
+    const QVector<NodePropertyRow> rows = nodeProperties(input);
     m_grid->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         m_grid->setItem(r, 0, new QTableWidgetItem(rows[r].parameter));

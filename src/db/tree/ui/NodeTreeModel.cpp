@@ -393,14 +393,14 @@ void NodeTreeModel::unmarkAll()
         unmarkItem(m_marked.last());
 }
 
-int NodeTreeModel::BatchLevel(const QModelIndex &selected) const
+int NodeTreeModel::batchLevel(const QModelIndex &selected) const
 {
     if (!m_marked.isEmpty())
         return markingLevel();
     return selected.isValid() && !isPlaceholder(selected) ? level(selected) : -1;
 }
 
-QVector<QList<QModelIndex>> NodeTreeModel::NodesByLevel(const QModelIndex &selected) const
+QVector<QList<QModelIndex>> NodeTreeModel::nodesByLevel(const QModelIndex &selected) const
 {
     QVector<QList<QModelIndex>> lists(5);
     QSet<const Item *> seen;

@@ -87,10 +87,10 @@ public:
     void unmarkAll();
     int overlay(const QModelIndex &index) const;
     // The marking level when there are marks, else the level of selected, else -1.
-    int BatchLevel(const QModelIndex &selected) const;
+    int batchLevel(const QModelIndex &selected) const;
     // Five lists of (level, ID) from the marked nodes (or selected), with their ancestors
     // and descendants, no node twice.
-    QVector<QList<QModelIndex>> NodesByLevel(const QModelIndex &selected) const;
+    QVector<QList<QModelIndex>> nodesByLevel(const QModelIndex &selected) const;
 
     // ---- QAbstractItemModel
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;

@@ -156,9 +156,9 @@ bool PictureViewWindow::storeMarker(bool on)
     try {
         PictureStore store(m_module);
         if (on)
-            store.SetAlarmMarker(m_node, m_data.alarmRemark, m_data.alarmX, m_data.alarmY);
+            store.setAlarmMarker(m_node, m_data.alarmRemark, m_data.alarmX, m_data.alarmY);
         else
-            store.DeleteAlarmMarker(m_node);
+            store.deleteAlarmMarker(m_node);
         return true;
     } catch (const OrvantaError &e) {
         ErrorReport::show(tr("The marker could not be stored: %1").arg(e.message()));

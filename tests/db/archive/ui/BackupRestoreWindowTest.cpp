@@ -28,8 +28,8 @@ private:
     int measurements(const QString &folder)
     {
         TdmData m;
-        m.SetDataFolder(folder);
-        if (!m.OpenTablesChecked())
+        m.setDataFolder(folder);
+        if (!m.openTablesChecked())
             return -1;
         return TreeReader(m).rowCount(4);
     }
@@ -65,8 +65,8 @@ private Q_SLOTS:
         // The database loses its measurements; the restore asks, Cancel keeps it so.
         {
             TdmData m;
-            m.SetDataFolder(data);
-            QVERIFY(m.OpenTablesChecked());
+            m.setDataFolder(data);
+            QVERIFY(m.openTablesChecked());
             m.tbMeas.emptyTable();
         }
         QCOMPARE(measurements(data), 0);
@@ -94,7 +94,7 @@ private Q_SLOTS:
         QAction *pack = form.action(QStringLiteral("acPackDb"));
         QVERIFY(pack->isEnabled());
         pack->trigger();
-        QVERIFY(form.module(DatabaseRole::Working)->TablesOpen());
+        QVERIFY(form.module(DatabaseRole::Working)->tablesOpen());
         QCOMPARE(form.treeModel(DatabaseRole::Working)->rowCount(form.treeModel(DatabaseRole::Working)->index(0, 0)),
                  before);
     }

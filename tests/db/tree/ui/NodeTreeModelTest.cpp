@@ -78,20 +78,20 @@ private Q_SLOTS:
     {
         NodeTreeModel m;
         build(m);
-        QCOMPARE(m.BatchLevel(m.find(4, 1)), 4);
-        QCOMPARE(m.BatchLevel({}), -1);
-        const QVector<QList<QModelIndex>> sel = m.NodesByLevel(m.find(3, 1));
+        QCOMPARE(m.batchLevel(m.find(4, 1)), 4);
+        QCOMPARE(m.batchLevel({}), -1);
+        const QVector<QList<QModelIndex>> sel = m.nodesByLevel(m.find(3, 1));
         QCOMPARE(sel[0].size(), 1);
         QCOMPARE(sel[2].size(), 1);
         QCOMPARE(sel[3].size(), 1);
         QCOMPARE(sel[4].size(), 2);
         m.mark(m.find(3, 1));
         m.mark(m.find(3, 2));
-        const QVector<QList<QModelIndex>> marked = m.NodesByLevel({});
+        const QVector<QList<QModelIndex>> marked = m.nodesByLevel({});
         QCOMPARE(marked[2].size(), 1); // the shared route once
         QCOMPARE(marked[3].size(), 2);
         QCOMPARE(marked[4].size(), 3);
-        QCOMPARE(m.BatchLevel(m.find(4, 1)), 3);
+        QCOMPARE(m.batchLevel(m.find(4, 1)), 3);
     }
 
     void removingMarkedNodesForgetsThem()

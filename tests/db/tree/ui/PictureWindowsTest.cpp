@@ -89,8 +89,8 @@ struct PictureDb {
     {
         QDir().mkpath(folder);
         DbSchema::createDatabase(folder, DbSchema::currentVersion());
-        module.SetDataFolder(folder);
-        module.OpenTablesChecked();
+        module.setDataFolder(folder);
+        module.openTablesChecked();
         plant = add(0, 0, QStringLiteral("Plant"));
         point = add(3, add(2, add(1, plant.id, QStringLiteral("Shop")).id, QStringLiteral("Route")).id,
                     QStringLiteral("Pump"));
@@ -194,8 +194,8 @@ private Q_SLOTS:
     {
         PictureDb db(*m_home);
         const int id = db.store.addPicture(QStringLiteral("Plan"), encoded(filled({300, 200}, Qt::white), "PNG"));
-        db.store.SetPictureLink(db.point, id);
-        db.store.SetAlarmMarker(db.point, QStringLiteral("Pump bearing"), 5, 5);
+        db.store.setPictureLink(db.point, id);
+        db.store.setAlarmMarker(db.point, QStringLiteral("Pump bearing"), 5, 5);
         DataPanel panel;
         panel.resize(800, 600);
         panel.show();
@@ -257,7 +257,7 @@ private Q_SLOTS:
     {
         PictureDb db(*m_home);
         const int id = db.store.addPicture(QStringLiteral("Big"), encoded(filled({3000, 2000}, Qt::white), "PNG"));
-        db.store.SetPictureLink(db.point, id);
+        db.store.setPictureLink(db.point, id);
         TNodeData data;
         data.node = db.point;
         data.path = QStringLiteral("Plant");
@@ -290,8 +290,8 @@ private Q_SLOTS:
     {
         PictureDb db(*m_home);
         const int id = db.store.addPicture(QStringLiteral("Big"), encoded(filled({2000, 1000}, Qt::white), "PNG"));
-        db.store.SetPictureLink(db.point, id);
-        db.store.SetAlarmMarker(db.point, QString(), 1000, 500);
+        db.store.setPictureLink(db.point, id);
+        db.store.setAlarmMarker(db.point, QString(), 1000, 500);
         DataPanel panel;
         panel.resize(800, 600);
         panel.show();
@@ -352,7 +352,7 @@ private Q_SLOTS:
     {
         PictureDb db(*m_home);
         const int id = db.store.addPicture(QStringLiteral("Plan"), encoded(filled({300, 200}, Qt::white), "PNG"));
-        db.store.SetPictureLink(db.point, id);
+        db.store.setPictureLink(db.point, id);
         TNodeData data;
         data.node = db.point;
         data.path = QStringLiteral("Plant/Shop/Route/Pump");
@@ -396,8 +396,8 @@ private Q_SLOTS:
         PictureStore store(*module);
         const NodeRef node(0, int(model->id(plant)));
         const int id = store.addPicture(QStringLiteral("Plan"), encoded(filled({120, 80}, Qt::white), "PNG"));
-        store.SetPictureLink(node, id);
-        store.SetAlarmMarker(node, QStringLiteral("hint"), 20, 30);
+        store.setPictureLink(node, id);
+        store.setAlarmMarker(node, QStringLiteral("hint"), 20, 30);
         form.tree(DatabaseRole::Working)->setCurrentIndex(plant);
         QVERIFY(form.dataSide()->isShown(DatabaseRole::Working, node));
         QVERIFY(form.dataSide()->picturePage()->hasPicture());
@@ -490,7 +490,7 @@ private Q_SLOTS:
         // Deleting asks; No keeps the picture, Yes deletes it with its links.
         catalogue.list()->setCurrentCell(0, 0);
         const int first = catalogue.currentId();
-        db.store.SetPictureLink(db.point, first);
+        db.store.setPictureLink(db.point, first);
         UiTest::answerNextMessageBox(this, QStringLiteral("&No"), &seen);
         QVERIFY(!catalogue.deleteCurrent());
         QCOMPARE(seen, QStringLiteral("Delete record?"));

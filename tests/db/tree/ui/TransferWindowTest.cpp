@@ -75,13 +75,13 @@ private Q_SLOTS:
         QCOMPARE(seen.last(), QStringLiteral("Data transfer is successfuly finished."));
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblState1"))->text(), QStringLiteral("Status: healthy"));
         TdmData copy;
-        copy.SetDataFolder(target);
-        QVERIFY(copy.OpenTablesChecked());
+        copy.setDataFolder(target);
+        QVERIFY(copy.openTablesChecked());
         TreeReader reader(copy);
         QCOMPARE(reader.rowCount(4), [&] {
             TdmData original;
-            original.SetDataFolder(source);
-            original.OpenTablesChecked();
+            original.setDataFolder(source);
+            original.openTablesChecked();
             return TreeReader(original).rowCount(4);
         }());
     }

@@ -72,7 +72,7 @@ private Q_SLOTS:
         QCOMPARE(working->rowCount(), 1);
         QVERIFY(working->isPlaceholder(working->index(0, 0)));
         TreeContext *device = form.treeContext(DatabaseRole::Device);
-        QVERIFY(device && device->module.TablesOpen());
+        QVERIFY(device && device->module.tablesOpen());
         TreeNodes nodes(*device);
         const NodeRef plant = nodes.addNode({}, QStringLiteral("Compressor station"));
         const NodeRef shop = nodes.addNode(plant, QStringLiteral("Hall 1"));
@@ -253,10 +253,10 @@ private Q_SLOTS:
         QVERIFY(!enabled(form, "acPaste"));
 
         // The device tree: no refresh, no marking.
-        form.SwitchRole(DatabaseRole::Device);
+        form.switchRole(DatabaseRole::Device);
         QVERIFY(!enabled(form, "acRefresh"));
         QVERIFY(!enabled(form, "acSelect"));
-        form.SwitchRole(DatabaseRole::Working);
+        form.switchRole(DatabaseRole::Working);
         tree->setCurrentIndex(workshop);
         QVERIFY(enabled(form, "acRefresh"));
         QVERIFY(enabled(form, "acSelect"));
@@ -410,10 +410,10 @@ private Q_SLOTS:
         for (QAction *a : menu->actions())
             listed << a->data().toString();
         QVERIFY(listed.contains(data));
-        form.SwitchRole(DatabaseRole::Working);
+        form.switchRole(DatabaseRole::Working);
         form.openRecentFolder(data);
         QCOMPARE(form.dataFolder(), data);
-        QVERIFY(form.module(DatabaseRole::Working)->TablesOpen());
+        QVERIFY(form.module(DatabaseRole::Working)->tablesOpen());
     }
 
     void chooseActionAnswersWithTheButtonsCodes()
