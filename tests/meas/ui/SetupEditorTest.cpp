@@ -20,6 +20,7 @@
 #include "device/files/RouteFile.h"
 #include "device/ui/DeviceChoiceDialog.h"
 #include "meas/ui/SetupEditor.h"
+#include "support/PointChain.h"
 #include "support/UiTest.h"
 #include "support/WindowTestHome.h"
 #include "views/ui/DataPanel.h"
@@ -58,21 +59,7 @@ QByteArray header(quint8 formatFlags, std::initializer_list<std::pair<int, quint
 struct TemplateDb {
     explicit TemplateDb(const TempHome &home) : folder(home.path() + QStringLiteral("Data/"))
     {
-        QDir().mkpath(folder);
-        DbSchema::createDatabase(folder, DbSchema::currentVersion());
-        module.setDataFolder(folder);
-        module.openTablesChecked();
-        int pid = 0;
-        for (int level = 0; level <= 3; ++level) {
-            DbTable *t = module.levelTable(level);
-            t->append();
-            if (level > 0)
-                t->setValue(QStringLiteral("PID"), pid);
-            t->setValue(QStringLiteral("NAME"), QStringLiteral("N%1").arg(level));
-            t->post();
-            pid = t->value(QStringLiteral("ID")).toInt();
-        }
-        point = NodeRef(3, pid);
+        point = NodeRef(3, PointChain::create(module, folder));
     }
     NodeRef row(int type, const QByteArray &h, bool isTemplate = true, const QByteArray &data = {})
     {

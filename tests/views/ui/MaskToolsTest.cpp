@@ -12,6 +12,7 @@
 #include "meas/MeasCalculations.h"
 #include "meas/MeasurementDecoder.h"
 #include "meas/MeasurementGenerator.h"
+#include "support/PointChain.h"
 #include "support/UiTest.h"
 #include "support/WindowTestHome.h"
 #include "views/GraphSource.h"
@@ -41,21 +42,7 @@ namespace {
 struct MaskDb {
     explicit MaskDb(const TempHome &home) : folder(home.path() + QStringLiteral("Data/"))
     {
-        QDir().mkpath(folder);
-        DbSchema::createDatabase(folder, DbSchema::currentVersion());
-        module.setDataFolder(folder);
-        module.openTablesChecked();
-        int pid = 0;
-        for (int level = 0; level < 4; ++level) {
-            DbTable *t = module.levelTable(level);
-            t->append();
-            if (level > 0)
-                t->setValue(QStringLiteral("PID"), pid);
-            t->setValue(QStringLiteral("NAME"), QStringLiteral("N%1").arg(level));
-            t->post();
-            pid = t->value(QStringLiteral("ID")).toInt();
-        }
-        point = pid;
+        point = PointChain::create(module, folder);
         MeasurementGenerator::Params p;
         p.type = MeasurementType::Fft;
         p.lines = 400;
