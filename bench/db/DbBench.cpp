@@ -381,7 +381,7 @@ int main(int argc, char **argv)
             mb.openTables();
             const std::vector<int> points = buildTree(ma);
             buildTree(mb);
-            mb.CloseTables();
+            mb.closeTables();
             if (rows.empty())
                 rows = makeMeasurements(points);
             // Alternate which one writes first.
@@ -402,7 +402,7 @@ int main(int argc, char **argv)
                 timedOurs();
                 timedBare();
             }
-            ma.CloseTables();
+            ma.closeTables();
             // Warm the file cache both ways once, then measure; the engine's walk starts
             // from freshly opened tables, so reading ahead is part of what is measured.
             walkBare(a, &visitedBare);

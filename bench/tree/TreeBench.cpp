@@ -294,7 +294,7 @@ int main(int argc, char **argv)
                          .isValid())
                     return 1;
                 copy.push_back(t.elapsed() / 1000.0);
-                m.CloseTables();
+                m.closeTables();
                 appendFloor.push_back(appendBare(b, copyTarget, copyRows));
             }
             // (c) into a second database.
@@ -331,8 +331,8 @@ int main(int argc, char **argv)
                 }
                 TreeContext ctx(m);
                 RecycleBin bin(ctx);
-                bin.DeleteNodes(all);
-                m.CloseTables();
+                bin.deleteNodes(all);
+                m.closeTables();
             }
             copyFolder(files, a, b);
             {

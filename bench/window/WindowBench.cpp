@@ -108,7 +108,7 @@ int main(int argc, char **argv)
         floor.push_back(coreWalk(data));
         QElapsedTimer t;
         t.start();
-        form.module(DatabaseRole::Working)->CloseTables();
+        form.module(DatabaseRole::Working)->closeTables();
         form.loadTree(DatabaseRole::Working, false);
         QApplication::processEvents();
         load.push_back(t.nsecsElapsed() / 1e6);
@@ -126,7 +126,7 @@ int main(int argc, char **argv)
         }
         QElapsedTimer t;
         t.start();
-        form.module(DatabaseRole::Working)->CloseTables();
+        form.module(DatabaseRole::Working)->closeTables();
         form.loadTree(DatabaseRole::Working, false);
         QApplication::processEvents();
         changed.push_back(t.nsecsElapsed() / 1e6);

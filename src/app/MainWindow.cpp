@@ -122,7 +122,7 @@ public:
     void closeTables(DatabaseRole role) override
     {
         if (TdmData *m = m_form->module(role))
-            m->CloseTables();
+            m->closeTables();
     }
     bool isCompleteDatabase(const QString &folder) override
     {
@@ -313,7 +313,7 @@ void MainWindow::closeDatabaseAt(const QString &folder)
         forgetShownNode(role);
         TdmData::postPendingEdits({module});
         // The tree stays as it is until the reload, which selects the same node again.
-        module->CloseTables();
+        module->closeTables();
         m_closedRoles << role;
     }
 }
@@ -385,7 +385,7 @@ bool MainWindow::openFolder(DatabaseRole role, const QString &requested)
     } catch (const OperationCancelled &) {
         // A folder whose version is unknown (the user was told): it stays closed and is
         // tried afresh when it is chosen again.
-        module->CloseTables();
+        module->closeTables();
         clearTree(role);
         current.clear();
         updateCaption();
@@ -571,7 +571,7 @@ void MainWindow::createActions()
             placeReadData(m_role);
     });
     on(MainCommand::Properties, &MainWindow::showProperties);
-    on(MainCommand::Open, [this] { ShowNode(selectedNode()); });
+    on(MainCommand::Open, [this] { showNode(selectedNode()); });
     on(MainCommand::Refresh, &MainWindow::refreshData);
     on(MainCommand::Filter, [this] { editFilters(m_role, true); });
 
@@ -864,7 +864,7 @@ void MainWindow::createCentralWidget()
                 &MainWindow::updateCommandStates);
         connect(view(role).tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 [this, role](const QModelIndex &current) { selectionChanged(role, current); });
-        connect(view(role).tree, &QTreeView::doubleClicked, this, &MainWindow::ShowNode);
+        connect(view(role).tree, &QTreeView::doubleClicked, this, &MainWindow::showNode);
         connect(view(role).tree, &QWidget::customContextMenuRequested, this, [this, role](const QPoint &pos) {
             // The pop-up selects the node under the mouse first.
             const QModelIndex at = view(role).tree->indexAt(pos);
@@ -895,7 +895,7 @@ void MainWindow::selectionChanged(DatabaseRole role, const QModelIndex &current)
     if (!alreadyShown)
         m_dataPanel->leaveNode();
     if (!alreadyShown && !m_insertHeld && (!isMeasurement || settings().OpenMeasByClick))
-        ShowNode(current);
+        showNode(current);
 }
 
 NodeTreeModel *MainWindow::treeModel(DatabaseRole role) const
@@ -994,7 +994,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && !(ke->modifiers() & Qt::AltModifier)) {
-            ShowNode(t->currentIndex());
+            showNode(t->currentIndex());
             return true;
         }
     }
@@ -1072,7 +1072,7 @@ void MainWindow::afterTreeChange()
 
 void MainWindow::clearDataPanel() { m_dataPanel->clear(); }
 
-void MainWindow::ShowNode(const QModelIndex &index)
+void MainWindow::showNode(const QModelIndex &index)
 {
     NodeTreeModel *model = treeModel(m_role);
     TreeContext *ctx = treeContext(m_role);
@@ -1160,7 +1160,7 @@ void MainWindow::runStartupBackup()
 void MainWindow::showSettingsDialog(int page)
 {
     bool showDeletedChanged = false;
-    if (!SettingsDialog::ShowSettingsDialog(this, page, m_databaseChecks, &showDeletedChanged))
+    if (!SettingsDialog::showSettingsDialog(this, page, m_databaseChecks, &showDeletedChanged))
         return;
     // Unchanged folders are not reloaded by the reopen, but what their trees show is: their
     // tables are closed here (after the shown node's remarks are stored) so that they are.
@@ -1168,7 +1168,7 @@ void MainWindow::showSettingsDialog(int page)
     if (showDeletedChanged) {
         m_dataPanel->leaveNode();
         for (DatabaseRole r : {DatabaseRole::Working, DatabaseRole::Additional})
-            view(r).module->CloseTables();
+            view(r).module->closeTables();
     }
     reopenDatabases();
     if (showDeletedChanged)
@@ -1481,7 +1481,7 @@ void MainWindow::backupRestore()
     }
     // The settings may name a restored folder now: both databases are opened anew.
     for (DatabaseRole role : {DatabaseRole::Working, DatabaseRole::Additional})
-        view(role).module->CloseTables();
+        view(role).module->closeTables();
     reopenDatabases();
     updateCaption();
 }

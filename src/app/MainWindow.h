@@ -168,7 +168,7 @@ public:
     void showInformation();
 
     // Shows a node in the data panel: a measurement's values, summary and chart.
-    void ShowNode(const QModelIndex &index);
+    void showNode(const QModelIndex &index);
     void clearDataPanel();
     // Makes a data page current when it is visible ("tsData", "tsSpectr", ...).
     void showPage(const QString &name);

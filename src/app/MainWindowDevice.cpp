@@ -189,7 +189,7 @@ void MainWindow::writeToDevice()
             m_deviceBusy = false;
             setTransferRunning(false);
         });
-        outcome = writer.WriteData(marks);
+        outcome = writer.writeData(marks);
     }
     setStatusText(QString());
     if (!outcome.message.isEmpty())

@@ -214,7 +214,7 @@ void MainWindow::showProperties()
     if (!s.isValid() || treeModel(m_role)->isPlaceholder(s))
         return;
     if (!m_dataPanel->isShown(m_role, refOf(m_role, s)))
-        ShowNode(s);
+        showNode(s);
     showPage(QStringLiteral("tsProperties"));
 }
 
@@ -253,9 +253,9 @@ void MainWindow::recycle(bool restore)
     view(m_role).tree->setUpdatesEnabled(false);
     RecycleBin bin(*ctx);
     if (restore)
-        bin.RestoreNodes(nodes);
+        bin.restoreNodes(nodes);
     else
-        bin.DeleteNodes(nodes);
+        bin.deleteNodes(nodes);
     view(m_role).tree->setUpdatesEnabled(true);
     afterTreeChange();
 }
@@ -289,7 +289,7 @@ void MainWindow::paste()
         return;
     SubtreeCopier copier(*ctx);
     if (m_clipboardMove)
-        copier.MoveNode(source, parent);
+        copier.moveNode(source, parent);
     else
         copier.copySubtree(source, parent, 0);
     m_clipboardRole = DatabaseRole::None;
@@ -364,7 +364,7 @@ bool MainWindow::dropNode(const QMimeData *data, DatabaseRole targetRole, const 
     } else if (copy) {
         copier.copySubtree(source, parent, SubtreeCopier::Replace);
     } else {
-        copier.MoveNode(source, parent);
+        copier.moveNode(source, parent);
     }
     afterTreeChange();
     return true;
@@ -377,7 +377,7 @@ void MainWindow::refreshData()
         return;
     m_dataPanel->leaveNode();
     clearDataPanel();
-    module->CloseTables();
+    module->closeTables();
     loadTree(m_role, false);
 }
 
@@ -401,7 +401,7 @@ void MainWindow::processLinearMaskReference()
         return;
     }
     MessageBox::information(this, tr("Processing of Linear masks reference is finished."));
-    ShowNode(selectedNode());
+    showNode(selectedNode());
 }
 
 void MainWindow::removeDeleted(bool selectedOnly)

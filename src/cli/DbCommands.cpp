@@ -212,7 +212,7 @@ int runUpgrade(const QStringList &argsIn, CliContext &ctx)
     module.setPrompt(&prompt);
     module.setFolderChooser(&chooser);
     module.setProgress(&progress);
-    if (!module.NeedsUpgrade(folder, DatabaseRole::Working)) {
+    if (!module.needsUpgrade(folder, DatabaseRole::Working)) {
         const QString version = TdmData::getDatabaseVersion(folder);
         if (version == DbSchema::currentVersion() && module.isUsableDatabase(folder, DatabaseRole::Working)) {
             ctx.out << folder << " is of version " << version << " already.\n";

@@ -250,16 +250,16 @@ int runWrite(const QStringList &argsIn, CliContext &ctx)
             ctx.err << "Data transfer error: [" << ReadState::errorText(result) << "]\n";
             return CliFailure;
         }
-        outcome = writer.WriteData(marks, target);
+        outcome = writer.writeData(marks, target);
     } else if (!drive.isEmpty()) {
         const DeviceRecord target = devices.scanDriveAt(drive);
         if (!target.found) {
             ctx.err << drive << ": " << SerialLink::resultText(SerialLink::NotDetected) << '\n';
             return CliFailure;
         }
-        outcome = writer.WriteData(marks, target);
+        outcome = writer.writeData(marks, target);
     } else {
-        outcome = writer.WriteData(marks);
+        outcome = writer.writeData(marks);
     }
 
     if (outcome.status == WriteOutcome::Written) {

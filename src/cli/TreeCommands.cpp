@@ -268,9 +268,9 @@ int runMarks(const QStringList &argsIn, CliContext &ctx, bool restore)
     const QVector<NodeRef> nodes = nodesOf(db, ids, args.mid(1));
     if (restore)
         RecycleBin(db.context)
-            .RestoreNodes(nodes, only ? RecycleBin::RestoreMode::NodesOnly : RecycleBin::RestoreMode::WithSubtrees);
+            .restoreNodes(nodes, only ? RecycleBin::RestoreMode::NodesOnly : RecycleBin::RestoreMode::WithSubtrees);
     else
-        RecycleBin(db.context).DeleteNodes(nodes);
+        RecycleBin(db.context).deleteNodes(nodes);
     ctx.out << db.observer.summary() << '\n';
     return CliOk;
 }
@@ -371,7 +371,7 @@ int runMove(const QStringList &argsIn, CliContext &ctx)
     Database db(args.first());
     NodeRef source, target;
     sourceAndTarget(db, args, &source, &target);
-    if (!SubtreeCopier(db.context).MoveNode(source, target))
+    if (!SubtreeCopier(db.context).moveNode(source, target))
         throw DatabaseError(QStringLiteral("%1 cannot be moved under %2: a node goes exactly one level below a new "
                                            "parent other than its own")
                                 .arg(source.toString(), target.toString()));

@@ -11,7 +11,7 @@ DatabaseFolderChecks DatabaseFolderChecks::of(TdmData &module, UserPrompt *promp
     DatabaseFolderChecks checks;
     TdmData *m = &module;
     checks.isUsable = [m](const QString &folder, DatabaseRole role) { return m->isUsableDatabase(folder, role); };
-    checks.needsUpgrade = [m](const QString &folder) { return m->NeedsUpgrade(folder, DatabaseRole::Working); };
+    checks.needsUpgrade = [m](const QString &folder) { return m->needsUpgrade(folder, DatabaseRole::Working); };
     checks.upgrade = [m](const QString &folder) {
         try {
             return m->upgradeDatabase(folder, DatabaseRole::Working);

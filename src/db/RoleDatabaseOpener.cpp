@@ -37,12 +37,12 @@ void RoleDatabaseOpener::prepare(bool rebuild)
     if (!m_module.tablesOpen()) {
         QFile sealed(sealFile());
         if (sealed.open(QIODevice::ReadOnly) && sealed.readAll() == seal().toUtf8()) {
-            m_module.CloseTables();
+            m_module.closeTables();
             m_module.setDataFolder(m_folder);
             return;
         }
     }
-    m_module.CloseTables();
+    m_module.closeTables();
     QFile::remove(sealFile());
     m_module.createFromTemplate(m_folder, Language::instance().active(), true);
     m_module.setDataFolder(m_folder);

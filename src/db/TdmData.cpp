@@ -133,7 +133,7 @@ TdmData::TdmData(const QString &sessionName, const QString &databaseName)
 TdmData::~TdmData()
 {
     try {
-        CloseTables();
+        closeTables();
     } catch (...) {}
 }
 
@@ -316,7 +316,7 @@ void TdmData::setDataFolder(const QString &folder)
     if (f == m_folder)
         return;
     m_folder = f;
-    CloseTables();
+    closeTables();
     for (DbTable *t : tables())
         t->setFolder(m_folder);
 }
@@ -374,7 +374,7 @@ void TdmData::dropUnfinishedCopies()
     }
 }
 
-void TdmData::CloseTables()
+void TdmData::closeTables()
 {
     for (DbTable *t : tables())
         t->close();
@@ -580,7 +580,7 @@ bool TdmData::openTablesChecked()
         while (result != 0) {
             showError(tr("Error while opening table '%1'!\r\n%2").arg(t->tableName(), QString()));
             if (!confirm(tr("Do you want to repair it and to try open again?"))) {
-                CloseTables();
+                closeTables();
                 return false;
             }
             result = checkAndOpen(*t, false, true, passwords);
@@ -641,7 +641,7 @@ QString TdmData::getDatabaseVersion(const QString &folder)
     return QStringLiteral("1.0");
 }
 
-QStringList TdmData::VersionFileList(const QString &version)
+QStringList TdmData::versionFileList(const QString &version)
 {
     const QStringList files = DbSchema::versionFileList(version);
     if (files.isEmpty()) {
@@ -651,12 +651,12 @@ QStringList TdmData::VersionFileList(const QString &version)
     return files;
 }
 
-QString TdmData::DataFileExtension(const QString &version) { return DbSchema::dataFileExtension(version); }
+QString TdmData::dataFileExtension(const QString &version) { return DbSchema::dataFileExtension(version); }
 
 bool TdmData::isDatabaseComplete(const QString &folder, const QString &version)
 {
     const QString dir = slashed(folder);
-    for (const QString &f : VersionFileList(version))
+    for (const QString &f : versionFileList(version))
         if (!QFileInfo::exists(dir + f))
             return false;
     return true;
@@ -669,7 +669,7 @@ bool TdmData::isUsableDatabase(const QString &folder, DatabaseRole role)
     return isDatabaseComplete(folder, getDatabaseVersion(folder));
 }
 
-bool TdmData::NeedsUpgrade(const QString &folder, DatabaseRole role)
+bool TdmData::needsUpgrade(const QString &folder, DatabaseRole role)
 {
     return isUsableDatabase(folder, role)
            && DbSchema::compareVersions(getDatabaseVersion(folder), DbSchema::currentVersion()) < 0;
@@ -760,7 +760,7 @@ bool TdmData::copyDatabaseFiles(const QString &source, const QString &target, co
 {
     const QString from = slashed(source);
     const QString to = slashed(target);
-    const QStringList files = VersionFileList(version);
+    const QStringList files = versionFileList(version);
     if (!QDir().mkpath(to))
         throw FileError(tr("Unable to create folder [%1]").arg(target), target);
     progressText(caption, int(files.size()));
@@ -910,7 +910,7 @@ bool TdmData::upgradeDatabase(const QString &folder, DatabaseRole role)
 {
     const QString dir = slashed(folder);
     const QString version = getDatabaseVersion(dir);
-    const QStringList files = VersionFileList(version);
+    const QStringList files = versionFileList(version);
     if (version == QLatin1String("1.0")) {
         showError(tr("The database in folder %1 is of version 1.0. Its tables are in a format this program "
                      "cannot read; upgrade it with the program it was made with, then open it here.")
@@ -951,7 +951,7 @@ bool TdmData::upgradeDatabase(const QString &folder, DatabaseRole role)
         return false;
     }
     progressText(tr("Transfering the data..."), int(files.size()));
-    const QString ext = QLatin1Char('.') + DataFileExtension(version);
+    const QString ext = QLatin1Char('.') + dataFileExtension(version);
     for (const QString &f : files) {
         if (f.toUpper().contains(ext)) {
             const QString table = f.section(QLatin1Char('.'), 0, 0);

@@ -83,7 +83,7 @@ public:
 
     // Opens every table as it is (no checks); throws on the first that fails.
     void openTables();
-    void CloseTables();
+    void closeTables();
     // True when the eleven main tables are open.
     bool tablesOpen() const;
     // Posts every table in edit or insert state of the modules whose tables are open;
@@ -121,11 +121,11 @@ public:
     // ---- versions and folders
     static QString getDatabaseVersion(const QString &folder);
     // Unknown version: error box, then OperationCancelled.
-    QStringList VersionFileList(const QString &version);
-    static QString DataFileExtension(const QString &version);
+    QStringList versionFileList(const QString &version);
+    static QString dataFileExtension(const QString &version);
     bool isDatabaseComplete(const QString &folder, const QString &version);
     bool isUsableDatabase(const QString &folder, DatabaseRole role);
-    bool NeedsUpgrade(const QString &folder, DatabaseRole role);
+    bool needsUpgrade(const QString &folder, DatabaseRole role);
     bool upgradeDatabase(const QString &folder, DatabaseRole role);
     // languageIndex 2 picks the English template, anything else the Russian one.
     bool createFromTemplate(const QString &folder, int languageIndex, bool silent);

@@ -65,7 +65,7 @@ bool undo(TdmData &module)
         end(folder);
         return false;
     }
-    module.CloseTables();
+    module.closeTables();
     try {
         module.copyDatabaseFiles(
             backup, folder, QCoreApplication::translate("UnfinishedTransfer", "Restoring DB files backup"), version);

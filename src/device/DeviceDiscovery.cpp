@@ -24,7 +24,7 @@ DeviceRecord serialAnalyser(SerialLink &link, int comPort, int baudRate, int *re
 {
     DeviceRecord serial;
     InformationBlock info;
-    const int r = link.Handshake(comPort, baudRate, info);
+    const int r = link.handshake(comPort, baudRate, info);
     if (result)
         *result = r;
     if (r == SerialLink::Success) {
@@ -122,7 +122,7 @@ PortAndBaud autoDetectPort(SerialLink &link, ProgressReporter *progress)
                 progress->setPosition(5 * (port - 1) + i + 1);
             }
             InformationBlock info;
-            if (SerialLink::isBusy(port) || link.Handshake(port, bauds[i], info) == SerialLink::Success)
+            if (SerialLink::isBusy(port) || link.handshake(port, bauds[i], info) == SerialLink::Success)
                 return {true, port, bauds[i]};
         }
     }

@@ -118,7 +118,7 @@ QString DeviceWriter::folderName(const QString &nodeName)
     return n;
 }
 
-WriteOutcome DeviceWriter::WriteData(const QVector<NodeRef> &marks)
+WriteOutcome DeviceWriter::writeData(const QVector<NodeRef> &marks)
 {
     const WriteSelection sel = WriteSelection::fromMarks(m_ctx, marks);
     if (sel.isEmpty())
@@ -150,7 +150,7 @@ WriteOutcome DeviceWriter::WriteData(const QVector<NodeRef> &marks)
     return writeToDevice(sel, records.at(target));
 }
 
-WriteOutcome DeviceWriter::WriteData(const QVector<NodeRef> &marks, const DeviceRecord &target)
+WriteOutcome DeviceWriter::writeData(const QVector<NodeRef> &marks, const DeviceRecord &target)
 {
     const WriteSelection sel = WriteSelection::fromMarks(m_ctx, marks);
     if (sel.isEmpty())

@@ -52,9 +52,9 @@ public:
 
     // The whole command for the marked nodes (or the selected node when none is marked):
     // probes the instruments (the folder entry never is a target), chooses one, writes.
-    WriteOutcome WriteData(const QVector<NodeRef> &marks);
+    WriteOutcome writeData(const QVector<NodeRef> &marks);
     // The command with a target named by the caller (the command line's --to and --port).
-    WriteOutcome WriteData(const QVector<NodeRef> &marks, const DeviceRecord &target);
+    WriteOutcome writeData(const QVector<NodeRef> &marks, const DeviceRecord &target);
     // Writing to an instrument that discovery found: the instrument chooses one of the forms below.
     WriteOutcome writeToDevice(const WriteSelection &selection, const DeviceRecord &target);
     // The serial analyser (record from the handshake: its information block).

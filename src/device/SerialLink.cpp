@@ -189,7 +189,7 @@ bool SerialLink::endOfTransfer(SerialPort &port, int ticks)
     return port.waitForByte(ACK, ticks * TickMs);
 }
 
-int SerialLink::Handshake(int portNo, int baud, InformationBlock &info)
+int SerialLink::handshake(int portNo, int baud, InformationBlock &info)
 {
     if (!validPort(portNo))
         return PortBusy;
@@ -334,7 +334,7 @@ int SerialLink::readMemory(int portNo, int baud, QByteArray &image, InformationB
         return PortBusy;
     pause(500);
     InformationBlock info;
-    int result = Handshake(portNo, baud, info);
+    int result = handshake(portNo, baud, info);
     if (infoOut)
         *infoOut = info;
     if (result != Success)

@@ -40,7 +40,7 @@ public:
     // polled for Stop; pump runs inside every wait (the window processes its events there).
     explicit SerialLink(ProgressReporter *progress = nullptr, std::function<void()> pump = {});
 
-    int Handshake(int port, int baud, InformationBlock &info);
+    int handshake(int port, int baud, InformationBlock &info);
     // Reads the analyser's memory: page 0, then pages p and up. image receives the bytes.
     int readMemory(int port, int baud, QByteArray &image, InformationBlock *info = nullptr);
     int writeMemory(int port, int baud, const QByteArray &image);

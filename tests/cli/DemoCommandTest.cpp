@@ -68,5 +68,5 @@ TEST(DemoCommand, TheMotorHasMachineSpectraOnSeveralDates)
     }
     EXPECT_GE(velocityDates.size(), 3);
     EXPECT_TRUE(envelope);
-    db.CloseTables();
+    db.closeTables();
 }

@@ -95,7 +95,7 @@ QString writeDatabase(const TempHome &home)
     addTemplateRow(m, NodeRef(NodeLevel::Point, add(3, route, QStringLiteral("P1"))), QStringLiteral("Spectrum"), 13);
     add(3, route, QStringLiteral("P2"));
     add(3, add(2, shop, QStringLiteral("Other")), QStringLiteral("P3"));
-    m.CloseTables();
+    m.closeTables();
     return folder;
 }
 

@@ -52,7 +52,7 @@ TEST(DiagnoseCommand, LevelsOfTheDemoEnvelopeAndAFaultyFormula)
         bad.name = QStringLiteral("Broken");
         bad.lines = {{QStringLiteral("twice"), QStringLiteral("2*[Fout]+"), 0}};
         store.store(bad);
-        db.CloseTables();
+        db.closeTables();
     }
     r = diagnose(home, folder, QStringLiteral("5"));
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();

@@ -133,7 +133,7 @@ TEST_F(NodeCommandsTest, ShowFindsMeasurementsWhoseNamesHoldParenthesesAndSlashe
         add(3, route, "Pt (x"); // "P/S/R/Pt (x (x))" could also mean this point's "x)"
         for (int i = 0; i < names.size(); ++i)
             add(4, point, names.at(i), 10 + i);
-        m.CloseTables();
+        m.closeTables();
     }
     for (int i = 0; i < names.size(); ++i) {
         const ProgramRun byId = run({"show", d, "--id", QString::number(i + 1)});

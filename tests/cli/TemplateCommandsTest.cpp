@@ -56,7 +56,7 @@ QString templateDatabase(const TempHome &home, const QString &name, int target =
     t->setValue("IS_TEMPLATE", false);
     t->setBlob("HEADER", QByteArray(74, '\0'));
     t->post();
-    m.CloseTables();
+    m.closeTables();
     return folder;
 }
 

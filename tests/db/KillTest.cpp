@@ -155,7 +155,7 @@ TEST(KillTest, EveryRowIsCompleteOrAbsentAfterTheWriterIsKilled)
         }
         EXPECT_GT(rows, expectedBatchRows);
         expectedBatchRows = rows;
-        m.CloseTables();
+        m.closeTables();
         for (const TableDef &def : DbSchema::tables("3.6"))
             EXPECT_TRUE(TableFiles::verify(folder, def, testPasswords(), true).ok) << qPrintable(def.name());
         // Nothing but the table files stays in the folder.

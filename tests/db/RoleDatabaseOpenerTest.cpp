@@ -97,11 +97,11 @@ TEST(RoleDatabaseOpener, ADeviceDatabaseIsKeptAcrossStartsOnlyWhileUntouched)
     };
     TdmData first;
     const QDateTime made = start(first);
-    first.CloseTables();
+    first.closeTables();
     TdmData second;
     EXPECT_EQ(start(second), made); // kept, not extracted again
     addPlant(second);
-    second.CloseTables();
+    second.closeTables();
     TdmData third;
     start(third);
     EXPECT_EQ(plants(third), 0);

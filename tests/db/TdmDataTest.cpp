@@ -83,7 +83,7 @@ TEST_F(ModuleTest, OpensEveryTableWithItsIndex)
     EXPECT_EQ(module.tbConfig.tableName(), "config");
     EXPECT_TRUE(module.tbConfig.locate("device_id", "0"));
     EXPECT_EQ(module.tbConfig.value("db_ver").toString(), "3.6");
-    module.CloseTables();
+    module.closeTables();
     EXPECT_FALSE(module.tablesOpen());
 }
 
@@ -125,7 +125,7 @@ TEST_F(ModuleTest, UnfinishedTransferIsUndoneOnlyWhenItsProcessIsGone)
     ASSERT_TRUE(module.copyDatabaseFiles(data, backup, QString(), TdmData::getDatabaseVersion(data)));
     add(0, 0, QStringLiteral("Written by the transfer"));
     const auto plants = [this] {
-        module.CloseTables();
+        module.closeTables();
         EXPECT_TRUE(module.openTablesChecked());
         return rows(module.tbFactory);
     };
@@ -278,10 +278,10 @@ TEST_F(ModuleTest, DeleteMatchingWithoutFieldsDoesNothing)
 
 TEST_F(ModuleTest, CheckAndOpenTableResults)
 {
-    module.CloseTables();
+    module.closeTables();
     EXPECT_EQ(module.checkAndOpenTable(module.tbRoute, true, false, false), 0);
     EXPECT_EQ(module.tbRoute.indexName(), "PID_ID");
-    module.CloseTables();
+    module.closeTables();
     // A missing data file: opening fails.
     QFile::rename(data + "Routes.DAT", data + "Routes.DAT.away");
     EXPECT_EQ(module.checkAndOpenTable(module.tbRoute, false, false, false), 1);
@@ -295,7 +295,7 @@ TEST_F(ModuleTest, CheckAndOpenTableResults)
 TEST_F(ModuleTest, RepairQuestionOnOpening)
 {
     add(0, 0, "Plant");
-    module.CloseTables();
+    module.closeTables();
     QFile idx(data + "Factory.IDX");
     ASSERT_TRUE(idx.open(QIODevice::WriteOnly));
     idx.write("not a definition");

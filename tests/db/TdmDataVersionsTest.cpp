@@ -117,8 +117,8 @@ TEST_F(VersionsTest, FileListsOfTheVersions)
     EXPECT_FALSE(DbSchema::versionFileList("3.51").contains("Attributes.DAT"));
     EXPECT_EQ(DbSchema::versionFileList("1.0").size(), 19);
     EXPECT_TRUE(DbSchema::versionFileList("3.7").isEmpty());
-    EXPECT_EQ(TdmData::DataFileExtension("1.0"), "DB");
-    EXPECT_EQ(TdmData::DataFileExtension("3.51"), "DAT");
+    EXPECT_EQ(TdmData::dataFileExtension("1.0"), "DB");
+    EXPECT_EQ(TdmData::dataFileExtension("3.51"), "DAT");
     EXPECT_LT(DbSchema::compareVersions("3.51", "3.6"), 0);
     EXPECT_LT(DbSchema::compareVersions("1.0", "2.0"), 0);
 }
@@ -133,7 +133,7 @@ TEST_F(VersionsTest, EveryVersionWrittenHoldsExactlyItsFiles)
         EXPECT_EQ(files(folder), sorted(DbSchema::versionFileList(v))) << qPrintable(v);
         EXPECT_EQ(TdmData::getDatabaseVersion(folder), DbSchema::compareVersions(v, "3.0") < 0 ? "2.0" : v);
         EXPECT_TRUE(module.isUsableDatabase(folder, DatabaseRole::Working)) << qPrintable(v);
-        EXPECT_EQ(module.NeedsUpgrade(folder, DatabaseRole::Working), v != "3.6") << qPrintable(v);
+        EXPECT_EQ(module.needsUpgrade(folder, DatabaseRole::Working), v != "3.6") << qPrintable(v);
     }
 }
 
@@ -146,7 +146,7 @@ TEST_F(VersionsTest, CreateFromTemplateGivesTheCurrentFileSetAndReferenceRows)
     EXPECT_EQ(TdmData::readDbType(data), 1);
     EXPECT_TRUE(module.isUsableDatabase(data, DatabaseRole::Working));
     EXPECT_FALSE(module.isUsableDatabase(data, DatabaseRole::Device));
-    EXPECT_FALSE(module.NeedsUpgrade(data, DatabaseRole::Working));
+    EXPECT_FALSE(module.needsUpgrade(data, DatabaseRole::Working));
 
     module.setDataFolder(data);
     module.openTables();
@@ -207,7 +207,7 @@ TEST_F(VersionsTest, CreatingOverADatabaseAsksUnlessSilent)
     module.tbFactory.append();
     module.tbFactory.setValue("NAME", "Mine");
     module.tbFactory.post();
-    module.CloseTables();
+    module.closeTables();
 
     prompt.answers = {UserPrompt::No};
     EXPECT_FALSE(module.createFromTemplate(data, 2, false));
@@ -215,13 +215,13 @@ TEST_F(VersionsTest, CreatingOverADatabaseAsksUnlessSilent)
     EXPECT_EQ(prompt.texts.first(), "This folder already contains data and it will be deleted. Continue?");
     module.openTables();
     EXPECT_EQ(module.tbFactory.recordCount(), 1);
-    module.CloseTables();
+    module.closeTables();
 
     prompt.answers = {UserPrompt::Yes};
     EXPECT_TRUE(module.createFromTemplate(data, 2, false));
     module.openTables();
     EXPECT_TRUE(module.tbFactory.isEmpty());
-    module.CloseTables();
+    module.closeTables();
 
     // Silent: no question.
     prompt.texts.clear();
@@ -277,7 +277,7 @@ TEST_F(VersionsTest, VersionOfAFolder)
     }
     EXPECT_EQ(TdmData::getDatabaseVersion(data), "1.0");
     EXPECT_TRUE(module.isUsableDatabase(data, DatabaseRole::Working));
-    EXPECT_TRUE(module.NeedsUpgrade(data, DatabaseRole::Additional));
+    EXPECT_TRUE(module.needsUpgrade(data, DatabaseRole::Additional));
     // A config row with an empty version.
     const QString v3 = home.path() + "v3/";
     DbSchema::createDatabase(v3, "3.1");

@@ -204,7 +204,7 @@ TEST_F(DeviceWriterTest, SerialWriteSendsTheImageWithLogLinesAndQuestions)
     o.deviceMask = deviceKindMaskFor(true, false, true);
     o.baudRate = 9600;
     DeviceWriter writer(ctx, link, &answers, &progress, o);
-    const WriteOutcome out = writer.WriteData({t1, t3});
+    const WriteOutcome out = writer.writeData({t1, t3});
     EXPECT_EQ(out.status, WriteOutcome::Written) << out.message.toStdString();
     EXPECT_EQ(out.message, QStringLiteral("Data transferring cumpleted successfully"));
     EXPECT_EQ(answers.captions, QStringList {QStringLiteral("Device choice")});
@@ -246,7 +246,7 @@ TEST_F(DeviceWriterTest, SerialWriteStopsWhereTheUserOrTheInstrumentSaysSo)
         SerialLink link;
         DeviceWriter::Options o = options(false, false);
         o.deviceMask = {1};
-        const WriteOutcome out = DeviceWriter(ctx, link, &answers, nullptr, o).WriteData({route});
+        const WriteOutcome out = DeviceWriter(ctx, link, &answers, nullptr, o).writeData({route});
         EXPECT_EQ(out.status, WriteOutcome::Stopped);
         EXPECT_TRUE(out.message.isEmpty());
         EXPECT_EQ(answers.texts, QStringList {DeviceWriter::dataLossQuestion()});
@@ -264,7 +264,7 @@ TEST_F(DeviceWriterTest, SerialWriteStopsWhereTheUserOrTheInstrumentSaysSo)
         link.setPauseScale(0.01);
         DeviceWriter::Options o = options(false, false);
         o.deviceMask = {1};
-        const WriteOutcome out = DeviceWriter(ctx, link, &answers, &progress, o).WriteData({route, route2});
+        const WriteOutcome out = DeviceWriter(ctx, link, &answers, &progress, o).writeData({route, route2});
         EXPECT_EQ(out.linkResult, SerialLink::Cancelled);
         EXPECT_EQ(out.status, WriteOutcome::Stopped);
         EXPECT_EQ(out.message, QStringLiteral("Data transferring was cancelled by user"));
@@ -277,7 +277,7 @@ TEST_F(DeviceWriterTest, SerialWriteStopsWhereTheUserOrTheInstrumentSaysSo)
         SerialLink link;
         DeviceWriter::Options o = options(false, false);
         o.deviceMask = {1, 11, 12};
-        const WriteOutcome out = DeviceWriter(ctx, link, nullptr, nullptr, o).WriteData({route});
+        const WriteOutcome out = DeviceWriter(ctx, link, nullptr, nullptr, o).writeData({route});
         EXPECT_EQ(out.status, WriteOutcome::Failed);
         EXPECT_EQ(out.message, QStringLiteral("Any device is not detected!"));
         EXPECT_EQ(logLines(home).mid(logLines(home).size() - 2),
@@ -330,7 +330,7 @@ TEST_F(DeviceWriterTest, DriveWriteOfOnePointCreatesTheWholePlantAndItsTemplates
     answers.answers = {UserPrompt::Ok};
     SerialLink link;
     DeviceWriter writer(ctx, link, &answers, nullptr, options(false, false));
-    const WriteOutcome out = writer.WriteData({p1});
+    const WriteOutcome out = writer.writeData({p1});
     EXPECT_EQ(out.status, WriteOutcome::Written) << out.message.toStdString();
     EXPECT_EQ(out.device, 13);
     EXPECT_EQ(answers.texts,
@@ -352,7 +352,7 @@ TEST_F(DeviceWriterTest, DriveWriteReadsBackAsTheSameTree)
     WritePromptScript answers;
     answers.answers = {UserPrompt::Ok};
     SerialLink link;
-    const WriteOutcome out = DeviceWriter(ctx, link, &answers, nullptr, options(false, false)).WriteData({plant});
+    const WriteOutcome out = DeviceWriter(ctx, link, &answers, nullptr, options(false, false)).writeData({plant});
     ASSERT_EQ(out.status, WriteOutcome::Written) << out.message.toStdString();
     EXPECT_EQ(out.files.size(), 3);
     const QStringList want {"Plant",

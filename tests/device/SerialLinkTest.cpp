@@ -64,7 +64,7 @@ TEST(SerialLink, HandshakeReadsInformationBlock)
     ASSERT_FALSE(sim.device().isEmpty());
     InformationBlock info;
     SerialLink link;
-    ASSERT_EQ(link.Handshake(1, 9600, info), SerialLink::Success);
+    ASSERT_EQ(link.handshake(1, 9600, info), SerialLink::Success);
     EXPECT_EQ(info.serialNumber(), 201231042u);
     EXPECT_EQ(info.memoryKib(), 512);
     EXPECT_EQ(info.firstDataPage(), 3);
@@ -89,13 +89,13 @@ TEST(SerialLink, HandshakeFailures)
         SimulatorFixture sim(c.simArgs);
         InformationBlock info;
         SerialLink link;
-        EXPECT_EQ(link.Handshake(c.port, c.baud, info), c.expected) << c.simArgs.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(link.handshake(c.port, c.baud, info), c.expected) << c.simArgs.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(info.serialNumber(), 0u);
     }
     // The right speed is answered.
     SimulatorFixture sim({QStringLiteral("--baud"), QStringLiteral("19200")});
     InformationBlock info;
-    EXPECT_EQ(SerialLink().Handshake(1, 19200, info), SerialLink::Success);
+    EXPECT_EQ(SerialLink().handshake(1, 19200, info), SerialLink::Success);
 }
 
 TEST(SerialLink, ReadMemorySkipsPagesBeforeFirstDataPage)
@@ -220,7 +220,7 @@ TEST(SerialLink, SecondExchangeOnABusyPortIsRefused)
         QByteArray image;
         busyRead = other.readMemory(1, 9600, image);
         busyWrite = other.writeMemory(1, 9600, QByteArray(4096, 'x'));
-        handshake = other.Handshake(1, 9600, info);
+        handshake = other.handshake(1, 9600, info);
     };
     SerialLink link(&probe);
     link.setPauseScale(0.01);
@@ -239,7 +239,7 @@ TEST(SerialLink, HandshakeAtEverySpeedOnALinePacedAtItsRate)
     for (const int baud : {9600, 19200, 115200}) {
         SimulatorFixture sim({QStringLiteral("--pace"), QStringLiteral("--serial"), QStringLiteral("201231042")});
         InformationBlock info;
-        EXPECT_EQ(SerialLink().Handshake(1, baud, info), SerialLink::Success) << baud;
+        EXPECT_EQ(SerialLink().handshake(1, baud, info), SerialLink::Success) << baud;
         EXPECT_EQ(info.serialNumber(), 201231042u) << baud;
     }
 }
@@ -282,7 +282,7 @@ TEST(SerialLink, PausesInsideRepliesAreWaitedFor)
                                           QStringLiteral("201231042"), QStringLiteral("--stall"), QStringLiteral("80")}
                              + extra);
         InformationBlock info;
-        EXPECT_EQ(SerialLink().Handshake(1, 115200, info), SerialLink::Success);
+        EXPECT_EQ(SerialLink().handshake(1, 115200, info), SerialLink::Success);
         EXPECT_EQ(info.serialNumber(), 201231042u);
         SerialLink link;
         link.setPauseScale(0.01);

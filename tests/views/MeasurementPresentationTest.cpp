@@ -93,7 +93,7 @@ TEST_F(MeasurementPresentationTest, UnreadableSiblingsKeepTheRecordAndNameTheFai
     const NodeRef point = chain(QStringLiteral("A"));
     const NodeRef shown = measurement(point, params(MeasurementType::Tacho));
     measurement(point, params(MeasurementType::Tacho));
-    module.CloseTables();
+    module.closeTables();
     const DecodedMeasurement m = calculated(params(MeasurementType::Tacho));
     const Content content = MeasurementPresentation::present(m, Options(), &ctx, shown);
     EXPECT_FALSE(content.siblingError.isEmpty());

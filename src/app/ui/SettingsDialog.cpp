@@ -739,7 +739,7 @@ void SettingsDialog::autodetect()
     }
 }
 
-bool SettingsDialog::ShowSettingsDialog(QWidget *parent, int page, const DatabaseFolderChecks &checks,
+bool SettingsDialog::showSettingsDialog(QWidget *parent, int page, const DatabaseFolderChecks &checks,
                                         bool *showDeletedChanged)
 {
     const EditableSettings stored = SettingsStore::load();

@@ -38,7 +38,7 @@ public:
 
     // Opens the dialog on a page; on Save stores everything. Returns true when saved and
     // reports whether ShowDeleted changed.
-    static bool ShowSettingsDialog(QWidget *parent, int page, const DatabaseFolderChecks &checks,
+    static bool showSettingsDialog(QWidget *parent, int page, const DatabaseFolderChecks &checks,
                                    bool *showDeletedChanged);
 
     void setRecord(const SettingsRecord &record);

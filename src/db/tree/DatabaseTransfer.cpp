@@ -457,7 +457,7 @@ State stateOf(const QString &folder)
     try {
         complete = !s.version.isEmpty() && probe.isDatabaseComplete(folder, s.version);
         if (!complete && !s.version.isEmpty())
-            for (const QString &f : probe.VersionFileList(s.version))
+            for (const QString &f : probe.versionFileList(s.version))
                 any = any || QFileInfo::exists(QDir(folder).filePath(f));
     } catch (const OrvantaError &) {
         complete = false;
@@ -507,11 +507,11 @@ Result transfer(const QString &source, const QString &destination, const Transfe
             return refuse(tr("The database could not be created in %1.").arg(destination));
         dst = stateOf(destination);
     }
-    if (from.NeedsUpgrade(source, DatabaseRole::Working) && !from.upgradeDatabase(source, DatabaseRole::Working)) {
+    if (from.needsUpgrade(source, DatabaseRole::Working) && !from.upgradeDatabase(source, DatabaseRole::Working)) {
         r.outcome = Outcome::Refused;
         return r;
     }
-    if (to.NeedsUpgrade(destination, DatabaseRole::Working)
+    if (to.needsUpgrade(destination, DatabaseRole::Working)
         && !to.upgradeDatabase(destination, DatabaseRole::Working)) {
         r.outcome = Outcome::Refused;
         return r;
@@ -554,8 +554,8 @@ Result transfer(const QString &source, const QString &destination, const Transfe
         if (progress)
             progress->setText(tr("Data transfer"));
         DatabaseTransfer(from, to, options, progress).run();
-        from.CloseTables();
-        to.CloseTables();
+        from.closeTables();
+        to.closeTables();
         UnfinishedTransfer::end(destination);
         // The backup served the transfer only; a copy of the database per transfer would
         // pile up in the temporary folder.
@@ -570,8 +570,8 @@ Result transfer(const QString &source, const QString &destination, const Transfe
     } catch (const OrvantaError &e) {
         r.message = e.message();
     }
-    from.CloseTables();
-    to.CloseTables();
+    from.closeTables();
+    to.closeTables();
     r.outcome = Outcome::Failed;
     if (!backup.isEmpty()) {
         bool ok = false;

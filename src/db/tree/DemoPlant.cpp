@@ -223,7 +223,7 @@ DemoPlant::Result DemoPlant::create(const QString &folderIn, int language)
     }
     addBearingRun(db);
     added += 4;
-    db.CloseTables();
+    db.closeTables();
     result.measurements = added;
     return result;
 }

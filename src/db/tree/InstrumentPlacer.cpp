@@ -317,7 +317,7 @@ InstrumentPlacer::Result InstrumentPlacer::placeInstrumentRecords(const Instrume
                 beforeWrite();
                 if (replace) {
                     RecycleBin bin(m_ctx);
-                    if (bin.IsMarkedDeleted(NodeRef(NodeLevel::Measurement, existing)))
+                    if (bin.isMarkedDeleted(NodeRef(NodeLevel::Measurement, existing)))
                         bin.setDeletedMark(NodeRef(NodeLevel::Measurement, existing), false);
                     TreeNodes::gotoRow(meas, existing);
                     meas.edit();

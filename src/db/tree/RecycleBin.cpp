@@ -48,7 +48,7 @@ struct Skeleton {
 
 } // namespace
 
-bool RecycleBin::IsMarkedDeleted(const NodeRef &node) { return TreeReader(m_ctx.module).isMarkedDeleted(node); }
+bool RecycleBin::isMarkedDeleted(const NodeRef &node) { return TreeReader(m_ctx.module).isMarkedDeleted(node); }
 
 void RecycleBin::addMark(const NodeRef &node)
 {
@@ -88,7 +88,7 @@ void RecycleBin::setDeletedMark(const NodeRef &node, bool mark)
 {
     if (!node.isValid())
         return;
-    const bool marked = IsMarkedDeleted(node);
+    const bool marked = isMarkedDeleted(node);
     if (!mark) {
         if (marked)
             removeMark(node);
@@ -110,21 +110,21 @@ void RecycleBin::setDeletedMark(const NodeRef &node, bool mark)
     batch.commit();
 }
 
-void RecycleBin::DeleteNodes(const QVector<NodeRef> &nodes)
+void RecycleBin::deleteNodes(const QVector<NodeRef> &nodes)
 {
     TableBatch batch({&m_ctx.module.tbDeletedNodes}, m_ctx.observer);
     for (const NodeRef &node : nodes)
-        if (node.isValid() && !IsMarkedDeleted(node) && TreeReader(m_ctx.module).exists(node))
+        if (node.isValid() && !isMarkedDeleted(node) && TreeReader(m_ctx.module).exists(node))
             markNew(node);
     batch.commit();
 }
 
 void RecycleBin::restoreOne(const NodeRef &node)
 {
-    if (!IsMarkedDeleted(node))
+    if (!isMarkedDeleted(node))
         return;
     for (const NodeRef &ancestor : TreeReader(m_ctx.module).ancestors(node))
-        if (IsMarkedDeleted(ancestor))
+        if (isMarkedDeleted(ancestor))
             removeMark(ancestor);
     removeMark(node);
 }
@@ -139,13 +139,13 @@ void RecycleBin::Restore(const NodeRef &node, bool withSubtree)
             Restore(child.ref(), true);
 }
 
-bool RecycleBin::RestoreNodes(const QVector<NodeRef> &nodes, RestoreMode mode)
+bool RecycleBin::restoreNodes(const QVector<NodeRef> &nodes, RestoreMode mode)
 {
     bool subtrees = mode != RestoreMode::NodesOnly;
     if (mode == RestoreMode::Ask && !nodes.isEmpty() && nodes.first().level < NodeLevel::Measurement) {
         bool anyMarked = false;
         for (const NodeRef &n : nodes)
-            anyMarked = anyMarked || IsMarkedDeleted(n);
+            anyMarked = anyMarked || isMarkedDeleted(n);
         if (anyMarked) {
             const UserPrompt::Button b =
                 ask(m_ctx, UserPrompt::Kind::Confirmation, tr("Do you want to restore with underlying nodes?"),
@@ -254,7 +254,7 @@ bool RecycleBin::removeDeletedCommand(const QVector<NodeRef> &selection)
         == UserPrompt::Yes) {
         const QString folder = m.dataFolder();
         const QString proposed = TdmData::uniqueSiblingFolder(folder, QStringLiteral("dbk"));
-        m.CloseTables();
+        m.closeTables();
         const bool created = !QFileInfo::exists(proposed) && QDir().mkpath(proposed);
         const QString chosen =
             m_ctx.folders ? m_ctx.folders->chooseFolder(tr("Folder for the database backup"), proposed) : proposed;

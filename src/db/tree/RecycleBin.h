@@ -14,7 +14,7 @@ public:
 
     explicit RecycleBin(TreeContext &context) : m_ctx(context) {}
 
-    bool IsMarkedDeleted(const NodeRef &node);
+    bool isMarkedDeleted(const NodeRef &node);
     // mark = true on a node that is not marked: marks, children first, every row below it
     // that is not marked yet, then the node. mark = true on a marked node deletes its row
     // for good, with everything the delete cascade takes along. mark = false removes the
@@ -23,13 +23,13 @@ public:
 
     // The tree's delete command: marks every given node that is not marked yet, with its
     // subtree (children first). Nothing is removed for good.
-    void DeleteNodes(const QVector<NodeRef> &nodes);
+    void deleteNodes(const QVector<NodeRef> &nodes);
 
     // The tree's restore command. Ask: when one of the nodes is marked and they are above
     // level 4, asks "Do you want to restore with underlying nodes?" (Yes subtrees, No the
     // nodes only, Cancel nothing); otherwise subtrees are restored. Returns false when
     // cancelled.
-    bool RestoreNodes(const QVector<NodeRef> &nodes, RestoreMode mode = RestoreMode::Ask);
+    bool restoreNodes(const QVector<NodeRef> &nodes, RestoreMode mode = RestoreMode::Ask);
     // Restores a node: when it is marked, first its marked ancestors (each one alone),
     // then the node; with subtree, then every tree child (in the context's scope) the same
     // way, whether or not the node itself was marked.

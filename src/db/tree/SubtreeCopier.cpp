@@ -269,7 +269,7 @@ void SubtreeCopier::linkMasks(const QVector<int> &masks, const NodeRef &targetPo
         m_ctx.notify().nodeUpdated(point); // the state image of a point with masks
 }
 
-bool SubtreeCopier::MoveNode(const NodeRef &node, const NodeRef &newParent)
+bool SubtreeCopier::moveNode(const NodeRef &node, const NodeRef &newParent)
 {
     TreeReader reader(m_ctx.module);
     if (!sameLevelUp(node, newParent) || !reader.exists(node) || !reader.exists(newParent))

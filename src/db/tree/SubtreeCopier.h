@@ -32,7 +32,7 @@ public:
     NodeRef copySubtree(const NodeRef &source, const NodeRef &targetParent, int conflictMode);
 
     // Moves node under newParent (one level up, not its current parent). Names may clash.
-    bool MoveNode(const NodeRef &node, const NodeRef &newParent);
+    bool moveNode(const NodeRef &node, const NodeRef &newParent);
 
     // Merges sourceNode of the source module (with its tree children in the source's
     // scope) into this module under targetParent (an invalid one for plants): a node

@@ -235,7 +235,7 @@ int TreeNodes::findOrCreateNode(int level, int parentId, const QString &nameIn, 
     if (!found.isEmpty()) {
         const NodeRef node(level, found.first());
         RecycleBin bin(m_ctx);
-        if (bin.IsMarkedDeleted(node))
+        if (bin.isMarkedDeleted(node))
             bin.setDeletedMark(node, false);
         return node.id;
     }

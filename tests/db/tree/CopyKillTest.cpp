@@ -84,7 +84,7 @@ protected:
             for (int i = 0; i < MeasurementsPerPoint; ++i)
                 add(point.ref(), QStringLiteral("%1 m%2").arg(point.name).arg(i));
         module.tbMeas.commit();
-        module.CloseTables();
+        module.closeTables();
     }
 
     // Opens the folder as the program does after a crash and checks that every route
@@ -118,7 +118,7 @@ protected:
         for (int level = 1; level < 5; ++level)
             for (const TreeRow &r : reader.allRows(level))
                 EXPECT_TRUE(reader.exists(r.parentRef())) << level << " " << r.id;
-        m.CloseTables();
+        m.closeTables();
         EXPECT_TRUE(DatabaseCheck::orphans(folder).isEmpty());
         for (const TableDef &def : DbSchema::tables(DbSchema::currentVersion()))
             EXPECT_TRUE(TableFiles::verify(folder, def, TablePasswords::sessionPasswords(), true).ok)
@@ -148,7 +148,7 @@ TEST_F(CopyKillTest, ACopyKilledAfterAnyOfItsCommitsIsWholeOrAbsent)
                 if (!SubtreeCopier(ctx).copySubtree(NodeRef(2, 1), NodeRef(1, 1), SubtreeCopier::Rename).isValid())
                     ::_exit(5);
                 deletionsLeft = -1;
-                m.CloseTables();
+                m.closeTables();
                 ::_exit(1); // finished before the n-th commit
             } catch (...) {
                 ::_exit(3);

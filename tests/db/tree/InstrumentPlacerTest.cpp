@@ -146,7 +146,7 @@ TEST_F(PlaceTest, ChooseActionAnswersAndTheirAllForms)
 TEST_F(PlaceTest, ReplacingARecycledMeasurementBringsItBack)
 {
     const NodeRef m = place({record("F/S/R/P/1")}).written.first();
-    RecycleBin(ctx).DeleteNodes({NodeRef(0, 1)});
+    RecycleBin(ctx).deleteNodes({NodeRef(0, 1)});
     chooser.answers = {ChooseAction::Replace};
     const InstrumentPlacer::Result r = place({record("F/S/R/P/1")});
     EXPECT_EQ(r.written, QVector<NodeRef> {m});
@@ -228,7 +228,7 @@ TEST_F(PlaceTest, NodesAndNamesFoundInARunAreExactAndPerParent)
 {
     // Before the run: a recycled plant with a point holding "B77", and a plant "f".
     place({record("F/S/R/P/0"), record("f/S/R/P/0", "lower")});
-    RecycleBin(ctx).DeleteNodes({NodeRef(0, 1)});
+    RecycleBin(ctx).deleteNodes({NodeRef(0, 1)});
     observer.take();
     chooser.answers = {ChooseAction::Create, ChooseAction::Create, ChooseAction::Create};
     const InstrumentPlacer::Result r = place({

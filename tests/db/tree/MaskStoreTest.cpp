@@ -194,7 +194,7 @@ TEST_F(MaskStoreTest, TemplatesCarryTheStarterBearingCatalogue)
                   language == 2 ? QStringLiteral("Outer ring defect") : QStringLiteral("Дефект наружного кольца"));
         EXPECT_EQ(m6205.lines[9].name,
                   language == 2 ? QStringLiteral("Rotation frequency (N)") : QStringLiteral("Частота вращения (N)"));
-        db.CloseTables();
+        db.closeTables();
     }
 }
 

@@ -112,7 +112,7 @@ TEST_F(NodeRemarksStore, AMissingRowOrClosedTableWritesNothing)
     EXPECT_FALSE(remarks.store(NodeRef(), {}));
     EXPECT_EQ(remarks.remarkText(NodeRef(3, 999)), QString());
     const NodeRef point = chain("C");
-    module.CloseTables();
+    module.closeTables();
     EXPECT_FALSE(remarks.canModify(point));
     EXPECT_FALSE(remarks.store(point, {}));
 }

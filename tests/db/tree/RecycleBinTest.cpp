@@ -121,23 +121,23 @@ TEST_F(RecycleBinTest, RestoreCommandAsksAboutUnderlyingNodes)
     const NodeRef m1 = add(point, "M1");
     ctx.scope.showDeleted = true;
     for (const Case &c : cases) {
-        bin.DeleteNodes({point});
+        bin.deleteNodes({point});
         prompt.texts.clear();
         prompt.answers = {c.answer};
-        EXPECT_EQ(bin.RestoreNodes({point}), c.done);
+        EXPECT_EQ(bin.restoreNodes({point}), c.done);
         EXPECT_EQ(prompt.texts, QStringList {"Do you want to restore with underlying nodes?"});
         EXPECT_EQ(marked(point), c.pointMarked) << c.answer;
         EXPECT_EQ(marked(m1), c.measurementMarked) << c.answer;
-        bin.RestoreNodes({point}, RecycleBin::RestoreMode::WithSubtrees);
+        bin.restoreNodes({point}, RecycleBin::RestoreMode::WithSubtrees);
     }
     // Measurements and unmarked nodes are restored with their subtrees without a question.
-    bin.DeleteNodes({m1});
+    bin.deleteNodes({m1});
     prompt.texts.clear();
-    EXPECT_TRUE(bin.RestoreNodes({m1}));
+    EXPECT_TRUE(bin.restoreNodes({m1}));
     EXPECT_FALSE(marked(m1));
     EXPECT_TRUE(prompt.texts.isEmpty());
-    bin.DeleteNodes({m1});
-    EXPECT_TRUE(bin.RestoreNodes({point}));
+    bin.deleteNodes({m1});
+    EXPECT_TRUE(bin.restoreNodes({point}));
     EXPECT_FALSE(marked(m1));
     EXPECT_TRUE(prompt.texts.isEmpty());
 }
@@ -146,7 +146,7 @@ TEST_F(RecycleBinTest, RestoringASubtreeFollowsTheScope)
 {
     const NodeRef point = chain("A");
     const NodeRef m1 = add(point, "M1");
-    bin.DeleteNodes({point});
+    bin.deleteNodes({point});
     // With deleted nodes hidden, the marked measurement is no tree child of the point.
     bin.Restore(point, true);
     EXPECT_FALSE(marked(point));
@@ -160,9 +160,9 @@ TEST_F(RecycleBinTest, DeleteCommandMarksOnlyWhatIsNotMarkedAndNeverPurges)
 {
     const NodeRef point = chain("A");
     const NodeRef m1 = add(point, "M1");
-    bin.DeleteNodes({m1});
+    bin.deleteNodes({m1});
     observer.take();
-    bin.DeleteNodes({m1, point});
+    bin.deleteNodes({m1, point});
     EXPECT_TRUE(exists(m1));
     EXPECT_TRUE(marked(point));
     EXPECT_EQ(observer.take(), QStringList {"marked 3:1"});
@@ -197,7 +197,7 @@ TEST_F(RecycleBinTest, RemoveDeletedBelowPurgesTheTopmostMarkedRowsReachedThroug
     const NodeRef p3 = chain("B");
     const NodeRef m3 = add(p3, "M3");
     const NodeRef m4 = add(point, "M4");
-    bin.DeleteNodes({m3, m4});
+    bin.deleteNodes({m3, m4});
     EXPECT_FALSE(bin.removeDeletedBelow(point.id, point.level));
     EXPECT_FALSE(exists(m4));
     EXPECT_TRUE(exists(m3));
@@ -207,7 +207,7 @@ TEST_F(RecycleBinTest, RemoveDeletedCommandAsksTwiceAndBacksUpIntoASiblingFolder
 {
     const NodeRef point = chain("A");
     const NodeRef m1 = add(point, "M1");
-    bin.DeleteNodes({m1});
+    bin.deleteNodes({m1});
     FixedFolderChooser chooser;
     ctx.folders = &chooser;
 
@@ -244,7 +244,7 @@ TEST_F(RecycleBinTest, RemoveDeletedCommandAsksTwiceAndBacksUpIntoASiblingFolder
     // Without a backup, for a selection.
     const NodeRef m2 = add(point, "M2");
     const NodeRef other = add(chain("B"), "Other");
-    bin.DeleteNodes({m2, other});
+    bin.deleteNodes({m2, other});
     prompt.answers = {UserPrompt::Yes, UserPrompt::No};
     EXPECT_TRUE(bin.removeDeletedCommand({point}));
     EXPECT_FALSE(exists(m2));

@@ -187,7 +187,7 @@ TEST_F(CopyTest, PreconditionsAndTheScopeOfChildren)
     EXPECT_FALSE(copier.copySubtree(NodeRef(0, 1), NodeRef(), 1).isValid()); // plants are not copied
     EXPECT_FALSE(copier.copySubtree(m1, route, 1).isValid());                // two levels up
     EXPECT_FALSE(copier.copySubtree(point, NodeRef(1, 77), 1).isValid());    // no such parent
-    RecycleBin(ctx).DeleteNodes({m2});
+    RecycleBin(ctx).deleteNodes({m2});
     const NodeRef route2 = add(NodeRef(1, 1), "Route 2");
     const NodeRef hidden = copier.copySubtree(point, route2, SubtreeCopier::Ask);
     EXPECT_EQ(childNames(hidden), QStringList {"M1"});
@@ -214,9 +214,9 @@ TEST_F(CopyTest, MovingChangesTheParentOnly)
     const NodeRef route2 = add(NodeRef(1, 1), "Route 2");
     add(route2, "APoint");
     observer.take();
-    EXPECT_FALSE(copier.MoveNode(point, route)); // its own parent
-    EXPECT_FALSE(copier.MoveNode(m1, route2));   // two levels up
-    EXPECT_TRUE(copier.MoveNode(point, route2)); // duplicate names are allowed
+    EXPECT_FALSE(copier.moveNode(point, route)); // its own parent
+    EXPECT_FALSE(copier.moveNode(m1, route2));   // two levels up
+    EXPECT_TRUE(copier.moveNode(point, route2)); // duplicate names are allowed
     EXPECT_EQ(TreeReader(module).parentOf(point), route2);
     EXPECT_EQ(childNames(point), QStringList {"M1"});
     EXPECT_EQ(observer.take(), QStringList {"moved 3:1 from 2:1 to 2:2"});
@@ -306,8 +306,8 @@ TEST_F(MergeTest, ALiveSourceBringsItsTargetBackButAMarkedOneDoesNot)
     ctx.scope.showDeleted = true;
     // Copy everything over once, then mark all of it in the target.
     const NodeRef plant2 = into.mergeSubtree(ctx, NodeRef(0, 1), false, NodeRef());
-    RecycleBin(target).DeleteNodes({plant2});
-    RecycleBin(ctx).DeleteNodes({dead});
+    RecycleBin(target).deleteNodes({plant2});
+    RecycleBin(ctx).deleteNodes({dead});
     const NodeRef point2 = TreeReader(other).children(NodeRef(2, 1)).first().ref();
     const NodeRef route2(2, 1);
 

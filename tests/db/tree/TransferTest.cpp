@@ -174,8 +174,8 @@ TEST_F(TransferTest, FolderChecksAndARestoreAfterStop)
     chain(QStringLiteral("A"));
     for (int i = 0; i < 20; ++i)
         add(NodeRef(0, 1), QStringLiteral("Shop %1").arg(i));
-    module.CloseTables();
-    destination.CloseTables();
+    module.closeTables();
+    destination.closeTables();
     ScriptedPrompt answers;
 
     // Same folder, an empty source: refused with their messages, nothing written.

@@ -47,7 +47,7 @@ protected:
         module.tbMaskLinks.post();
         // Rows whose parent is gone are never reached.
         add(3, 999, "Orphan");
-        RecycleBin(ctx).DeleteNodes({NodeRef(1, 2)});
+        RecycleBin(ctx).deleteNodes({NodeRef(1, 2)});
     }
     NodeRef b;
 };

@@ -94,7 +94,7 @@ TEST_F(NamesTest, FindOrCreateReusesUnmarksOrAppends)
     const NodeRef plant = add(0, 0, "Plant");
     add(plant, "Shop");
     const NodeRef second = add(plant, "Shop");
-    RecycleBin(ctx).DeleteNodes({NodeRef(1, 1)});
+    RecycleBin(ctx).deleteNodes({NodeRef(1, 1)});
     observer.take();
     EXPECT_EQ(nodes.findOrCreateNode(1, plant.id, "Shop"), 1); // the first, even though marked
     EXPECT_FALSE(marked(NodeRef(1, 1)));

@@ -88,7 +88,7 @@ private:
         addTemplateRow(m, readings, QStringLiteral("Set-up A"), 13);
         addTemplateRow(m, rotor, QStringLiteral("Set-up B"), 5);
         addTemplateRow(m, rotor, QStringLiteral("Set-up C"), 1);
-        m.CloseTables();
+        m.closeTables();
     }
 
     void writeIni(const QString &lines)

@@ -533,7 +533,7 @@ private Q_SLOTS:
                     }
             });
             bool changed = !toggle;
-            const bool saved = SettingsDialog::ShowSettingsDialog(nullptr, 0, {}, &changed);
+            const bool saved = SettingsDialog::showSettingsDialog(nullptr, 0, {}, &changed);
             return saved && changed == toggle;
         };
         QVERIFY(saveWith(true));
