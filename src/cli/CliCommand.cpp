@@ -16,6 +16,7 @@ const QList<CliDeprecatedSpelling> &cliDeprecatedSpellings()
         {QStringLiteral("export"), QStringLiteral("--in-db"), QStringLiteral("--decibel")},
         {QStringLiteral("plot"), QStringLiteral("--db-scale"), QStringLiteral("--decibel")},
         {QStringLiteral("report"), QStringLiteral("--in-db"), QStringLiteral("--decibel")},
+        {QStringLiteral("report"), QStringLiteral("--pdf"), QStringLiteral("--out")},
     };
     return spellings;
 }

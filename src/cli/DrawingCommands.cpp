@@ -11,9 +11,10 @@ const std::vector<CliCommand> &drawingCommands()
          QStringLiteral("--db FOLDER --id N|PATH --out FILE.png|svg|pdf [--param A|V|S] [--decibel] [--size WxH]"),
          nullptr},
         {QStringLiteral("report"), QStringLiteral("Write a report of measurements as PDF"),
-         QStringLiteral("KIND --db FOLDER (--id N|PATH)... [--decibel] [--filter-db X [--filter-unit A|V|S]] "
-                        "[--average arithmetic|square [--average-only]] [--mono] [--columns N] [--short] "
-                        "[--pdf FILE]"),
+         QStringLiteral("fft|third-octave|apfc|balancing|slide-bearing|alignment|overall|chart|tree|catalogue|bearing|"
+                        "defects|freq --db FOLDER (--id N|PATH)... [--decibel] "
+                        "[--filter-db X [--filter-unit A|V|S]] [--average arithmetic|square [--average-only]] [--mono] "
+                        "[--columns N] [--short] [--out FILE.pdf]"),
          nullptr},
     };
     return commands;

@@ -23,7 +23,7 @@ void printHelp(QTextStream &out)
         << "  --from DIR                  the source of an import, merge or transfer\n"
         << "  --decibel                   values in decibels\n"
         << "  --format text|csv|json      tables as aligned text, CSV (RFC 4180) or JSON\n"
-        << "The spellings of the earlier release (--in-db, --db-scale, --csv, --into, show --db\n"
+        << "The spellings of the earlier release (--in-db, --db-scale, --csv, --pdf, --into, show --db\n"
         << "as the decibel flag) still work and print a notice.\n"
         << "\nThe home folder is $ORVANTA_HOME, else ~/.local/share/orvanta/.\n"
         << "Exit codes: 0 success, 1 failure, 2 usage error.\n";

@@ -77,6 +77,7 @@ TEST_F(Convention, EarlierSpellingsWorkBesideTheNewOnesAndWarn)
     const QString sheets = home.file(QStringLiteral("sheets"));
     const QString nowhere = home.file(QStringLiteral("nowhere"));
     const QString id = QStringLiteral("4");
+    const QString pdf = home.file(QStringLiteral("report.pdf"));
     const struct {
         QStringList old;
         QStringList now;
@@ -94,6 +95,10 @@ TEST_F(Convention, EarlierSpellingsWorkBesideTheNewOnesAndWarn)
         {{"report", "fft", "--db", db, "--id", id, "--in-db"},
          {"report", "fft", "--db", db, "--id", id, "--decibel"},
          notice("--in-db", "--decibel"),
+         0},
+        {{"report", "fft", "--db", db, "--id", id, "--pdf", pdf},
+         {"report", "fft", "--db", db, "--id", id, "--out", pdf},
+         notice("--pdf", "--out"),
          0},
         {{"export", "--db", db, "--id", id, "--out", sheets, "--in-db", "--csv"},
          {"export", "--db", db, "--id", id, "--out", sheets, "--decibel", "--format", "csv"},

@@ -123,7 +123,7 @@ int runReportCommand(const QStringList &argsIn, CliContext &ctx)
     CliArgs::takeDataFormat(args, options);
     const QString average = CliArgs::takeOption(args, QStringLiteral("--average"));
     options.ShowAverageOnly = CliArgs::takeFlag(args, QStringLiteral("--average-only"));
-    const QString pdf = CliArgs::takeOption(args, QStringLiteral("--pdf"));
+    const QString pdf = CliArgs::takeOption(args, QStringLiteral("--out"));
     const bool shortForm = CliArgs::takeFlag(args, QStringLiteral("--short"));
     SpectrumCatalogueReport::Options catalogue;
     catalogue.coloured = !CliArgs::takeFlag(args, QStringLiteral("--mono"));
