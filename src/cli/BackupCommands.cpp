@@ -3,10 +3,10 @@
 #include "base/UserPrompt.h"
 #include "cli/CliCommand.h"
 #include "cli/CliPrompt.h"
+#include "db/RestoreOperation.h"
 #include "db/TdmData.h"
 #include "db/archive/BackupDatabaseAccess.h"
 #include "db/archive/BackupRunner.h"
-#include "db/archive/RestoreOperation.h"
 
 #include <QDir>
 

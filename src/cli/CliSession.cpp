@@ -4,6 +4,7 @@
 #include "base/IniFile.h"
 #include "base/OrvantaError.h"
 #include "db/DbSchema.h"
+#include "db/UnfinishedOperation.h"
 #include "db/tree/NodeDataReader.h"
 #include "db/tree/TNodeData.h"
 #include "db/tree/TreeNodes.h"
@@ -13,9 +14,18 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdio>
+
 CliSession::CliSession(const QString &folderIn)
     : m_folder(QDir::cleanPath(QFileInfo(folderIn).absoluteFilePath()) + QLatin1Char('/'))
 {
+    // What a stopped operation left half done is put back before anything is read.
+    QString notice;
+    const UnfinishedOperation::Recovery before = UnfinishedOperation::recover(m_folder, &notice);
+    if (before == UnfinishedOperation::Recovery::Failed)
+        throw DatabaseError(notice, m_folder);
+    if (!notice.isEmpty())
+        std::fputs((notice + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
     const QString version = TdmData::getDatabaseVersion(m_folder);
     if (!QFileInfo::exists(m_folder) || !module.isDatabaseComplete(m_folder, version))
         throw FileError(QStringLiteral("No database in %1").arg(m_folder), m_folder);

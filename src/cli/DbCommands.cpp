@@ -7,6 +7,7 @@
 #include "db/DbSchema.h"
 #include "db/FolderChooser.h"
 #include "db/TdmData.h"
+#include "db/UnfinishedOperation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -123,18 +124,46 @@ int runVersion(const QStringList &args, CliContext &ctx)
     return complete ? CliOk : CliFailure;
 }
 
+// An operation that stopped half way is a problem of its own: the tables may each be sound
+// while together they hold part of it. --repair undoes it (as opening the database does).
+bool checkUnfinishedOperation(const QString &folder, bool repair, CliContext &ctx)
+{
+    const auto left = UnfinishedOperation::pending(folder);
+    if (!left)
+        return true;
+    if (left->running) {
+        ctx.out << "unfinished: a " << left->kind << " of process " << left->pid
+                << " is changing the database now; check it again when it has finished\n";
+        return false;
+    }
+    ctx.out << "unfinished: the " << left->kind << " begun at " << left->began.toString(Qt::ISODate) << " by process "
+            << left->pid << " did not finish; the database holds part of it\n";
+    if (!repair) {
+        ctx.out << "  opening the database, or db check --repair, puts it back as it was before the " << left->kind
+                << '\n';
+        return false;
+    }
+    QString message;
+    if (UnfinishedOperation::recover(folder, &message) != UnfinishedOperation::Recovery::Undone) {
+        ctx.out << "  not undone: " << message << '\n';
+        return false;
+    }
+    ctx.out << "  undone: the database is as it was before the " << left->kind << '\n';
+    return true;
+}
+
 int runCheck(const QStringList &argsIn, CliContext &ctx)
 {
     QStringList args = argsIn;
     const bool repair = CliArgs::takeFlag(args, QStringLiteral("--repair"));
     CliArgs::expectPositional(args, 1, 1);
     const QString folder = absoluteFolder(args.first());
+    bool allOk = checkUnfinishedOperation(folder, repair, ctx);
     const QString version = TdmData::getDatabaseVersion(folder);
     if (!DbSchema::isKnownVersion(version) || version == QLatin1String("1.0")) {
         ctx.err << "No database this program can check in " << folder << " (version '" << version << "').\n";
         return CliFailure;
     }
-    bool allOk = true;
     for (const DatabaseCheck::TableResult &r : DatabaseCheck::checkTables(folder, version, repair)) {
         if (r.ok) {
             ctx.out << r.table << ": ok\n";

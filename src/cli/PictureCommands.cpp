@@ -113,9 +113,10 @@ int runLink(const QStringList &argsIn, CliContext &ctx)
     PictureStore store(db);
     if (!store.picture(id))
         throw DatabaseError(QStringLiteral("There is no picture %1 in %2").arg(id).arg(folder));
-    store.setPictureLink(node, id);
-    if (!marker.isEmpty())
-        store.setAlarmMarker(node, remark, position.x(), position.y());
+    if (marker.isEmpty())
+        store.setPictureLink(node, id);
+    else
+        store.linkWithMarker(node, id, remark, position.x(), position.y());
     ctx.out << cliPrintable(TreeNodes(session.context).descriptorText(node)) << " -> " << id << '\n';
     return CliOk;
 }

@@ -13,7 +13,7 @@
 #include "db/TableFiles.h"
 #include "db/TableFilter.h"
 #include "db/TablePasswords.h"
-#include "db/UnfinishedTransfer.h"
+#include "db/UnfinishedOperation.h"
 #include "db/archive/ReplacingFile.h"
 #include "db/archive/TZLBArchive.h"
 #include "meas/MeasTexts.h"
@@ -321,8 +321,25 @@ void TdmData::setDataFolder(const QString &folder)
         t->setFolder(m_folder);
 }
 
+void TdmData::finishUnfinishedOperation()
+{
+    m_recoveryNotice.clear();
+    if (m_folder.isEmpty())
+        return;
+    QString message;
+    const UnfinishedOperation::Recovery r = UnfinishedOperation::recover(m_folder, &message);
+    if (r != UnfinishedOperation::Recovery::Undone && r != UnfinishedOperation::Recovery::Failed)
+        return;
+    m_recoveryNotice = message;
+    if (m_prompt)
+        m_prompt->ask(r == UnfinishedOperation::Recovery::Undone ? UserPrompt::Kind::Information
+                                                                 : UserPrompt::Kind::Error,
+                      message, UserPrompt::Ok);
+}
+
 void TdmData::openTables()
 {
+    finishUnfinishedOperation();
     const QStringList passwords = TablePasswords::sessionPasswords();
     for (DbTable *t : tables()) {
         t->setPasswords(passwords);
@@ -566,7 +583,7 @@ int TdmData::checkAndOpen(DbTable &table, bool verify, bool repair, const QStrin
 
 bool TdmData::openTablesChecked()
 {
-    UnfinishedTransfer::undo(*this);
+    finishUnfinishedOperation();
     m_readOnly = false;
     const QList<DbTable *> all = tables();
     if (m_progress) {
@@ -639,6 +656,20 @@ QString TdmData::getDatabaseVersion(const QString &folder)
         if (!QFileInfo::exists(dir + f))
             return QStringLiteral("2.0");
     return QStringLiteral("1.0");
+}
+
+bool TdmData::holdsDatabaseFiles(const QString &folder)
+{
+    const QDir dir(folder);
+    if (!dir.exists())
+        return false;
+    if (!dir.entryList({QStringLiteral("Config.*")}, QDir::Files).isEmpty())
+        return true;
+    for (const QString &version : DbSchema::knownVersions())
+        for (const QString &f : DbSchema::versionFileList(version))
+            if (QFileInfo::exists(dir.filePath(f)))
+                return true;
+    return false;
 }
 
 QStringList TdmData::versionFileList(const QString &version)

@@ -81,6 +81,8 @@ public:
     // interrupted stays out of sight and is dropped when the tables are next opened.
     static constexpr int UnfinishedCopyParent = -1;
 
+    // Both openings first finish what an operation left unfinished in the folder (see
+    // UnfinishedOperation): the prompt, when set, says what was undone.
     // Opens every table as it is (no checks); throws on the first that fails.
     void openTables();
     void closeTables();
@@ -89,6 +91,9 @@ public:
     // Posts every table in edit or insert state of the modules whose tables are open;
     // errors are ignored.
     static void postPendingEdits(const QList<TdmData *> &modules);
+    // What the last opening undid of an operation that had not finished, or why it could
+    // not; empty when there was nothing.
+    const QString &recoveryNotice() const { return m_recoveryNotice; }
     // Set while opening when any table cannot be modified.
     bool readOnly() const { return m_readOnly; }
 
@@ -120,6 +125,9 @@ public:
 
     // ---- versions and folders
     static QString getDatabaseVersion(const QString &folder);
+    // True when the folder holds any file of a database of any version (a Config table
+    // included, even one that cannot be read).
+    static bool holdsDatabaseFiles(const QString &folder);
     // Unknown version: error box, then OperationCancelled.
     QStringList versionFileList(const QString &version);
     static QString dataFileExtension(const QString &version);
@@ -144,6 +152,7 @@ public:
     static QString templateArchiveName(int languageIndex);
 
 private:
+    void finishUnfinishedOperation();
     // Deletes the subtrees a crash left below UnfinishedCopyParent (deepest rows first, so
     // that an interrupted drop is taken up again at the next opening).
     void dropUnfinishedCopies();
@@ -165,6 +174,7 @@ private:
     QString m_database;
     QString m_folder;
     bool m_readOnly = false;
+    QString m_recoveryNotice;
     InfoLevelDefaults m_infoDefaults;
     UserPrompt *m_prompt = nullptr;
     ProgressReporter *m_progress = nullptr;

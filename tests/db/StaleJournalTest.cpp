@@ -5,9 +5,9 @@
 
 #include "base/UserPrompt.h"
 #include "db/DbSchema.h"
+#include "db/RestoreOperation.h"
 #include "db/SqliteDb.h"
 #include "db/TdmData.h"
-#include "db/archive/RestoreOperation.h"
 #include "db/archive/RestoreRequest.h"
 #include "db/archive/TZLBArchive.h"
 #include "support/TempHome.h"

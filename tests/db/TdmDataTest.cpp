@@ -4,13 +4,16 @@
 #include "base/Texts.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
-#include "db/UnfinishedTransfer.h"
+#include "db/UnfinishedOperation.h"
 #include "support/TempHome.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -119,35 +122,59 @@ TEST_F(ModuleTest, TablesConnectAtTheirFirstUse)
     EXPECT_FALSE(module.tbWMBSetup.connection().isOpen());
 }
 
-TEST_F(ModuleTest, UnfinishedTransferIsUndoneOnlyWhenItsProcessIsGone)
+TEST_F(ModuleTest, UnfinishedOperationIsUndoneOnlyWhenItsProcessIsGone)
 {
-    const QString backup = home.path() + QStringLiteral("Backup/");
-    ASSERT_TRUE(module.copyDatabaseFiles(data, backup, QString(), TdmData::getDatabaseVersion(data)));
-    add(0, 0, QStringLiteral("Written by the transfer"));
     const auto plants = [this] {
         module.closeTables();
         EXPECT_TRUE(module.openTablesChecked());
         return rows(module.tbFactory);
     };
-    // The transferring process still runs (this one): its writing is left alone.
-    UnfinishedTransfer::begin(data, backup);
+    {
+        // The operation's process still runs (this one): its writing is left alone.
+        UnfinishedOperation operation(data, QStringLiteral("import"));
+        add(0, 0, QStringLiteral("Written by the operation"));
+        EXPECT_EQ(plants(), 1);
+        EXPECT_TRUE(QFile::exists(UnfinishedOperation::markFile(data)));
+        EXPECT_TRUE(module.recoveryNotice().isEmpty());
+        operation.finish();
+    }
+    EXPECT_FALSE(QFile::exists(UnfinishedOperation::markFile(data)));
+    EXPECT_FALSE(QFile::exists(UnfinishedOperation::undoFolder(data)));
     EXPECT_EQ(plants(), 1);
-    EXPECT_TRUE(QFile::exists(UnfinishedTransfer::markFile(data)));
 
-    // Its process is gone: the backup is put back once and the mark removed.
-    QProcess gone;
-    gone.start(QStringLiteral("true"));
-    ASSERT_TRUE(gone.waitForStarted());
-    const qint64 pid = gone.processId();
-    ASSERT_TRUE(gone.waitForFinished());
-    QFile mark(UnfinishedTransfer::markFile(data));
-    ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
-    mark.write(QByteArray::number(pid) + '\n' + QFile::encodeName(backup) + '\n');
-    mark.close();
-    EXPECT_EQ(plants(), 0);
-    EXPECT_FALSE(QFile::exists(UnfinishedTransfer::markFile(data)));
-    add(0, 0, QStringLiteral("Later"));
+    // Its process is gone: what it committed is undone once and the mark removed.
+    module.closeTables();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            UnfinishedOperation operation(data, QStringLiteral("import"));
+            module.openTables();
+            add(0, 0, QStringLiteral("Lost with its process"));
+            add(1, 1, QStringLiteral("Workshop"));
+            ::_exit(0);
+        } catch (...) {
+            ::_exit(3);
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(QFile::exists(UnfinishedOperation::markFile(data)));
+    const auto left = UnfinishedOperation::pending(data);
+    ASSERT_TRUE(left.has_value());
+    EXPECT_FALSE(left->running);
+    EXPECT_EQ(left->kind, QStringLiteral("import"));
+
     EXPECT_EQ(plants(), 1);
+    EXPECT_EQ(rows(module.tbWorkShop), 0);
+    EXPECT_TRUE(module.recoveryNotice().contains(QStringLiteral("import"))) << qPrintable(module.recoveryNotice());
+    EXPECT_FALSE(QFile::exists(UnfinishedOperation::markFile(data)));
+    EXPECT_FALSE(QFile::exists(UnfinishedOperation::undoFolder(data)));
+    add(0, 0, QStringLiteral("Later"));
+    EXPECT_EQ(plants(), 2);
+    EXPECT_TRUE(module.recoveryNotice().isEmpty());
 }
 
 TEST_F(ModuleTest, TreeRowsGetTheirDates)

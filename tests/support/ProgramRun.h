@@ -13,8 +13,10 @@ struct ProgramRun {
     QString err;
 };
 
+// extraEnvironment: "NAME=VALUE" entries added to the program's environment.
 inline ProgramRun runProgramAt(const QString &path, const QStringList &args, const QString &home,
-                               const QString &workDir = QString(), int timeoutMs = 120000)
+                               const QString &workDir = QString(), int timeoutMs = 120000,
+                               const QStringList &extraEnvironment = QStringList())
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -24,6 +26,8 @@ inline ProgramRun runProgramAt(const QString &path, const QStringList &args, con
     // Each run's temporary files (backups of transfers, upgrade scratch) stay in its home.
     QDir().mkpath(home + QStringLiteral("/tmp"));
     env.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
+    for (const QString &e : extraEnvironment)
+        env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
     p.setProcessEnvironment(env);
     if (!workDir.isEmpty())
         p.setWorkingDirectory(workDir);

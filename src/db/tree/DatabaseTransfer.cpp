@@ -4,9 +4,10 @@
 #include "base/ProgressReporter.h"
 #include "base/UserPrompt.h"
 #include "db/DbColumns.h"
+#include "db/DbSchema.h"
 #include "db/SqliteStatement.h"
 #include "db/TdmData.h"
-#include "db/UnfinishedTransfer.h"
+#include "db/UnfinishedOperation.h"
 #include "db/tree/HeldStamps.h"
 #include "db/tree/RowSnapshot.h"
 #include "db/tree/TableBatch.h"
@@ -141,7 +142,7 @@ void DatabaseTransfer::run()
     m_destinationMarks = TreeReader(d).deletedNodes();
     TableBatch batch({&d.tbFactory, &d.tbWorkShop, &d.tbRoute, &d.tbLocation, &d.tbMeas, &d.tbDeletedNodes, &d.tbMasks,
                       &d.tbMaskLinks, &d.tbReportsData, &d.tbAlarms, &d.tbPictures, &d.tbPictureLinks},
-                     nullptr);
+                     nullptr, tr("transfer"));
     {
         const HeldStamps stamps(d, m_stamps);
         Names plants = namesBelow(d, NodeLevel::Factory, 0);
@@ -452,24 +453,23 @@ State stateOf(const QString &folder)
         return s;
     TdmData probe;
     s.version = TdmData::getDatabaseVersion(folder);
+    // Any file of a database means the folder holds one, whatever state it is in.
+    if (!TdmData::holdsDatabaseFiles(folder)) {
+        s.status = QFileInfo(folder).isDir() ? Status::Empty : Status::NoFolder;
+        s.version.clear();
+        return s;
+    }
+    if (!DbSchema::isKnownVersion(s.version)) {
+        s.status = Status::Unreadable;
+        return s;
+    }
     bool complete = false;
-    bool any = false;
     try {
-        complete = !s.version.isEmpty() && probe.isDatabaseComplete(folder, s.version);
-        if (!complete && !s.version.isEmpty())
-            for (const QString &f : probe.versionFileList(s.version))
-                any = any || QFileInfo::exists(QDir(folder).filePath(f));
+        complete = probe.isDatabaseComplete(folder, s.version);
     } catch (const OrvantaError &) {
         complete = false;
     }
-    if (complete) {
-        s.status = Status::Healthy;
-    } else if (!any) {
-        s.status = Status::Empty;
-        s.version.clear();
-    } else {
-        s.status = Status::Corrupted;
-    }
+    s.status = complete ? Status::Healthy : Status::Corrupted;
     return s;
 }
 
@@ -485,16 +485,33 @@ Result transfer(const QString &source, const QString &destination, const Transfe
     };
     if (sameFolder(source, destination))
         return refuse(tr("Source and destination are the same folder.\r\nTransfer can not be started."));
+    // What an earlier operation left half done is finished first; a database that another
+    // program is changing is left alone.
+    for (const QString &folder : {source, destination}) {
+        QString message;
+        const UnfinishedOperation::Recovery before = UnfinishedOperation::recover(folder, &message);
+        if (before == UnfinishedOperation::Recovery::Running || before == UnfinishedOperation::Recovery::Failed)
+            return refuse(message + QStringLiteral("\r\n") + tr("Transfer can not be started."));
+    }
     if (stateOf(source).status != Status::Healthy)
         return refuse(tr("Source DB is corrupted or empty.\r\nTransfer can not be started."));
     State dst = stateOf(destination);
     if (dst.status == Status::Corrupted)
         return refuse(tr("Destination DB is corrupted.\r\nTransfer can not be started."));
+    if (dst.status == Status::Unreadable)
+        return refuse(tr("The folder %1 holds a database this program cannot read (version \"%2\"): its Config table "
+                         "is damaged or of an unknown version.\r\nTransfer can not be started; choose another "
+                         "destination or check the database.")
+                          .arg(destination, dst.version));
     QDir().mkpath(destination);
     if (!QFileInfo(destination).isWritable())
         return refuse(
             tr("The destination folder %1 cannot be written.\r\nTransfer can not be started.").arg(destination));
     TdmData from, to;
+    // The whole transfer is one operation on the destination: a process killed at any
+    // point leaves the destination as it was (also an empty folder), and a failure puts
+    // it back at once.
+    std::optional<UnfinishedOperation> operation;
     if (dst.status == Status::Empty || dst.status == Status::NoFolder) {
         if (prompt.ask(UserPrompt::Kind::Confirmation,
                        tr("Destination DB is empty.\r\nDo you want it would be created?"),
@@ -503,21 +520,31 @@ Result transfer(const QString &source, const QString &destination, const Transfe
             r.outcome = Outcome::Refused;
             return r;
         }
-        if (!to.createFromTemplate(destination, languageIndex, true))
+        try {
+            operation.emplace(destination, tr("transfer"));
+            operation->willCreate(DbSchema::versionFileList(DbSchema::currentVersion()));
+        } catch (const OrvantaError &e) {
+            return refuse(e.message());
+        }
+        if (!to.createFromTemplate(destination, languageIndex, true)) {
+            try {
+                operation->undo();
+            } catch (const OrvantaError &) {}
             return refuse(tr("The database could not be created in %1.").arg(destination));
+        }
         dst = stateOf(destination);
     }
     if (from.needsUpgrade(source, DatabaseRole::Working) && !from.upgradeDatabase(source, DatabaseRole::Working)) {
         r.outcome = Outcome::Refused;
         return r;
     }
-    if (to.needsUpgrade(destination, DatabaseRole::Working)
+    if (!operation && to.needsUpgrade(destination, DatabaseRole::Working)
         && !to.upgradeDatabase(destination, DatabaseRole::Working)) {
         r.outcome = Outcome::Refused;
         return r;
     }
-    // The destination is backed up, also one made just now: a transfer that fails, or
-    // whose process is killed, puts the backup back (see UnfinishedTransfer).
+    // The destination is backed up, also one made just now: a transfer that fails puts
+    // it back when undoing the operation cannot.
     QString backup;
     {
         // Created here: transfers running at once never share a backup folder.
@@ -536,6 +563,11 @@ Result transfer(const QString &source, const QString &destination, const Transfe
                    tr("Error happened while backing up.\r\nRecommended you interrupt transfer.\r\nAre you agreed?"),
                    UserPrompt::Yes | UserPrompt::No)
                    == UserPrompt::Yes) {
+            if (operation) {
+                try {
+                    operation->undo();
+                } catch (const OrvantaError &) {}
+            }
             r.outcome = Outcome::Refused;
             return r;
         }
@@ -543,20 +575,20 @@ Result transfer(const QString &source, const QString &destination, const Transfe
             backup.clear();
     }
     try {
+        if (!operation)
+            operation.emplace(destination, tr("transfer"));
         from.setDataFolder(source);
         if (!from.openTablesChecked())
             throw DatabaseError(tr("The tables of %1 could not be opened.").arg(source));
         to.setDataFolder(destination);
         if (!to.openTablesChecked())
             throw DatabaseError(tr("The tables of %1 could not be opened.").arg(destination));
-        if (!backup.isEmpty())
-            UnfinishedTransfer::begin(destination, backup);
         if (progress)
             progress->setText(tr("Data transfer"));
         DatabaseTransfer(from, to, options, progress).run();
         from.closeTables();
         to.closeTables();
-        UnfinishedTransfer::end(destination);
+        operation->finish();
         // The backup served the transfer only; a copy of the database per transfer would
         // pile up in the temporary folder.
         if (!backup.isEmpty())
@@ -573,7 +605,20 @@ Result transfer(const QString &source, const QString &destination, const Transfe
     from.closeTables();
     to.closeTables();
     r.outcome = Outcome::Failed;
-    if (!backup.isEmpty()) {
+    bool undone = false;
+    if (operation) {
+        try {
+            operation->undo();
+            undone = true;
+        } catch (const OrvantaError &e) {
+            r.message += QStringLiteral("\r\n") + e.message();
+        }
+    }
+    if (undone) {
+        r.restored = true;
+        if (!backup.isEmpty())
+            QDir(backup).removeRecursively();
+    } else if (!backup.isEmpty()) {
         bool ok = false;
         try {
             ok = to.copyDatabaseFiles(backup, destination, tr("Restoring DB files backup"),
@@ -582,12 +627,9 @@ Result transfer(const QString &source, const QString &destination, const Transfe
             ok = false;
         }
         r.restored = ok;
-        // A backup that could not be put back now is tried again at the next opening.
-        if (ok) {
-            UnfinishedTransfer::end(destination);
+        if (ok)
             QDir(backup).removeRecursively();
-        }
-        if (!ok)
+        else
             r.message += QStringLiteral("\r\n") + tr("The backup of the destination is kept in %1.").arg(backup);
     }
     prompt.ask(UserPrompt::Kind::Error,

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class HeldStamps;
 class ProgressReporter;
@@ -79,10 +80,13 @@ private:
 
 // The folder side of a transfer: the state of a database folder, and the whole run with
 // its checks, the creation of an empty destination, upgrades, the destination's backup and
-// its restore when the copy fails or is stopped.
+// its restore when the copy fails or is stopped. The run is one UnfinishedOperation on the
+// destination folder.
 namespace TransferFolders {
 
-enum class Status { Healthy = 0, Corrupted = 1, Empty = 2, NoFolder = 3 };
+// Unreadable: files of a database whose version is unknown or whose Config table cannot
+// be read; it is never written over.
+enum class Status { Healthy = 0, Corrupted = 1, Empty = 2, NoFolder = 3, Unreadable = 4 };
 struct State {
     QString version;
     Status status = Status::NoFolder;

@@ -181,7 +181,7 @@ InstrumentPlacer::Result InstrumentPlacer::placeInstrumentRecords(const Instrume
             if (!batch)
                 batch.emplace(std::initializer_list<DbTable *> {&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation,
                                                                 &m.tbMeas, &m.tbDeletedNodes},
-                              m_ctx.observer);
+                              m_ctx.observer, tr("import"));
         };
         QSet<int> writtenIds;
         int remembered = 0; // the single form of an "all" answer

@@ -5,6 +5,7 @@
 #include "db/TdmData.h"
 #include "db/tree/MarkerGeometry.h"
 #include "db/tree/PictureFormat.h"
+#include "db/tree/TableBatch.h"
 #include "db/tree/TreeNodes.h"
 
 #include <QCoreApplication>
@@ -105,10 +106,22 @@ std::optional<AlarmMarker> PictureStore::alarmMarker(const NodeRef &node)
                         t.value(Marks::REMARK).toString()};
 }
 
+void PictureStore::linkWithMarker(const NodeRef &node, int pictureId, const QString &remark, int x, int y)
+{
+    TableBatch batch({&m_module.tbPictureLinks, &m_module.tbAlarms}, nullptr,
+                     QCoreApplication::translate("PictureStore", "picture link"));
+    setPictureLink(node, pictureId);
+    setAlarmMarker(node, remark, x, y);
+    batch.commit();
+}
+
 void PictureStore::removeNodePicture(const NodeRef &node)
 {
+    TableBatch batch({&m_module.tbAlarms, &m_module.tbPictureLinks}, nullptr,
+                     QCoreApplication::translate("PictureStore", "picture removal"));
     deleteAlarmMarker(node);
     deletePictureLink(node);
+    batch.commit();
 }
 
 std::optional<NodePicture> PictureStore::nodePicture(const NodeRef &node)

@@ -56,6 +56,8 @@ public:
     // Stores the marker; negative coordinates are stored as 0.
     void setAlarmMarker(const NodeRef &node, const QString &remark, int x, int y);
     void deleteAlarmMarker(const NodeRef &node);
+    // Links node to pictureId with its marker, both or neither.
+    void linkWithMarker(const NodeRef &node, int pictureId, const QString &remark, int x, int y);
     std::optional<AlarmMarker> alarmMarker(const NodeRef &node);
     // "Delete picture" of a node: its marker and its link go, the picture stays.
     void removeNodePicture(const NodeRef &node);

@@ -98,7 +98,7 @@ void RecycleBin::setDeletedMark(const NodeRef &node, bool mark)
     if (marked) {
         TableBatch batch({&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas, &m.tbPictureLinks,
                           &m.tbAlarms, &m.tbInfoLevel, &m.tbReportsData, &m.tbDeletedNodes},
-                         m_ctx.observer);
+                         m_ctx.observer, QCoreApplication::translate("RecycleBin", "deletion"));
         purge(node);
         batch.commit();
         return;
@@ -203,7 +203,7 @@ bool RecycleBin::removeDeletedBelow(int id, int level)
         collect(victim.level, victim.id);
     TableBatch batch({&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas, &m.tbPictureLinks, &m.tbAlarms,
                       &m.tbInfoLevel, &m.tbReportsData, &m.tbDeletedNodes},
-                     m_ctx.observer);
+                     m_ctx.observer, QCoreApplication::translate("RecycleBin", "deletion"));
     // Deepest rows first: a failure part-way leaves parents without some children, never
     // children without their parent.
     for (int level = NodeLevel::Measurement; level >= NodeLevel::Factory; --level)

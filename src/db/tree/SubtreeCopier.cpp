@@ -74,7 +74,7 @@ NodeRef SubtreeCopier::copySubtree(const NodeRef &source, const NodeRef &targetP
         return {};
     int mode = conflictMode;
     TableBatch batch({&m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas, &m.tbPictureLinks, &m.tbMaskLinks},
-                     m_ctx.observer);
+                     m_ctx.observer, tr("copy"));
     // Copying changes no deleted marks.
     reader.cacheMarks();
     m_maskPoint = 0;
@@ -314,7 +314,7 @@ NodeRef SubtreeCopier::mergeSubtree(TreeContext &source, const NodeRef &sourceNo
     }
     TdmData &m = m_ctx.module;
     TableBatch batch({&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas, &m.tbDeletedNodes},
-                     m_ctx.observer);
+                     m_ctx.observer, tr("merge"));
     NodeRef result;
     // The source's marks do not change while it is merged (it may be this module only
     // when the nodes go elsewhere, and merging unmarks nothing at its source).

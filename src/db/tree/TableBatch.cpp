@@ -3,9 +3,14 @@
 #include "db/DbTable.h"
 #include "db/tree/TreeObserver.h"
 
-TableBatch::TableBatch(std::initializer_list<DbTable *> tables, TreeObserver *observer)
+#include <QCoreApplication>
+
+TableBatch::TableBatch(std::initializer_list<DbTable *> tables, TreeObserver *observer, const QString &operation)
     : m_tables(tables), m_observer(observer)
 {
+    if (tables.size() > 0)
+        m_operation.emplace((*tables.begin())->folder(),
+                            operation.isEmpty() ? QCoreApplication::translate("TableBatch", "change") : operation);
     try {
         for (DbTable *t : tables) {
             if (!t->inTransaction()) {
@@ -37,7 +42,12 @@ TableBatch::~TableBatch()
     finish(false);
 }
 
-void TableBatch::commit() { finish(true); }
+void TableBatch::commit()
+{
+    finish(true);
+    if (m_operation)
+        m_operation->finish();
+}
 
 bool TableBatch::finish(bool throwing)
 {

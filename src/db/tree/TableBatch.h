@@ -1,16 +1,21 @@
 #pragma once
 
+#include "db/UnfinishedOperation.h"
+
+#include <QString>
 #include <QVector>
 
 #include <initializer_list>
+#include <optional>
 
 class DbTable;
 class TreeObserver;
 
-// A change that spans tables as one transaction per table: fast (no commit per row) and,
-// when the process dies in the middle, each table keeps either its old rows or its
-// committed ones, never half a row. Tables already inside a transaction are left to
-// whoever started it.
+// A change that spans tables as one transaction per table: fast (no commit per row), and
+// all-or-nothing as a whole: the batch is an UnfinishedOperation on the tables' folder,
+// so a process that dies between two tables' commits leaves a folder that its next
+// opening puts back as it was before the batch. Tables already inside a transaction are
+// left to whoever started it; inside a larger operation the batch is part of that one.
 //
 // Leaving the scope without commit() (an exception) cancels a row left half filled and
 // keeps what was posted, as the operations always have; when that commit fails the
@@ -19,7 +24,8 @@ class TreeObserver;
 class TableBatch
 {
 public:
-    TableBatch(std::initializer_list<DbTable *> tables, TreeObserver *observer);
+    // operation names the change in messages ("import"); without a name it is a "change".
+    TableBatch(std::initializer_list<DbTable *> tables, TreeObserver *observer, const QString &operation = QString());
     ~TableBatch();
     TableBatch(const TableBatch &) = delete;
     TableBatch &operator=(const TableBatch &) = delete;
@@ -31,6 +37,7 @@ public:
 private:
     bool finish(bool throwing);
 
+    std::optional<UnfinishedOperation> m_operation;
     QVector<DbTable *> m_tables;
     QVector<DbTable *> m_started;
     TreeObserver *m_observer;

@@ -254,7 +254,7 @@ QVector<TreeRow> TreeReader::allRows(int level)
     {
         // Counting walks the table's pages without reading its rows; growing a list of
         // tens of thousands of rows step by step costs more.
-        SqliteStatement count = prepare(t, 11, "SELECT count(*) FROM $T");
+        SqliteStatement count = prepare(t, 13, "SELECT count(*) FROM $T");
         if (count.step())
             rows.reserve(qsizetype(count.columnInt(0)));
     }

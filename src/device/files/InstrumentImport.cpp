@@ -154,7 +154,8 @@ ImageResult applyMemoryImage(TreeContext &ctx, const QByteArray &image, const QS
     QString pathlessFactory = fallbackFactory, pathlessWorkshop = fallbackWorkshop;
     pathlessPlacement(ctx, &pathlessFactory, &pathlessWorkshop);
     try {
-        TableBatch batch({&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas}, ctx.observer);
+        TableBatch batch({&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas}, ctx.observer,
+                         QCoreApplication::translate("InstrumentImport", "import"));
         for (const TNodes::Entry &route : table.entries()) {
             if (result.cancelled)
                 break;

@@ -7,11 +7,11 @@
 #include "base/OrvantaError.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
+#include "db/RestoreOperation.h"
 #include "db/archive/BackupDatabaseAccess.h"
 #include "db/archive/BackupPlans.h"
 #include "db/archive/BackupRunner.h"
 #include "db/archive/BackupSchedule.h"
-#include "db/archive/RestoreOperation.h"
 #include "db/archive/TZLBArchive.h"
 #include "support/TempHome.h"
 
@@ -446,6 +446,26 @@ TEST_F(RestoreTest, DamagedArchiveTouchesNothing)
     }
     EXPECT_EQ(error, QStringLiteral("The archive file appears to be corrupted"));
     EXPECT_EQ(read(path(QStringLiteral("work/Factory.DAT"))), QByteArray("old table"));
+    EXPECT_TRUE(dbs.closed.isEmpty());
+}
+
+// A folder whose Config table cannot be read is no database this program knows: it is
+// never written over, whatever the answer to a question would be.
+TEST_F(RestoreTest, AnUnreadableDatabaseIsNotWrittenOver)
+{
+    const QString archive = backupOf(makeDatabase(QStringLiteral("Data")));
+    write(QStringLiteral("work/Factory.DAT"), "old table");
+    write(QStringLiteral("work/Config.DAT"), "cut short");
+    FakeDatabases dbs;
+    dbs.complete << QDir::cleanPath(path(QStringLiteral("work")));
+    ScriptedPrompt prompt;
+    prompt.answer = UserPrompt::Ok;
+    RestoreOperation op(prompt, nullptr, &dbs);
+    EXPECT_FALSE(op.run({archive, path(QStringLiteral("work")), DatabaseRole::Working, false, {}}));
+    ASSERT_EQ(prompt.asked.size(), 1);
+    EXPECT_TRUE(prompt.asked.first().contains(QStringLiteral("cannot read"))) << qPrintable(prompt.asked.first());
+    EXPECT_EQ(read(path(QStringLiteral("work/Factory.DAT"))), QByteArray("old table"));
+    EXPECT_EQ(read(path(QStringLiteral("work/Config.DAT"))), QByteArray("cut short"));
     EXPECT_TRUE(dbs.closed.isEmpty());
 }
 

@@ -96,7 +96,9 @@ protected:
         m.setPrompt(&answers);
         m.setDataFolder(folder);
         EXPECT_TRUE(m.openTablesChecked()) << qPrintable(answers.texts.join(" | "));
-        EXPECT_TRUE(answers.texts.isEmpty());
+        // Nothing to repair; at most the notice that an unfinished copy was undone.
+        for (const QString &text : std::as_const(answers.texts))
+            EXPECT_TRUE(text.contains(QStringLiteral("did not finish (its program stopped)"))) << qPrintable(text);
         TreeReader reader(m);
         const QVector<TreeRow> routes = reader.children(NodeRef(1, 1));
         for (const TreeRow &route : routes) {

@@ -73,6 +73,18 @@ protected:
         return out;
     }
 
+    // Every file of a folder by name, with its bytes.
+    static QMap<QString, QByteArray> filesOf(const QString &dir)
+    {
+        QMap<QString, QByteArray> files;
+        for (QDirIterator it(dir, QDir::Files); it.hasNext();) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                files.insert(QFileInfo(f).fileName(), f.readAll());
+        }
+        return files;
+    }
+
     static void setField(DbTable &t, int id, const QString &field, const QVariant &value)
     {
         ASSERT_TRUE(t.locate(QStringLiteral("ID"), id));
@@ -199,15 +211,7 @@ TEST_F(TransferTest, FolderChecksAndARestoreAfterStop)
     EXPECT_EQ(TransferFolders::stateOf(fresh).status, TransferFolders::Status::Healthy);
 
     // Stopped in the middle: the destination's files are as they were, byte for byte.
-    const auto snapshot = [](const QString &dir) {
-        QMap<QString, QByteArray> files;
-        for (QDirIterator it(dir, QDir::Files); it.hasNext();) {
-            QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly))
-                files.insert(QFileInfo(f).fileName(), f.readAll());
-        }
-        return files;
-    };
+    const auto snapshot = filesOf;
     const auto before = snapshot(destinationFolder);
     StoppingProgress stop(10);
     r = TransferFolders::transfer(folder, destinationFolder, o, answers, &stop, 2);
@@ -217,6 +221,48 @@ TEST_F(TransferTest, FolderChecksAndARestoreAfterStop)
     const auto after = snapshot(destinationFolder);
     EXPECT_EQ(after.keys(), before.keys());
     EXPECT_TRUE(after == before);
+}
+
+// A destination whose Config table names a version this program does not know, or cannot
+// be read at all, is not an empty folder: the transfer refuses it and leaves every file as
+// it was, even when every question would be answered Yes.
+TEST_F(TransferTest, AnUnreadableDestinationIsRefusedAndLeftAlone)
+{
+    chain(QStringLiteral("A"));
+    module.closeTables();
+    destination.closeTables();
+    const auto files = filesOf;
+    const QString config = QDir(destinationFolder).entryList({QStringLiteral("config.dat")}, QDir::Files).value(0);
+    ASSERT_FALSE(config.isEmpty());
+    struct Case {
+        const char *what;
+        std::function<void()> damage;
+    };
+    const Case cases[] = {
+        {"unknown version",
+         [&] {
+             TdmData::writeConfig(destinationFolder, QStringLiteral("3.7"), 0, TdmData::readDbState(destinationFolder),
+                                  TdmData::readDbType(destinationFolder));
+             ASSERT_EQ(TdmData::getDatabaseVersion(destinationFolder), QStringLiteral("3.7"));
+         }},
+        {"Config cut short",
+         [&] {
+             QFile f(destinationFolder + config);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.resize(100));
+         }},
+    };
+    for (const Case &c : cases) {
+        c.damage();
+        const auto before = files(destinationFolder);
+        ScriptedPrompt answers;
+        answers.answers = {UserPrompt::Yes, UserPrompt::Yes, UserPrompt::Yes};
+        const auto r = TransferFolders::transfer(folder, destinationFolder, TransferOptions(), answers, nullptr, 2);
+        EXPECT_EQ(r.outcome, TransferFolders::Outcome::Refused) << c.what;
+        EXPECT_TRUE(r.message.contains(QStringLiteral("cannot read"))) << qPrintable(r.message);
+        EXPECT_EQ(TransferFolders::stateOf(destinationFolder).status, TransferFolders::Status::Unreadable) << c.what;
+        EXPECT_TRUE(files(destinationFolder) == before) << c.what;
+    }
 }
 
 // Copied rows carry every field as the source holds it (an empty one stays empty), their

@@ -2,6 +2,7 @@
 
 #include "db/tree/RecycleBin.h"
 #include "db/tree/TreeNodes.h"
+#include "db/tree/TreeReader.h"
 
 namespace {
 
@@ -10,6 +11,23 @@ class NamesTest : public TreeFixture
 protected:
     TreeNodes nodes {ctx};
 };
+
+// The reader's queries are shared by table; reading every row of a level first (as
+// removing deleted nodes does) must not change what a later look-up by name finds, or a
+// transfer or merge after it would add every plant again.
+TEST_F(NamesTest, LookUpsByNameFindTheSameRowsAfterEveryRowWasRead)
+{
+    const NodeRef plant = add(0, 0, "Plant");
+    const NodeRef shop = add(plant, "Shop");
+    TreeReader reader(module);
+    for (int level : {0, 1}) {
+        EXPECT_EQ(reader.allRows(level).size(), 1);
+        const int parent = level == 0 ? 0 : plant.id;
+        EXPECT_EQ(reader.idsByName(level, parent).value(level == 0 ? "Plant" : "Shop"),
+                  QVector<int> {level == 0 ? plant.id : shop.id})
+            << level;
+    }
+}
 
 TEST_F(NamesTest, AutomaticNamesAreUniqueOverTheWholeTable)
 {

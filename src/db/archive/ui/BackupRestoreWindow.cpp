@@ -5,10 +5,10 @@
 #include "base/Settings.h"
 #include "base/ui/ErrorReport.h"
 #include "base/ui/MessageBox.h"
+#include "db/RestoreOperation.h"
 #include "db/TdmData.h"
 #include "db/archive/BackupDatabaseAccess.h"
 #include "db/archive/BackupRunner.h"
-#include "db/archive/RestoreOperation.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

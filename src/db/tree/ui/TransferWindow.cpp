@@ -69,6 +69,8 @@ QString statusWord(TransferFolders::Status s)
         return TransferWindow::tr("corrupted");
     case TransferFolders::Status::Empty:
         return TransferWindow::tr("empty");
+    case TransferFolders::Status::Unreadable:
+        return TransferWindow::tr("unreadable");
     default:
         return QString();
     }

@@ -1,10 +1,13 @@
-#include "db/archive/RestoreOperation.h"
+#include "db/RestoreOperation.h"
 
 #include "base/HomeFolder.h"
 #include "base/OrvantaError.h"
 #include "base/ProgressReporter.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
+#include "db/DbSchema.h"
+#include "db/TdmData.h"
+#include "db/UnfinishedOperation.h"
 #include "db/archive/BackupDatabaseAccess.h"
 #include "db/archive/PercentOnlyProgress.h"
 #include "db/archive/TZLBArchive.h"
@@ -72,6 +75,28 @@ bool RestoreOperation::run(const RestoreRequest &request)
                      UserPrompt::Cancel);
         return false;
     }
+    // A database left half changed is put back first; one that another program is changing,
+    // or one this program cannot read, is not written over.
+    QString busy;
+    const UnfinishedOperation::Recovery before = UnfinishedOperation::recover(m_target, &busy);
+    if (before == UnfinishedOperation::Recovery::Running || before == UnfinishedOperation::Recovery::Failed) {
+        m_prompt.ask(UserPrompt::Kind::Warning, busy, UserPrompt::Cancel);
+        return false;
+    }
+    if (TdmData::holdsDatabaseFiles(m_target)) {
+        const QString version = TdmData::getDatabaseVersion(m_target);
+        if (!DbSchema::isKnownVersion(version)) {
+            m_prompt.ask(UserPrompt::Kind::Warning,
+                         QCoreApplication::translate("RestoreOperation",
+                                                     "The folder %1 holds a database this program cannot read (version "
+                                                     "\"%2\"): its Config table is damaged or of an unknown version. "
+                                                     "It is not written over; restore into another folder, or move its "
+                                                     "files away first.")
+                             .arg(m_target, version),
+                         UserPrompt::Cancel);
+            return false;
+        }
+    }
     if (m_databases && m_databases->isCompleteDatabase(m_target)) {
         const UserPrompt::Button b =
             m_prompt.ask(UserPrompt::Kind::Warning,
@@ -101,8 +126,31 @@ bool RestoreOperation::run(const RestoreRequest &request)
         m_progress->setText(QCoreApplication::translate("RestoreOperation", "Restoring ..."));
     if (m_databases && request.selectedRole != DatabaseRole::None && !request.createNew)
         m_databases->closeTables(request.selectedRole);
-    archive.extractAll(m_target);
-    archive.close();
+    {
+        // All or nothing: the files replaced are kept aside until every entry is out, and
+        // a restore that stops (an error, Stop, a killed process) puts them back.
+        UnfinishedOperation operation(m_target, QCoreApplication::translate("RestoreOperation", "restore"));
+        const QString folder = QFileInfo(m_target).absoluteFilePath();
+        QStringList made;
+        for (int i = 0; i < archive.count(); ++i) {
+            const QString name = archive.entry(i).FileName;
+            if (!QFileInfo::exists(QDir(folder).filePath(name)))
+                made << name;
+        }
+        operation.willCreate(made);
+        archive.OnReplaceFile = [&](const QString &file, bool &) {
+            if (QFileInfo(file).absolutePath() == folder)
+                operation.moveAside(QFileInfo(file).fileName());
+        };
+        try {
+            archive.extractAll(m_target);
+        } catch (...) {
+            operation.undo();
+            throw;
+        }
+        archive.close();
+        operation.finish();
+    }
     restored = true;
 
     if (!request.selectedFolder.isEmpty() && !sameFolder(request.selectedFolder, m_target)) {
