@@ -154,6 +154,8 @@ QString dateText(const QDateTime &date)
 QDateTime parseDate(const QString &text)
 {
     const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
     for (const char *format :
          {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd", "dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy hh:mm", "dd.MM.yyyy"}) {
         QDateTime d = QDateTime::fromString(t, QString::fromLatin1(format));
@@ -166,12 +168,26 @@ QDateTime parseDate(const QString &text)
 Loaded read(const IniFile &ini)
 {
     Loaded out;
-    SectionReader common {ini, Common, &out.problems};
-    const int count = common.integer("Count", 0);
-    for (int n = 1; n <= count; ++n) {
+    // Every filter takes sections of its own, so the file's sections bound the filters it
+    // can hold: a count that promises more, or that is no count at all, is one problem
+    // line and the filters present are read.
+    const int sections = int(ini.sections().size());
+    const QString countText = ini.value(Common, QStringLiteral("Count"), QStringLiteral("0")).trimmed();
+    bool countRead = false;
+    const qlonglong count = countText.toLongLong(&countRead);
+    const bool presentOnly = !countRead || count < 0 || count > sections;
+    if (presentOnly)
+        out.problems << QStringLiteral("[%1] Count: \"%2\" is not a number of filters the file can hold (sections "
+                                       "in the file: %3); the filters present are read")
+                            .arg(Common, countText.left(40))
+                            .arg(sections);
+    const int last = presentOnly ? sections : int(count);
+    for (int n = 1; n <= last; ++n) {
         const QString s = filterSection(n);
         if (!ini.hasSection(s)) {
-            out.problems << QStringLiteral("filter %1: section [%2] is missing; the filter is dropped").arg(n).arg(s);
+            if (!presentOnly)
+                out.problems
+                    << QStringLiteral("filter %1: section [%2] is missing; the filter is dropped").arg(n).arg(s);
             continue;
         }
         const SectionReader r {ini, s, &out.problems};
@@ -209,9 +225,10 @@ Loaded load(const QString &path) { return read(IniFile(path)); }
 
 void write(IniFile &ini, const QVector<TreeFilter> &filters)
 {
-    for (const QString &s : ini.sections())
-        if (s.compare(Common, Qt::CaseInsensitive) == 0 || s.startsWith(QStringLiteral("Filter_"), Qt::CaseInsensitive))
-            ini.removeSection(s);
+    ini.removeSections([](const QString &s) {
+        return s.compare(Common, Qt::CaseInsensitive) == 0
+               || s.startsWith(QStringLiteral("Filter_"), Qt::CaseInsensitive);
+    });
     for (int i = 0; i < filters.size(); ++i) {
         const TreeFilter &f = filters[i];
         const QString s = filterSection(i + 1);

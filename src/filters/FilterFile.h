@@ -27,8 +27,10 @@ struct Loaded {
 QString pathIn(const QString &databaseFolder);
 
 // Reads what is sound: a missing section drops its filter, a value that is not a number
-// reads as its default; each such problem is one line of problems. A missing file gives
-// no filters.
+// reads as its default; each such problem is one line of problems. A Count that is not a
+// number, is negative or is more than the file's sections can hold is one problem line,
+// and the filters present are read. Time and memory grow with the file, never with the
+// count. A missing file gives no filters.
 Loaded read(const IniFile &ini);
 Loaded load(const QString &path);
 
