@@ -1,3 +1,4 @@
+#include "base/ProgressReporter.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "db/DbColumns.h"
@@ -6,8 +7,11 @@
 #include "db/tree/TreeNodes.h"
 #include "meas/DecodedMeasurement.h"
 #include "reports/BearingDiagnosis.h"
+#include "reports/BearingStateReport.h"
 #include "reports/DefectFrequencyReport.h"
 #include "reports/FrequencySummaryReport.h"
+#include "reports/Paginator.h"
+#include "reports/ReportTestSupport.h"
 #include "support/TempHome.h"
 #include "views/DefectCalculator.h"
 #include "views/DefectLevels.h"
@@ -151,6 +155,38 @@ TEST(BearingDiagnosis, PointTypeThenBearingTypeOneThenTheSettings)
     const BearingDiagnosis fallback = BearingDiagnosis::forPoint(module, 6, settings);
     EXPECT_DOUBLE_EQ(fallback.bearing[1], 22);
     EXPECT_EQ(fallback.result(0, 0), QStringLiteral("Good state of bearing. Good state of lubrication."));
+}
+
+// A bearing measurement whose header holds no readings is not judged: its row says "no
+// values" and draws no bars, where the zeros it reads would have said "good".
+TEST(BearingStateReport, ARowWithoutReadingsSaysNoValues)
+{
+    BearingStateReport::Row judged;
+    judged.pointName = QStringLiteral("P1");
+    judged.dBm = 25, judged.dBc = 5;
+    judged.diagnosis.bearing[0] = 10, judged.diagnosis.bearing[1] = 20, judged.diagnosis.bearing[2] = 30;
+    judged.diagnosis.lubrication[0] = 10, judged.diagnosis.lubrication[1] = 20, judged.diagnosis.lubrication[2] = 30;
+    for (int i = 0; i < 4; ++i) {
+        judged.diagnosis.bearingText[i] = QStringLiteral("B%1.").arg(i + 1);
+        judged.diagnosis.lubricationText[i] = QStringLiteral(" C%1.").arg(i + 1);
+    }
+    BearingStateReport::Row empty = judged;
+    empty.pointName = QStringLiteral("P2");
+    empty.dBm = empty.dBc = 0;
+    empty.readings = false;
+    FixedPitch measurer;
+    ReportPageList pages;
+    Paginator p(PageFormat::a4(false), measurer, pages);
+    NullProgress progress;
+    ASSERT_TRUE(BearingStateReport({judged, empty}).generate(p, progress));
+    p.finish();
+    QStringList texts;
+    for (const ReportPage &page : pages.pages)
+        texts += textsOf(page);
+    EXPECT_TRUE(texts.contains(QStringLiteral("B3. C1."))) << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("B1. C1."))) << "the zeros of the row without readings";
+    EXPECT_EQ(texts.filter(QStringLiteral("No values")).size(), 1) << texts.join('|').toStdString();
+    EXPECT_EQ(texts.count(QStringLiteral("Bearing")), 1) << "bars of the judged row only";
 }
 
 TEST(DefectFrequencyReport, KindsCarryThresholdsAndShortAndFullForms)
