@@ -9,6 +9,7 @@ namespace FilterFile {
 namespace {
 
 const QString Common = QStringLiteral("FilterCommon");
+constexpr qsizetype MaxProblems = 100;
 
 QString filterSection(int n) { return QStringLiteral("Filter_%1").arg(n); }
 QString levelSection(int n, int level) { return QStringLiteral("Filter_%1_%2").arg(n).arg(level); }
@@ -217,6 +218,12 @@ Loaded read(const IniFile &ini)
             continue;
         }
         out.filters << f;
+    }
+    // Every start logs them: a damaged file of many sections must not flood the log.
+    if (out.problems.size() > MaxProblems) {
+        const qsizetype more = out.problems.size() - MaxProblems;
+        out.problems.resize(MaxProblems);
+        out.problems << QStringLiteral("%1 more problems are not listed").arg(more);
     }
     return out;
 }

@@ -19,7 +19,8 @@ struct Loaded {
     // Stored dates out of range were repaired (the level filter made inactive): the file
     // should be written again.
     bool changed = false;
-    // One line per filter or value that could not be read and was dropped or replaced.
+    // One line per filter or value that could not be read and was dropped or replaced; the
+    // first 100 of them, then one line saying how many more there were.
     QStringList problems;
 };
 

@@ -328,6 +328,17 @@ TEST(FilterFileTest, HostileCountsLoadTheFiltersPresentAndReportTheCount)
     const FilterFile::Loaded bare = FilterFile::load(home.file(QStringLiteral("filters")));
     EXPECT_TRUE(bare.filters.isEmpty());
     EXPECT_EQ(bare.problems.size(), 1) << bare.problems.join('\n').toStdString();
+
+    // 100,000 filters without their level sections: the first 100 problems and a count of
+    // the rest, since every start writes them to the log.
+    QByteArray headers = "[FilterCommon]\r\nCount=100000\r\n";
+    for (int n = 1; n <= 100000; ++n)
+        headers += "[Filter_" + QByteArray::number(n) + "]\r\nLevel=0\r\n";
+    home.write(QStringLiteral("filters"), headers);
+    const FilterFile::Loaded many = FilterFile::load(home.file(QStringLiteral("filters")));
+    EXPECT_TRUE(many.filters.isEmpty());
+    ASSERT_EQ(many.problems.size(), 101);
+    EXPECT_EQ(many.problems.last(), QStringLiteral("99900 more problems are not listed"));
 }
 
 // 100,000 sections load and save in time linear in the file: with a scan of the file for
