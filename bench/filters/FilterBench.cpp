@@ -1,20 +1,56 @@
 // loadTree of the 50,000-measurement bench database with two enabled filters (one on the
 // names of points, one on the measurement parameters, both accepting every row so that the
-// trees compare like for like) against the unfiltered load: bench_filters WORK-FOLDER RUNS.
+// trees compare like for like) against the unfiltered load, and the load of filter files of
+// 100,000 sections and of a count of two thousand million: bench_filters WORK-FOLDER RUNS.
 #include "BenchDatabase.h"
 #include "BenchRows.h"
 
 #include "db/TdmData.h"
 #include "db/tree/TreeLoader.h"
+#include "filters/FilterFile.h"
 #include "filters/FilterMatcher.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
 #include <vector>
+
+namespace {
+
+// Milliseconds of FilterFile::load for a file of the given text, once per run.
+std::vector<double> fileLoads(const QString &path, const QByteArray &text, int runs)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    f.close();
+    std::vector<double> ms;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        FilterFile::load(path);
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return ms;
+}
+
+// A count of filters each with its level sections, all empty but the anchor level.
+QByteArray manySections(int filters)
+{
+    QByteArray text = "[FilterCommon]\r\nCount=" + QByteArray::number(filters) + "\r\n";
+    for (int n = 1; n <= filters; ++n) {
+        text += "[Filter_" + QByteArray::number(n) + "]\r\nLevel=0\r\n";
+        for (int level = 0; level < TreeFilter::Levels; ++level)
+            text += "[Filter_" + QByteArray::number(n) + '_' + QByteArray::number(level) + "]\r\n";
+    }
+    return text;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -23,6 +59,15 @@ int main(int argc, char **argv)
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     QTemporaryDir dir(work + QStringLiteral("/orvanta-bench-filters.XXXXXX"));
     const QString folder = dir.path() + QStringLiteral("/Data/");
+
+    // The filters file sits in the database folder: its load is linear in the file, and a
+    // count the file cannot hold costs nothing.
+    const QString filterPath = dir.path() + QStringLiteral("/filters");
+    BenchRows::print("filters.file", "FilterFile::load, 100,000 sections", "ms", "<1000",
+                     fileLoads(filterPath, manySections(100000 / (TreeFilter::Levels + 1)), runs));
+    BenchRows::print("filters.count", "FilterFile::load, Count=2000000000 in 33 bytes", "ms", "<10",
+                     fileLoads(filterPath, "[FilterCommon]\r\nCount=2000000000\r\n", runs));
+
     std::fprintf(stderr, "generating the bench database...\n");
     BenchDatabase::generate(folder, nullptr);
     TdmData db;

@@ -9,12 +9,23 @@
 
 #include <cmath>
 
+size_t qHash(const IniFile::CaseBlindName &name, size_t seed)
+{
+    // Characters outside the basic plane are left out: they fold only as pairs.
+    size_t h = seed;
+    for (const QChar c : name.text)
+        if (!c.isSurrogate())
+            h = h * 31 + c.toCaseFolded().unicode();
+    return h;
+}
+
 IniFile::IniFile(const QString &path) { load(path); }
 
 bool IniFile::load(const QString &path)
 {
     m_path = path;
     m_sections.clear();
+    m_index.clear();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
@@ -50,6 +61,17 @@ void IniFile::parse(const QString &text)
         }
         m_sections.last().lines.append(line);
     }
+    reindex();
+}
+
+void IniFile::reindex()
+{
+    m_index.clear();
+    for (qsizetype i = 0; i < m_sections.size(); ++i) {
+        const Section &s = m_sections.at(i);
+        if ((!s.name.isEmpty() || !s.header.isEmpty()) && !m_index.contains({s.name}))
+            m_index.insert({s.name}, i);
+    }
 }
 
 QString IniFile::text() const
@@ -79,10 +101,8 @@ bool IniFile::save(QString *error) const
 
 IniFile::Section *IniFile::findSection(const QString &name)
 {
-    for (Section &s : m_sections)
-        if ((!s.name.isEmpty() || !s.header.isEmpty()) && s.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
+    const qsizetype at = m_index.value({name}, -1);
+    return at < 0 ? nullptr : &m_sections[at];
 }
 
 const IniFile::Section *IniFile::findSection(const QString &name) const
@@ -166,6 +186,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     if (!s) {
         Section n;
         n.name = section;
+        m_index.insert({section}, m_sections.size());
         m_sections.append(n);
         s = &m_sections.last();
     }
@@ -212,7 +233,13 @@ void IniFile::removeKey(const QString &section, const QString &key)
 
 void IniFile::removeSection(const QString &section)
 {
-    for (int i = 0; i < m_sections.size(); ++i)
-        if (!m_sections[i].name.isEmpty() && m_sections[i].name.compare(section, Qt::CaseInsensitive) == 0)
-            m_sections.remove(i--);
+    removeSections([&section](const QString &name) { return name.compare(section, Qt::CaseInsensitive) == 0; });
+}
+
+void IniFile::removeSections(const std::function<bool(const QString &)> &which)
+{
+    const qsizetype before = m_sections.size();
+    m_sections.removeIf([&which](const Section &s) { return !s.name.isEmpty() && which(s.name); });
+    if (m_sections.size() != before)
+        reindex();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <functional>
 
 // A sections-and-keys text file as the program's settings file uses it: "[Section]"
 // lines, "key=value" lines, keys may contain blanks, names compare without regard to
@@ -44,6 +47,8 @@ public:
 
     void removeKey(const QString &section, const QString &key);
     void removeSection(const QString &section);
+    // Removes every section whose name which() accepts, in one pass over the file.
+    void removeSections(const std::function<bool(const QString &)> &which);
 
 private:
     struct Line {
@@ -60,7 +65,18 @@ private:
     Section *findSection(const QString &name);
     const Section *findSection(const QString &name) const;
     static const Line *findLine(const Section &s, const QString &key);
+    void reindex();
+
+    // A section name that hashes and compares without regard to case.
+    struct CaseBlindName {
+        QString text;
+        bool operator==(const CaseBlindName &other) const { return text.compare(other.text, Qt::CaseInsensitive) == 0; }
+    };
+    friend size_t qHash(const CaseBlindName &name, size_t seed);
 
     QString m_path;
     QVector<Section> m_sections;
+    // The position in m_sections of each section by name (the first of equal names), so
+    // that finding a section does not scan the file.
+    QHash<CaseBlindName, qsizetype> m_index;
 };

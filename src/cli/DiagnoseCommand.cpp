@@ -50,7 +50,9 @@ int runDiagnose(const QStringList &argsIn, CliContext &ctx)
         ctx.err << "The point's tachometer value is 0: set it (the graph window's rpm field) to read defect levels.\n";
     if (!source.linearMask())
         ctx.err << "The point has no linear (bearing) mask: link one to read defect levels.\n";
-    if (!MiddleLine::applies(m) && source.spectrumMask(defects.parameter()).isEmpty())
+    if (!defects.hasValues())
+        ctx.err << "The spectrum has no values: no defect type can be judged.\n";
+    else if (!MiddleLine::applies(m) && source.spectrumMask(defects.parameter()).isEmpty())
         ctx.err << "The point has no spectrum mask for this spectrum: the levels of a spectrum that is not an "
                    "envelope are read against its mask, so they are 0.\n";
 
@@ -75,8 +77,17 @@ int runDiagnose(const QStringList &argsIn, CliContext &ctx)
         const LevelType &t = defects.type(i);
         const double level = defects.defectLevel(i);
         const int reached = t.range(level);
+        const DefectLevels::Verdict verdict = DefectLevels::verdict(defects, i, reached);
+        const QString text = verdict.text.simplified();
+        if (!verdict.judged) {
+            // A level that means nothing is not shown beside the thresholds.
+            if (table)
+                grid.rows.append({QString::number(t.ltype), t.name, QString(), QString(), QString(), text});
+            else
+                ctx.out << cliPrintable(t.name) << ": not judged\n    " << cliPrintable(text) << '\n';
+            continue;
+        }
         const QString percent = QString::number(DefectLevels::thresholdPercent(t, level), 'f', 1);
-        const QString text = t.dbmText[reached].simplified();
         if (table)
             grid.rows.append({QString::number(t.ltype), t.name, QString::number(level, 'f', 2),
                               QString::number(reached), percent, text});

@@ -65,43 +65,11 @@ int runRoutesRead(const QStringList &args, CliContext &ctx)
     }
     const RouteFile &rf = *parsed;
     const int announced = ByteOrderConverter::be16(bytes, RouteFile::HeaderOffset::EntryCount);
-
-    // The check word follows the announced entries; it covers 334 bytes an entry whatever
-    // the version (bytes beyond the written entries as zero). Version-1 files written by
-    // other tools may cover just the written entries; both are accepted.
-    const int entrySize = rf.version == 2 ? RouteFile::EntrySizeV2 : RouteFile::EntrySizeV1;
-    const qsizetype entriesEnd = RouteFile::HeaderSize + qsizetype(entrySize) * announced;
-    QStringList problems;
-    QString crcText;
-    if (bytes.size() < entriesEnd) {
-        problems
-            << QStringLiteral(
-                   "the file ends inside entry %1 of %2 (%3 bytes, %4 expected); the %5 complete entries are shown")
-                   .arg(rf.entries.size() + 1)
-                   .arg(announced)
-                   .arg(bytes.size())
-                   .arg(entriesEnd + 2)
-                   .arg(rf.entries.size());
-        crcText = QStringLiteral("missing");
-    } else if (bytes.size() < entriesEnd + 2) {
-        problems << QStringLiteral("the check word after the last entry is missing");
-        crcText = QStringLiteral("missing");
-    } else {
-        const quint16 stored = ByteOrderConverter::be16(bytes, entriesEnd);
-        const quint16 full = instrumentFileCrc(bytes.left(entriesEnd), 0,
-                                               RouteFile::HeaderSize + qsizetype(RouteFile::EntrySizeV2) * announced);
-        const quint16 written = instrumentFileCrc(bytes, 0, entriesEnd);
-        if (stored == full || (rf.version == 1 && stored == written)) {
-            crcText = QStringLiteral("ok (%1)").arg(stored, 4, 16, QLatin1Char('0'));
-        } else {
-            crcText = QStringLiteral("wrong (stored %1, computed %2)")
-                          .arg(stored, 4, 16, QLatin1Char('0'))
-                          .arg(full, 4, 16, QLatin1Char('0'));
-            problems << QStringLiteral("the check word does not match the contents");
-        }
-        if (bytes.size() > entriesEnd + 2)
-            problems << QStringLiteral("%1 bytes follow the check word").arg(bytes.size() - entriesEnd - 2);
-    }
+    const RouteFileCheck check = checkRouteFile(bytes, rf);
+    QStringList problems = check.problems;
+    const QString &crcText = check.crcText;
+    if (rf.entries.size() < announced && !problems.isEmpty())
+        problems.first() += QStringLiteral("; the %1 complete entries are shown").arg(rf.entries.size());
 
     ctx.out
         << QStringLiteral("%1: version %2, %3 entries, CRC %4\n").arg(path).arg(rf.version).arg(announced).arg(crcText);

@@ -9,6 +9,7 @@ namespace FilterFile {
 namespace {
 
 const QString Common = QStringLiteral("FilterCommon");
+constexpr qsizetype MaxProblems = 100;
 
 QString filterSection(int n) { return QStringLiteral("Filter_%1").arg(n); }
 QString levelSection(int n, int level) { return QStringLiteral("Filter_%1_%2").arg(n).arg(level); }
@@ -154,6 +155,8 @@ QString dateText(const QDateTime &date)
 QDateTime parseDate(const QString &text)
 {
     const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
     for (const char *format :
          {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd", "dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy hh:mm", "dd.MM.yyyy"}) {
         QDateTime d = QDateTime::fromString(t, QString::fromLatin1(format));
@@ -166,12 +169,26 @@ QDateTime parseDate(const QString &text)
 Loaded read(const IniFile &ini)
 {
     Loaded out;
-    SectionReader common {ini, Common, &out.problems};
-    const int count = common.integer("Count", 0);
-    for (int n = 1; n <= count; ++n) {
+    // Every filter takes sections of its own, so the file's sections bound the filters it
+    // can hold: a count that promises more, or that is no count at all, is one problem
+    // line and the filters present are read.
+    const int sections = int(ini.sections().size());
+    const QString countText = ini.value(Common, QStringLiteral("Count"), QStringLiteral("0")).trimmed();
+    bool countRead = false;
+    const qlonglong count = countText.toLongLong(&countRead);
+    const bool presentOnly = !countRead || count < 0 || count > sections;
+    if (presentOnly)
+        out.problems << QStringLiteral("[%1] Count: \"%2\" is not a number of filters the file can hold (sections "
+                                       "in the file: %3); the filters present are read")
+                            .arg(Common, countText.left(40))
+                            .arg(sections);
+    const int last = presentOnly ? sections : int(count);
+    for (int n = 1; n <= last; ++n) {
         const QString s = filterSection(n);
         if (!ini.hasSection(s)) {
-            out.problems << QStringLiteral("filter %1: section [%2] is missing; the filter is dropped").arg(n).arg(s);
+            if (!presentOnly)
+                out.problems
+                    << QStringLiteral("filter %1: section [%2] is missing; the filter is dropped").arg(n).arg(s);
             continue;
         }
         const SectionReader r {ini, s, &out.problems};
@@ -202,6 +219,12 @@ Loaded read(const IniFile &ini)
         }
         out.filters << f;
     }
+    // Every start logs them: a damaged file of many sections must not flood the log.
+    if (out.problems.size() > MaxProblems) {
+        const qsizetype more = out.problems.size() - MaxProblems;
+        out.problems.resize(MaxProblems);
+        out.problems << QStringLiteral("%1 more problems are not listed").arg(more);
+    }
     return out;
 }
 
@@ -209,9 +232,10 @@ Loaded load(const QString &path) { return read(IniFile(path)); }
 
 void write(IniFile &ini, const QVector<TreeFilter> &filters)
 {
-    for (const QString &s : ini.sections())
-        if (s.compare(Common, Qt::CaseInsensitive) == 0 || s.startsWith(QStringLiteral("Filter_"), Qt::CaseInsensitive))
-            ini.removeSection(s);
+    ini.removeSections([](const QString &s) {
+        return s.compare(Common, Qt::CaseInsensitive) == 0
+               || s.startsWith(QStringLiteral("Filter_"), Qt::CaseInsensitive);
+    });
     for (int i = 0; i < filters.size(); ++i) {
         const TreeFilter &f = filters[i];
         const QString s = filterSection(i + 1);

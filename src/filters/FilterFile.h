@@ -19,7 +19,8 @@ struct Loaded {
     // Stored dates out of range were repaired (the level filter made inactive): the file
     // should be written again.
     bool changed = false;
-    // One line per filter or value that could not be read and was dropped or replaced.
+    // One line per filter or value that could not be read and was dropped or replaced; the
+    // first 100 of them, then one line saying how many more there were.
     QStringList problems;
 };
 
@@ -27,8 +28,10 @@ struct Loaded {
 QString pathIn(const QString &databaseFolder);
 
 // Reads what is sound: a missing section drops its filter, a value that is not a number
-// reads as its default; each such problem is one line of problems. A missing file gives
-// no filters.
+// reads as its default; each such problem is one line of problems. A Count that is not a
+// number, is negative or is more than the file's sections can hold is one problem line,
+// and the filters present are read. Time and memory grow with the file, never with the
+// count. A missing file gives no filters.
 Loaded read(const IniFile &ini);
 Loaded load(const QString &path);
 

@@ -48,8 +48,17 @@ struct LevelFilter {
     bool alarmsOn = false, typesOn = false, templateOn = false, paramsOn = false, integratorOn = false,
          quantityOn = false, carrierOn = false, pointsOn = false, triggerOn = false;
 
-    static QDateTime defaultStart() { return QDateTime(QDate(2002, 1, 1), QTime(0, 0)); }
-    static QDateTime defaultEnd() { return QDateTime(QDate(2070, 1, 1), QTime(0, 0)); }
+    // Made once: a local time costs a look at the time zone each time it is made.
+    static QDateTime defaultStart()
+    {
+        static const QDateTime start(QDate(2002, 1, 1), QTime(0, 0));
+        return start;
+    }
+    static QDateTime defaultEnd()
+    {
+        static const QDateTime end(QDate(2070, 1, 1), QTime(0, 0));
+        return end;
+    }
 
     // Active, enabled and with at least one condition on (a parameter switch counts only
     // while "NeedFilterParams" is on).

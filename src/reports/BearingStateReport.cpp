@@ -90,6 +90,7 @@ QVector<BearingStateReport::Row> BearingStateReport::rowsOf(TreeContext &tree, c
         r.dBi = LeBytes::i16(h, BearingHeader::DBi);
         r.dBm = LeBytes::i16(h, BearingHeader::DBm);
         r.dBc = LeBytes::i16(h, BearingHeader::DBc);
+        r.readings = LeBytes::has(h, BearingHeader::DBm, 2) && LeBytes::has(h, BearingHeader::DBc, 2);
         const NodeRef point = reader.parentOf(d.node);
         r.pointId = point.id;
         r.pointName = d.path;
@@ -123,28 +124,37 @@ bool BearingStateReport::generate(Paginator &p, ProgressReporter &progress)
                      {reportText(QT_TRANSLATE_NOOP("Reports", "Init level (dBi)")), 1.3, true},
                      {QStringLiteral("dBm"), 0.8, true},
                      {QStringLiteral("dBc"), 0.8, true}};
+        const auto reading = [&r](int v) { return r.readings ? QString::number(v) : QString(); };
         t.addRow({r.date.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")), QString::number(r.n), QString::number(r.d),
-                  QString::number(r.dBi), QString::number(r.dBm), QString::number(r.dBc)});
+                  reading(r.dBi), reading(r.dBm), reading(r.dBc)});
         p.addTable(t);
-        QVector<ReportItem> items;
-        ReportItem caption;
-        caption.rect = QRectF(0, -4, 30, 4);
-        caption.font = ReportFont::SmallBold;
-        caption.text = reportText(QT_TRANSLATE_NOOP("Reports", "Bearing"));
-        items << caption;
-        caption.rect.moveLeft(22);
-        caption.text = reportText(QT_TRANSLATE_NOOP("Reports", "Lubri cation"));
-        items << caption;
-        addBar(items, 4, r.dBm, r.diagnosis.bearing);
-        addBar(items, 26, r.dBc, r.diagnosis.lubrication);
-        p.addSpace(5);
-        p.addBlock(kRowHeight, items);
+        if (r.readings)
+            addBars(p, r);
         p.addText(reportText(QT_TRANSLATE_NOOP("Reports", "Results of diagnostics, recomendations")), ReportFont::Bold);
-        p.addText(r.diagnosis.result(r.dBm, r.dBc));
+        p.addText(r.readings ? r.diagnosis.result(r.dBm, r.dBc)
+                             : reportText(QT_TRANSLATE_NOOP("Reports", "No values: the measurement holds no bearing "
+                                                                       "readings to judge by.")));
         p.addRule();
         progress.step();
     }
     p.addText(reportText(QT_TRANSLATE_NOOP("Reports", "Indications: ")) + classText(1) + QLatin1Char(' ') + classText(2)
               + QLatin1Char(' ') + classText(3) + QLatin1Char(' ') + classText(4));
     return true;
+}
+
+void BearingStateReport::addBars(Paginator &p, const Row &r)
+{
+    QVector<ReportItem> items;
+    ReportItem caption;
+    caption.rect = QRectF(0, -4, 30, 4);
+    caption.font = ReportFont::SmallBold;
+    caption.text = reportText(QT_TRANSLATE_NOOP("Reports", "Bearing"));
+    items << caption;
+    caption.rect.moveLeft(22);
+    caption.text = reportText(QT_TRANSLATE_NOOP("Reports", "Lubri cation"));
+    items << caption;
+    addBar(items, 4, r.dBm, r.diagnosis.bearing);
+    addBar(items, 26, r.dBc, r.diagnosis.lubrication);
+    p.addSpace(5);
+    p.addBlock(kRowHeight, items);
 }

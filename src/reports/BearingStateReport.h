@@ -19,6 +19,9 @@ public:
     struct Row {
         QDateTime date;
         int n = 0, d = 0, dBi = 0, dBm = 0, dBc = 0;
+        // The header holds dBm and dBc: without them there is nothing to judge, and the
+        // row says "no values" instead of a class.
+        bool readings = true;
         QString pointName; // point path, with the point's remark in " ( ... )"
         QString pathName;
         int pointId = 0;
@@ -36,5 +39,8 @@ public:
     const QVector<Row> &rows() const { return m_rows; }
 
 private:
+    // The bearing and lubrication bars of a row with readings.
+    static void addBars(Paginator &paginator, const Row &row);
+
     QVector<Row> m_rows;
 };

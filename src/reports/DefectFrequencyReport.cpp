@@ -101,12 +101,13 @@ void DefectFrequencyReport::evaluate(Spectrum &s, DefectCalculator &calc, const 
                 const QString name = QString(7, QLatin1Char(' '))
                                      + (h == 1 ? QString() : QString::number(h) + QLatin1Char('*')) + type.lines[j].name
                                      + QStringLiteral(" =");
-                s.lines.append({name, h * hz, level, band.percent, type.dbmText[band.band], false});
+                const DefectLevels::Verdict verdict = DefectLevels::verdict(calc, i, band.band);
+                s.lines.append({name, h * hz, level, verdict.judged ? band.percent : -1, verdict.text, false});
             }
         }
         Line &own = s.lines[kindRow];
         own.level = std::sqrt(sum);
-        own.advice = type.dbmText[DefectLevels::reportBand(type, own.level).band];
+        own.advice = DefectLevels::verdict(calc, i, DefectLevels::reportBand(type, own.level).band).text;
     }
 }
 

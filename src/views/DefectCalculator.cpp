@@ -126,6 +126,7 @@ void DefectCalculator::computeFrequencies()
     if (m_frequenciesValid)
         return;
     m_frequencies.resize(m_compiled->types.size());
+    m_noNumber.fill(false, m_compiled->types.size());
     const bool bearing = m_linear && m_linear->lines.size() >= 5;
     const DefectFormula::Inputs in = bearing ? inputs(m_r, *m_linear) : DefectFormula::Inputs();
     const auto &formulas = m_compiled->formulas;
@@ -139,6 +140,8 @@ void DefectCalculator::computeFrequencies()
                 break;
             const double hz = formulas[i][j]->frequency(in);
             f[j] = std::isfinite(hz) && hz > 0 ? hz : 0.0;
+            if (!std::isfinite(hz))
+                m_noNumber[i] = true;
         }
     }
     m_frequenciesValid = true;
@@ -187,6 +190,30 @@ double DefectCalculator::defectLevel(int i)
         s += a * a;
     }
     return std::sqrt(s);
+}
+
+bool DefectCalculator::hasValues() const
+{
+    if (!m_measurement)
+        return false;
+    const DecodedMeasurement &m = *m_measurement;
+    const QVector<double> &levels = m.y[m_parameter];
+    qsizetype from = 0, to = qMin(m.x.size(), levels.size());
+    // DATA shorter than the header announces: the lines it does not hold read as 0, so
+    // only the lines from the first valid one up to the stored values count.
+    if (m.hasIssue(MeasIssue::DataShort)) {
+        to = qMin<qsizetype>(to, qMin(m.count, m.storedDoubleCount()));
+        from = qMin<qsizetype>(m.head.FirstLine, to);
+    }
+    return std::any_of(levels.begin() + from, levels.begin() + to, [](double v) { return std::isfinite(v); });
+}
+
+DefectCalculator::Judgement DefectCalculator::judgement(int i)
+{
+    if (!hasValues())
+        return Judgement::NoValues;
+    computeFrequencies();
+    return m_noNumber.value(i) ? Judgement::FormulaGivesNoNumber : Judgement::Judged;
 }
 
 double DefectCalculator::lineLevel(double x) const { return criterionLevel(x, 0); }

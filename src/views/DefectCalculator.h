@@ -77,6 +77,15 @@ public:
     QVector<double> harmonics(int i, double endHz);
     // sqrt of the sum of squared line levels over those harmonics up to the end frequency.
     double defectLevel(int i);
+    // Whether the level of type i can judge the spectrum at all: not when the spectrum has
+    // no values for the parameter (none that is a number), nor when a line's formula gives
+    // no number (a result that is not finite) for the bearing and rotation frequency. A
+    // level of 0 then means nothing, not "no sign of the defect".
+    enum class Judgement { Judged, NoValues, FormulaGivesNoNumber };
+    Judgement judgement(int i);
+    // Whether the spectrum has a value that is a number for the parameter on a line that
+    // holds a stored value.
+    bool hasValues() const;
     // The level at x Hz in percent 0..100, rounded to two decimals.
     double lineLevel(double x) const;
     // The level at x Hz by estimation criterion: 0 as lineLevel; 1 the decibel difference
@@ -104,5 +113,6 @@ private:
     QVector<double> m_middle;
     double m_weight = 0; // K(L) of the envelope rule
     QVector<QVector<double>> m_frequencies;
+    QVector<bool> m_noNumber; // per type: a line's formula gave a result that is not finite
     bool m_frequenciesValid = false;
 };

@@ -6,6 +6,8 @@
 #include "views/DefectCalculator.h"
 #include "views/GraphMath.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace DefectLevels {
@@ -71,6 +73,24 @@ ReportBand reportBand(const LevelType &type, double level)
     if (divisor != 0)
         r.percent = Rounding::toInt(numerator * 100 / divisor);
     return r;
+}
+
+Verdict verdict(DefectCalculator &calc, int i, int range)
+{
+    const LevelType &type = calc.type(i);
+    switch (calc.judgement(i)) {
+    case DefectCalculator::Judgement::NoValues:
+        return {false, QCoreApplication::translate("DefectLevels", "No values: the spectrum has no values to judge "
+                                                                   "\"%1\" by.")
+                           .arg(type.name)};
+    case DefectCalculator::Judgement::FormulaGivesNoNumber:
+        return {false, QCoreApplication::translate("DefectLevels", "Not judged: the formula gives no number (defect "
+                                                                   "type \"%1\") for this bearing and speed.")
+                           .arg(type.name)};
+    case DefectCalculator::Judgement::Judged:
+        break;
+    }
+    return {true, type.dbmText[qBound(0, range, 3)]};
 }
 
 } // namespace DefectLevels

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class DefectCalculator;
 struct LevelType;
 
@@ -30,5 +32,15 @@ struct ReportBand {
     int percent = -1;
 };
 ReportBand reportBand(const LevelType &type, double level);
+
+// What the level of type i of the calculator says: the type's text of the range reached
+// (range 0..3, by whichever rule the caller reads ranges), or, where the calculator cannot
+// judge (DefectCalculator::judgement), why not: "no values" or "the formula gives no
+// number" with the type's name. Never the text of a range for a level that means nothing.
+struct Verdict {
+    bool judged = true;
+    QString text;
+};
+Verdict verdict(DefectCalculator &calc, int i, int range);
 
 } // namespace DefectLevels

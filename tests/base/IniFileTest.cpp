@@ -57,3 +57,22 @@ TEST(IniFile, SaveIntoUnwritableFolderFailsAndKeepsOldFile)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(home.read(QStringLiteral("ro/x.ini")), QByteArray("[S]\r\nA=1\r\n"));
 }
+
+TEST(IniFile, SectionsAreFoundByNameAfterEveryChange)
+{
+    IniFile ini;
+    ini.parse(QStringLiteral("[A]\nk=first\n[Ä b]\nk=umlaut\n[a]\nk=second\n[C]\nk=c\n"));
+    // The first of equal names wins, whatever the case.
+    EXPECT_EQ(ini.value(QStringLiteral("a"), QStringLiteral("k")), QStringLiteral("first"));
+    EXPECT_EQ(ini.value(QStringLiteral("ä B"), QStringLiteral("k")), QStringLiteral("umlaut"));
+    ini.removeSections([](const QString &name) { return name == QStringLiteral("A"); });
+    EXPECT_EQ(ini.value(QStringLiteral("A"), QStringLiteral("k")), QStringLiteral("second"));
+    EXPECT_EQ(ini.value(QStringLiteral("c"), QStringLiteral("k")), QStringLiteral("c"));
+    ini.removeSection(QStringLiteral("A"));
+    EXPECT_FALSE(ini.hasSection(QStringLiteral("a")));
+    ini.setValue(QStringLiteral("New"), QStringLiteral("k"), QStringLiteral("n"));
+    ini.setValue(QStringLiteral("NEW"), QStringLiteral("j"), QStringLiteral("m"));
+    EXPECT_EQ(ini.sections(), QStringList({QStringLiteral("Ä b"), QStringLiteral("C"), QStringLiteral("New")}));
+    EXPECT_EQ(ini.value(QStringLiteral("C"), QStringLiteral("k")), QStringLiteral("c"));
+    EXPECT_EQ(ini.keys(QStringLiteral("new")), QStringList({QStringLiteral("k"), QStringLiteral("j")}));
+}

@@ -3,6 +3,7 @@
 
 #include "db/TdmData.h"
 #include "db/tree/LevelTypes.h"
+#include "db/tree/TreeNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,70 @@ TEST(DiagnoseCommand, LevelsOfTheDemoEnvelopeAndAFaultyFormula)
                          home.path())
                   .exitCode,
               2);
+}
+
+// Where a level means nothing the recommendation says why instead of the text of the
+// lowest range ("No sign of ... Continue routine monitoring"): types whose formula gives
+// no number for the demo's bearing, then the same spectrum with its values gone. The
+// sound types are judged as before.
+TEST(DiagnoseCommand, NoValuesAndFormulasWithoutANumberAreNotJudged)
+{
+    TempHome home;
+    const QString folder = home.path() + QStringLiteral("Data/");
+    ASSERT_EQ(runProgram(QStringLiteral("orvanta-cli"), {QStringLiteral("demo"), folder}, home.path()).exitCode, 0);
+    const struct {
+        const char *name;
+        const char *formula;
+    } bad[] = {{"Not a number", "SQRT(-[Fout])"}, {"Infinite", "[Fin]/0"}};
+    {
+        TdmData db;
+        db.setDataFolder(folder);
+        db.openTablesChecked();
+        LevelTypeStore store(db);
+        for (const auto &b : bad) {
+            LevelType t;
+            t.ltype = store.nextDefectType();
+            t.name = QString::fromLatin1(b.name);
+            t.dbm[0] = 10, t.dbm[1] = 20, t.dbm[2] = 30;
+            t.dbmText[0] = QStringLiteral("No sign of trouble. Continue routine monitoring.");
+            t.lines = {{QStringLiteral("f"), QString::fromLatin1(b.formula), 0}};
+            store.store(t);
+        }
+        db.closeTables();
+    }
+    ProgramRun r = diagnose(home, folder, QStringLiteral("5"));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList lines = r.out.trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 14) << r.out.toStdString();
+    for (const auto &b : bad) {
+        const QString row = lines.filter(QString::fromLatin1(b.name)).value(0);
+        EXPECT_TRUE(
+            row.contains(QStringLiteral(",,,,\"Not judged: the formula gives no number (defect type \"\"%1\"\")")
+                             .arg(QString::fromLatin1(b.name))))
+            << row.toStdString();
+    }
+    EXPECT_GT(lines[4].split(QLatin1Char(',')).value(2).toDouble(), 30) << "outer ring wear still judged";
+    EXPECT_FALSE(r.out.contains(QStringLiteral("No sign of trouble")));
+
+    // The spectrum's values gone: nothing is judged, and stderr says so.
+    {
+        TdmData db;
+        db.setDataFolder(folder);
+        db.openTablesChecked();
+        ASSERT_TRUE(TreeNodes::gotoRow(db.tbMeas, 5));
+        db.tbMeas.edit();
+        db.tbMeas.setBlob("DATA", QByteArray());
+        db.tbMeas.post();
+        db.closeTables();
+    }
+    for (bool csv : {true, false}) {
+        r = diagnose(home, folder, QStringLiteral("5"), csv);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("The spectrum has no values"))) << r.err.toStdString();
+        EXPECT_EQ(r.out.count(QStringLiteral("No values: the spectrum has no values")), 13) << r.out.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("No sign of"), Qt::CaseInsensitive)) << r.out.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("Continue routine monitoring"))) << r.out.toStdString();
+    }
 }
 
 } // namespace

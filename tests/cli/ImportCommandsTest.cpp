@@ -114,29 +114,66 @@ TEST(ImportCommands, MemoryImageTwiceAddsNothingAndNamesRoutesWithoutPath)
     EXPECT_TRUE(r.out.contains(QStringLiteral("Plant\n  Workshop\n    Без пути\n      P\n"))) << r.out.toStdString();
 }
 
-// Route files are judged by one reader: bytes that "routes read" refuses are not imported
-// either (they used to give plants with binary names).
+// Route files are judged by one reader and one check: bytes that "routes read" refuses
+// are not imported either, with the same message (random bytes used to give plants with
+// binary names, and so did a route header followed by binary entries under a wrong check
+// word). A sound file still comes in.
 TEST(ImportCommands, RoutesOnlyRefusesWhatRoutesReadRefuses)
 {
-    TempHome home;
     QByteArray random(2000, '\0');
     QRandomGenerator rng(12);
     for (char &c : random)
         c = char(rng.bounded(256));
-    home.write(QStringLiteral("drive/routes.src"), random);
-    const QString db = home.file(QStringLiteral("db"));
-    ASSERT_EQ(cli(home, {QStringLiteral("db"), QStringLiteral("create"), db, QStringLiteral("--yes")}).exitCode, 0);
+    RouteEntry entry;
+    entry.path = QStringLiteral("Plant/Shop/Route/Point");
+    entry.name = QStringLiteral("Spectrum");
+    const QByteArray sound = routesSrc({entry, entry}, 2);
+    QByteArray binaryPaths = sound;
+    for (int i = 256; i < 256 + 100; ++i)
+        binaryPaths[i] = random[i];
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString readError;   // routes read, after the file's path
+        QString importError; // import, after "routes.src"
+    } cases[] = {
+        {"random", random, QStringLiteral(" is not a route file"), QStringLiteral(": not a route file")},
+        {"binary paths", binaryPaths, QStringLiteral(": the check word does not match the contents"),
+         QStringLiteral(": the check word does not match the contents")},
+        {"cut", sound.left(256 + 334 + 10), QStringLiteral(": the file ends inside entry 2 of 2"),
+         QStringLiteral(": the file ends inside entry 2 of 2")},
+        {"trailing", sound + QByteArray(6, 'x'), QStringLiteral(": 6 bytes follow the check word"),
+         QStringLiteral(": 6 bytes follow the check word")},
+        {"sound", sound, QString(), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        home.write(QStringLiteral("drive/routes.src"), c.bytes);
+        const QString file = home.file(QStringLiteral("drive/routes.src"));
+        const QString db = home.file(QStringLiteral("db"));
+        ASSERT_EQ(cli(home, {QStringLiteral("db"), QStringLiteral("create"), db, QStringLiteral("--yes")}).exitCode, 0);
+        ProgramRun r = cli(home, {QStringLiteral("routes"), QStringLiteral("read"), file});
+        EXPECT_EQ(r.exitCode, c.readError.isEmpty() ? 0 : 1);
+        EXPECT_TRUE(c.readError.isEmpty() ? r.err.isEmpty() : r.err.contains(file + c.readError))
+            << r.err.toStdString();
 
-    ProgramRun r = cli(home, {QStringLiteral("routes"), QStringLiteral("read"), home.file("drive/routes.src")});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("is not a route file"))) << r.err.toStdString();
-    r = cli(home, {QStringLiteral("import"), home.file(QStringLiteral("drive")), db, QStringLiteral("--routes-only")});
-    EXPECT_TRUE(r.out.contains(QStringLiteral("0 placed")) && r.out.contains(QStringLiteral("1 unreadable")))
-        << r.out.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("routes.src: not a route file"))) << r.err.toStdString();
-    r = cli(home, {QStringLiteral("tree"), db});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.trimmed().isEmpty()) << r.out.toStdString();
+        r = cli(home,
+                {QStringLiteral("import"), home.file(QStringLiteral("drive")), db, QStringLiteral("--routes-only")});
+        if (!c.importError.isEmpty()) {
+            EXPECT_TRUE(r.out.contains(QStringLiteral("0 placed")) && r.out.contains(QStringLiteral("1 unreadable")))
+                << r.out.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("routes.src") + c.importError)) << r.err.toStdString();
+        }
+        r = cli(home, {QStringLiteral("tree"), db});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        if (c.importError.isEmpty()) {
+            EXPECT_TRUE(r.out.contains(QStringLiteral("Plant\n  Shop\n    Route\n      Point\n")))
+                << r.out.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(r.out.trimmed().isEmpty()) << r.out.toStdString();
+    }
 }
 
 // A source folder that is not there is a failure to report (exit 1), not a wrong command line.

@@ -1,6 +1,6 @@
 // Tree filters: the acceptance rules of a level filter, two filters on one tree, the
-// range of a child level, the filter file (round trip, repaired dates, damaged files) and
-// a filtered load of a real database.
+// range of a child level, the filter file (round trip, repaired dates, damaged and hostile
+// files) and a filtered load of a real database.
 #include "db/tree/TreeFixture.h"
 
 #include "base/IniFile.h"
@@ -8,6 +8,7 @@
 #include "filters/FilterFile.h"
 #include "filters/FilterMatcher.h"
 #include "meas/MeasurementGenerator.h"
+#include "support/TempHome.h"
 
 #include <QFile>
 
@@ -284,6 +285,81 @@ TEST_F(FilterTreeTest, FileRoundTripRepairsDatesAndSurvivesDamage)
     // No file: no filters, no problems.
     QFile::remove(path);
     EXPECT_TRUE(FilterFile::load(path).filters.isEmpty());
+}
+
+// The sections of filter n, anchored at level 0, with empty level sections.
+QByteArray filterSections(int n)
+{
+    QByteArray out =
+        QByteArray("[Filter_") + QByteArray::number(n) + "]\r\nTitle=F" + QByteArray::number(n) + "\r\nLevel=0\r\n";
+    for (int level = 0; level < TreeFilter::Levels; ++level)
+        out += "[Filter_" + QByteArray::number(n) + '_' + QByteArray::number(level) + "]\r\n";
+    return out;
+}
+
+// The file sits in the database folder where anybody may write it: a count that promises
+// more filters than the file holds, or none, must neither loop nor allocate by the count;
+// the filters present load and the count is one problem line.
+TEST(FilterFileTest, HostileCountsLoadTheFiltersPresentAndReportTheCount)
+{
+    TempHome home;
+    struct Case {
+        const char *count;
+        int filters;
+        bool countReported;
+    } cases[] = {
+        {"2000000000", 2, true},           {"-3", 2, true}, {"two", 2, true}, {"", 2, true},
+        {"99999999999999999999", 2, true}, {"2", 2, false}, {"1", 1, false},
+    };
+    for (const Case &c : cases) {
+        const QString path = home.file(QStringLiteral("filters"));
+        home.write(QStringLiteral("filters"),
+                   QByteArray("[FilterCommon]\r\nCount=") + c.count + "\r\n" + filterSections(1) + filterSections(2));
+        const FilterFile::Loaded loaded = FilterFile::load(path);
+        EXPECT_EQ(loaded.filters.size(), c.filters) << c.count;
+        const QStringList countLines = loaded.problems.filter(QStringLiteral("Count"));
+        EXPECT_EQ(countLines.size(), c.countReported ? 1 : 0)
+            << c.count << ": " << loaded.problems.join('\n').toStdString();
+        EXPECT_EQ(loaded.problems.size(), countLines.size())
+            << c.count << ": " << loaded.problems.join('\n').toStdString();
+    }
+    // The 33 bytes that hung the start: no filters, one problem line.
+    home.write(QStringLiteral("filters"), "[FilterCommon]\r\nCount=2000000000\r\n");
+    const FilterFile::Loaded bare = FilterFile::load(home.file(QStringLiteral("filters")));
+    EXPECT_TRUE(bare.filters.isEmpty());
+    EXPECT_EQ(bare.problems.size(), 1) << bare.problems.join('\n').toStdString();
+
+    // 100,000 filters without their level sections: the first 100 problems and a count of
+    // the rest, since every start writes them to the log.
+    QByteArray headers = "[FilterCommon]\r\nCount=100000\r\n";
+    for (int n = 1; n <= 100000; ++n)
+        headers += "[Filter_" + QByteArray::number(n) + "]\r\nLevel=0\r\n";
+    home.write(QStringLiteral("filters"), headers);
+    const FilterFile::Loaded many = FilterFile::load(home.file(QStringLiteral("filters")));
+    EXPECT_TRUE(many.filters.isEmpty());
+    ASSERT_EQ(many.problems.size(), 101);
+    EXPECT_EQ(many.problems.last(), QStringLiteral("99900 more problems are not listed"));
+}
+
+// 100,000 sections load and save in time linear in the file: with a scan of the file for
+// every value read this test runs for hours instead of a second (bench/filters times it).
+TEST(FilterFileTest, HundredThousandSectionsLoadAndSave)
+{
+    TempHome home;
+    const int count = 100000 / (TreeFilter::Levels + 1);
+    QByteArray text = "[FilterCommon]\r\nCount=" + QByteArray::number(count) + "\r\n";
+    for (int n = 1; n <= count; ++n)
+        text += filterSections(n);
+    const QString path = home.file(QStringLiteral("filters"));
+    home.write(QStringLiteral("filters"), text);
+    const FilterFile::Loaded loaded = FilterFile::load(path);
+    ASSERT_EQ(loaded.filters.size(), count);
+    EXPECT_EQ(loaded.filters.last().title, QStringLiteral("F%1").arg(count));
+    EXPECT_TRUE(loaded.problems.isEmpty());
+    EXPECT_TRUE(loaded.changed) << "the missing dates are repaired";
+    // The window writes the repaired dates back at once.
+    ASSERT_TRUE(FilterFile::save(path, loaded.filters));
+    EXPECT_TRUE(home.read(QStringLiteral("filters")).contains(QStringLiteral("[Filter_%1_4]").arg(count).toUtf8()));
 }
 
 } // namespace

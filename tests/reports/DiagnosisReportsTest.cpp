@@ -1,3 +1,4 @@
+#include "base/ProgressReporter.h"
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "db/DbColumns.h"
@@ -6,10 +7,14 @@
 #include "db/tree/TreeNodes.h"
 #include "meas/DecodedMeasurement.h"
 #include "reports/BearingDiagnosis.h"
+#include "reports/BearingStateReport.h"
 #include "reports/DefectFrequencyReport.h"
 #include "reports/FrequencySummaryReport.h"
+#include "reports/Paginator.h"
+#include "reports/ReportTestSupport.h"
 #include "support/TempHome.h"
 #include "views/DefectCalculator.h"
+#include "views/DefectLevels.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +48,23 @@ LinearMask bearing()
     for (double c : {3.0, 5.0, 2.0, 0.5, 1.0})
         mask.lines << LinearMaskLine::make(QStringLiteral("line"), c, false, true);
     return mask;
+}
+
+// The report rows of spectrum m (lines 1 Hz apart) at 600 rpm, with the bearing() linear
+// mask and a spectrum mask of 1 on every line, through calc made of the kinds present.
+DefectFrequencyReport::Spectrum evaluated(DefectCalculator &calc, const QVector<DefectFrequencyReport::Kind> &kinds,
+                                          const DecodedMeasurement &m, bool shortForm)
+{
+    QVector<QPointF> mask;
+    for (int j = 1; j <= m.x.size(); ++j)
+        mask << QPointF(j, 1.0);
+    calc.setMeasurement(&m, 1);
+    calc.setSpectrumMask(mask);
+    calc.setLinearMask(bearing());
+    DefectFrequencyReport::Spectrum s;
+    s.linesCount = 5;
+    DefectFrequencyReport::evaluate(s, calc, kinds, 600, 0, shortForm);
+    return s;
 }
 
 LevelType defect(int n, const QString &name, double t1, double t2, double t3)
@@ -135,6 +157,38 @@ TEST(BearingDiagnosis, PointTypeThenBearingTypeOneThenTheSettings)
     EXPECT_EQ(fallback.result(0, 0), QStringLiteral("Good state of bearing. Good state of lubrication."));
 }
 
+// A bearing measurement whose header holds no readings is not judged: its row says "no
+// values" and draws no bars, where the zeros it reads would have said "good".
+TEST(BearingStateReport, ARowWithoutReadingsSaysNoValues)
+{
+    BearingStateReport::Row judged;
+    judged.pointName = QStringLiteral("P1");
+    judged.dBm = 25, judged.dBc = 5;
+    judged.diagnosis.bearing[0] = 10, judged.diagnosis.bearing[1] = 20, judged.diagnosis.bearing[2] = 30;
+    judged.diagnosis.lubrication[0] = 10, judged.diagnosis.lubrication[1] = 20, judged.diagnosis.lubrication[2] = 30;
+    for (int i = 0; i < 4; ++i) {
+        judged.diagnosis.bearingText[i] = QStringLiteral("B%1.").arg(i + 1);
+        judged.diagnosis.lubricationText[i] = QStringLiteral(" C%1.").arg(i + 1);
+    }
+    BearingStateReport::Row empty = judged;
+    empty.pointName = QStringLiteral("P2");
+    empty.dBm = empty.dBc = 0;
+    empty.readings = false;
+    FixedPitch measurer;
+    ReportPageList pages;
+    Paginator p(PageFormat::a4(false), measurer, pages);
+    NullProgress progress;
+    ASSERT_TRUE(BearingStateReport({judged, empty}).generate(p, progress));
+    p.finish();
+    QStringList texts;
+    for (const ReportPage &page : pages.pages)
+        texts += textsOf(page);
+    EXPECT_TRUE(texts.contains(QStringLiteral("B3. C1."))) << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("B1. C1."))) << "the zeros of the row without readings";
+    EXPECT_EQ(texts.filter(QStringLiteral("No values")).size(), 1) << texts.join('|').toStdString();
+    EXPECT_EQ(texts.count(QStringLiteral("Bearing")), 1) << "bars of the judged row only";
+}
+
 TEST(DefectFrequencyReport, KindsCarryThresholdsAndShortAndFullForms)
 {
     QVector<LevelType> types {defect(1, QStringLiteral("Outer"), 10, 20, 30),
@@ -150,17 +204,9 @@ TEST(DefectFrequencyReport, KindsCarryThresholdsAndShortAndFullForms)
     // Lines 1 Hz apart, 100 Hz; only 30 Hz (f_rot 10 x outer 3) rises above a mask of 1.
     DecodedMeasurement m = spectrum(100, 0);
     m.y[1][29] = 1.2;
-    QVector<QPointF> mask;
-    for (int j = 1; j <= 100; ++j)
-        mask << QPointF(j, 1.0);
     for (bool shortForm : {false, true}) {
         DefectCalculator calc(DefectFrequencyReport::presentTypes(kinds));
-        calc.setMeasurement(&m, 1);
-        calc.setSpectrumMask(mask);
-        calc.setLinearMask(bearing());
-        DefectFrequencyReport::Spectrum s;
-        s.linesCount = 5;
-        DefectFrequencyReport::evaluate(s, calc, kinds, 600, 0, shortForm);
+        const DefectFrequencyReport::Spectrum s = evaluated(calc, kinds, m, shortForm);
         QStringList names;
         for (const auto &l : s.lines)
             names << l.name.trimmed();
@@ -187,6 +233,54 @@ TEST(DefectFrequencyReport, KindsCarryThresholdsAndShortAndFullForms)
     s.linesCount = 4;
     DefectFrequencyReport::evaluate(s, calc, kinds, 600, 0, false);
     EXPECT_TRUE(s.lines.isEmpty());
+}
+
+// Where a level means nothing the advice says why, for the kind's row and its harmonic rows
+// alike, and never gives the text of the lowest range ("no sign of ..."); a spectrum with
+// values and a sound formula is judged as before.
+TEST(DefectFrequencyReport, NoValuesAndFormulasWithoutANumberAreNotJudged)
+{
+    const QString noNumber = QStringLiteral("the formula gives no number (defect type \"Outer\")");
+    struct Case {
+        const char *what;
+        const char *formula;
+        bool values;
+        QString advice;
+        double level;
+    } cases[] = {
+        {"judged", "[Fout]", true, QStringLiteral("R2 of 1"), 20},
+        {"judged, no sign", "[Fout]*7", true, QStringLiteral("R1 of 1"), 0},
+        {"empty values", "[Fout]", false, QStringLiteral("no values"), 0},
+        {"NaN", "SQRT(-[Fout])", true, noNumber, 0},
+        {"infinite", "[Fout]/0", true, noNumber, 0},
+        {"minus infinite", "LN([Fout]-[Fout])", true, noNumber, 0},
+    };
+    for (const Case &c : cases) {
+        QVector<LevelType> types {defect(1, QStringLiteral("Outer"), 10, 20, 30)};
+        types[0].lines[0].formula = QString::fromLatin1(c.formula);
+        const QVector<DefectFrequencyReport::Kind> kinds = DefectFrequencyReport::kindsOf(types);
+        DecodedMeasurement m = spectrum(100, 0);
+        m.y[1][29] = 1.2; // 30 Hz: f_rot 10 x outer 3
+        if (!c.values)
+            m.y[1].clear();
+        DefectCalculator calc(DefectFrequencyReport::presentTypes(kinds));
+        const DefectFrequencyReport::Spectrum s = evaluated(calc, kinds, m, false);
+        ASSERT_FALSE(s.lines.isEmpty()) << c.what;
+        EXPECT_TRUE(s.lines[0].advice.contains(c.advice, Qt::CaseInsensitive))
+            << c.what << ": " << s.lines[0].advice.toStdString();
+        EXPECT_DOUBLE_EQ(s.lines[0].level, c.level) << c.what;
+        const bool judged = c.advice.startsWith(QLatin1Char('R'));
+        for (const DefectFrequencyReport::Line &l : s.lines) {
+            EXPECT_EQ(l.advice.contains(QStringLiteral("R1 of 1")), judged && c.level == 0) << c.what;
+            if (!judged) {
+                EXPECT_EQ(l.percent, -1) << c.what;
+            }
+        }
+        // The same verdict as the command line reads it.
+        const DefectLevels::Verdict v = DefectLevels::verdict(calc, 0, 0);
+        EXPECT_EQ(v.judged, judged) << c.what;
+        EXPECT_EQ(v.text.contains(c.advice, Qt::CaseInsensitive), !judged || c.level == 0) << c.what;
+    }
 }
 
 TEST(FrequencySummaryReport, RowsPerListHeadingsAndMarks)

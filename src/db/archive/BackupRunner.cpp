@@ -3,6 +3,7 @@
 #include "base/OrvantaError.h"
 #include "base/ProgressReporter.h"
 #include "base/Settings.h"
+#include "db/archive/ArchivedDatabase.h"
 #include "db/archive/BackupDatabaseAccess.h"
 #include "db/archive/BackupPlans.h"
 #include "db/archive/BackupSchedule.h"
@@ -86,6 +87,15 @@ void BackupRunner::backupDatabase(const BackupPlan &plan, const QString &databas
         logError(QCoreApplication::translate("BackupRunner", "Folder %1 does not exist!").arg(databaseFolder));
         return;
     }
+    QStringList files;
+    for (const QFileInfo &fi : QDir(databaseFolder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+        files.append(fi.absoluteFilePath());
+    // Nor would a folder without a database: restore refuses what it gives.
+    if (!ArchivedDatabase::holdsDatabase(files)) {
+        logError(QCoreApplication::translate("BackupRunner", "Folder %1 holds no database: no archive is made.")
+                     .arg(databaseFolder));
+        return;
+    }
     const QDir dir(backupFolder);
     QStringList existing;
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
@@ -108,9 +118,6 @@ void BackupRunner::backupDatabase(const BackupPlan &plan, const QString &databas
         // Same name means the same second: the old one has to go first.
         if (d.replaced == newName)
             remove(d.replaced);
-        QStringList files;
-        for (const QFileInfo &fi : QDir(databaseFolder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
-            files.append(fi.absoluteFilePath());
         PercentOnlyProgress percent(m_progress);
         TZLBArchive archive;
         archive.CompressionLevel = fcMaximum;

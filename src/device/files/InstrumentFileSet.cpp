@@ -469,10 +469,17 @@ QVector<InstrumentFileEntry> loadInstrumentFiles(const QString &root, const QStr
                              : rootDir.relativeFilePath(path);
         const QFileInfo fi(path);
         if (fi.fileName().compare(QLatin1String("routes.src"), Qt::CaseInsensitive) == 0) {
-            std::optional<RouteFile> r = readRouteFile(path);
+            QStringList problems;
+            std::optional<RouteFile> r = readRouteFile(path, &problems);
             if (!r) {
                 if (warnings)
                     *warnings << tr("%1: not a route file").arg(path);
+                continue;
+            }
+            // A file "routes read" refuses gives nothing: its entries cannot be trusted.
+            if (!problems.isEmpty()) {
+                if (warnings)
+                    *warnings << path + QStringLiteral(": ") + problems.join(QStringLiteral("; "));
                 continue;
             }
             e.routes = std::make_shared<const RouteFile>(std::move(*r));

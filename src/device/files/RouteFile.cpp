@@ -169,7 +169,44 @@ std::optional<RouteFile> parseRouteFile(const QByteArray &bytes, const QDateTime
     return f;
 }
 
-std::optional<RouteFile> readRouteFile(const QString &path)
+RouteFileCheck checkRouteFile(const QByteArray &bytes, const RouteFile &rf)
+{
+    RouteFileCheck out;
+    const int announced = ByteOrderConverter::be16(bytes, RouteFile::HeaderOffset::EntryCount);
+    const int entrySize = rf.version == 2 ? RouteFile::EntrySizeV2 : RouteFile::EntrySizeV1;
+    const qsizetype entriesEnd = RouteFile::HeaderSize + qsizetype(entrySize) * announced;
+    if (bytes.size() < entriesEnd) {
+        out.problems << QStringLiteral("the file ends inside entry %1 of %2 (%3 bytes, %4 expected)")
+                            .arg(rf.entries.size() + 1)
+                            .arg(announced)
+                            .arg(bytes.size())
+                            .arg(entriesEnd + 2);
+        out.crcText = QStringLiteral("missing");
+        return out;
+    }
+    if (bytes.size() < entriesEnd + 2) {
+        out.problems << QStringLiteral("the check word after the last entry is missing");
+        out.crcText = QStringLiteral("missing");
+        return out;
+    }
+    const quint16 stored = ByteOrderConverter::be16(bytes, entriesEnd);
+    const quint16 full = instrumentFileCrc(bytes.left(entriesEnd), 0,
+                                           RouteFile::HeaderSize + qsizetype(RouteFile::EntrySizeV2) * announced);
+    const quint16 written = instrumentFileCrc(bytes, 0, entriesEnd);
+    if (stored == full || (rf.version == 1 && stored == written)) {
+        out.crcText = QStringLiteral("ok (%1)").arg(stored, 4, 16, QLatin1Char('0'));
+    } else {
+        out.crcText = QStringLiteral("wrong (stored %1, computed %2)")
+                          .arg(stored, 4, 16, QLatin1Char('0'))
+                          .arg(full, 4, 16, QLatin1Char('0'));
+        out.problems << QStringLiteral("the check word does not match the contents");
+    }
+    if (bytes.size() > entriesEnd + 2)
+        out.problems << QStringLiteral("%1 bytes follow the check word").arg(bytes.size() - entriesEnd - 2);
+    return out;
+}
+
+std::optional<RouteFile> readRouteFile(const QString &path, QStringList *problems)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -177,9 +214,12 @@ std::optional<RouteFile> readRouteFile(const QString &path)
     QDateTime date = QFileInfo(path).lastModified();
     if (!date.isValid())
         date = QDateTime::currentDateTime();
-    std::optional<RouteFile> f = parseRouteFile(file.readAll(), date);
+    const QByteArray bytes = file.readAll();
+    std::optional<RouteFile> f = parseRouteFile(bytes, date);
     if (f)
         f->fileName = path;
+    if (f && problems)
+        *problems = checkRouteFile(bytes, *f).problems;
     return f;
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <optional>
@@ -79,7 +80,21 @@ quint16 instrumentFileCrc(const QByteArray &bytes, qsizetype from, qsizetype len
 // bytes, header length 256, entry version 1 or 2); whyNot, when given, then says what is
 // wrong. Entries are read while complete ones remain; the check word is not verified.
 std::optional<RouteFile> parseRouteFile(const QByteArray &bytes, const QDateTime &date, QString *whyNot = nullptr);
-std::optional<RouteFile> readRouteFile(const QString &path);
+
+// What is wrong with the bytes of a route file beyond its header (parseRouteFile took
+// them): the file ends inside an announced entry, the check word after the last entry is
+// missing or does not match, or bytes follow it. The check word covers 334 bytes an entry
+// whatever the version (bytes beyond the written entries as zero); version-1 files written
+// by other tools may cover just the written entries, and both are accepted. "routes read"
+// and every import judge a route file by this one check.
+struct RouteFileCheck {
+    QStringList problems; // one line each; empty when the file is sound
+    QString crcText;      // "ok (1a2b)", "wrong (stored 1a2b, computed 3c4d)" or "missing"
+};
+RouteFileCheck checkRouteFile(const QByteArray &bytes, const RouteFile &file);
+
+// Reads and parses a file; problems, when given, gets those of checkRouteFile.
+std::optional<RouteFile> readRouteFile(const QString &path, QStringList *problems = nullptr);
 
 // The file bytes of a route file with these host-order entries (334 bytes each).
 QByteArray WriteRouteFile(const QVector<QByteArray> &entries, int version);

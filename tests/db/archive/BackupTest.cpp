@@ -253,6 +253,43 @@ TEST_F(BackupRunTest, MissingDatabaseFolderKeepsTheOldArchives)
     EXPECT_EQ(logged, QStringList({QStringLiteral("Folder %1 does not exist!").arg(path(QStringLiteral("Gone")))}));
 }
 
+// A folder without the plants' table is no database: neither a plan nor a manual backup
+// makes an archive of it (restore would refuse one, and it would push good ones out).
+TEST_F(BackupRunTest, FolderWithoutADatabaseMakesNoArchive)
+{
+    const struct {
+        const char *what;
+        QStringList files;
+    } cases[] = {
+        {"empty", {}},
+        {"other files", {QStringLiteral("filters"), QStringLiteral("Workshop.DAT"), QStringLiteral("sub/Factory.DAT")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("Empty_") + QString::number(&c - cases);
+        QDir().mkpath(path(name));
+        for (const QString &f : c.files)
+            write(name + QLatin1Char('/') + f, "x");
+        const QString backups = path(name + QStringLiteral("_backups"));
+        for (int i = 1; i <= 5; ++i)
+            write(QFileInfo(backups).fileName() + QLatin1Char('/') + name + QStringLiteral("_s_2026030")
+                      + QString::number(i) + QStringLiteral("120000.z"),
+                  "old");
+        BackupPlan plan;
+        plan.Folders[0] = true;
+        QStringList logged;
+        BackupRunner r = runner();
+        r.OnErrorLogged = [&](const QString &m) { logged << m; };
+        r.runPlans({plan}, {{DatabaseRole::Working, path(name)}}, backups);
+        r.runManual(backups, {{DatabaseRole::Working, path(name)}}, backups);
+        EXPECT_TRUE(r.made().isEmpty());
+        EXPECT_TRUE(r.deleted().isEmpty());
+        EXPECT_EQ(archives(backups).size(), 5);
+        EXPECT_EQ(logged,
+                  QStringList(2, QStringLiteral("Folder %1 holds no database: no archive is made.").arg(path(name))));
+    }
+}
+
 TEST_F(BackupRunTest, PlanFolderAndManualBackup)
 {
     const QString work = makeDatabase(QStringLiteral("Work"));

@@ -153,7 +153,12 @@ bool BackupRestoreWindow::backup()
         return false;
     try {
         BackupRunner runner(m_progress, m_access);
+        // A database folder that is gone or holds no database is skipped; the user is told.
+        QStringList skipped;
+        runner.OnErrorLogged = [&skipped](const QString &m) { skipped << m; };
         runner.runManual(m_backupFolder->text().trimmed(), checked, settings().BackupFolder);
+        if (!skipped.isEmpty())
+            ErrorReport::show(skipped.join(QLatin1Char('\n')));
         return !runner.made().isEmpty();
     } catch (const OperationCancelled &) {
         return false;
