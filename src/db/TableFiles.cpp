@@ -5,12 +5,15 @@
 #include "db/IdxFile.h"
 #include "db/SqliteDb.h"
 #include "db/SqliteError.h"
+#include "db/SqliteLeafReader.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
+#include <algorithm>
 #include <cstdio>
 #include <dirent.h>
 #include <limits>
@@ -134,6 +137,7 @@ public:
                 continue;
             } catch (const SqliteError &) {
                 failed = true;
+                m_damaged = true;
             }
             if (!failed)
                 continue;
@@ -144,8 +148,10 @@ public:
             }
             // Careful path: one key at a time until past the damage.
             const std::optional<qint64> next = nextKey(pos);
-            if (!next)
+            if (!next) {
+                m_damaged = true;
                 return lost;
+            }
             try {
                 SqliteStatement st =
                     m_from.prepare(QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid = ?").arg(cols, m_table));
@@ -154,12 +160,16 @@ public:
                     take(*next, st);
             } catch (const SqliteError &) {
                 ++lost; // the key is readable, its values are not
+                m_damaged = true;
             }
             if (*next == std::numeric_limits<qint64>::max())
                 return lost;
             pos = *next + 1;
         }
     }
+
+    // True when a read failed: rows the walk could not reach may be missing.
+    bool damaged() const { return m_damaged; }
 
 private:
     // The first readable key at or after pos; nullopt when there is none.
@@ -175,6 +185,7 @@ private:
             return std::nullopt;
         } catch (const SqliteError &) {
             *ok = false;
+            m_damaged = true;
             return std::nullopt;
         }
     }
@@ -218,6 +229,7 @@ private:
     SqliteDb &m_from;
     QString m_table;
     QStringList m_columns;
+    bool m_damaged = false;
 };
 
 QStringList columnsOf(SqliteDb &db, const QString &table)
@@ -229,10 +241,194 @@ QStringList columnsOf(SqliteDb &db, const QString &table)
     return cols;
 }
 
+// The expected blobs with every required blob field added (for every row).
+QVector<TableFiles::ExpectedBlob> withRequired(const TableDef &def, const QVector<TableFiles::ExpectedBlob> &expected)
+{
+    QVector<TableFiles::ExpectedBlob> all;
+    for (const FieldDef &f : def.fields()) {
+        if (!f.isBlob())
+            continue;
+        for (const TableFiles::ExpectedBlob &e : expected)
+            if (e.field.compare(f.name, Qt::CaseInsensitive) == 0 && !f.required)
+                all << TableFiles::ExpectedBlob {f.name, e.where};
+        if (f.required)
+            all << TableFiles::ExpectedBlob {f.name, QString()};
+    }
+    return all;
+}
+
+// The condition "the row lacks the expected blob" on db (the .DAT as main, the .BLB as blb).
+QString lacks(const TableDef &def, const TableFiles::ExpectedBlob &e)
+{
+    const QString missing =
+        QStringLiteral("NOT EXISTS (SELECT 1 FROM blb.%1 WHERE \"RID\" = main.%2.%3)")
+            .arg(TableDef::quoted(e.field), TableDef::quoted(def.name()), TableDef::quoted(def.rowKeyColumn()));
+    return e.where.isEmpty() ? missing : QStringLiteral("(%1) AND %2").arg(e.where, missing);
+}
+
+// Rows lacking each expected blob, and (into *rows) those lacking any of them.
+QVector<TableFiles::MissingBlobs> countMissing(SqliteDb &db, const TableDef &def,
+                                               const QVector<TableFiles::ExpectedBlob> &expected, int *rows)
+{
+    QVector<TableFiles::MissingBlobs> result;
+    QStringList any;
+    for (const TableFiles::ExpectedBlob &e : expected) {
+        const QString condition = lacks(def, e);
+        any << QStringLiteral("(%1)").arg(condition);
+        const int n =
+            db.scalar(
+                  QStringLiteral("SELECT count(*) FROM main.%1 WHERE %2").arg(TableDef::quoted(def.name()), condition))
+                .toInt();
+        if (n == 0)
+            continue;
+        auto it = std::find_if(result.begin(), result.end(),
+                               [&](const TableFiles::MissingBlobs &m) { return m.field == e.field; });
+        if (it == result.end())
+            result << TableFiles::MissingBlobs {e.field, n};
+        else
+            it->rows = std::max(it->rows, n);
+    }
+    if (rows)
+        *rows = any.isEmpty() ? 0
+                              : db.scalar(QStringLiteral("SELECT count(*) FROM main.%1 WHERE %2")
+                                              .arg(TableDef::quoted(def.name()), any.join(QStringLiteral(" OR "))))
+                                    .toInt();
+    return result;
+}
+
+// What the salvage of one blob field found in the damaged .BLB.
+struct BlobSalvage {
+    QString field;
+    bool memo = false;
+    bool damaged = false; // a part of its b-tree could not be read
+    int found = 0;        // values found (readable or not)
+    int kept = 0;         // values copied
+};
+
+// The pages of the b-trees of old that SQLite can walk, except those of the damaged fields;
+// false when one of the others cannot be walked (its pages are then unknown).
+bool pagesInUse(SqliteDb &old, const QVector<BlobSalvage> &fields, QSet<quint32> *pages)
+{
+    QStringList trees {QStringLiteral("sqlite_schema")};
+    {
+        SqliteStatement st = old.prepareOnce(QStringLiteral("SELECT name FROM sqlite_master WHERE rootpage > 0"));
+        while (st.step())
+            trees << st.columnText(0);
+    }
+    for (const QString &tree : trees) {
+        const bool damaged = std::any_of(fields.begin(), fields.end(), [&](const BlobSalvage &b) {
+            return b.damaged && b.field.compare(tree, Qt::CaseInsensitive) == 0;
+        });
+        try {
+            SqliteStatement st = old.prepareOnce(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ?"));
+            st.bindText(1, tree);
+            while (st.step())
+                pages->insert(quint32(st.columnInt(0)));
+        } catch (const SqliteError &) {
+            if (!damaged)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Reads the leaf pages of blb that no sound b-tree owns (and that are not free): the rows
+// of the damaged fields' trees that SQLite cannot reach. A value goes to the damaged field
+// of its kind (memo text or blob bytes); when two damaged fields share the kind, the value
+// is counted as lost in *unplaced.
+void salvageUnreachable(const QString &blb, SqliteDb &old, SqliteDb &fresh, const TableDef &def,
+                        QVector<BlobSalvage> &fields, int *unplaced)
+{
+    QSet<quint32> used;
+    if (!pagesInUse(old, fields, &used))
+        return;
+    SqliteLeafReader reader(blb);
+    if (!reader.isOpen())
+        return;
+    used.unite(reader.freePages());
+    const QString keyCol = TableDef::quoted(def.rowKeyColumn());
+    auto holds = [&](const BlobSalvage &b, qint64 key) {
+        SqliteStatement st =
+            fresh.prepare(QStringLiteral("SELECT 1 FROM blb.%1 WHERE \"RID\" = ?").arg(TableDef::quoted(b.field)));
+        st.bindInt(1, key);
+        return st.step();
+    };
+    for (quint32 page = 2; page <= reader.pageCount(); ++page) {
+        if (used.contains(page))
+            continue;
+        for (const SqliteLeafReader::Row &row : reader.rows(page)) {
+            // A value row: the key (stored as null, it is the rowid) and the value.
+            if (row.values.size() != 2 || !row.values.at(0).isNull() || row.values.at(1).isNull())
+                continue;
+            const bool text = row.values.at(1).typeId() == QMetaType::QString;
+            QVector<BlobSalvage *> candidates;
+            for (BlobSalvage &b : fields)
+                if (b.damaged && b.memo == text)
+                    candidates << &b;
+            if (std::any_of(candidates.begin(), candidates.end(),
+                            [&](const BlobSalvage *b) { return holds(*b, row.rowid); }))
+                continue; // read through the b-tree already
+            if (candidates.size() != 1) {
+                if (!candidates.isEmpty())
+                    ++*unplaced;
+                continue;
+            }
+            BlobSalvage &b = *candidates.first();
+            ++b.found;
+            SqliteStatement ins =
+                fresh.prepare(QStringLiteral("INSERT OR IGNORE INTO blb.%1 (\"RID\", \"V\") SELECT ?, ? "
+                                             "WHERE EXISTS (SELECT 1 FROM main.%2 WHERE %3 = ?)")
+                                  .arg(TableDef::quoted(b.field), TableDef::quoted(def.name()), keyCol));
+            ins.bindInt(1, row.rowid);
+            ins.bind(2, row.values.at(1));
+            ins.bindInt(3, row.rowid);
+            ins.run();
+            if (fresh.changes() > 0)
+                ++b.kept;
+        }
+    }
+}
+
+// Rows that an index of the damaged .DAT still lists but the salvage could not copy; 0 when
+// no index can be read whole.
+int rowsListedButLost(SqliteDb &old, SqliteDb &fresh, const TableDef &def)
+{
+    int lost = 0;
+    QStringList indexes;
+    try {
+        SqliteStatement st = old.prepareOnce(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"));
+        st.bindText(1, def.name());
+        while (st.step())
+            indexes << st.columnText(0);
+    } catch (const OrvantaError &) {
+        return 0;
+    }
+    for (const QString &index : indexes) {
+        try {
+            // The index holds every row's key: reading the keys alone does not touch the rows.
+            SqliteStatement st = old.prepareOnce(
+                QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2").arg(TableDef::quoted(def.name()), index));
+            SqliteStatement has =
+                fresh.prepare(QStringLiteral("SELECT 1 FROM main.%1 WHERE %2 = ?")
+                                  .arg(TableDef::quoted(def.name()), TableDef::quoted(def.rowKeyColumn())));
+            int missing = 0;
+            while (st.step()) {
+                has.bindInt(1, st.columnInt(0));
+                if (!has.step())
+                    ++missing;
+                has.reset();
+            }
+            lost = std::max(lost, missing);
+        } catch (const OrvantaError &) {}
+    }
+    return lost;
+}
+
 // Copies every readable row (and blob) of the table's files dat/blb into fresh files
-// newDat/newBlb, counting the rows kept and lost into result.
+// newDat/newBlb, counting what was kept and lost into result.
 void salvage(const QString &dat, const QString &blb, const QString &newDat, const QString &newBlb, const TableDef &def,
-             TableFiles::RepairResult &result)
+             const QVector<TableFiles::ExpectedBlob> &expected, TableFiles::RepairResult &result)
 {
     SqliteDb fresh;
     fresh.open(newDat, false, true);
@@ -270,7 +466,8 @@ void salvage(const QString &dat, const QString &blb, const QString &newDat, cons
                         .arg(TableDef::quoted(def.name()), (QStringList {keyCol} + common).join(QStringLiteral(", ")),
                              marks.join(QStringLiteral(", ")));
                 Salvager salvager(old, TableDef::quoted(def.name()), common);
-                result.rowsLost += salvager.run([&](qint64 key, const SqliteStatement &from) {
+                int invalid = 0;
+                const int unreadable = salvager.run([&](qint64 key, const SqliteStatement &from) {
                     SqliteStatement ins = fresh.prepare(insert);
                     ins.bindInt(1, key);
                     for (int i = 0; i < common.size(); ++i)
@@ -279,39 +476,84 @@ void salvage(const QString &dat, const QString &blb, const QString &newDat, cons
                     if (fresh.changes() > 0)
                         ++result.rowsKept;
                     else
-                        ++result.rowsLost;
+                        ++invalid;
                 });
+                result.rowsLost = unreadable + invalid;
+                // Rows on pages the walk could not reach leave no key behind; an index may
+                // still list them.
+                if (salvager.damaged())
+                    result.rowsLost = std::max(result.rowsLost, invalid + rowsListedButLost(old, fresh, def));
             }
         } catch (const OrvantaError &) {
             // Not even the schema is readable: the table starts empty.
         }
     }
-    if (def.hasBlobFile() && QFileInfo::exists(blb)) {
+    if (!def.hasBlobFile()) {
+        fresh.exec(QStringLiteral("COMMIT"));
+        return;
+    }
+    QVector<BlobSalvage> fields;
+    for (const FieldDef &f : def.fields())
+        if (f.isBlob())
+            fields << BlobSalvage {f.name, f.type == FieldType::Memo};
+    int unplaced = 0;
+    if (QFileInfo::exists(blb)) {
         try {
             SqliteDb old;
             old.open(blb, false);
-            for (const FieldDef &f : def.fields()) {
-                if (!f.isBlob())
-                    continue;
+            for (BlobSalvage &b : fields) {
                 try {
-                    if (columnsOf(old, f.name).isEmpty())
+                    if (columnsOf(old, b.field).isEmpty())
                         continue;
                 } catch (const OrvantaError &) {
+                    b.damaged = true;
                     continue;
                 }
                 const QString insert = QStringLiteral("INSERT OR IGNORE INTO blb.%1 (\"RID\", \"V\") SELECT ?, ? "
                                                       "WHERE EXISTS (SELECT 1 FROM main.%2 WHERE %3 = ?)")
-                                           .arg(TableDef::quoted(f.name), TableDef::quoted(def.name()), keyCol);
-                Salvager salvager(old, TableDef::quoted(f.name), {QStringLiteral("\"V\"")});
-                salvager.run([&](qint64 key, const SqliteStatement &from) {
+                                           .arg(TableDef::quoted(b.field), TableDef::quoted(def.name()), keyCol);
+                Salvager salvager(old, TableDef::quoted(b.field), {QStringLiteral("\"V\"")});
+                const int unreadable = salvager.run([&](qint64 key, const SqliteStatement &from) {
+                    ++b.found;
                     SqliteStatement ins = fresh.prepare(insert);
                     ins.bindInt(1, key);
                     ins.bind(2, from.columnValue(1));
                     ins.bindInt(3, key);
                     ins.run();
+                    if (fresh.changes() > 0)
+                        ++b.kept;
                 });
+                b.found += unreadable;
+                b.damaged = salvager.damaged();
             }
-        } catch (const OrvantaError &) {}
+            if (std::any_of(fields.begin(), fields.end(), [](const BlobSalvage &b) { return b.damaged; }))
+                salvageUnreachable(blb, old, fresh, def, fields, &unplaced);
+        } catch (const OrvantaError &) {
+            // Not even the schema is readable: every field lost what it held.
+            for (BlobSalvage &b : fields)
+                b.damaged = true;
+        }
+    } else {
+        for (BlobSalvage &b : fields)
+            b.damaged = true;
+    }
+    // The expected blobs that kept rows lack in the fields whose trees were damaged: lost
+    // by the damage (what the damaged file held there can no longer be counted).
+    QVector<TableFiles::ExpectedBlob> damagedExpected;
+    for (const TableFiles::ExpectedBlob &e : withRequired(def, expected))
+        for (const BlobSalvage &b : fields)
+            if (b.damaged && b.field == e.field)
+                damagedExpected << e;
+    const QVector<TableFiles::MissingBlobs> missing =
+        countMissing(fresh, def, damagedExpected, &result.rowsWithoutBlobs);
+    result.blobsLost = unplaced;
+    for (const BlobSalvage &b : fields) {
+        int lost = b.found - b.kept;
+        for (const TableFiles::MissingBlobs &m : missing)
+            if (m.field == b.field)
+                lost = std::max(lost, m.rows);
+        result.blobsKept += b.kept;
+        result.blobsLost += lost;
     }
     fresh.exec(QStringLiteral("COMMIT"));
 }
@@ -474,7 +716,7 @@ TableFiles::VerifyResult TableFiles::verify(const QString &folder, const TableDe
 }
 
 TableFiles::RepairResult TableFiles::repair(const QString &folder, const TableDef &def, const QStringList &passwords,
-                                            const QString &password)
+                                            const QString &password, const QVector<ExpectedBlob> &expected)
 {
     RepairResult result;
     const QString dat = tablePath(folder, def, QStringLiteral("DAT"));
@@ -512,6 +754,11 @@ TableFiles::RepairResult TableFiles::repair(const QString &folder, const TableDe
                 result.rowsKept =
                     int(db.scalar(QStringLiteral("SELECT count(*) FROM main.%1").arg(TableDef::quoted(def.name())))
                             .toLongLong());
+                for (const FieldDef &f : def.fields())
+                    if (f.isBlob())
+                        result.blobsKept +=
+                            db.scalar(QStringLiteral("SELECT count(*) FROM blb.%1").arg(TableDef::quoted(f.name)))
+                                .toInt();
             }
         } catch (const OrvantaError &) {
             sound = false;
@@ -535,16 +782,18 @@ TableFiles::RepairResult TableFiles::repair(const QString &folder, const TableDe
     };
     removeScratch();
 
-    // Keep the damaged files, then put the fresh ones in their place. The old journals
-    // belong to the old files and must not be applied to the new ones.
+    // Keep the damaged files, then put the fresh ones in their place. The originals of an
+    // earlier repair stay until the user removes them: these get the next free suffix.
+    QString suffix = QStringLiteral(".damaged");
+    for (int n = 2; QFileInfo::exists(dat + suffix) || QFileInfo::exists(blb + suffix); ++n)
+        suffix = QStringLiteral(".damaged.%1").arg(n);
+    // The old journals belong to the old files and must not be applied to the new ones.
     auto replace = [&](const QString &oldPath, const QString &newPath, const QString &finalPath) {
         if (QFileInfo::exists(oldPath)) {
-            const QString backup = oldPath + QStringLiteral(".damaged");
-            removeFile(backup);
+            const QString backup = oldPath + suffix;
             if (!QFile::copy(oldPath, backup))
                 throw FileError(tr("The file %1 cannot be copied.").arg(oldPath), oldPath);
-            if (oldPath == dat)
-                result.backupFile = backup;
+            result.keptFiles << backup;
         }
         removeJournals(oldPath);
         removeJournals(finalPath);
@@ -554,7 +803,7 @@ TableFiles::RepairResult TableFiles::repair(const QString &folder, const TableDe
             throw FileError(tr("The file %1 cannot be replaced.").arg(finalPath), finalPath);
     };
     try {
-        salvage(dat, blb, newDat, newBlb, def, result);
+        salvage(dat, blb, newDat, newBlb, def, expected, result);
         replace(dat, newDat, dir + def.fileBase() + QStringLiteral(".DAT"));
         if (def.hasBlobFile())
             replace(blb, newBlb, dir + def.fileBase() + QStringLiteral(".BLB"));
@@ -585,4 +834,18 @@ void TableFiles::optimize(const QString &folder, const TableDef &def, const QStr
     if (def.hasBlobFile())
         table.connection().exec(QStringLiteral("VACUUM blb"));
     table.close();
+}
+
+QVector<TableFiles::MissingBlobs> TableFiles::missingBlobs(const QString &folder, const TableDef &def,
+                                                           const QVector<ExpectedBlob> &expected, int *rows)
+{
+    if (rows)
+        *rows = 0;
+    const QVector<ExpectedBlob> all = withRequired(def, expected);
+    if (!def.hasBlobFile() || all.isEmpty())
+        return {};
+    SqliteDb db;
+    db.open(tablePath(folder, def, QStringLiteral("DAT")), true);
+    db.attach(tablePath(folder, def, QStringLiteral("BLB")), QStringLiteral("blb"), true);
+    return countMissing(db, def, all, rows);
 }

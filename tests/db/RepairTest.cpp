@@ -39,6 +39,38 @@ int damagePage(const QString &file, const QString &tree, const QString &pageType
     return cells;
 }
 
+// Overwrites a whole page (1-based) of file with zeros.
+void zeroPage(const QString &file, qint64 page)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek((page - 1) * 4096))
+        throw std::runtime_error("cannot write the file");
+    f.write(QByteArray(4096, '\0'));
+}
+
+// The pages of a b-tree of file of the given kind ("internal", "leaf").
+QVector<qint64> pagesOf(const QString &file, const QString &tree, const QString &pageType)
+{
+    SqliteDb db;
+    db.open(file, true);
+    SqliteStatement st = db.prepareOnce("SELECT pageno FROM dbstat WHERE name = ? AND pagetype = ? ORDER BY pageno");
+    st.bindText(1, tree);
+    st.bindText(2, pageType);
+    QVector<qint64> pages;
+    while (st.step())
+        pages << st.columnInt(0);
+    return pages;
+}
+
+int cellsOn(const QString &file, qint64 page)
+{
+    SqliteDb db;
+    db.open(file, true);
+    SqliteStatement st = db.prepareOnce("SELECT ncell FROM dbstat WHERE pageno = ?");
+    st.bindInt(1, page);
+    return st.step() ? int(st.columnInt(0)) : -1;
+}
+
 class RepairTest : public ::testing::Test
 {
 protected:
@@ -100,6 +132,9 @@ TEST_F(RepairTest, SoundTableVerifiesAndRepairKeepsEverything)
     const auto r = TableFiles::repair(folder, itemsDef(), testPasswords(), TablePasswords::dataPassword());
     EXPECT_FALSE(r.salvaged);
     EXPECT_EQ(r.rowsKept, kRows);
+    EXPECT_EQ(r.blobsKept, kRows);
+    EXPECT_FALSE(r.lostData());
+    EXPECT_TRUE(r.keptFiles.isEmpty());
     expectIntactRowsWithOneGap(0, true);
 }
 
@@ -117,6 +152,12 @@ TEST_F(RepairTest, DamagedDataPageIsReportedAndOnlyItsRowsAreLost)
     const auto r = TableFiles::repair(folder, itemsDef(), testPasswords(), TablePasswords::dataPassword());
     EXPECT_TRUE(r.salvaged);
     EXPECT_EQ(r.rowsKept, kRows - onPage);
+    // The rows on the page leave no key the walk can see; the indexes still list them.
+    EXPECT_EQ(r.rowsLost, onPage);
+    EXPECT_EQ(r.blobsKept, kRows - onPage);
+    EXPECT_EQ(r.blobsLost, onPage); // went with their rows
+    EXPECT_TRUE(r.lostData());
+    EXPECT_EQ(r.keptFiles, QStringList({folder + "Items.DAT.damaged", folder + "Items.BLB.damaged"}));
     EXPECT_TRUE(QFileInfo::exists(folder + "Items.DAT.damaged"));
     EXPECT_TRUE(TableFiles::verify(folder, itemsDef(), testPasswords(), true).ok);
     expectIntactRowsWithOneGap(onPage, true);
@@ -134,6 +175,65 @@ TEST_F(RepairTest, DamagedBlobPageLosesOnlyThoseBlobs)
     EXPECT_TRUE(r.salvaged);
     EXPECT_EQ(r.rowsKept, kRows); // every row survives, a page of blobs does not
     expectIntactRowsWithOneGap(0, false);
+}
+
+// A zeroed root page of the blob tree: SQLite reaches none of its values, the repair reads
+// them from the leaf pages; what was on a lost leaf page is reported per row. A second
+// repair keeps the first one's originals.
+TEST_F(RepairTest, ZeroedRootPageOfTheBlobTreeLosesOnlyWhatIsOnLostLeaves)
+{
+    const QString blb = folder + "Items.BLB";
+    const QVector<qint64> roots = pagesOf(blb, "DATA", "internal");
+    const QVector<qint64> leaves = pagesOf(blb, "DATA", "leaf");
+    ASSERT_FALSE(roots.isEmpty());
+    ASSERT_GT(leaves.size(), 10);
+    struct Case {
+        const char *name;
+        QVector<qint64> zeroed;
+        int lost;
+    };
+    const Case cases[] = {
+        {"root page", {roots.first()}, 0},
+        {"root page and a leaf", {roots.first(), leaves.at(5)}, cellsOn(blb, leaves.at(5))},
+    };
+    const QVector<TableFiles::ExpectedBlob> expected {{"DATA", QString()}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (qint64 page : c.zeroed)
+            zeroPage(blb, page);
+        EXPECT_FALSE(TableFiles::verify(folder, itemsDef(), testPasswords(), true).ok);
+        const auto r =
+            TableFiles::repair(folder, itemsDef(), testPasswords(), TablePasswords::dataPassword(), expected);
+        EXPECT_TRUE(r.salvaged);
+        EXPECT_EQ(r.rowsKept, kRows);
+        EXPECT_EQ(r.rowsLost, 0);
+        EXPECT_EQ(r.blobsKept, kRows - c.lost);
+        EXPECT_EQ(r.blobsLost, c.lost);
+        EXPECT_EQ(r.rowsWithoutBlobs, c.lost);
+        EXPECT_EQ(r.lostData(), c.lost > 0);
+        EXPECT_TRUE(TableFiles::verify(folder, itemsDef(), testPasswords(), true).ok);
+        expectIntactRowsWithOneGap(0, false);
+        int rows = -1;
+        const QVector<TableFiles::MissingBlobs> missing = TableFiles::missingBlobs(folder, itemsDef(), expected, &rows);
+        EXPECT_EQ(rows, c.lost);
+        if (c.lost > 0) {
+            ASSERT_EQ(missing.size(), 1);
+            EXPECT_EQ(missing.first().field, "DATA");
+            EXPECT_EQ(missing.first().rows, c.lost);
+        } else {
+            EXPECT_TRUE(missing.isEmpty());
+        }
+        // The damaged originals stay; the next repair's get a suffix of their own.
+        EXPECT_EQ(r.keptFiles, QStringList({folder + "Items.DAT.damaged", blb + ".damaged"}));
+        zeroPage(blb, pagesOf(blb, "DATA", "leaf").last());
+        const auto again =
+            TableFiles::repair(folder, itemsDef(), testPasswords(), TablePasswords::dataPassword(), expected);
+        EXPECT_EQ(again.keptFiles, QStringList({folder + "Items.DAT.damaged.2", blb + ".damaged.2"}));
+        EXPECT_TRUE(QFileInfo::exists(blb + ".damaged"));
+        for (const QString &old : QDir(folder).entryList({"*.damaged*"}, QDir::Files))
+            QFile::remove(folder + old);
+    }
 }
 
 TEST_F(RepairTest, DamagedIndexPageKeepsEveryRow)
