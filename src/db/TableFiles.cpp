@@ -296,6 +296,14 @@ QVector<TableFiles::MissingBlobs> countMissing(SqliteDb &db, const TableDef &def
     return result;
 }
 
+// Inserts a value (key, value, key) into the fresh .BLB when the fresh .DAT holds its row.
+QString blobInsertSql(const TableDef &def, const QString &field)
+{
+    return QStringLiteral("INSERT OR IGNORE INTO blb.%1 (\"RID\", \"V\") SELECT ?, ? "
+                          "WHERE EXISTS (SELECT 1 FROM main.%2 WHERE %3 = ?)")
+        .arg(TableDef::quoted(field), TableDef::quoted(def.name()), TableDef::quoted(def.rowKeyColumn()));
+}
+
 // What the salvage of one blob field found in the damaged .BLB.
 struct BlobSalvage {
     QString field;
@@ -346,7 +354,6 @@ void salvageUnreachable(const QString &blb, SqliteDb &old, SqliteDb &fresh, cons
     if (!reader.isOpen())
         return;
     used.unite(reader.freePages());
-    const QString keyCol = TableDef::quoted(def.rowKeyColumn());
     auto holds = [&](const BlobSalvage &b, qint64 key) {
         SqliteStatement st =
             fresh.prepare(QStringLiteral("SELECT 1 FROM blb.%1 WHERE \"RID\" = ?").arg(TableDef::quoted(b.field)));
@@ -375,10 +382,7 @@ void salvageUnreachable(const QString &blb, SqliteDb &old, SqliteDb &fresh, cons
             }
             BlobSalvage &b = *candidates.first();
             ++b.found;
-            SqliteStatement ins =
-                fresh.prepare(QStringLiteral("INSERT OR IGNORE INTO blb.%1 (\"RID\", \"V\") SELECT ?, ? "
-                                             "WHERE EXISTS (SELECT 1 FROM main.%2 WHERE %3 = ?)")
-                                  .arg(TableDef::quoted(b.field), TableDef::quoted(def.name()), keyCol));
+            SqliteStatement ins = fresh.prepare(blobInsertSql(def, b.field));
             ins.bindInt(1, row.rowid);
             ins.bind(2, row.values.at(1));
             ins.bindInt(3, row.rowid);
@@ -509,9 +513,7 @@ void salvage(const QString &dat, const QString &blb, const QString &newDat, cons
                     b.damaged = true;
                     continue;
                 }
-                const QString insert = QStringLiteral("INSERT OR IGNORE INTO blb.%1 (\"RID\", \"V\") SELECT ?, ? "
-                                                      "WHERE EXISTS (SELECT 1 FROM main.%2 WHERE %3 = ?)")
-                                           .arg(TableDef::quoted(b.field), TableDef::quoted(def.name()), keyCol);
+                const QString insert = blobInsertSql(def, b.field);
                 Salvager salvager(old, TableDef::quoted(b.field), {QStringLiteral("\"V\"")});
                 const int unreadable = salvager.run([&](qint64 key, const SqliteStatement &from) {
                     ++b.found;
