@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <dirent.h>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <strings.h>
@@ -313,84 +314,86 @@ struct BlobSalvage {
     int kept = 0;         // values copied
 };
 
-// The pages of the b-trees of old that SQLite can walk, except those of the damaged fields;
-// false when one of the others cannot be walked (its pages are then unknown).
-bool pagesInUse(SqliteDb &old, const QVector<BlobSalvage> &fields, QSet<quint32> *pages)
+// Calls take for every row on the table leaf pages of file (open as old) that no b-tree
+// SQLite can walk owns and that are not free: the rows of the damaged trees that their
+// b-tree no longer reaches. Indexes whose pages cannot be walked do not matter (their
+// pages are no table pages); when another table's tree cannot be walked, its pages cannot
+// be told apart and nothing is read.
+void forUnreachableRows(SqliteDb &old, const QString &file, const QStringList &damagedTrees,
+                        const std::function<void(const SqliteLeafReader::Row &)> &take)
 {
-    QStringList trees {QStringLiteral("sqlite_schema")};
+    QList<QPair<QString, bool>> trees {{QStringLiteral("sqlite_schema"), false}};
     {
-        SqliteStatement st = old.prepareOnce(QStringLiteral("SELECT name FROM sqlite_master WHERE rootpage > 0"));
+        SqliteStatement st =
+            old.prepareOnce(QStringLiteral("SELECT name, type = 'index' FROM sqlite_master WHERE rootpage > 0"));
         while (st.step())
-            trees << st.columnText(0);
+            trees << qMakePair(st.columnText(0), st.columnInt(1) != 0);
     }
-    for (const QString &tree : trees) {
-        const bool damaged = std::any_of(fields.begin(), fields.end(), [&](const BlobSalvage &b) {
-            return b.damaged && b.field.compare(tree, Qt::CaseInsensitive) == 0;
-        });
+    QSet<quint32> used;
+    for (const auto &[tree, isIndex] : trees) {
         try {
             SqliteStatement st = old.prepareOnce(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ?"));
             st.bindText(1, tree);
             while (st.step())
-                pages->insert(quint32(st.columnInt(0)));
+                used.insert(quint32(st.columnInt(0)));
         } catch (const SqliteError &) {
-            if (!damaged)
-                return false;
+            if (!isIndex && !damagedTrees.contains(tree, Qt::CaseInsensitive))
+                return;
         }
     }
-    return true;
-}
-
-// Reads the leaf pages of blb that no sound b-tree owns (and that are not free): the rows
-// of the damaged fields' trees that SQLite cannot reach. A value goes to the damaged field
-// of its kind (memo text or blob bytes); when two damaged fields share the kind, the value
-// is counted as lost in *unplaced.
-void salvageUnreachable(const QString &blb, SqliteDb &old, SqliteDb &fresh, const TableDef &def,
-                        QVector<BlobSalvage> &fields, int *unplaced)
-{
-    QSet<quint32> used;
-    if (!pagesInUse(old, fields, &used))
-        return;
-    SqliteLeafReader reader(blb);
+    SqliteLeafReader reader(file);
     if (!reader.isOpen())
         return;
     used.unite(reader.freePages());
+    for (quint32 page = 2; page <= reader.pageCount(); ++page)
+        if (!used.contains(page))
+            for (const SqliteLeafReader::Row &row : reader.rows(page))
+                take(row);
+}
+
+// Reads the values of the damaged fields' trees that SQLite cannot reach from the leaf
+// pages of blb. A value goes to the damaged field of its kind (memo text or blob bytes);
+// when two damaged fields share the kind, the value is counted as lost in *unplaced.
+void salvageUnreachable(const QString &blb, SqliteDb &old, SqliteDb &fresh, const TableDef &def,
+                        QVector<BlobSalvage> &fields, int *unplaced)
+{
+    QStringList damaged;
+    for (const BlobSalvage &b : fields)
+        if (b.damaged)
+            damaged << b.field;
     auto holds = [&](const BlobSalvage &b, qint64 key) {
         SqliteStatement st =
             fresh.prepare(QStringLiteral("SELECT 1 FROM blb.%1 WHERE \"RID\" = ?").arg(TableDef::quoted(b.field)));
         st.bindInt(1, key);
         return st.step();
     };
-    for (quint32 page = 2; page <= reader.pageCount(); ++page) {
-        if (used.contains(page))
-            continue;
-        for (const SqliteLeafReader::Row &row : reader.rows(page)) {
-            // A value row: the key (stored as null, it is the rowid) and the value.
-            if (row.values.size() != 2 || !row.values.at(0).isNull() || row.values.at(1).isNull())
-                continue;
-            const bool text = row.values.at(1).typeId() == QMetaType::QString;
-            QVector<BlobSalvage *> candidates;
-            for (BlobSalvage &b : fields)
-                if (b.damaged && b.memo == text)
-                    candidates << &b;
-            if (std::any_of(candidates.begin(), candidates.end(),
-                            [&](const BlobSalvage *b) { return holds(*b, row.rowid); }))
-                continue; // read through the b-tree already
-            if (candidates.size() != 1) {
-                if (!candidates.isEmpty())
-                    ++*unplaced;
-                continue;
-            }
-            BlobSalvage &b = *candidates.first();
-            ++b.found;
-            SqliteStatement ins = fresh.prepare(blobInsertSql(def, b.field));
-            ins.bindInt(1, row.rowid);
-            ins.bind(2, row.values.at(1));
-            ins.bindInt(3, row.rowid);
-            ins.run();
-            if (fresh.changes() > 0)
-                ++b.kept;
+    forUnreachableRows(old, blb, damaged, [&](const SqliteLeafReader::Row &row) {
+        // A value row: the key (stored as null, it is the rowid) and the value.
+        if (row.values.size() != 2 || !row.values.at(0).isNull() || row.values.at(1).isNull())
+            return;
+        const bool text = row.values.at(1).typeId() == QMetaType::QString;
+        QVector<BlobSalvage *> candidates;
+        for (BlobSalvage &b : fields)
+            if (b.damaged && b.memo == text)
+                candidates << &b;
+        if (std::any_of(candidates.begin(), candidates.end(),
+                        [&](const BlobSalvage *b) { return holds(*b, row.rowid); }))
+            return; // read through the b-tree already
+        if (candidates.size() != 1) {
+            if (!candidates.isEmpty())
+                ++*unplaced;
+            return;
         }
-    }
+        BlobSalvage &b = *candidates.first();
+        ++b.found;
+        SqliteStatement ins = fresh.prepare(blobInsertSql(def, b.field));
+        ins.bindInt(1, row.rowid);
+        ins.bind(2, row.values.at(1));
+        ins.bindInt(3, row.rowid);
+        ins.run();
+        if (fresh.changes() > 0)
+            ++b.kept;
+    });
 }
 
 // Rows that an index of the damaged .DAT still lists but the salvage could not copy; 0 when
@@ -456,11 +459,14 @@ void salvage(const QString &dat, const QString &blb, const QString &newDat, cons
             old.open(dat, false);
             const QStringList oldCols = columnsOf(old, def.name());
             QStringList common;
+            QVector<int> commonAt; // the position of each common column in the old rows
             for (const FieldDef &f : def.fields())
                 if (!f.isBlob() && def.fieldIndex(f.name) != def.autoIncField())
-                    for (const QString &c : oldCols)
-                        if (c.compare(f.name, Qt::CaseInsensitive) == 0)
+                    for (int i = 0; i < oldCols.size(); ++i)
+                        if (oldCols.at(i).compare(f.name, Qt::CaseInsensitive) == 0) {
                             common << TableDef::quoted(f.name);
+                            commonAt << i;
+                        }
             if (!oldCols.isEmpty()) {
                 QStringList marks {QStringLiteral("?")};
                 for (int i = 0; i < common.size(); ++i)
@@ -483,10 +489,40 @@ void salvage(const QString &dat, const QString &blb, const QString &newDat, cons
                         ++invalid;
                 });
                 result.rowsLost = unreadable + invalid;
-                // Rows on pages the walk could not reach leave no key behind; an index may
-                // still list them.
-                if (salvager.damaged())
-                    result.rowsLost = std::max(result.rowsLost, invalid + rowsListedButLost(old, fresh, def));
+                if (salvager.damaged()) {
+                    // Rows under a lost root or inner page: read from the leaf pages. The
+                    // row key is stored as null (SQLite keeps it as the rowid).
+                    const int keyAt =
+                        int(std::find_if(oldCols.begin(), oldCols.end(),
+                                         [&](const QString &c) {
+                                             return c.compare(def.rowKeyColumn(), Qt::CaseInsensitive) == 0;
+                                         })
+                            - oldCols.begin());
+                    SqliteStatement has = fresh.prepare(
+                        QStringLiteral("SELECT 1 FROM main.%1 WHERE %2 = ?").arg(TableDef::quoted(def.name()), keyCol));
+                    forUnreachableRows(old, dat, {def.name()}, [&](const SqliteLeafReader::Row &row) {
+                        if (row.values.size() != oldCols.size() || keyAt >= oldCols.size()
+                            || !row.values.at(keyAt).isNull())
+                            return;
+                        has.bindInt(1, row.rowid);
+                        const bool known = has.step();
+                        has.reset();
+                        if (known)
+                            return;
+                        SqliteStatement ins = fresh.prepare(insert);
+                        ins.bindInt(1, row.rowid);
+                        for (int i = 0; i < common.size(); ++i)
+                            ins.bind(i + 2, row.values.at(commonAt.at(i)));
+                        ins.run();
+                        if (fresh.changes() > 0)
+                            ++result.rowsKept;
+                        else
+                            ++result.rowsLost;
+                    });
+                    // Rows on pages that could not be read at all leave no key behind; an
+                    // index may still list them (and those found but not copied).
+                    result.rowsLost = std::max(result.rowsLost, rowsListedButLost(old, fresh, def));
+                }
             }
         } catch (const OrvantaError &) {
             // Not even the schema is readable: the table starts empty.

@@ -177,59 +177,70 @@ TEST_F(RepairTest, DamagedBlobPageLosesOnlyThoseBlobs)
     expectIntactRowsWithOneGap(0, false);
 }
 
-// A zeroed root page of the blob tree: SQLite reaches none of its values, the repair reads
-// them from the leaf pages; what was on a lost leaf page is reported per row. A second
-// repair keeps the first one's originals.
-TEST_F(RepairTest, ZeroedRootPageOfTheBlobTreeLosesOnlyWhatIsOnLostLeaves)
+// A zeroed root page of the rows' or the blobs' tree: SQLite reaches nothing of it, the
+// repair reads the leaf pages; what was on a lost leaf page is reported (rows lost with their
+// blobs, or rows that lost their blob). A second repair keeps the first one's originals.
+TEST_F(RepairTest, ZeroedRootPageLosesOnlyWhatIsOnLostLeaves)
 {
+    const QString dat = folder + "Items.DAT";
     const QString blb = folder + "Items.BLB";
-    const QVector<qint64> roots = pagesOf(blb, "DATA", "internal");
-    const QVector<qint64> leaves = pagesOf(blb, "DATA", "leaf");
-    ASSERT_FALSE(roots.isEmpty());
-    ASSERT_GT(leaves.size(), 10);
     struct Case {
         const char *name;
+        QString file;
         QVector<qint64> zeroed;
-        int lost;
+        int rowsLost;
+        int blobsLost;
     };
-    const Case cases[] = {
-        {"root page", {roots.first()}, 0},
-        {"root page and a leaf", {roots.first(), leaves.at(5)}, cellsOn(blb, leaves.at(5))},
-    };
+    QVector<Case> cases;
+    for (const auto &[file, tree] : {std::pair {dat, "Items"}, std::pair {blb, "DATA"}}) {
+        const QVector<qint64> roots = pagesOf(file, tree, "internal");
+        const QVector<qint64> leaves = pagesOf(file, tree, "leaf");
+        ASSERT_FALSE(roots.isEmpty());
+        ASSERT_GT(leaves.size(), 10);
+        const int onLeaf = cellsOn(file, leaves.at(5));
+        const bool rows = file == dat;
+        cases << Case {rows ? "rows' root" : "blobs' root", file, {roots.first()}, 0, 0}
+              << Case {rows ? "rows' root and leaf" : "blobs' root and leaf",
+                       file,
+                       {roots.first(), leaves.at(5)},
+                       rows ? onLeaf : 0,
+                       onLeaf};
+    }
     const QVector<TableFiles::ExpectedBlob> expected {{"DATA", QString()}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         for (qint64 page : c.zeroed)
-            zeroPage(blb, page);
+            zeroPage(c.file, page);
         EXPECT_FALSE(TableFiles::verify(folder, itemsDef(), testPasswords(), true).ok);
         const auto r =
             TableFiles::repair(folder, itemsDef(), testPasswords(), TablePasswords::dataPassword(), expected);
         EXPECT_TRUE(r.salvaged);
-        EXPECT_EQ(r.rowsKept, kRows);
-        EXPECT_EQ(r.rowsLost, 0);
-        EXPECT_EQ(r.blobsKept, kRows - c.lost);
-        EXPECT_EQ(r.blobsLost, c.lost);
-        EXPECT_EQ(r.rowsWithoutBlobs, c.lost);
-        EXPECT_EQ(r.lostData(), c.lost > 0);
+        EXPECT_EQ(r.rowsKept, kRows - c.rowsLost);
+        EXPECT_EQ(r.rowsLost, c.rowsLost);
+        EXPECT_EQ(r.blobsKept, kRows - c.blobsLost);
+        EXPECT_EQ(r.blobsLost, c.blobsLost);
+        const int withoutBlobs = c.blobsLost - c.rowsLost;
+        EXPECT_EQ(r.rowsWithoutBlobs, withoutBlobs);
+        EXPECT_EQ(r.lostData(), c.blobsLost > 0);
         EXPECT_TRUE(TableFiles::verify(folder, itemsDef(), testPasswords(), true).ok);
-        expectIntactRowsWithOneGap(0, false);
+        expectIntactRowsWithOneGap(c.rowsLost, false);
         int rows = -1;
         const QVector<TableFiles::MissingBlobs> missing = TableFiles::missingBlobs(folder, itemsDef(), expected, &rows);
-        EXPECT_EQ(rows, c.lost);
-        if (c.lost > 0) {
+        EXPECT_EQ(rows, withoutBlobs);
+        if (withoutBlobs > 0) {
             ASSERT_EQ(missing.size(), 1);
             EXPECT_EQ(missing.first().field, "DATA");
-            EXPECT_EQ(missing.first().rows, c.lost);
+            EXPECT_EQ(missing.first().rows, withoutBlobs);
         } else {
             EXPECT_TRUE(missing.isEmpty());
         }
         // The damaged originals stay; the next repair's get a suffix of their own.
-        EXPECT_EQ(r.keptFiles, QStringList({folder + "Items.DAT.damaged", blb + ".damaged"}));
+        EXPECT_EQ(r.keptFiles, QStringList({dat + ".damaged", blb + ".damaged"}));
         zeroPage(blb, pagesOf(blb, "DATA", "leaf").last());
         const auto again =
             TableFiles::repair(folder, itemsDef(), testPasswords(), TablePasswords::dataPassword(), expected);
-        EXPECT_EQ(again.keptFiles, QStringList({folder + "Items.DAT.damaged.2", blb + ".damaged.2"}));
+        EXPECT_EQ(again.keptFiles, QStringList({dat + ".damaged.2", blb + ".damaged.2"}));
         EXPECT_TRUE(QFileInfo::exists(blb + ".damaged"));
         for (const QString &old : QDir(folder).entryList({"*.damaged*"}, QDir::Files))
             QFile::remove(folder + old);
