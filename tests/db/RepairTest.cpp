@@ -247,6 +247,40 @@ TEST_F(RepairTest, ZeroedRootPageLosesOnlyWhatIsOnLostLeaves)
     }
 }
 
+// The leaf pages that the repair reads by itself hold garbage behind a sound page type:
+// their cells are skipped, the rest is read.
+TEST_F(RepairTest, LeafPagesWithGarbageCellsAreSkipped)
+{
+    const QString blb = folder + "Items.BLB";
+    const QVector<qint64> leaves = pagesOf(blb, "DATA", "leaf");
+    int onGarbage = 0;
+    for (int i = 0; i < 4; ++i)
+        onGarbage += cellsOn(blb, leaves.at(i));
+    zeroPage(blb, pagesOf(blb, "DATA", "internal").first());
+    QFile f(blb);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    quint32 x = 2463534242u;
+    for (int i = 0; i < 4; ++i) {
+        QByteArray garbage(4095, '\0');
+        for (char &c : garbage) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            c = char(x);
+        }
+        ASSERT_TRUE(f.seek((leaves.at(i) - 1) * 4096 + 1));
+        f.write(garbage);
+    }
+    f.close();
+    const auto r =
+        TableFiles::repair(folder, itemsDef(), testPasswords(), TablePasswords::dataPassword(), {{"DATA", QString()}});
+    EXPECT_EQ(r.rowsKept, kRows);
+    EXPECT_EQ(r.blobsKept, kRows - onGarbage);
+    EXPECT_EQ(r.rowsWithoutBlobs, onGarbage);
+    EXPECT_TRUE(TableFiles::verify(folder, itemsDef(), testPasswords(), true).ok);
+    expectIntactRowsWithOneGap(0, false);
+}
+
 TEST_F(RepairTest, DamagedIndexPageKeepsEveryRow)
 {
     damagePage(folder + "Items.DAT", "PID_ID", "leaf", 2);
