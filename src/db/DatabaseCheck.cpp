@@ -86,6 +86,8 @@ QVector<DatabaseCheck::Orphans> DatabaseCheck::orphans(const QString &folder)
 
 QVector<TableFiles::ExpectedBlob> DatabaseCheck::expectedBlobs(const TableDef &def)
 {
+    if (def.name() == DbSchema::Tables::Masks)
+        return {{DbColumns::Masks::Data, QStringLiteral("%1 > 0").arg(DbColumns::Masks::LinesCount)}};
     if (def.name() != DbSchema::Tables::Measurements)
         return {};
     using MT = MeasurementType;

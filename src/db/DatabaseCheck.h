@@ -46,7 +46,8 @@ public:
 
     // The blobs that rows of the table hold beyond its required blob fields: every
     // measurement its HEADER, and the DATA of its values unless it is a template or of a
-    // type whose values fit the header (tachometer, bearing, slide bearing, temperature).
+    // type whose values fit the header (tachometer, bearing, slide bearing, temperature);
+    // every mask with lines its Data.
     static QVector<TableFiles::ExpectedBlob> expectedBlobs(const TableDef &def);
 
     // What a repair kept and lost, in lines for the user: never a bare success when

@@ -1,6 +1,8 @@
 #include "TestTables.h"
 
 #include "base/OrvantaError.h"
+#include "db/DatabaseCheck.h"
+#include "db/DbColumns.h"
 #include "db/DbSchema.h"
 #include "db/IdxFile.h"
 #include "db/TdmData.h"
@@ -385,6 +387,67 @@ TEST(PackTest, PacksEveryTableAndSkipsOnesThatFail)
         EXPECT_FALSE(t->isOpen());
     holder.close();
     EXPECT_TRUE(module.packTables().isEmpty());
+}
+
+// The check counts the rows that lack a blob rows of their kind hold: measurements without
+// their header, measurements without their values unless the header holds them or they
+// are templates, masks with lines but without their data.
+TEST(DatabaseCheckTest, CountsRowsWithoutTheBlobsOfTheirKind)
+{
+    TempHome home;
+    const QString data = home.path() + "Data/";
+    {
+        TdmData module;
+        ASSERT_TRUE(module.createFromTemplate(data, 2, true));
+        module.setDataFolder(data);
+        module.openTables();
+        DbTable &m = module.tbMeas;
+        struct Row {
+            int type;
+            bool isTemplate;
+            bool header;
+            bool values;
+        };
+        const Row rows[] = {
+            {4, false, true, true},  // a spectrum: sound
+            {4, false, true, false}, // a spectrum without its values
+            {4, false, false, true}, // a spectrum without its header
+            {4, true, true, false},  // a template
+            {1, false, true, false}, // a tachometer: its value is in the header
+            {10, false, true, false} // an alignment without its image
+        };
+        for (const Row &r : rows) {
+            m.append();
+            m.setValue("PID", 1);
+            m.setValue("TYPE", r.type);
+            m.setValue("IS_TEMPLATE", r.isTemplate);
+            if (r.header)
+                m.setBlob("HEADER", QByteArray(74, 'h'));
+            if (r.values)
+                m.setBlob("DATA", QByteArray(100, 'v'));
+            m.post();
+        }
+        for (int lines : {0, 3}) {
+            module.tbMasks.append();
+            module.tbMasks.setValue("Type", 1);
+            module.tbMasks.setValue("LinesCount", lines);
+            module.tbMasks.post();
+        }
+        module.closeTables();
+    }
+    QHash<QString, QStringList> found;
+    for (const DatabaseCheck::TableResult &r : DatabaseCheck::checkTables(data, DbSchema::currentVersion(), false)) {
+        EXPECT_TRUE(r.ok) << qPrintable(r.table);
+        if (r.rowsWithoutBlobs == 0)
+            continue;
+        QStringList fields {QString::number(r.rowsWithoutBlobs)};
+        for (const TableFiles::MissingBlobs &b : r.missingBlobs)
+            fields << QStringLiteral("%1 %2").arg(b.field).arg(b.rows);
+        found.insert(r.table, fields);
+    }
+    EXPECT_EQ(found.size(), 2);
+    EXPECT_EQ(found.value("Measurements"), QStringList({"3", "DATA 2", "HEADER 1"}));
+    EXPECT_EQ(found.value("Masks"), QStringList({"1", "Data 1"}));
 }
 
 } // namespace
