@@ -112,7 +112,7 @@ QStringList DatabaseCheck::describeRepair(const TableFiles::RepairResult &r)
     } else {
         lines << tr("repaired with losses: %1").arg(counts);
         if (r.rowsWithoutBlobs > 0)
-            lines << tr("%1 rows kept lost their blobs").arg(r.rowsWithoutBlobs);
+            lines << tr("%1 of the rows kept lost their blobs").arg(r.rowsWithoutBlobs);
     }
     if (!r.keptFiles.isEmpty())
         lines << tr("the damaged originals are kept as %1 (remove them once they are no longer needed)")

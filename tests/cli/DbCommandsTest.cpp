@@ -156,7 +156,8 @@ TEST_F(DbCommandsTest, RepairOfZeroedBlobPagesReportsWhatItCouldNotSave)
             EXPECT_TRUE(r.out.contains("  repaired: " + counts + "; nothing was lost\n")) << qPrintable(r.out);
         } else {
             EXPECT_TRUE(r.out.contains("  repaired with losses: " + counts + "\n")) << qPrintable(r.out);
-            EXPECT_TRUE(r.out.contains(QString("  %1 rows kept lost their blobs\n").arg(c.lost))) << qPrintable(r.out);
+            EXPECT_TRUE(r.out.contains(QString("  %1 of the rows kept lost their blobs\n").arg(c.lost)))
+                << qPrintable(r.out);
         }
         EXPECT_TRUE(r.out.contains("  the damaged originals are kept as " + data + "Measurements.DAT.damaged and "
                                    + data + "Measurements.BLB.damaged"))
