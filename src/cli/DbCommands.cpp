@@ -165,20 +165,32 @@ int runCheck(const QStringList &argsIn, CliContext &ctx)
         return CliFailure;
     }
     for (const DatabaseCheck::TableResult &r : DatabaseCheck::checkTables(folder, version, repair)) {
+        // Blobs that rows of the table normally hold and that are gone (a repair could not
+        // save them, or they were lost before).
+        QString missing;
+        if (r.rowsWithoutBlobs > 0) {
+            QStringList fields;
+            for (const TableFiles::MissingBlobs &m : r.missingBlobs)
+                fields << QStringLiteral("%1 %2").arg(m.field).arg(m.rows);
+            missing = QStringLiteral("%1 rows without their blobs (%2)")
+                          .arg(r.rowsWithoutBlobs)
+                          .arg(fields.join(QStringLiteral(", ")));
+            allOk = false;
+        }
         if (r.ok) {
-            ctx.out << r.table << ": ok\n";
+            ctx.out << r.table << ": " << (missing.isEmpty() ? QStringLiteral("ok") : missing) << '\n';
             continue;
         }
         ctx.out << r.table << ": damaged\n";
         for (const QString &p : r.problems)
             ctx.out << "  " << p << '\n';
         if (r.repaired) {
-            ctx.out << "  repaired: " << r.rowsKept << " rows kept";
-            if (r.rowsLost)
-                ctx.out << ", " << r.rowsLost << " unreadable rows dropped";
-            if (!r.backupFile.isEmpty())
-                ctx.out << "; the damaged file is kept as " << r.backupFile;
-            ctx.out << '\n';
+            for (const QString &line : DatabaseCheck::describeRepair(r.repair))
+                ctx.out << "  " << line << '\n';
+            if (r.repair.lostData())
+                allOk = false;
+            if (!missing.isEmpty() && r.rowsWithoutBlobs != r.repair.rowsWithoutBlobs)
+                ctx.out << "  " << missing << '\n';
         } else {
             allOk = false;
             if (r.accessDenied)

@@ -5,14 +5,18 @@
 #include "db/IdxFile.h"
 #include "db/SqliteDb.h"
 #include "db/SqliteError.h"
+#include "db/SqliteLeafReader.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
+#include <algorithm>
 #include <cstdio>
 #include <dirent.h>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <strings.h>
@@ -134,6 +138,7 @@ public:
                 continue;
             } catch (const SqliteError &) {
                 failed = true;
+                m_damaged = true;
             }
             if (!failed)
                 continue;
@@ -144,8 +149,10 @@ public:
             }
             // Careful path: one key at a time until past the damage.
             const std::optional<qint64> next = nextKey(pos);
-            if (!next)
+            if (!next) {
+                m_damaged = true;
                 return lost;
+            }
             try {
                 SqliteStatement st =
                     m_from.prepare(QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid = ?").arg(cols, m_table));
@@ -154,12 +161,16 @@ public:
                     take(*next, st);
             } catch (const SqliteError &) {
                 ++lost; // the key is readable, its values are not
+                m_damaged = true;
             }
             if (*next == std::numeric_limits<qint64>::max())
                 return lost;
             pos = *next + 1;
         }
     }
+
+    // True when a read failed: rows the walk could not reach may be missing.
+    bool damaged() const { return m_damaged; }
 
 private:
     // The first readable key at or after pos; nullopt when there is none.
@@ -175,6 +186,7 @@ private:
             return std::nullopt;
         } catch (const SqliteError &) {
             *ok = false;
+            m_damaged = true;
             return std::nullopt;
         }
     }
@@ -218,6 +230,7 @@ private:
     SqliteDb &m_from;
     QString m_table;
     QStringList m_columns;
+    bool m_damaged = false;
 };
 
 QStringList columnsOf(SqliteDb &db, const QString &table)
@@ -229,10 +242,200 @@ QStringList columnsOf(SqliteDb &db, const QString &table)
     return cols;
 }
 
+// The expected blobs with every required blob field added (for every row).
+QVector<TableFiles::ExpectedBlob> withRequired(const TableDef &def, const QVector<TableFiles::ExpectedBlob> &expected)
+{
+    QVector<TableFiles::ExpectedBlob> all;
+    for (const FieldDef &f : def.fields()) {
+        if (!f.isBlob())
+            continue;
+        for (const TableFiles::ExpectedBlob &e : expected)
+            if (e.field.compare(f.name, Qt::CaseInsensitive) == 0 && !f.required)
+                all << TableFiles::ExpectedBlob {f.name, e.where};
+        if (f.required)
+            all << TableFiles::ExpectedBlob {f.name, QString()};
+    }
+    return all;
+}
+
+// The condition "the row lacks the expected blob" on db (the .DAT as main, the .BLB as blb).
+QString lacks(const TableDef &def, const TableFiles::ExpectedBlob &e)
+{
+    const QString missing =
+        QStringLiteral("NOT EXISTS (SELECT 1 FROM blb.%1 WHERE \"RID\" = main.%2.%3)")
+            .arg(TableDef::quoted(e.field), TableDef::quoted(def.name()), TableDef::quoted(def.rowKeyColumn()));
+    return e.where.isEmpty() ? missing : QStringLiteral("(%1) AND %2").arg(e.where, missing);
+}
+
+// Rows lacking each expected blob, and (into *rows) those lacking any of them.
+QVector<TableFiles::MissingBlobs> countMissing(SqliteDb &db, const TableDef &def,
+                                               const QVector<TableFiles::ExpectedBlob> &expected, int *rows)
+{
+    QVector<TableFiles::MissingBlobs> result;
+    QStringList any;
+    for (const TableFiles::ExpectedBlob &e : expected) {
+        const QString condition = lacks(def, e);
+        any << QStringLiteral("(%1)").arg(condition);
+        const int n =
+            db.scalar(
+                  QStringLiteral("SELECT count(*) FROM main.%1 WHERE %2").arg(TableDef::quoted(def.name()), condition))
+                .toInt();
+        if (n == 0)
+            continue;
+        auto it = std::find_if(result.begin(), result.end(),
+                               [&](const TableFiles::MissingBlobs &m) { return m.field == e.field; });
+        if (it == result.end())
+            result << TableFiles::MissingBlobs {e.field, n};
+        else
+            it->rows = std::max(it->rows, n);
+    }
+    if (rows)
+        *rows = any.isEmpty() ? 0
+                              : db.scalar(QStringLiteral("SELECT count(*) FROM main.%1 WHERE %2")
+                                              .arg(TableDef::quoted(def.name()), any.join(QStringLiteral(" OR "))))
+                                    .toInt();
+    return result;
+}
+
+// Inserts a value (key, value, key) into the fresh .BLB when the fresh .DAT holds its row.
+QString blobInsertSql(const TableDef &def, const QString &field)
+{
+    return QStringLiteral("INSERT OR IGNORE INTO blb.%1 (\"RID\", \"V\") SELECT ?, ? "
+                          "WHERE EXISTS (SELECT 1 FROM main.%2 WHERE %3 = ?)")
+        .arg(TableDef::quoted(field), TableDef::quoted(def.name()), TableDef::quoted(def.rowKeyColumn()));
+}
+
+// What the salvage of one blob field found in the damaged .BLB.
+struct BlobSalvage {
+    QString field;
+    bool memo = false;
+    bool damaged = false; // a part of its b-tree could not be read
+    int found = 0;        // values found (readable or not)
+    int kept = 0;         // values copied
+};
+
+// Calls take for every row on the table leaf pages of file (open as old) that no b-tree
+// SQLite can walk owns and that are not free: the rows of the damaged trees that their
+// b-tree no longer reaches. Indexes whose pages cannot be walked do not matter (their
+// pages are no table pages); when another table's tree cannot be walked, its pages cannot
+// be told apart and nothing is read.
+void forUnreachableRows(SqliteDb &old, const QString &file, const QStringList &damagedTrees,
+                        const std::function<void(const SqliteLeafReader::Row &)> &take)
+{
+    QList<QPair<QString, bool>> trees {{QStringLiteral("sqlite_schema"), false}};
+    {
+        SqliteStatement st =
+            old.prepareOnce(QStringLiteral("SELECT name, type = 'index' FROM sqlite_master WHERE rootpage > 0"));
+        while (st.step())
+            trees << qMakePair(st.columnText(0), st.columnInt(1) != 0);
+    }
+    QSet<quint32> used;
+    for (const auto &[tree, isIndex] : trees) {
+        try {
+            SqliteStatement st = old.prepareOnce(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ?"));
+            st.bindText(1, tree);
+            while (st.step())
+                used.insert(quint32(st.columnInt(0)));
+        } catch (const SqliteError &) {
+            if (!isIndex && !damagedTrees.contains(tree, Qt::CaseInsensitive))
+                return;
+        }
+    }
+    SqliteLeafReader reader(file);
+    if (!reader.isOpen())
+        return;
+    used.unite(reader.freePages());
+    for (quint32 page = 2; page <= reader.pageCount(); ++page)
+        if (!used.contains(page))
+            for (const SqliteLeafReader::Row &row : reader.rows(page))
+                take(row);
+}
+
+// Reads the values of the damaged fields' trees that SQLite cannot reach from the leaf
+// pages of blb. A value goes to the damaged field of its kind (memo text or blob bytes);
+// when two damaged fields share the kind, the value is counted as lost in *unplaced.
+void salvageUnreachable(const QString &blb, SqliteDb &old, SqliteDb &fresh, const TableDef &def,
+                        QVector<BlobSalvage> &fields, int *unplaced)
+{
+    QStringList damaged;
+    for (const BlobSalvage &b : fields)
+        if (b.damaged)
+            damaged << b.field;
+    auto holds = [&](const BlobSalvage &b, qint64 key) {
+        SqliteStatement st =
+            fresh.prepare(QStringLiteral("SELECT 1 FROM blb.%1 WHERE \"RID\" = ?").arg(TableDef::quoted(b.field)));
+        st.bindInt(1, key);
+        return st.step();
+    };
+    forUnreachableRows(old, blb, damaged, [&](const SqliteLeafReader::Row &row) {
+        // A value row: the key (stored as null, it is the rowid) and the value.
+        if (row.values.size() != 2 || !row.values.at(0).isNull() || row.values.at(1).isNull())
+            return;
+        const bool text = row.values.at(1).typeId() == QMetaType::QString;
+        QVector<BlobSalvage *> candidates;
+        for (BlobSalvage &b : fields)
+            if (b.damaged && b.memo == text)
+                candidates << &b;
+        if (std::any_of(candidates.begin(), candidates.end(),
+                        [&](const BlobSalvage *b) { return holds(*b, row.rowid); }))
+            return; // read through the b-tree already
+        if (candidates.size() != 1) {
+            if (!candidates.isEmpty())
+                ++*unplaced;
+            return;
+        }
+        BlobSalvage &b = *candidates.first();
+        ++b.found;
+        SqliteStatement ins = fresh.prepare(blobInsertSql(def, b.field));
+        ins.bindInt(1, row.rowid);
+        ins.bind(2, row.values.at(1));
+        ins.bindInt(3, row.rowid);
+        ins.run();
+        if (fresh.changes() > 0)
+            ++b.kept;
+    });
+}
+
+// Rows that an index of the damaged .DAT still lists but the salvage could not copy; 0 when
+// no index can be read whole.
+int rowsListedButLost(SqliteDb &old, SqliteDb &fresh, const TableDef &def)
+{
+    int lost = 0;
+    QStringList indexes;
+    try {
+        SqliteStatement st = old.prepareOnce(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"));
+        st.bindText(1, def.name());
+        while (st.step())
+            indexes << st.columnText(0);
+    } catch (const OrvantaError &) {
+        return 0;
+    }
+    for (const QString &index : indexes) {
+        try {
+            // The index holds every row's key: reading the keys alone does not touch the rows.
+            SqliteStatement st = old.prepareOnce(
+                QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2").arg(TableDef::quoted(def.name()), index));
+            SqliteStatement has =
+                fresh.prepare(QStringLiteral("SELECT 1 FROM main.%1 WHERE %2 = ?")
+                                  .arg(TableDef::quoted(def.name()), TableDef::quoted(def.rowKeyColumn())));
+            int missing = 0;
+            while (st.step()) {
+                has.bindInt(1, st.columnInt(0));
+                if (!has.step())
+                    ++missing;
+                has.reset();
+            }
+            lost = std::max(lost, missing);
+        } catch (const OrvantaError &) {}
+    }
+    return lost;
+}
+
 // Copies every readable row (and blob) of the table's files dat/blb into fresh files
-// newDat/newBlb, counting the rows kept and lost into result.
+// newDat/newBlb, counting what was kept and lost into result.
 void salvage(const QString &dat, const QString &blb, const QString &newDat, const QString &newBlb, const TableDef &def,
-             TableFiles::RepairResult &result)
+             const QVector<TableFiles::ExpectedBlob> &expected, TableFiles::RepairResult &result)
 {
     SqliteDb fresh;
     fresh.open(newDat, false, true);
@@ -256,11 +459,14 @@ void salvage(const QString &dat, const QString &blb, const QString &newDat, cons
             old.open(dat, false);
             const QStringList oldCols = columnsOf(old, def.name());
             QStringList common;
+            QVector<int> commonAt; // the position of each common column in the old rows
             for (const FieldDef &f : def.fields())
                 if (!f.isBlob() && def.fieldIndex(f.name) != def.autoIncField())
-                    for (const QString &c : oldCols)
-                        if (c.compare(f.name, Qt::CaseInsensitive) == 0)
+                    for (int i = 0; i < oldCols.size(); ++i)
+                        if (oldCols.at(i).compare(f.name, Qt::CaseInsensitive) == 0) {
                             common << TableDef::quoted(f.name);
+                            commonAt << i;
+                        }
             if (!oldCols.isEmpty()) {
                 QStringList marks {QStringLiteral("?")};
                 for (int i = 0; i < common.size(); ++i)
@@ -270,7 +476,8 @@ void salvage(const QString &dat, const QString &blb, const QString &newDat, cons
                         .arg(TableDef::quoted(def.name()), (QStringList {keyCol} + common).join(QStringLiteral(", ")),
                              marks.join(QStringLiteral(", ")));
                 Salvager salvager(old, TableDef::quoted(def.name()), common);
-                result.rowsLost += salvager.run([&](qint64 key, const SqliteStatement &from) {
+                int invalid = 0;
+                const int unreadable = salvager.run([&](qint64 key, const SqliteStatement &from) {
                     SqliteStatement ins = fresh.prepare(insert);
                     ins.bindInt(1, key);
                     for (int i = 0; i < common.size(); ++i)
@@ -279,39 +486,112 @@ void salvage(const QString &dat, const QString &blb, const QString &newDat, cons
                     if (fresh.changes() > 0)
                         ++result.rowsKept;
                     else
-                        ++result.rowsLost;
+                        ++invalid;
                 });
+                result.rowsLost = unreadable + invalid;
+                if (salvager.damaged()) {
+                    // Rows under a lost root or inner page: read from the leaf pages. The
+                    // row key is stored as null (SQLite keeps it as the rowid).
+                    const int keyAt =
+                        int(std::find_if(oldCols.begin(), oldCols.end(),
+                                         [&](const QString &c) {
+                                             return c.compare(def.rowKeyColumn(), Qt::CaseInsensitive) == 0;
+                                         })
+                            - oldCols.begin());
+                    SqliteStatement has = fresh.prepare(
+                        QStringLiteral("SELECT 1 FROM main.%1 WHERE %2 = ?").arg(TableDef::quoted(def.name()), keyCol));
+                    forUnreachableRows(old, dat, {def.name()}, [&](const SqliteLeafReader::Row &row) {
+                        if (row.values.size() != oldCols.size() || keyAt >= oldCols.size()
+                            || !row.values.at(keyAt).isNull())
+                            return;
+                        has.bindInt(1, row.rowid);
+                        const bool known = has.step();
+                        has.reset();
+                        if (known)
+                            return;
+                        SqliteStatement ins = fresh.prepare(insert);
+                        ins.bindInt(1, row.rowid);
+                        for (int i = 0; i < common.size(); ++i)
+                            ins.bind(i + 2, row.values.at(commonAt.at(i)));
+                        ins.run();
+                        if (fresh.changes() > 0)
+                            ++result.rowsKept;
+                        else
+                            ++result.rowsLost;
+                    });
+                    // Rows on pages that could not be read at all leave no key behind; an
+                    // index may still list them (and those found but not copied).
+                    result.rowsLost = std::max(result.rowsLost, rowsListedButLost(old, fresh, def));
+                }
             }
         } catch (const OrvantaError &) {
             // Not even the schema is readable: the table starts empty.
         }
     }
-    if (def.hasBlobFile() && QFileInfo::exists(blb)) {
+    if (!def.hasBlobFile()) {
+        fresh.exec(QStringLiteral("COMMIT"));
+        return;
+    }
+    QVector<BlobSalvage> fields;
+    for (const FieldDef &f : def.fields())
+        if (f.isBlob())
+            fields << BlobSalvage {f.name, f.type == FieldType::Memo};
+    int unplaced = 0;
+    if (QFileInfo::exists(blb)) {
         try {
             SqliteDb old;
             old.open(blb, false);
-            for (const FieldDef &f : def.fields()) {
-                if (!f.isBlob())
-                    continue;
+            for (BlobSalvage &b : fields) {
                 try {
-                    if (columnsOf(old, f.name).isEmpty())
+                    if (columnsOf(old, b.field).isEmpty())
                         continue;
                 } catch (const OrvantaError &) {
+                    b.damaged = true;
                     continue;
                 }
-                const QString insert = QStringLiteral("INSERT OR IGNORE INTO blb.%1 (\"RID\", \"V\") SELECT ?, ? "
-                                                      "WHERE EXISTS (SELECT 1 FROM main.%2 WHERE %3 = ?)")
-                                           .arg(TableDef::quoted(f.name), TableDef::quoted(def.name()), keyCol);
-                Salvager salvager(old, TableDef::quoted(f.name), {QStringLiteral("\"V\"")});
-                salvager.run([&](qint64 key, const SqliteStatement &from) {
+                const QString insert = blobInsertSql(def, b.field);
+                Salvager salvager(old, TableDef::quoted(b.field), {QStringLiteral("\"V\"")});
+                const int unreadable = salvager.run([&](qint64 key, const SqliteStatement &from) {
+                    ++b.found;
                     SqliteStatement ins = fresh.prepare(insert);
                     ins.bindInt(1, key);
                     ins.bind(2, from.columnValue(1));
                     ins.bindInt(3, key);
                     ins.run();
+                    if (fresh.changes() > 0)
+                        ++b.kept;
                 });
+                b.found += unreadable;
+                b.damaged = salvager.damaged();
             }
-        } catch (const OrvantaError &) {}
+            if (std::any_of(fields.begin(), fields.end(), [](const BlobSalvage &b) { return b.damaged; }))
+                salvageUnreachable(blb, old, fresh, def, fields, &unplaced);
+        } catch (const OrvantaError &) {
+            // Not even the schema is readable: every field lost what it held.
+            for (BlobSalvage &b : fields)
+                b.damaged = true;
+        }
+    } else {
+        for (BlobSalvage &b : fields)
+            b.damaged = true;
+    }
+    // The expected blobs that kept rows lack in the fields whose trees were damaged: lost
+    // by the damage (what the damaged file held there can no longer be counted).
+    QVector<TableFiles::ExpectedBlob> damagedExpected;
+    for (const TableFiles::ExpectedBlob &e : withRequired(def, expected))
+        for (const BlobSalvage &b : fields)
+            if (b.damaged && b.field == e.field)
+                damagedExpected << e;
+    const QVector<TableFiles::MissingBlobs> missing =
+        countMissing(fresh, def, damagedExpected, &result.rowsWithoutBlobs);
+    result.blobsLost = unplaced;
+    for (const BlobSalvage &b : fields) {
+        int lost = b.found - b.kept;
+        for (const TableFiles::MissingBlobs &m : missing)
+            if (m.field == b.field)
+                lost = std::max(lost, m.rows);
+        result.blobsKept += b.kept;
+        result.blobsLost += lost;
     }
     fresh.exec(QStringLiteral("COMMIT"));
 }
@@ -474,7 +754,7 @@ TableFiles::VerifyResult TableFiles::verify(const QString &folder, const TableDe
 }
 
 TableFiles::RepairResult TableFiles::repair(const QString &folder, const TableDef &def, const QStringList &passwords,
-                                            const QString &password)
+                                            const QString &password, const QVector<ExpectedBlob> &expected)
 {
     RepairResult result;
     const QString dat = tablePath(folder, def, QStringLiteral("DAT"));
@@ -512,6 +792,11 @@ TableFiles::RepairResult TableFiles::repair(const QString &folder, const TableDe
                 result.rowsKept =
                     int(db.scalar(QStringLiteral("SELECT count(*) FROM main.%1").arg(TableDef::quoted(def.name())))
                             .toLongLong());
+                for (const FieldDef &f : def.fields())
+                    if (f.isBlob())
+                        result.blobsKept +=
+                            db.scalar(QStringLiteral("SELECT count(*) FROM blb.%1").arg(TableDef::quoted(f.name)))
+                                .toInt();
             }
         } catch (const OrvantaError &) {
             sound = false;
@@ -535,16 +820,18 @@ TableFiles::RepairResult TableFiles::repair(const QString &folder, const TableDe
     };
     removeScratch();
 
-    // Keep the damaged files, then put the fresh ones in their place. The old journals
-    // belong to the old files and must not be applied to the new ones.
+    // Keep the damaged files, then put the fresh ones in their place. The originals of an
+    // earlier repair stay until the user removes them: these get the next free suffix.
+    QString suffix = QStringLiteral(".damaged");
+    for (int n = 2; QFileInfo::exists(dat + suffix) || QFileInfo::exists(blb + suffix); ++n)
+        suffix = QStringLiteral(".damaged.%1").arg(n);
+    // The old journals belong to the old files and must not be applied to the new ones.
     auto replace = [&](const QString &oldPath, const QString &newPath, const QString &finalPath) {
         if (QFileInfo::exists(oldPath)) {
-            const QString backup = oldPath + QStringLiteral(".damaged");
-            removeFile(backup);
+            const QString backup = oldPath + suffix;
             if (!QFile::copy(oldPath, backup))
                 throw FileError(tr("The file %1 cannot be copied.").arg(oldPath), oldPath);
-            if (oldPath == dat)
-                result.backupFile = backup;
+            result.keptFiles << backup;
         }
         removeJournals(oldPath);
         removeJournals(finalPath);
@@ -554,7 +841,7 @@ TableFiles::RepairResult TableFiles::repair(const QString &folder, const TableDe
             throw FileError(tr("The file %1 cannot be replaced.").arg(finalPath), finalPath);
     };
     try {
-        salvage(dat, blb, newDat, newBlb, def, result);
+        salvage(dat, blb, newDat, newBlb, def, expected, result);
         replace(dat, newDat, dir + def.fileBase() + QStringLiteral(".DAT"));
         if (def.hasBlobFile())
             replace(blb, newBlb, dir + def.fileBase() + QStringLiteral(".BLB"));
@@ -585,4 +872,18 @@ void TableFiles::optimize(const QString &folder, const TableDef &def, const QStr
     if (def.hasBlobFile())
         table.connection().exec(QStringLiteral("VACUUM blb"));
     table.close();
+}
+
+QVector<TableFiles::MissingBlobs> TableFiles::missingBlobs(const QString &folder, const TableDef &def,
+                                                           const QVector<ExpectedBlob> &expected, int *rows)
+{
+    if (rows)
+        *rows = 0;
+    const QVector<ExpectedBlob> all = withRequired(def, expected);
+    if (!def.hasBlobFile() || all.isEmpty())
+        return {};
+    SqliteDb db;
+    db.open(tablePath(folder, def, QStringLiteral("DAT")), true);
+    db.attach(tablePath(folder, def, QStringLiteral("BLB")), QStringLiteral("blb"), true);
+    return countMissing(db, def, all, rows);
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class ProgressReporter;
 class SqliteDb;
@@ -40,19 +41,44 @@ public:
     static VerifyResult verify(const QString &folder, const TableDef &def, const QStringList &passwords,
                                bool full = false, bool blobPages = true);
 
+    // Rows of the table that normally hold a blob of field: those that match where (SQL on
+    // the table's columns; empty means every row). Required blob fields are always expected.
+    struct ExpectedBlob {
+        QString field;
+        QString where;
+    };
+
     struct RepairResult {
         bool salvaged = false; // the rows were copied into fresh files
         int rowsKept = 0;
-        int rowsLost = 0;   // rows found but unreadable or invalid
-        QString backupFile; // the damaged .DAT kept as <name>.DAT.damaged (when salvaged)
+        int rowsLost = 0;  // rows of the .DAT found but unreadable or invalid
+        int blobsKept = 0; // rows of the .BLB (memo and blob values) copied
+        // Values of the .BLB that could not be saved: those found but unreadable or whose
+        // row is lost, and at least one for every kept row that lost an expected blob.
+        int blobsLost = 0;
+        int rowsWithoutBlobs = 0; // kept rows whose expected blob was lost
+        QStringList keptFiles;    // the damaged originals, kept beside the repaired files
+        bool lostData() const { return rowsLost > 0 || blobsLost > 0 || rowsWithoutBlobs > 0; }
     };
     // Rebuilds the .IDX and every index from def. When a file fails its integrity check
     // or does not fit def, every readable row (and blob) is copied into fresh files and
-    // the damaged files are kept beside them with the suffix ".damaged". Throws
-    // DatabaseError when a readable .IDX refuses the passwords (repair does not bypass
-    // the password) or the files cannot be written.
+    // the damaged files are kept beside them with the suffix ".damaged" (".damaged.2" and
+    // so on when an earlier repair's originals are still there). Blobs on pages that the
+    // b-tree no longer reaches (a lost root or inner page) are read from the leaf pages
+    // directly. Throws DatabaseError when a readable .IDX refuses the passwords (repair
+    // does not bypass the password) or the files cannot be written.
     static RepairResult repair(const QString &folder, const TableDef &def, const QStringList &passwords,
-                               const QString &password);
+                               const QString &password, const QVector<ExpectedBlob> &expected = {});
+
+    struct MissingBlobs {
+        QString field;
+        int rows = 0;
+    };
+    // The expected blobs (and required blob fields) that rows lack, per field with at least
+    // one; rows counts the rows lacking any of them. Throws OrvantaError when the files
+    // cannot be read.
+    static QVector<MissingBlobs> missingBlobs(const QString &folder, const TableDef &def,
+                                              const QVector<ExpectedBlob> &expected, int *rows = nullptr);
 
     // True when the tables and indexes in the files db holds (the .BLB attached as "blb")
     // are exactly those of def.

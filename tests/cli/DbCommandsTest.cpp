@@ -1,6 +1,7 @@
 #include "db/TestTables.h"
 
 #include "db/DbSchema.h"
+#include "db/SqliteDb.h"
 #include "db/TdmData.h"
 #include "support/TempHome.h"
 
@@ -90,6 +91,91 @@ TEST_F(DbCommandsTest, CheckReportsAndRepairsADamagedTable)
     EXPECT_EQ(r.exitCode, 0) << qPrintable(r.out);
     EXPECT_TRUE(r.out.contains("repaired: 0 rows kept")) << qPrintable(r.out);
     EXPECT_EQ(cli({"db", "check", data}).exitCode, 0);
+}
+
+// The measurements' blob file of a demo database with zeroed pages: the repair reads what
+// the b-tree no longer reaches from the leaf pages, says per table what it could not save,
+// keeps both damaged files, and the check afterwards counts the measurements that lost
+// their values.
+TEST_F(DbCommandsTest, RepairOfZeroedBlobPagesReportsWhatItCouldNotSave)
+{
+    const QString demo = home.path() + "demo/";
+    ASSERT_EQ(cli({"demo", demo}).exitCode, 0);
+    auto query = [](const QString &file, const QString &sql) {
+        SqliteDb db;
+        db.open(file, true);
+        return db.scalar(sql);
+    };
+    const QString blb = demo + "Measurements.BLB";
+    const int values = query(blb, "SELECT count(*) FROM DATA").toInt();
+    const int headers = query(blb, "SELECT count(*) FROM HEADER").toInt();
+    const int rows = query(demo + "Measurements.DAT", "SELECT count(*) FROM Measurements").toInt();
+    const qint64 dataRoot = query(blb, "SELECT rootpage FROM sqlite_master WHERE name = 'DATA'").toLongLong();
+    // The leaf with the last values (by key order): alignment records, whose values rows of
+    // their type always have.
+    const qint64 lastLeaf =
+        query(blb, "SELECT pageno FROM dbstat WHERE name = 'DATA' AND pagetype = 'leaf' ORDER BY path DESC LIMIT 1")
+            .toLongLong();
+    const int onLastLeaf = query(blb, QString("SELECT ncell FROM dbstat WHERE pageno = %1").arg(lastLeaf)).toInt();
+    ASSERT_GT(values, onLastLeaf);
+    ASSERT_GT(onLastLeaf, 0);
+    ASSERT_EQ(dataRoot, 4); // bytes 8192..12287 are page 3, the root of the empty DATA_REMARK
+
+    struct Case {
+        const char *name;
+        QVector<qint64> zeroed;
+        int lost;
+    };
+    const Case cases[] = {
+        {"empty tree's root page", {3}, 0},
+        {"value tree's root page", {dataRoot}, 0},
+        {"value tree's root page and last leaf", {dataRoot, lastLeaf}, onLastLeaf},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString data = home.path() + "d/";
+        QDir(data).removeRecursively();
+        QDir().mkpath(data);
+        for (const QString &f : files(demo))
+            ASSERT_TRUE(QFile::copy(demo + f, data + f));
+        QFile f(data + "Measurements.BLB");
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        for (qint64 page : c.zeroed) {
+            ASSERT_TRUE(f.seek((page - 1) * 4096));
+            f.write(QByteArray(4096, '\0'));
+        }
+        f.close();
+
+        ProgramRun r = cli({"db", "check", data, "--repair"});
+        EXPECT_EQ(r.exitCode, c.lost > 0 ? 1 : 0) << qPrintable(r.out);
+        const QString counts = QString("%1 rows kept, 0 lost; blobs: %2 kept, %3 lost")
+                                   .arg(rows)
+                                   .arg(values + headers - c.lost)
+                                   .arg(c.lost);
+        if (c.lost == 0) {
+            EXPECT_TRUE(r.out.contains("  repaired: " + counts + "; nothing was lost\n")) << qPrintable(r.out);
+        } else {
+            EXPECT_TRUE(r.out.contains("  repaired with losses: " + counts + "\n")) << qPrintable(r.out);
+            EXPECT_TRUE(r.out.contains(QString("  %1 of the rows kept lost their blobs\n").arg(c.lost)))
+                << qPrintable(r.out);
+        }
+        EXPECT_TRUE(r.out.contains("  the damaged originals are kept as " + data + "Measurements.DAT.damaged and "
+                                   + data + "Measurements.BLB.damaged"))
+            << qPrintable(r.out);
+        QFile kept(data + "Measurements.BLB.damaged");
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll().mid((c.zeroed.first() - 1) * 4096, 4096), QByteArray(4096, '\0'))
+            << "the damaged original is not kept";
+        EXPECT_EQ(query(data + "Measurements.BLB", "SELECT count(*) FROM DATA").toInt(), values - c.lost);
+
+        r = cli({"db", "check", data});
+        EXPECT_EQ(r.exitCode, c.lost > 0 ? 1 : 0) << qPrintable(r.out);
+        if (c.lost == 0)
+            EXPECT_TRUE(r.out.contains("Measurements: ok\n")) << qPrintable(r.out);
+        else
+            EXPECT_TRUE(r.out.contains(QString("Measurements: %1 rows without their blobs (DATA %1)\n").arg(c.lost)))
+                << qPrintable(r.out);
+    }
 }
 
 TEST_F(DbCommandsTest, CheckCountsRowsWithoutParent)
