@@ -8,6 +8,7 @@
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
 #include "db/UnfinishedOperation.h"
+#include "db/archive/ArchivedDatabase.h"
 #include "db/archive/BackupDatabaseAccess.h"
 #include "db/archive/PercentOnlyProgress.h"
 #include "db/archive/TZLBArchive.h"
@@ -24,18 +25,13 @@ bool sameFolder(const QString &a, const QString &b)
     return !a.isEmpty() && !b.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
 }
 
-// Every version of the database has the plants' table (Factory.DAT; Factory.db in 1.0):
-// an archive without it is no backup of a database.
+// An archive without the plants' table is no backup of a database.
 bool holdsDatabase(const TZLBArchive &archive)
 {
-    for (int i = 0; i < archive.count(); ++i) {
-        const QFileInfo file(archive.entry(i).FileName);
-        if (file.completeBaseName().compare(QLatin1String("Factory"), Qt::CaseInsensitive) == 0
-            && (file.suffix().compare(QLatin1String("DAT"), Qt::CaseInsensitive) == 0
-                || file.suffix().compare(QLatin1String("DB"), Qt::CaseInsensitive) == 0))
-            return true;
-    }
-    return false;
+    QStringList names;
+    for (int i = 0; i < archive.count(); ++i)
+        names << archive.entry(i).FileName;
+    return ArchivedDatabase::holdsDatabase(names);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "base/Settings.h"
 #include "base/Texts.h"
 #include "base/UserPrompt.h"
+#include "db/DatabaseCheck.h"
 #include "db/DbColumns.h"
 #include "db/DbSchema.h"
 #include "db/FolderChooser.h"
@@ -548,8 +549,16 @@ int TdmData::checkAndOpen(DbTable &table, bool verify, bool repair, const QStrin
         unsound = !verifiedBefore(table, def, passwords);
     if (repair) {
         try {
-            TableFiles::repair(table.folder(), def, passwords, passwordFor(def));
+            const TableFiles::RepairResult result =
+                TableFiles::repair(table.folder(), def, passwords, passwordFor(def), DatabaseCheck::expectedBlobs(def));
             repairFailed = !TableFiles::verify(table.folder(), def, passwords).ok;
+            // What could not be saved, and where the damaged originals are, is said.
+            const QStringList report = DatabaseCheck::describeRepair(result);
+            if (m_prompt && !report.isEmpty())
+                m_prompt->ask(result.lostData() ? UserPrompt::Kind::Warning : UserPrompt::Kind::Information,
+                              tr("Table '%1' was repaired:").arg(table.tableName()) + QStringLiteral("\r\n")
+                                  + report.join(QStringLiteral("\r\n")),
+                              UserPrompt::Ok);
         } catch (const OrvantaError &) {
             repairFailed = true;
         }

@@ -337,7 +337,10 @@ TEST_F(ModuleTest, RepairQuestionOnOpening)
     prompt.texts.clear();
     prompt.answers = {UserPrompt::Ok, UserPrompt::Yes};
     EXPECT_TRUE(module.openTablesChecked());
-    EXPECT_EQ(prompt.texts.size(), 2);
+    // After the question, what the repair kept and lost.
+    ASSERT_EQ(prompt.texts.size(), 3);
+    EXPECT_TRUE(prompt.texts.at(2).startsWith("Table 'Factory' was repaired:\r\n")) << qPrintable(prompt.texts.at(2));
+    EXPECT_TRUE(prompt.texts.at(2).contains("nothing was lost")) << qPrintable(prompt.texts.at(2));
     EXPECT_EQ(module.tbFactory.recordCount(), 1);
 }
 
