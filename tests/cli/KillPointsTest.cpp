@@ -248,6 +248,43 @@ TEST_P(KillPointsTest, AKilledCommandLeavesTheOldStateOrTheNewOne)
     EXPECT_GT(kills, 3);
 }
 
+// The state a killed import leaves is not "ok" for db check: it names the unfinished
+// operation until an opening, or db check --repair, undoes it.
+TEST_F(KillPointsTest, DbCheckReportsAnUnfinishedOperation)
+{
+    const QStringList import {QStringLiteral("import"),        work.destination(),
+                              QStringLiteral("--from"),        work.instrumentFiles(),
+                              QStringLiteral("--on-conflict"), QStringLiteral("replace")};
+    startOver();
+    const QByteArray before = fingerprint(work.destination());
+    // Killed at the first call after which the import has committed its measurements (their
+    // journal is kept for the undo).
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 2000) << "no kill left the import half done";
+        startOver();
+        const ProgramRun r =
+            cli(import, {QStringLiteral("LD_PRELOAD=" KILLING_FS), QStringLiteral("ORVANTA_KILL_AFTER=%1").arg(n)});
+        ASSERT_EQ(r.exitCode, -1) << "the import ended before a table was committed";
+        const QDir kept(UnfinishedOperation::undoFolder(work.destination()));
+        if (QFile::exists(UnfinishedOperation::markFile(work.destination()))
+            && !kept.entryList({QStringLiteral("*Measurements.*-journal")}, QDir::Files).isEmpty())
+            break;
+    }
+    ProgramRun check = cli({QStringLiteral("db"), QStringLiteral("check"), work.destination()});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_TRUE(check.out.contains(QStringLiteral("unfinished: the import begun at"))) << qPrintable(check.out);
+    EXPECT_NE(fingerprint(work.destination()), before) << "db check without --repair changed the database";
+
+    check = cli({QStringLiteral("db"), QStringLiteral("check"), QStringLiteral("--repair"), work.destination()});
+    EXPECT_EQ(check.exitCode, 0) << qPrintable(check.out + check.err);
+    EXPECT_TRUE(check.out.contains(QStringLiteral("undone: the database is as it was before the import")))
+        << qPrintable(check.out);
+    EXPECT_EQ(fingerprint(work.destination()), before);
+    check = cli({QStringLiteral("db"), QStringLiteral("check"), work.destination()});
+    EXPECT_EQ(check.exitCode, 0) << qPrintable(check.out);
+    EXPECT_FALSE(check.out.contains(QStringLiteral("unfinished")));
+}
+
 const KillCase killCases[] = {
     {"import",
      [](const Folders &f) {
