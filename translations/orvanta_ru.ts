@@ -181,6 +181,10 @@
         <source>Unable to delete file (%1)</source>
         <translation>Не удается удалить файл (%1)</translation>
     </message>
+    <message>
+        <source>Folder %1 holds no database: no archive is made.</source>
+        <translation>Папка %1 не содержит базы данных: архив не создаётся.</translation>
+    </message>
 </context>
 <context>
     <name>Catalogue</name>
@@ -1179,10 +1183,45 @@ No</source>
     </message>
 </context>
 <context>
+    <name>DatabaseCheck</name>
+    <message>
+        <source>%1 rows kept, %2 lost</source>
+        <translation>строк сохранено: %1, потеряно: %2</translation>
+    </message>
+    <message>
+        <source>; blobs: %1 kept, %2 lost</source>
+        <translation>; двоичных полей сохранено: %1, потеряно: %2</translation>
+    </message>
+    <message>
+        <source>repaired: %1; nothing was lost</source>
+        <translation>восстановлено: %1; ничего не потеряно</translation>
+    </message>
+    <message>
+        <source>repaired with losses: %1</source>
+        <translation>восстановлено с потерями: %1</translation>
+    </message>
+    <message>
+        <source>%1 of the rows kept lost their blobs</source>
+        <translation>у %1 из сохранённых строк потеряны двоичные поля</translation>
+    </message>
+    <message>
+        <source>the damaged originals are kept as %1 (remove them once they are no longer needed)</source>
+        <translation>повреждённые исходные файлы сохранены как %1 (удалите их, когда они станут не нужны)</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> и </translation>
+    </message>
+</context>
+<context>
     <name>DatabaseTransfer</name>
     <message>
         <source>Mask transfer</source>
         <translation>Перенос масок</translation>
+    </message>
+    <message>
+        <source>transfer</source>
+        <translation>перенос</translation>
     </message>
 </context>
 <context>
@@ -1331,6 +1370,14 @@ No</source>
         <source>the transaction was rolled back after an error; none of its changes were saved.</source>
         <translation>Транзакция отменена после ошибки; ни одно из её изменений не сохранено.</translation>
     </message>
+    <message>
+        <source>Field %1 cannot be modified</source>
+        <translation>Поле %1 нельзя изменить</translation>
+    </message>
+    <message>
+        <source>Field '%1' cannot select the rows to delete</source>
+        <translation>Поле '%1' не может выбрать удаляемые строки</translation>
+    </message>
 </context>
 <context>
     <name>DefectCalculator</name>
@@ -1372,6 +1419,17 @@ No</source>
     <message>
         <source>Harmonic=n -  n harmonics on interval</source>
         <translation>Гармоника=n - n гармоник на интервале</translation>
+    </message>
+</context>
+<context>
+    <name>DefectLevels</name>
+    <message>
+        <source>No values: the spectrum has no values to judge "%1" by.</source>
+        <translation>Нет значений: в спектре нет значений для оценки «%1».</translation>
+    </message>
+    <message>
+        <source>Not judged: the formula gives no number (defect type "%1") for this bearing and speed.</source>
+        <translation>Не оценено: формула не даёт числа (тип дефекта «%1») для этого подшипника и скорости.</translation>
     </message>
 </context>
 <context>
@@ -2573,6 +2631,10 @@ There isn`t a selected node.</source>
         <source>Measurement %1 of point "%2" in route "%3" has an invalid date (%4.%5.%6 %7:%8:%9) and was not placed.</source>
         <translation>Замер %1 точки "%2" маршрута "%3" имеет неверную дату (%4.%5.%6 %7:%8:%9) и не помещён.</translation>
     </message>
+    <message>
+        <source>import</source>
+        <translation>импорт</translation>
+    </message>
 </context>
 <context>
     <name>InstrumentPlacer</name>
@@ -2585,6 +2647,10 @@ There isn`t a selected node.</source>
 What you want to do?</source>
         <translation>В точке %1 уже есть измерение %2.<byte value="xd" />
 Что сделать?</translation>
+    </message>
+    <message>
+        <source>import</source>
+        <translation>импорт</translation>
     </message>
 </context>
 <context>
@@ -4488,6 +4554,14 @@ Uploading into device is not available!</source>
         <source>[Unnamed picture]</source>
         <translation>[Рисунок без имени]</translation>
     </message>
+    <message>
+        <source>picture link</source>
+        <translation>привязка рисунка</translation>
+    </message>
+    <message>
+        <source>picture removal</source>
+        <translation>удаление рисунка</translation>
+    </message>
 </context>
 <context>
     <name>PictureViewWindow</name>
@@ -4640,6 +4714,10 @@ Are you sure you want remove finally the deleted nodes?</source>
     <message>
         <source>Removing deleted nodes...</source>
         <translation>Удаление помеченных узлов...</translation>
+    </message>
+    <message>
+        <source>deletion</source>
+        <translation>удаление</translation>
     </message>
 </context>
 <context>
@@ -5253,6 +5331,10 @@ Are you sure you want remove finally the deleted nodes?</source>
         <source>S - measuring unit on the stationary machine, M - measuring unit on the movable machine (not to scale)</source>
         <translation>S - измерительный блок на неподвижной машине, M - измерительный блок на подвижной машине (без масштаба)</translation>
     </message>
+    <message>
+        <source>No values: the measurement holds no bearing readings to judge by.</source>
+        <translation>Нет значений: в замере нет показаний подшипника для оценки.</translation>
+    </message>
 </context>
 <context>
     <name>RestoreOperation</name>
@@ -5277,6 +5359,14 @@ It will be deleted!</source>
     <message>
         <source>The archive %1 holds no database.</source>
         <translation>Архив %1 не содержит базы данных.</translation>
+    </message>
+    <message>
+        <source>The folder %1 holds a database this program cannot read (version "%2"): its Config table is damaged or of an unknown version. It is not written over; restore into another folder, or move its files away first.</source>
+        <translation>В папке %1 находится база данных, которую программа не может прочитать (версия «%2»): её таблица Config повреждена или неизвестной версии. Она не будет перезаписана; восстановите в другую папку или сначала перенесите её файлы.</translation>
+    </message>
+    <message>
+        <source>restore</source>
+        <translation>восстановление</translation>
     </message>
 </context>
 <context>
@@ -6259,6 +6349,14 @@ Do you want create it?</source>
         <source>There is a node with a same name! Doyou want to replace it?</source>
         <translation>Узел с таким именем уже существует! Заменить его?</translation>
     </message>
+    <message>
+        <source>copy</source>
+        <translation>копирование</translation>
+    </message>
+    <message>
+        <source>merge</source>
+        <translation>слияние</translation>
+    </message>
 </context>
 <context>
     <name>SummaryData</name>
@@ -6447,6 +6545,13 @@ Do you want create it?</source>
     </message>
 </context>
 <context>
+    <name>TableBatch</name>
+    <message>
+        <source>change</source>
+        <translation>изменение</translation>
+    </message>
+</context>
+<context>
     <name>TableFiles</name>
     <message>
         <source>The definition of table %1 is not valid.</source>
@@ -6607,6 +6712,10 @@ Do you want to create it?</source>
         <source>Deleting previous instance of database...</source>
         <translation>Удаление прежней версии базы данных...</translation>
     </message>
+    <message>
+        <source>Table '%1' was repaired:</source>
+        <translation>Таблица '%1' восстановлена:</translation>
+    </message>
 </context>
 <context>
     <name>TemplateTypeDialog</name>
@@ -6756,6 +6865,20 @@ Transfer canceled.<byte value="xd" />
 Перенос отменён.<byte value="xd" />
 </translation>
     </message>
+    <message>
+        <source>Transfer can not be started.</source>
+        <translation>Перенос не может быть начат.</translation>
+    </message>
+    <message>
+        <source>The folder %1 holds a database this program cannot read (version "%2"): its Config table is damaged or of an unknown version.<byte value="xd" />
+Transfer can not be started; choose another destination or check the database.</source>
+        <translation>В папке %1 находится база данных, которую программа не может прочитать (версия «%2»): её таблица Config повреждена или неизвестной версии.<byte value="xd" />
+Перенос не может быть начат; выберите другую папку назначения или проверьте базу данных.</translation>
+    </message>
+    <message>
+        <source>transfer</source>
+        <translation>перенос</translation>
+    </message>
 </context>
 <context>
     <name>TransferWindow</name>
@@ -6881,6 +7004,10 @@ Do you want to interrupt transfer process?</source>
         <source>Status: %1</source>
         <translation>Состояние: %1</translation>
     </message>
+    <message>
+        <source>unreadable</source>
+        <translation>нечитаемая</translation>
+    </message>
 </context>
 <context>
     <name>TreeNodes</name>
@@ -6950,14 +7077,38 @@ Do you want to sort it for trend?</source>
     </message>
 </context>
 <context>
-    <name>UnfinishedTransfer</name>
+    <name>UnfinishedOperation</name>
     <message>
-        <source>The file %1 cannot be written: %2</source>
-        <translation>Не удаётся записать файл %1: %2</translation>
+        <source>The folder %1 does not exist.</source>
+        <translation>Папка %1 не существует.</translation>
     </message>
     <message>
-        <source>Restoring DB files backup</source>
-        <translation>Восстановление файлов БД из резервной копии</translation>
+        <source>The database in %1 cannot be changed: the file %2 cannot be written.</source>
+        <translation>Базу данных в %1 нельзя изменить: файл %2 не может быть записан.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be written: %2</source>
+        <translation>Файл %1 не может быть записан: %2</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be made.</source>
+        <translation>Папку %1 нельзя создать.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be moved aside.</source>
+        <translation>Файл %1 нельзя переместить.</translation>
+    </message>
+    <message>
+        <source>Another program is changing the database in %1 (%2); try again when it has finished.</source>
+        <translation>Другая программа изменяет базу данных в %1 (%2); повторите, когда она закончит.</translation>
+    </message>
+    <message>
+        <source>%1 in %2 did not finish and could not be undone: %3 Check the database (db check).</source>
+        <translation>%1 в %2 не завершилось и не может быть отменено: %3 Проверьте базу данных (db check).</translation>
+    </message>
+    <message>
+        <source>%1 in %2 did not finish (its program stopped); the database was put back as it was before it. Run the %3 again.</source>
+        <translation>%1 в %2 не завершилось (программа остановилась); база данных возвращена в прежнее состояние. Выполните %3 ещё раз.</translation>
     </message>
 </context>
 <context>
