@@ -406,9 +406,10 @@ QString sentence(QString text)
 
 QString describe(const Mark &m)
 {
-    return m.began.isValid()
-               ? tr("the %1 begun at %2 by process %3").arg(m.kind, m.began.toString(Qt::ISODate)).arg(m.pid)
-               : tr("the %1 of process %2").arg(m.kind).arg(m.pid);
+    return m.began.isValid() ? tr("the %1 begun at %2 by process %3")
+                                   .arg(m.kind, m.began.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")))
+                                   .arg(m.pid)
+                             : tr("the %1 of process %2").arg(m.kind).arg(m.pid);
 }
 
 } // namespace
