@@ -52,9 +52,18 @@ int runDiagnose(const QStringList &argsIn, CliContext &ctx)
         ctx.err << "The point has no linear (bearing) mask: link one to read defect levels.\n";
     if (!defects.hasValues())
         ctx.err << "The spectrum has no values: no defect type can be judged.\n";
-    else if (!MiddleLine::applies(m) && source.spectrumMask(defects.parameter()).isEmpty())
-        ctx.err << "The point has no spectrum mask for this spectrum: the levels of a spectrum that is not an "
-                   "envelope are read against its mask, so they are 0.\n";
+
+    // The levels are read at the speed within +-3 % of the tachometer's that explains the
+    // spectrum best; the stored tachometer value stays.
+    const double refined = rpm > 0 && source.linearMask() ? DefectLevels::refinedRpm(defects, rpm, 3) : rpm;
+    defects.setRotationFrequency(refined / 60);
+    if (defects.hasValues() && !MiddleLine::applies(m) && defects.usesMiddleLine())
+        ctx.err << "The point has no spectrum mask for this spectrum: its levels are read against the spectrum's "
+                   "middle line.\n";
+    const QString reference =
+        !MiddleLine::applies(m) && !defects.usesMiddleLine() ? QStringLiteral("the point's spectrum mask")
+        : MiddleLine::applies(m)                             ? QStringLiteral("the middle line (envelope spectrum)")
+                                 : QStringLiteral("the middle line (the point has no spectrum mask)");
 
     const bool table = style != TableText::Style::Text;
     TableText::Grid grid;
@@ -68,10 +77,10 @@ int runDiagnose(const QStringList &argsIn, CliContext &ctx)
     if (!table) {
         ctx.out << cliPrintable(data.descriptorText()) << '\n';
         ctx.out << "Rotation speed " << QString::number(rpm, 'f', 2) << " rpm";
-        if (MiddleLine::applies(m))
-            ctx.out << ", refined " << QString::number(DefectLevels::refinedRpm(defects, rpm, 3), 'f', 2)
-                    << " rpm (+-3 %)";
+        if (refined != rpm)
+            ctx.out << ", refined " << QString::number(refined, 'f', 2) << " rpm (+-3 %): levels at the refined speed";
         ctx.out << '\n';
+        ctx.out << "Reference: " << reference << '\n';
     }
     for (int i = 0; i < defects.count(); ++i) {
         const LevelType &t = defects.type(i);
@@ -87,13 +96,15 @@ int runDiagnose(const QStringList &argsIn, CliContext &ctx)
                 ctx.out << cliPrintable(t.name) << ": not judged\n    " << cliPrintable(text) << '\n';
             continue;
         }
-        const QString percent = QString::number(DefectLevels::thresholdPercent(t, level), 'f', 1);
+        const double toNext = DefectLevels::thresholdPercent(t, level);
+        const QString percent = toNext < 0 ? DefectLevels::pastLastThreshold() : QString::number(toNext, 'f', 1);
         if (table)
             grid.rows.append({QString::number(t.ltype), t.name, QString::number(level, 'f', 2),
                               QString::number(reached), percent, text});
         else
             ctx.out << cliPrintable(t.name) << ": " << QString::number(level, 'f', 2) << ", " << reached << " of 3 "
-                    << "thresholds (" << percent << " % of the next)\n    " << cliPrintable(text) << '\n';
+                    << "thresholds (" << (toNext < 0 ? percent : percent + QStringLiteral(" % of the next"))
+                    << ")\n    " << cliPrintable(text) << '\n';
     }
     if (table)
         ctx.out << TableText::render(grid, style);

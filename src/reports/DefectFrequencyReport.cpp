@@ -102,7 +102,8 @@ void DefectFrequencyReport::evaluate(Spectrum &s, DefectCalculator &calc, const 
                                      + (h == 1 ? QString() : QString::number(h) + QLatin1Char('*')) + type.lines[j].name
                                      + QStringLiteral(" =");
                 const DefectLevels::Verdict verdict = DefectLevels::verdict(calc, i, band.band);
-                s.lines.append({name, h * hz, level, verdict.judged ? band.percent : -1, verdict.text, false});
+                const int percent = !verdict.judged ? -1 : band.pastLast ? Line::PastLast : band.percent;
+                s.lines.append({name, h * hz, level, percent, verdict.text, false});
             }
         }
         Line &own = s.lines[kindRow];
@@ -188,8 +189,10 @@ bool DefectFrequencyReport::generate(Paginator &p, ProgressReporter &progress)
                      {reportText(QT_TRANSLATE_NOOP("Reports", "Threshold exceeding (%)   Advice")), 6, false}};
         for (const Line &l : s.lines) {
             const QString percent = l.percent >= 0 ? QString::number(l.percent) + QStringLiteral("%   ")
-                                    : l.kind       ? QString()
-                                                   : QStringLiteral("-   ");
+                                    : l.percent == Line::PastLast
+                                        ? DefectLevels::pastLastThreshold() + QStringLiteral("   ")
+                                    : l.kind ? QString()
+                                             : QStringLiteral("-   ");
             t.addRow({l.name, l.kind ? QString() : QString::number(l.hz, 'f', 2), QString::number(l.level, 'f', 2),
                       percent + l.advice},
                      l.kind);

@@ -14,8 +14,8 @@ struct TreeContext;
 
 // "Characteristic frequencies FFT spectrum": per FFT spectrum with a bearing (a linear mask
 // of the point), every defect kind 1..11 of InfoLevelTypes with the level found at each of
-// its frequencies and harmonics, how far it went between the kind's thresholds and the
-// kind's advice. The short form prints one row per kind.
+// its frequencies and harmonics, how far it went towards the kind's next threshold and the
+// kind's advice. A point without a spectrum mask is read against the spectrum's middle line. The short form prints one row per kind.
 class DefectFrequencyReport : public Report
 {
 public:
@@ -23,7 +23,10 @@ public:
         QString name;
         double hz = 0;
         double level = 0;
-        int percent = -1; // -1: none (a kind's own row, or a threshold divisor of 0)
+        // Of the next threshold (DefectLevels::thresholdPercent); -1: none (a kind's own row,
+        // a level not judged); PastLast: all three thresholds reached.
+        int percent = -1;
+        static constexpr int PastLast = -2;
         QString advice;
         bool kind = false; // the kind's own row: root sum of squares of its harmonics
     };

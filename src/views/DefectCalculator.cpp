@@ -2,6 +2,7 @@
 
 #include "base/OrvantaError.h"
 #include "meas/DecodedMeasurement.h"
+#include "views/GraphMath.h"
 #include "views/GraphSource.h"
 #include "views/MiddleLine.h"
 
@@ -81,7 +82,22 @@ void DefectCalculator::updateMeasurement()
     m_frequenciesValid = false;
     if (!m_measurement)
         return;
-    m_middle = MiddleLine::compute(*m_measurement, m_parameter, MiddleLine::fixed());
+    // Every FFT spectrum gets its middle line: an envelope spectrum is always read against
+    // it, any other spectrum when the point has no spectrum mask.
+    if (m_measurement->type == MeasurementType::Fft) {
+        // The smoothing starts from the first valid line; one line of low noise there would
+        // hold the middle line down over the lowest lines (where the cage and half-speed
+        // lines lie) and raise their levels. It starts from the median of the first 16
+        // valid lines instead.
+        QVector<double> levels = m_measurement->y[m_parameter];
+        const int first = GraphMath::firstLine(*m_measurement);
+        if (first >= 0 && first < levels.size()) {
+            QVector<double> start(levels.begin() + first, levels.begin() + qMin<qsizetype>(levels.size(), first + 16));
+            std::nth_element(start.begin(), start.begin() + start.size() / 2, start.end());
+            levels[first] = start[start.size() / 2];
+        }
+        m_middle = MiddleLine::compute(levels, first, MiddleLine::fixed());
+    }
     const double overall = m_coefficients.toDecibel(m_parameter, m_measurement->rms[m_parameter]);
     m_weight = m_coefficients.correctionCoefficient(overall);
 }
@@ -151,6 +167,11 @@ QVector<double> DefectCalculator::frequencies(int i)
 {
     computeFrequencies();
     return m_frequencies.value(i);
+}
+
+bool DefectCalculator::usesMiddleLine() const
+{
+    return m_measurement && !m_middle.isEmpty() && (MiddleLine::applies(*m_measurement) || m_mask.isEmpty());
 }
 
 double DefectCalculator::endFrequency() const
@@ -237,8 +258,9 @@ double DefectCalculator::criterionLevel(double x, int criterion) const
         const double mid = m_middle.value(line - 1);
         m += mid * mid;
     }
-    const bool envelope = MiddleLine::applies(*m_measurement);
-    // A mask point of level 0 counts as no point.
+    // The reference: the middle line for an envelope spectrum and for a spectrum whose
+    // point has no spectrum mask, else the mask (a mask point of level 0 counts as no point).
+    const bool envelope = usesMiddleLine();
     const double mask = !envelope && b - 1 < m_mask.size() ? m_mask[b - 1].y() : 0;
     const bool maskBelow = mask != 0 && mask < std::sqrt(t);
     double a = 0;
@@ -250,7 +272,7 @@ double DefectCalculator::criterionLevel(double x, int criterion) const
     }
     if (envelope) {
         if (std::sqrt(t) * std::sqrt(m) > 0)
-            a = 70 * std::log10(std::sqrt(t) / std::sqrt(m)) * m_weight;
+            a = 70 * std::log10(std::sqrt(t) / (NoiseFloor * std::sqrt(m))) * m_weight;
     } else if (maskBelow) {
         a = (std::sqrt(t) / mask - 1) * 100;
     }

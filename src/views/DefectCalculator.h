@@ -19,7 +19,8 @@ class GraphSource;
 // How strongly one FFT spectrum shows each defect type: every formula line becomes a
 // frequency from the rotation frequency and the point's bearing (lines 1 to 5 of its
 // linear mask), the spectrum is measured at that frequency and its harmonics, against the
-// point's spectrum mask or, for an envelope spectrum, against its middle line. Formulas
+// point's spectrum mask or, for an envelope spectrum and for a point without a spectrum
+// mask, against the spectrum's middle line. Formulas
 // are compiled once; their frequencies are recomputed when the rotation frequency, the
 // measurement or the parameter changes.
 class DefectCalculator
@@ -86,12 +87,22 @@ public:
     // Whether the spectrum has a value that is a number for the parameter on a line that
     // holds a stored value.
     bool hasValues() const;
-    // The level at x Hz in percent 0..100, rounded to two decimals.
+    // How far above the middle line lines must stand before they count (a factor on the
+    // middle line): three lines of noise stay below twice the smoothed background in all
+    // but about one place in a hundred, so noise reads 0 and a tone n times the background
+    // reads 70 log10(n / 2) K(L). See docs/DIAGNOSIS.md.
+    static constexpr double NoiseFloor = 2;
+    // The level at x Hz in percent 0..100, rounded to two decimals: against the mask,
+    // (lines / mask - 1) 100; against the middle line, 70 log10(lines / (NoiseFloor middle))
+    // K(L), lines and middle the root mean squares over the three lines around x.
     double lineLevel(double x) const;
     // The level at x Hz by estimation criterion: 0 as lineLevel; 1 the decibel difference
-    // of the lines over their reference (the middle line of an envelope spectrum, else the
+    // of the lines over their reference (the middle line as usesMiddleLine says, else the
     // mask point when it is below the lines), not capped; any other criterion 0.
     double criterionLevel(double x, int criterion) const;
+    // Whether the levels are read against the middle line (an envelope spectrum, or no
+    // spectrum mask) rather than the mask.
+    bool usesMiddleLine() const;
     // The end frequency of the measurement (maximum frequency, else the last line's X).
     double endFrequency() const;
 

@@ -8,9 +8,47 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 namespace DefectLevels {
+
+namespace {
+
+// The value of v (one a line) at x Hz, linear between the lines around it.
+double interpolated(const QVector<double> &xs, const QVector<double> &v, double x)
+{
+    const qsizetype n = qMin(xs.size(), v.size());
+    if (n == 0)
+        return 0;
+    const qsizetype b = std::lower_bound(xs.begin(), xs.begin() + n, x) - xs.begin();
+    if (b == 0)
+        return v[0];
+    if (b == n)
+        return v[n - 1];
+    const double w = (x - xs[b - 1]) / (xs[b] - xs[b - 1]);
+    return (1 - w) * v[b - 1] + w * v[b];
+}
+
+// How well a speed explains the spectrum at x Hz: the spectrum over the middle line, both
+// interpolated between lines, in decibels above the noise floor; 0 where it is not above
+// it. Without a middle line the calculator's level at x, interpolated the same way.
+double speedScore(const DefectCalculator &calc, const DecodedMeasurement &m, double x)
+{
+    const QVector<double> &middle = calc.middleLine();
+    if (middle.isEmpty()) {
+        const qsizetype b = std::lower_bound(m.x.begin(), m.x.end(), x) - m.x.begin();
+        if (b == 0 || b == m.x.size())
+            return calc.lineLevel(x);
+        const double w = (x - m.x[b - 1]) / (m.x[b] - m.x[b - 1]);
+        return (1 - w) * calc.lineLevel(m.x[b - 1]) + w * calc.lineLevel(m.x[b]);
+    }
+    const double y = interpolated(m.x, m.y[calc.parameter()], x);
+    const double floor = DefectCalculator::NoiseFloor * interpolated(m.x, middle, x);
+    return floor > 0 && y > floor ? 20 * std::log10(y / floor) : 0;
+}
+
+} // namespace
 
 double refinedRpm(DefectCalculator &calc, double rpm, double percent)
 {
@@ -20,30 +58,39 @@ double refinedRpm(DefectCalculator &calc, double rpm, double percent)
     const int f = qMax(0, GraphMath::firstLine(*m));
     if (f + 2 >= m->x.size())
         return rpm;
-    const double step = m->x[f + 2] - m->x[f + 1];
+    const double width = m->x[f + 2] - m->x[f + 1];
     const double from = (100 - percent) * rpm / 100 / 60;
     const double to = (100 + percent) * rpm / 100 / 60;
-    if (!(step > 0) || !std::isfinite(from) || !std::isfinite(to))
+    if (!(width > 0) || !std::isfinite(from) || !std::isfinite(to) || !(to > from))
         return rpm;
+    // A tenth of a line, and at least 60 speeds over the range.
+    const double step = qMin(width / 10, (to - from) / 60);
+    const qint64 steps = qint64(std::ceil((to - from) / step - 1e-9));
+    const double end = calc.endFrequency();
     const double before = calc.rotationFrequency();
-    double best = -1, bestR = rpm / 60;
-    // Counted steps rather than a running sum, so that the last r is not lost to rounding.
-    for (qint64 k = 0;; ++k) {
-        const double r = from + k * step;
-        if (r > to + step * 1e-9)
-            break;
+    const double tacho = rpm / 60;
+    double best = 0, bestR = tacho;
+    for (qint64 k = 0; k <= steps; ++k) {
+        const double r = qMin(to, from + k * step);
         calc.setRotationFrequency(r);
-        double sum = 0;
-        for (int i = 0; i < calc.count(); ++i)
-            sum += calc.defectLevel(i);
-        if (sum >= best) {
-            best = sum;
+        double score = 0;
+        for (int i = 0; i < calc.count(); ++i) {
+            double sum = 0;
+            for (double hz : calc.harmonics(i, end)) {
+                const double a = speedScore(calc, *m, hz);
+                sum += a * a;
+            }
+            score += std::sqrt(sum);
+        }
+        // A tie goes to the speed nearer the tachometer's.
+        if (score > best * (1 + 1e-12)
+            || (score > 0 && score >= best && std::abs(r - tacho) < std::abs(bestR - tacho))) {
+            best = score;
             bestR = r;
         }
     }
     calc.setRotationFrequency(before);
-    // No level anywhere (no bearing, no lines): nothing speaks for another speed, and the
-    // tie rule alone would answer the top of the range.
+    // No level anywhere (no bearing, no lines): nothing speaks for another speed.
     return best > 0 ? bestR * 60 : rpm;
 }
 
@@ -52,28 +99,21 @@ double thresholdPercent(const LevelType &type, double level)
     for (double t : type.dbm)
         if (level < t)
             return level / t * 100;
-    return type.dbm[2] > 0 ? level / type.dbm[2] * 100 : 100;
+    return -1;
 }
 
 ReportBand reportBand(const LevelType &type, double level)
 {
-    const double t1 = type.dbm[0], t2 = type.dbm[1], t3 = type.dbm[2];
     ReportBand r;
-    double numerator = 0, divisor = 0;
-    if (level <= t1) {
-        r.band = 0;
-        numerator = level, divisor = t1;
-    } else if (level <= t2 || level <= t3) {
-        r.band = level <= t2 ? 1 : 2;
-        numerator = level - t1, divisor = t2 - t1;
-    } else {
-        r.band = 3;
-        numerator = level - t2, divisor = 100 - t2;
-    }
-    if (divisor != 0)
-        r.percent = Rounding::toInt(numerator * 100 / divisor);
+    r.band = type.range(level);
+    const double percent = thresholdPercent(type, level);
+    r.pastLast = percent < 0;
+    if (!r.pastLast)
+        r.percent = Rounding::toInt(percent);
     return r;
 }
+
+QString pastLastThreshold() { return QCoreApplication::translate("DefectLevels", "past the last threshold"); }
 
 Verdict verdict(DefectCalculator &calc, int i, int range)
 {

@@ -11,25 +11,33 @@ struct LevelType;
 namespace DefectLevels {
 
 // The rotation speed in rpm within rpm -+ percent % at which the defect levels of all
-// types sum highest, stepping r by one line width (X[f + 2] - X[f + 1], f the first valid
-// line) from (100 - p) rpm / 6000 Hz up to (100 + p) rpm / 6000 Hz; a later r wins a tie.
-// rpm itself when the measurement has too few lines or no line width, or when every sum is
-// 0 (no bearing, no lines). The calculator's rotation frequency is put back afterwards.
+// types sum highest. The speeds tried run from (100 - p) rpm / 6000 Hz up to (100 + p) rpm
+// / 6000 Hz in steps of a tenth of a line width (X[f + 2] - X[f + 1], f the first valid
+// line), or finer so that at least 60 are tried. A speed scores by each harmonic of every
+// type: the spectrum over the middle line (DefectCalculator::NoiseFloor times it), both
+// interpolated between the lines around the harmonic, in decibels where above, so the
+// answer falls between lines and noise does not move it; without a middle line, the
+// harmonic's level interpolated between lines. A tie goes to the
+// speed nearer rpm. rpm itself when the measurement has too few lines or no line width, or
+// when every sum is 0 (no bearing, no lines). The calculator's rotation frequency is put
+// back afterwards.
 double refinedRpm(DefectCalculator &calc, double rpm, double percent);
 
-// The level as a percentage of the type's next threshold not yet reached (a threshold
-// counts as reached at its value), or of Threshold 3 once all three are reached. The
-// threshold it divides by is then above the level, so never 0; with Threshold 3 at 0 or
-// below the percentage is 100.
+// The one percentage rule of the program: the level as a percentage of the type's next
+// threshold not yet reached (a threshold counts as reached at its value, as in
+// LevelType::range). That threshold is above the level, so never 0. Past the last
+// threshold there is no next one: -1 (said in words by pastLastThreshold()).
 double thresholdPercent(const LevelType &type, double level);
+// The words for a level that reached all three thresholds.
+QString pastLastThreshold();
 
-// The printed report's band of a level for a type with thresholds T1 < T2 < T3: 0 up to
-// and with T1, 1 up to and with T2, 2 up to and with T3, 3 above; percent is how far the
-// level went (L / T1, (L - T1) / (T2 - T1) in bands 1 and 2, (L - T2) / (100 - T2) above T3,
-// rounded), and -1 when that divisor is 0.
+// The printed report's band of a level: the range reached (LevelType::range) and the
+// percentage of the next threshold (thresholdPercent, rounded); pastLast with percent -1
+// once all three thresholds are reached.
 struct ReportBand {
     int band = 0;
     int percent = -1;
+    bool pastLast = false;
 };
 ReportBand reportBand(const LevelType &type, double level);
 

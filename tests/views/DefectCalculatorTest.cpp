@@ -237,10 +237,11 @@ TEST(DefectLevels, ThresholdsReachedAndPercent)
         double percent;
     };
     const Case cases[] = {
-        {10, 20, 30, 5, 0, 50},   {10, 20, 30, 10, 1, 50},
-        {10, 20, 30, 45, 3, 150}, {0, 20, 30, 0, 1, 0}, // T1 = 0: reached at once, measured against T2
-        {10, 10, 30, 12, 2, 40},                        // T2 = T1: both reached together
-        {0, 0, 0, 3, 3, 100},                           // all 0: every level reaches them all
+        {10, 20, 30, 5, 0, 50},        {10, 20, 30, 10, 1, 50},
+        {10, 20, 30, 45, 3, -1},       {0, 20, 30, 0, 1, 0}, // past the last threshold: no next one
+        {10, 10, 30, 12, 2, 40},                             // T2 = T1: both reached together
+        {0, 0, 0, 3, 3, -1},                                 // all 0: every level reaches them all
+        {10, 20, 30, 18.17, 1, 90.85},                       // the percentage of the next threshold
     };
     for (const Case &c : cases) {
         LevelType t;

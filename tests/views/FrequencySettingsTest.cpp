@@ -182,17 +182,21 @@ TEST(SpectrumLevel, PercentagesOfHarmonicsSubharmonicsAndSidebands)
     EXPECT_EQ(SpectrumLevel::harmonicPercent(x, y, 10, 1, 2), 14);
 }
 
-TEST(DefectLevels, ReportBandAtTheThresholdsAndZeroDivisors)
+// The report reads bands and percentages by the rule diagnose prints: a threshold counts as
+// reached at its value, the percentage is of the next threshold, and past the last one
+// there is none.
+TEST(DefectLevels, ReportBandAtTheThresholdsAndPastTheLast)
 {
     struct Case {
         double t1, t2, t3, level;
         int band, percent;
+        bool pastLast;
     };
     const Case cases[] = {
-        {10, 20, 30, 5, 0, 50},     {10, 20, 30, 10, 0, 100}, {10, 20, 30, 20, 1, 100}, {10, 20, 30, 25, 2, 150},
-        {10, 20, 30, 30, 2, 200},   {10, 20, 30, 60, 3, 50},  {0, 20, 30, 0, 0, -1}, // T1 = 0
-        {10, 10, 30, 15, 2, -1},                                                     // T2 = T1
-        {10, 100, 120, 130, 3, -1},                                                  // T2 = 100
+        {10, 20, 30, 5, 0, 50, false},  {10, 20, 30, 10, 1, 50, false}, {10, 20, 30, 18.17, 1, 91, false},
+        {10, 20, 30, 20, 2, 67, false}, {10, 20, 30, 25, 2, 83, false}, {10, 20, 30, 30, 3, -1, true},
+        {10, 20, 30, 60, 3, -1, true},  {0, 20, 30, 0, 1, 0, false}, // T1 = 0: reached at once
+        {10, 10, 30, 15, 2, 50, false},                              // T2 = T1: both reached together
     };
     for (const Case &c : cases) {
         LevelType t;
@@ -200,6 +204,8 @@ TEST(DefectLevels, ReportBandAtTheThresholdsAndZeroDivisors)
         const DefectLevels::ReportBand b = DefectLevels::reportBand(t, c.level);
         EXPECT_EQ(b.band, c.band) << c.level;
         EXPECT_EQ(b.percent, c.percent) << c.level;
+        EXPECT_EQ(b.pastLast, c.pastLast) << c.level;
+        EXPECT_EQ(b.band, t.range(c.level)) << c.level;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ReferenceData.h"
 
+#include <cmath>
 #include <vector>
 
 namespace ReferenceData {
@@ -59,27 +60,27 @@ struct Defect {
     const char *textRu[4];
 };
 
-const Line kTwoShaft {"2 x shaft", "2 x частота вала", "2*[Fvr]", 3};
-const Line kTwoOuter {"2 x outer race", "2 x наружное кольцо", "2*[Fout]", 3};
+const Line kTwoShaft {"2 x shaft", "2 x частота вала", "2*[Fvr]", 1};
+const Line kTwoOuter {"2 x outer race", "2 x наружное кольцо", "2*[Fout]", 2};
 
 const Defect kDefects[] = {
-    {"Uneven radial preload (outer ring at shaft speed)",
-     "Неравномерный радиальный натяг",
+    {"Misalignment or uneven preload (2 x shaft)",
+     "Расцентровка или неравномерный натяг (2 x вал)",
      {kTwoShaft},
-     {"No sign of uneven preload. Continue routine monitoring.",
-      "Signs of uneven radial preload. Check the fit of the shaft and the housing bore; shorten the interval "
-      "between measurements.",
-      "Pronounced uneven preload. Plan the bearing replacement and correct the shaft and housing fits at the "
-      "next stop.",
-      "Severe uneven preload: risk of overheating and seizure. Stop the machine, replace the bearing and correct "
-      "the fits."},
-     {"Признаков неравномерного натяга нет. Контроль в обычном порядке.",
-      "Признаки неравномерного радиального натяга. Проверьте посадку на валу и расточку корпуса; сократите "
-      "интервал между измерениями.",
-      "Выраженный неравномерный натяг. Запланируйте замену подшипника и исправление посадок при ближайшей "
-      "остановке.",
-      "Сильный неравномерный натяг: опасность перегрева и заклинивания. Остановите машину, замените подшипник, "
-      "исправьте посадки."}},
+     {"No sign of misalignment or uneven preload. Continue routine monitoring.",
+      "Signs of shaft misalignment (in a velocity spectrum) or of uneven radial preload (in an envelope "
+      "spectrum). Check the coupling alignment and the fits; shorten the interval between measurements.",
+      "Pronounced misalignment or uneven preload. Plan the realignment of the coupling and the check of the "
+      "shaft and housing fits at the next stop.",
+      "Severe misalignment or uneven preload: risk of overheating and seizure. Stop the machine, realign it and "
+      "correct the fits."},
+     {"Признаков расцентровки или неравномерного натяга нет. Контроль в обычном порядке.",
+      "Признаки расцентровки валов (в спектре виброскорости) или неравномерного радиального натяга (в спектре "
+      "огибающей). Проверьте центровку муфты и посадки; сократите интервал между измерениями.",
+      "Выраженная расцентровка или неравномерный натяг. Запланируйте центровку и проверку посадок на валу и в "
+      "корпусе при ближайшей остановке.",
+      "Сильная расцентровка или неравномерный натяг: опасность перегрева и заклинивания. Остановите машину, "
+      "отцентруйте её и исправьте посадки."}},
     {"Outer ring misalignment",
      "Перекос наружного кольца",
      {kTwoOuter},
@@ -91,22 +92,26 @@ const Defect kDefects[] = {
       "Небольшой перекос наружного кольца. Проверьте соосность корпуса и монтаж; измеряйте чаще.",
       "Заметный перекос наружного кольца. Запланируйте выверку корпуса и замену подшипника.",
       "Сильный перекос наружного кольца. Остановите машину, выверьте корпус и замените подшипник."}},
-    {"Inner ring slipping on the shaft",
-     "Проворот внутреннего кольца на валу",
-     {{"shaft", "частота вала", "[Fvr]", 2}},
-     {"No sign of the inner ring turning on the shaft. Continue routine monitoring.",
-      "The inner ring may be creeping on the shaft. Check the shaft fit and the locking; measure more often.",
-      "The inner ring slips on the shaft. Plan the repair of the journal and the bearing replacement.",
-      "The inner ring turns on the shaft and wears the journal. Stop the machine, restore the fit and replace "
-      "the bearing."},
-     {"Признаков проворота внутреннего кольца нет. Контроль в обычном порядке.",
-      "Возможно проскальзывание внутреннего кольца на валу. Проверьте посадку и стопорение; измеряйте чаще.",
-      "Проворот внутреннего кольца на валу. Запланируйте ремонт шейки вала и замену подшипника.",
-      "Внутреннее кольцо проворачивается и изнашивает шейку вала. Остановите машину, восстановите посадку и "
-      "замените подшипник."}},
+    {"Imbalance or inner ring turning (1 x shaft)",
+     "Дисбаланс или проворот кольца на валу (1 x вал)",
+     {{"shaft", "частота вала", "[Fvr]", 1}},
+     {"No sign of imbalance or of the inner ring turning. Continue routine monitoring.",
+      "Signs of imbalance (in a velocity spectrum) or of the inner ring creeping on the shaft (in an envelope "
+      "spectrum). Check the rotor's balance and the shaft fit; measure more often.",
+      "Marked imbalance or the inner ring slips on the shaft. Plan the balancing, or the repair of the journal "
+      "and the bearing replacement.",
+      "Severe imbalance or the inner ring turns on the shaft. Stop the machine; balance the rotor or restore the "
+      "fit and replace the bearing."},
+     {"Признаков дисбаланса или проворота внутреннего кольца нет. Контроль в обычном порядке.",
+      "Признаки дисбаланса (в спектре виброскорости) или проскальзывания внутреннего кольца на валу (в спектре "
+      "огибающей). Проверьте балансировку ротора и посадку на валу; измеряйте чаще.",
+      "Заметный дисбаланс или проворот внутреннего кольца на валу. Запланируйте балансировку или ремонт шейки "
+      "вала и замену подшипника.",
+      "Сильный дисбаланс или проворот внутреннего кольца. Остановите машину; отбалансируйте ротор или "
+      "восстановите посадку и замените подшипник."}},
     {"Outer ring wear",
      "Износ наружного кольца",
-     {{"outer race", "наружное кольцо", "[Fout]", 2}},
+     {{"outer race", "наружное кольцо", "[Fout]", 1}},
      {"No outer ring wear detected. Continue routine monitoring.",
       "Initial wear of the outer raceway. Check the lubrication; measure more often.",
       "Developed wear of the outer raceway. Plan the bearing replacement.",
@@ -117,7 +122,7 @@ const Defect kDefects[] = {
       "Сильный износ дорожки наружного кольца. Замените подшипник немедленно."}},
     {"Outer ring spalls and cracks",
      "Раковины и трещины на наружном кольце",
-     {{"outer race", "наружное кольцо", "[Fout]", 0}},
+     {{"outer race", "наружное кольцо", "[Fout]", 4}},
      {"No spalls or cracks on the outer ring. Continue routine monitoring.",
       "Early spalling of the outer raceway. Check the lubrication; measure more often.",
       "Spalls on the outer raceway. Plan the bearing replacement at the nearest stop.",
@@ -128,7 +133,7 @@ const Defect kDefects[] = {
       "Обширное выкрашивание или трещина наружного кольца. Замените подшипник немедленно."}},
     {"Inner ring wear",
      "Износ внутреннего кольца",
-     {{"shaft", "частота вала", "[Fvr]", 5}, {"inner race", "внутреннее кольцо", "[Fin]", 1}},
+     {{"inner race", "внутреннее кольцо", "[Fin]", 1}},
      {"No inner ring wear detected. Continue routine monitoring.",
       "Initial wear of the inner raceway. Check the lubrication; measure more often.",
       "Developed wear of the inner raceway. Plan the bearing replacement.",
@@ -139,9 +144,9 @@ const Defect kDefects[] = {
       "Сильный износ дорожки внутреннего кольца. Замените подшипник немедленно."}},
     {"Inner ring spalls and cracks",
      "Раковины и трещины на внутреннем кольце",
-     {{"inner race", "внутреннее кольцо", "[Fin]", 0},
-      {"lower sideband", "нижняя боковая", "[Fin]-[Fvr]", 3},
-      {"upper sideband", "верхняя боковая", "[Fin]+[Fvr]", 3}},
+     {{"inner race", "внутреннее кольцо", "[Fin]", 3},
+      {"lower sideband", "нижняя боковая", "[Fin]-[Fvr]", 1},
+      {"upper sideband", "верхняя боковая", "[Fin]+[Fvr]", 1}},
      {"No spalls or cracks on the inner ring. Continue routine monitoring.",
       "Early spalling of the inner raceway. Check the lubrication; measure more often.",
       "Spalls on the inner raceway. Plan the bearing replacement at the nearest stop.",
@@ -152,7 +157,7 @@ const Defect kDefects[] = {
       "Обширное выкрашивание или трещина внутреннего кольца. Замените подшипник немедленно."}},
     {"Rolling elements and cage wear",
      "Износ тел качения и сепаратора",
-     {{"cage", "сепаратор", "[Fsep]", 5}, {"shaft minus cage", "вал минус сепаратор", "[Fvr]-[Fsep]", 3}},
+     {{"cage", "сепаратор", "[Fsep]", 1}, {"shaft minus cage", "вал минус сепаратор", "[Fvr]-[Fsep]", 1}},
      {"No wear of the rolling elements or the cage. Continue routine monitoring.",
       "Initial wear of the rolling elements and the cage. Check the lubrication; measure more often.",
       "Developed wear of the rolling elements and the cage. Plan the bearing replacement.",
@@ -163,9 +168,9 @@ const Defect kDefects[] = {
       "Сильный износ тел качения и сепаратора. Замените подшипник немедленно."}},
     {"Rolling element spalls and chips",
      "Раковины и сколы на телах качения",
-     {{"2 x ball spin", "2 x тела качения", "2*[Fball]", 0},
-      {"lower sideband", "нижняя боковая", "2*[Fball]-[Fsep]", 3},
-      {"upper sideband", "верхняя боковая", "2*[Fball]+[Fsep]", 3}},
+     {{"2 x ball spin", "2 x тела качения", "2*[Fball]", 3},
+      {"lower sideband", "нижняя боковая", "2*[Fball]-[Fsep]", 1},
+      {"upper sideband", "верхняя боковая", "2*[Fball]+[Fsep]", 1}},
      {"No spalls or chips on the rolling elements. Continue routine monitoring.",
       "Early damage of the rolling elements. Check the lubrication; measure more often.",
       "Spalls or chips on the rolling elements. Plan the bearing replacement at the nearest stop.",
@@ -176,7 +181,7 @@ const Defect kDefects[] = {
       "Сильные повреждения тел качения. Замените подшипник немедленно."}},
     {"Cage fracture",
      "Разрушение сепаратора",
-     {{"cage", "сепаратор", "[Fsep]", 0}},
+     {{"cage", "сепаратор", "[Fsep]", 1}},
      {"No cage defect detected. Continue routine monitoring.",
       "The cage begins to wear or work loose. Check the lubrication; measure more often.",
       "The cage is damaged. Plan the bearing replacement soon.",
@@ -187,7 +192,9 @@ const Defect kDefects[] = {
       "Вероятно разрушение сепаратора: опасность заклинивания. Остановите машину и замените подшипник."}},
     {"Mechanical looseness",
      "Механическое ослабление",
-     {{"half shaft", "0.5 x частота вала", "0.5*[Fvr]", 0}},
+     {{"half shaft", "0.5 x частота вала", "0.5*[Fvr]", 1},
+      {"1.5 x shaft", "1.5 x частота вала", "1.5*[Fvr]", 1},
+      {"2.5 x shaft", "2.5 x частота вала", "2.5*[Fvr]", 1}},
      {"No mechanical looseness. Continue routine monitoring.",
       "Slight looseness. Check the fastening of the bearing housing and the foundation bolts.",
       "Marked looseness. Tighten the fastenings and check the bearing fits at the next stop.",
@@ -197,6 +204,19 @@ const Defect kDefects[] = {
       "Заметное ослабление. Подтяните крепления и проверьте посадки подшипника при ближайшей остановке.",
       "Сильное ослабление. Остановите машину, восстановите крепления и посадки подшипника."}},
 };
+
+// The thresholds of a defect type. Its level is the root of the sum of squares of the line
+// levels at every harmonic it sums (n of them), so noise alone gives about kNoiseLine
+// sqrt(n): each threshold is the fault's own share (kFaultShare, the level of one line
+// standing that far above the background) added in power to that noise sum, rounded to
+// whole numbers. See docs/DIAGNOSIS.md.
+constexpr double kNoiseLine = 6;
+constexpr double kFaultShare[3] = {10, 25, 45};
+
+double threshold(int harmonics, double share)
+{
+    return std::round(std::sqrt(harmonics * kNoiseLine * kNoiseLine + share * share));
+}
 
 } // namespace
 
@@ -237,9 +257,11 @@ QVector<LevelType> defectTypes(Language language)
         t.id = id++;
         t.ltype = ltype--;
         t.name = s(ru ? d.ru : d.en);
-        t.dbm[0] = 10;
-        t.dbm[1] = 20;
-        t.dbm[2] = 40;
+        int harmonics = 0;
+        for (const Line &l : d.lines)
+            harmonics += l.harmonics;
+        for (int i = 0; i < 3; ++i)
+            t.dbm[i] = threshold(harmonics, kFaultShare[i]);
         t.hasDbc = false;
         for (int i = 0; i < 4; ++i)
             t.dbmText[i] = s(ru ? d.textRu[i] : d.textEn[i]);
