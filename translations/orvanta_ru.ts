@@ -1431,6 +1431,10 @@ No</source>
         <source>Not judged: the formula gives no number (defect type "%1") for this bearing and speed.</source>
         <translation>Не оценено: формула не даёт числа (тип дефекта «%1») для этого подшипника и скорости.</translation>
     </message>
+    <message>
+        <source>past the last threshold</source>
+        <translation>выше последнего порога</translation>
+    </message>
 </context>
 <context>
     <name>DeviceChoiceDialog</name>
@@ -5334,6 +5338,14 @@ Are you sure you want remove finally the deleted nodes?</source>
     <message>
         <source>No values: the measurement holds no bearing readings to judge by.</source>
         <translation>Нет значений: в замере нет показаний подшипника для оценки.</translation>
+    </message>
+    <message>
+        <source>Reference: the middle line</source>
+        <translation>Опорный уровень: средняя линия</translation>
+    </message>
+    <message>
+        <source>Reference: the spectrum mask</source>
+        <translation>Опорный уровень: маска спектра</translation>
     </message>
 </context>
 <context>

@@ -47,28 +47,6 @@ QVector<LevelType> DefectFrequencyReport::presentTypes(const QVector<Kind> &kind
     return types;
 }
 
-double DefectFrequencyReport::rotationFrequency(DefectCalculator &calc, int i, double f0)
-{
-    const DecodedMeasurement *m = calc.measurement();
-    const int f = m ? qMax(0, GraphMath::firstLine(*m)) : 0;
-    const double step = m && f + 2 < m->x.size() ? m->x[f + 2] - m->x[f + 1] : 0;
-    if (!(step > 0) || !(f0 > 0))
-        return f0;
-    double best = -1, bestF = f0;
-    for (qint64 k = 0;; ++k) {
-        const double r = 0.97 * f0 + k * step;
-        if (r > 1.03 * f0 + step * 1e-9)
-            break;
-        calc.setRotationFrequency(r);
-        const double level = calc.defectLevel(i);
-        if (level >= best) {
-            best = level;
-            bestF = r;
-        }
-    }
-    return bestF;
-}
-
 void DefectFrequencyReport::evaluate(Spectrum &s, DefectCalculator &calc, const QVector<Kind> &kinds, double rpm,
                                      int criterion, bool shortForm)
 {
@@ -76,6 +54,10 @@ void DefectFrequencyReport::evaluate(Spectrum &s, DefectCalculator &calc, const 
     if (!m || s.linesCount <= 4)
         return;
     const double end = m->maxFrequency > 0 ? m->maxFrequency : calc.endFrequency();
+    // Every kind is read at the one speed within +-3 % that explains the spectrum best, as
+    // diagnose reads it.
+    calc.setRotationFrequency(rpm / 60);
+    const double r = rpm > 0 ? DefectLevels::refinedRpm(calc, rpm, 3) / 60 : 0;
     int i = -1;
     for (const Kind &kind : kinds) {
         if (!kind.present)
@@ -84,7 +66,7 @@ void DefectFrequencyReport::evaluate(Spectrum &s, DefectCalculator &calc, const 
         const LevelType &type = kind.type;
         const qsizetype kindRow = s.lines.size();
         s.lines.append({type.name, 0, 0, -1, QString(), true});
-        calc.setRotationFrequency(rotationFrequency(calc, i, rpm / 60));
+        calc.setRotationFrequency(r);
         const QVector<double> frequencies = calc.frequencies(i);
         double sum = 0;
         for (int j = 0; j < frequencies.size() && j < type.lines.size(); ++j) {
@@ -135,6 +117,7 @@ bool DefectFrequencyReport::spectrumOf(const TNodeData &d, const DecodedMeasurem
     calc.setSpectrumMask(source.spectrumMask(Quantities::index(m.quantity)));
     calc.setLinearMask(linear);
     evaluate(s, calc, kinds, source.rpm(), criterion, shortForm);
+    s.middleLine = calc.usesMiddleLine();
     return true;
 }
 
@@ -178,10 +161,12 @@ bool DefectFrequencyReport::generate(Paginator &p, ProgressReporter &progress)
             p.addText(reportText(QT_TRANSLATE_NOOP("Reports", "Spectrum:")) + QLatin1Char(' ') + s.name,
                       ReportFont::Bold);
         }
-        p.addText(QStringLiteral("rms(A): %1    rms(V): %2    rms(S): %3    %4 %5")
+        p.addText(QStringLiteral("rms(A): %1    rms(V): %2    rms(S): %3    %4 %5    %6")
                       .arg(QString::number(s.rms[0], 'f', 3), QString::number(s.rms[1], 'f', 3),
                            QString::number(s.rms[2], 'f', 3), reportText(QT_TRANSLATE_NOOP("Reports", "Amplitude:")),
-                           s.peakToPeak));
+                           s.peakToPeak,
+                           s.middleLine ? reportText(QT_TRANSLATE_NOOP("Reports", "Reference: the middle line"))
+                                        : reportText(QT_TRANSLATE_NOOP("Reports", "Reference: the spectrum mask"))));
         ReportTable t;
         t.columns = {{reportText(QT_TRANSLATE_NOOP("Reports", "Defect")), 3.2, false},
                      {reportText(QT_TRANSLATE_NOOP("Reports", "Frequency")), 1, true},

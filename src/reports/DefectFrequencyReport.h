@@ -35,8 +35,9 @@ public:
         QString name;
         QString path;
         double rms[3] = {0, 0, 0};
-        QString peakToPeak; // displacement spectra only
-        int linesCount = 0; // lines of the point's linear mask
+        QString peakToPeak;      // displacement spectra only
+        bool middleLine = false; // levels read against the middle line (envelope, or no spectrum mask)
+        int linesCount = 0;      // lines of the point's linear mask
         QVector<Line> lines;
     };
     // Defect kind n (1..11): its record (when InfoLevelTypes has LTYPE -n) and the
@@ -58,9 +59,6 @@ public:
     // the settings' estimation criterion.
     static void evaluate(Spectrum &spectrum, DefectCalculator &calc, const QVector<Kind> &kinds, double rpm,
                          int criterion, bool shortForm);
-    // The rotation frequency for kind index i of the calculator: within 3 % of f0, the
-    // one where the kind's level is highest (the later on a tie), stepping one line width.
-    static double rotationFrequency(DefectCalculator &calc, int i, double f0);
     // One spectrum evaluated with its point's data from source (speed, masks); false when
     // the point has no linear mask with lines (the spectrum is then left out).
     static bool spectrumOf(const TNodeData &node, const DecodedMeasurement &m, GraphSource &source,

@@ -248,8 +248,12 @@ double DefectCalculator::criterionLevel(double x, int criterion) const
     const qsizetype n = qMin(xs.size(), levels.size());
     if (n == 0)
         return 0;
-    // b: the first line (from 1) whose X is at least x, N when none.
-    const qsizetype b = qMin<qsizetype>(std::lower_bound(xs.begin(), xs.begin() + n, x) - xs.begin() + 1, n);
+    // b: the line (from 1) nearest x, so that the three lines are centred on the frequency
+    // (the first line at or above x would shift them a line up for x just above a line).
+    qsizetype above = std::lower_bound(xs.begin(), xs.begin() + n, x) - xs.begin();
+    if (above == n || (above > 0 && x - xs[above - 1] < xs[above] - x))
+        --above;
+    const qsizetype b = qBound<qsizetype>(1, above + 1, n);
     double t = 0, m = 0;
     for (qsizetype line = b - 1; line <= b + 1; ++line) {
         if (line < 1 || line > n)

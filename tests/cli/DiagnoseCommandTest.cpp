@@ -35,11 +35,26 @@ TEST(DiagnoseCommand, LevelsOfTheDemoEnvelopeAndAFaultyFormula)
     EXPECT_EQ(outer.value(3), QStringLiteral("3"));
     EXPECT_EQ(outer.value(5), QStringLiteral("Heavy wear of the outer raceway. Replace the bearing now."));
 
-    // An ordinary spectrum without a spectrum mask reads 0 and says why.
+    // Only the outer-race types speak on the envelope spectrum, whose one fault is the
+    // outer-race tone (its 1x line and sidebands are no fault of their own).
+    for (int row = 1; row < lines.size(); ++row) {
+        const QStringList cells = lines[row].split(QLatin1Char(','));
+        const bool outer = cells.value(0) == QLatin1String("-2") || cells.value(0) == QLatin1String("-4")
+                           || cells.value(0) == QLatin1String("-5");
+        EXPECT_EQ(cells.value(3) != QLatin1String("0"), outer) << lines[row].toStdString();
+    }
+
+    // An ordinary spectrum without a spectrum mask is read against its middle line, and
+    // says so: its 1x line (imbalance) and the outer-race tone speak.
     r = diagnose(home, folder, QStringLiteral("4"));
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("-4,Outer ring wear,0.00,0,")));
     EXPECT_TRUE(r.err.contains(QStringLiteral("no spectrum mask"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("middle line"))) << r.err.toStdString();
+    const QStringList fft = r.out.trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(fft.size(), 12) << r.out.toStdString();
+    EXPECT_TRUE(fft[3].startsWith(QStringLiteral("-3,"))) << fft[3].toStdString();
+    EXPECT_NE(fft[3].split(QLatin1Char(',')).value(3), QStringLiteral("0")) << fft[3].toStdString();
+    EXPECT_GT(fft[4].split(QLatin1Char(',')).value(2).toDouble(), 0) << fft[4].toStdString();
 
     // A formula the evaluator rejects is named on stderr; the other types are still read.
     {
@@ -58,8 +73,8 @@ TEST(DiagnoseCommand, LevelsOfTheDemoEnvelopeAndAFaultyFormula)
     r = diagnose(home, folder, QStringLiteral("5"));
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("\"Broken\", line 1 \"twice\""))) << r.err.toStdString();
-    // Its thresholds are all 0, which every level reaches.
-    EXPECT_TRUE(r.out.contains(QStringLiteral("-12,Broken,0.00,3,100.0,"))) << r.out.toStdString();
+    // Its thresholds are all 0, which every level reaches: past the last one, no percentage.
+    EXPECT_TRUE(r.out.contains(QStringLiteral("-12,Broken,0.00,3,past the last threshold,"))) << r.out.toStdString();
     lines = r.out.trimmed().split(QLatin1Char('\n'));
     EXPECT_EQ(lines.size(), 13);
 

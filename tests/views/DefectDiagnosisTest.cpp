@@ -219,16 +219,21 @@ TEST(DefectDiagnosis, ShippedTypesOnSyntheticSpectra)
         cases << Case {f, Kind::Envelope, 0.02, 13, 30, 0, 3};
     }
     // Shaft tones in the velocity spectrum.
+    // Shaft tones in the velocity spectrum: a running machine always shows some, so they
+    // speak from some 40 times the noise on; a line's level tops out near 90, so the third
+    // threshold needs a tone on a line.
     for (Fault f : {Fault::Imbalance, Fault::Misalignment}) {
-        cases << Case {f, Kind::Velocity, 0.05, 21, 6, 0, 1};
-        cases << Case {f, Kind::Velocity, 0.05, 22, 30, 0, 2};
+        cases << Case {f, Kind::Velocity, 0.05, 21, 20, 0, 0};
+        cases << Case {f, Kind::Velocity, 0.05, 22, 45, 0, 1};
+        cases << Case {f, Kind::Velocity, 0.05, 23, 70, 0, 2};
+        cases << Case {f, Kind::Velocity, 0.05, 24, 150, 0, 2};
     }
     // The running speed off the tachometer's within the +-3 % search.
     for (double e : {-0.03, -0.02, 0.015, 0.03}) {
         cases << Case {Fault::Outer, Kind::Envelope, 0.02, 31, 8, e, 2};
         cases << Case {Fault::Inner, Kind::Envelope, 0.02, 32, 8, e, 2};
     }
-    cases << Case {Fault::Imbalance, Kind::Velocity, 0.05, 33, 30, -0.025, 2};
+    cases << Case {Fault::Imbalance, Kind::Velocity, 0.05, 33, 70, -0.025, 2};
 
     const auto compiled = DefectCalculator::compile(shippedTypes());
     int failures = 0;

@@ -1,6 +1,8 @@
 #include "ReferenceData.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace ReferenceData {
@@ -192,9 +194,7 @@ const Defect kDefects[] = {
       "Вероятно разрушение сепаратора: опасность заклинивания. Остановите машину и замените подшипник."}},
     {"Mechanical looseness",
      "Механическое ослабление",
-     {{"half shaft", "0.5 x частота вала", "0.5*[Fvr]", 1},
-      {"1.5 x shaft", "1.5 x частота вала", "1.5*[Fvr]", 1},
-      {"2.5 x shaft", "2.5 x частота вала", "2.5*[Fvr]", 1}},
+     {{"half shaft", "0.5 x частота вала", "0.5*[Fvr]", 1}, {"1.5 x shaft", "1.5 x частота вала", "1.5*[Fvr]", 1}},
      {"No mechanical looseness. Continue routine monitoring.",
       "Slight looseness. Check the fastening of the bearing housing and the foundation bolts.",
       "Marked looseness. Tighten the fastenings and check the bearing fits at the next stop.",
@@ -212,6 +212,12 @@ const Defect kDefects[] = {
 // whole numbers. See docs/DIAGNOSIS.md.
 constexpr double kNoiseLine = 6;
 constexpr double kFaultShare[3] = {10, 25, 45};
+
+// The running speed and twice it stand high above the noise on every running machine (the
+// rest of imbalance and misalignment, the runout in an envelope spectrum): the types that
+// read only them speak once the line stands some 40, 60 and 150 times above the background
+// (the level of one line tops out near 90 as the middle line rises under a strong tone).
+constexpr double kShaftToneThresholds[3] = {68, 74, 85};
 
 double threshold(int harmonics, double share)
 {
@@ -260,8 +266,11 @@ QVector<LevelType> defectTypes(Language language)
         int harmonics = 0;
         for (const Line &l : d.lines)
             harmonics += l.harmonics;
+        const bool shaftTone = std::all_of(d.lines.begin(), d.lines.end(), [](const Line &l) {
+            return std::strcmp(l.formula, "[Fvr]") == 0 || std::strcmp(l.formula, "2*[Fvr]") == 0;
+        });
         for (int i = 0; i < 3; ++i)
-            t.dbm[i] = threshold(harmonics, kFaultShare[i]);
+            t.dbm[i] = shaftTone ? kShaftToneThresholds[i] : threshold(harmonics, kFaultShare[i]);
         t.hasDbc = false;
         for (int i = 0; i < 4; ++i)
             t.dbmText[i] = s(ru ? d.textRu[i] : d.textEn[i]);
