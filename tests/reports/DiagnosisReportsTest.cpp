@@ -218,13 +218,15 @@ TEST(DefectFrequencyReport, KindsCarryThresholdsAndShortAndFullForms)
             EXPECT_EQ(names, (QStringList {QStringLiteral("Outer"), QStringLiteral("Fout ="), QStringLiteral("Third"),
                                            QStringLiteral("Fin =")}));
             EXPECT_DOUBLE_EQ(s.lines[1].level, 20);
-            EXPECT_EQ(s.lines[1].advice, QStringLiteral("R2 of 1")); // equal to T2: R2
-            EXPECT_EQ(s.lines[1].percent, 100);
+            // Equal to T2: reached at its value (as diagnose reads it), R3, and 20 of the
+            // next threshold's 30.
+            EXPECT_EQ(s.lines[1].advice, QStringLiteral("R3 of 1"));
+            EXPECT_EQ(s.lines[1].percent, 67);
             EXPECT_DOUBLE_EQ(s.lines[3].level, 0);
         }
         EXPECT_DOUBLE_EQ(s.lines[0].level, 20);
         EXPECT_TRUE(s.lines[0].kind);
-        EXPECT_EQ(s.lines[0].advice, QStringLiteral("R2 of 1"));
+        EXPECT_EQ(s.lines[0].advice, QStringLiteral("R3 of 1"));
     }
     // A bearing of 1..4 lines prints no defect rows.
     DefectCalculator calc(DefectFrequencyReport::presentTypes(kinds));
@@ -248,7 +250,7 @@ TEST(DefectFrequencyReport, NoValuesAndFormulasWithoutANumberAreNotJudged)
         QString advice;
         double level;
     } cases[] = {
-        {"judged", "[Fout]", true, QStringLiteral("R2 of 1"), 20},
+        {"judged", "[Fout]", true, QStringLiteral("R3 of 1"), 20},
         {"judged, no sign", "[Fout]*7", true, QStringLiteral("R1 of 1"), 0},
         {"empty values", "[Fout]", false, QStringLiteral("no values"), 0},
         {"NaN", "SQRT(-[Fout])", true, noNumber, 0},
