@@ -15,37 +15,41 @@ namespace DefectLevels {
 
 namespace {
 
-// The value of v (one a line) at x Hz, linear between the lines around it.
-double interpolated(const QVector<double> &xs, const QVector<double> &v, double x)
+// Where x Hz lies among the lines xs: the line at or above it (b, 1..n-1) and the weight of
+// that line (w, 0..1) in a linear interpolation with line b - 1; w 1 at b = 0, and b = n - 1
+// with w 1 beyond the last line.
+struct Between {
+    qsizetype b = 0;
+    double w = 1;
+};
+Between between(const QVector<double> &xs, qsizetype n, double x)
 {
-    const qsizetype n = qMin(xs.size(), v.size());
-    if (n == 0)
-        return 0;
     const qsizetype b = std::lower_bound(xs.begin(), xs.begin() + n, x) - xs.begin();
-    if (b == 0)
-        return v[0];
-    if (b == n)
-        return v[n - 1];
-    const double w = (x - xs[b - 1]) / (xs[b] - xs[b - 1]);
-    return (1 - w) * v[b - 1] + w * v[b];
+    if (b == 0 || b == n)
+        return {qMax<qsizetype>(0, b == n ? n - 1 : 0), 1};
+    return {b, (x - xs[b - 1]) / (xs[b] - xs[b - 1])};
 }
 
 // How well a speed explains the spectrum at x Hz: the spectrum over the middle line, both
 // interpolated between lines, in decibels above the noise floor; 0 where it is not above
-// it. Without a middle line the calculator's level at x, interpolated the same way.
+// it. Without a middle line the calculator's level, interpolated between the lines.
 double speedScore(const DefectCalculator &calc, const DecodedMeasurement &m, double x)
 {
     const QVector<double> &middle = calc.middleLine();
-    if (middle.isEmpty()) {
-        const qsizetype b = std::lower_bound(m.x.begin(), m.x.end(), x) - m.x.begin();
-        if (b == 0 || b == m.x.size())
-            return calc.lineLevel(x);
-        const double w = (x - m.x[b - 1]) / (m.x[b] - m.x[b - 1]);
-        return (1 - w) * calc.lineLevel(m.x[b - 1]) + w * calc.lineLevel(m.x[b]);
-    }
-    const double y = interpolated(m.x, m.y[calc.parameter()], x);
-    const double floor = DefectCalculator::NoiseFloor * interpolated(m.x, middle, x);
-    return floor > 0 && y > floor ? 20 * std::log10(y / floor) : 0;
+    const QVector<double> &y = m.y[calc.parameter()];
+    const qsizetype n = qMin(m.x.size(), middle.isEmpty() ? m.x.size() : qMin(y.size(), middle.size()));
+    if (n == 0)
+        return 0;
+    const Between at = between(m.x, n, x);
+    const auto value = [&](qsizetype line) { return middle.isEmpty() ? calc.lineLevel(m.x[line]) : y[line]; };
+    const auto blend = [&](const auto &of) {
+        return at.w == 1 ? of(at.b) : (1 - at.w) * of(at.b - 1) + at.w * of(at.b);
+    };
+    if (middle.isEmpty())
+        return blend(value);
+    const double floor = DefectCalculator::NoiseFloor * blend([&](qsizetype line) { return middle[line]; });
+    const double level = blend(value);
+    return floor > 0 && level > floor ? 20 * std::log10(level / floor) : 0;
 }
 
 } // namespace

@@ -1,13 +1,29 @@
 #include "cli/ProgramRun.h"
 #include "support/TempHome.h"
 
+#include "base/ProgressReporter.h"
 #include "db/TdmData.h"
 #include "db/tree/LevelTypes.h"
+#include "db/tree/NodeRef.h"
+#include "db/tree/TreeContext.h"
 #include "db/tree/TreeNodes.h"
+#include "reports/DefectFrequencyReport.h"
+#include "reports/ReportSelection.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
+
+// The demo database made in home; empty when orvanta-cli demo fails.
+QString demoFolder(const TempHome &home)
+{
+    const QString folder = home.path() + QStringLiteral("Data/");
+    return runProgram(QStringLiteral("orvanta-cli"), {QStringLiteral("demo"), folder}, home.path()).exitCode == 0
+               ? folder
+               : QString();
+}
 
 ProgramRun diagnose(const TempHome &home, const QString &folder, const QString &id, bool csv = true)
 {
@@ -22,8 +38,8 @@ ProgramRun diagnose(const TempHome &home, const QString &folder, const QString &
 TEST(DiagnoseCommand, LevelsOfTheDemoEnvelopeAndAFaultyFormula)
 {
     TempHome home;
-    const QString folder = home.path() + QStringLiteral("Data/");
-    ASSERT_EQ(runProgram(QStringLiteral("orvanta-cli"), {QStringLiteral("demo"), folder}, home.path()).exitCode, 0);
+    const QString folder = demoFolder(home);
+    ASSERT_FALSE(folder.isEmpty());
     ProgramRun r = diagnose(home, folder, QStringLiteral("5"));
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     QStringList lines = r.out.trimmed().split(QLatin1Char('\n'));
@@ -96,8 +112,8 @@ TEST(DiagnoseCommand, LevelsOfTheDemoEnvelopeAndAFaultyFormula)
 TEST(DiagnoseCommand, NoValuesAndFormulasWithoutANumberAreNotJudged)
 {
     TempHome home;
-    const QString folder = home.path() + QStringLiteral("Data/");
-    ASSERT_EQ(runProgram(QStringLiteral("orvanta-cli"), {QStringLiteral("demo"), folder}, home.path()).exitCode, 0);
+    const QString folder = demoFolder(home);
+    ASSERT_FALSE(folder.isEmpty());
     const struct {
         const char *name;
         const char *formula;
@@ -154,3 +170,38 @@ TEST(DiagnoseCommand, NoValuesAndFormulasWithoutANumberAreNotJudged)
 }
 
 } // namespace
+
+// The characteristic-frequency report of the demo's FFT spectra: the velocity spectrum
+// (no spectrum mask: read against its middle line) and the envelope spectrum both have
+// levels where they have peaks, and each says its reference.
+TEST(DefectFrequencyReportOnTheDemo, FftSpectraWithoutAMaskAreReadAgainstTheMiddleLine)
+{
+    TempHome home;
+    const QString folder = demoFolder(home);
+    ASSERT_FALSE(folder.isEmpty());
+    TdmData module;
+    module.setDataFolder(folder);
+    module.openTables();
+    TreeContext tree(module);
+    NullProgress progress;
+    const QVector<DefectFrequencyReport::Spectrum> spectra = DefectFrequencyReport::build(
+        tree, ReportSelection::collect(tree, {NodeRef(NodeLevel::Measurement, 4), NodeRef(NodeLevel::Measurement, 5)}),
+        false, 0, progress);
+    ASSERT_EQ(spectra.size(), 2);
+    for (const DefectFrequencyReport::Spectrum &s : spectra) {
+        SCOPED_TRACE(s.measurementId);
+        EXPECT_TRUE(s.middleLine);
+        double highest = 0;
+        QStringList speaking;
+        for (const DefectFrequencyReport::Line &l : s.lines)
+            if (l.kind) {
+                highest = std::max(highest, l.level);
+                if (l.level > 0)
+                    speaking << l.name;
+            }
+        EXPECT_GT(highest, 20) << "an all-zero table for a spectrum with peaks";
+        // The outer-race tone is on both spectra.
+        EXPECT_TRUE(speaking.contains(QStringLiteral("Outer ring wear")))
+            << speaking.join(QLatin1Char('|')).toStdString();
+    }
+}

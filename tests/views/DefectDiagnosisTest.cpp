@@ -278,7 +278,7 @@ TEST(DefectDiagnosis, ShippedTypesOnSyntheticSpectra)
                 : namingRange < c.minRange
                       || std::make_pair(topRange, topLevel) >= std::make_pair(namingRange, namingLevel))
             ok = false;
-        std::printf("%-12s %-8s %6.3f %4u %5.1f %+5.1f%% %8.1f | %s%s  [%s%.1f/%d] %s\n", faultName(c.fault),
+        std::printf("%-12s %-8s %6.4f %4u %5.1f %+5.1f%% %8.1f | %s%s  [%s%.1f/%d] %s\n", faultName(c.fault),
                     c.kind == Kind::Envelope ? "envelope" : "velocity", c.sigma, c.seed, c.amplitude,
                     c.speedError * 100, refined, speaking.isEmpty() ? " (none)" : "", qPrintable(speaking),
                     matching.isEmpty() ? "" : qPrintable(QString::number(matching.first()) + QLatin1Char(':')),
