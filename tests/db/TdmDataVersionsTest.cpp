@@ -164,21 +164,27 @@ TEST_F(VersionsTest, CreateFromTemplateGivesTheCurrentFileSetAndReferenceRows)
     EXPECT_EQ(types.value("DBMRECOMMEND4").toString(), "Strong defects of bearing. The Risk of damage.");
     EXPECT_EQ(types.value("DBCRECOMMEND2").toString(),
               " Satisfactory condition of lubrication. Partial additive of lubrication.");
+    // Inner ring spalls: three inner-race harmonics and one of each sideband, so thresholds
+    // for five harmonics summed (docs/DIAGNOSIS.md).
     ASSERT_TRUE(types.locate("LTYPE", -7));
-    EXPECT_EQ(types.value("DBM1").toDouble(), 10);
-    EXPECT_EQ(types.value("DBM2").toDouble(), 20);
-    EXPECT_EQ(types.value("DBM3").toDouble(), 40);
+    EXPECT_EQ(types.value("DBM1").toDouble(), 17);
+    EXPECT_EQ(types.value("DBM2").toDouble(), 28);
+    EXPECT_EQ(types.value("DBM3").toDouble(), 47);
     const QByteArray lines = types.blob("DData");
     ASSERT_EQ(lines.size(), 3 * 514);
-    // Third line: "upper sideband", [Fin]+[Fvr], 3 harmonics.
+    // Third line: "upper sideband", [Fin]+[Fvr], 1 harmonic.
     const QByteArray third = lines.mid(2 * 514);
     EXPECT_EQ(third.mid(1, quint8(third.at(0))), "upper sideband");
     EXPECT_EQ(third.mid(257, quint8(third.at(256))), "[Fin]+[Fvr]");
-    EXPECT_EQ(quint8(third.at(512)) | (quint8(third.at(513)) << 8), 3);
+    EXPECT_EQ(quint8(third.at(512)) | (quint8(third.at(513)) << 8), 1);
     for (int lt = -1; lt >= -11; --lt) {
         ASSERT_TRUE(types.locate("LTYPE", lt));
         EXPECT_FALSE(types.value("Name").toString().isEmpty());
         EXPECT_EQ(types.blob("DData").size() % 514, 0);
+        // Every shipped line has a harmonic limit: no sum runs up the whole spectrum.
+        const QByteArray data = types.blob("DData");
+        for (qsizetype at = 0; at + 514 <= data.size(); at += 514)
+            EXPECT_NE(quint8(data.at(at + 512)) | (quint8(data.at(at + 513)) << 8), 0) << lt << " line at " << at;
         for (int i = 1; i <= 4; ++i)
             EXPECT_FALSE(types.value(QStringLiteral("DBMRECOMMEND%1").arg(i)).toString().isEmpty());
     }

@@ -173,11 +173,16 @@ private Q_SLOTS:
                 QVERIFY(hz > 0 && hz <= demo.data.measurement->x.last());
             QCOMPARE(list->toolTip(), tools->defectTypes()[k - 1].name);
         }
-        // Outer ring wear: the outer-race frequency 3.58 x 24.75 Hz and its second harmonic.
+        // Outer ring wear: the outer-race frequency 3.58 x 24.75 Hz alone; outer ring spalls:
+        // it and its harmonics up to the type's limit of four.
         tools->chooseDefectType(4);
         const QVector<double> outer = w.maskTools()->linearLines();
-        QCOMPARE(outer.size(), 2);
+        QCOMPARE(outer.size(), 1);
         QVERIFY(std::abs(outer[0] - 3.58 * 24.75) < 0.05);
+        tools->chooseDefectType(5);
+        const QVector<double> spalls = w.maskTools()->linearLines();
+        QCOMPARE(spalls.size(), 4);
+        QVERIFY(std::abs(spalls[3] - 4 * 3.58 * 24.75) < 0.2);
         // Back to the linear mask.
         tools->chooseDefectType(0);
         QCOMPARE(w.maskTools()->linearLines(), maskLines);
