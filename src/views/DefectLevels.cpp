@@ -73,16 +73,17 @@ double refinedRpm(DefectCalculator &calc, double rpm, double percent)
     const double end = calc.endFrequency();
     const double before = calc.rotationFrequency();
     const double tacho = rpm / 60;
-    double best = 0, bestR = tacho;
+    double best = 0, bestR = tacho, bestPeak = 0;
     for (qint64 k = 0; k <= steps; ++k) {
         const double r = qMin(to, from + k * step);
         calc.setRotationFrequency(r);
-        double score = 0;
+        double score = 0, peak = 0;
         for (int i = 0; i < calc.count(); ++i) {
             double sum = 0;
             for (double hz : calc.harmonics(i, end)) {
                 const double a = speedScore(calc, *m, hz);
                 sum += a * a;
+                peak = qMax(peak, a);
             }
             score += std::sqrt(sum);
         }
@@ -91,11 +92,13 @@ double refinedRpm(DefectCalculator &calc, double rpm, double percent)
             || (score > 0 && score >= best && std::abs(r - tacho) < std::abs(bestR - tacho))) {
             best = score;
             bestR = r;
+            bestPeak = peak;
         }
     }
     calc.setRotationFrequency(before);
-    // No level anywhere (no bearing, no lines): nothing speaks for another speed.
-    return best > 0 ? bestR * 60 : rpm;
+    // Nothing standing clearly above the noise floor (no bearing, no lines, a healthy
+    // spectrum whose noise lines graze the floor): nothing speaks for another speed.
+    return bestPeak >= MinimumEvidence ? bestR * 60 : rpm;
 }
 
 double thresholdPercent(const LevelType &type, double level)

@@ -19,8 +19,11 @@ namespace DefectLevels {
 // answer falls between lines and noise does not move it; without a middle line, the
 // harmonic's level interpolated between lines. A tie goes to the
 // speed nearer rpm. rpm itself when the measurement has too few lines or no line width, or
-// when every sum is 0 (no bearing, no lines). The calculator's rotation frequency is put
+// when no harmonic of the best speed scores MinimumEvidence (no bearing, no lines, or
+// noise only: one line must stand 6 dB above the noise floor for a speed to be taken from
+// the spectrum). The calculator's rotation frequency is put
 // back afterwards.
+constexpr double MinimumEvidence = 6;
 double refinedRpm(DefectCalculator &calc, double rpm, double percent);
 
 // The one percentage rule of the program: the level as a percentage of the type's next
