@@ -97,8 +97,11 @@ MasksTab::MasksTab(QWidget *parent) : QWidget(parent)
     m_rename->setToolTip(tr("Rename Mask"));
     m_detach = button(tr("Detach"), QStringLiteral("btnDetachMask"));
     m_delete = button(tr("Delete"), QStringLiteral("btnDeleteMask"));
-    m_defects = button(tr("Defects"), QStringLiteral("btnDefects"));
     row->addStretch();
+    // Defects shares the line count's row: the tab stays as narrow as its four mask buttons.
+    m_defects = new QPushButton(tr("Defects"), this);
+    m_defects->setObjectName(QStringLiteral("btnDefects"));
+    linesRow->addWidget(m_defects);
     layout->addLayout(row);
     connect(m_show, &QPushButton::clicked, this, &MasksTab::showMask);
     connect(m_rename, &QPushButton::clicked, this, [this] {
