@@ -1839,6 +1839,10 @@ There isn`t a selected node.</source>
         <translation>Порог будет достигнут %1</translation>
     </message>
     <message>
+        <source>Already beyond the limit since %1</source>
+        <translation>Порог превышен уже с %1</translation>
+    </message>
+    <message>
         <source>Save as</source>
         <translation>Сохранить как</translation>
     </message>
@@ -3760,6 +3764,14 @@ Try to reside it is accessible folders.</source>
     <message>
         <source>Mask attached to point</source>
         <translation>Маски, привязанные к точке</translation>
+    </message>
+    <message>
+        <source>Lines</source>
+        <translation>Линий</translation>
+    </message>
+    <message>
+        <source>Defects</source>
+        <translation>Дефекты</translation>
     </message>
     <message>
         <source>Show mask</source>

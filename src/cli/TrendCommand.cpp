@@ -117,19 +117,29 @@ int runTrend(const QStringList &argsIn, CliContext &ctx)
     if (table) {
         grid.rows.append(
             {QStringLiteral("start"), trendDate(f.x0).toString(dateForm), number(f.line.at(f.x0)), QString()});
-        grid.rows.append({QStringLiteral("crossing"), crossing, number(f.crossingValue), what});
+        if (f.alreadyBeyond)
+            grid.rows.append({QStringLiteral("beyond since"), trendDate(f.beyondSince).toString(dateForm),
+                              number(f.line.at(f.beyondSince)), what});
+        else
+            grid.rows.append({QStringLiteral("crossing"), crossing, number(f.crossingValue), what});
         ctx.out << TableText::render(grid, style);
     } else {
         ctx.out << QStringLiteral("parameter: %1%2\n")
                        .arg(Quantities::letter(Quantities::fromCode(built.parameter)))
                        .arg(hasAt ? QStringLiteral(", value at %1 Hz").arg(TrendStack::frequencyAt(built, cursor))
                                   : QStringLiteral(", band level of lines %1...%2").arg(built.b0).arg(built.b1));
-        ctx.out << QStringLiteral("line: value = %1 %2 %3 * (days since 30.12.1899)\n")
-                       .arg(f.line.a, 0, 'g', 10)
+        ctx.out << QStringLiteral("line: value %1 on %2, %3%4 per day\n")
+                       .arg(f.line.at(f.x0), 0, 'g', 10)
+                       .arg(trendDate(f.x0).toString(dateForm))
                        .arg(f.line.b < 0 ? QLatin1Char('-') : QLatin1Char('+'))
                        .arg(std::abs(f.line.b), 0, 'g', 10);
         if (f.flat)
             ctx.out << QStringLiteral("the line is flat: no limit crossing\n");
+        else if (f.alreadyBeyond)
+            ctx.out << QStringLiteral("already beyond the %1 limit %2 since %3\n")
+                           .arg(what)
+                           .arg(f.line.b > 0 ? upper : lower)
+                           .arg(trendDate(f.beyondSince).toString(dateForm));
         else
             ctx.out << QStringLiteral("reaches the %1 limit %2 on %3\n")
                            .arg(what)

@@ -37,22 +37,24 @@ bool dateMatches(const LevelFilter &f, const QDateTime &d)
 {
     bool result = false;
     if (d.isValid()) {
+        // The dialog's dates are whole days, and so is every comparison: equal means created
+        // on that day, greater on a later day, between on a day from the first to the last.
+        const QDate day = d.date(), first = f.created1.date(), last = f.created2.date();
         switch (f.createdCompare & 0xffff) {
         case LevelFilter::Equal:
-            // The dialog's dates are whole days: equal means created on that day.
-            result = d.date() == f.created1.date();
+            result = day == first;
             break;
         case LevelFilter::Greater:
-            result = d > f.created1;
+            result = day > first;
             break;
         case LevelFilter::Less:
-            result = d < f.created1;
+            result = day < first;
             break;
         case LevelFilter::BetweenClosed:
-            result = f.created1 <= d && d <= f.created2;
+            result = first <= day && day <= last;
             break;
         case LevelFilter::BetweenOpen:
-            result = f.created1 < d && d < f.created2;
+            result = first < day && day < last;
             break;
         default:
             break;

@@ -9,12 +9,15 @@
 #include "meas/HeaderLayouts.h"
 #include "meas/LeBytes.h"
 #include "meas/Rounding.h"
+#include "reports/ChartLayout.h"
 #include "reports/ReportKind.h"
 #include "reports/ReportSelection.h"
 
+#include <algorithm>
+
 namespace {
 
-constexpr double kBarWidth = 8, kBarHeight = 22, kRowHeight = 30;
+constexpr double kBarWidth = 8, kBarHeight = 22, kRowHeight = 30, kSymbolSize = 3;
 
 uint32_t argbOf(BearingDiagnosis::Colour c)
 {
@@ -44,7 +47,32 @@ QString classText(int cls)
     }
 }
 
-// A bar in its frame, standing on the frame's bottom, with a marker at its top.
+// The colour of a state class: good green, satisfactory yellow, bad orange, dangerous red.
+uint32_t classColour(int cls)
+{
+    static const uint32_t Colours[4] = {0xff00a000, 0xffe0c000, 0xffff8000, 0xffd00000};
+    return Colours[std::clamp(cls, 1, 4) - 1];
+}
+
+// The symbol of a state class: a square of its colour, outlined, at (x, y).
+void addClassSymbol(QVector<ReportItem> &items, double x, double y, int cls)
+{
+    ReportItem symbol;
+    symbol.kind = ReportItem::Kind::Rect;
+    symbol.rect = QRectF(x, y, kSymbolSize, kSymbolSize);
+    symbol.color = classColour(cls);
+    symbol.filled = true;
+    symbol.penWidth = 0;
+    items << symbol;
+    ReportItem frame;
+    frame.kind = ReportItem::Kind::Rect;
+    frame.rect = symbol.rect;
+    frame.penWidth = 0.2;
+    items << frame;
+}
+
+// A bar in its frame, standing on the frame's bottom, with a marker at its top and the
+// symbol of its class below.
 void addBar(QVector<ReportItem> &items, double x, double value, const double t[3])
 {
     ReportItem frame;
@@ -64,12 +92,7 @@ void addBar(QVector<ReportItem> &items, double x, double value, const double t[3
     marker.rect = QRectF(QPointF(x - 1, 2 + kBarHeight - h), QPointF(x + kBarWidth + 1, 2 + kBarHeight - h));
     marker.penWidth = 0.4;
     items << marker;
-    ReportItem label;
-    label.rect = QRectF(x - 6, 2 + kBarHeight + 0.5, kBarWidth + 12, 4);
-    label.text = classText(BearingDiagnosis::classOf(value, t));
-    label.font = ReportFont::Small;
-    label.align = ReportItem::Center;
-    items << label;
+    addClassSymbol(items, x + (kBarWidth - kSymbolSize) / 2, 2 + kBarHeight + 1, BearingDiagnosis::classOf(value, t));
 }
 
 } // namespace
@@ -137,8 +160,24 @@ bool BearingStateReport::generate(Paginator &p, ProgressReporter &progress)
         p.addRule();
         progress.step();
     }
-    p.addText(reportText(QT_TRANSLATE_NOOP("Reports", "Indications: ")) + classText(1) + QLatin1Char(' ') + classText(2)
-              + QLatin1Char(' ') + classText(3) + QLatin1Char(' ') + classText(4));
+    // The legend: each class's symbol before its word.
+    QVector<ReportItem> legend;
+    const QString caption = reportText(QT_TRANSLATE_NOOP("Reports", "Indications: "));
+    double x = p.measurer().textWidth(caption, ReportFont::Body) + 1;
+    legend << textItem(QRectF(0, 0, x, 5), caption, ReportFont::Body, ReportItem::Left);
+    for (int cls = 1; cls <= 4; ++cls) {
+        const QString word = classText(cls);
+        const double w = p.measurer().textWidth(word, ReportFont::Body) + 1;
+        if (x + kSymbolSize + 1 + w > p.contentWidth()) {
+            p.addBlock(5, legend);
+            legend.clear();
+            x = 0;
+        }
+        addClassSymbol(legend, x, 1, cls);
+        legend << textItem(QRectF(x + kSymbolSize + 1, 0, w, 5), word, ReportFont::Body, ReportItem::Left);
+        x += kSymbolSize + 1 + w + 2;
+    }
+    p.addBlock(5, legend);
     return true;
 }
 

@@ -116,6 +116,9 @@ void layoutChart(const ReportChart &chart, const QRectF &area, const TextMeasure
     for (double v : chart.markersX)
         if (v >= xMin && v <= xMax)
             line({px(v), plot.top()}, {px(v), plot.bottom()}, 0xff606060, 0.15, true);
+    for (const ReportChart::Line &l : chart.lines)
+        if (l.x >= xMin && l.x <= xMax && (!chart.logX || l.x > 0))
+            line({px(l.x), plot.top()}, {px(l.x), plot.bottom()}, l.color, 0.2, false);
 
     for (const ReportChart::Curve &c : chart.curves) {
         if (c.bars) {

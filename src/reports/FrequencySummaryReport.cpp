@@ -2,6 +2,7 @@
 
 #include "base/ProgressReporter.h"
 #include "meas/DecodedMeasurement.h"
+#include "meas/DisplayFormat.h"
 #include "meas/HeaderLayouts.h"
 #include "meas/LeBytes.h"
 #include "meas/MeasTexts.h"
@@ -84,7 +85,7 @@ FrequencySummaryReport::Point FrequencySummaryReport::evaluate(const QString &na
                 DataRow d;
                 d.date = m->creationDate;
                 d.value = SpectrumLevel::at(x, y, row.frequency);
-                d.valueText = QString::number(d.value, 'f', 4);
+                d.valueText = DisplayFormat::formatFloat(d.value, QStringLiteral("0.####"));
                 if (harmonics)
                     d.marks << mark(SpectrumLevel::harmonicPercent(x, y, row.frequency, d.value, row.harmonics));
                 if (subharmonics)

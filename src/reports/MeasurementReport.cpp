@@ -128,7 +128,15 @@ ReportTable MeasurementReport::valueTable(const MeasurementTable &shown, const Q
 {
     ReportTable t;
     QVector<int> fields;
-    for (int f : shown.visibleFields()) {
+    QVector<int> order = shown.visibleFields();
+    if (m_kind == ReportKind::Apfc) {
+        // The frequency in rpm comes first, then in Hz.
+        const qsizetype hz = order.indexOf(shown.fieldIndex(QStringLiteral("Frequency")));
+        const qsizetype rpm = order.indexOf(shown.fieldIndex(QStringLiteral("FrequencyMin")));
+        if (hz >= 0 && rpm > hz)
+            order.move(rpm, hz);
+    }
+    for (int f : std::as_const(order)) {
         // The date heads every measurement; the slide-bearing line keeps it as its first column.
         if (shown.field(f).name == QLatin1String("Date") && m_kind != ReportKind::SlideBearing)
             continue;

@@ -11,6 +11,8 @@ constexpr uint32_t kGridColor = 0xffc8c8c8;
 constexpr uint32_t kHeadingFill = 0xffe6e6e6;
 constexpr double kCellPad = 0.5;
 constexpr double kRunGap = 6.0;
+// Room a measured width gets on top, so that rounding never finds a text too wide for its cell.
+constexpr double kSlack = 0.05;
 
 } // namespace
 
@@ -146,8 +148,16 @@ QStringList Paginator::wrap(const QString &s, ReportFont f, double width) const
                 lines.append(current);
                 current = word;
             }
+            // A word wider than the line is broken where the line ends, never cut short.
+            while (current.size() > 1 && m_measurer.textWidth(current, f) > width) {
+                qsizetype fit = 1;
+                while (fit + 1 < current.size() && m_measurer.textWidth(current.left(fit + 1), f) <= width)
+                    ++fit;
+                lines.append(current.left(fit));
+                current = current.mid(fit);
+            }
         }
-        lines.append(elide(current, f, width));
+        lines.append(current);
     }
     return lines;
 }
@@ -171,10 +181,16 @@ void Paginator::addHeading(const QString &s)
     keepTogether(h + 4 * rowHeight(ReportFont::Body));
     ensure(h + 1);
     m_y += 1;
-    // In page columns the heading and its rule keep a gap to the next column.
+    // In page columns the heading and its rule keep a gap to the next column. A long
+    // heading (a path that names a measurement) wraps.
     const double w = m_columns > 1 ? 0.95 * contentWidth() : contentWidth();
-    text(QRectF(left(), m_y, w, h), elide(s, ReportFont::Heading, w), ReportFont::Heading, ReportItem::Left);
-    m_y += h;
+    const QStringList lines = wrap(s, ReportFont::Heading, w);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            ensure(h + 1);
+        text(QRectF(left(), m_y, w, h), lines[i], ReportFont::Heading, ReportItem::Left);
+        m_y += h;
+    }
     line({left(), m_y}, {left() + w, m_y}, 0xff000000, 0.3);
     m_y += 1;
 }
@@ -182,7 +198,11 @@ void Paginator::addHeading(const QString &s)
 void Paginator::addText(const QString &s, ReportFont f)
 {
     const double h = rowHeight(f);
-    for (const QString &l : wrap(s, f, contentWidth())) {
+    const QStringList lines = wrap(s, f, contentWidth());
+    // A bold line heads what follows (a table's caption): it keeps a few lines of it.
+    if (f == ReportFont::Bold)
+        keepTogether(h * lines.size() + rowHeight(ReportFont::SmallBold) + 1 + 3 * rowHeight(ReportFont::Small));
+    for (const QString &l : lines) {
         ensure(h);
         text(QRectF(left(), m_y, contentWidth(), h), l, f, ReportItem::Left);
         m_y += h;
@@ -274,19 +294,75 @@ void Paginator::addTable(const ReportTable &t)
             }
         }
     }
+    // Tables of numbers print a row as one line of fixed-pitch text, each cell right-aligned
+    // in the characters of its column.
+    bool figures = true;
+    for (const auto &c : t.columns)
+        figures = figures && c.rightAligned;
+    const double charW = m_measurer.textWidth(QStringLiteral("0"), ReportFont::Figures);
+    // What each column needs to show its heading and every cell whole: a number or a name
+    // that tells the rows apart is never cut short.
+    QVector<double> need(t.columns.size(), 0);
+    for (int c = 0; c < t.columns.size(); ++c) {
+        const QStringList own = heads[c].size() == 2 && !wrapped[c] ? QStringList {heads[c].last()} : heads[c];
+        for (const QString &part : own)
+            need[c] = std::max(need[c], m_measurer.textWidth(part, headFont) + 2 * kCellPad + kSlack);
+    }
+    for (const ReportTable::Row &row : t.rows)
+        for (int c = 0; c < t.columns.size() && c < row.cells.size(); ++c) {
+            const QString &cell = row.cells[c];
+            if (cell.isEmpty())
+                continue;
+            need[c] =
+                std::max(need[c], figures && !row.bold ? charW * (cell.size() + 2) + kCellPad
+                                                       : m_measurer.textWidth(cell, row.bold ? headFont : bodyFont)
+                                                             + 2 * kCellPad + kSlack);
+        }
+    double totalNeed = 0;
+    for (double w : need)
+        totalNeed += w;
+    const auto runWidth = [this](int r) { return (contentWidth() - kRunGap * (r - 1)) / r; };
+    // Fewer runs side by side rather than cells too narrow for their contents.
+    if (t.runs == 0)
+        while (runs > 1 && totalNeed > runWidth(runs))
+            --runs;
     int headLines = 1;
     for (const QStringList &h : heads)
         headLines = std::max(headLines, int(h.size()));
     const double headH = t.showHeadings ? rowHeight(headFont) * headLines + 0.6 : 0;
-    double runW = (contentWidth() - kRunGap * (runs - 1)) / runs;
+    double runW = runWidth(runs);
     if (t.maxColumnWidth > 0)
-        runW = std::min(runW, t.maxColumnWidth * totalWeight);
-    QVector<double> colX, colW;
+        runW = std::min(runW, std::max(t.maxColumnWidth * totalWeight, totalNeed));
+    QVector<double> colW;
+    bool tooNarrow = false;
+    for (int c = 0; c < t.columns.size(); ++c) {
+        colW.append(runW * t.columns[c].weight / totalWeight);
+        tooNarrow = tooNarrow || colW[c] < need[c] - 1e-9;
+    }
+    if (tooNarrow && totalNeed <= runW) {
+        // Every column gets what it needs, the room left is shared by weight.
+        for (int c = 0; c < t.columns.size(); ++c)
+            colW[c] = need[c] + (runW - totalNeed) * t.columns[c].weight / totalWeight;
+    } else if (tooNarrow) {
+        // Too wide for the run: the numbers keep their width, the texts share the rest and wrap.
+        double numbers = 0, textWeight = 0;
+        for (int c = 0; c < t.columns.size(); ++c) {
+            if (t.columns[c].rightAligned)
+                numbers += need[c];
+            else
+                textWeight += t.columns[c].weight;
+        }
+        if (numbers < runW && textWeight > 0)
+            for (int c = 0; c < t.columns.size(); ++c)
+                colW[c] = t.columns[c].rightAligned ? need[c] : (runW - numbers) * t.columns[c].weight / textWeight;
+        // Numbers that cannot share a line wrap cell by cell.
+        figures = false;
+    }
+    QVector<double> colX;
     double x = 0;
-    for (const auto &c : t.columns) {
+    for (double w : std::as_const(colW)) {
         colX.append(x);
-        colW.append(runW * c.weight / totalWeight);
-        x += colW.last();
+        x += w;
     }
 
     auto drawHeadings = [&](double x0, double y0) {
@@ -331,12 +407,6 @@ void Paginator::addTable(const ReportTable &t)
         line({x0, y0 + headH}, {x0 + runW, y0 + headH}, 0xff000000, 0.25);
     };
 
-    // Tables of numbers print a row as one line of fixed-pitch text, each cell right-aligned
-    // in the characters of its column.
-    bool figures = true;
-    for (const auto &c : t.columns)
-        figures = figures && c.rightAligned;
-    const double charW = m_measurer.textWidth(QStringLiteral("0"), ReportFont::Figures);
     QVector<int> cellEnd; // the character after each column's last
     for (int c = 0; c < t.columns.size(); ++c)
         cellEnd.append(int((colX[c] + colW[c] - kCellPad) / charW));
@@ -344,12 +414,12 @@ void Paginator::addTable(const ReportTable &t)
         QString line(cellEnd.isEmpty() ? 0 : cellEnd.last(), QLatin1Char(' '));
         int start = 0;
         for (int c = 0; c < cellEnd.size(); ++c) {
-            const int room = std::max(0, cellEnd[c] - start - 1);
-            QString cell = c < cells.size() ? cells[c] : QString();
-            if (cell.size() > room)
-                cell = cell.left(std::max(0, room - 1)) + QStringLiteral("…");
-            line.replace(cellEnd[c] - cell.size(), cell.size(), cell);
-            start = cellEnd[c];
+            const QString cell = c < cells.size() ? cells[c] : QString();
+            const int end = std::max(cellEnd[c], start + int(cell.size()) + 1);
+            if (end > line.size())
+                line.resize(end, QLatin1Char(' '));
+            line.replace(end - cell.size(), cell.size(), cell);
+            start = end;
         }
         return line;
     };
@@ -365,15 +435,17 @@ void Paginator::addTable(const ReportTable &t)
     while (next < n) {
         ensure(headH + rowH);
         const double y0 = m_y;
-        const int perRun = std::max(1, int((bottom() - y0 - headH) / rowH + 1e-6));
         double lowest = y0;
         for (int r = 0; r < runs && next < n; ++r) {
             const double x0 = left() + r * (runW + kRunGap);
             drawHeadings(x0, y0);
             double y = y0 + headH;
-            for (int k = 0; k < perRun && next < n; ++k, ++next) {
+            // Each run takes rows while they fit, at least one.
+            for (bool placed = false; next < n; placed = true, ++next) {
                 const ReportTable::Row &row = t.rows[next];
                 if (figures && !row.bold) {
+                    if (placed && y + rowH > bottom() + 1e-6)
+                        break;
                     // Leading blanks become an offset: fewer glyphs to write.
                     const QString l = figureLine(row.cells);
                     qsizetype lead = 0;
@@ -385,14 +457,20 @@ void Paginator::addTable(const ReportTable &t)
                     continue;
                 }
                 const ReportFont f = row.bold ? headFont : bodyFont;
+                QVector<QStringList> cells;
+                qsizetype lines = 1;
                 for (int c = 0; c < t.columns.size() && c < row.cells.size(); ++c) {
-                    if (row.cells[c].isEmpty())
-                        continue;
-                    text(QRectF(x0 + colX[c] + kCellPad, y, colW[c] - 2 * kCellPad, rowH),
-                         elide(row.cells[c], f, colW[c] - 2 * kCellPad), f,
-                         t.columns[c].rightAligned ? ReportItem::Right : ReportItem::Left);
+                    cells.append(row.cells[c].isEmpty() ? QStringList()
+                                                        : wrap(row.cells[c], f, colW[c] - 2 * kCellPad));
+                    lines = std::max(lines, cells.last().size());
                 }
-                y += rowH;
+                if (placed && y + lines * rowH > bottom() + 1e-6)
+                    break;
+                for (int c = 0; c < cells.size(); ++c)
+                    for (qsizetype k = 0; k < cells[c].size(); ++k)
+                        text(QRectF(x0 + colX[c] + kCellPad, y + k * rowH, colW[c] - 2 * kCellPad, rowH), cells[c][k],
+                             f, t.columns[c].rightAligned ? ReportItem::Right : ReportItem::Left);
+                y += lines * rowH;
             }
             line({x0, y}, {x0 + runW, y}, kGridColor);
             lowest = std::max(lowest, y);

@@ -5,6 +5,9 @@
 #include "reports/Paginator.h"
 #include "reports/Report.h"
 
+#include <algorithm>
+#include <iterator>
+
 void addParametersSection(Paginator &p, const TNodeData &d, const DecodedMeasurement *m)
 {
     NodePropertiesInput in;
@@ -13,6 +16,8 @@ void addParametersSection(Paginator &p, const TNodeData &d, const DecodedMeasure
     in.name = d.Name;
     in.creationDate = d.creationDate;
     in.measurement = m;
+    std::copy(std::begin(d.envelopeMask), std::end(d.envelopeMask), std::begin(in.envelopeMask));
+    in.linearMask = d.linearMask;
     ReportTable params;
     params.columns = {{reportText(QT_TRANSLATE_NOOP("Reports", "Remark")), 1, false},
                       {reportText(QT_TRANSLATE_NOOP("Reports", "Value")), 2, false}};

@@ -5,5 +5,6 @@ struct DecodedMeasurement;
 struct TNodeData;
 
 // The parameters sub-report: "Parameters - " and the node's path, then the node's
-// properties and attributes as remark and value rows.
+// properties (with the masks a spectrum uses, as the data panel lists them) and attributes
+// as remark and value rows.
 void addParametersSection(Paginator &paginator, const TNodeData &node, const DecodedMeasurement *measurement);

@@ -28,6 +28,12 @@ struct ReportChart {
     bool logX = false;
     QVector<Curve> curves;
     QVector<double> markersX; // vertical dotted lines across the plot
+    // Vertical solid lines across the plot (a linear mask's), at x in data coordinates.
+    struct Line {
+        double x = 0;
+        uint32_t color = 0xff000000;
+    };
+    QVector<Line> lines;
 
     // The data range of all curves (a degenerate range is widened so that it can be drawn).
     void dataRange(double *xMin, double *xMax, double *yMin, double *yMax) const;

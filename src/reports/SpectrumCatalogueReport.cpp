@@ -1,10 +1,14 @@
 #include "reports/SpectrumCatalogueReport.h"
 
 #include "base/ProgressReporter.h"
+#include "db/tree/LinearMask.h"
+#include "db/tree/TreeContext.h"
+#include "db/tree/TreeReader.h"
 #include "meas/DecodedMeasurement.h"
 #include "meas/MeasTexts.h"
 #include "reports/ChartLayout.h"
 #include "reports/ReportKind.h"
+#include "views/GraphSource.h"
 #include "views/PreviewSeries.h"
 
 #include <algorithm>
@@ -29,10 +33,34 @@ QString quantityName(Quantity q)
 
 } // namespace
 
-SpectrumCatalogueReport::SpectrumCatalogueReport(ReportSelection selection, const Options &options, MaskSource masks)
-    : m_selection(std::move(selection)), m_options(options), m_masks(std::move(masks))
+SpectrumCatalogueReport::SpectrumCatalogueReport(ReportSelection selection, const Options &options, MaskSource masks,
+                                                 LinesSource linearMasks)
+    : m_selection(std::move(selection)), m_options(options), m_masks(std::move(masks)),
+      m_linearMasks(std::move(linearMasks))
 {
     m_options.colCount = std::clamp(m_options.colCount, 1, 5);
+}
+
+SpectrumCatalogueReport::MaskSource SpectrumCatalogueReport::databaseMasks(TreeContext &tree)
+{
+    TreeContext *ctx = &tree;
+    return [ctx](const TNodeData &d, const DecodedMeasurement &m, int q) {
+        return DatabaseGraphSource(*ctx, TreeReader(ctx->module).parentOf(d.node).id, m).spectrumMask(q);
+    };
+}
+
+SpectrumCatalogueReport::LinesSource SpectrumCatalogueReport::databaseLinearMasks(TreeContext &tree)
+{
+    TreeContext *ctx = &tree;
+    return [ctx](const TNodeData &d, const DecodedMeasurement &m) {
+        QVector<ReportChart::Line> lines;
+        DatabaseGraphSource source(*ctx, TreeReader(ctx->module).parentOf(d.node).id, m);
+        const std::optional<LinearMask> mask = source.linearMask();
+        if (mask && !m.x.isEmpty())
+            for (const LinearMask::Drawn &l : mask->drawnLines(source.rpm(), m.x.first(), m.x.last()))
+                lines.append({l.hz, LinearMask::lineColour(l.line)});
+        return lines;
+    };
 }
 
 QString SpectrumCatalogueReport::documentName() const { return ReportKinds::title(ReportKind::SpectrumCatalogue); }
@@ -123,6 +151,13 @@ bool SpectrumCatalogueReport::generate(Paginator &p, ProgressReporter &progress)
             }
             ReportChart chart = ReportChart::fromPreview(built, m_options.coloured ? ReportChart::Colours::Own
                                                                                    : ReportChart::Colours::Monochrome);
+            if (m_options.linearMasks && m_linearMasks
+                && (m.type == MeasurementType::Fft || m.type == MeasurementType::ThirdOctave)) {
+                chart.lines = m_linearMasks(d, m);
+                if (!m_options.coloured)
+                    for (ReportChart::Line &l : chart.lines)
+                        l.color = 0xff808080;
+            }
             chart.caption.clear(); // the footer is hidden; the properties say it
             const double x = inRow * colW * (1 + kColumnGap);
             QVector<ReportItem> cell;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/Report.h"
+#include "reports/ReportChart.h"
 #include "reports/ReportSelection.h"
 
 #include <QPointF>
@@ -25,8 +26,17 @@ public:
     };
     // The spectrum mask of a measurement for a quantity (empty when none).
     using MaskSource = std::function<QVector<QPointF>(const TNodeData &, const DecodedMeasurement &, int quantity)>;
+    // The lines of the linear mask a spectrum uses, in its colours (empty when none).
+    using LinesSource = std::function<QVector<ReportChart::Line>(const TNodeData &, const DecodedMeasurement &)>;
 
-    SpectrumCatalogueReport(ReportSelection selection, const Options &options, MaskSource masks = MaskSource());
+    SpectrumCatalogueReport(ReportSelection selection, const Options &options, MaskSource masks = MaskSource(),
+                            LinesSource linearMasks = LinesSource());
+
+    // The masks of the measurements' points in the database of tree: the spectrum masks,
+    // and the active lines of the linear mask at the point's rotation speed within the
+    // spectrum's frequency range.
+    static MaskSource databaseMasks(TreeContext &tree);
+    static LinesSource databaseLinearMasks(TreeContext &tree);
 
     QString documentName() const override;
     // Item 0 "album" is landscape, item 1 "book" portrait.
@@ -42,4 +52,5 @@ private:
     ReportSelection m_selection;
     Options m_options;
     MaskSource m_masks;
+    LinesSource m_linearMasks;
 };

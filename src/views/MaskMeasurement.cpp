@@ -2,8 +2,6 @@
 
 #include "db/tree/MaskStore.h"
 
-#include <cmath>
-
 namespace MaskMeasurement {
 
 DecodedMeasurement build(const MaskInfo &mask)
@@ -18,12 +16,15 @@ DecodedMeasurement build(const MaskInfo &mask)
     m.header = QByteArray(74, '\0');
     m.quantity = Quantities::fromCode(qBound(0, mask.parameter, 2));
     const int q = Quantities::index(m.quantity);
+    if (mask.envelope)
+        m.integrator = Integrator::Envelope;
     if (mask.dataType == MeasurementType::ThirdOctave) {
         for (double f : Bands)
             m.x << f;
         m.bands = QVector<double>(34, Level);
-        m.minFrequency = int(std::lround(Bands[0]));
-        m.maxFrequency = int(std::lround(Bands[33]));
+        // The bands are the instrument's 34; the range is the spectrum's the mask came from.
+        m.minFrequency = mask.minFrequency;
+        m.maxFrequency = mask.maxFrequency;
         m.lineCount = 34;
         m.maximum[q] = 10;
     } else {

@@ -241,6 +241,19 @@ TrendForecast forecastTrend(const QVector<double> &days, const QVector<double> &
     f.flat = f.line.b == 0;
     f.crossing = f.flat ? f.x1 : std::max((upper - f.line.a) / f.line.b, (lower - f.line.a) / f.line.b);
     f.crossingValue = f.line.at(f.crossing);
+    if (!f.flat && f.crossing < f.x0) {
+        f.alreadyBeyond = true;
+        const double limit = f.line.b > 0 ? upper : lower;
+        f.beyondSince = f.x1;
+        bool found = false;
+        for (qsizetype i = 0; i < days.size() && i < values.size(); ++i)
+            if (f.line.b > 0 ? values[i] >= limit : values[i] <= limit) {
+                f.beyondSince = found ? std::min(f.beyondSince, days[i]) : days[i];
+                found = true;
+            }
+        if (!found)
+            f.beyondSince = f.x0;
+    }
     return f;
 }
 

@@ -99,13 +99,17 @@ TrendLine fitTrendLine(const QVector<double> &x, const QVector<double> &y);
 
 // The forecast of a time series: the fitted line from the first date to the date it
 // reaches the limit it is heading for (upper when rising, lower when falling), or a
-// horizontal line between the first and the last date when it is flat.
+// horizontal line between the first and the last date when it is flat. A line that reaches
+// that limit before the first measurement has no crossing to forecast: the values are
+// already beyond the limit, since the first measurement beyond it (else the first one).
 struct TrendForecast {
     TrendLine line;
     double x0 = 0, x1 = 0; // first and last day number
     bool flat = true;
     double crossing = 0; // day number of the limit crossing (x1 when flat)
     double crossingValue = 0;
+    bool alreadyBeyond = false;
+    double beyondSince = 0; // day number, when already beyond
 };
 TrendForecast forecastTrend(const QVector<double> &days, const QVector<double> &values, double lower, double upper);
 

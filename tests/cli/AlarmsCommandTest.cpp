@@ -47,8 +47,10 @@ TEST(AlarmsCommand, ListsSpectraAboveTheirMasks)
         home.path());
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList lines = r.out.trimmed().split(QLatin1Char('\n'));
-    // The point's four other spectra of the same kind and range are held to the same masks.
-    ASSERT_EQ(lines.size(), 6) << r.out.toStdString();
+    // The point's other velocity spectra of the same range are held to the same masks; its
+    // envelope spectrum of that range is not (velocity masks are no envelope masks).
+    ASSERT_EQ(lines.size(), 5) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("envelope"))) << r.out.toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("path,date,state,parameter,excess_percent"));
     EXPECT_TRUE(lines.contains(QStringLiteral("North plant/Pump house/Daily route/Motor DE horizontal "
                                               "(2024/04/01 09:20:00 - FFT V),2024-04-01 09:20,3,V,20.0")))

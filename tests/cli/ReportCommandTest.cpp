@@ -1,18 +1,23 @@
+#include "base/ProgressReporter.h"
 #include "cli/ProgramRun.h"
 #include "db/TdmData.h"
+#include "db/tree/LinearMask.h"
 #include "db/tree/TreeContext.h"
 #include "meas/CoefficientTables.h"
 #include "meas/ValueTables.h"
 #include "reports/MeasurementReport.h"
 #include "reports/ReportSelection.h"
+#include "reports/SpectrumCatalogueReport.h"
 #include "support/TempHome.h"
 #include "views/FrequencySettings.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,6 +106,10 @@ TEST_F(ReportCommand, EveryKindPrintsItsTitleAndHeadings)
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.title))) << text.left(400).toStdString();
         for (const QString &h : c.headings)
             EXPECT_TRUE(text.contains(h)) << h.toStdString();
+        // The APFC table's frequencies: rpm first, then Hz.
+        if (QLatin1String(c.kind) == QLatin1String("apfc")) {
+            EXPECT_LT(text.indexOf(QStringLiteral("F (rpm)")), text.indexOf(QStringLiteral("F (Hz)")));
+        }
         EXPECT_TRUE(text.contains(QStringLiteral("Parameters - "))
                     || QLatin1String(c.kind) == QLatin1String("overall"));
     }
@@ -250,6 +259,137 @@ TEST_F(ReportCommand, AverageOnlyAndRussianTexts)
     const QString russian = report({QStringLiteral("fft"), QStringLiteral("--id"), QStringLiteral("1")});
     for (const char *text : {"БПФ спектр", "Общие среднеквадратичные значения", "Параметры - "})
         EXPECT_TRUE(russian.contains(QString::fromUtf8(text))) << text;
+}
+
+// The spectrum catalogue draws the lines of the linear mask a spectrum uses (the demo's
+// motor points have a bearing mask and a running speed) in the mask's colours, grey without
+// colours, and none when linear masks are left out. The "Parameters - " section of the FFT
+// report names the masks as the data panel does.
+TEST_F(ReportCommand, LinearMasksInTheCatalogueAndTheParameters)
+{
+    TdmData module;
+    module.setDataFolder(folder);
+    module.openTables();
+    TreeContext tree(module);
+    QSet<uint32_t> maskColours;
+    for (int n = 1; n <= 10; ++n)
+        maskColours.insert(LinearMask::lineColour(n));
+    struct FixedMeasurer : TextMeasurer {
+        double textWidth(const QString &text, ReportFont) const override { return 2.0 * text.size(); }
+        double lineHeight(ReportFont) const override { return 4.0; }
+    } measurer;
+    const auto maskLines = [&](bool linearMasks, bool coloured) {
+        SpectrumCatalogueReport::Options o;
+        o.linearMasks = linearMasks;
+        o.coloured = coloured;
+        ReportSelection s = ReportSelection::collect(tree, {NodeRef(NodeLevel::Factory, 1)});
+        o.types = SpectrumCatalogueReport::offeredTypes(s);
+        SpectrumCatalogueReport report(s, o, SpectrumCatalogueReport::databaseMasks(tree),
+                                       SpectrumCatalogueReport::databaseLinearMasks(tree));
+        ReportPageList pages;
+        NullProgress progress;
+        EXPECT_GT(runReport(report, measurer, pages, progress), 0);
+        QMap<uint32_t, int> lines;
+        for (const ReportPage &page : pages.pages)
+            for (const ReportItem &it : page.items)
+                if (it.kind == ReportItem::Kind::Line && !it.dashed && it.penWidth == 0.2)
+                    ++lines[it.color];
+        return lines;
+    };
+    const QMap<uint32_t, int> coloured = maskLines(true, true);
+    int inMaskColours = 0;
+    for (auto it = coloured.begin(); it != coloured.end(); ++it)
+        if (maskColours.contains(it.key()) && it.key() != 0xff000000)
+            inMaskColours += it.value();
+    EXPECT_GT(inMaskColours, 3);
+    EXPECT_GT(maskLines(true, false).value(0xff808080), maskLines(false, false).value(0xff808080));
+    for (auto [colour, count] : maskLines(false, true).asKeyValueRange())
+        EXPECT_TRUE(!maskColours.contains(colour) || colour == 0xff000000) << colour << " " << count;
+
+    const QString fft = report({QStringLiteral("fft"), QStringLiteral("--id"), QString::fromUtf8(kMotor)});
+    const qsizetype parameters = fft.indexOf(QStringLiteral("Parameters - "));
+    ASSERT_GE(parameters, 0) << fft.toStdString();
+    EXPECT_TRUE(fft.indexOf(QStringLiteral("Linear mask"), parameters) > parameters) << fft.toStdString();
+    EXPECT_TRUE(fft.indexOf(QStringLiteral("6205 motor DE"), parameters) > parameters);
+}
+
+// No report of the demo cuts a cell, a heading or a caption short ("…"): in both languages,
+// every kind over the whole plant, the averaged FFT report and the diagnosis reports.
+TEST_F(ReportCommand, NoReportOfTheDemoElidesAnything)
+{
+    const QString pump = QStringLiteral("North plant/Pump house/Daily route/Pump 1 bearing");
+    const QString motor = QString::fromUtf8(kMotor);
+    const QString plant = QStringLiteral("0:1");
+    const QList<QStringList> runs = {
+        {QStringLiteral("fft"), QStringLiteral("--id"), plant},
+        {QStringLiteral("fft"), QStringLiteral("--id"), motor, QStringLiteral("--average"),
+         QStringLiteral("arithmetic")},
+        {QStringLiteral("third-octave"), QStringLiteral("--id"), plant},
+        {QStringLiteral("apfc"), QStringLiteral("--id"), plant},
+        {QStringLiteral("balancing"), QStringLiteral("--id"), plant},
+        {QStringLiteral("slide-bearing"), QStringLiteral("--id"), plant},
+        {QStringLiteral("alignment"), QStringLiteral("--id"), plant},
+        {QStringLiteral("overall"), QStringLiteral("--id"), plant},
+        {QStringLiteral("tree"), QStringLiteral("--id"), plant},
+        {QStringLiteral("chart"), QStringLiteral("--id"), QStringLiteral("4:1")},
+        {QStringLiteral("catalogue"), QStringLiteral("--id"), plant},
+        {QStringLiteral("bearing"), QStringLiteral("--id"), pump},
+        {QStringLiteral("defects"), QStringLiteral("--id"), motor},
+        {QStringLiteral("freq"), QStringLiteral("--id"), motor, QStringLiteral("--id"), pump},
+    };
+    for (const char *language : {"English", "Russian"}) {
+        if (QLatin1String(language) == QLatin1String("Russian")) {
+            QFile ini(home.file(QStringLiteral("Orvanta.ini")));
+            ASSERT_TRUE(ini.open(QIODevice::Append));
+            ini.write("[Settings]\nActiveLanguage=1\n");
+            ini.close();
+        }
+        for (const QStringList &args : runs) {
+            SCOPED_TRACE(
+                (args.join(QLatin1Char(' ')) + QStringLiteral(" language ") + QLatin1String(language)).toStdString());
+            const QString text = report(args);
+            EXPECT_FALSE(text.isEmpty());
+            const qsizetype cut = text.indexOf(QChar(0x2026));
+            EXPECT_LT(cut, 0) << text.mid(std::max<qsizetype>(0, cut - 200), 300).toStdString();
+        }
+    }
+}
+
+// A print command of the command line reads and never writes: the bearing report of a
+// reading whose stored state disagrees with its levels prints the levels' state and leaves
+// every file of the database as it was.
+TEST_F(ReportCommand, PrintingNeverChangesTheDatabase)
+{
+    {
+        TdmData module;
+        module.setDataFolder(folder);
+        ASSERT_TRUE(module.openTablesChecked());
+        DbTable &meas = module.tbMeas;
+        int bearings = 0;
+        for (meas.first(); !meas.eof(); meas.next())
+            if (meas.value(QStringLiteral("TYPE")).toInt() == MeasurementTypes::code(MeasurementType::Bearing)) {
+                meas.edit();
+                meas.setValue(QStringLiteral("ALARM"), 0);
+                meas.post();
+                ++bearings;
+            }
+        ASSERT_GT(bearings, 0);
+    }
+    const auto snapshot = [this] {
+        QMap<QString, QByteArray> files;
+        for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files)) {
+            QFile file(f.filePath());
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            files.insert(f.fileName(), QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
+        }
+        return files;
+    };
+    const QMap<QString, QByteArray> before = snapshot();
+    const QString pump = QStringLiteral("North plant/Pump house/Daily route/Pump 1 bearing");
+    const QString bearing = report({QStringLiteral("bearing"), QStringLiteral("--id"), pump});
+    EXPECT_TRUE(bearing.contains(QStringLiteral("Pump 1 bearing"))) << bearing.toStdString();
+    report({QStringLiteral("fft"), QStringLiteral("--id"), QString::fromUtf8(kMotor)});
+    EXPECT_EQ(snapshot(), before);
 }
 
 // The diagnosis reports on the demo: the bearing reading's classes and advice, the defect

@@ -45,6 +45,29 @@ TEST_F(TrendCommand, CsvRowsFittedLineAndCrossing)
     EXPECT_EQ(crossing[3], QStringLiteral("upper"));
 }
 
+// Values already beyond the limit have no crossing ahead: the text says since when they are
+// beyond it, and the fitted line is given by its value on the first date, never by a day
+// count from 1899.
+TEST_F(TrendCommand, AlreadyBeyondTheLimitAndTheLineInDates)
+{
+    const ProgramRun beyond =
+        trend({QStringLiteral("--at"), QStringLiteral("89"), QStringLiteral("--upper"), QStringLiteral("0.000001")});
+    ASSERT_EQ(beyond.exitCode, 0) << beyond.err.toStdString();
+    EXPECT_TRUE(beyond.out.contains(QStringLiteral("already beyond the upper limit 1e-06 since 08.01.2024 09:20:00")))
+        << beyond.out.toStdString();
+    EXPECT_FALSE(beyond.out.contains(QStringLiteral("reaches"))) << beyond.out.toStdString();
+    const ProgramRun ahead =
+        trend({QStringLiteral("--at"), QStringLiteral("89"), QStringLiteral("--upper"), QStringLiteral("1")});
+    EXPECT_TRUE(ahead.out.contains(QStringLiteral("reaches the upper limit 1 on "))) << ahead.out.toStdString();
+    for (const ProgramRun &r : {beyond, ahead}) {
+        EXPECT_TRUE(r.out.contains(QStringLiteral(" on 08.01.2024 09:20:00, +"))) << r.out.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("1899"))) << r.out.toStdString();
+    }
+    const ProgramRun csv = trend({QStringLiteral("--at"), QStringLiteral("89"), QStringLiteral("--format"),
+                                  QStringLiteral("csv"), QStringLiteral("--upper"), QStringLiteral("0.000001")});
+    EXPECT_TRUE(csv.out.contains(QStringLiteral("beyond since,08.01.2024 09:20:00,"))) << csv.out.toStdString();
+}
+
 TEST_F(TrendCommand, UsageErrorsSayWhatIsWrong)
 {
     struct Case {

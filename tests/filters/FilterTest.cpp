@@ -72,10 +72,13 @@ TEST(LevelFilterTest, NameComparisonsArePlainTextAndCaseBlind)
     EXPECT_TRUE(accepts(off, row(2, QStringLiteral("x")))) << "an inactive level filter accepts";
 }
 
+// Every comparison is by whole days, as the dialog offers days only: a row of the first day
+// is not greater than it, a row of the last day at 10:30 is between the two.
 TEST(LevelFilterTest, CreationDateComparisonsAndNegation)
 {
     const QDateTime d1(QDate(2024, 3, 1), QTime(0, 0)), d2(QDate(2024, 3, 31), QTime(0, 0));
     const QDateTime inside(QDate(2024, 3, 1), QTime(9, 30)), before(QDate(2024, 2, 1), QTime(8, 0));
+    const QDateTime lastDay(QDate(2024, 3, 31), QTime(10, 30)), nextDay(QDate(2024, 3, 2), QTime(0, 0));
     struct Case {
         int compare;
         QDateTime created;
@@ -83,10 +86,15 @@ TEST(LevelFilterTest, CreationDateComparisonsAndNegation)
     } cases[] = {
         {LevelFilter::Equal, inside, true}, // the same day
         {LevelFilter::Equal, before, false},
-        {LevelFilter::Greater, inside, true},
+        {LevelFilter::Greater, inside, false}, // the same day is not later
+        {LevelFilter::Greater, nextDay, true},
         {LevelFilter::Less, before, true},
+        {LevelFilter::Less, QDateTime(QDate(2024, 3, 1), QTime(0, 0, 1)), false},
         {LevelFilter::BetweenClosed, d2, true},
+        {LevelFilter::BetweenClosed, lastDay, true},
         {LevelFilter::BetweenOpen, d2, false},
+        {LevelFilter::BetweenOpen, lastDay, false},
+        {LevelFilter::BetweenOpen, QDateTime(QDate(2024, 3, 30), QTime(23, 0)), true},
         {LevelFilter::BetweenOpen, before, false},
         {LevelFilter::Less | LevelFilter::DateNegated, before, false},
         {LevelFilter::Equal, QDateTime(), false}, // no date: no match

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class NoPrompt : public UserPrompt
@@ -189,6 +191,47 @@ TEST(BearingStateReport, ARowWithoutReadingsSaysNoValues)
     EXPECT_EQ(texts.count(QStringLiteral("Bearing")), 1) << "bars of the judged row only";
 }
 
+// The classes are drawn as coloured symbols: one under each bar in the colour of the bar's
+// class, and the legend puts the four symbols, good to dangerous, before their words.
+TEST(BearingStateReport, ClassesAreColouredSymbolsWithAColouredLegend)
+{
+    BearingStateReport::Row r;
+    r.pointName = QStringLiteral("P1");
+    r.dBm = 25, r.dBc = 35; // bad bearing, dangerous lubrication
+    for (int i = 0; i < 3; ++i)
+        r.diagnosis.bearing[i] = r.diagnosis.lubrication[i] = 10 * (i + 1);
+    FixedPitch measurer;
+    ReportPageList pages;
+    Paginator p(PageFormat::a4(false), measurer, pages);
+    NullProgress progress;
+    ASSERT_TRUE(BearingStateReport({r}).generate(p, progress));
+    p.finish();
+    const uint32_t colours[4] = {0xff00a000, 0xffe0c000, 0xffff8000, 0xffd00000};
+    ASSERT_EQ(pages.pages.size(), 1u);
+    const ReportPage &page = pages.pages[0];
+    const auto indications = std::find_if(page.items.begin(), page.items.end(), [](const ReportItem &it) {
+        return it.kind == ReportItem::Kind::Text && it.text.startsWith(QStringLiteral("Indications"));
+    });
+    ASSERT_NE(indications, page.items.end());
+    QVector<uint32_t> legend, underBars;
+    QStringList words;
+    for (const ReportItem &it : page.items) {
+        const bool onLegend =
+            it.rect.center().y() > indications->rect.top() && it.rect.center().y() < indications->rect.bottom();
+        if (it.kind == ReportItem::Kind::Rect && it.filled)
+            (onLegend ? legend : underBars) << it.color;
+        else if (it.kind == ReportItem::Kind::Text && onLegend && it.text.startsWith(QLatin1Char('-')))
+            words << it.text;
+    }
+    EXPECT_EQ(legend, (QVector<uint32_t> {colours[0], colours[1], colours[2], colours[3]}));
+    EXPECT_EQ(words, (QStringList {QStringLiteral("- good;"), QStringLiteral("- satisfactory;"),
+                                   QStringLiteral("- bad;"), QStringLiteral("- dangerous.")}));
+    EXPECT_TRUE(underBars.contains(colours[2])) << "the bearing's class symbol";
+    EXPECT_TRUE(underBars.contains(colours[3])) << "the lubrication's class symbol";
+    // No class words under the bars.
+    EXPECT_EQ(textsOf(page).filter(QStringLiteral("- bad;")).size(), 1);
+}
+
 TEST(DefectFrequencyReport, KindsCarryThresholdsAndShortAndFullForms)
 {
     QVector<LevelType> types {defect(1, QStringLiteral("Outer"), 10, 20, 30),
@@ -319,7 +362,7 @@ TEST(FrequencySummaryReport, RowsPerListHeadingsAndMarks)
     const FrequencySummaryReport::Frequency &f = p.parameters[0].frequencies[0];
     EXPECT_EQ(f.headings, (QStringList {QStringLiteral("harmonics (2)"), QStringLiteral("modulation (2.5Hz; 1)")}));
     ASSERT_EQ(f.rows.size(), 1);
-    EXPECT_EQ(f.rows[0].valueText, QStringLiteral("1.0000"));
+    EXPECT_EQ(f.rows[0].valueText, QStringLiteral("1")); // "0.####": no trailing zeros
     EXPECT_EQ(f.rows[0].marks, (QStringList {QStringLiteral("yes(50%)"), QStringLiteral("no(0%)")}));
     EXPECT_EQ(p.parameters[1].list, FrequencySummaryReport::BearingList);
     EXPECT_EQ(p.parameters[1].frequencies[0].rows[0].valueText, QStringLiteral("25/18"));

@@ -70,6 +70,32 @@ TEST(Paginator, TablesBreakWithRepeatedHeadingsAndFillRunsInOrder)
     }
 }
 
+// A bold caption ("Root-mean-square values") never stays alone at the bottom of a page: it
+// goes with the first rows of the table it heads, wherever the page runs out.
+TEST(Paginator, ABoldCaptionKeepsWithTheFirstRowsOfItsTable)
+{
+    FixedPitch measurer;
+    ReportPageList scratch;
+    const double room = Paginator(PageFormat::a4(false), measurer, scratch).contentHeight();
+    for (double left = 1; left < 40; left += 1.5) {
+        SCOPED_TRACE(left);
+        ReportPageList pages;
+        Paginator p(PageFormat::a4(false), measurer, pages);
+        p.addBlock(room - left, {});
+        p.addText(QStringLiteral("Caption"), ReportFont::Bold);
+        p.addTable(numberedTable(3));
+        p.finish();
+        int captionPage = 0, rowPage = 0;
+        for (const ReportPage &page : pages.pages)
+            for (const QString &t : textsOf(page)) {
+                captionPage = t == QStringLiteral("Caption") ? page.number : captionPage;
+                rowPage = t.startsWith(QStringLiteral("r0")) ? page.number : rowPage;
+            }
+        EXPECT_GT(captionPage, 0);
+        EXPECT_EQ(captionPage, rowPage);
+    }
+}
+
 // In page columns a table runs down the first column, then the next (each 1.05 column
 // widths right of the one before), then on to the next page; the title stays page-wide,
 // nothing crosses the right margin, and a new column starts at the columns' top.

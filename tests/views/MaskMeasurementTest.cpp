@@ -28,9 +28,14 @@ TEST(MaskMeasurementTest, EmptyFftAndThirdOctaveForAMask)
     ASSERT_EQ(t.x.size(), 34);
     EXPECT_DOUBLE_EQ(t.x[2], 6.3);
     EXPECT_DOUBLE_EQ(t.x[33], 8000);
-    EXPECT_EQ(t.minFrequency, 4);
-    EXPECT_EQ(t.maxFrequency, 8000);
+    // The range is the mask's (a mask saved from a 0-1000 Hz spectrum), so the mask of
+    // the measurement is found again.
+    EXPECT_EQ(t.minFrequency, 0);
+    EXPECT_EQ(t.maxFrequency, 1000);
     EXPECT_EQ(t.bands, QVector<double>(34, 0.001));
+    EXPECT_FALSE(t.integrator.isEnvelope());
+    third.envelope = true;
+    EXPECT_TRUE(MaskMeasurement::build(third).integrator.isEnvelope());
 }
 
 } // namespace

@@ -135,6 +135,17 @@ TEST(TrendForecast, CrossesTheLimitTheLineHeadsFor)
         EXPECT_FALSE(f.flat);
         EXPECT_NEAR(f.crossing, c.crossing, 1e-6);
     }
+    // A line that meets its limit ahead forecasts the crossing; one that met it before the
+    // first date is beyond it since the first value beyond (a falling one: the second).
+    const TrendForecast beyond = forecastTrend({45000, 45010, 45020}, {4, 6, 8}, 0, 5);
+    EXPECT_NEAR(beyond.crossing, 45005, 1e-6);
+    EXPECT_FALSE(beyond.alreadyBeyond);
+    const TrendForecast past = forecastTrend({45000, 45010, 45020}, {4, 6, 8}, 0, 3);
+    EXPECT_TRUE(past.alreadyBeyond);
+    EXPECT_EQ(past.beyondSince, 45000);
+    const TrendForecast falling = forecastTrend({45000, 45010, 45020}, {4, 2, 0.5}, 3.95, 10);
+    EXPECT_TRUE(falling.alreadyBeyond);
+    EXPECT_EQ(falling.beyondSince, 45010);
     const TrendForecast equalDates = forecastTrend({45000, 45000, 45000}, {1, 2, 3}, 0, 10);
     EXPECT_TRUE(equalDates.flat);
     EXPECT_EQ(equalDates.line.a, 0);

@@ -20,7 +20,6 @@
 #include "reports/ui/PdfReportWriter.h"
 #include "reports/ui/ReportPainter.h"
 #include "reports/ui/ShownTreeLines.h"
-#include "views/GraphSource.h"
 #include "views/PreviewSeries.h"
 
 namespace {
@@ -102,11 +101,9 @@ std::unique_ptr<Report> makeReport(ReportKind kind, TreeContext &tree, const QVe
         SpectrumCatalogueReport::Options catalogue = catalogueIn;
         catalogue.decibels = options.InDecibels;
         catalogue.types = SpectrumCatalogueReport::offeredTypes(s);
-        TreeContext *ctx = &tree;
-        auto masks = [ctx](const TNodeData &d, const DecodedMeasurement &m, int q) {
-            return DatabaseGraphSource(*ctx, TreeReader(ctx->module).parentOf(d.node).id, m).spectrumMask(q);
-        };
-        return std::make_unique<SpectrumCatalogueReport>(std::move(s), catalogue, masks);
+        return std::make_unique<SpectrumCatalogueReport>(std::move(s), catalogue,
+                                                         SpectrumCatalogueReport::databaseMasks(tree),
+                                                         SpectrumCatalogueReport::databaseLinearMasks(tree));
     }
     default:
         return std::make_unique<MeasurementReport>(kind, ReportSelection::collect(tree, nodes), options,

@@ -100,3 +100,9 @@ QVector<LinearMask::Drawn> LinearMask::drawnLines(double rpm, double minX, doubl
 }
 
 int LinearMask::colourSlot(int n) { return (n / 6 + n % 6) % 6; }
+
+uint32_t LinearMask::lineColour(int n)
+{
+    static const uint32_t Colours[6] = {0xff000000, 0xff00ff00, 0xff000080, 0xffff0000, 0xffffff00, 0xff00ffff};
+    return Colours[colourSlot(n)];
+}

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVector>
 
+#include <cstdint>
 #include <optional>
 
 // One named coefficient line of a linear mask. The stored ("coded") coefficient k stands
@@ -65,4 +66,6 @@ struct LinearMask {
     QVector<Drawn> drawnLines(double rpm, double minX, double maxX) const;
     // The colour slot (0..5 of black, green, navy, red, yellow, aqua) of line n (1-based).
     static int colourSlot(int n);
+    // The colour of line n (1-based) as 0xAARRGGBB, the graph window's and the reports'.
+    static uint32_t lineColour(int n);
 };

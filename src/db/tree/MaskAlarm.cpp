@@ -14,9 +14,11 @@ double Excess(const QVector<double> &levels, const QVector<QPointF> &mask)
     double excess = 0;
     const qsizetype n = qMin(levels.size(), mask.size());
     for (qsizetype j = 0; j < n; ++j) {
+        // The mask holds 32-bit levels: a level is compared in that precision, so a mask
+        // saved from this very spectrum is met exactly, not exceeded.
         const double m = mask[j].y();
         const double v = levels[j];
-        if (m > 0 && v > m)
+        if (m > 0 && float(v) > float(m))
             excess = qMax(excess, (v - m) * 100.0 / m);
     }
     return excess;

@@ -14,7 +14,8 @@ namespace MaskAlarm {
 QVector<QPointF> loadSpectrumMask(TdmData &module, int maskId);
 
 // The largest percentage by which levels lie above the mask levels, over the first
-// min(mask, levels) lines; 0 when nowhere above. Mask levels of 0 or less set no limit
+// min(mask, levels) lines, each level taken in the mask's 32-bit precision; 0 when nowhere
+// above (a level equal to the mask's is not above). Mask levels of 0 or less set no limit
 // (the relative excess over them is undefined) and are skipped.
 double Excess(const QVector<double> &levels, const QVector<QPointF> &mask);
 // 3 above 10 %, 2 above 0 %, else 1.

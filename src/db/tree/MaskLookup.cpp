@@ -5,6 +5,7 @@
 #include "db/DbColumns.h"
 #include "db/SqliteStatement.h"
 #include "db/TdmData.h"
+#include "db/tree/SpectrumMaskRecord.h"
 #include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
 #include "meas/DecodedMeasurement.h"
@@ -40,7 +41,7 @@ int findMask(TdmData &module, int pointId, const DecodedMeasurement &m, Kind kin
             linked.append(int(st.columnInt(0)));
     }
     DbTable &masks = module.tbMasks;
-    QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE \"ID\" = ? AND \"Type\" = ? AND \"LinesCount\" >= 1 "
+    QString sql = QStringLiteral("SELECT \"Name\" FROM %1 WHERE \"ID\" = ? AND \"Type\" = ? AND \"LinesCount\" >= 1 "
                                  "AND \"LinesCount\" <= ?")
                       .arg(TreeReader::sqlTable(masks));
     if (kind == SpectrumMask)
@@ -56,7 +57,9 @@ int findMask(TdmData &module, int pointId, const DecodedMeasurement &m, Kind kin
             st.bindInt(6, m.minFrequency);
             st.bindInt(7, m.maxFrequency);
         }
-        if (st.step())
+        if (st.step()
+            && (kind != SpectrumMask
+                || SpectrumMaskRecord::isEnvelopeName(st.columnText(0)) == m.integrator.isEnvelope()))
             return id;
     }
     return 0;

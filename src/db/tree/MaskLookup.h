@@ -22,7 +22,8 @@ enum Kind { SpectrumMask = 1, LinearMask = 2 };
 int upperLineBound(MeasurementType dataType, int lineCount);
 
 // The mask of kind for a measurement under point: a spectrum mask must also have the
-// measurement's data type, the parameter and the measurement's start and end frequency.
+// measurement's data type, the parameter, the measurement's start and end frequency and
+// its kind: envelope spectra use envelope masks only, all others linear masks only.
 // 0 when none fits.
 int findMask(TdmData &module, int pointId, const DecodedMeasurement &m, Kind kind, int parameter);
 

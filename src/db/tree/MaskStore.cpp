@@ -15,6 +15,21 @@
 namespace Col = DbColumns::Masks;
 namespace LinkCol = DbColumns::MaskLinks;
 
+namespace {
+
+// name with the tag of its kind, within the column's 100 characters: the tag is kept whole.
+QString taggedName(const QString &name, bool envelope)
+{
+    constexpr int Width = 100;
+    const QString tagged = SpectrumMaskRecord::nameOfKind(name, envelope);
+    if (tagged.size() <= Width || !envelope)
+        return tagged.left(Width);
+    const QString tag = SpectrumMaskRecord::nameOfKind(QString(), true);
+    return SpectrumMaskRecord::nameOfKind(name.left(Width - tag.size() - 1), true);
+}
+
+} // namespace
+
 bool MaskStore::gotoMask(int maskId)
 {
     DbTable &t = m_module.tbMasks;
@@ -34,6 +49,7 @@ MaskInfo MaskStore::currentInfo()
     i.minFrequency = t.value(Col::MinFrq).toInt();
     i.maxFrequency = t.value(Col::MaxFrq).toInt();
     i.lineCount = t.value(Col::LinesCount).toInt();
+    i.envelope = i.type == Spectrum && SpectrumMaskRecord::isEnvelopeName(i.name);
     return i;
 }
 
@@ -65,6 +81,7 @@ int MaskStore::storeSpectrumMask(const QVector<QPointF> &points, const DecodedMe
 {
     DbTable &t = m_module.tbMasks;
     const bool existing = existingId > 0 && gotoMask(existingId);
+    const bool envelope = m.integrator.isEnvelope();
     if (existing) {
         t.edit();
     } else {
@@ -74,8 +91,9 @@ int MaskStore::storeSpectrumMask(const QVector<QPointF> &points, const DecodedMe
     try {
         t.setValue(Col::Type, int(Spectrum));
         t.setValue(Col::LinesCount, int(points.size()));
-        if (!name.trimmed().isEmpty()) // else a new row keeps its "(Noname)"
-            t.setValue(Col::Name, name.left(100));
+        // An empty name keeps the row's own ("(Noname)" for a new row), tagged with the kind.
+        const QString given = name.trimmed().isEmpty() ? t.value(Col::Name).toString() : name;
+        t.setValue(Col::Name, taggedName(given, envelope));
         t.setValue(Col::DataType, MeasurementTypes::code(m.type));
         t.setValue(Col::DataSubType, parameter);
         t.setValue(Col::MinFrq, m.minFrequency);
@@ -155,8 +173,9 @@ bool MaskStore::rename(int maskId, const QString &name)
     if (trimmed.isEmpty() || !gotoMask(maskId))
         return false;
     DbTable &t = m_module.tbMasks;
+    const MaskInfo old = currentInfo();
     t.edit();
-    t.setValue(Col::Name, trimmed.left(100));
+    t.setValue(Col::Name, old.type == Spectrum ? taggedName(trimmed, old.envelope) : trimmed.left(100));
     t.post();
     return true;
 }
@@ -209,17 +228,19 @@ QVector<MaskInfo> MaskStore::linearMasks()
 }
 
 QVector<MaskInfo> MaskStore::spectrumMasks(MeasurementType dataType, int parameter, int minFrequency, int maxFrequency,
-                                           int upperLines)
+                                           int upperLines, bool envelope)
 {
     using Op = TableFilter::Op;
-    return select(TableFilter()
-                      .equal(Col::Type, int(Spectrum))
-                      .equal(Col::DataType, MeasurementTypes::code(dataType))
-                      .equal(Col::DataSubType, parameter)
-                      .equal(Col::MinFrq, minFrequency)
-                      .equal(Col::MaxFrq, maxFrequency)
-                      .where(Col::LinesCount, Op::GreaterEqual, 1)
-                      .where(Col::LinesCount, Op::LessEqual, upperLines));
+    QVector<MaskInfo> masks = select(TableFilter()
+                                         .equal(Col::Type, int(Spectrum))
+                                         .equal(Col::DataType, MeasurementTypes::code(dataType))
+                                         .equal(Col::DataSubType, parameter)
+                                         .equal(Col::MinFrq, minFrequency)
+                                         .equal(Col::MaxFrq, maxFrequency)
+                                         .where(Col::LinesCount, Op::GreaterEqual, 1)
+                                         .where(Col::LinesCount, Op::LessEqual, upperLines));
+    masks.removeIf([envelope](const MaskInfo &i) { return i.envelope != envelope; });
+    return masks;
 }
 
 int MaskStore::renameCatalogueLines()

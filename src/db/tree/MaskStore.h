@@ -25,6 +25,7 @@ struct MaskInfo {
     int minFrequency = 0;
     int maxFrequency = 0;
     int lineCount = 0;
+    bool envelope = false; // a spectrum mask made from envelope spectra (its name's tag)
 };
 
 // Reading and writing spectrum and linear masks and the links of points to them. Every
@@ -42,7 +43,9 @@ public:
     std::optional<LinearMask> linearMask(int maskId);
 
     // Stores points as the spectrum mask of measurement m and parameter: an existing id
-    // is overwritten in place, with 0 a row is appended and linked to point. Returns the id.
+    // is overwritten in place, with 0 a row is appended and linked to point. The name gets
+    // the tag of m's kind (envelope or linear); an empty name keeps the stored one, tagged
+    // too. Returns the id.
     int storeSpectrumMask(const QVector<QPointF> &points, const DecodedMeasurement &m, int pointId, int parameter,
                           int existingId, const QString &name);
     // Writes a linear mask (0: append a row). Returns the id; refuses (throws) a mask
@@ -53,6 +56,7 @@ public:
     // becomes (point, new) or goes when newId is 0; without either a link (point, new) is
     // added when newId is not 0.
     void relink(int pointId, int oldId, int newId);
+    // A spectrum mask keeps its kind: the new name is tagged as the old one was.
     bool rename(int maskId, const QString &name);
     // Deletes the mask with its links.
     void remove(int maskId);
@@ -62,9 +66,10 @@ public:
     bool hasLinks(int pointId);
     // Every linear mask, by name.
     QVector<MaskInfo> linearMasks();
-    // The spectrum masks a measurement of dataType, parameter and frequency range may use.
+    // The spectrum masks a measurement of dataType, parameter, frequency range and kind
+    // (envelope or linear) may use.
     QVector<MaskInfo> spectrumMasks(MeasurementType dataType, int parameter, int minFrequency, int maxFrequency,
-                                    int upperLines);
+                                    int upperLines, bool envelope = false);
 
     // Renames the lines of every ten-line linear mask into the active language. Returns
     // how many masks were rewritten.

@@ -3,10 +3,15 @@
 #include "base/Texts.h"
 #include "db/DbColumns.h"
 #include "db/TdmData.h"
+#include "db/tree/MaskLookup.h"
 #include "db/tree/NodeAttributes.h"
 #include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
 #include "meas/MeasurementDecoder.h"
+#include "meas/NodeProperties.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -65,11 +70,26 @@ bool NodeDataReader::read(const NodeRef &node, TNodeData *data, bool decode)
 
     if (node.level == NodeLevel::Measurement && decode)
         d.measurement = std::make_shared<DecodedMeasurement>(MeasurementDecoder::decode(row));
-    // A template's header holds a set-up, not levels: it has no bearing state.
-    if (node.level == NodeLevel::Measurement && d.measurementType == MeasurementType::Bearing && !d.isTemplate)
-        setMeasurementAlarm(d, MeasurementDecoder::bearingState(d.header));
+    // A template's header holds a set-up, not levels: it has no bearing state. The state
+    // follows the levels in the descriptor only; reading never writes (see storeBearingState).
+    if (hasBearingState(d))
+        d.alarmState = MeasurementDecoder::bearingState(d.header);
+    if (decode && d.measurement && !d.isTemplate
+        && (d.measurementType == MeasurementType::Fft || d.measurementType == MeasurementType::ThirdOctave)) {
+        NodePropertiesInput names;
+        names.measurement = d.measurement.get();
+        MaskLookup::nameMasks(m, node, names);
+        std::copy(std::begin(names.envelopeMask), std::end(names.envelopeMask), std::begin(d.envelopeMask));
+        d.linearMask = names.linearMask;
+    }
     *data = std::move(d);
     return true;
+}
+
+bool NodeDataReader::hasBearingState(const TNodeData &data)
+{
+    return data.node.level == NodeLevel::Measurement && data.measurementType == MeasurementType::Bearing
+           && !data.isTemplate;
 }
 
 bool NodeDataReader::setMeasurementAlarm(TNodeData &data, int state)

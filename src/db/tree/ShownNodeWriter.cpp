@@ -42,6 +42,12 @@ int ShownNodeWriter::evaluateMaskAlarm(TNodeData &data)
     return state;
 }
 
+bool ShownNodeWriter::storeBearingState(const TNodeData &data)
+{
+    return NodeDataReader::hasBearingState(data) && !m_ctx.module.readOnly()
+           && NodeDataReader(m_ctx).setMeasurementAlarm(data.node, data.alarmState);
+}
+
 float ShownNodeWriter::alignmentValueOf(const QString &text)
 {
     bool ok = false;

@@ -26,6 +26,10 @@ public:
     // applies); a state above 0 goes into the row (and data.alarmState) unless the database
     // is read-only. Throws OrvantaError when the masks or the row cannot be read or written.
     int evaluateMaskAlarm(TNodeData &data);
+    // A shown bearing measurement's state as read from its levels goes into its row when the
+    // row holds another, unless the database is read-only; the observer is told. Returns
+    // whether the row changed. Throws OrvantaError when the row cannot be written.
+    bool storeBearingState(const TNodeData &data);
 
     struct AlignmentEdit {
         bool applied = false; // the record holds the new value

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QPointF>
+#include <QString>
 #include <QVector>
 
 #include <optional>
@@ -20,5 +21,14 @@ constexpr int LevelOffset = 4;
 std::optional<QVector<QPointF>> decode(const QByteArray &data, int count);
 // 8 bytes per point.
 QByteArray encode(const QVector<QPointF> &points);
+
+// Whether a mask was made from envelope spectra or from linear (integrated) ones. The row
+// has no column for it, so the kind lives in the mask's name: a name carrying the tag
+// "[Envelope]" (in either language, any case) is an envelope mask, every other name a
+// linear one. Masks stored before the tag existed therefore read as linear masks.
+bool isEnvelopeName(const QString &name);
+// name with the tag of its kind: an envelope mask's name gets the tag of the active language
+// appended unless it carries one, a linear mask's name loses every tag.
+QString nameOfKind(const QString &name, bool envelope);
 
 } // namespace SpectrumMaskRecord

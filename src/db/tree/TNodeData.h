@@ -38,6 +38,10 @@ struct TNodeData {
     QByteArray templateData; // templates: the first 65 bytes of DATA
     // The decoded record (HEADER and DATA), when the reader was asked to decode.
     std::shared_ptr<DecodedMeasurement> measurement;
+    // Decoded spectra: the names of the point's masks the spectrum uses (the spectrum masks
+    // of A, V and S, the linear mask); empty where none applies.
+    QString envelopeMask[3];
+    QString linearMask;
 
     // The attributes shown for the node and the node they belong to (a measurement shows
     // its nearest ancestor's; invalid when none has any).

@@ -6,7 +6,6 @@
 #include "base/ui/ErrorReport.h"
 #include "base/ui/MultiChoiceDialog.h"
 #include "db/tree/TreeContext.h"
-#include "db/tree/TreeReader.h"
 #include "reports/BearingStateReport.h"
 #include "reports/DefectFrequencyReport.h"
 #include "reports/MeasurementReport.h"
@@ -16,7 +15,6 @@
 #include "reports/ui/CatalogueDialog.h"
 #include "reports/ui/ReportOptionsDialog.h"
 #include "reports/ui/ReportRunner.h"
-#include "views/GraphSource.h"
 
 namespace {
 
@@ -145,10 +143,8 @@ void PrintCommands::printCatalogue(QWidget *parent, TreeContext &tree, const QVe
         SpectrumCatalogueReport::Options options;
         options.orientation = stored.Orientation;
         options.colCount = stored.ColCount;
-        TreeContext *ctx = &tree;
-        auto masks = [ctx](const TNodeData &d, const DecodedMeasurement &m, int q) {
-            return DatabaseGraphSource(*ctx, TreeReader(ctx->module).parentOf(d.node).id, m).spectrumMask(q);
-        };
+        const auto masks = SpectrumCatalogueReport::databaseMasks(tree);
+        const auto linearMasks = SpectrumCatalogueReport::databaseLinearMasks(tree);
         for (;;) {
             CatalogueDialog dialog(types, options, parent);
             const int result = dialog.exec();
@@ -159,7 +155,7 @@ void PrintCommands::printCatalogue(QWidget *parent, TreeContext &tree, const QVe
             writeReportOptions(window, page);
             if (result == CatalogueDialog::Cancelled)
                 return;
-            SpectrumCatalogueReport report(selection, options, masks);
+            SpectrumCatalogueReport report(selection, options, masks, linearMasks);
             ReportRunner::preview(parent, report, progress);
             if (result == CatalogueDialog::Ok)
                 return;

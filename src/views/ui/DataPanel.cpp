@@ -422,6 +422,11 @@ void DataPanel::showNode(TreeContext &ctx, DatabaseRole role, const NodeRef &ref
         if (!m_shownTemplate) {
             decodeAndDraw();
             evaluateMaskAlarm();
+            try {
+                ShownNodeWriter(ctx).storeBearingState(m_data);
+            } catch (const OrvantaError &e) {
+                ErrorReport::show(e.message());
+            }
         }
         setPageVisible(DataPage, !m_shownTemplate);
         setPageVisible(SpectrumPage, m_drawn && !m_shownTemplate && isChartType(m_shownType));

@@ -133,7 +133,7 @@ bool ForecastWindow::redraw()
     for (double d : m_days)
         xs << chartX(d);
     data->setData(xs, m_values);
-    const double end = f.flat ? f.x1 : f.crossing;
+    const double end = f.flat || f.alreadyBeyond ? f.x1 : f.crossing;
     QCPItemLine *trend = arrow(m_chart, QColor(0, 255, 0), true);
     trend->setObjectName(QStringLiteral("trendArrow"));
     trend->start->setCoords(chartX(f.x0), f.line.at(f.x0));
@@ -159,9 +159,11 @@ bool ForecastWindow::redraw()
     }
     const double ym = (yMax - yMin) * 0.08 + 1e-9;
     m_chart->yAxis->setRange(yMin - ym, yMax + ym);
-    m_result->setText(
-        f.flat ? tr("The trend is flat: no limit crossing.")
-               : tr("The limit is reached on %1").arg(trendDate(f.crossing).toString(QStringLiteral("dd.MM.yyyy"))));
+    const QString dateForm = QStringLiteral("dd.MM.yyyy");
+    m_result->setText(f.flat ? tr("The trend is flat: no limit crossing.")
+                      : f.alreadyBeyond
+                          ? tr("Already beyond the limit since %1").arg(trendDate(f.beyondSince).toString(dateForm))
+                          : tr("The limit is reached on %1").arg(trendDate(f.crossing).toString(dateForm)));
     m_chart->replot();
     return true;
 }

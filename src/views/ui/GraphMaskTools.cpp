@@ -22,8 +22,6 @@
 
 namespace {
 
-// Colours of linear-mask lines by slot (LinearMask::colourSlot).
-const QColor LineColours[6] = {Qt::black, Qt::green, QColor(0, 0, 128), Qt::red, Qt::yellow, Qt::cyan};
 const QColor MaskColour(0, 0, 128);
 
 } // namespace
@@ -168,7 +166,7 @@ void GraphMaskTools::drawLines(QVector<QPointer<QCPItemStraightLine>> &items, co
     QVector<QPair<double, QColor>> lines;
     if (mask)
         for (const LinearMask::Drawn &d : mask->drawnLines(m_session->rpm(), m_window->minX(), m_window->maxX()))
-            lines.append({d.hz, LineColours[LinearMask::colourSlot(d.line)]});
+            lines.append({d.hz, QColor::fromRgba(LinearMask::lineColour(d.line))});
     placeLines(items, lines, preview ? Qt::DashLine : Qt::SolidLine);
 }
 
@@ -324,6 +322,7 @@ void GraphMaskTools::selectMask()
     f.minFrequency = m.minFrequency;
     f.maxFrequency = m.maxFrequency;
     f.upperLines = MaskLookup::upperLineBound(m.type, m.lineCount);
+    f.envelope = m.integrator.isEnvelope();
     MaskStore store(*db);
     const int chosen = MaskChooser::choose(
         m_window, *db, f, [this, &store](int id) { plotPreview(id ? store.spectrumMask(id) : QVector<QPointF>()); });

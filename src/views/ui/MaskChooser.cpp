@@ -60,7 +60,7 @@ void MaskChooser::reload()
     QVector<MaskInfo> masks;
     try {
         masks = MaskStore(m_db).spectrumMasks(m_filter.dataType, m_filter.parameter, m_filter.minFrequency,
-                                              m_filter.maxFrequency, m_filter.upperLines);
+                                              m_filter.maxFrequency, m_filter.upperLines, m_filter.envelope);
     } catch (const OrvantaError &e) {
         ErrorReport::show(e.message());
     }

@@ -12,8 +12,8 @@ class QTableWidget;
 class TdmData;
 class IncrementalSearch;
 
-// "Mask select": the spectrum masks a measurement may use (same data type, parameter and
-// frequency range, 1 ... upperLines points), with a preview of the highlighted one.
+// "Mask select": the spectrum masks a measurement may use (same data type, parameter,
+// frequency range and kind, 1 ... upperLines points), with a preview of the highlighted one.
 // Select returns its id, Cancel 0.
 class MaskChooser : public QDialog
 {
@@ -25,6 +25,7 @@ public:
         int minFrequency = 0;
         int maxFrequency = 0;
         int upperLines = 0;
+        bool envelope = false; // masks of envelope spectra, else of linear ones
     };
     // preview gets the highlighted id (0: nothing highlighted or preview off).
     MaskChooser(TdmData &db, const Filter &filter, std::function<void(int)> preview, QWidget *parent = nullptr);

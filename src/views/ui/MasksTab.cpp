@@ -5,6 +5,7 @@
 #include "base/ui/ErrorReport.h"
 #include "base/ui/InputBox.h"
 #include "base/ui/MessageBox.h"
+#include "views/ui/LevelTypeList.h"
 #include "views/ui/LinearMaskEditor.h"
 #include "views/ui/MaskListTable.h"
 
@@ -12,9 +13,53 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
+
+// The line count of a spectrum mask: shows what the mask holds; its up-down steps through
+// 400, 800 and 1600 lines and typing changes nothing.
+class LineCountBox : public QSpinBox
+{
+public:
+    explicit LineCountBox(QWidget *parent) : QSpinBox(parent)
+    {
+        setRange(0, 6400);
+        setReadOnly(true);
+        setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    }
+    void stepBy(int steps) override
+    {
+        const int n = int(std::size(Counts)), v = value();
+        int i = 0; // the first step not below the value, else the last
+        while (i + 1 < n && Counts[i] < v)
+            ++i;
+        // A count between two steps (or beyond them) goes to the nearest step that way.
+        if ((Counts[i] > v && steps > 0) || (Counts[i] < v && steps < 0))
+            steps += Counts[i] > v ? -1 : 1;
+        setValue(Counts[std::clamp(i + steps, 0, n - 1)]);
+    }
+
+protected:
+    StepEnabled stepEnabled() const override
+    {
+        if (!isEnabled())
+            return StepNone;
+        StepEnabled e = StepNone;
+        if (value() > Counts[0])
+            e |= StepDownEnabled;
+        if (value() < Counts[std::size(Counts) - 1])
+            e |= StepUpEnabled;
+        return e;
+    }
+
+private:
+    static constexpr int Counts[3] = {400, 800, 1600};
+};
 
 QString parameterLetter(int p) { return Quantities::letterText(Quantities::fromCode(qBound(0, p, 2))); }
 
@@ -33,6 +78,13 @@ MasksTab::MasksTab(QWidget *parent) : QWidget(parent)
     m_fields->setObjectName(QStringLiteral("lblMaskFields"));
     m_fields->setWordWrap(true);
     layout->addWidget(m_fields);
+    auto *linesRow = new QHBoxLayout;
+    linesRow->addWidget(new QLabel(tr("Lines"), this));
+    m_lines = new LineCountBox(this);
+    m_lines->setObjectName(QStringLiteral("seMaskLines"));
+    linesRow->addWidget(m_lines);
+    linesRow->addStretch();
+    layout->addLayout(linesRow);
     auto *row = new QHBoxLayout;
     const auto button = [&](const QString &text, const QString &name) {
         auto *b = new QPushButton(text, this);
@@ -46,6 +98,10 @@ MasksTab::MasksTab(QWidget *parent) : QWidget(parent)
     m_detach = button(tr("Detach"), QStringLiteral("btnDetachMask"));
     m_delete = button(tr("Delete"), QStringLiteral("btnDeleteMask"));
     row->addStretch();
+    // Defects shares the line count's row: the tab stays as narrow as its four mask buttons.
+    m_defects = new QPushButton(tr("Defects"), this);
+    m_defects->setObjectName(QStringLiteral("btnDefects"));
+    linesRow->addWidget(m_defects);
     layout->addLayout(row);
     connect(m_show, &QPushButton::clicked, this, &MasksTab::showMask);
     connect(m_rename, &QPushButton::clicked, this, [this] {
@@ -58,6 +114,10 @@ MasksTab::MasksTab(QWidget *parent) : QWidget(parent)
     });
     connect(m_detach, &QPushButton::clicked, this, &MasksTab::detachMask);
     connect(m_delete, &QPushButton::clicked, this, &MasksTab::deleteMask);
+    connect(m_defects, &QPushButton::clicked, this, [this] {
+        if (m_db)
+            LevelTypeList::browse(this, *m_db, LevelTypeList::Kind::Defects);
+    });
     connect(m_list, &QListWidget::currentRowChanged, this, &MasksTab::showFields);
     setPoint(nullptr, 0);
 }
@@ -96,6 +156,7 @@ void MasksTab::reload(int keepRow)
         m_list->addItem(tr("(masks not defined)"));
     for (QWidget *w : std::initializer_list<QWidget *> {m_list, m_show, m_rename, m_detach, m_delete})
         w->setEnabled(any);
+    m_defects->setEnabled(m_db != nullptr);
     if (any)
         m_list->setCurrentRow(qBound(0, keepRow, int(m_masks.size()) - 1));
     showFields();
@@ -110,11 +171,15 @@ int MasksTab::currentId() const
 void MasksTab::showFields()
 {
     const int r = m_list->currentRow();
-    if (r < 0 || r >= m_masks.size() || m_masks[r].type != MaskStore::Spectrum) {
+    const bool spectrum = r >= 0 && r < m_masks.size() && m_masks[r].type == MaskStore::Spectrum;
+    m_lines->setEnabled(spectrum && m_masks[r].dataType == MeasurementType::Fft);
+    if (!spectrum) {
         m_fields->clear();
+        m_lines->setValue(0);
         return;
     }
     const MaskInfo &m = m_masks[r];
+    m_lines->setValue(m.lineCount);
     const QString type = m.dataType == MeasurementType::ThirdOctave ? tr("1/3 octave filter") : tr("DFT spectrum");
     m_fields->setText(tr("%1, parameter %2, %3 lines, %4 ... %5 Hz")
                           .arg(type, parameterLetter(m.parameter))
@@ -129,7 +194,10 @@ void MasksTab::showMask()
     if (!m_db || r < 0 || r >= m_masks.size())
         return;
     if (m_masks[r].type != MaskStore::Linear) {
-        Q_EMIT spectrumMaskShown(m_masks[r]);
+        MaskInfo shown = m_masks[r];
+        if (shown.dataType == MeasurementType::Fft && m_lines->value() > 0)
+            shown.lineCount = m_lines->value();
+        Q_EMIT spectrumMaskShown(shown);
         return;
     }
     LinearMaskEditor editor(*m_db, m_masks[r].id, this);

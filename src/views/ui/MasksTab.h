@@ -7,10 +7,13 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QSpinBox;
 class TdmData;
 
 // The data panel's "Mask" page: the masks linked to a point, with the fields of the
-// highlighted spectrum mask, and Show (linear masks: the editor), Name, Detach and Delete.
+// highlighted spectrum mask and its line count (changed with the up-down only: 400, 800,
+// 1600), and Show (linear masks: the editor), Name, Detach, Delete and Defects (the
+// defect-type list).
 class MasksTab : public QWidget
 {
     Q_OBJECT
@@ -20,12 +23,13 @@ public:
     // Lists the masks of point (0: none).
     void setPoint(TdmData *db, int pointId);
     QListWidget *list() const { return m_list; }
+    QSpinBox *lineCount() const { return m_lines; }
     int currentId() const;
     // The list's entry for a mask: "Linear - name" or "type [P] - name".
     static QString entryText(const MaskInfo &mask);
 
     // The commands (the buttons call these). Show opens a linear mask in its editor and
-    // hands a spectrum mask to the panel.
+    // hands a spectrum mask to the panel, an FFT mask with the line count of the tab.
     void showMask();
     bool renameMask(const QString &name);
     bool detachMask();
@@ -46,5 +50,6 @@ private:
     QVector<MaskInfo> m_masks;
     QListWidget *m_list;
     QLabel *m_caption, *m_fields;
-    QPushButton *m_show, *m_rename, *m_detach, *m_delete;
+    QSpinBox *m_lines;
+    QPushButton *m_show, *m_rename, *m_detach, *m_delete, *m_defects;
 };

@@ -2,6 +2,8 @@
 #include "TreeFixture.h"
 
 #include "db/tree/MaskAlarm.h"
+#include "db/tree/MaskLookup.h"
+#include "db/tree/MaskStore.h"
 #include "meas/LeBytes.h"
 #include "meas/MeasCalculations.h"
 #include "meas/MeasurementDecoder.h"
@@ -80,6 +82,56 @@ TEST_F(MaskAlarmTest, FftComparesEachParameterWithItsOwnMask)
     EXPECT_TRUE(MaskAlarm::loadSpectrumMask(module, 999).isEmpty());
     m.isTemplate = true;
     EXPECT_EQ(MaskAlarm::Evaluate(module, point.id, m), 0);
+}
+
+// A mask saved from a spectrum holds its levels as 32-bit floats; the spectrum itself is
+// then neither above nor below it.
+TEST_F(MaskAlarmTest, AMaskSavedFromTheSpectrumIsMetExactly)
+{
+    const NodeRef point = chain("Q");
+    const DecodedMeasurement m = fft();
+    MaskStore store(module);
+    for (int p = 0; p < 3; ++p) {
+        QVector<QPointF> points;
+        for (qsizetype i = 0; i < m.y[p].size(); ++i)
+            points << QPointF(m.x[i], m.y[p][i]);
+        store.storeSpectrumMask(points, m, point.id, p, 0, QStringLiteral("as measured"));
+    }
+    const MaskAlarm::Finding f = MaskAlarm::Worst(module, point.id, m);
+    EXPECT_EQ(f.excess, 0);
+    EXPECT_EQ(MaskAlarm::Evaluate(module, point.id, m), 1);
+}
+
+// An envelope spectrum and a velocity spectrum of the same range and lines under one point:
+// each is compared with the masks made from its own kind only.
+TEST_F(MaskAlarmTest, EnvelopeAndLinearSpectraUseTheirOwnMasks)
+{
+    const NodeRef point = chain("E");
+    const DecodedMeasurement linear = fft();
+    DecodedMeasurement envelope = linear;
+    envelope.integrator = Integrator::Envelope;
+    const auto scaled = [](const DecodedMeasurement &m, int p, double factor) {
+        QVector<QPointF> points;
+        for (qsizetype i = 0; i < m.y[p].size(); ++i)
+            points << QPointF(m.x[i], m.y[p][i] > 0 ? m.y[p][i] * factor : 1.0);
+        return points;
+    };
+    MaskStore store(module);
+    // The linear spectrum's mask lies far below the envelope's levels (the way a velocity
+    // mask meets an envelope), and far above the linear ones: no alarm for either.
+    const int linearMask = store.storeSpectrumMask(scaled(linear, 0, 10), linear, point.id, 0, 0, "lin");
+    envelope.y[0].fill(1e6);
+    EXPECT_EQ(MaskAlarm::Evaluate(module, point.id, linear), 1);
+    EXPECT_EQ(MaskAlarm::Evaluate(module, point.id, envelope), 1);
+    EXPECT_EQ(MaskLookup::findMask(module, point.id, envelope, MaskLookup::SpectrumMask, 0), 0);
+    EXPECT_EQ(MaskLookup::findMask(module, point.id, linear, MaskLookup::SpectrumMask, 0), linearMask);
+    // An envelope mask 20 % below the envelope alarms it, and leaves the linear one alone.
+    const int envelopeMask = store.storeSpectrumMask(scaled(envelope, 0, 1 / 1.2), envelope, point.id, 0, 0, "env");
+    EXPECT_EQ(MaskLookup::findMask(module, point.id, envelope, MaskLookup::SpectrumMask, 0), envelopeMask);
+    EXPECT_EQ(MaskAlarm::Evaluate(module, point.id, envelope), 3);
+    EXPECT_EQ(MaskAlarm::Evaluate(module, point.id, linear), 1);
+    EXPECT_TRUE(store.info(envelopeMask)->envelope);
+    EXPECT_FALSE(store.info(linearMask)->envelope);
 }
 
 } // namespace

@@ -67,6 +67,44 @@ TEST_F(MaskStoreTest, FindMaskHonoursTheLineCountBound)
     EXPECT_EQ(store.spectrumMasks(MeasurementType::Fft, 0, 0, 1000, 1600).size(), 1);
 }
 
+// The kind of a spectrum mask is the tag of its name: saving an envelope spectrum's mask
+// tags it, a linear one's loses a tag, a rename keeps the kind, and a name stored without a
+// tag (every mask of before) is a linear mask.
+TEST_F(MaskStoreTest, TheKindOfAMaskLivesInItsName)
+{
+    const NodeRef point = chain("K");
+    MaskStore store(module);
+    DecodedMeasurement linear = spectrum(MeasurementType::Fft, 400);
+    DecodedMeasurement envelope = linear;
+    envelope.integrator = Integrator::Envelope;
+    struct Case {
+        const char *given;
+        bool envelope;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"Pump DE (FFT envelope)", true, "Pump DE (FFT envelope) [Envelope]"},
+        {"Pump DE [envelope]", true, "Pump DE [envelope]"},
+        {"Pump DE [\u041e\u0433\u0438\u0431\u0430\u044e\u0449\u0430\u044f]", true, nullptr},
+        {"Pump DE [Envelope]", false, "Pump DE"},
+        {"Pump DE (FFT V)", false, "Pump DE (FFT V)"},
+    };
+    for (const Case &c : cases) {
+        const QString given = QString::fromUtf8(c.given);
+        const int id = store.storeSpectrumMask(points(400), c.envelope ? envelope : linear, point.id, 0, 0, given);
+        const MaskInfo info = *store.info(id);
+        EXPECT_EQ(info.name, c.stored ? QString::fromUtf8(c.stored) : given) << c.given;
+        EXPECT_EQ(info.envelope, c.envelope) << c.given;
+        // A rename keeps the kind whatever the new name says.
+        ASSERT_TRUE(store.rename(id, c.envelope ? QStringLiteral("renamed") : QStringLiteral("renamed [Envelope]")));
+        EXPECT_EQ(store.info(id)->envelope, c.envelope) << c.given;
+        EXPECT_EQ(store.info(id)->name, c.envelope ? QStringLiteral("renamed [Envelope]") : QStringLiteral("renamed"));
+    }
+    // The chooser lists each kind apart.
+    EXPECT_EQ(store.spectrumMasks(MeasurementType::Fft, 0, 0, 1000, 400, true).size(), 3);
+    EXPECT_EQ(store.spectrumMasks(MeasurementType::Fft, 0, 0, 1000, 400, false).size(), 2);
+}
+
 TEST_F(MaskStoreTest, StoringEditsInPlaceOrAppendsAndLinks)
 {
     const NodeRef point = chain("S");

@@ -4,6 +4,7 @@
 #include "db/tree/NodeAttributes.h"
 #include "db/tree/NodeDataReader.h"
 #include "db/tree/ReportNodeData.h"
+#include "db/tree/ShownNodeWriter.h"
 
 #include <QThread>
 #include <QtEndian>
@@ -79,7 +80,9 @@ TEST_F(DescriptorTest, AMeasurementDescriptorCarriesRowMarkerAndAttributes)
     EXPECT_FALSE(reader.read(NodeRef(4, 99), &p));
 }
 
-TEST_F(DescriptorTest, TheBearingRuleWritesOnlyAChangedState)
+// Reading gives a bearing reading the state of its levels and writes nothing; showing it
+// writes the state into the row when the row holds another, and tells the observer.
+TEST_F(DescriptorTest, TheBearingRuleWritesOnlyAChangedStateAndOnlyWhenShown)
 {
     struct Case {
         int dbi, dbm, dbc, stored, expected;
@@ -96,8 +99,11 @@ TEST_F(DescriptorTest, TheBearingRuleWritesOnlyAChangedState)
         TNodeData d;
         ASSERT_TRUE(reader.read(m, &d, false));
         EXPECT_EQ(d.alarmState, c.expected) << c.dbi << " " << c.dbm << " " << c.dbc;
-        EXPECT_EQ(storedAlarm(m), c.expected);
+        EXPECT_EQ(storedAlarm(m), c.stored);
+        EXPECT_TRUE(observer.take().isEmpty());
         const bool changed = c.stored != c.expected;
+        EXPECT_EQ(ShownNodeWriter(ctx).storeBearingState(d), changed);
+        EXPECT_EQ(storedAlarm(m), c.expected);
         EXPECT_EQ(observer.take(), changed
                                        ? QStringList {QStringLiteral("state %1 %2").arg(m.toString()).arg(c.expected)}
                                        : QStringList());
@@ -108,6 +114,7 @@ TEST_F(DescriptorTest, TheBearingRuleWritesOnlyAChangedState)
     const NodeRef t = add(4, point.id, "Template", 2, true);
     TNodeData d;
     reader.read(t, &d);
+    EXPECT_FALSE(ShownNodeWriter(ctx).storeBearingState(d));
     EXPECT_EQ(storedAlarm(t), 1);
 }
 

@@ -7,6 +7,7 @@
 #include "base/ui/MemoDialog.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
+#include "db/tree/MaskStore.h"
 #include "db/tree/NodeAttributes.h"
 #include "db/tree/NodeRemarks.h"
 #include "db/tree/TreeContext.h"
@@ -21,6 +22,9 @@
 #include "support/WindowTestHome.h"
 #include "views/ui/DataPanel.h"
 #include "views/ui/FftFilterBar.h"
+#include "views/ui/GraphMaskTools.h"
+#include "views/ui/GraphWindow.h"
+#include "views/ui/MasksTab.h"
 #include "views/ui/PreviewChart.h"
 
 #include <QCheckBox>
@@ -475,6 +479,55 @@ private Q_SLOTS:
         QVERIFY(header->sizeHint().height() >= 2 * header->fontMetrics().height());
         QVERIFY(panel.summaryGrid()->isVisibleTo(&panel));
         QVERIFY(panel.summaryGrid()->parentWidget()->height() >= 150);
+    }
+
+    // "Show mask" draws a spectrum mask on a measurement of its own frequency range and
+    // kind, so the graph window finds the mask it was asked to show: a 1/3-octave mask
+    // saved from a 0-1000 Hz spectrum, and an envelope mask beside a linear one.
+    void showMaskOpensTheGraphOnTheMaskItself()
+    {
+        TestDb db(*m_home);
+        MeasurementGenerator::Params p;
+        p.type = MeasurementType::ThirdOctave;
+        p.maxFrequency = 1000;
+        const NodeRef third = db.measurement(p);
+        p.type = MeasurementType::Fft;
+        p.integrator = Integrator::Envelope;
+        p.quantity = Quantity::Acceleration;
+        const NodeRef envelope = db.measurement(p);
+        DataPanel panel;
+        MaskStore store(db.module);
+        const auto saveMask = [&](const NodeRef &n, int parameter) {
+            panel.showNode(db.ctx, DatabaseRole::Working, n, QString());
+            const DecodedMeasurement m = *panel.shownData().measurement;
+            QVector<QPointF> points;
+            const QVector<double> &levels = m.type == MeasurementType::ThirdOctave ? m.bands : m.y[parameter];
+            for (qsizetype i = 0; i < levels.size(); ++i)
+                points << QPointF(m.x[i], levels[i] + 1);
+            store.storeSpectrumMask(points, m, db.point.id, parameter, 0, QStringLiteral("mask"));
+            QCOMPARE(m.maxFrequency, 1000);
+        };
+        saveMask(third, 1);
+        saveMask(envelope, 0);
+        DecodedMeasurement linear = *panel.shownData().measurement;
+        linear.integrator = Integrator::Linear;
+        store.storeSpectrumMask({{1, 1}}, linear, db.point.id, 0, 0, QStringLiteral("linear"));
+
+        panel.showNode(db.ctx, DatabaseRole::Working, db.point, QString());
+        const QVector<MaskInfo> masks = store.linkedMasks(db.point.id);
+        QCOMPARE(masks.size(), 3);
+        for (int row = 0; row < masks.size(); ++row) {
+            panel.masksTab()->list()->setCurrentRow(row);
+            int found = -1;
+            QTimer::singleShot(0, this, [&] {
+                GraphWindow *w = panel.graphWindow();
+                found = w ? w->maskTools()->maskId() : -2;
+                if (w)
+                    w->close();
+            });
+            panel.masksTab()->findChild<QPushButton *>(QStringLiteral("btnShowMask"))->click();
+            QCOMPARE(found, masks[row].id);
+        }
     }
 
     void previewZoomKeepsAxesAtZeroAndOpenGraphIsOffered()

@@ -19,6 +19,7 @@
 #include "views/ui/GraphMaskTools.h"
 #include "views/ui/GraphWindow.h"
 #include "views/ui/IncrementalSearch.h"
+#include "views/ui/LevelTypeList.h"
 #include "views/ui/LinearMaskEditor.h"
 #include "views/ui/MaskChooser.h"
 #include "views/ui/MasksTab.h"
@@ -30,8 +31,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
@@ -367,6 +370,49 @@ private Q_SLOTS:
         QVERIFY(!store.info(linear));
         QVERIFY(linkedIds(db.module, db.point).isEmpty());
         QCOMPARE(tab.list()->item(0)->text(), QStringLiteral("(masks not defined)"));
+    }
+
+    // The tab's line count shows the highlighted FFT mask's and steps through 400, 800 and
+    // 1600 with its up-down only; "Show mask" draws the mask with that count. "Defects"
+    // opens the defect-type list.
+    void masksTabLineCountAndDefects()
+    {
+        MaskDb db(*m_home);
+        MasksTab tab;
+        MaskStore store(db.module);
+        QVector<QPointF> points;
+        for (int i = 0; i < 400; ++i)
+            points << QPointF(db.m.x[i], 1);
+        store.storeSpectrumMask(points, db.m, db.point, 1, 0, QStringLiteral("limits"));
+        tab.setPoint(&db.module, db.point);
+        QSpinBox *lines = tab.lineCount();
+        QCOMPARE(lines->value(), 400);
+        QVERIFY(lines->isEnabled());
+        QTest::keyClicks(lines, QStringLiteral("9"));
+        QCOMPARE(lines->value(), 400);
+        const int steps[] = {800, 1600, 1600};
+        for (int expected : steps) {
+            lines->stepUp();
+            QCOMPARE(lines->value(), expected);
+        }
+        lines->stepDown();
+        QCOMPARE(lines->value(), 800);
+        MaskInfo shown;
+        connect(&tab, &MasksTab::spectrumMaskShown, this, [&](const MaskInfo &m) { shown = m; });
+        tab.findChild<QPushButton *>(QStringLiteral("btnShowMask"))->click();
+        QCOMPARE(shown.lineCount, 800);
+        QCOMPARE(shown.name, QStringLiteral("limits"));
+
+        bool opened = false;
+        QTimer::singleShot(0, this, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *list = qobject_cast<LevelTypeList *>(w); list && list->isVisible()) {
+                    opened = true;
+                    list->reject();
+                }
+        });
+        tab.findChild<QPushButton *>(QStringLiteral("btnDefects"))->click();
+        QVERIFY(opened);
     }
 
 private:

@@ -186,6 +186,16 @@ private Q_SLOTS:
         window.upperField()->setText(QStringLiteral("6"));
         QVERIFY(window.redraw());
         QCOMPARE(qRound(window.forecast().crossing), 45020);
+        QVERIFY(window.findChild<QLabel *>(QStringLiteral("lbResult"))
+                    ->text()
+                    .startsWith(QStringLiteral("The limit is reached on ")));
+        // Both values lie above 1.5: beyond the limit since the first of them, no date ahead.
+        window.upperField()->setText(QStringLiteral("1.5"));
+        QVERIFY(window.redraw());
+        QVERIFY(window.forecast().alreadyBeyond);
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lbResult"))->text(),
+                 QStringLiteral("Already beyond the limit since ")
+                     + trendDate(45000).toString(QStringLiteral("dd.MM.yyyy")));
     }
 
     void nodeResourceOfTheDemoPoints()
