@@ -7,6 +7,7 @@
 #include "base/Settings.h"
 #include "db/tree/ui/NodeTreeModel.h"
 #include "meas/CoefficientTables.h"
+#include "views/ui/Chart.h"
 #include "views/ui/DataPanel.h"
 #include "views/ui/GraphWindow.h"
 
@@ -85,20 +86,20 @@ int main(int argc, char **argv)
     bool ok = save(&form, folder, QStringLiteral("main-window.png"));
     ok = save(form.dataPanel(), folder, QStringLiteral("data-panel.png")) && ok;
 
+    // The graph window runs until it is closed: it is drawn and closed from within.
+    bool graphShot = false;
+    QTimer::singleShot(1000, &form, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *g = qobject_cast<GraphWindow *>(w); g && g->isVisible()) {
+                g->resize(1100, 700);
+                graphShot = save(g, folder, QStringLiteral("graph-window.png"));
+                g->close();
+            }
+    });
     form.action(QStringLiteral("acOpenGraph"))->trigger();
-    wait(500);
-    GraphWindow *graph = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *g = qobject_cast<GraphWindow *>(w); g && g->isVisible())
-            graph = g;
-    if (graph) {
-        graph->resize(1100, 700);
-        ok = save(graph, folder, QStringLiteral("graph-window.png")) && ok;
-        graph->close();
-    } else {
+    if (!graphShot)
         std::fprintf(stderr, "the graph window did not open\n");
-        ok = false;
-    }
+    ok = ok && graphShot;
 
     ManualWindow *manual = ManualWindow::showPage(&form, QStringLiteral("getting-started.md"));
     manual->resize(1000, 650);

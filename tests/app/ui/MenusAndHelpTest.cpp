@@ -5,9 +5,12 @@
 #include "app/ui/SettingsDialog.h"
 #include "base/Language.h"
 #include "meas/ui/SetupEditor.h"
+#include "reports/ui/ReportPreview.h"
 #include "support/UiTest.h"
 #include "support/WindowTestHome.h"
+#include "views/ui/Chart.h"
 #include "views/ui/DataPanel.h"
+#include "views/ui/GraphWindow.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -78,7 +81,14 @@ private:
         return faults;
     }
 
+    static ManualWindow *shownBy(QWidget *owner)
+    {
+        const auto w = owner->findChildren<ManualWindow *>(QString(), Qt::FindDirectChildrenOnly);
+        return w.isEmpty() ? nullptr : w.first();
+    }
+
 private Q_SLOTS:
+    void initTestCase() { ContextHelp::install(qApp); }
     void init() { m_home = std::make_unique<WindowTestHome>(); }
     void cleanup()
     {
@@ -143,29 +153,24 @@ private Q_SLOTS:
     // F1 opens the page of the window in front: the main window, a panel in it, a dialog.
     void f1OpensThePageOfTheWindowInFront()
     {
-        ContextHelp::install(qApp);
         MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.activateWindow();
-        const auto shown = [](QWidget *owner) {
-            const auto w = owner->findChildren<ManualWindow *>(QString(), Qt::FindDirectChildrenOnly);
-            return w.isEmpty() ? nullptr : w.first();
-        };
 
         form.action(QStringLiteral("acHelpContents"))->trigger();
-        QVERIFY(shown(&form));
-        QCOMPARE(shown(&form)->page(), QStringLiteral("index.md"));
-        QVERIFY(shown(&form)->findChild<QTreeWidget *>()->topLevelItemCount() >= 10);
-        shown(&form)->close();
+        QVERIFY(shownBy(&form));
+        QCOMPARE(shownBy(&form)->page(), QStringLiteral("index.md"));
+        QVERIFY(shownBy(&form)->findChild<QTreeWidget *>()->topLevelItemCount() >= 10);
+        shownBy(&form)->close();
         QTest::qWait(0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         form.findChild<QTreeView *>(QStringLiteral("MainTree"))->setFocus();
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form, Qt::Key_F1);
-        QVERIFY(shown(&form));
-        QCOMPARE(shown(&form)->page(), QStringLiteral("plant-tree.md"));
-        QVERIFY(!shown(&form)->browser()->toPlainText().isEmpty());
+        QVERIFY(shownBy(&form));
+        QCOMPARE(shownBy(&form)->page(), QStringLiteral("plant-tree.md"));
+        QVERIFY(!shownBy(&form)->browser()->toPlainText().isEmpty());
 
         // Inside the set-up editor.
         QCOMPARE(ContextHelp::pageFor(form.dataSide()->setupEditor()), QStringLiteral("setup-editor.md"));
@@ -173,11 +178,11 @@ private Q_SLOTS:
         // A modal dialog blocks the main window's shortcut; F1 still opens its page.
         QString page;
         QTimer poll;
-        UiTest::onDialog<SettingsDialog>(poll, this, [&page, &shown](SettingsDialog *d) {
+        UiTest::onDialog<SettingsDialog>(poll, this, [&page](SettingsDialog *d) {
             if (!page.isEmpty())
                 return;
             QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F1);
-            if (ManualWindow *m = shown(d)) {
+            if (ManualWindow *m = shownBy(d)) {
                 page = m->page();
                 m->close();
             }
@@ -185,6 +190,26 @@ private Q_SLOTS:
         });
         form.action(QStringLiteral("acSetup"))->trigger();
         QCOMPARE(page, QStringLiteral("getting-started.md"));
+    }
+
+    // The tool windows and the report preview have no main-window command: the
+    // application's F1 serves them.
+    void f1InTheGraphWindowAndTheReportPreview()
+    {
+        const struct {
+            QWidget *window;
+            const char *page;
+        } cases[] = {
+            {new GraphWindow, "graph-window.md"},
+            {new ReportPreview(QStringLiteral("Report"), {}), "reports.md"},
+        };
+        for (const auto &c : cases) {
+            c.window->show();
+            QTest::keyClick(c.window, Qt::Key_F1);
+            QVERIFY2(shownBy(c.window), c.page);
+            QCOMPARE(shownBy(c.window)->page(), QString::fromLatin1(c.page));
+            delete c.window;
+        }
     }
 
     void searchListsThePagesWithTheWords()
