@@ -143,9 +143,12 @@ private Q_SLOTS:
         QVERIFY(manual.chapters().size() >= 10);
         for (const ManualContents::Chapter &c : manual.chapters())
             QVERIFY2(manual.contains(c.page) && !manual.text(c.page, 2).isEmpty(), qPrintable(c.page));
-        // Every page a window names exists.
         QVERIFY(manual.search(QStringLiteral("simulator demo"), 2).contains(QStringLiteral("getting-started.md")));
         QVERIFY(manual.search(QStringLiteral("nowordlikethis"), 2).isEmpty());
+        // The command-line chapter is orvanta-cli's own help.
+        QVERIFY(manual.text(QStringLiteral("command-line.md"), 2).contains(QStringLiteral("report fft|third-octave")));
+        // The shortcut chapter is the action table's.
+        QVERIFY(ManualWindow::shortcutTable().contains(QStringLiteral("| Show trend | Ctrl+T |")));
         QVERIFY(manual.text(QStringLiteral("getting-started.md"), 1)
                 != manual.text(QStringLiteral("getting-started.md"), 2));
     }
