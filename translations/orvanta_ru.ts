@@ -3725,6 +3725,10 @@ Try to reside it is accessible folders.</source>
         <source>P&amp;icture</source>
         <translation>Р&amp;исунок</translation>
     </message>
+    <message>
+        <source>| Command | Key |</source>
+        <translation>| Команда | Клавиша |</translation>
+    </message>
 </context>
 <context>
     <name>ManualWindow</name>
@@ -3739,10 +3743,6 @@ Try to reside it is accessible folders.</source>
     <message>
         <source>Nothing found</source>
         <translation>Ничего не найдено</translation>
-    </message>
-    <message>
-        <source>| Command | Key |</source>
-        <translation>| Команда | Клавиша |</translation>
     </message>
 </context>
 <context>

@@ -635,6 +635,13 @@ void MainWindow::createActions()
         else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
             MessageBox::error(this, tr("No program to show %1 was found.").arg(page));
     });
+    // The manual's shortcut page lists this window's commands.
+    ManualWindow::setTextFilter([](const QString &page, const QString &text) {
+        if (page != QLatin1String("shortcuts.md"))
+            return text;
+        return QString(text).replace(QStringLiteral("<!-- main window commands -->"),
+                                     MainWindowActions::shortcutTable());
+    });
     on(MainCommand::HelpContents, [this] { ManualWindow::showPage(this, QString()); });
     on(MainCommand::HelpTopic,
        [this] { ManualWindow::showPage(this, ContextHelp::pageFor(QApplication::focusWidget())); });

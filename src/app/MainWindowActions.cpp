@@ -202,3 +202,19 @@ void MainWindowActions::restrict(MainCommand command, bool condition)
     QAction *a = action(command);
     a->setEnabled(a->isEnabled() && condition);
 }
+
+QString MainWindowActions::shortcutTable()
+{
+    QObject owner;
+    MainWindowActions actions(&owner);
+    actions.retranslate();
+    QString table = QCoreApplication::translate("MainWindow", "| Command | Key |") + QStringLiteral("\n|---|---|\n");
+    for (const QAction *a : actions.inOrder()) {
+        if (a->shortcut().isEmpty())
+            continue;
+        QString text = a->text();
+        text.remove(QLatin1Char('&'));
+        table += QStringLiteral("| %1 | %2 |\n").arg(text, a->shortcut().toString(QKeySequence::NativeText));
+    }
+    return table;
+}

@@ -102,6 +102,9 @@ public:
     void retranslate();
     // The text of a tooltip: the command without its mnemonic and its shortcut in brackets.
     static QString toolTip(const QAction *action);
+    // The commands with their keys as a Markdown table, in the current language (the
+    // manual's shortcut page).
+    static QString shortcutTable();
     // Command states: enableAvailable() enables exactly what this build offers, restrict()
     // then disables an action whose condition does not hold.
     void enableAvailable();

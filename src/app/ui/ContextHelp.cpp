@@ -22,8 +22,8 @@ const QHash<QString, QString> &pagesByClass()
         } table[] = {
             {"plant-tree.md", {"MainWindow", "NameDialog", "TemplateTypeDialog", "NodePropertiesFrame"}},
             {"data-panel.md", {"DataPanel", "NodeResourceTab"}},
-            {"graph-window.md", {"GraphViewBase", "StackView"}},
-            {"trends.md", {"ForecastWindow"}},
+            {"graph-window.md", {"GraphViewBase"}},
+            {"trends.md", {"StackView", "ForecastWindow"}},
             {"masks.md",
              {"MasksTab", "LinearMaskList", "LinearMaskEditor", "LevelTypeList", "LevelTypeEditor", "MaskChooser",
               "ActiveLinesEditor"}},

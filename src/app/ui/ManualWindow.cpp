@@ -1,10 +1,8 @@
 #include "app/ui/ManualWindow.h"
 
-#include "app/MainWindowActions.h"
 #include "base/Language.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QAction>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -118,13 +116,12 @@ void ManualWindow::openPage(const QString &page, const QString &topic)
 {
     const QString name = m_contents.contains(page) ? page : QStringLiteral("index.md");
     const QUrl url(QStringLiteral("qrc") + m_contents.path(name, Language::instance().active()));
-    if (name == QLatin1String("shortcuts.md")) {
-        // The main window's keys come from its action table, so that the page cannot drift.
-        QString text = m_contents.text(name, Language::instance().active());
-        text.replace(QStringLiteral("<!-- main window commands -->"), shortcutTable());
+    const QString text = m_contents.text(name, Language::instance().active());
+    const QString shown = textFilter() ? textFilter()(name, text) : text;
+    if (shown != text) {
         m_browser->setSource(QUrl());
         m_browser->document()->setBaseUrl(url);
-        m_browser->setMarkdown(text);
+        m_browser->setMarkdown(shown);
     } else if (m_browser->source() != url) {
         m_browser->setSource(url, QTextDocument::MarkdownResource);
     }
@@ -133,20 +130,12 @@ void ManualWindow::openPage(const QString &page, const QString &topic)
         scrollToTopic(topic);
 }
 
-QString ManualWindow::shortcutTable()
+void ManualWindow::setTextFilter(TextFilter filter) { textFilter() = std::move(filter); }
+
+ManualWindow::TextFilter &ManualWindow::textFilter()
 {
-    QObject owner;
-    MainWindowActions actions(&owner);
-    actions.retranslate();
-    QString table = tr("| Command | Key |") + QStringLiteral("\n|---|---|\n");
-    for (const QAction *a : actions.inOrder()) {
-        if (a->shortcut().isEmpty())
-            continue;
-        QString text = a->text();
-        text.remove(QLatin1Char('&'));
-        table += QStringLiteral("| %1 | %2 |\n").arg(text, a->shortcut().toString(QKeySequence::NativeText));
-    }
-    return table;
+    static TextFilter filter;
+    return filter;
 }
 
 void ManualWindow::scrollToTopic(const QString &topic)

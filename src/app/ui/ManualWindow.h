@@ -1,8 +1,10 @@
 #pragma once
 
-#include "app/ManualContents.h"
+#include "app/ui/ManualContents.h"
 
 #include <QWidget>
+
+#include <functional>
 
 class QLineEdit;
 class QListWidget;
@@ -29,10 +31,13 @@ public:
     // Lists the pages that hold every word of query.
     void search(const QString &query);
     QListWidget *results() const { return m_results; }
-    // The main window's commands with their keys as a Markdown table, in the language used.
-    static QString shortcutTable();
+    // Pages the program completes when they are shown (the shortcut page from the main
+    // window's action table): returns the text to show for a page's Markdown text.
+    using TextFilter = std::function<QString(const QString &page, const QString &text)>;
+    static void setTextFilter(TextFilter filter);
 
 private:
+    static TextFilter &textFilter();
     void fillContents();
     void scrollToTopic(const QString &topic);
 

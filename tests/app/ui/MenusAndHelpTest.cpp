@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
-#include "app/ManualContents.h"
+#include "app/MainWindowActions.h"
 #include "app/ui/ContextHelp.h"
+#include "app/ui/ManualContents.h"
 #include "app/ui/ManualWindow.h"
 #include "app/ui/SettingsDialog.h"
 #include "base/Language.h"
@@ -148,7 +149,7 @@ private Q_SLOTS:
         // The command-line chapter is orvanta-cli's own help.
         QVERIFY(manual.text(QStringLiteral("command-line.md"), 2).contains(QStringLiteral("report fft|third-octave")));
         // The shortcut chapter is the action table's.
-        QVERIFY(ManualWindow::shortcutTable().contains(QStringLiteral("| Show trend | Ctrl+T |")));
+        QVERIFY(MainWindowActions::shortcutTable().contains(QStringLiteral("| Show trend | Ctrl+T |")));
         QVERIFY(manual.text(QStringLiteral("getting-started.md"), 1)
                 != manual.text(QStringLiteral("getting-started.md"), 2));
     }

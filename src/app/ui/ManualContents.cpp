@@ -1,4 +1,4 @@
-#include "app/ManualContents.h"
+#include "app/ui/ManualContents.h"
 
 #include <QFile>
 #include <QFileInfo>
