@@ -13,7 +13,8 @@ file(WRITE ${OUT} "# The command line
 shows trees and measurements, reads and writes instruments, imports, exports, prints
 reports as PDF, backs up, checks and repairs. Every command takes the database folder as
 `--db FOLDER`; `--format text|csv|json` chooses the output where a command prints a table.
-`orvanta-cli COMMAND --help` prints the usage of one command; `man orvanta-cli` is the
+`orvanta-cli help COMMAND` (or `orvanta-cli COMMAND --help`) prints the usage of one
+command, and of every command of a group (`orvanta-cli help db`); `man orvanta-cli` is the
 manual page.
 
 This list is the program's own help (`orvanta-cli --help`):
