@@ -320,7 +320,7 @@ No</source>
     </message>
     <message>
         <source>Manual</source>
-        <translation>Ручная</translation>
+        <translation>Руководство</translation>
     </message>
     <message>
         <source>Linear</source>
@@ -3186,112 +3186,8 @@ What you want to do?</source>
         <translation>Атрибуты</translation>
     </message>
     <message>
-        <source>Add</source>
-        <translation>Добавить</translation>
-    </message>
-    <message>
-        <source>Add template</source>
-        <translation>Добавить шаблон</translation>
-    </message>
-    <message>
-        <source>Rename</source>
-        <translation>Переименовать</translation>
-    </message>
-    <message>
-        <source>Delete</source>
-        <translation>Удалить</translation>
-    </message>
-    <message>
-        <source>Restore</source>
-        <translation>Восстановить</translation>
-    </message>
-    <message>
         <source>Print</source>
         <translation>Печать</translation>
-    </message>
-    <message>
-        <source>Cut</source>
-        <translation>Вырезать</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>Копировать</translation>
-    </message>
-    <message>
-        <source>Paste</source>
-        <translation>Вставить</translation>
-    </message>
-    <message>
-        <source>Select/Unselect</source>
-        <translation>Отметить/Снять отметку</translation>
-    </message>
-    <message>
-        <source>Unselect all</source>
-        <translation>Снять все отметки</translation>
-    </message>
-    <message>
-        <source>Expand</source>
-        <translation>Развернуть</translation>
-    </message>
-    <message>
-        <source>Collapse</source>
-        <translation>Свернуть</translation>
-    </message>
-    <message>
-        <source>Expand all</source>
-        <translation>Развернуть все</translation>
-    </message>
-    <message>
-        <source>Collapse all</source>
-        <translation>Свернуть все</translation>
-    </message>
-    <message>
-        <source>Place data here</source>
-        <translation>Поместить данные сюда</translation>
-    </message>
-    <message>
-        <source>Open</source>
-        <translation>Открыть</translation>
-    </message>
-    <message>
-        <source>Refresh data</source>
-        <translation>Обновить данные</translation>
-    </message>
-    <message>
-        <source>Filter...</source>
-        <translation>Фильтр...</translation>
-    </message>
-    <message>
-        <source>Read data from device</source>
-        <translation>Считать данные из прибора</translation>
-    </message>
-    <message>
-        <source>Read routes from device</source>
-        <translation>Считать маршруты из прибора</translation>
-    </message>
-    <message>
-        <source>Write data to device</source>
-        <translation>Записать данные в прибор</translation>
-    </message>
-    <message>
-        <source>Show spectrum</source>
-        <translation>Показать спектр</translation>
-    </message>
-    <message>
-        <source>Show data</source>
-        <translation>Показать данные</translation>
-    </message>
-    <message>
-        <source>Open graph</source>
-        <translation>Открыть график</translation>
-    </message>
-    <message>
-        <source>Linear masks</source>
-        <translation>Линейные маски</translation>
-    </message>
-    <message>
-        <source>Defects</source>
-        <translation>Дефекты</translation>
     </message>
     <message>
         <source>Save buffer</source>
@@ -3302,176 +3198,12 @@ What you want to do?</source>
         <translation>Загрузить буфер</translation>
     </message>
     <message>
-        <source>Show trend</source>
-        <translation>Показать тренд</translation>
-    </message>
-    <message>
-        <source>Export measurements to Microsoft Excel</source>
-        <translation>Экспорт измерений в Microsoft Excel</translation>
-    </message>
-    <message>
-        <source>Print general vibration level</source>
-        <translation>Печать общего уровня вибрации</translation>
-    </message>
-    <message>
-        <source>Print data</source>
-        <translation>Печать данных</translation>
-    </message>
-    <message>
-        <source>Print FFT spectrum characteristic frequencies</source>
-        <translation>Печать характерных частот спектра БПФ</translation>
-    </message>
-    <message>
-        <source>Print FFT spectrum characteristic frequencies (short)</source>
-        <translation>Печать характерных частот спектра БПФ (кратко)</translation>
-    </message>
-    <message>
-        <source>Summary report</source>
-        <translation>Сводный отчет</translation>
-    </message>
-    <message>
-        <source>Spectrum catalogue</source>
-        <translation>Каталог спектров</translation>
-    </message>
-    <message>
-        <source>Insert</source>
-        <translation>Вставить</translation>
-    </message>
-    <message>
-        <source>View</source>
-        <translation>Просмотр</translation>
-    </message>
-    <message>
-        <source>Open ...</source>
-        <translation>Открыть ...</translation>
-    </message>
-    <message>
-        <source>Picture manager...</source>
-        <translation>Менеджер рисунков...</translation>
-    </message>
-    <message>
-        <source>Russian</source>
-        <translation>Русский</translation>
-    </message>
-    <message>
-        <source>English</source>
-        <translation>English</translation>
-    </message>
-    <message>
-        <source>Reload</source>
-        <translation>Перезагрузить</translation>
-    </message>
-    <message>
-        <source>Printer setup...</source>
-        <translation>Настройка принтера...</translation>
-    </message>
-    <message>
-        <source>Backup/Restore</source>
-        <translation>Резервное копирование/восстановление</translation>
-    </message>
-    <message>
-        <source>Pack DB</source>
-        <translation>Упаковать БД</translation>
-    </message>
-    <message>
-        <source>Remove deleted in whole database</source>
-        <translation>Удалить помеченные во всей базе</translation>
-    </message>
-    <message>
-        <source>Remove deleted in selected nodes</source>
-        <translation>Удалить помеченные в отмеченных узлах</translation>
-    </message>
-    <message>
-        <source>Processing of Linear masks reference</source>
-        <translation>Обработка справочника линейных масок</translation>
-    </message>
-    <message>
-        <source>Setup...</source>
-        <translation>Настройка...</translation>
-    </message>
-    <message>
-        <source>Reference</source>
-        <translation>Справка</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Справка</translation>
-    </message>
-    <message>
-        <source>ZMR on web</source>
-        <translation>ZMR в интернете</translation>
-    </message>
-    <message>
-        <source>Information</source>
-        <translation>Информация</translation>
-    </message>
-    <message>
-        <source>About...</source>
-        <translation>О программе...</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>Выход</translation>
-    </message>
-    <message>
-        <source>Show/Hide list panel</source>
-        <translation>Показать/скрыть панель списка</translation>
-    </message>
-    <message>
-        <source>Show/Hide data panel</source>
-        <translation>Показать/скрыть панель данных</translation>
-    </message>
-    <message>
-        <source>V</source>
-        <translation>V</translation>
-    </message>
-    <message>
-        <source>T</source>
-        <translation>T</translation>
-    </message>
-    <message>
-        <source>Show/Hide additional panel</source>
-        <translation>Показать/скрыть дополнительную панель</translation>
-    </message>
-    <message>
-        <source>List</source>
-        <translation>Список</translation>
-    </message>
-    <message>
-        <source>Service</source>
-        <translation>Сервис</translation>
-    </message>
-    <message>
-        <source>Language</source>
-        <translation>Язык</translation>
-    </message>
-    <message>
-        <source>Tools</source>
-        <translation>Инструменты</translation>
-    </message>
-    <message>
-        <source>Remove deleted</source>
-        <translation>Удалить помеченные</translation>
-    </message>
-    <message>
-        <source>Special processing...</source>
-        <translation>Специальная обработка...</translation>
-    </message>
-    <message>
-        <source>Select DB...</source>
-        <translation>Выбрать БД...</translation>
-    </message>
-    <message>
         <source>Measurements</source>
         <translation>Измерения</translation>
     </message>
     <message>
         <source>Another measurements</source>
         <translation>Другие измерения</translation>
-    </message>
-    <message>
-        <source>Other</source>
-        <translation>Другой</translation>
     </message>
     <message>
         <source>device</source>
@@ -3634,10 +3366,6 @@ Try to reside it is accessible folders.</source>
         <translation>Обработка справочника линейных масок завершена.</translation>
     </message>
     <message>
-        <source>Bearing types</source>
-        <translation>Типы подшипников</translation>
-    </message>
-    <message>
         <source>Error of the file opening with descriptions of filters! (%1)</source>
         <translation>Ошибка открытия файла с описаниями фильтров! (%1)</translation>
     </message>
@@ -3680,6 +3408,349 @@ Try to reside it is accessible folders.</source>
     <message>
         <source>The picture of %1 could not be removed: %2</source>
         <translation>Не удалось удалить рисунок узла %1: %2</translation>
+    </message>
+    <message>
+        <source>&amp;List</source>
+        <translation>С&amp;писок</translation>
+    </message>
+    <message>
+        <source>&amp;Data</source>
+        <translation>&amp;Данные</translation>
+    </message>
+    <message>
+        <source>&amp;Reports</source>
+        <translation>От&amp;чёты</translation>
+    </message>
+    <message>
+        <source>&amp;Picture</source>
+        <translation>&amp;Рисунок</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>В&amp;ид</translation>
+    </message>
+    <message>
+        <source>&amp;Service</source>
+        <translation>С&amp;ервис</translation>
+    </message>
+    <message>
+        <source>&amp;Language</source>
+        <translation>&amp;Язык</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>&amp;Инструменты</translation>
+    </message>
+    <message>
+        <source>&amp;Remove deleted</source>
+        <translation>&amp;Удалить помеченные</translation>
+    </message>
+    <message>
+        <source>&amp;Special processing...</source>
+        <translation>&amp;Специальная обработка...</translation>
+    </message>
+    <message>
+        <source>Select &amp;DB...</source>
+        <translation>&amp;Выбрать БД...</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Справка</translation>
+    </message>
+    <message>
+        <source>A&amp;dd</source>
+        <translation>&amp;Добавить</translation>
+    </message>
+    <message>
+        <source>Add te&amp;mplate</source>
+        <translation>Добавить &amp;шаблон</translation>
+    </message>
+    <message>
+        <source>&amp;Rename</source>
+        <translation>Пе&amp;реименовать</translation>
+    </message>
+    <message>
+        <source>Dele&amp;te</source>
+        <translation>&amp;Удалить</translation>
+    </message>
+    <message>
+        <source>Re&amp;store</source>
+        <translation>В&amp;осстановить</translation>
+    </message>
+    <message>
+        <source>Pr&amp;int tree</source>
+        <translation>&amp;Печать дерева</translation>
+    </message>
+    <message>
+        <source>&amp;Cut</source>
+        <translation>В&amp;ырезать</translation>
+    </message>
+    <message>
+        <source>Cop&amp;y</source>
+        <translation>&amp;Копировать</translation>
+    </message>
+    <message>
+        <source>P&amp;aste</source>
+        <translation>Встав&amp;ить</translation>
+    </message>
+    <message>
+        <source>Select/&amp;Unselect</source>
+        <translation>О&amp;тметить/Снять отметку</translation>
+    </message>
+    <message>
+        <source>U&amp;nselect all</source>
+        <translation>Снять &amp;все отметки</translation>
+    </message>
+    <message>
+        <source>E&amp;xpand</source>
+        <translation>Ра&amp;звернуть</translation>
+    </message>
+    <message>
+        <source>Co&amp;llapse</source>
+        <translation>Свер&amp;нуть</translation>
+    </message>
+    <message>
+        <source>&amp;Expand all</source>
+        <translation>Р&amp;азвернуть все</translation>
+    </message>
+    <message>
+        <source>C&amp;ollapse all</source>
+        <translation>Св&amp;ернуть все</translation>
+    </message>
+    <message>
+        <source>Place data &amp;here</source>
+        <translation>По&amp;местить данные сюда</translation>
+    </message>
+    <message>
+        <source>&amp;Properties</source>
+        <translation>&amp;Свойства</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>От&amp;крыть</translation>
+    </message>
+    <message>
+        <source>Refresh d&amp;ata</source>
+        <translation>Обновить д&amp;анные</translation>
+    </message>
+    <message>
+        <source>&amp;Filter...</source>
+        <translation>&amp;Фильтр...</translation>
+    </message>
+    <message>
+        <source>Read data &amp;from device</source>
+        <translation>&amp;Считать данные из прибора</translation>
+    </message>
+    <message>
+        <source>Re&amp;ad routes from device</source>
+        <translation>Считать &amp;маршруты из прибора</translation>
+    </message>
+    <message>
+        <source>&amp;Write data to device</source>
+        <translation>Записать &amp;данные в прибор</translation>
+    </message>
+    <message>
+        <source>&amp;Print</source>
+        <translation>П&amp;ечать</translation>
+    </message>
+    <message>
+        <source>Sh&amp;ow spectrum</source>
+        <translation>&amp;Показать спектр</translation>
+    </message>
+    <message>
+        <source>&amp;Show data</source>
+        <translation>П&amp;оказать данные</translation>
+    </message>
+    <message>
+        <source>Open &amp;graph</source>
+        <translation>Открыть &amp;график</translation>
+    </message>
+    <message>
+        <source>Linear &amp;masks</source>
+        <translation>&amp;Линейные маски</translation>
+    </message>
+    <message>
+        <source>&amp;Defects</source>
+        <translation>Де&amp;фекты</translation>
+    </message>
+    <message>
+        <source>Bearing &amp;types</source>
+        <translation>Т&amp;ипы подшипников</translation>
+    </message>
+    <message>
+        <source>Save &amp;buffer</source>
+        <translation>Сохранить &amp;буфер</translation>
+    </message>
+    <message>
+        <source>&amp;Load buffer</source>
+        <translation>&amp;Загрузить буфер</translation>
+    </message>
+    <message>
+        <source>S&amp;how trend</source>
+        <translation>Показать &amp;тренд</translation>
+    </message>
+    <message>
+        <source>&amp;Export measurements to Microsoft Excel</source>
+        <translation>&amp;Экспорт измерений в Microsoft Excel</translation>
+    </message>
+    <message>
+        <source>Print &amp;general vibration level</source>
+        <translation>Печать &amp;общего уровня вибрации</translation>
+    </message>
+    <message>
+        <source>Print &amp;data</source>
+        <translation>Печать &amp;данных</translation>
+    </message>
+    <message>
+        <source>Print &amp;FFT spectrum characteristic frequencies</source>
+        <translation>Печать &amp;характерных частот спектра БПФ</translation>
+    </message>
+    <message>
+        <source>&amp;Print FFT spectrum characteristic frequencies (short)</source>
+        <translation>&amp;Печать характерных частот спектра БПФ (кратко)</translation>
+    </message>
+    <message>
+        <source>Summary &amp;report</source>
+        <translation>&amp;Сводный отчет</translation>
+    </message>
+    <message>
+        <source>&amp;Spectrum catalogue</source>
+        <translation>&amp;Каталог спектров</translation>
+    </message>
+    <message>
+        <source>&amp;Insert</source>
+        <translation>&amp;Вставить</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Удалить</translation>
+    </message>
+    <message>
+        <source>Vie&amp;w</source>
+        <translation>&amp;Просмотр</translation>
+    </message>
+    <message>
+        <source>&amp;Open ...</source>
+        <translation>&amp;Открыть ...</translation>
+    </message>
+    <message>
+        <source>&amp;Picture manager...</source>
+        <translation>&amp;Менеджер рисунков...</translation>
+    </message>
+    <message>
+        <source>R&amp;ussian</source>
+        <translation>&amp;Русский</translation>
+    </message>
+    <message>
+        <source>&amp;English</source>
+        <translation>&amp;English</translation>
+    </message>
+    <message>
+        <source>&amp;Reload</source>
+        <translation>&amp;Перезагрузить</translation>
+    </message>
+    <message>
+        <source>&amp;Printer setup...</source>
+        <translation>Настройка &amp;принтера...</translation>
+    </message>
+    <message>
+        <source>&amp;Backup/Restore</source>
+        <translation>&amp;Резервное копирование/восстановление</translation>
+    </message>
+    <message>
+        <source>&amp;Pack DB</source>
+        <translation>Упаковать &amp;БД</translation>
+    </message>
+    <message>
+        <source>Remove &amp;deleted in whole database</source>
+        <translation>Удалить &amp;помеченные во всей базе</translation>
+    </message>
+    <message>
+        <source>&amp;Remove deleted in selected nodes</source>
+        <translation>&amp;Удалить помеченные в отмеченных узлах</translation>
+    </message>
+    <message>
+        <source>&amp;Processing of Linear masks reference</source>
+        <translation>&amp;Обработка справочника линейных масок</translation>
+    </message>
+    <message>
+        <source>&amp;Setup...</source>
+        <translation>&amp;Настройка...</translation>
+    </message>
+    <message>
+        <source>&amp;Reference</source>
+        <translation>С&amp;правка</translation>
+    </message>
+    <message>
+        <source>&amp;Contents</source>
+        <translation>&amp;Содержание</translation>
+    </message>
+    <message>
+        <source>&amp;Help on this window</source>
+        <translation>Справка по &amp;этому окну</translation>
+    </message>
+    <message>
+        <source>&amp;ZMR on web</source>
+        <translation>&amp;ZMR в интернете</translation>
+    </message>
+    <message>
+        <source>&amp;Information</source>
+        <translation>&amp;Информация</translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation>&amp;О программе...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>Вы&amp;ход</translation>
+    </message>
+    <message>
+        <source>Show/Hide &amp;list panel</source>
+        <translation>П&amp;оказать/скрыть панель списка</translation>
+    </message>
+    <message>
+        <source>Show/&amp;Hide data panel</source>
+        <translation>Показать/&amp;скрыть панель данных</translation>
+    </message>
+    <message>
+        <source>&amp;Trees side by side</source>
+        <translation>Деревья &amp;рядом</translation>
+    </message>
+    <message>
+        <source>&amp;Device tree</source>
+        <translation>Д&amp;ерево прибора</translation>
+    </message>
+    <message>
+        <source>&amp;Show/Hide additional panel</source>
+        <translation>&amp;Показать/скрыть дополнительную панель</translation>
+    </message>
+    <message>
+        <source>&amp;Other</source>
+        <translation>&amp;Другой</translation>
+    </message>
+    <message>
+        <source>P&amp;icture</source>
+        <translation>Р&amp;исунок</translation>
+    </message>
+    <message>
+        <source>| Command | Key |</source>
+        <translation>| Команда | Клавиша |</translation>
+    </message>
+</context>
+<context>
+    <name>ManualWindow</name>
+    <message>
+        <source>Manual</source>
+        <translation>Руководство</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Поиск</translation>
+    </message>
+    <message>
+        <source>Nothing found</source>
+        <translation>Ничего не найдено</translation>
     </message>
 </context>
 <context>
@@ -5816,7 +5887,7 @@ Do you want create it?</source>
     </message>
     <message>
         <source>Manual</source>
-        <translation>Ручная</translation>
+        <translation>Руководство</translation>
     </message>
     <message>
         <source>Amplifier params</source>

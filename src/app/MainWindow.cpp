@@ -28,6 +28,8 @@
 #include "app/ReferencePage.h"
 #include "app/WaitWindowProgress.h"
 #include "app/ui/AboutDialog.h"
+#include "app/ui/ContextHelp.h"
+#include "app/ui/ManualWindow.h"
 #include "app/ui/SettingsDialog.h"
 #include "app/ui/TipDialog.h"
 #include "base/ui/WaitWindow.h"
@@ -36,6 +38,7 @@
 #include "db/archive/ui/BackupRestoreWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -632,6 +635,16 @@ void MainWindow::createActions()
         else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
             MessageBox::error(this, tr("No program to show %1 was found.").arg(page));
     });
+    // The manual's shortcut page lists this window's commands.
+    ManualWindow::setTextFilter([](const QString &page, const QString &text) {
+        if (page != QLatin1String("shortcuts.md"))
+            return text;
+        return QString(text).replace(QStringLiteral("<!-- main window commands -->"),
+                                     MainWindowActions::shortcutTable());
+    });
+    on(MainCommand::HelpContents, [this] { ManualWindow::showPage(this, QString()); });
+    on(MainCommand::HelpTopic,
+       [this] { ManualWindow::showPage(this, ContextHelp::pageFor(QApplication::focusWidget())); });
     on(MainCommand::Information, &MainWindow::showInformation);
     on(MainCommand::About, [this] {
         AboutDialog dialog(QString(), this);
@@ -656,6 +669,13 @@ void MainWindow::createActions()
         connect(m_actions->action(name), &QAction::toggled, this, [this] { layoutTreePanels(); });
 }
 
+namespace {
+// The reports of the toolbar's Print button and of Data > Reports.
+constexpr MainCommand kReportCommands[] = {MainCommand::PrintGeneral,  MainCommand::PrintData,
+                                           MainCommand::PrintFreq,     MainCommand::PrintFreqShort,
+                                           MainCommand::SummaryReport, MainCommand::SpectrumCatalogue};
+} // namespace
+
 void MainWindow::createMenus()
 {
     auto menu = [this](QMenu *parent, const char *title) {
@@ -665,7 +685,7 @@ void MainWindow::createMenus()
     };
     auto add = [this](QMenu *m, MainCommand name) { m->addAction(m_actions->action(name)); };
 
-    QMenu *list = menu(nullptr, QT_TR_NOOP("List"));
+    QMenu *list = menu(nullptr, QT_TR_NOOP("&List"));
     list->setObjectName(QStringLiteral("mnuList"));
     for (MainCommand n :
          {MainCommand::Add, MainCommand::AddTemplate, MainCommand::Rename, MainCommand::Delete, MainCommand::Restore})
@@ -685,14 +705,19 @@ void MainWindow::createMenus()
     for (MainCommand n : {MainCommand::PlaceData, MainCommand::Properties})
         add(list, n);
 
-    QMenu *data = menu(nullptr, QT_TR_NOOP("Data"));
+    QMenu *data = menu(nullptr, QT_TR_NOOP("&Data"));
     data->setObjectName(QStringLiteral("mnuData"));
-    for (MainCommand n : {MainCommand::ReadDevice, MainCommand::WriteDevice})
+    for (MainCommand n : {MainCommand::ReadDevice, MainCommand::ReadRoutes, MainCommand::WriteDevice})
         add(data, n);
     data->addSeparator();
-    for (MainCommand n :
-         {MainCommand::DataPrint, MainCommand::ShowSpectrum, MainCommand::ShowData, MainCommand::OpenGraph})
+    for (MainCommand n : {MainCommand::DataPrint, MainCommand::ShowSpectrum, MainCommand::ShowData,
+                          MainCommand::OpenGraph, MainCommand::Trend, MainCommand::Excel})
         add(data, n);
+    // The same reports as the toolbar's Print button.
+    QMenu *reports = menu(data, QT_TR_NOOP("&Reports"));
+    reports->setObjectName(QStringLiteral("mnuReports"));
+    for (MainCommand n : kReportCommands)
+        add(reports, n);
     data->addSeparator();
     for (MainCommand n : {MainCommand::LinearMasks, MainCommand::Defects, MainCommand::BearingTypes})
         add(data, n);
@@ -700,15 +725,24 @@ void MainWindow::createMenus()
     for (MainCommand n : {MainCommand::SaveBuffer, MainCommand::LoadBuffer})
         add(data, n);
 
-    QMenu *picture = menu(nullptr, QT_TR_NOOP("Picture"));
+    QMenu *picture = menu(nullptr, QT_TR_NOOP("&Picture"));
     picture->setObjectName(QStringLiteral("mnuPicture"));
     for (MainCommand n : {MainCommand::PictureInsert, MainCommand::PictureDelete, MainCommand::PictureView,
                           MainCommand::PictureOpen, MainCommand::PictureManager})
         add(picture, n);
 
-    QMenu *service = menu(nullptr, QT_TR_NOOP("Service"));
+    QMenu *viewMenu = menu(nullptr, QT_TR_NOOP("&View"));
+    viewMenu->setObjectName(QStringLiteral("mnuView"));
+    for (MainCommand n : {MainCommand::Open, MainCommand::Refresh, MainCommand::Filter})
+        add(viewMenu, n);
+    viewMenu->addSeparator();
+    for (MainCommand n : {MainCommand::ShowListPanel, MainCommand::ShowDataPanel, MainCommand::LayoutV,
+                          MainCommand::LayoutT, MainCommand::ShowAnother})
+        add(viewMenu, n);
+
+    QMenu *service = menu(nullptr, QT_TR_NOOP("&Service"));
     service->setObjectName(QStringLiteral("mnuService"));
-    m_languageMenu = menu(service, QT_TR_NOOP("Language"));
+    m_languageMenu = menu(service, QT_TR_NOOP("&Language"));
     m_languageMenu->setObjectName(QStringLiteral("mnuLanguage"));
     add(m_languageMenu, MainCommand::LangRussian);
     add(m_languageMenu, MainCommand::LangEnglish);
@@ -717,15 +751,15 @@ void MainWindow::createMenus()
     m_languageMenu->addSeparator();
     add(m_languageMenu, MainCommand::LangReload);
     add(service, MainCommand::PrinterSetup);
-    QMenu *tools = menu(service, QT_TR_NOOP("Tools"));
+    QMenu *tools = menu(service, QT_TR_NOOP("&Tools"));
     add(tools, MainCommand::BackupRestore);
     add(tools, MainCommand::PackDb);
-    QMenu *removeDeleted = menu(tools, QT_TR_NOOP("Remove deleted"));
+    QMenu *removeDeleted = menu(tools, QT_TR_NOOP("&Remove deleted"));
     add(removeDeleted, MainCommand::RemoveDeletedAll);
     add(removeDeleted, MainCommand::RemoveDeletedSelected);
-    QMenu *special = menu(tools, QT_TR_NOOP("Special processing..."));
+    QMenu *special = menu(tools, QT_TR_NOOP("&Special processing..."));
     add(special, MainCommand::LinearMaskReference);
-    QMenu *selectDb = menu(service, QT_TR_NOOP("Select DB..."));
+    QMenu *selectDb = menu(service, QT_TR_NOOP("Select &DB..."));
     selectDb->setObjectName(QStringLiteral("mnuSelectDb"));
     // Filled with the folders opened before, newest last, each time it opens.
     connect(selectDb, &QMenu::aboutToShow, this, [this, selectDb] {
@@ -741,15 +775,13 @@ void MainWindow::createMenus()
     service->addSeparator();
     add(service, MainCommand::Setup);
 
-    QMenu *help = menu(nullptr, QT_TR_NOOP("Help"));
+    QMenu *help = menu(nullptr, QT_TR_NOOP("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
+    for (MainCommand n : {MainCommand::HelpContents, MainCommand::HelpTopic})
+        add(help, n);
+    help->addSeparator();
     for (MainCommand n : {MainCommand::Reference, MainCommand::Web, MainCommand::Information, MainCommand::About})
         add(help, n);
-    // F1 lives on a hidden item so that the shortcut works without a visible entry.
-    QAction *f1 = m_actions->action(MainCommand::HelpTopic);
-    f1->setVisible(false);
-    help->addAction(f1);
-    QWidget::addAction(f1);
 
     menuBar()->addAction(m_actions->action(MainCommand::Exit));
 }
@@ -757,6 +789,7 @@ void MainWindow::createMenus()
 void MainWindow::createToolBars()
 {
     m_treePopup = new QMenu(this);
+    m_treePopup->setObjectName(QStringLiteral("pmTree"));
     for (MainCommand n :
          {MainCommand::Add, MainCommand::AddTemplate, MainCommand::Rename, MainCommand::Delete, MainCommand::Restore,
           MainCommand::Select, MainCommand::Properties, MainCommand::Open, MainCommand::Refresh, MainCommand::Filter})
@@ -781,8 +814,7 @@ void MainWindow::createToolBars()
     printButton->setObjectName(QStringLiteral("btnPrint"));
     printButton->setPopupMode(QToolButton::InstantPopup);
     auto *printMenu = new QMenu(printButton);
-    for (MainCommand n : {MainCommand::PrintGeneral, MainCommand::PrintData, MainCommand::PrintFreq,
-                          MainCommand::PrintFreqShort, MainCommand::SummaryReport, MainCommand::SpectrumCatalogue})
+    for (MainCommand n : kReportCommands)
         printMenu->addAction(m_actions->action(n));
     printButton->setMenu(printMenu);
     printButton->setText(QStringLiteral("Print"));
@@ -1202,7 +1234,7 @@ void MainWindow::updateLanguageMenu()
     m_actions->action(MainCommand::LangEnglish)->setChecked(lang == 2);
     const QString other = Language::instance().otherLanguageName();
     m_otherLanguage->setVisible(!other.isEmpty());
-    m_otherLanguage->setText(tr("Other"));
+    m_otherLanguage->setText(tr("&Other"));
 }
 
 void MainWindow::updateCommandStates()

@@ -65,6 +65,7 @@ enum class MainCommand {
     LinearMaskReference,
     Setup,
     Reference,
+    HelpContents,
     HelpTopic,
     Web,
     Information,
@@ -78,7 +79,7 @@ enum class MainCommand {
 };
 
 // The main window's action table: one QAction per command with its object name, its text
-// (translated in the MainWindow context), its shortcut and whether this build offers the
+// (translated in the MainWindow context, with its mnemonic), its shortcut and whether this build offers the
 // command at all. The window connects the actions, puts them into menus and toolbars and
 // decides, from its selection and databases, which are enabled.
 class MainWindowActions
@@ -92,11 +93,18 @@ public:
     // the command; the object names are what tests and the saved toolbars see.
     QAction *action(const QString &name) const { return m_actions.value(name); }
     QList<QAction *> all() const { return m_actions.values(); }
+    // Every action in the order of the table.
+    const QList<QAction *> &inOrder() const { return m_byCommand; }
     // Whether this build offers the command (commands of missing subsystems stay disabled).
     bool isAvailable(QAction *action) const;
 
-    // Sets every text in the current language.
+    // Sets every text in the current language; a tooltip names the command's shortcut.
     void retranslate();
+    // The text of a tooltip: the command without its mnemonic and its shortcut in brackets.
+    static QString toolTip(const QAction *action);
+    // The commands with their keys as a Markdown table, in the current language (the
+    // manual's shortcut page).
+    static QString shortcutTable();
     // Command states: enableAvailable() enables exactly what this build offers, restrict()
     // then disables an action whose condition does not hold.
     void enableAvailable();
@@ -105,6 +113,7 @@ public:
 private:
     struct Entry {
         const char *text;
+        const char *iconText;
         bool available;
     };
     QHash<QString, QAction *> m_actions;

@@ -29,10 +29,10 @@ void MainWindow::createPictureCommands()
     // The pop-up item "Picture" of the tree and the chart opens the picture page, as "Open ..." does.
     auto *openPage = new QAction(this);
     openPage->setObjectName(QStringLiteral("acPicturePopup"));
-    openPage->setText(tr("Picture"));
+    openPage->setText(tr("P&icture"));
     connect(openPage, &QAction::triggered, m_actions->action(MainCommand::PictureOpen), &QAction::trigger);
     connect(m_actions->action(MainCommand::PictureOpen), &QAction::changed, openPage, [this, openPage] {
-        openPage->setText(tr("Picture"));
+        openPage->setText(tr("P&icture"));
         openPage->setEnabled(m_actions->action(MainCommand::PictureOpen)->isEnabled());
     });
     m_treePopup->addAction(openPage);

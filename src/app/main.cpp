@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "app/OrvantaApplication.h"
+#include "app/ui/ContextHelp.h"
 #include "app/ui/SplashWindow.h"
 #include "base/Language.h"
 #include "base/Log.h"
@@ -83,6 +84,7 @@ int main(int argc, char **argv)
         splash->step();
 
         app.installErrorHook();
+        ContextHelp::install(&app);
         Language::instance().create();
         splash->step();
 

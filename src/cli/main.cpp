@@ -71,6 +71,14 @@ int main(int argc, char **argv)
         printHelp(out);
         return CliOk;
     }
+    // "help COMMAND" is "COMMAND --help"; "help" alone the list of commands.
+    if (args.first() == QStringLiteral("help")) {
+        if (args.size() == 1) {
+            printHelp(out);
+            return CliOk;
+        }
+        args = args.mid(1) << QStringLiteral("--help");
+    }
     if (args.first() == QStringLiteral("--version")) {
         out << "orvanta-cli " << ORVANTA_VERSION << '\n';
         return CliOk;

@@ -18,6 +18,9 @@ TEST(CommandHelp, HelpOfCommandsAndGroupsGoesToStdout)
         {{QStringLiteral("device"), QStringLiteral("read"), QStringLiteral("--help")}, "orvanta-cli device read"},
         {{QStringLiteral("import"), QStringLiteral("-h")}, "orvanta-cli import --db DATABASE"},
         {{QStringLiteral("tree"), QStringLiteral("--help")}, "orvanta-cli tree --db FOLDER"},
+        {{QStringLiteral("help"), QStringLiteral("report")}, "fft|third-octave|apfc"},
+        {{QStringLiteral("help"), QStringLiteral("db")}, "orvanta-cli db check"},
+        {{QStringLiteral("help")}, "Commands:"},
     };
     for (const auto &c : cases) {
         const std::string what = c.args.join(QLatin1Char(' ')).toStdString();

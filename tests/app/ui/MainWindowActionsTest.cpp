@@ -38,12 +38,11 @@ private Q_SLOTS:
         actions.retranslate();
         for (QAction *a : actions.all())
             QVERIFY2(!a->text().isEmpty(), qPrintable(a->objectName()));
-        QCOMPARE(actions.action("acAddTemplate")->text(), QStringLiteral("Add template"));
+        QCOMPARE(actions.action("acAddTemplate")->text(), QStringLiteral("Add te&mplate"));
         actions.enableAvailable();
+        for (QAction *a : actions.all())
+            QCOMPARE(a->isEnabled(), actions.isAvailable(a));
         QVERIFY(actions.action("acAdd")->isEnabled());
-        QVERIFY(!actions.action("acHelpTopic")->isEnabled());
-        actions.restrict(MainCommand::HelpTopic, true);
-        QVERIFY(!actions.action("acHelpTopic")->isEnabled());
         actions.restrict(MainCommand::Add, false);
         QVERIFY(!actions.action("acAdd")->isEnabled());
         actions.restrict(MainCommand::Add, true);

@@ -206,10 +206,10 @@ private Q_SLOTS:
         MainWindow form;
         form.show();
         const QString englishList = form.menuBar()->actions().first()->text();
-        QCOMPARE(englishList, QStringLiteral("List"));
+        QCOMPARE(englishList, QStringLiteral("&List"));
         form.action(QStringLiteral("acLangRussian"))->trigger();
         QCOMPARE(Language::instance().active(), 1);
-        QCOMPARE(form.menuBar()->actions().first()->text(), QStringLiteral("Список"));
+        QCOMPARE(form.menuBar()->actions().first()->text(), QStringLiteral("С&писок"));
         QCOMPARE(form.captionPanel(DatabaseRole::Working)->text(), QStringLiteral("Измерения"));
         QVERIFY(form.action(QStringLiteral("acLangRussian"))->isChecked());
         QCOMPARE(IniFile(m_home->file(QStringLiteral("Orvanta.ini")))
