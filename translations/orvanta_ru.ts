@@ -3838,7 +3838,7 @@ Try to reside it is accessible folders.</source>
     </message>
     <message>
         <source>Lines</source>
-        <translation>Линий</translation>
+        <translation>Линии</translation>
     </message>
     <message>
         <source>Defects</source>
