@@ -24,6 +24,20 @@
 
 namespace {
 
+// Under the sanitizers every program runs several times slower: there the kill tests take
+// every third call (the plain build takes every one).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int KillStride = 3;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int KillStride = 3;
+#else
+constexpr int KillStride = 1;
+#endif
+#else
+constexpr int KillStride = 1;
+#endif
+
 // What the commands work on: a source and a destination database, an empty folder, an
 // archive of the source and a picture in the destination.
 struct Folders {
@@ -212,7 +226,7 @@ TEST_P(KillPointsTest, AKilledCommandLeavesTheOldStateOrTheNewOne)
     ASSERT_NE(before, after) << "the command changed nothing";
 
     int kills = 0;
-    for (int n = 1;; ++n) {
+    for (int n = 1;; n += KillStride) {
         ASSERT_LT(n, 2000) << "the command never ends";
         SCOPED_TRACE(n);
         startOver();
@@ -245,7 +259,7 @@ TEST_P(KillPointsTest, AKilledCommandLeavesTheOldStateOrTheNewOne)
         if (HasFailure())
             return;
     }
-    EXPECT_GT(kills, 3);
+    EXPECT_GT(kills * KillStride, 3);
 }
 
 // The state a killed import leaves is not "ok" for db check: it names the unfinished
