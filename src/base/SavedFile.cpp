@@ -29,3 +29,13 @@ void setSettingIfChanged(QSettings &settings, const QString &key, const QVariant
     }
     settings.setValue(key, value);
 }
+
+QString fileNameFromTitle(const QString &title)
+{
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    QString name;
+    name.reserve(title.size());
+    for (const QChar c : title)
+        name += (forbidden.contains(c) || c.unicode() < 32) ? QLatin1Char('-') : c;
+    return name.trimmed();
+}

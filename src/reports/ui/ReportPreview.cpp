@@ -1,12 +1,15 @@
 #include "reports/ui/ReportPreview.h"
 
 #include "base/OrvantaError.h"
+#include "base/SavedFile.h"
 #include "base/ui/ErrorReport.h"
 #include "reports/ui/PdfReportWriter.h"
 #include "reports/ui/ReportPainter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -260,7 +263,11 @@ bool ReportPreview::printPages(QPrinter &printer, int from, int to)
     if (painter.isActive())
         ok = painter.end() && ok;
     setBusy(false);
-    if (!ok)
+    if (!ok && printer.outputFormat() == QPrinter::PdfFormat)
+        ErrorReport::show(tr("The report could not be written to the file %1. Check that the name is a file's "
+                             "name in a folder that exists and that you may write there.")
+                              .arg(QDir::toNativeSeparators(printer.outputFileName())));
+    else if (!ok)
         ErrorReport::show(tr("The printer %1 could not print the report. Check that it is switched on and "
                              "connected, or save the report as PDF.")
                               .arg(printer.printerName()));
@@ -272,6 +279,10 @@ void ReportPreview::printOnCurrent() { printPages(currentPrinter(), 0, pageCount
 void ReportPreview::printWithDialog(bool range)
 {
     QPrinter &printer = currentPrinter();
+    // On X11 the dialog proposes "<document name>.pdf" for printing to a file; elsewhere only a
+    // folder, which is completed with that name below.
+    const QString fileName = fileNameFromTitle(m_name);
+    printer.setDocName(fileName);
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, std::max(1, pageCount()));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, range);
@@ -279,6 +290,8 @@ void ReportPreview::printWithDialog(bool range)
         dialog.setPrintRange(QAbstractPrintDialog::PageRange);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    if (printer.outputFormat() == QPrinter::PdfFormat && QFileInfo(printer.outputFileName()).isDir())
+        printer.setOutputFileName(QDir(printer.outputFileName()).filePath(fileName + QStringLiteral(".pdf")));
     int from = 0, to = pageCount() - 1;
     if (dialog.printRange() == QAbstractPrintDialog::PageRange && printer.fromPage() > 0) {
         from = printer.fromPage() - 1;
@@ -301,8 +314,8 @@ bool ReportPreview::saveAsPdf(const QString &fileName)
 
 void ReportPreview::askPdf()
 {
-    QString name =
-        QFileDialog::getSaveFileName(this, tr("Save as PDF"), m_name + QStringLiteral(".pdf"), tr("PDF files (*.pdf)"));
+    QString name = QFileDialog::getSaveFileName(
+        this, tr("Save as PDF"), fileNameFromTitle(m_name) + QStringLiteral(".pdf"), tr("PDF files (*.pdf)"));
     if (name.isEmpty())
         return;
     if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))

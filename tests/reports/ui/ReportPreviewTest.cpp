@@ -11,6 +11,7 @@
 #include "support/TempHome.h"
 #include "support/UiTest.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -132,6 +133,41 @@ private Q_SLOTS:
         const QString good = home.file(QStringLiteral("doc.pdf"));
         QVERIFY(w.saveAsPdf(good));
         QVERIFY(pdfText(good).contains(QStringLiteral("Page text 2")));
+    }
+
+    // The print dialog's "Print to File (PDF)" writes a file named after the report (whose
+    // title may hold the "/" of a date) where the dialog offers only a folder.
+    void printDialogPrintsToAFile()
+    {
+        TempHome home;
+        qputenv("HOME", home.path().toUtf8());
+        QDir::setCurrent(home.path());
+        ReportPreview w(QStringLiteral("Doc 08/04/2024 09:20"), pages(3));
+        w.show();
+        QString proposed;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog || dialog == &w)
+                return;
+            answer.stop();
+            auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+            auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+            if (!printers || !file) {
+                dialog->reject();
+                return;
+            }
+            printers->setCurrentIndex(printers->findText(QStringLiteral("Print to File (PDF)")));
+            proposed = file->text();
+            dialog->accept();
+        });
+        answer.start(50);
+        QTest::mouseClick(w.findChild<QToolButton *>(QStringLiteral("btnPrintAll")), Qt::LeftButton);
+        const QString written = QFileInfo(proposed).isDir()
+                                    ? QDir(proposed).filePath(QStringLiteral("Doc 08-04-2024 09-20.pdf"))
+                                    : proposed;
+        QCOMPARE(QFileInfo(written).fileName(), QStringLiteral("Doc 08-04-2024 09-20.pdf"));
+        QVERIFY(pdfText(written).contains(QStringLiteral("Page text 3")));
     }
 
     // FFT and balancing measurements selected: the multi-select offers both, then the FFT
