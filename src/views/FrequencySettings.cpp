@@ -1,10 +1,14 @@
 #include "views/FrequencySettings.h"
 
+#include "db/DbColumns.h"
+#include "db/TdmData.h"
 #include "db/archive/Cp1251.h"
 #include "db/tree/LinearMask.h"
+#include "db/tree/MaskStore.h"
 #include "db/tree/NodeDataReader.h"
 #include "db/tree/ReportNodeData.h"
 #include "db/tree/TreeContext.h"
+#include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
 #include "meas/DecodedMeasurement.h"
 #include "meas/LeBytes.h"
@@ -174,6 +178,8 @@ FrequencySettings FrequencySettings::load(TreeContext &tree, int pointId, bool *
     FrequencySettings s = stored ? decode(data, complete) : FrequencySettings();
     if (!stored && complete)
         *complete = true;
+    // A point never set up here starts from what the point itself holds: the speed of its
+    // tachometer reading, else its stored tachometer value, and its first linked bearing.
     if (s.rpm == 0) {
         TreeReader reader(tree.module);
         NodeDataReader nodes(tree);
@@ -183,6 +189,18 @@ FrequencySettings FrequencySettings::load(TreeContext &tree, int pointId, bool *
                 && nodes.read(row.ref(), &d, false))
                 s.rpm = DatabaseGraphSource::tachoReading(d.header);
         }
+    }
+    if (s.rpm == 0) {
+        DbTable &t = tree.module.tbLocation;
+        if (t.isOpen() && TreeNodes::gotoRow(t, pointId))
+            s.rpm = qMax(0.0, t.value(DbColumns::Location::TACHO).toDouble());
+    }
+    if (!stored) {
+        for (const MaskInfo &mask : MaskStore(tree.module).linkedMasks(pointId))
+            if (mask.type == MaskStore::Linear) {
+                s.bearingId = mask.id;
+                break;
+            }
     }
     return s;
 }

@@ -80,7 +80,11 @@ private Q_SLOTS:
         QVERIFY(w.tabs()->isTabVisible(1));
         QVERIFY(w.tabs()->isTabVisible(3));
         QVERIFY(!w.tabs()->isTabVisible(4));
-        QCOMPARE(w.listTable(1)->rowCount(), 0); // no speed: no rotation row
+        // A point never set up here starts from its own tachometer value and linked bearing.
+        QCOMPARE(cell(points, 0, FrequencySettingsWindow::Rpm), QStringLiteral("1485"));
+        QCOMPARE(cell(points, 0, FrequencySettingsWindow::BearingName), QStringLiteral("6205 motor DE"));
+        QCOMPARE(w.listTable(1)->rowCount(), 1);
+        QCOMPARE(cell(w.listTable(1), 0, FrequencySettingsWindow::Frequency), QStringLiteral("24.75"));
 
         edit(points, 0, FrequencySettingsWindow::Rpm, QStringLiteral("1000"));
         QCOMPARE(cell(points, 0, FrequencySettingsWindow::RotationHz), QStringLiteral("16.667"));
@@ -109,8 +113,10 @@ private Q_SLOTS:
     {
         Demo demo(*m_home);
         FrequencySettingsWindow w(demo.ctx, demo.points());
+        edit(w.pointsTable(), 0, FrequencySettingsWindow::Rpm, QStringLiteral("0")); // no rotation row
         w.tabs()->setCurrentIndex(1);
         QTableWidget *t = w.listTable(1);
+        QCOMPARE(t->rowCount(), 0);
         w.addRow();
         QCOMPARE(t->rowCount(), 1);
         // A row without frequency cannot be stored.
@@ -150,13 +156,15 @@ private Q_SLOTS:
         Demo demo(*m_home);
         {
             FrequencySettingsWindow w(demo.ctx, demo.points());
-            edit(w.pointsTable(), 0, FrequencySettingsWindow::Rpm, QStringLiteral("1500"));
-            // Inserting without a bearing says what is missing.
+            // Inserting on the pump, which has no linked bearing, says what is missing.
             QString seen;
-            w.tabs()->setCurrentIndex(1);
+            w.pointsTable()->setCurrentCell(1, 0);
             UiTest::answerNextMessageBox(this, QStringLiteral("OK"), &seen);
-            w.insertBearingRows(false);
+            w.insertBearingRows(true);
             QVERIFY(seen.contains(QStringLiteral("no bearing type")));
+            w.pointsTable()->setCurrentCell(0, 0);
+            edit(w.pointsTable(), 0, FrequencySettingsWindow::Rpm, QStringLiteral("1500"));
+            w.tabs()->setCurrentIndex(1);
             // The linear-mask list picks the demo's bearing.
             onNext<LinearMaskList>(this, [](LinearMaskList *list) {
                 list->table()->setCurrentCell(0, 0);
