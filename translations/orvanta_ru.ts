@@ -2524,38 +2524,6 @@ There isn`t a selected node.</source>
         <translation>Частота|несущая</translation>
     </message>
     <message>
-        <source>Threshold|Задира</source>
-        <translation>Порог|Задира</translation>
-    </message>
-    <message>
-        <source>Threshold|Износа</source>
-        <translation>Порог|Износа</translation>
-    </message>
-    <message>
-        <source>Threshold|Индик.изн.</source>
-        <translation>Порог|Индик.изн.</translation>
-    </message>
-    <message>
-        <source>Threshold|Схватывания</source>
-        <translation>Порог|Схватывания</translation>
-    </message>
-    <message>
-        <source>Threshold|Индик. схв</source>
-        <translation>Порог|Индик. схв</translation>
-    </message>
-    <message>
-        <source>Result|Задир-эксцесс</source>
-        <translation>Результат|Задир-эксцесс</translation>
-    </message>
-    <message>
-        <source>Result|Износ</source>
-        <translation>Результат|Износ</translation>
-    </message>
-    <message>
-        <source>Result|Схватывание</source>
-        <translation>Результат|Схватывание</translation>
-    </message>
-    <message>
         <source>Parameter</source>
         <translation>Параметр</translation>
     </message>
@@ -2594,6 +2562,38 @@ There isn`t a selected node.</source>
     <message>
         <source>t °F</source>
         <translation>t °F</translation>
+    </message>
+    <message>
+        <source>Threshold|Scoring</source>
+        <translation>Порог|Задира</translation>
+    </message>
+    <message>
+        <source>Threshold|Wear-out</source>
+        <translation>Порог|Износа</translation>
+    </message>
+    <message>
+        <source>Threshold|Wear-out indic.</source>
+        <translation>Порог|Индик.изн.</translation>
+    </message>
+    <message>
+        <source>Threshold|Grip</source>
+        <translation>Порог|Схватывания</translation>
+    </message>
+    <message>
+        <source>Threshold|Grip indic.</source>
+        <translation>Порог|Индик. схв</translation>
+    </message>
+    <message>
+        <source>Result|Scoring</source>
+        <translation>Результат|Задир-эксцесс</translation>
+    </message>
+    <message>
+        <source>Result|Wear-out</source>
+        <translation>Результат|Износ</translation>
+    </message>
+    <message>
+        <source>Result|Grip</source>
+        <translation>Результат|Схватывание</translation>
     </message>
 </context>
 <context>
@@ -3044,10 +3044,6 @@ What you want to do?</source>
         <translation>Наружный диаметр, мм</translation>
     </message>
     <message>
-        <source>Koefficient</source>
-        <translation>Коэффициент</translation>
-    </message>
-    <message>
         <source>Harmonics</source>
         <translation>Гармоники</translation>
     </message>
@@ -3094,6 +3090,10 @@ What you want to do?</source>
     <message>
         <source>The set of coefficients has no lines. Press "Add" to add the lines of the bearing, or "Cancel" to close without saving.</source>
         <translation>В наборе коэффициентов нет линий. Нажмите «Добавить», чтобы добавить линии подшипника, или «Отмена», чтобы закрыть без сохранения.</translation>
+    </message>
+    <message>
+        <source>Coefficient</source>
+        <translation>Коэффициент</translation>
     </message>
 </context>
 <context>
@@ -4615,7 +4615,7 @@ Uploading into device is not available!</source>
 <context>
     <name>PictureReport</name>
     <message>
-        <source>Reoute:</source>
+        <source>Route:</source>
         <translation>Маршрут:</translation>
     </message>
 </context>
@@ -4661,10 +4661,6 @@ Uploading into device is not available!</source>
         <translation>Основная</translation>
     </message>
     <message>
-        <source>Семафор</source>
-        <translation>Семафор</translation>
-    </message>
-    <message>
         <source>Add/Remove semaphore</source>
         <translation>Добавить/удалить семафор</translation>
     </message>
@@ -4693,16 +4689,8 @@ Uploading into device is not available!</source>
         <translation>Обновить данные</translation>
     </message>
     <message>
-        <source>Маштабировать при печати</source>
-        <translation>Маштабировать при печати</translation>
-    </message>
-    <message>
         <source>Fit/stretch picture</source>
         <translation>Вписать/растянуть рисунок</translation>
-    </message>
-    <message>
-        <source>Печать мнемосхемы</source>
-        <translation>Печать мнемосхемы</translation>
     </message>
     <message>
         <source>Print</source>
@@ -4727,6 +4715,18 @@ Uploading into device is not available!</source>
     <message>
         <source>The comment could not be stored: %1</source>
         <translation>Не удалось сохранить комментарий: %1</translation>
+    </message>
+    <message>
+        <source>Alarm lights</source>
+        <translation>Семафор</translation>
+    </message>
+    <message>
+        <source>Scale to the page when printing</source>
+        <translation>Масштабировать при печати</translation>
+    </message>
+    <message>
+        <source>Print the picture</source>
+        <translation>Печать мнемосхемы</translation>
     </message>
 </context>
 <context>
@@ -4951,6 +4951,10 @@ Are you sure you want remove finally the deleted nodes?</source>
         <source>PDF files (*.pdf)</source>
         <translation>Файлы PDF (*.pdf)</translation>
     </message>
+    <message>
+        <source>The report could not be written to the file %1. Check that the name is a file's name in a folder that exists and that you may write there.</source>
+        <translation>Не удалось записать отчёт в файл %1. Проверьте, что это имя файла в существующей папке и что в неё можно записывать.</translation>
+    </message>
 </context>
 <context>
     <name>Reports</name>
@@ -4987,36 +4991,12 @@ Are you sure you want remove finally the deleted nodes?</source>
         <translation>F (Гц)</translation>
     </message>
     <message>
-        <source>A (m/c^2)</source>
-        <translation>A (м/с^2)</translation>
-    </message>
-    <message>
         <source>Rotation</source>
         <translation>Вращение</translation>
     </message>
     <message>
         <source>Carrier</source>
         <translation>Несущая</translation>
-    </message>
-    <message>
-        <source>Threshoulds|Scoring</source>
-        <translation>Пороги|Задира</translation>
-    </message>
-    <message>
-        <source>Threshoulds|Wear-out</source>
-        <translation>Пороги|Износа</translation>
-    </message>
-    <message>
-        <source>Threshoulds|Wear-out indic.</source>
-        <translation>Пороги|Индик. изн.</translation>
-    </message>
-    <message>
-        <source>Threshoulds|Grip</source>
-        <translation>Пороги|Схватывания</translation>
-    </message>
-    <message>
-        <source>Threshoulds|Grip indic.</source>
-        <translation>Пороги|Индик. схв.</translation>
     </message>
     <message>
         <source>Results|Scoring</source>
@@ -5271,14 +5251,6 @@ Are you sure you want remove finally the deleted nodes?</source>
         <translation>Подшипник</translation>
     </message>
     <message>
-        <source>Lubri cation</source>
-        <translation>Смаз ка</translation>
-    </message>
-    <message>
-        <source>Results of diagnostics, recomendations</source>
-        <translation>Результаты диагностики, рекомендации</translation>
-    </message>
-    <message>
         <source>Indications: </source>
         <translation>Обозначения: </translation>
     </message>
@@ -5430,6 +5402,38 @@ Are you sure you want remove finally the deleted nodes?</source>
         <source>Reference: the spectrum mask</source>
         <translation>Опорный уровень: маска спектра</translation>
     </message>
+    <message>
+        <source>Results of diagnostics, recommendations</source>
+        <translation>Результаты диагностики, рекомендации</translation>
+    </message>
+    <message>
+        <source>Lubrication</source>
+        <translation>Смазка</translation>
+    </message>
+    <message>
+        <source>Overall vibration level</source>
+        <translation>Общий уровень вибрации</translation>
+    </message>
+    <message>
+        <source>Thresholds|Scoring</source>
+        <translation>Пороги|Задира</translation>
+    </message>
+    <message>
+        <source>Thresholds|Wear-out</source>
+        <translation>Пороги|Износа</translation>
+    </message>
+    <message>
+        <source>Thresholds|Wear-out indic.</source>
+        <translation>Пороги|Индик. изн.</translation>
+    </message>
+    <message>
+        <source>Thresholds|Grip</source>
+        <translation>Пороги|Схватывания</translation>
+    </message>
+    <message>
+        <source>Thresholds|Grip indic.</source>
+        <translation>Пороги|Индик. схв.</translation>
+    </message>
 </context>
 <context>
     <name>RestoreOperation</name>
@@ -5482,12 +5486,12 @@ It will be deleted!</source>
         <translation>Последовательный порт занят или недоступен</translation>
     </message>
     <message>
-        <source>Recieved %1 of %2 bytes.</source>
-        <translation>Получено %1 из %2 байт.</translation>
-    </message>
-    <message>
         <source>Sent %1 of %2 bytes.</source>
         <translation>Передано %1 из %2 байт.</translation>
+    </message>
+    <message>
+        <source>Received %1 of %2 bytes.</source>
+        <translation>Получено %1 из %2 байт.</translation>
     </message>
 </context>
 <context>
@@ -5822,10 +5826,6 @@ Do you want create it?</source>
         <translation>АФЧХ</translation>
     </message>
     <message>
-        <source>Chanels</source>
-        <translation>Каналы</translation>
-    </message>
-    <message>
         <source>Bearing</source>
         <translation>Подшипник</translation>
     </message>
@@ -6078,14 +6078,6 @@ Do you want create it?</source>
         <translation>Режим усилителя</translation>
     </message>
     <message>
-        <source>Chanel 1</source>
-        <translation>Канал 1</translation>
-    </message>
-    <message>
-        <source>Chanel 2</source>
-        <translation>Канал 2</translation>
-    </message>
-    <message>
         <source>Envelope carrier freq.</source>
         <translation>Несущая огибающей</translation>
     </message>
@@ -6220,6 +6212,18 @@ Do you want create it?</source>
     <message>
         <source>The bearing could not be read: %1</source>
         <translation>Подшипник не удалось прочитать: %1</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Каналы</translation>
+    </message>
+    <message>
+        <source>Channel 1</source>
+        <translation>Канал 1</translation>
+    </message>
+    <message>
+        <source>Channel 2</source>
+        <translation>Канал 2</translation>
     </message>
 </context>
 <context>
@@ -6472,10 +6476,6 @@ Do you want create it?</source>
         <translation>^(амп.)</translation>
     </message>
     <message>
-        <source>‡ (p-p)</source>
-        <translation>‡ (размах)</translation>
-    </message>
-    <message>
         <source>MAX Ampl</source>
         <translation>Макс. ампл.</translation>
     </message>
@@ -6550,6 +6550,10 @@ Do you want create it?</source>
     <message>
         <source>Pos. adjust.-Foot 2</source>
         <translation>Коррекция, опора 2</translation>
+    </message>
+    <message>
+        <source>Peak-to-peak</source>
+        <translation>Размах</translation>
     </message>
 </context>
 <context>
@@ -6937,10 +6941,6 @@ Are you agreed?</source>
         <translation>Перенос данных</translation>
     </message>
     <message>
-        <source>Data transfer is successfuly finished.</source>
-        <translation>Перенос данных успешно завершён.</translation>
-    </message>
-    <message>
         <source>The transfer process was interrupted by user.</source>
         <translation>Процесс переноса прерван пользователем.</translation>
     </message>
@@ -6973,6 +6973,10 @@ Transfer can not be started; choose another destination or check the database.</
     <message>
         <source>transfer</source>
         <translation>перенос</translation>
+    </message>
+    <message>
+        <source>Data transfer is successfully finished.</source>
+        <translation>Перенос данных успешно завершён.</translation>
     </message>
 </context>
 <context>

@@ -121,7 +121,7 @@ void SerialLink::report(int kind, qint64 done, qint64 total)
 {
     if (!m_progress)
         return;
-    const QString text = kind == 2 ? QCoreApplication::translate("SerialLink", "Recieved %1 of %2 bytes.")
+    const QString text = kind == 2 ? QCoreApplication::translate("SerialLink", "Received %1 of %2 bytes.")
                                    : QCoreApplication::translate("SerialLink", "Sent %1 of %2 bytes.");
     m_progress->setMaximum(int(total));
     m_progress->setPosition(int(done));

@@ -86,14 +86,14 @@ MeasurementTable MeasurementTable::gridData()
         QT_TRANSLATE_NOOP("GridDataCoefficientsP", "Influence Coefficients|Deg"),
         QT_TRANSLATE_NOOP("GridData", "Frequency|rotation"),
         QT_TRANSLATE_NOOP("GridData", "Frequency|carrier"),
-        QT_TRANSLATE_NOOP("GridData", "Threshold|Задира"),
-        QT_TRANSLATE_NOOP("GridData", "Threshold|Износа"),
-        QT_TRANSLATE_NOOP("GridData", "Threshold|Индик.изн."),
-        QT_TRANSLATE_NOOP("GridData", "Threshold|Схватывания"),
-        QT_TRANSLATE_NOOP("GridData", "Threshold|Индик. схв"),
-        QT_TRANSLATE_NOOP("GridData", "Result|Задир-эксцесс"),
-        QT_TRANSLATE_NOOP("GridData", "Result|Износ"),
-        QT_TRANSLATE_NOOP("GridData", "Result|Схватывание"),
+        QT_TRANSLATE_NOOP("GridData", "Threshold|Scoring"),
+        QT_TRANSLATE_NOOP("GridData", "Threshold|Wear-out"),
+        QT_TRANSLATE_NOOP("GridData", "Threshold|Wear-out indic."),
+        QT_TRANSLATE_NOOP("GridData", "Threshold|Grip"),
+        QT_TRANSLATE_NOOP("GridData", "Threshold|Grip indic."),
+        QT_TRANSLATE_NOOP("GridData", "Result|Scoring"),
+        QT_TRANSLATE_NOOP("GridData", "Result|Wear-out"),
+        QT_TRANSLATE_NOOP("GridData", "Result|Grip"),
         QT_TRANSLATE_NOOP("GridData", "Parameter"),
         QT_TRANSLATE_NOOP("GridData", "Value"),
         QT_TRANSLATE_NOOP("GridData", "Unit"),
@@ -154,13 +154,13 @@ MeasurementTable MeasurementTable::gridData()
     }
     add(f("slbFreq", FT::Integer, "Frequency|rotation"));
     add(f("slbCarrier", FT::Integer, "Frequency|carrier"));
-    add(f("slbFinThrsh", FT::Float, "Threshold|Задира", kValue));
-    add(f("slbTearThrsh", FT::Float, "Threshold|Износа", kValue));
-    add(f("slbTearThrshInd", FT::Float, "Threshold|Индик.изн.", kValue));
-    add(f("slbGripThrsh", FT::Float, "Threshold|Схватывания", kValue));
-    add(f("slbGripThrshInd", FT::Float, "Threshold|Индик. схв", kValue));
-    for (const auto &r : {std::pair {"slbFin_Excess", "Result|Задир-эксцесс"}, std::pair {"slbTear", "Result|Износ"},
-                          std::pair {"slbGrip", "Result|Схватывание"}}) {
+    add(f("slbFinThrsh", FT::Float, "Threshold|Scoring", kValue));
+    add(f("slbTearThrsh", FT::Float, "Threshold|Wear-out", kValue));
+    add(f("slbTearThrshInd", FT::Float, "Threshold|Wear-out indic.", kValue));
+    add(f("slbGripThrsh", FT::Float, "Threshold|Grip", kValue));
+    add(f("slbGripThrshInd", FT::Float, "Threshold|Grip indic.", kValue));
+    for (const auto &r : {std::pair {"slbFin_Excess", "Result|Scoring"}, std::pair {"slbTear", "Result|Wear-out"},
+                          std::pair {"slbGrip", "Result|Grip"}}) {
         Field s = str(r.first, 12, r.second);
         s.rightAligned = true;
         add(s);
@@ -191,7 +191,7 @@ MeasurementTable MeasurementTable::summaryData()
         QT_TRANSLATE_NOOP("SummaryData", "RMS(V)"),
         QT_TRANSLATE_NOOP("SummaryData", "RMS(S)"),
         QT_TRANSLATE_NOOP("SummaryData", "^(ampl)"),
-        QT_TRANSLATE_NOOP("SummaryData", "‡ (p-p)"),
+        QT_TRANSLATE_NOOP("SummaryData", "Peak-to-peak"),
         QT_TRANSLATE_NOOP("SummaryData", "MAX Ampl"),
         QT_TRANSLATE_NOOP("SummaryData", "MIN Ampl"),
         QT_TRANSLATE_NOOP("SummaryData", "Mode"),
@@ -223,7 +223,7 @@ MeasurementTable MeasurementTable::summaryData()
     add(f("rms V", FT::Float, "RMS(V)", kSummary, 10));
     add(f("rms S", FT::Float, "RMS(S)", kSummary, 10));
     add(f("Amplituda", FT::Float, "^(ampl)", kSummary, 10));
-    add(f("Diff", FT::Float, "‡ (p-p)", kSummary, 10));
+    add(f("Diff", FT::Float, "Peak-to-peak", kSummary, 10));
     add(f("MaxAmp", FT::Float, "MAX Ampl", kSummary, 10));
     add(f("MinAmp", FT::Float, "MIN Ampl", kSummary, 10));
     add(str("Mode", 5, "Mode"));

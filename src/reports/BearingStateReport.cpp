@@ -153,7 +153,8 @@ bool BearingStateReport::generate(Paginator &p, ProgressReporter &progress)
         p.addTable(t);
         if (r.readings)
             addBars(p, r);
-        p.addText(reportText(QT_TRANSLATE_NOOP("Reports", "Results of diagnostics, recomendations")), ReportFont::Bold);
+        p.addText(reportText(QT_TRANSLATE_NOOP("Reports", "Results of diagnostics, recommendations")),
+                  ReportFont::Bold);
         p.addText(r.readings ? r.diagnosis.result(r.dBm, r.dBc)
                              : reportText(QT_TRANSLATE_NOOP("Reports", "No values: the measurement holds no bearing "
                                                                        "readings to judge by.")));
@@ -190,7 +191,7 @@ void BearingStateReport::addBars(Paginator &p, const Row &r)
     caption.text = reportText(QT_TRANSLATE_NOOP("Reports", "Bearing"));
     items << caption;
     caption.rect.moveLeft(22);
-    caption.text = reportText(QT_TRANSLATE_NOOP("Reports", "Lubri cation"));
+    caption.text = reportText(QT_TRANSLATE_NOOP("Reports", "Lubrication"));
     items << caption;
     addBar(items, 4, r.dBm, r.diagnosis.bearing);
     addBar(items, 26, r.dBc, r.diagnosis.lubrication);

@@ -19,7 +19,7 @@
 namespace {
 
 // Column titles of the reports where they differ from the data panel's.
-QString captionOf(ReportKind kind, const MeasurementTable::Field &f)
+QString captionOf(ReportKind kind, const MeasurementTable::Field &f, Quantity quantity)
 {
     const QString &n = f.name;
     switch (kind) {
@@ -46,8 +46,11 @@ QString captionOf(ReportKind kind, const MeasurementTable::Field &f)
             return reportText(QT_TRANSLATE_NOOP("Reports", "F (rpm)"));
         if (n == QLatin1String("Frequency"))
             return reportText(QT_TRANSLATE_NOOP("Reports", "F (Hz)"));
+        // The amplitude is of the quantity the record was measured in.
         if (n == QLatin1String("Ampl"))
-            return reportText(QT_TRANSLATE_NOOP("Reports", "A (m/c^2)"));
+            return quantity == Quantity::Velocity       ? reportText(QT_TRANSLATE_NOOP("Reports", "V (mm/s)"))
+                   : quantity == Quantity::Displacement ? reportText(QT_TRANSLATE_NOOP("Reports", "S(um)"))
+                                                        : reportText(QT_TRANSLATE_NOOP("Reports", "A (m/s^2)"));
         if (n == QLatin1String("Fazes"))
             return reportText(QT_TRANSLATE_NOOP("Reports", "Phase"));
         break;
@@ -57,11 +60,11 @@ QString captionOf(ReportKind kind, const MeasurementTable::Field &f)
         } captions[] = {
             {"slbFreq", QT_TRANSLATE_NOOP("Reports", "Rotation")},
             {"slbCarrier", QT_TRANSLATE_NOOP("Reports", "Carrier")},
-            {"slbFinThrsh", QT_TRANSLATE_NOOP("Reports", "Threshoulds|Scoring")},
-            {"slbTearThrsh", QT_TRANSLATE_NOOP("Reports", "Threshoulds|Wear-out")},
-            {"slbTearThrshInd", QT_TRANSLATE_NOOP("Reports", "Threshoulds|Wear-out indic.")},
-            {"slbGripThrsh", QT_TRANSLATE_NOOP("Reports", "Threshoulds|Grip")},
-            {"slbGripThrshInd", QT_TRANSLATE_NOOP("Reports", "Threshoulds|Grip indic.")},
+            {"slbFinThrsh", QT_TRANSLATE_NOOP("Reports", "Thresholds|Scoring")},
+            {"slbTearThrsh", QT_TRANSLATE_NOOP("Reports", "Thresholds|Wear-out")},
+            {"slbTearThrshInd", QT_TRANSLATE_NOOP("Reports", "Thresholds|Wear-out indic.")},
+            {"slbGripThrsh", QT_TRANSLATE_NOOP("Reports", "Thresholds|Grip")},
+            {"slbGripThrshInd", QT_TRANSLATE_NOOP("Reports", "Thresholds|Grip indic.")},
             {"slbFin_Excess", QT_TRANSLATE_NOOP("Reports", "Results|Scoring")},
             {"slbTear", QT_TRANSLATE_NOOP("Reports", "Results|Wear-out")},
             {"slbGrip", QT_TRANSLATE_NOOP("Reports", "Results|Grip")},
@@ -124,7 +127,8 @@ QVector<int> MeasurementReport::printedRows(const MeasurementTable &linear, cons
     return FftLevelFilter::rows(linear, quantity, threshold);
 }
 
-ReportTable MeasurementReport::valueTable(const MeasurementTable &shown, const QVector<int> &rows) const
+ReportTable MeasurementReport::valueTable(const MeasurementTable &shown, const QVector<int> &rows,
+                                          Quantity quantity) const
 {
     ReportTable t;
     QVector<int> fields;
@@ -155,7 +159,7 @@ ReportTable MeasurementReport::valueTable(const MeasurementTable &shown, const Q
         fields.append(f);
         const bool text = shown.field(f).type == MeasurementTable::FieldType::String;
         const bool date = shown.field(f).type == MeasurementTable::FieldType::DateTime;
-        t.columns.append({captionOf(m_kind, shown.field(f)), text || date ? 2.0 : 1.0, !text});
+        t.columns.append({captionOf(m_kind, shown.field(f), quantity), text || date ? 2.0 : 1.0, !text});
     }
     t.maxColumnWidth = 32;
     t.rows.reserve(rows.size());
@@ -218,7 +222,7 @@ void MeasurementReport::printMeasurement(Paginator &p, const TNodeData &d, const
     if (m_kind == ReportKind::Balancing)
         addBalancingSteps(p, values);
     else
-        p.addTable(valueTable(values, rows));
+        p.addTable(valueTable(values, rows, m.quantity));
 
     MeasurementTable summary = MeasurementTable::summaryData();
     fillSummaryTable(summary, m, db);

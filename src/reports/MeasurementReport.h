@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Settings.h"
+#include "meas/MeasurementCodes.h"
 #include "meas/MeasurementTable.h"
 #include "reports/Report.h"
 #include "reports/ReportKind.h"
@@ -30,7 +31,7 @@ public:
 
 private:
     void printMeasurement(Paginator &p, const TNodeData &d, const DecodedMeasurement &m, bool first);
-    ReportTable valueTable(const MeasurementTable &shown, const QVector<int> &rows) const;
+    ReportTable valueTable(const MeasurementTable &shown, const QVector<int> &rows, Quantity quantity) const;
 
     ReportKind m_kind;
     ReportSelection m_selection;

@@ -76,7 +76,7 @@ ReportPage PictureReport::layout(const Input &input, const TextMeasurer &measure
     // Header: a frame across the page, the route and the time of printing.
     const QRectF header(MarginLeft, Margin, width, HeaderHeight);
     page.items << frame(header);
-    const QString label = QCoreApplication::translate("PictureReport", "Reoute:");
+    const QString label = QCoreApplication::translate("PictureReport", "Route:");
     page.items << text(header.adjusted(1.5, 0, -1.5, 0), label + QLatin1Char(' ') + input.path);
     page.items << text(header.adjusted(1.5, 0, -1.5, 0), QLocale().toString(input.printed, QLocale::ShortFormat),
                        ReportItem::Right);

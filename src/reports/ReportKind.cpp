@@ -23,7 +23,7 @@ const KindRow kRows[] = {
     {ReportKind::SlideBearing, MeasurementType::SlideBearing, "slide-bearing",
      QT_TRANSLATE_NOOP("Reports", "Slide bearing")},
     {ReportKind::Alignment, MeasurementType::Alignment, "alignment", QT_TRANSLATE_NOOP("Reports", "Alignment report")},
-    {ReportKind::OverallLevel, std::nullopt, "overall", "Общий уровень вибрации"},
+    {ReportKind::OverallLevel, std::nullopt, "overall", QT_TRANSLATE_NOOP("Reports", "Overall vibration level")},
     {ReportKind::Chart, std::nullopt, "chart", QT_TRANSLATE_NOOP("Reports", "Chart")},
     {ReportKind::DataTree, std::nullopt, "tree", QT_TRANSLATE_NOOP("Reports", "Data tree")},
     {ReportKind::SpectrumCatalogue, std::nullopt, "catalogue",
@@ -44,13 +44,7 @@ const KindRow &rowOf(ReportKind k)
 
 } // namespace
 
-QString ReportKinds::title(ReportKind kind)
-{
-    // The overall level report's layout has its title in Russian only.
-    if (kind == ReportKind::OverallLevel)
-        return QString::fromUtf8(rowOf(kind).title);
-    return reportText(rowOf(kind).title);
-}
+QString ReportKinds::title(ReportKind kind) { return reportText(rowOf(kind).title); }
 
 bool ReportKinds::ofType(MeasurementType type, ReportKind *kind)
 {

@@ -77,3 +77,24 @@ TEST(Texts, OverrideFileWinsForItsLanguage)
     Language::instance().setLanguage(2);
     EXPECT_EQ(Texts::dataTypeName(1), QStringLiteral("Tachometer"));
 }
+
+// The English interface is the source text of every translation: a Russian word there shows
+// through in English, and a misspelling is printed in every report.
+TEST(Texts, EnglishSourceTextsAreEnglish)
+{
+    QFile ts(QStringLiteral(ORVANTA_SOURCE_DIR "/translations/orvanta_ru.ts"));
+    ASSERT_TRUE(ts.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(ts.readAll());
+    static const QRegularExpression source(QStringLiteral("<source>([^<]*)</source>"));
+    static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    static const char *const misspelt[] = {"Reoute",      "Lubri cation", "recomendation", "Koefficient", "Recieved",
+                                           "successfuly", "Chanel",       "Threshould",    "m/c^2",       "‡"};
+    int sources = 0;
+    for (auto it = source.globalMatch(text); it.hasNext(); ++sources) {
+        const QString s = it.next().captured(1);
+        EXPECT_FALSE(cyrillic.match(s).hasMatch()) << s.toStdString();
+        for (const char *word : misspelt)
+            EXPECT_FALSE(s.contains(QString::fromUtf8(word))) << s.toStdString();
+    }
+    EXPECT_GT(sources, 1000);
+}

@@ -276,7 +276,7 @@ TEST(DeviceCommands, ReadPlacesTheImageUnderTheGivenNode)
     r = cli(home, {"device", "read", "--into", db, "--under", "Plant/Shop/Route/P2"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("written 2, skipped 0"))) << r.out.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("Recieved "))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Received "))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("placed under Plant/Shop:\n\"Ohne Pfad\"\n"))) << r.err.toStdString();
     const QString log = QString::fromUtf8(home.read(QStringLiteral("Orvanta.log")));
     EXPECT_TRUE(log.contains(QStringLiteral(" - Read device successful\r\n"))) << log.toStdString();

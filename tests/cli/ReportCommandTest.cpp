@@ -87,18 +87,18 @@ TEST_F(ReportCommand, EveryKindPrintsItsTitleAndHeadings)
     } cases[] = {
         {"fft", "4:1", "FFT Spectrum", {"F(Hz)", "A (m/s^2)", "V (mm/s)", "S(um)", "General root-mean-square values"}},
         {"third-octave", "4:6", "1/3 Octave spectrum", {"F(Hz)", "RMS(F)", "Root-mean-square values"}},
-        {"apfc", "4:15", "APFC measurements", {"F (rpm)", "F (Hz)", "A (m/c^2)", "Phase"}},
+        {"apfc", "4:15", "APFC measurements", {"F (rpm)", "F (Hz)", "V (mm/s)", "Phase"}},
         {"balancing",
          "3:3",
          "Balancing",
          {"Initial reading (Run_0)", "Taking trial readings (Run_NN)", "Plane", "Point", "90 °"}},
-        {"slide-bearing", "4:19", "Slide bearing", {"Rotation", "Carrier", "Threshoulds", "Results"}},
+        {"slide-bearing", "4:19", "Slide bearing", {"Rotation", "Carrier", "Thresholds", "Results"}},
         {"alignment",
          "3:4",
          "Alignment report",
          {"Alignment 1", "Alignment inch", "Readings", "Fixed Ref", "X data", "Min", "Max", "Foot corrections",
           "Position adjustment", "Foot 1", "S-front feet 1.047 mm", "Stationary", "Movable"}},
-        {"overall", kMotor, "Общий уровень вибрации", {"Path", "RMS(V)", "Width"}},
+        {"overall", kMotor, "Overall vibration level", {"Path", "RMS(V)", "Width"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);
@@ -400,7 +400,7 @@ TEST_F(ReportCommand, BearingDefectsAndSummaryReports)
     const QString pump = QStringLiteral("North plant/Pump house/Daily route/Pump 1 bearing");
     const QString bearing = report({QStringLiteral("bearing"), QStringLiteral("--id"), pump});
     for (const char *text : {"Bearings defects", "Object of diagnostic:", "Pump 1 bearing", "N (RPM)",
-                             "Results of diagnostics, recomendations", "Indications:"})
+                             "Results of diagnostics, recommendations", "Indications:"})
         EXPECT_TRUE(bearing.contains(QString::fromUtf8(text))) << text << bearing.toStdString();
 
     int fullPages = 0, shortPages = 0;

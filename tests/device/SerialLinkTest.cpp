@@ -121,7 +121,7 @@ TEST(SerialLink, ReadMemorySkipsPagesBeforeFirstDataPage)
         EXPECT_TRUE(image == c.expected) << c.p;
         // The progress runs against the bytes transferred, so it ends at its total.
         ASSERT_FALSE(progress.texts.isEmpty());
-        EXPECT_EQ(progress.texts.last(), QStringLiteral("Recieved %1 of %1 bytes.").arg(c.expected.size())) << c.p;
+        EXPECT_EQ(progress.texts.last(), QStringLiteral("Received %1 of %1 bytes.").arg(c.expected.size())) << c.p;
     }
 }
 
@@ -161,7 +161,7 @@ TEST(SerialLink, CancelDuringReadEndsWithCancelled)
     EXPECT_EQ(link.readMemory(1, 9600, image), SerialLink::Cancelled);
     EXPECT_LT(image.size(), 128 * 1024);
     ASSERT_FALSE(progress.texts.isEmpty());
-    EXPECT_EQ(progress.texts.first(), QStringLiteral("Recieved 4096 of %1 bytes.").arg(128 * 1024));
+    EXPECT_EQ(progress.texts.first(), QStringLiteral("Received 4096 of %1 bytes.").arg(128 * 1024));
 }
 
 TEST(SerialLink, WriteMemoryDeliversImageAndSurvivesNak)

@@ -594,7 +594,7 @@ Result transfer(const QString &source, const QString &destination, const Transfe
         if (!backup.isEmpty())
             QDir(backup).removeRecursively();
         r.outcome = Outcome::Done;
-        r.message = tr("Data transfer is successfuly finished.");
+        r.message = tr("Data transfer is successfully finished.");
         prompt.ask(UserPrompt::Kind::Information, r.message, UserPrompt::Ok);
         return r;
     } catch (const OperationCancelled &) {

@@ -150,7 +150,7 @@ SetupEditor::SetupEditor(QWidget *parent) : QWidget(parent)
         {m_analyserPages, buildAveragingPage(), "tsAveraging", QT_TR_NOOP("Averaging")},
         {m_analyserPages, buildStartPage(), "tsStart", QT_TR_NOOP("Start")},
         {m_analyserPages, buildApfcPage(), "tsApfc", QT_TR_NOOP("APFR")},
-        {m_analyserPages, buildChannelsPage(), "tsChannels", QT_TR_NOOP("Chanels")},
+        {m_analyserPages, buildChannelsPage(), "tsChannels", QT_TR_NOOP("Channels")},
         {m_pages, buildBearingPage(), "tsBearing", QT_TR_NOOP("Bearing")},
         {m_pages, buildBalancingPage(), "tsBalancing", QT_TR_NOOP("Balancing")},
         {m_pages, buildSlideBearingPage(), "tsSlideBearing", QT_TR_NOOP("slide bearing")},
@@ -535,9 +535,9 @@ QWidget *SetupEditor::buildChannelsPage()
         f->addRow(l, row);
         return l;
     };
-    channelRow(QT_TR_NOOP("Chanel 1"), m_input1, m_amp1, "cbInput1", "cbAmpMode1", &c.input1, &c.amp1);
+    channelRow(QT_TR_NOOP("Channel 1"), m_input1, m_amp1, "cbInput1", "cbAmpMode1", &c.input1, &c.amp1);
     m_channel2Label =
-        channelRow(QT_TR_NOOP("Chanel 2"), m_input2, m_amp2, "cbInput2", "cbAmpMode2", &c.input2, &c.amp2);
+        channelRow(QT_TR_NOOP("Channel 2"), m_input2, m_amp2, "cbInput2", "cbAmpMode2", &c.input2, &c.amp2);
     m_channel2Amp = m_input2->parentWidget();
     m_channelCarrier = combo("cbEnvelopeCarrier", {"2", "4", "8", "16", "32"}, [&c](int i) { c.carrier = i; });
     m_channelCarrierLabel = new QLabel(page);

@@ -66,7 +66,7 @@ LinearMaskEditor::LinearMaskEditor(TdmData &db, int maskId, QWidget *parent) : Q
     layout->addLayout(form);
     m_grid = new QTableWidget(0, 4, this);
     m_grid->setObjectName(QStringLiteral("gridLines"));
-    m_grid->setHorizontalHeaderLabels({tr("Name"), tr("Koefficient"), tr("Harmonics"), tr("Active")});
+    m_grid->setHorizontalHeaderLabels({tr("Name"), tr("Coefficient"), tr("Harmonics"), tr("Active")});
     m_grid->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
     layout->addWidget(m_grid, 1);
     auto *row = new QHBoxLayout;

@@ -70,7 +70,7 @@ PictureViewWindow::PictureViewWindow(TdmData &module, TNodeData &data, int state
     auto *tools = inner->addToolBar(tr("Main"));
     tools->setObjectName(QStringLiteral("tbMain"));
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_markerAction = new QAction(tr("Семафор"), this);
+    m_markerAction = new QAction(tr("Alarm lights"), this);
     m_markerAction->setObjectName(QStringLiteral("acSemaphore"));
     m_markerAction->setCheckable(true);
     m_markerAction->setShortcut(Qt::CTRL | Qt::Key_S);
@@ -86,13 +86,13 @@ PictureViewWindow::PictureViewWindow(TdmData &module, TNodeData &data, int state
     auto *refresh = tools->addAction(tr("Refresh"), this, &PictureViewWindow::refreshComment);
     refresh->setToolTip(tr("Refresh data"));
     tools->addSeparator();
-    m_stretchAction = new QAction(tr("Маштабировать при печати"), this);
+    m_stretchAction = new QAction(tr("Scale to the page when printing"), this);
     m_stretchAction->setObjectName(QStringLiteral("acStretch"));
     m_stretchAction->setCheckable(true);
     m_stretchAction->setToolTip(tr("Fit/stretch picture"));
     connect(m_stretchAction, &QAction::toggled, this, &PictureViewWindow::setStretch);
     tools->addAction(m_stretchAction);
-    m_printAction = new QAction(tr("Печать мнемосхемы"), this);
+    m_printAction = new QAction(tr("Print the picture"), this);
     m_printAction->setObjectName(QStringLiteral("acPrintPicture"));
     m_printAction->setShortcut(Qt::Key_F5);
     m_printAction->setToolTip(tr("Print"));

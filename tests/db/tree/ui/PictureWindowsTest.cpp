@@ -381,7 +381,7 @@ private Q_SLOTS:
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         QVERIFY(text.waitForFinished(60000));
         const QString written = QString::fromUtf8(text.readAllStandardOutput());
-        QVERIFY2(written.contains(QStringLiteral("Reoute: Plant/Shop/Route/Pump")), qPrintable(written));
+        QVERIFY2(written.contains(QStringLiteral("Route: Plant/Shop/Route/Pump")), qPrintable(written));
         QVERIFY2(written.contains(QStringLiteral("printed remark")), qPrintable(written));
     }
 

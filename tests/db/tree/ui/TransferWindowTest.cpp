@@ -72,7 +72,7 @@ private Q_SLOTS:
         r = w.transfer();
         poll.stop();
         QCOMPARE(r.outcome, TransferFolders::Outcome::Done);
-        QCOMPARE(seen.last(), QStringLiteral("Data transfer is successfuly finished."));
+        QCOMPARE(seen.last(), QStringLiteral("Data transfer is successfully finished."));
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblState1"))->text(), QStringLiteral("Status: healthy"));
         TdmData copy;
         copy.setDataFolder(target);
