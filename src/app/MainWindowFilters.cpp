@@ -42,19 +42,16 @@ void MainWindow::loadFilters(DatabaseRole role)
     for (const QString &problem : std::as_const(loaded.problems))
         Log::append(QStringLiteral("Filters of %1: %2").arg(path, problem));
     // Filters whose anchor is gone take no part; they are left in the file.
-    TreeReader reader(*module);
-    for (const TreeFilter &f : std::as_const(loaded.filters)) {
-        TreeRow anchor;
-        if (f.id > 0 && !reader.read(NodeRef(f.level, f.id), &anchor)) {
-            Log::append(QStringLiteral("Filters of %1: \"%2\" is anchored at a node that no longer exists; it is "
-                                       "not applied")
-                            .arg(path, f.title));
-            continue;
-        }
+    QStringList skipped;
+    for (const TreeFilter &f : FilterMatcher::applicable(*module, loaded.filters, &skipped)) {
         TreeFilter kept = f;
         kept.treeType = DatabaseRoles::index(role);
         view(role).filters << kept;
     }
+    for (const QString &title : std::as_const(skipped))
+        Log::append(QStringLiteral("Filters of %1: \"%2\" is anchored at a node that no longer exists; it is "
+                                   "not applied")
+                        .arg(path, title));
     // Repaired dates are written back at once; each database keeps its own file.
     if (loaded.changed) {
         QString error;

@@ -160,7 +160,12 @@ int runTree(const QStringList &argsIn, CliContext &ctx)
         const FilterFile::Loaded loaded = FilterFile::load(path);
         for (const QString &problem : loaded.problems)
             ctx.err << cliPrintable(path) << ": " << cliPrintable(problem) << '\n';
-        auto matcher = std::make_shared<FilterMatcher>(db.module, loaded.filters);
+        QStringList skipped;
+        const QVector<TreeFilter> applied = FilterMatcher::applicable(db.module, loaded.filters, &skipped);
+        for (const QString &title : skipped)
+            ctx.err << cliPrintable(path) << ": \"" << cliPrintable(title)
+                    << "\" is anchored at a node that no longer exists; it is not applied\n";
+        auto matcher = std::make_shared<FilterMatcher>(db.module, applied);
         scope = FilterMatcher::scope(matcher, deleted);
     }
     const LoadedTree tree = TreeLoader(db.module).load(scope);

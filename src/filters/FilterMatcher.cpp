@@ -271,3 +271,19 @@ int FilterMatcher::ancestorAt(const TreeRow &row, int level)
     }
     return id;
 }
+
+QVector<TreeFilter> FilterMatcher::applicable(TdmData &module, const QVector<TreeFilter> &filters, QStringList *skipped)
+{
+    QVector<TreeFilter> out;
+    TreeReader reader(module);
+    for (const TreeFilter &f : filters) {
+        TreeRow anchor;
+        if (f.id > 0 && !reader.read(NodeRef(f.level, f.id), &anchor)) {
+            if (skipped)
+                *skipped << f.title;
+            continue;
+        }
+        out << f;
+    }
+    return out;
+}

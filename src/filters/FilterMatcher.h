@@ -49,6 +49,12 @@ public:
     // envelope spectra and the point counts ("0000000") that occur among the measurements.
     static void gatherChoices(TdmData &module, QStringList *carriers, QStringList *pointCounts);
 
+    // The filters that take part: those whose anchor node still exists (a filter anchored
+    // at a node deleted since is left in the file but not applied). The titles of the others
+    // are added to skipped.
+    static QVector<TreeFilter> applicable(TdmData &module, const QVector<TreeFilter> &filters,
+                                          QStringList *skipped = nullptr);
+
     // A scope that shows deleted rows or not and applies this matcher (shared, so the
     // scope can be copied).
     static TreeScope scope(const std::shared_ptr<FilterMatcher> &matcher, bool showDeleted);

@@ -72,6 +72,17 @@ TEST(TreeCommands, FiltersOfTheFolderNarrowTheTree)
     EXPECT_FALSE(filtered.out.contains(QStringLiteral("Pump 1 bearing")));
     EXPECT_TRUE(filtered.out.contains(QStringLiteral("    Fan 2 rotor\n")));
     EXPECT_TRUE(filtered.out.contains(QStringLiteral("Daily route")));
+
+    // A filter anchored at a node that no longer exists takes no part, as in the window.
+    TreeFilter gone = f;
+    gone.id = 999;
+    gone.title = QStringLiteral("Gone plant");
+    ASSERT_TRUE(FilterFile::save(FilterFile::pathIn(folder), {gone}));
+    const ProgramRun skipped = cli({QStringLiteral("tree"), folder, QStringLiteral("--filters")});
+    ASSERT_EQ(skipped.exitCode, 0) << skipped.err.toStdString();
+    EXPECT_EQ(skipped.out, all.out);
+    EXPECT_TRUE(skipped.err.contains(QStringLiteral("\"Gone plant\" is anchored at a node that no longer exists")))
+        << skipped.err.toStdString();
 }
 
 // transfer: the demo database into an empty folder needs --yes to create it, then the
