@@ -64,13 +64,14 @@ void MainWindow::showInformation()
     if (m_deviceBusy || m_transferRunning)
         return;
     int routes = 0, points = 0, measurements = 0;
-    if (NodeTreeModel *model = treeModel(m_role))
-        for (const QModelIndex &i : model->markedNodes()) {
-            const int level = model->level(i);
-            routes += level == NodeLevel::Route;
-            points += level == NodeLevel::Point;
-            measurements += level == NodeLevel::Measurement;
-        }
+    // The marked nodes with what lies below them (and the routes above marked points), as
+    // a write to the instrument would take them.
+    if (NodeTreeModel *model = treeModel(m_role); model && !model->markedNodes().isEmpty()) {
+        const QVector<QList<QModelIndex>> byLevel = model->nodesByLevel(QModelIndex());
+        routes = int(byLevel[NodeLevel::Route].size());
+        points = int(byLevel[NodeLevel::Point].size());
+        measurements = int(byLevel[NodeLevel::Measurement].size());
+    }
     QVector<DeviceRecord> records;
     {
         m_deviceBusy = true;

@@ -104,6 +104,28 @@ private Q_SLOTS:
                          qPrintable(it.key() + QStringLiteral(": ") + it.value()));
     }
 
+    // A marked route counts with what is below it: its points and their measurements.
+    void selectionPageCountsTheMarkedSubtree()
+    {
+        writeIni(QStringLiteral("UseCOMPorts=0\r\nUseUSBPorts=0\r\nUseFolders=0\r\n"));
+        MainWindow form;
+        form.show();
+        NodeTreeModel *model = form.treeModel(DatabaseRole::Working);
+        const QModelIndex route = model->find(NodeLevel::Route, 1);
+        QCOMPARE(model->data(route).toString(), QStringLiteral("Daily route"));
+        model->mark(route);
+        QStringList counts;
+        QTimer poll;
+        UiTest::onDialog<DeviceInfoWindow>(poll, this, [&](DeviceInfoWindow *w) {
+            for (const char *name : {"lblPaths", "lblPoints", "lblRecords", "lblTotalSize"})
+                counts << w->findChild<QLabel *>(QLatin1String(name))->text();
+            w->accept();
+        });
+        form.action(QStringLiteral("acInformation"))->trigger();
+        poll.stop();
+        QCOMPARE(counts.join(QLatin1Char('|')), QStringLiteral("1|4|32|4096 bytes"));
+    }
+
 private:
     std::unique_ptr<WindowTestHome> m_home;
 };
