@@ -103,6 +103,7 @@ public:
     int position() const override { return m_position; }
     bool isCancelled() const override { return m_cancelled; }
     void cancel() { m_cancelled = true; }
+    void withdrawCancel() override { m_cancelled = false; }
     void reset()
     {
         m_cancelled = false;

@@ -29,6 +29,7 @@ public:
     void step() override { m_inner.step(); }
     int position() const override { return m_inner.position(); }
     bool isCancelled() const override { return m_inner.isCancelled(); }
+    void withdrawCancel() override { m_inner.withdrawCancel(); }
 
 private:
     void show(const QString &text)

@@ -17,6 +17,9 @@ public:
     virtual int position() const = 0;
     // True once the user asked to stop; the operation ends at its next safe point.
     virtual bool isCancelled() const = 0;
+    // Takes back a Stop the user then declined when asked: the operation goes on and a
+    // later Stop counts again. A reporter that cannot take it back keeps reporting it.
+    virtual void withdrawCancel() {}
 };
 
 // A reporter that shows nothing and is never cancelled; for callers without a window.

@@ -1,4 +1,6 @@
 #include "cli/ProgramRun.h"
+#include "db/TableFilter.h"
+#include "db/TdmData.h"
 #include "filters/FilterFile.h"
 #include "support/TempHome.h"
 
@@ -107,6 +109,32 @@ TEST(TreeCommands, TransferCopiesTheDemoIntoAnEmptyFolder)
     EXPECT_TRUE(twice.contains(QStringLiteral("North plant\n"))) << twice.toStdString();
     EXPECT_TRUE(twice.contains(QStringLiteral("North plant_1\n"))) << twice.toStdString();
     EXPECT_EQ(cli({QStringLiteral("transfer"), source, source, QStringLiteral("--yes")}).exitCode, 1);
+
+    // --merge keeps the nodes of the same name and adds the measurements under "_1" names;
+    // --masks none and --without take those parts out of a copy.
+    const QString merged = home.path() + QStringLiteral("Merged/");
+    ASSERT_EQ(cli({QStringLiteral("transfer"), source, merged, QStringLiteral("--yes"), QStringLiteral("--masks"),
+                   QStringLiteral("none"), QStringLiteral("--without"), QStringLiteral("pictures,report-settings")})
+                  .exitCode,
+              0);
+    r = cli({QStringLiteral("transfer"), source, merged, QStringLiteral("--merge")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString mergedTree = cli({QStringLiteral("tree"), merged}).out;
+    EXPECT_EQ(mergedTree.count(QStringLiteral("North plant\n")), 1) << mergedTree.toStdString();
+    EXPECT_FALSE(mergedTree.contains(QStringLiteral("North plant_1")));
+    EXPECT_TRUE(mergedTree.contains(QStringLiteral("        Tachometer_1\n"))) << mergedTree.toStdString();
+    TdmData copy;
+    copy.setDataFolder(merged);
+    ASSERT_TRUE(copy.openTablesChecked());
+    // The template's catalogue masks are there, the demo's own bearing is not.
+    EXPECT_FALSE(copy.tbMasks.locate(QStringLiteral("Name"), QStringLiteral("6205 motor DE")));
+    EXPECT_EQ(copy.tbPictures.count(TableFilter()), 0);
+    copy.closeTables();
+    for (const QStringList &bad : {QStringList {QStringLiteral("--merge"), QStringLiteral("--rename")},
+                                   QStringList {QStringLiteral("--masks"), QStringLiteral("some")},
+                                   QStringList {QStringLiteral("--without"), QStringLiteral("trends")}})
+        EXPECT_EQ(cli(QStringList {QStringLiteral("transfer"), source, merged} + bad).exitCode, 2)
+            << bad.join(' ').toStdString();
     // The destination's backups served their transfers and are gone.
     EXPECT_EQ(QDir(home.path() + QStringLiteral("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList());

@@ -208,6 +208,11 @@ void DatabaseTransfer::copyNode(const RowSnapshot &row, const NodeRef &node, int
             step();
             return;
         }
+        // Live rows of the source go below a node the destination has deleted: the node
+        // is live again, or they would land out of sight. A deleted source node never
+        // deletes a live destination node, which has rows of its own.
+        if (target && !m_markedDeleted.contains(node) && m_destinationMarks.contains(NodeRef(level, target)))
+            copyDeletedMark(node, target);
     }
     bool written = false; // a new row: nothing is below it yet
     if (!target) {
@@ -409,14 +414,23 @@ void DatabaseTransfer::copyPictures(const NodeRef &from, int to)
         DbTable &s = m_source.tbPictures;
         if (!locateRow(s, {P::ID}, {picture}))
             return;
+        // Names are not unique ("[Unnamed picture]", file names): a picture of the same name
+        // and the same content is used again, and any other is never written over.
         DbTable &d = m_destination.tbPictures;
-        if (locateRow(d, {P::NAME}, {s.value(P::NAME)}))
-            d.edit();
-        else
+        const QByteArray content = s.value(P::DATA).toByteArray();
+        TreeNodes::showAllRows(d);
+        d.setFilter(TableFilter().equal(P::NAME, s.value(P::NAME)));
+        d.setFiltered(true);
+        for (d.first(); !d.eof() && !copied; d.next())
+            if (d.value(P::DATA).toByteArray() == content)
+                copied = d.value(P::ID).toInt();
+        TreeNodes::showAllRows(d);
+        if (!copied) {
             d.append();
-        d.copyFieldsFrom(s, true, false);
-        d.post();
-        copied = d.value(P::ID).toInt();
+            d.copyFieldsFrom(s, true, false);
+            d.post();
+            copied = d.value(P::ID).toInt();
+        }
         m_pictureIds.insert(picture, copied);
     }
     locateRow(links, {L::PID, L::PTYPE}, {from.id, from.level});

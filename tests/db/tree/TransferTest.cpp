@@ -1,10 +1,12 @@
 // Database transfer: merging by name with the "_n" suffixes, the level and deleted options,
 // masks shared by points, the folder checks and the destination restored byte for byte
 // when the copy is stopped.
+#include "PictureSamples.h"
 #include "TreeFixture.h"
 
 #include "db/tree/DatabaseTransfer.h"
 #include "db/tree/MaskStore.h"
+#include "db/tree/PictureStore.h"
 #include "db/tree/RecycleBin.h"
 #include "db/tree/TreeNodes.h"
 
@@ -368,3 +370,45 @@ TEST_F(TransferTest, NamesakesMergeAreReplacedOrRenamedByTheOptions)
 }
 
 } // namespace
+
+// Pictures are matched by name and content: a destination picture of the same name but
+// other content is never written over, and one of the same content is used again. A
+// merged node the destination had deleted is live again when live rows arrive below it.
+TEST_F(TransferTest, PicturesMatchByContentAndMergedNodesComeBackToLife)
+{
+    add(chain(QStringLiteral("A")), QStringLiteral("M1"));
+    NodeRef plant;
+    chain(QStringLiteral("P"), &plant);
+    const QByteArray mine = PictureSamples::wmf(40, 30, 0x0000C000), theirs = PictureSamples::wmf(40, 30, 0x000000C0);
+    PictureStore(module).setPictureLink(plant, PictureStore(module).addPicture(QStringLiteral("plant"), mine));
+
+    const NodeRef dPlant = addTo(destination, 0, 0, QStringLiteral("APlant"));
+    const NodeRef dPoint = addTo(
+        destination, 3,
+        addTo(destination, 2, addTo(destination, 1, dPlant.id, QStringLiteral("AShop")).id, QStringLiteral("ARoute"))
+            .id,
+        QStringLiteral("APoint"));
+    TreeContext dctx(destination);
+    RecycleBin(dctx).setDeletedMark(dPoint, true);
+    const int kept = PictureStore(destination).addPicture(QStringLiteral("plant"), theirs);
+
+    TransferOptions o;
+    o.replace = false;
+    DatabaseTransfer(module, destination, o).run();
+    DatabaseTransfer(module, destination, o).run();
+
+    PictureStore store(destination);
+    EXPECT_EQ(store.pictureData(kept), theirs);
+    EXPECT_EQ(store.pictures().size(), 2); // the second run used the copied picture again
+    NodeRef copiedPlant;
+    for (const TreeRow &r : TreeReader(destination).children(NodeRef()))
+        if (r.name == QLatin1String("PPlant"))
+            copiedPlant = r.ref();
+    const std::optional<NodePicture> linked = store.nodePicture(copiedPlant);
+    ASSERT_TRUE(linked);
+    EXPECT_NE(linked->pictureId, kept);
+    EXPECT_EQ(linked->data, mine);
+    const QStringList tree = treeOf(destination);
+    EXPECT_TRUE(tree.contains(QStringLiteral("APlant/AShop/ARoute/APoint"))) << tree.join('\n').toStdString();
+    EXPECT_TRUE(tree.contains(QStringLiteral("APlant/AShop/ARoute/APoint/M1")));
+}

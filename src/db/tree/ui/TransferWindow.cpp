@@ -17,8 +17,8 @@
 
 namespace {
 
-// The wait window's Stop asks first: Yes stops the transfer, No lets it go on (and
-// further presses of Stop during this run are ignored).
+// The wait window's Stop asks first: Yes stops the transfer, No lets it go on, and a later
+// Stop asks again.
 class ConfirmedStop : public ProgressReporter
 {
 public:
@@ -46,11 +46,15 @@ public:
             return true;
         if (m_declined || !m_inner || !m_inner->isCancelled())
             return false;
-        const bool stop = MessageBox::confirm(
-            m_parent, TransferWindow::tr("The transfer process was paused by user.\r\nDo you want to interrupt "
-                                         "transfer process?"));
-        (stop ? m_stopped : m_declined) = true;
-        return stop;
+        if (MessageBox::confirm(m_parent, TransferWindow::tr("The transfer process was paused by user.\r\nDo you "
+                                                             "want to interrupt transfer process?"))) {
+            m_stopped = true;
+            return true;
+        }
+        m_inner->withdrawCancel();
+        // A reporter that cannot take the Stop back would ask at every row: asked once.
+        m_declined = m_inner->isCancelled();
+        return false;
     }
 
 private:

@@ -2,6 +2,7 @@
 // empty destination is created (No leaves the folder empty) and a transfer of the demo
 // database that the destination's tree shows afterwards.
 #include "base/Language.h"
+#include "base/ProgressReporter.h"
 #include "base/Settings.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeReader.h"
@@ -84,6 +85,47 @@ private Q_SLOTS:
             original.openTablesChecked();
             return TreeReader(original).rowCount(4);
         }());
+    }
+
+    // Stop asks; No lets the transfer go on, and a later Stop asks again (Yes stops it).
+    void stopAsksEveryTime()
+    {
+        const QString source = m_home->file(QStringLiteral("Data")) + QLatin1Char('/');
+        QVERIFY(UiTest::makeDemo(source));
+        const QString target = m_home->file(QStringLiteral("Copy")) + QLatin1Char('/');
+        QDir().mkpath(target);
+        // Presses Stop at rows 5 and 10 of the transfer.
+        struct StopPresser : NullProgress {
+            bool pressed = false;
+            void setPosition(int p) override
+            {
+                NullProgress::setPosition(p);
+                pressed = pressed || p == 5 || p == 10;
+            }
+            bool isCancelled() const override { return pressed; }
+            void withdrawCancel() override { pressed = false; }
+        } presser;
+        TransferWindow w(source, target, &presser);
+        w.show();
+        QStringList answers {QStringLiteral("&No"), QStringLiteral("&Yes")};
+        QStringList seen;
+        QTimer poll;
+        UiTest::onDialog<QMessageBox>(poll, this, [&](QMessageBox *box) {
+            seen << box->text();
+            const QString answer = box->text().contains(QStringLiteral("interrupt")) && !answers.isEmpty()
+                                       ? answers.takeFirst()
+                                       : QStringLiteral("OK");
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == answer || b->text() == QStringLiteral("OK") || b->text() == QStringLiteral("&Yes")) {
+                    b->click();
+                    return;
+                }
+        });
+        const TransferFolders::Result r = w.transfer();
+        poll.stop();
+        QVERIFY2(answers.isEmpty(), qPrintable(seen.join(QLatin1Char('|'))));
+        QCOMPARE(r.outcome, TransferFolders::Outcome::Failed);
+        QCOMPARE(r.message, QStringLiteral("The transfer process was interrupted by user."));
     }
 
 private:
