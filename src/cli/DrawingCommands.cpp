@@ -16,6 +16,9 @@ const std::vector<CliCommand> &drawingCommands()
                         "[--filter-db X [--filter-unit A|V|S]] [--average arithmetic|square [--average-only]] [--mono] "
                         "[--columns N] [--short] [--out FILE.pdf]"),
          nullptr},
+        {QStringLiteral("picture add"),
+         QStringLiteral("Load pictures (GIF, JPEG, BMP, ICO, PNG, WMF, EMF) into a database"),
+         QStringLiteral("--db FOLDER [--name NAME] FILE..."), nullptr},
     };
     return commands;
 }

@@ -2,7 +2,8 @@
 
 #include "cli/CliCommand.h"
 
-// The commands that draw (plot, report) need the window library and a GUI application.
+// The commands that draw (plot, report) or decode pictures (picture add) need the window
+// library and a GUI application.
 // They live in a helper program of their own, orvanta-cli-draw (installed in
 // libexec/orvanta/, in the build beside orvanta-cli), so that orvanta-cli itself links
 // the core only and starts without QtGui. orvanta-cli lists them in --help with the

@@ -1,5 +1,6 @@
-// orvanta-cli picture ...: bulk loading of plant layouts and drawings into a database,
-// listing and exporting them, and linking them to nodes with their markers.
+// orvanta-cli picture ...: listing and exporting the plant layouts and drawings of a
+// database, and linking them to nodes with their markers. Loading them ("picture add")
+// decodes each first and so runs in the drawing helper (draw/PictureAddCommand.cpp).
 #include "base/OrvantaError.h"
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
@@ -20,36 +21,6 @@ int pictureId(const QString &text)
     if (!ok || id <= 0)
         throw CliUsageError {QStringLiteral("%1 is not a picture ID").arg(text)};
     return id;
-}
-
-int runAdd(const QStringList &argsIn, CliContext &ctx)
-{
-    QStringList args = argsIn;
-    const QString folder = CliArgs::requireDatabase(args);
-    const QString name = CliArgs::takeOption(args, QStringLiteral("--name"));
-    CliArgs::expectPositional(args, 1, 100000);
-    if (!name.isEmpty() && args.size() > 1)
-        throw CliUsageError {QStringLiteral("--name names one picture; give one file with it")};
-    CliSession session(folder);
-    TdmData &db = session.module;
-    PictureStore store(db);
-    int failed = 0;
-    for (const QString &file : std::as_const(args)) {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly)) {
-            ctx.err << cliPrintable(file) << ": cannot be read: " << f.errorString() << '\n';
-            ++failed;
-            continue;
-        }
-        try {
-            const int id = store.addPicture(name.isEmpty() ? QFileInfo(file).completeBaseName() : name, f.readAll());
-            ctx.out << id << '\t' << cliPrintable(store.picture(id)->name) << '\n';
-        } catch (const OrvantaError &e) {
-            ctx.err << cliPrintable(file) << ": " << e.message() << '\n';
-            ++failed;
-        }
-    }
-    return failed ? CliFailure : CliOk;
 }
 
 int runList(const QStringList &argsIn, CliContext &ctx)
@@ -134,9 +105,6 @@ int runUnlink(const QStringList &argsIn, CliContext &ctx)
     return CliOk;
 }
 
-const CliRegistration add({QStringLiteral("picture add"),
-                           QStringLiteral("Load pictures (GIF, JPEG, BMP, ICO, PNG, WMF, EMF) into a database"),
-                           QStringLiteral("--db FOLDER [--name NAME] FILE..."), runAdd});
 const CliRegistration list({QStringLiteral("picture list"), QStringLiteral("List the pictures of a database"),
                             QStringLiteral("--db FOLDER"), runList});
 const CliRegistration exportCommand({QStringLiteral("picture export"),

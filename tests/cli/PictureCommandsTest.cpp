@@ -20,12 +20,16 @@ TEST(PictureCommands, LoadLinkExportAndUnlink)
     ASSERT_EQ(cli({QStringLiteral("demo"), folder}).exitCode, 0);
     home.write(QStringLiteral("layout.wmf"), PictureSamples::wmf(200, 100));
     home.write(QStringLiteral("notes.bmp"), "no picture");
+    // A PNG signature and header with nothing decodable behind them.
+    home.write(QStringLiteral("broken.png"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + QByteArray(64, 'x'));
 
     ProgramRun r = cli({QStringLiteral("picture"), QStringLiteral("add"), QStringLiteral("--db"), folder,
-                        home.file(QStringLiteral("layout.wmf")), home.file(QStringLiteral("notes.bmp"))});
-    EXPECT_EQ(r.exitCode, 1); // one file refused
+                        home.file(QStringLiteral("layout.wmf")), home.file(QStringLiteral("notes.bmp")),
+                        home.file(QStringLiteral("broken.png"))});
+    EXPECT_EQ(r.exitCode, 1); // two files refused
     EXPECT_EQ(r.out.trimmed(), QStringLiteral("1\tlayout"));
     EXPECT_TRUE(r.err.contains(QStringLiteral("notes.bmp: This is not a picture"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("broken.png: The picture cannot be decoded"))) << r.err.toStdString();
 
     const QString point = QStringLiteral("North plant/Pump house/Daily route/Motor DE horizontal");
     r = cli({QStringLiteral("picture"), QStringLiteral("link"), QStringLiteral("--db"), folder, point,

@@ -64,12 +64,15 @@ inline QByteArray wmf(int width, int height, quint32 colour = 0x0000C000)
 }
 
 // An enhanced metafile with a device of width x height pixels (about 0.26 mm each).
-inline QByteArray emf(int width, int height)
+// stockBrush false: the rectangle is drawn with the device context's default brush.
+inline QByteArray emf(int width, int height, bool stockBrush = true)
 {
     QByteArray records;
-    put32(records, 37); // SELECTOBJECT, the stock grey brush
-    put32(records, 12);
-    put32(records, 0x80000002);
+    if (stockBrush) {
+        put32(records, 37); // SELECTOBJECT, the stock grey brush
+        put32(records, 12);
+        put32(records, 0x80000002);
+    }
     put32(records, 43); // RECTANGLE
     put32(records, 24);
     for (int v : {width / 4, height / 4, width * 3 / 4, height * 3 / 4})
@@ -91,8 +94,8 @@ inline QByteArray emf(int width, int height)
     put32(h, 0x464D4520);
     put32(h, 0x10000);
     put32(h, headerSize + records.size());
-    put32(h, 4); // records
-    put16(h, 1); // handles
+    put32(h, stockBrush ? 4 : 3); // records
+    put16(h, 1);                  // handles
     put16(h, 0);
     put32(h, 0); // description
     put32(h, 0);

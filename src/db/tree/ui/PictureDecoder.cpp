@@ -132,6 +132,25 @@ DecodedPicture PictureDecoder::decode(const QByteArray &bytes)
     }
 }
 
+QString PictureDecoder::whyNotDecodable(const QByteArray &bytes)
+{
+    QString error;
+    switch (PictureFormats::recognise(bytes)) {
+    case PictureFormat::Unknown:
+        return unknownFormatNote();
+    // The metafiles are checked record by record: their converters are loaded on demand
+    // and may be missing where the picture is stored.
+    case PictureFormat::Emf:
+        return emfRecordsSound(bytes, &error) ? QString() : formatNote(PictureFormat::Emf) + QLatin1Char(' ') + error;
+    case PictureFormat::Wmf:
+        return wmfRecordsSound(bytes, &error) ? QString() : formatNote(PictureFormat::Wmf) + QLatin1Char(' ') + error;
+    default: {
+        const DecodedPicture d = decodeRaster(bytes, PictureFormats::recognise(bytes));
+        return d.isNull() ? d.note : QString();
+    }
+    }
+}
+
 DecodedPicture PictureDecoder::decodeRaster(const QByteArray &bytes, PictureFormat format)
 {
     DecodedPicture d;
@@ -243,7 +262,17 @@ QByteArray PictureDecoder::emfToSvg(const QByteArray &bytes, QString *error)
     options.svgDelimiter = true;
     char *out = nullptr;
     size_t length = 0;
+    // A device context starts with the white stock brush; the library starts with none and
+    // fills black, so the selection is made explicit after the header.
     QByteArray copy = bytes; // the library takes a non-const buffer
+    const quint32 headerSize = qFromLittleEndian<quint32>(bytes.constData() + 4);
+    QByteArray selectWhite(12, '\0');
+    qToLittleEndian<quint32>(37, selectWhite.data()); // EMR_SELECTOBJECT
+    qToLittleEndian<quint32>(12, selectWhite.data() + 4);
+    qToLittleEndian<quint32>(0x80000000, selectWhite.data() + 8); // WHITE_BRUSH
+    copy.insert(headerSize, selectWhite);
+    qToLittleEndian<quint32>(qFromLittleEndian<quint32>(bytes.constData() + 48) + 12, copy.data() + 48);
+    qToLittleEndian<quint32>(qFromLittleEndian<quint32>(bytes.constData() + 52) + 1, copy.data() + 52);
     const int ok = emf->emf2svg(copy.data(), size_t(copy.size()), &out, &length, &options);
     QByteArray svg;
     if (ok && out)

@@ -25,6 +25,9 @@ public:
     static constexpr int AllocationLimitMb = 256;
 
     static DecodedPicture decode(const QByteArray &bytes);
+    // Why the bytes would not show as a picture (empty when they would): a format not
+    // recognised, a raster that does not decode, a metafile whose records are unsound.
+    static QString whyNotDecodable(const QByteArray &bytes);
     // The note for a blob in no format the program can show.
     static QString unknownFormatNote();
 

@@ -188,6 +188,16 @@ private Q_SLOTS:
         const QImage emf = PictureDecoder::decode(PictureSamples::emf(120, 80)).image;
         QVERIFY(emf.pixelColor(60, 40) != QColor(Qt::white));
         QCOMPARE(emf.pixelColor(3, 3), QColor(Qt::white));
+        // Without a brush selected the device context's white one fills the rectangle.
+        const QImage unbrushed = PictureDecoder::decode(PictureSamples::emf(120, 80, false)).image;
+        QVERIFY(!unbrushed.isNull());
+        QCOMPARE(unbrushed.pixelColor(60, 40), QColor(Qt::white));
+        // What would not show is refused before it is stored.
+        QVERIFY(PictureDecoder::whyNotDecodable(encoded(filled({30, 20}, Qt::red), "PNG")).isEmpty());
+        QVERIFY(PictureDecoder::whyNotDecodable(PictureSamples::emf(64, 48)).isEmpty());
+        QByteArray brokenPng = encoded(filled({30, 20}, Qt::red), "PNG");
+        brokenPng.replace(40, 20, QByteArray(20, 'x'));
+        QVERIFY(!PictureDecoder::whyNotDecodable(brokenPng).isEmpty());
     }
 
     void viewWindowDragMovesTheMarkerAndTheDataPanelShowsIt()
