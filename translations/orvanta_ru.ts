@@ -7174,6 +7174,14 @@ Do you want to sort it for trend?</source>
         <source>]...</source>
         <translation>]...</translation>
     </message>
+    <message>
+        <source>The chosen nodes hold spectra of several points or kinds. Which of them make the trend?</source>
+        <translation>Выбранные узлы содержат спектры нескольких точек или видов. Какие из них составят тренд?</translation>
+    </message>
+    <message>
+        <source>%1 - %2 spectra</source>
+        <translation>%1 - спектров: %2</translation>
+    </message>
 </context>
 <context>
     <name>UnfinishedOperation</name>

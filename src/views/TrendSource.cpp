@@ -6,6 +6,8 @@
 #include "db/tree/TNodeData.h"
 #include "db/tree/TreeContext.h"
 #include "meas/DecodedMeasurement.h"
+#include "meas/MeasurementDecoder.h"
+#include "meas/TFirstClusterRec.h"
 #include "views/MeasurementPresentation.h"
 
 #include <QCoreApplication>
@@ -24,9 +26,45 @@ QVector<Candidate> candidates(TreeContext &ctx, const QVector<NodeRef> &nodes)
         TNodeData data;
         if (!reader.read(ref, &data, false) || data.isTemplate || data.measurementType != MeasurementType::Fft)
             continue;
-        out.append({ref, data.creationDate});
+        // The kind comes from the header alone.
+        DecodedMeasurement m;
+        m.type = data.measurementType;
+        m.header = data.header.left(TFirstClusterRec::Size);
+        m.head = TFirstClusterRec::fromBytes(m.header);
+        MeasurementDecoder::deriveQuantities(m);
+        const QString kind = QStringLiteral("FFT %1 (%2)").arg(Quantities::letterText(m.quantity), m.integrator.name());
+        out.append({ref, data.creationDate, data.path + QStringLiteral(": ") + kind});
     }
     return out;
+}
+
+bool chooseGroup(QVector<Candidate> &list, UserPrompt &prompt)
+{
+    QStringList groups;
+    QVector<int> counts;
+    for (const Candidate &c : list) {
+        const qsizetype at = groups.indexOf(c.group);
+        if (at < 0) {
+            groups << c.group;
+            counts << 1;
+        } else {
+            ++counts[at];
+        }
+    }
+    if (groups.size() < 2)
+        return true;
+    QStringList choices;
+    for (qsizetype i = 0; i < groups.size(); ++i)
+        choices << QCoreApplication::translate("TrendSource", "%1 - %2 spectra").arg(groups[i]).arg(counts[i]);
+    const int chosen = prompt.choose(
+        QCoreApplication::translate("TrendSource", "The chosen nodes hold spectra of several points or kinds. "
+                                                   "Which of them make the trend?"),
+        choices, 0);
+    if (chosen < 0 || chosen >= groups.size())
+        return false;
+    const QString kept = groups[chosen];
+    list.removeIf([&kept](const Candidate &c) { return c.group != kept; });
+    return true;
 }
 
 void sortByDate(QVector<Candidate> &list)

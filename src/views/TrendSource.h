@@ -17,9 +17,16 @@ namespace TrendSource {
 struct Candidate {
     NodeRef ref;
     QDateTime date;
+    // What the spectrum is a trend member of: its point and kind, as the user reads it
+    // ("North plant/.../Motor DE horizontal: FFT V (Int1)").
+    QString group;
 };
 // The nodes that are FFT spectra holding values (no templates), in the order given.
 QVector<Candidate> candidates(TreeContext &ctx, const QVector<NodeRef> &nodes);
+// A trend shows one kind of spectrum of one point: when the list holds several groups the
+// user picks one (the groups in list order, with their counts); the others are dropped.
+// False when the user cancelled.
+bool chooseGroup(QVector<Candidate> &list, UserPrompt &prompt);
 // Oldest first; equal dates keep their order.
 void sortByDate(QVector<Candidate> &list);
 // When the list is out of date order, asks whether to sort it (Yes sorts, No keeps the

@@ -196,7 +196,7 @@ std::optional<TrendSource::Loaded> StackView::load(QWidget *parent, TreeContext 
         MessageBox::information(parent, tr("Mark the FFT spectra to show as a trend."));
         return std::nullopt;
     }
-    if (!TrendSource::askOrder(list, prompt))
+    if (!TrendSource::chooseGroup(list, prompt) || !TrendSource::askOrder(list, prompt))
         return std::nullopt;
     TrendSource::Loaded loaded = TrendSource::load(ctx, list, progress, noiseReduction);
     if (loaded.stopped)
