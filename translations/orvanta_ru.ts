@@ -3737,6 +3737,38 @@ Try to reside it is accessible folders.</source>
         <source>| Command | Key |</source>
         <translation>| Команда | Клавиша |</translation>
     </message>
+    <message>
+        <source>Excel</source>
+        <translation>Excel</translation>
+    </message>
+    <message>
+        <source>List panel</source>
+        <translation>Панель списка</translation>
+    </message>
+    <message>
+        <source>Data panel</source>
+        <translation>Панель данных</translation>
+    </message>
+    <message>
+        <source>Additional panel</source>
+        <translation>Доп. панель</translation>
+    </message>
+    <message>
+        <source>Place here</source>
+        <translation>Поместить сюда</translation>
+    </message>
+    <message>
+        <source>Read data</source>
+        <translation>Считать данные</translation>
+    </message>
+    <message>
+        <source>Read routes</source>
+        <translation>Считать маршруты</translation>
+    </message>
+    <message>
+        <source>Write data</source>
+        <translation>Записать данные</translation>
+    </message>
 </context>
 <context>
     <name>ManualWindow</name>

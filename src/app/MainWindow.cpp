@@ -69,6 +69,8 @@ namespace {
 
 const QString kRegistryGroup = QStringLiteral("Settings");
 const QString kRecentFolders = kRegistryGroup + QStringLiteral("/RecentFolders");
+// The version of the saved arrangement of toolbars and docks.
+constexpr int kToolBarStateVersion = 1;
 
 } // namespace
 
@@ -804,14 +806,19 @@ void MainWindow::createToolBars()
     };
     auto add = [this](QToolBar *t, MainCommand name) { t->addAction(m_actions->action(name)); };
 
+    // Two rows, so that every command shows on a 1024-pixel screen: the instrument and the
+    // data commands above, the output, service and layout commands below.
     QToolBar *main = bar(QStringLiteral("tbMain"));
     for (MainCommand n :
          {MainCommand::ReadDevice, MainCommand::ReadRoutes, MainCommand::WriteDevice, MainCommand::PlaceData})
         add(main, n);
     main->addSeparator();
-    for (MainCommand n : {MainCommand::Properties, MainCommand::OpenGraph, MainCommand::Trend, MainCommand::Excel})
+    for (MainCommand n : {MainCommand::Properties, MainCommand::OpenGraph, MainCommand::Trend})
         add(main, n);
-    auto *printButton = new QToolButton(main);
+    QToolBar *tools = bar(QStringLiteral("tbTools"));
+    insertToolBarBreak(tools);
+    add(tools, MainCommand::Excel);
+    auto *printButton = new QToolButton(tools);
     printButton->setObjectName(QStringLiteral("btnPrint"));
     printButton->setPopupMode(QToolButton::InstantPopup);
     auto *printMenu = new QMenu(printButton);
@@ -819,10 +826,10 @@ void MainWindow::createToolBars()
         printMenu->addAction(m_actions->action(n));
     printButton->setMenu(printMenu);
     printButton->setText(QStringLiteral("Print"));
-    main->addWidget(printButton);
-    main->addSeparator();
+    tools->addWidget(printButton);
+    tools->addSeparator();
     for (MainCommand n : {MainCommand::Setup, MainCommand::Reference, MainCommand::Information, MainCommand::Exit})
-        add(main, n);
+        add(tools, n);
 
     QToolBar *layout = bar(QStringLiteral("tbLayout"));
     for (MainCommand n : {MainCommand::ShowListPanel, MainCommand::ShowDataPanel, MainCommand::LayoutV,
@@ -1472,7 +1479,8 @@ void MainWindow::restoreWindowState()
         resize(available.size() * 4 / 5);
         move(available.center() - rect().center());
     }
-    restoreState(s.value(QStringLiteral("MainForm/state")).toByteArray());
+    // Version 1: the toolbars in two rows; an older saved arrangement is not restored.
+    restoreState(s.value(QStringLiteral("MainForm/state")).toByteArray(), kToolBarStateVersion);
     // The trees get a third of the width until the user moves the splitter: measurement
     // names carry their date and type.
     if (!m_mainSplitter->restoreState(s.value(QStringLiteral("MainForm/splitter")).toByteArray()))
@@ -1490,7 +1498,7 @@ void MainWindow::saveWindowState()
     s.beginGroup(kRegistryGroup);
     // An unchanged window leaves the file as it is (no rewrite and sync at every exit).
     setSettingIfChanged(s, QStringLiteral("MainForm/geometry"), saveGeometry());
-    setSettingIfChanged(s, QStringLiteral("MainForm/state"), saveState());
+    setSettingIfChanged(s, QStringLiteral("MainForm/state"), saveState(kToolBarStateVersion));
     setSettingIfChanged(s, QStringLiteral("MainForm/splitter"), m_mainSplitter->saveState());
     QStringList sensitivities;
     for (double v : m_dataPanel->sensitivityHistory())

@@ -51,7 +51,8 @@ const ActionDef kActions[] = {
      true, false},
     {MainCommand::CollapseAll, "acCollapseAll", QT_TRANSLATE_NOOP("MainWindow", "C&ollapse all"),
      kKeypadCtrl(Qt::Key_Minus), true, false},
-    {MainCommand::PlaceData, "acPlaceData", QT_TRANSLATE_NOOP("MainWindow", "Place data &here"), kNoKey, true, false},
+    {MainCommand::PlaceData, "acPlaceData", QT_TRANSLATE_NOOP("MainWindow", "Place data &here"), kNoKey, true, false,
+     QKeySequence::UnknownKey, QT_TRANSLATE_NOOP("MainWindow", "Place here")},
     {MainCommand::Properties, "acProperties", QT_TRANSLATE_NOOP("MainWindow", "&Properties"), Qt::ALT | Qt::Key_Return,
      true, false},
     {MainCommand::Open, "acOpen", QT_TRANSLATE_NOOP("MainWindow", "&Open"), QKeyCombination(Qt::Key_Space), true,
@@ -60,11 +61,11 @@ const ActionDef kActions[] = {
     {MainCommand::Filter, "acFilter", QT_TRANSLATE_NOOP("MainWindow", "&Filter..."), kNoKey, true, false},
 
     {MainCommand::ReadDevice, "acReadDevice", QT_TRANSLATE_NOOP("MainWindow", "Read data &from device"),
-     QKeyCombination(Qt::Key_F3), true, false},
+     QKeyCombination(Qt::Key_F3), true, false, QKeySequence::UnknownKey, QT_TRANSLATE_NOOP("MainWindow", "Read data")},
     {MainCommand::ReadRoutes, "acReadRoutes", QT_TRANSLATE_NOOP("MainWindow", "Re&ad routes from device"), kNoKey, true,
-     false},
+     false, QKeySequence::UnknownKey, QT_TRANSLATE_NOOP("MainWindow", "Read routes")},
     {MainCommand::WriteDevice, "acWriteDevice", QT_TRANSLATE_NOOP("MainWindow", "&Write data to device"),
-     QKeyCombination(Qt::Key_F4), true, false},
+     QKeyCombination(Qt::Key_F4), true, false, QKeySequence::UnknownKey, QT_TRANSLATE_NOOP("MainWindow", "Write data")},
     {MainCommand::DataPrint, "acDataPrint", QT_TRANSLATE_NOOP("MainWindow", "&Print"), QKeyCombination(Qt::Key_F5),
      true, false},
     {MainCommand::ShowSpectrum, "acShowSpectrum", QT_TRANSLATE_NOOP("MainWindow", "Sh&ow spectrum"),
@@ -82,7 +83,7 @@ const ActionDef kActions[] = {
     {MainCommand::LoadBuffer, "acLoadBuffer", QT_TRANSLATE_NOOP("MainWindow", "&Load buffer"), kNoKey, true, false},
     {MainCommand::Trend, "acTrend", QT_TRANSLATE_NOOP("MainWindow", "S&how trend"), Qt::CTRL | Qt::Key_T, true, false},
     {MainCommand::Excel, "acExcel", QT_TRANSLATE_NOOP("MainWindow", "&Export measurements to Microsoft Excel"),
-     Qt::CTRL | Qt::Key_E, true, false},
+     Qt::CTRL | Qt::Key_E, true, false, QKeySequence::UnknownKey, QT_TRANSLATE_NOOP("MainWindow", "Excel")},
     {MainCommand::PrintGeneral, "acPrintGeneral", QT_TRANSLATE_NOOP("MainWindow", "Print &general vibration level"),
      kNoKey, true, false},
     {MainCommand::PrintData, "acPrintData", QT_TRANSLATE_NOOP("MainWindow", "Print &data"), kNoKey, true, false},
@@ -134,15 +135,15 @@ const ActionDef kActions[] = {
     {MainCommand::Exit, "acExit", QT_TRANSLATE_NOOP("MainWindow", "E&xit"), kNoKey, true, false, QKeySequence::Quit},
 
     {MainCommand::ShowListPanel, "acShowListPanel", QT_TRANSLATE_NOOP("MainWindow", "Show/Hide &list panel"), kNoKey,
-     true, false},
+     true, false, QKeySequence::UnknownKey, QT_TRANSLATE_NOOP("MainWindow", "List panel")},
     {MainCommand::ShowDataPanel, "acShowDataPanel", QT_TRANSLATE_NOOP("MainWindow", "Show/&Hide data panel"), kNoKey,
-     true, false},
+     true, false, QKeySequence::UnknownKey, QT_TRANSLATE_NOOP("MainWindow", "Data panel")},
     {MainCommand::LayoutV, "acLayoutV", QT_TRANSLATE_NOOP("MainWindow", "&Trees side by side"), kNoKey, true, true,
      QKeySequence::UnknownKey, "V"},
     {MainCommand::LayoutT, "acLayoutT", QT_TRANSLATE_NOOP("MainWindow", "&Device tree"), kNoKey, true, true,
      QKeySequence::UnknownKey, "T"},
     {MainCommand::ShowAnother, "acShowAnother", QT_TRANSLATE_NOOP("MainWindow", "&Show/Hide additional panel"), kNoKey,
-     true, true},
+     true, true, QKeySequence::UnknownKey, QT_TRANSLATE_NOOP("MainWindow", "Additional panel")},
 };
 
 } // namespace
@@ -174,7 +175,7 @@ void MainWindowActions::retranslate()
         QAction *a = it.key();
         a->setText(QCoreApplication::translate("MainWindow", it.value().text));
         if (it.value().iconText)
-            a->setIconText(QString::fromLatin1(it.value().iconText));
+            a->setIconText(QCoreApplication::translate("MainWindow", it.value().iconText));
         a->setToolTip(toolTip(a));
     }
 }

@@ -106,6 +106,28 @@ private Q_SLOTS:
         QVERIFY2(mnemonicFaults(form).isEmpty(), qPrintable(mnemonicFaults(form).join(QLatin1Char('\n'))));
     }
 
+    // At 1024 pixels, the width of the smallest screens in use, no toolbar hides a command
+    // behind its extension button, in either language.
+    void toolbarsFitA1024PixelWindowInBothLanguages()
+    {
+        m_home = std::make_unique<WindowTestHome>(WindowTestHome::IsolatedQtSettings);
+        MainWindow form;
+        form.resize(1024, 700);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (const char *language : {"acLangEnglish", "acLangRussian"}) {
+            form.action(QLatin1String(language))->trigger();
+            QApplication::processEvents();
+            for (QToolBar *bar : form.findChildren<QToolBar *>()) {
+                auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+                QVERIFY2(!more || !more->isVisible(), qPrintable(QStringLiteral("%1 %2 is %3 pixels wide in %4")
+                                                                     .arg(QLatin1String(language), bar->objectName())
+                                                                     .arg(bar->sizeHint().width())
+                                                                     .arg(form.width())));
+            }
+        }
+    }
+
     void everyToolbarCommandIsInAMenuAndTooltipsNameTheShortcuts()
     {
         MainWindow form;
