@@ -4,6 +4,7 @@
 #include "base/Texts.h"
 #include "cli/CliCommand.h"
 #include "cli/CliSession.h"
+#include "cli/CommandManual.h"
 #include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "db/tree/ShownNodeRows.h"
@@ -628,6 +629,31 @@ int runTemplateSet(const QStringList &argsIn, CliContext &ctx)
     printSetup(ctx, t);
     return CliOk;
 }
+
+QString setupKeysText()
+{
+    const auto formsText = [](const std::vector<Form> &forms) {
+        QStringList names;
+        for (Form f : forms)
+            names << (f == Form::Analyser  ? QStringLiteral("analyser")
+                      : f == Form::Channel ? QStringLiteral("channel")
+                                           : QStringLiteral("bearing"));
+        return names.join(QLatin1Char('/'));
+    };
+    QStringList keys;
+    for (const SetupKey &k : setupKeys())
+        keys << QStringLiteral("%1%2 (%3)")
+                    .arg(QLatin1String(k.name),
+                         k.entries.isEmpty() ? QStringLiteral("=number")
+                                             : QLatin1Char('=') + k.entries.join(QLatin1Char('|')),
+                         formsText(k.forms));
+    keys.removeDuplicates();
+    return QStringLiteral("Keys, with the templates they belong to (analyser, channel or bearing "
+                          "set-up): %1, comment=TEXT (channel).")
+        .arg(keys.join(QStringLiteral(", ")));
+}
+
+const CommandManualAddition keysOfSet(QStringLiteral("template set"), setupKeysText);
 
 const CliRegistration regShow({QStringLiteral("template show"),
                                QStringLiteral("Show a template's measurement set-up as KEY=VALUE lines"),

@@ -2,6 +2,7 @@
 #include "base/OrvantaError.h"
 #include "base/Settings.h"
 #include "cli/CliCommand.h"
+#include "cli/CommandManual.h"
 
 #include <QCoreApplication>
 
@@ -37,6 +38,58 @@ bool asksForHelp(const QStringList &args)
 void printUsage(QTextStream &out, const CliCommand &c)
 {
     out << "Usage: orvanta-cli " << c.name << ' ' << c.usage << '\n' << c.summary << '\n';
+}
+
+// Text folded at spaces into lines of at most width characters, each indented.
+QString folded(const QString &text, int width, const QString &indent)
+{
+    QStringList lines;
+    QString line;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
+            lines << indent + line;
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty())
+        lines << indent + line;
+    return lines.join(QLatin1Char('\n'));
+}
+
+// One command's help: its usage, its summary, what it does and an example.
+void printCommandHelp(QTextStream &out, const CliCommand &c)
+{
+    printUsage(out, c);
+    if (const std::optional<CommandManual> m = commandManual(c.name)) {
+        // A description that only repeats the summary is not printed twice.
+        if (m->description != c.summary + QLatin1Char('.'))
+            out << '\n' << folded(m->description, 88, QString()) << '\n';
+        out << "\nExample:\n  " << m->example << '\n';
+    }
+}
+
+// The COMMANDS section of the manual page, from the same text as the help.
+void printManualCommands(QTextStream &out)
+{
+    const auto roff = [](QString text) {
+        text.replace(QLatin1Char('\\'), QStringLiteral("\\e")).replace(QLatin1Char('-'), QStringLiteral("\\-"));
+        return text;
+    };
+    auto commands = cliCommands();
+    std::sort(commands.begin(), commands.end(),
+              [](const CliCommand &a, const CliCommand &b) { return a.name < b.name; });
+    for (const CliCommand &c : commands) {
+        out << ".TP\n";
+        if (c.usage.isEmpty())
+            out << ".B " << roff(c.name) << '\n';
+        else
+            out << ".BI \"" << roff(c.name) << " \" \"" << roff(c.usage) << "\"\n";
+        const std::optional<CommandManual> m = commandManual(c.name);
+        out << folded(roff(m ? m->description : c.summary + QLatin1Char('.')), 90, QString()) << '\n';
+        if (m)
+            out << ".IP\n.EX\n" << roff(m->example) << "\n.EE\n";
+    }
 }
 
 // The commands whose name starts with the given word ("device" -> device read, device info ...).
@@ -79,6 +132,10 @@ int main(int argc, char **argv)
         }
         args = args.mid(1) << QStringLiteral("--help");
     }
+    if (args.first() == QStringLiteral("--manual-commands")) {
+        printManualCommands(out);
+        return CliOk;
+    }
     if (args.first() == QStringLiteral("--version")) {
         out << "orvanta-cli " << ORVANTA_VERSION << '\n';
         return CliOk;
@@ -113,7 +170,7 @@ int main(int argc, char **argv)
     }
     args = cliReplaceDeprecated(found->name, args.mid(foundWords), err);
     if (asksForHelp(args)) {
-        printUsage(out, *found);
+        printCommandHelp(out, *found);
         return CliOk;
     }
 
