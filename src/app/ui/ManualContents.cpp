@@ -32,6 +32,25 @@ ManualContents::ManualContents(const QString &root) : m_root(root)
     }
 }
 
+QList<ManualContents::Chapter> ManualContents::chapters(int language) const
+{
+    static const QRegularExpression title(QStringLiteral(R"(^# +(.+?)\s*$)"), QRegularExpression::MultilineOption);
+    static const QRegularExpression topic(QStringLiteral(R"(^## +(.+?)\s*$)"), QRegularExpression::MultilineOption);
+    QList<Chapter> out = m_chapters;
+    for (Chapter &c : out) {
+        const QString translated = path(c.page, language);
+        if (translated == m_root + QLatin1Char('/') + c.page)
+            continue;
+        const QString text = readText(translated);
+        if (const QRegularExpressionMatch m = title.match(text); m.hasMatch())
+            c.title = m.captured(1);
+        c.topics.clear();
+        for (auto t = topic.globalMatch(text); t.hasNext();)
+            c.topics << t.next().captured(1);
+    }
+    return out;
+}
+
 bool ManualContents::contains(const QString &page) const
 {
     return page == QLatin1String("index.md") || QFileInfo::exists(m_root + QLatin1Char('/') + page);

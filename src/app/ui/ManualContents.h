@@ -20,6 +20,9 @@ public:
     explicit ManualContents(const QString &root = QStringLiteral(":/manual"));
 
     const QList<Chapter> &chapters() const { return m_chapters; }
+    // The chapters as the contents show them in a language: a translated page gives its own
+    // title (its first heading) and topics.
+    QList<Chapter> chapters(int language) const;
     bool contains(const QString &page) const;
     // The path of a page in a language (1 Russian, 2 English): the translation when there
     // is one, otherwise the English page.

@@ -3,6 +3,7 @@
 #include "base/Language.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,6 +11,7 @@
 #include <QSplitter>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -80,10 +82,22 @@ ManualWindow::ManualWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
         openPage(item->data(0, kPageRole).toString(), item->data(0, kTopicRole).toString());
     });
-    connect(m_query, &QLineEdit::returnPressed, this, [this] { search(m_query->text()); });
+    // The search runs as the user types, once typing pauses, and at once on Return.
+    m_searchDelay = new QTimer(this);
+    m_searchDelay->setSingleShot(true);
+    m_searchDelay->setInterval(300);
+    connect(m_searchDelay, &QTimer::timeout, this, [this] { search(m_query->text()); });
+    connect(m_query, &QLineEdit::returnPressed, this, [this] {
+        m_searchDelay->stop();
+        search(m_query->text());
+    });
     connect(m_query, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (text.trimmed().isEmpty())
+        if (text.trimmed().isEmpty()) {
+            m_searchDelay->stop();
             search(QString());
+        } else {
+            m_searchDelay->start();
+        }
     });
     connect(m_results, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
         openPage(item->data(kPageRole).toString());
@@ -99,9 +113,25 @@ ManualWindow::ManualWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     });
 }
 
+void ManualWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    // The contents and the page follow the program's language.
+    m_tree->clear();
+    fillContents();
+    const QString page = m_page;
+    m_page.clear();
+    m_browser->setSource(QUrl());
+    openPage(page);
+    if (!m_query->text().trimmed().isEmpty())
+        search(m_query->text());
+}
+
 void ManualWindow::fillContents()
 {
-    for (const ManualContents::Chapter &c : m_contents.chapters()) {
+    for (const ManualContents::Chapter &c : m_contents.chapters(Language::instance().active())) {
         auto *chapter = new QTreeWidgetItem(m_tree, {c.title});
         chapter->setData(0, kPageRole, c.page);
         for (const QString &t : c.topics) {
@@ -155,7 +185,7 @@ void ManualWindow::search(const QString &query)
 {
     m_results->clear();
     const QStringList pages = m_contents.search(query, Language::instance().active());
-    for (const ManualContents::Chapter &c : m_contents.chapters()) {
+    for (const ManualContents::Chapter &c : m_contents.chapters(Language::instance().active())) {
         if (!pages.contains(c.page))
             continue;
         auto *item = new QListWidgetItem(c.title, m_results);

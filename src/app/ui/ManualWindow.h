@@ -9,6 +9,7 @@
 class QLineEdit;
 class QListWidget;
 class QTextBrowser;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -31,10 +32,15 @@ public:
     // Lists the pages that hold every word of query.
     void search(const QString &query);
     QListWidget *results() const { return m_results; }
+    QTreeWidget *contentsTree() const { return m_tree; }
+    QLineEdit *queryEdit() const { return m_query; }
     // Pages the program completes when they are shown (the shortcut page from the main
     // window's action table): returns the text to show for a page's Markdown text.
     using TextFilter = std::function<QString(const QString &page, const QString &text)>;
     static void setTextFilter(TextFilter filter);
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     static TextFilter &textFilter();
@@ -47,4 +53,5 @@ private:
     QLineEdit *m_query;
     QListWidget *m_results;
     QTextBrowser *m_browser;
+    QTimer *m_searchDelay;
 };

@@ -244,8 +244,25 @@ private Q_SLOTS:
         w.search(QStringLiteral("mask"));
         QVERIFY(w.results()->count() > 0);
         QVERIFY(!w.results()->isHidden());
+        // Typing searches once the typing pauses, without Return.
+        w.search(QString());
+        QTest::keyClicks(w.queryEdit(), QStringLiteral("bearing"));
+        QTRY_VERIFY(w.results()->count() > 0);
         w.openPage(QStringLiteral("no-such-page.md"));
         QCOMPARE(w.page(), QStringLiteral("index.md"));
+
+        // In Russian the translated chapters show their own titles, the others stay English.
+        w.openPage(QStringLiteral("getting-started.md"));
+        Language::instance().setLanguage(1);
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(&w, &change);
+        QStringList titles;
+        for (int i = 0; i < w.contentsTree()->topLevelItemCount(); ++i)
+            titles << w.contentsTree()->topLevelItem(i)->text(0);
+        QVERIFY2(titles.contains(QStringLiteral("Начало работы")), qPrintable(titles.join('|')));
+        QVERIFY2(titles.contains(QStringLiteral("Чтение и запись приборов")), qPrintable(titles.join('|')));
+        QVERIFY2(titles.contains(QStringLiteral("The graph window")), qPrintable(titles.join('|')));
+        QVERIFY(w.browser()->toPlainText().startsWith(QStringLiteral("Начало работы")));
     }
 
 private:
