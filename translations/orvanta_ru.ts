@@ -3249,10 +3249,6 @@ What you want to do?</source>
         <translation>... и ещё %1.</translation>
     </message>
     <message>
-        <source>%1 of the table's rows are refused:</source>
-        <translation>Отклонено строк таблицы: %1:</translation>
-    </message>
-    <message>
         <source>Nothing is imported.</source>
         <translation>Ничего не импортировано.</translation>
     </message>
@@ -3263,6 +3259,10 @@ What you want to do?</source>
     <message>
         <source>%1 bearings imported; %2 already in the list are kept as they are.</source>
         <translation>Импортировано подшипников: %1; уже имевшиеся в списке (%2) оставлены без изменений.</translation>
+    </message>
+    <message>
+        <source>Rows of the table refused: %1.</source>
+        <translation>Отклонено строк таблицы: %1.</translation>
     </message>
 </context>
 <context>

@@ -148,7 +148,7 @@ int LinearMaskList::importFile(const QString &file)
         if (parsed.refused.size() > Shown)
             lines << tr("... and %1 more.").arg(parsed.refused.size() - Shown);
         const QString refused =
-            tr("%1 of the table's rows are refused:").arg(parsed.refused.size()) + u'\n' + lines.join(u'\n');
+            tr("Rows of the table refused: %1.").arg(parsed.refused.size()) + u'\n' + lines.join(u'\n');
         if (parsed.bearings.isEmpty()) {
             MessageBox::warning(this, refused + u'\n' + tr("Nothing is imported."));
             return -1;
