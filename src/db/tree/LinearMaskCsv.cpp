@@ -176,13 +176,18 @@ double positive(const Row &row, Column c, bool decimalComma)
     return v;
 }
 
-LinearMask geometryMask(const Row &row, bool decimalComma)
+int elements(const Row &row, bool decimalComma)
 {
-    BearingGeometry g;
     const double z = positive(row, Z, decimalComma);
     if (z != std::floor(z) || z > 1000)
         throw RowFault {tr("z: %1 is not a whole number of rolling elements.").arg(row.cell(Z))};
-    g.z = int(z);
+    return int(z);
+}
+
+LinearMask geometryMask(const Row &row, bool decimalComma)
+{
+    BearingGeometry g;
+    g.z = elements(row, decimalComma);
     g.d = positive(row, BallDiameter, decimalComma);
     g.pitch = positive(row, Pitch, decimalComma);
     if (!row.cell(ContactAngle).isEmpty())
@@ -210,23 +215,31 @@ LinearMask multiplesMask(const Row &row, bool decimalComma)
         k[i] = positive(row, Column(Bpfo + i), decimalComma);
     LinearMask mask;
     mask.lines = LinearMask::bearingLines(k[0], k[1], k[2], k[3]);
+    // The defect types may count the rolling elements too.
+    if (!row.cell(Z).isEmpty())
+        mask.geometry.z = elements(row, decimalComma);
     return mask;
 }
 
-// The row's mask: by geometry when any geometry cell is filled, else by the multiples.
+// The row's mask: by geometry when a diameter is given (or Z without any multiple), else
+// by the multiples, with Z when given.
 LinearMask rowMask(const Row &row, bool decimalComma, bool hasGeometry, bool hasMultiples)
 {
     const Column geometry[] = {Z, BallDiameter, Pitch};
     QStringList empty;
-    bool any = false;
+    bool diameter = false;
     for (Column c : geometry) {
         if (!hasGeometry)
             break;
         if (row.cell(c).isEmpty())
             empty << QLatin1String(ColumnNames[c]);
-        else
-            any = true;
+        else if (c != Z)
+            diameter = true;
     }
+    bool multiple = false;
+    for (int c = Bpfo; hasMultiples && c <= Ftf; ++c)
+        multiple = multiple || !row.cell(Column(c)).isEmpty();
+    const bool any = diameter || (hasGeometry && !row.cell(Z).isEmpty() && !multiple);
     if (any && !empty.isEmpty())
         throw RowFault {tr("The geometry lacks %1.").arg(empty.join(QStringLiteral(", ")))};
     if (any)
@@ -368,7 +381,8 @@ QByteArray LinearMaskCsv::write(TdmData &db)
             cells << QString::number(g.z) << number(g.d) << number(g.pitch) << number(g.alphaDegrees())
                   << (g.inner > 0 ? number(g.inner) : QString()) << (g.outer > 0 ? number(g.outer) : QString());
         else
-            cells << QString() << QString() << QString() << QString() << QString() << QString();
+            cells << (g.z > 0 ? QString::number(g.z) : QString()) << QString() << QString() << QString() << QString()
+                  << QString();
         if (const auto k = mask->defectMultiples())
             for (double v : *k)
                 cells << number(v);

@@ -11,8 +11,8 @@ class TdmData;
 // Bearing tables as CSV, one bearing a row, read into linear masks and written from them
 // (docs/manual/masks.md describes the columns). A row gives either the geometry (Z, d,
 // pitch diameter, contact angle in degrees, optionally bore and outer diameter) or the
-// four defect multiples of the rotation frequency as bearing makers publish them. A
-// bearing's mask is named "designation maker".
+// four defect multiples of the rotation frequency as bearing makers publish them, with Z
+// when given. A bearing's mask is named "designation maker".
 struct LinearMaskCsv {
     // A row read into a mask; line is the file line the row starts on (the header is 1).
     struct Bearing {

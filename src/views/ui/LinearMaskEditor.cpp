@@ -173,7 +173,7 @@ void LinearMaskEditor::showSuggestion()
 
 bool LinearMaskEditor::geometryEmpty() const
 {
-    for (const QLineEdit *e : {m_z, m_d, m_pitch, m_inner, m_outer})
+    for (const QLineEdit *e : {m_d, m_pitch, m_inner, m_outer})
         if (!e->text().trimmed().isEmpty())
             return false;
     return true;
@@ -256,6 +256,8 @@ LinearMask LinearMaskEditor::mask() const
     LinearMask mask;
     if (!geometryEmpty())
         mask.geometry = geometry();
+    else
+        mask.geometry.z = int(number(m_z)); // the defect types may count the rolling elements
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         const auto *harmonics = qobject_cast<QComboBox *>(m_grid->cellWidget(r, HarmonicsColumn));
         const auto *active = qobject_cast<QComboBox *>(m_grid->cellWidget(r, ActiveColumn));

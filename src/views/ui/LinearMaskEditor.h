@@ -14,7 +14,8 @@ class TdmData;
 // appends the ten lines of the geometry; Add and Save need a geometry that can be a bearing
 // (BearingGeometry::fault), whose faults show below the fields. The contact angle is in
 // degrees; an empty pitch field suggests, and then takes, (inner + outer) / 2. A bearing
-// from a maker's defect multiples has no geometry: Save takes it with its lines alone.
+// from a maker's defect multiples has no geometry (at most Z): Save takes it with its
+// lines.
 // Save needs at least one line.
 class LinearMaskEditor : public QDialog
 {
@@ -43,6 +44,7 @@ private:
     // (inner + outer) / 2 once both are given, else 0; shown in the empty pitch field.
     double suggestedPitch() const;
     void showSuggestion();
+    // No diameter given (Z may be): a bearing known by its defect multiples.
     bool geometryEmpty() const;
     bool geometryUsable() const;
     // What refuses the geometry typed so far; empty while fields are still missing.

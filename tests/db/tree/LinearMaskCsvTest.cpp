@@ -30,11 +30,12 @@ TEST_F(LinearMaskCsvTest, GeometryAndMultiplesRowsGiveTheBearingLines)
     const QByteArray csv = QByteArray(Header)
                            + "6205,SKF,9,7.94,39.04,0,25,52,,,,\n"
                              "7205 BE,SKF,12,7.9,38.5,40,,,,,,\n"
-                             "\"22210, E\",SKF,,,,,,,7.56,10.44,3.06,0.42\n";
+                             "\"22210, E\",SKF,,,,,,,7.56,10.44,3.06,0.42\n"
+                             "NU 206,FAG,13,,,,,,7.56,10.44,3.06,0.42\n";
     const LinearMaskCsv::Parsed p = LinearMaskCsv::parse(csv);
     ASSERT_TRUE(p.fileError.isEmpty()) << p.fileError.toStdString();
     ASSERT_TRUE(p.refused.isEmpty()) << p.refused.first().reason.toStdString();
-    ASSERT_EQ(p.bearings.size(), 3);
+    ASSERT_EQ(p.bearings.size(), 4);
     EXPECT_EQ(p.bearings[0].name, QStringLiteral("6205 SKF"));
     EXPECT_EQ(p.bearings[2].name, QStringLiteral("22210, E SKF"));
     EXPECT_EQ(p.bearings[2].line, 4);
@@ -55,6 +56,11 @@ TEST_F(LinearMaskCsvTest, GeometryAndMultiplesRowsGiveTheBearingLines)
     // The angle is stored in radians, as the formulas take it.
     EXPECT_NEAR(p.bearings[1].mask.geometry.alpha, 40 * std::numbers::pi / 180, 1e-9);
     EXPECT_EQ(p.bearings[0].mask.geometry.inner, 25);
+    // Z beside the multiples is kept for the defect types that count the rolling elements.
+    EXPECT_EQ(p.bearings[2].mask.geometry.z, 0);
+    EXPECT_EQ(p.bearings[3].mask.geometry.z, 13);
+    EXPECT_NEAR(p.bearings[3].mask.lines[0].coefficient(), 7.56, 1e-5);
+    EXPECT_EQ(p.bearings[3].mask.geometry.pitch, 0);
 }
 
 // Every refused row says which line and why; the rows in order are still read.
@@ -74,7 +80,9 @@ TEST_F(LinearMaskCsvTest, RefusedRowsSayWhy)
                              "angle,A,9,7.5,38.5,90,,,,,,\n"
                              "fraction,A,9.5,7.5,38.5,,,,,,,\n"
                              "ring,A,9,7.5,38.5,,25,,,,,\n"
-                             "long,A,9,7.5,38.5,,,,,,,,,\n";
+                             "long,A,9,7.5,38.5,,,,,,,,,\n"
+                             "zonly,A,9,,,,,,,,,\n"
+                             "zfraction,A,9.5,,,,,,1,2,3,4\n";
     const LinearMaskCsv::Parsed p = LinearMaskCsv::parse(csv);
     ASSERT_EQ(p.bearings.size(), 1);
     const struct {
@@ -94,6 +102,8 @@ TEST_F(LinearMaskCsvTest, RefusedRowsSayWhy)
         {13, "whole number"},
         {14, "give both or neither"},
         {15, "14 fields"},
+        {16, "lacks ball_diameter, pitch_diameter"},
+        {17, "whole number"},
     };
     ASSERT_EQ(p.refused.size(), int(std::size(expected)));
     for (int i = 0; i < p.refused.size(); ++i) {
@@ -152,7 +162,7 @@ TEST_F(LinearMaskCsvTest, StoreSkipsKnownBearingsAllOrNothingAndExportReadsBack)
     const QByteArray csv = QByteArray(Header)
                            + "6205,skf,9,9,40,0,25,52,,,,\n"
                              "6206,SKF,9,9.525,46.5,15,30,62,,,,\n"
-                             "22210 E,SKF,,,,,,,7.56,10.44,3.06,0.42\n";
+                             "22210 E,SKF,13,,,,,,7.56,10.44,3.06,0.42\n";
     LinearMaskCsv::Parsed p = LinearMaskCsv::parse(csv);
     ASSERT_EQ(p.bearings.size(), 3);
 
@@ -169,6 +179,7 @@ TEST_F(LinearMaskCsvTest, StoreSkipsKnownBearingsAllOrNothingAndExportReadsBack)
     EXPECT_EQ(names(), (QStringList {"22210 E SKF", "6205 SKF", "6206 SKF"}));
     const auto kept = store.linearMask(store.linearMasks()[1].id);
     EXPECT_NEAR(kept->geometry.d, 7.5, 1e-6);
+    EXPECT_EQ(store.linearMask(store.linearMasks()[0].id)->geometry.z, 13);
 
     // The written table reads back to the same masks.
     const LinearMaskCsv::Parsed back = LinearMaskCsv::parse(LinearMaskCsv::write(module));
@@ -178,7 +189,7 @@ TEST_F(LinearMaskCsvTest, StoreSkipsKnownBearingsAllOrNothingAndExportReadsBack)
     for (int i = 0; i < stored.size(); ++i) {
         const LinearMask a = *store.linearMask(stored[i].id), &b = back.bearings[i].mask;
         EXPECT_EQ(back.bearings[i].name, stored[i].name);
-        EXPECT_EQ(a.geometry.z, b.geometry.z);
+        EXPECT_EQ(a.geometry.z, b.geometry.z) << i;
         EXPECT_NEAR(a.geometry.alpha, b.geometry.alpha, 1e-6);
         EXPECT_NEAR(a.geometry.inner, b.geometry.inner, 1e-5);
         for (int n = 0; n < 10; ++n)

@@ -362,23 +362,25 @@ private Q_SLOTS:
         QCOMPARE(again.field(QStringLiteral("edPitch"))->text(), QLocale().toString(77.5));
     }
 
-    // A bearing from a maker's multiples has lines and no geometry: its editor shows empty
-    // fields and still saves it.
+    // A bearing from a maker's multiples has lines and no geometry but Z: its editor shows
+    // empty diameters and still saves it.
     void editorSavesABearingWithoutGeometry()
     {
         MaskDb db(*m_home);
         LinearMask multiples;
         multiples.lines = LinearMask::bearingLines(7.56, 10.44, 3.06, 0.42);
+        multiples.geometry.z = 13;
         const int id = MaskStore(db.module).storeLinearMask(0, QStringLiteral("22210 E SKF"), multiples);
         LinearMaskEditor editor(db.module, id);
-        QVERIFY(editor.field(QStringLiteral("edZ"))->text().isEmpty());
+        QCOMPARE(editor.field(QStringLiteral("edZ"))->text(), QStringLiteral("13"));
         QVERIFY(editor.field(QStringLiteral("edPitch"))->text().isEmpty());
         QVERIFY(!editor.findChild<QPushButton *>(QStringLiteral("btnAdd"))->isEnabled());
         QVERIFY(editor.findChild<QPushButton *>(QStringLiteral("btnSave"))->isEnabled());
         editor.field(QStringLiteral("edName"))->setText(QStringLiteral("22210 E"));
         QVERIFY(editor.save());
         const auto stored = MaskStore(db.module).linearMask(id);
-        QCOMPARE(stored->geometry.z, 0);
+        QCOMPARE(stored->geometry.z, 13);
+        QCOMPARE(stored->geometry.d, 0.0);
         QVERIFY(std::abs(stored->lines[1].coefficient() - 10.44) < 1e-5);
         QCOMPARE(MaskStore(db.module).info(id)->name, QStringLiteral("22210 E"));
     }
