@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -158,12 +159,15 @@ int LinearMaskList::importFile(const QString &file)
             return -1;
     }
     LinearMaskCsv::Stored stored;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor); // a whole catalogue takes seconds
     try {
         stored = LinearMaskCsv::store(m_db, parsed.bearings);
     } catch (const OrvantaError &e) {
+        QGuiApplication::restoreOverrideCursor();
         ErrorReport::show(e.message());
         return -1;
     }
+    QGuiApplication::restoreOverrideCursor();
     reload(currentId());
     MessageBox::information(this, tr("%1 bearings imported; %2 already in the list are kept as they are.")
                                       .arg(stored.added)
