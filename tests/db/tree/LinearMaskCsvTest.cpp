@@ -208,6 +208,17 @@ TEST_F(LinearMaskCsvTest, TwoThousandRowsInOneImport)
     ASSERT_TRUE(p.refused.isEmpty());
     EXPECT_EQ(LinearMaskCsv::store(module, p.bearings).added, 2000);
     EXPECT_EQ(MaskStore(module).linearMasks().size(), 2000);
+
+    // A whole product range of 100,000 rows is read; the line of a bad row at its end is
+    // still named right.
+    QByteArray large = "designation;z;ball_diameter;pitch_diameter\r\n";
+    for (int i = 0; i < 100000; ++i)
+        large += "B" + QByteArray::number(i) + ";9;7,5;" + (i == 99999 ? "x" : "38,5") + "\r\n";
+    const LinearMaskCsv::Parsed big = LinearMaskCsv::parse(large);
+    EXPECT_EQ(big.bearings.size(), 99999);
+    ASSERT_EQ(big.refused.size(), 1);
+    EXPECT_EQ(big.refused[0].line, 100001);
+    EXPECT_EQ(big.refused[0].name, QStringLiteral("B99999"));
 }
 
 } // namespace
