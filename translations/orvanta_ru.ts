@@ -3094,10 +3094,6 @@ What you want to do?</source>
         <translation>Диаметр тела качения d, мм</translation>
     </message>
     <message>
-        <source>Separator diameter D, mm</source>
-        <translation>Диаметр сепаратора D, мм</translation>
-    </message>
-    <message>
         <source>Inner diameter, mm</source>
         <translation>Внутренний диаметр, мм</translation>
     </message>
@@ -3164,6 +3160,10 @@ What you want to do?</source>
     <message>
         <source>Z, d and the pitch diameter are needed.</source>
         <translation>Нужны Z, d и диаметр сепаратора.</translation>
+    </message>
+    <message>
+        <source>Pitch (separator) diameter D, mm</source>
+        <translation>Диаметр сепаратора D, мм</translation>
     </message>
 </context>
 <context>

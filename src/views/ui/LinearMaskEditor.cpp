@@ -66,7 +66,7 @@ LinearMaskEditor::LinearMaskEditor(TdmData &db, int maskId, QWidget *parent) : Q
     m_alpha = edit(tr("Contact angle, degrees"), QStringLiteral("edAlpha"), false);
     m_alpha->setValidator(new QDoubleValidator(0, 90, 6, m_alpha));
     m_alpha->setPlaceholderText(text(0));
-    m_pitch = edit(tr("Separator diameter D, mm"), QStringLiteral("edPitch"), false);
+    m_pitch = edit(tr("Pitch (separator) diameter D, mm"), QStringLiteral("edPitch"), false);
     m_inner = edit(tr("Inner diameter, mm"), QStringLiteral("edInner"), false);
     m_outer = edit(tr("Outer diameter, mm"), QStringLiteral("edOuter"), false);
     layout->addLayout(form);
