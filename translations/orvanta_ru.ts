@@ -187,6 +187,37 @@
     </message>
 </context>
 <context>
+    <name>BearingGeometry</name>
+    <message>
+        <source>The number of rolling elements must be above 0.</source>
+        <translation>Число тел качения должно быть больше 0.</translation>
+    </message>
+    <message>
+        <source>The rolling element diameter must be above 0.</source>
+        <translation>Диаметр тела качения должен быть больше 0.</translation>
+    </message>
+    <message>
+        <source>The pitch diameter must be above 0.</source>
+        <translation>Диаметр сепаратора должен быть больше 0.</translation>
+    </message>
+    <message>
+        <source>The rolling element diameter %1 mm is not below the pitch diameter %2 mm.</source>
+        <translation>Диаметр тела качения %1 мм не меньше диаметра сепаратора %2 мм.</translation>
+    </message>
+    <message>
+        <source>The contact angle must be from 0 to below 90 degrees.</source>
+        <translation>Угол контакта должен быть от 0 до менее чем 90 градусов.</translation>
+    </message>
+    <message>
+        <source>The outer diameter must be above the inner diameter, both above 0.</source>
+        <translation>Наружный диаметр должен быть больше внутреннего, оба больше 0.</translation>
+    </message>
+    <message>
+        <source>The pitch diameter %1 mm is outside the bore %2 .. outer diameter %3 mm.</source>
+        <translation>Диаметр сепаратора %1 мм вне пределов от внутреннего диаметра %2 до наружного %3 мм.</translation>
+    </message>
+</context>
+<context>
     <name>Catalogue</name>
     <message>
         <source>Data</source>
@@ -3006,6 +3037,41 @@ What you want to do?</source>
     </message>
 </context>
 <context>
+    <name>LinearMaskCsv</name>
+    <message>
+        <source>The file is empty: the first line must name the columns.</source>
+        <translation>Файл пуст: первая строка должна называть столбцы.</translation>
+    </message>
+    <message>
+        <source>The first line names no "designation" column.</source>
+        <translation>В первой строке нет столбца "designation".</translation>
+    </message>
+    <message>
+        <source>The columns of the geometry (missing: %1) or of the defect multiples (missing: %2) are needed.</source>
+        <translation>Нужны столбцы геометрии (нет: %1) или кратностей дефектных частот (нет: %2).</translation>
+    </message>
+    <message>
+        <source>%1 fields where the first line names %2.</source>
+        <translation>%1 полей, а в первой строке названо %2.</translation>
+    </message>
+    <message>
+        <source>The designation is empty.</source>
+        <translation>Обозначение не задано.</translation>
+    </message>
+    <message>
+        <source>The designation with its maker is longer than %1 characters.</source>
+        <translation>Обозначение с изготовителем длиннее %1 символов.</translation>
+    </message>
+    <message>
+        <source>The same bearing as on line %1.</source>
+        <translation>Тот же подшипник, что в строке %1.</translation>
+    </message>
+    <message>
+        <source>Already in the database: the stored bearing is kept.</source>
+        <translation>Уже есть в базе: сохранённый подшипник оставлен.</translation>
+    </message>
+</context>
+<context>
     <name>LinearMaskEditor</name>
     <message>
         <source>Edit set of coefficients</source>
@@ -3026,14 +3092,6 @@ What you want to do?</source>
     <message>
         <source>Rolling element diameter d, mm</source>
         <translation>Диаметр тела качения d, мм</translation>
-    </message>
-    <message>
-        <source>Contact angle</source>
-        <translation>Угол контакта</translation>
-    </message>
-    <message>
-        <source>Separator diameter D, mm</source>
-        <translation>Диаметр сепаратора D, мм</translation>
     </message>
     <message>
         <source>Inner diameter, mm</source>
@@ -3090,6 +3148,18 @@ What you want to do?</source>
     <message>
         <source>The set of coefficients has no lines. Press "Add" to add the lines of the bearing, or "Cancel" to close without saving.</source>
         <translation>В наборе коэффициентов нет линий. Нажмите «Добавить», чтобы добавить линии подшипника, или «Отмена», чтобы закрыть без сохранения.</translation>
+    </message>
+    <message>
+        <source>Contact angle, degrees</source>
+        <translation>Угол контакта, градусы</translation>
+    </message>
+    <message>
+        <source>Z, d and the pitch diameter are needed.</source>
+        <translation>Нужны Z, d и диаметр сепаратора.</translation>
+    </message>
+    <message>
+        <source>Pitch (separator) diameter D, mm</source>
+        <translation>Диаметр сепаратора D, мм</translation>
     </message>
     <message>
         <source>Coefficient</source>
@@ -3149,6 +3219,50 @@ What you want to do?</source>
     <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Import...</source>
+        <translation>Импорт...</translation>
+    </message>
+    <message>
+        <source>Add the bearings of a maker's table (CSV)</source>
+        <translation>Добавить подшипники из таблицы изготовителя (CSV)</translation>
+    </message>
+    <message>
+        <source>Import bearing table</source>
+        <translation>Импорт таблицы подшипников</translation>
+    </message>
+    <message>
+        <source>CSV tables (*.csv *.txt);;All files (*)</source>
+        <translation>Таблицы CSV (*.csv *.txt);;Все файлы (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>Не удаётся прочитать %1: %2</translation>
+    </message>
+    <message>
+        <source>Line %1, %2: %3</source>
+        <translation>Строка %1, %2: %3</translation>
+    </message>
+    <message>
+        <source>... and %1 more.</source>
+        <translation>... и ещё %1.</translation>
+    </message>
+    <message>
+        <source>Nothing is imported.</source>
+        <translation>Ничего не импортировано.</translation>
+    </message>
+    <message>
+        <source>Import the other %1 bearings?</source>
+        <translation>Импортировать остальные подшипники (%1)?</translation>
+    </message>
+    <message>
+        <source>%1 bearings imported; %2 already in the list are kept as they are.</source>
+        <translation>Импортировано подшипников: %1; уже имевшиеся в списке (%2) оставлены без изменений.</translation>
+    </message>
+    <message>
+        <source>Rows of the table refused: %1.</source>
+        <translation>Отклонено строк таблицы: %1.</translation>
     </message>
 </context>
 <context>
@@ -3738,22 +3852,6 @@ Try to reside it is accessible folders.</source>
         <translation>| Команда | Клавиша |</translation>
     </message>
     <message>
-        <source>Excel</source>
-        <translation>Excel</translation>
-    </message>
-    <message>
-        <source>List panel</source>
-        <translation>Панель списка</translation>
-    </message>
-    <message>
-        <source>Data panel</source>
-        <translation>Панель данных</translation>
-    </message>
-    <message>
-        <source>Additional panel</source>
-        <translation>Доп. панель</translation>
-    </message>
-    <message>
         <source>Place here</source>
         <translation>Поместить сюда</translation>
     </message>
@@ -3768,6 +3866,22 @@ Try to reside it is accessible folders.</source>
     <message>
         <source>Write data</source>
         <translation>Записать данные</translation>
+    </message>
+    <message>
+        <source>Excel</source>
+        <translation>Excel</translation>
+    </message>
+    <message>
+        <source>List panel</source>
+        <translation>Панель списка</translation>
+    </message>
+    <message>
+        <source>Data panel</source>
+        <translation>Панель данных</translation>
+    </message>
+    <message>
+        <source>Additional panel</source>
+        <translation>Доп. панель</translation>
     </message>
 </context>
 <context>
@@ -5443,10 +5557,6 @@ Are you sure you want remove finally the deleted nodes?</source>
         <translation>Смазка</translation>
     </message>
     <message>
-        <source>Overall vibration level</source>
-        <translation>Общий уровень вибрации</translation>
-    </message>
-    <message>
         <source>Thresholds|Scoring</source>
         <translation>Пороги|Задира</translation>
     </message>
@@ -5465,6 +5575,10 @@ Are you sure you want remove finally the deleted nodes?</source>
     <message>
         <source>Thresholds|Grip indic.</source>
         <translation>Пороги|Индик. схв.</translation>
+    </message>
+    <message>
+        <source>Overall vibration level</source>
+        <translation>Общий уровень вибрации</translation>
     </message>
 </context>
 <context>
@@ -7207,12 +7321,12 @@ Do you want to sort it for trend?</source>
         <translation>]...</translation>
     </message>
     <message>
-        <source>The chosen nodes hold spectra of several points or kinds. Which of them make the trend?</source>
-        <translation>Выбранные узлы содержат спектры нескольких точек или видов. Какие из них составят тренд?</translation>
-    </message>
-    <message>
         <source>%1 - %2 spectra</source>
         <translation>%1 - спектров: %2</translation>
+    </message>
+    <message>
+        <source>The chosen nodes hold spectra of several points or kinds. Which of them make the trend?</source>
+        <translation>Выбранные узлы содержат спектры нескольких точек или видов. Какие из них составят тренд?</translation>
     </message>
 </context>
 <context>

@@ -40,6 +40,26 @@ const Entry kEntries[] = {
      "when the data folder is missing or holds no database.",
      "orvanta-cli backup now --to /media/backup"},
     {"backup run", "Run the backup plans of the settings file, as at start-up.", "orvanta-cli backup run"},
+    {"bearings export",
+     "Write every bearing (linear mask) as a CSV table that bearings import reads back: the name as "
+     "designation, the geometry where it is complete and the defect multiples of the first four lines. "
+     "Without --out the table goes to standard output.",
+     "orvanta-cli bearings export --db ~/plant --out bearings.csv"},
+    {"bearings import",
+     "Add the bearings of a maker's table as linear masks named \"designation maker\". The first line "
+     "names the columns: designation, maker and either z, ball_diameter, pitch_diameter, contact_angle "
+     "(degrees), bore, outer_diameter, or bpfo, bpfi, bsf, ftf (multiples of the rotation frequency; bsf "
+     "is the rolling element's spin). Commas, semicolons or tabs separate the fields; with semicolons or "
+     "tabs a decimal comma is read too. Every refused row is named on standard error with its line and "
+     "the reason (text in a number field, zero or negative geometry, a pitch diameter outside bore and "
+     "outer diameter, a repeated designation); then nothing is imported and the exit status is 1, unless "
+     "--skip-refused imports the other rows. --check only reports. A bearing whose name is already in the "
+     "database is skipped and the stored one kept. The rows are written in one transaction: all or none.",
+     "orvanta-cli bearings import --db ~/plant --skip-refused skf.csv"},
+    {"bearings list",
+     "List the bearings with their ID, name, number of lines and the defect multiples BPFO, BPFI, BSF "
+     "and FTF of their first four lines.",
+     "orvanta-cli bearings list --db ~/plant --format csv"},
     {"db check", "Verify every table, optionally repairing.", "orvanta-cli db check --db ~/plant --repair"},
     {"db create", "Create an empty database from the template.", "orvanta-cli db create --db ~/new-plant --lang en"},
     {"db pack", "Pack (optimise) every table.", "orvanta-cli db pack --db ~/plant"},

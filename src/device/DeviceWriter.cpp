@@ -18,8 +18,10 @@
 #include "device/WriteSelection.h"
 #include "device/files/RouteFile.h"
 #include "meas/Cp866.h"
+#include "meas/HeaderLayouts.h"
 #include "meas/LeBytes.h"
 #include "meas/TFirstClusterRec.h"
+#include "meas/TemplateSetup.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -235,6 +237,12 @@ QVector<DeviceWriter::Template> DeviceWriter::readTemplates(const WriteSelection
         t.data.header = meas->blob(DbColumns::Measurements::HEADER).left(TFirstClusterRec::Size);
         t.data.header.append(QByteArray(TFirstClusterRec::Size - t.data.header.size(), '\0'));
         t.target = TFirstClusterRec::fromBytes(t.data.header).targetInstrument();
+        // The single-channel analyser measures at most 1600 lines; a template stored with
+        // more, before the set-up editor held it to that, goes to it with 1600.
+        if (TemplateSetup::fill(row.type, t.data.header).singleChannel()
+            && LeBytes::u16(t.data.header, ChannelTemplateHeader::LineCount) > TemplateSetup::SingleChannelMaxLines)
+            LeBytes::setU16(t.data.header, ChannelTemplateHeader::LineCount,
+                            quint16(TemplateSetup::SingleChannelMaxLines));
         t.data.type = MeasurementTypes::code(row.type);
         t.data.name = row.name;
         t.data.pointPath = names.path(t.point);

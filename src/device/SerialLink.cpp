@@ -394,8 +394,14 @@ int SerialLink::readMemory(int portNo, int baud, QByteArray &image, InformationB
         result = Success;
         ++i;
     }
-    if (result != Cancelled && failures < MaxAttempts && !port.lost() && !endOfTransfer(port, 20) && result == Success)
-        result = TimeOut;
+    // The analyser stays in transfer mode until it hears the end of transfer: it is sent
+    // after a read that failed or was stopped too, once the rest of a reply has passed.
+    if (!port.lost()) {
+        if (result != Success)
+            settle(port, [] { return false; });
+        if (!endOfTransfer(port, 20) && result == Success)
+            result = TimeOut;
+    }
     if (port.lost() && result == Success)
         result = TimeOut;
     port.close();

@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -17,9 +19,25 @@ const int kPropertyFirstRow = 5;
 // widening its column beyond this.
 const double kMaxWidth = 60;
 
+// A text cell that holds one number and nothing else (the alignment tables keep their
+// values as text padded to a width, "   650.000"): the number, which a workbook can
+// calculate with.
+std::optional<double> numberInText(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return std::nullopt;
+    bool ok = false;
+    const double d = QLocale::c().toDouble(v.toString().trimmed(), &ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
 // The number format a column gets from the value its last row holds.
 Style columnStyle(const QVariant &last)
 {
+    if (numberInText(last))
+        return Style::Decimal;
     switch (last.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -116,8 +134,14 @@ public:
                 widen(column, 17);
             }
             return;
-        case QMetaType::Bool:
         case QMetaType::QString:
+            if (const std::optional<double> d = numberInText(v)) {
+                number(row, column, *d, style);
+                return;
+            }
+            text(row, column, table.displayText(tableRow, field), style);
+            return;
+        case QMetaType::Bool:
             text(row, column, table.displayText(tableRow, field), style);
             return;
         default:
@@ -129,9 +153,20 @@ public:
             text(row, column, table.displayText(tableRow, field), style);
             return;
         }
-        // An infinite or undefined value has no spreadsheet form: the cell stays empty.
-        if (!std::isfinite(d))
+        // A spreadsheet number cannot be infinite: the cell says so as text, "inf" or
+        // "-inf" (which spreadsheets and CSV readers take back as infinity). An undefined
+        // value (NaN) leaves the cell empty.
+        if (std::isinf(d)) {
+            text(row, column, d > 0 ? QStringLiteral("inf") : QStringLiteral("-inf"), style);
             return;
+        }
+        if (std::isnan(d))
+            return;
+        number(row, column, d, style);
+    }
+
+    void number(int row, int column, double d, Style style)
+    {
         add(row, column, Kind::Number, style, storedDecimal(d), QString());
         widen(column, numberWidth(d));
     }

@@ -47,7 +47,9 @@ struct SheetInput {
 //   three empty rows below them, the summary's heading and rows (when given);
 //   row 5, columns C+2 and C+3 "Parameter" and "Value", the property rows below them.
 // A column's number format follows the value its last row holds; a column whose last row
-// is empty gets none.
+// is empty gets none. A text value that is one number and nothing else (the alignment
+// tables' padded values) is written as that number; an infinite value as the text "inf"
+// or "-inf"; an undefined one (NaN) leaves its cell empty.
 struct SheetLayout {
     QVector<SheetCell> cells;     // by row, then column; at most one per position
     QVector<double> columnWidths; // in characters of the default font; 0 keeps the default

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -135,11 +136,26 @@ void TemplateSetup::chooseAveraging(int averaging)
 void TemplateSetup::chooseLowPass(const QString &text)
 {
     analyser.lowPassText = text;
-    // A typed value that matches no entry keeps the code it had: the bits beside the
-    // trigger bit are left as they were.
     const int i = lowPassList().indexOf(text.trimmed());
-    if (i >= 0)
+    if (i >= 0) {
         analyser.lowPassCode = i;
+        return;
+    }
+    // A typed value that matches no entry takes the filter of the nearest entry (by ratio,
+    // so that 1001, which the analyser makes of 1000, is the 1000 Hz filter); text that is
+    // no frequency keeps the filter it had.
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v <= 0)
+        return;
+    double best = std::numeric_limits<double>::infinity();
+    for (int n = 0; n < lowPassList().size(); ++n) {
+        const double distance = std::abs(std::log(v / lowPassList()[n].toDouble()));
+        if (distance < best) {
+            best = distance;
+            analyser.lowPassCode = n;
+        }
+    }
 }
 
 void TemplateSetup::leaveLowPass() { chooseLowPass(SetupRules::lowPassOnLeave(analyser.lowPassText, target() == 1)); }
@@ -218,7 +234,10 @@ TemplateSetup TemplateSetup::fill(MeasurementType type, const QByteArray &header
         a.lowPassCode = (mode >> 2) & 7;
         if (s.cutOffsEnabled()) {
             a.highPass = bit(channel, 7);
-            s.chooseLowPass(QString::number(u16(h, Off::MaxFrequency)));
+            // As read: a value that is no entry keeps the stored filter code.
+            a.lowPassText = QString::number(u16(h, Off::MaxFrequency));
+            if (const int i = lowPassList().indexOf(a.lowPassText); i >= 0)
+                a.lowPassCode = i;
         }
         if (s.samplingEnabled()) {
             a.samplingLength = u16(h, Off::ValueCount);
@@ -259,6 +278,9 @@ TemplateSetup TemplateSetup::fill(MeasurementType type, const QByteArray &header
         c.carrier = u16(h, ChannelTemplateHeader::EnvelopeCarrier);
         c.window = spectrum & 3;
         c.lines = u16(h, ChannelTemplateHeader::LineCount);
+        // More lines than the single-channel analyser measures would reach it as they are.
+        if (s.singleChannel())
+            c.lines = std::min(c.lines, SingleChannelMaxLines);
         c.highPass = bit(channel, 7);
         c.maxFrequency = u16(h, ChannelTemplateHeader::LowPass);
         c.start = u16(h, ChannelTemplateHeader::Trigger);
@@ -381,7 +403,8 @@ QByteArray TemplateSetup::header() const
         writeChannels();
         setU16(h, ChannelTemplateHeader::EnvelopeCarrier, quint16(c.carrier));
         setU8(h, Off::SpectrumFlags, quint8(c.window & 3));
-        setU16(h, ChannelTemplateHeader::LineCount, quint16(c.lines));
+        setU16(h, ChannelTemplateHeader::LineCount,
+               quint16(singleChannel() ? std::min(c.lines, SingleChannelMaxLines) : c.lines));
         setU8(h, Off::ChannelFlags, flag(c.highPass, 7));
         setU16(h, ChannelTemplateHeader::LowPass, quint16(c.maxFrequency));
         setU16(h, ChannelTemplateHeader::Trigger, quint16(c.start));

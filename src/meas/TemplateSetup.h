@@ -13,7 +13,9 @@
 // fill() reads them from the template's 74-byte HEADER and its description (DATA), store()
 // writes them back. Coded lists keep the raw code they were read with: a code outside a list
 // (an unknown line-count code, a carrier with its third bit set, a cut-off that is not
-// offered) stays as it is until the user picks an entry, and is stored back unchanged.
+// offered) stays as it is until the user picks an entry, and is stored back unchanged. A
+// low-pass value typed that is no entry takes the filter code of the nearest entry; the
+// single-channel analyser's line count is read and stored as at most 1600.
 // Numbers the instrument keeps as scaled words or floats are stored back bit-exactly when
 // they were not changed. Every header field the template's form does not edit is 0 after
 // store(); only FormatFlags (byte 15) is kept.
@@ -41,6 +43,7 @@ struct TemplateSetup {
     static constexpr double MaxSensitivity = 20000;
     static constexpr int DescriptionSize = 65; // length byte + up to 64 characters
     static constexpr int MaxComment = 64;
+    static constexpr int SingleChannelMaxLines = 1600;
 
     // The serial analyser's form (types 3, 4, 6, 8 for target 1).
     struct Analyser {
@@ -166,7 +169,9 @@ struct TemplateSetup {
     void chooseAmplifier(int amplifier);
     void chooseStartMode(int mode);
     void chooseAveraging(int averaging);
-    void chooseLowPass(const QString &text); // an entry's text or a typed value
+    // An entry's text or a typed value; a value that is no entry picks the filter code of
+    // the nearest entry by ratio, text that is no number keeps the code.
+    void chooseLowPass(const QString &text);
     // False (nothing changes) when the value lies outside 0 ... MaxSensitivity.
     bool setSensitivity(double value);
     // Leaving the low-pass box: the value the box then shows (see lowPassOnLeave).

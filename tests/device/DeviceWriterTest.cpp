@@ -3,6 +3,7 @@
 #include "SimulatorFixture.h"
 #include "TemplateRow.h"
 #include "base/Settings.h"
+#include "db/tree/TreeNodes.h"
 #include "device/DeviceWriter.h"
 #include "device/DriveProbe.h"
 #include "device/MemoryImageBuilder.h"
@@ -342,6 +343,38 @@ TEST_F(DeviceWriterTest, DriveWriteOfOnePointCreatesTheWholePlantAndItsTemplates
     const QStringList log = logLines(home);
     EXPECT_TRUE(log.contains(QStringLiteral("WriteData: Uploading started")));
     EXPECT_EQ(log.last(), QStringLiteral("WriteData: Uploading finished"));
+}
+
+// A single-channel template stored with more lines than the instrument measures reaches
+// it with 1600 (25 * 2^(e - 6) lines: e 12); the stored template is left as it is.
+TEST_F(DeviceWriterTest, SingleChannelTemplatesReachTheInstrumentWithAtMost1600Lines)
+{
+    const DeviceRecord target = driveInstrument("TqLite");
+    ASSERT_EQ(target.number, 13);
+    for (const auto &[stored, exponent] : {std::pair {800, 11}, std::pair {3200, 12}, std::pair {6400, 12}}) {
+        QDir(drive + QStringLiteral("/Plant")).removeRecursively();
+        DbTable *t = module.levelTable(NodeLevel::Measurement);
+        ASSERT_TRUE(TreeNodes::gotoRow(*t, t1.id));
+        QByteArray h = t->blob("HEADER");
+        LeBytes::setU16(h, 20, quint16(stored));
+        t->edit();
+        t->setBlob("HEADER", h);
+        t->post();
+        WritePromptScript answers;
+        answers.answers = {UserPrompt::Ok};
+        SerialLink link;
+        DeviceWriter writer(ctx, link, &answers, nullptr, options(false, false));
+        ASSERT_EQ(writer.writeData({p1}).status, WriteOutcome::Written);
+        const QStringList files = QDir(drive + QStringLiteral("/Plant/Shop/Route/P1")).entryList({"*.fft"});
+        ASSERT_EQ(files.size(), 1);
+        const QByteArray fft = readAll(drive + QStringLiteral("/Plant/Shop/Route/P1/") + files.first());
+        // The file holds the set-up image from its byte 34 on at byte 8.
+        const int at = InstrumentFileSet::TwoChannelOffset::CountExponent - 34 + 8;
+        ASSERT_GT(fft.size(), at);
+        EXPECT_EQ(int(fft[at]), exponent) << stored;
+        ASSERT_TRUE(TreeNodes::gotoRow(*t, t1.id));
+        EXPECT_EQ(LeBytes::u16(t->blob("HEADER"), 20), stored);
+    }
 }
 
 TEST_F(DeviceWriterTest, DriveWriteReadsBackAsTheSameTree)

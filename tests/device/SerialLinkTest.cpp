@@ -140,12 +140,21 @@ TEST(SerialLink, BadBlocksAreRetriedThenFail)
         EXPECT_TRUE(image == makeMemory(64));
     }
     {
-        SimulatorFixture sim({QStringLiteral("--serve"), file, QStringLiteral("--crc-error"), QStringLiteral("2")});
+        // Block 2 is never right: after the retries the read fails, and still takes the
+        // analyser out of transfer mode with the end of transfer (command 23).
+        SimulatorFixture sim({QStringLiteral("--serve"), file, QStringLiteral("--crc-error"), QStringLiteral("2"),
+                              QStringLiteral("--verbose")});
         SerialLink link;
         link.setPauseScale(0.01);
         QByteArray image;
         EXPECT_EQ(link.readMemory(1, 9600, image), SerialLink::CrcError);
         EXPECT_FALSE(SerialLink::isBusy(1));
+        sim.stop();
+        const QStringList commands = sim.errors().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(commands.isEmpty());
+        EXPECT_TRUE(commands.last().contains(QStringLiteral("command 23"))) << commands.last().toStdString();
+        EXPECT_EQ(commands.filter(QStringLiteral("command 14 length 4096 block 2")).size(),
+                  SerialLink::MaxAttempts * SerialLink::MaxAttempts);
     }
 }
 
@@ -153,13 +162,18 @@ TEST(SerialLink, CancelDuringReadEndsWithCancelled)
 {
     TempHome home;
     const QString file = writeFile(home, QStringLiteral("mem.bin"), makeMemory(128));
-    SimulatorFixture sim({QStringLiteral("--serve"), file});
+    SimulatorFixture sim({QStringLiteral("--serve"), file, QStringLiteral("--verbose")});
     CancelAfter progress(3 * 4096);
     SerialLink link(&progress);
     link.setPauseScale(0.01);
     QByteArray image;
     EXPECT_EQ(link.readMemory(1, 9600, image), SerialLink::Cancelled);
     EXPECT_LT(image.size(), 128 * 1024);
+    // Stopped, the read still ends the analyser's transfer mode.
+    sim.stop();
+    const QStringList commands = sim.errors().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(commands.isEmpty());
+    EXPECT_TRUE(commands.last().contains(QStringLiteral("command 23"))) << commands.last().toStdString();
     ASSERT_FALSE(progress.texts.isEmpty());
     EXPECT_EQ(progress.texts.first(), QStringLiteral("Received 4096 of %1 bytes.").arg(128 * 1024));
 }

@@ -35,6 +35,9 @@ public:
         m_process.terminate();
         m_process.waitForFinished(5000);
     }
+    // What the simulator wrote to standard error (its --verbose log of commands), once it
+    // has been stopped.
+    QString errors() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
     // Kills the simulator at once, as a cable pulled out in the middle of a transfer.
     void kill()
     {

@@ -1,4 +1,5 @@
 #include "export/SheetLayout.h"
+#include "export/SpreadsheetExport.h"
 #include "export/XlsxWorkbook.h"
 #include "support/XlsxReader.h"
 
@@ -168,6 +169,48 @@ TEST(SheetLayoutTest, SummaryFollowsTheDataAfterThreeEmptyRows)
     EXPECT_EQ(c.value("A13").text.toDouble(), 3.5);
     EXPECT_EQ(c.value("A13").numberFormat, QStringLiteral("0.####"));
     EXPECT_EQ(c.value("G13").text, QStringLiteral("P5"));
+}
+
+// Numbers kept as padded text (the alignment tables) go in as numbers a workbook calculates
+// with; text with more than a number stays text. Infinite values are written "inf" and
+// "-inf" in the workbook and the CSV alike, never as empty cells.
+TEST(SheetLayoutTest, NumbersInTextAndInfiniteValues)
+{
+    MeasurementTable t;
+    t.addField(field(QStringLiteral("Value"), FT::String, QStringLiteral("Value")));
+    t.addField(field(QStringLiteral("Level"), FT::Float, QStringLiteral("Level")));
+    const struct {
+        const char *text;
+        double level;
+        const char *value, *levelText; // as the workbook holds them
+        bool valueIsNumber;
+    } rows[] = {
+        {"   650.000", 1.0, "650", "1", true},
+        {"   -12.500", std::numeric_limits<double>::infinity(), "-12.5", "inf", true},
+        {"    12.000(3;4)", -std::numeric_limits<double>::infinity(), "    12.000(3;4)", "-inf", false},
+        {"  0.003", 2.5, "0.003", "2.5", true},
+    };
+    for (const auto &r : rows) {
+        const int row = t.appendRow();
+        t.setValue(row, QStringLiteral("Value"), QString::fromLatin1(r.text));
+        t.setValue(row, QStringLiteral("Level"), r.level);
+    }
+    const SheetLayout layout = SheetLayout::build(input(t));
+    auto w = roundTrip(layout);
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        const XlsxCell value = w->cells.value(QStringLiteral("A%1").arg(6 + i));
+        const XlsxCell level = w->cells.value(QStringLiteral("B%1").arg(6 + i));
+        EXPECT_EQ(value.isNumber, rows[i].valueIsNumber) << i;
+        EXPECT_EQ(value.text, QString::fromLatin1(rows[i].value)) << i;
+        EXPECT_EQ(level.text, QString::fromLatin1(rows[i].levelText)) << i;
+        EXPECT_EQ(level.isNumber, std::isfinite(rows[i].level)) << i;
+    }
+    EXPECT_EQ(w->cells.value("A9").numberFormat, QStringLiteral("0.####"));
+    const QStringList csv = SpreadsheetExport::csvText(layout).split(QLatin1Char('\n'));
+    ASSERT_GT(csv.size(), 8);
+    EXPECT_EQ(csv[5].section(QLatin1Char(','), 0, 1), QStringLiteral("650,1"));
+    EXPECT_EQ(csv[6].section(QLatin1Char(','), 0, 1), QStringLiteral("-12.5,inf"));
+    EXPECT_EQ(csv[7].section(QLatin1Char(','), 0, 1), QStringLiteral("    12.000(3;4),-inf"));
 }
 
 // A table wider than 26 columns gets two-letter addresses; the property block follows it.

@@ -99,6 +99,28 @@ const ControlCase kControls[] = {
          s.leaveLowPass();
      },
      word(64, 1001) + bits(3, 0x04, 0x04)},
+    // A value that is no entry takes the nearest entry's filter, by ratio.
+    {"LPF typed 1000 on 10000 becomes 1001 with the 1000 Hz filter", MeasurementType::Fft, Serial,
+     [](S &s) { s.chooseLowPass(QStringLiteral("10000")); },
+     [](S &s) {
+         s.chooseLowPass(QStringLiteral("1000"));
+         s.leaveLowPass();
+     },
+     bits(0, 0x1C, 3 << 2) + word(64, 1001) + bits(3, 0x04, 0x04)},
+    {"LPF typed 3000 becomes 3004 with the 4000 Hz filter", MeasurementType::Fft, Serial,
+     [](S &s) { s.chooseLowPass(QStringLiteral("40")); },
+     [](S &s) {
+         s.chooseLowPass(QStringLiteral("3000"));
+         s.leaveLowPass();
+     },
+     bits(0, 0x1C, 1 << 2) + word(64, 3004) + bits(3, 0x04, 0x04)},
+    {"LPF typed 30 takes the 40 Hz filter", MeasurementType::Fft, Serial,
+     [](S &s) { s.chooseLowPass(QStringLiteral("10000")); },
+     [](S &s) {
+         s.chooseLowPass(QStringLiteral("30"));
+         s.leaveLowPass();
+     },
+     bits(0, 0x1C, 7 << 2) + word(64, 30) + bits(3, 0x04, 0x04)},
     {"HPF 10 Hz", MeasurementType::Fft, Serial, none, [](S &s) { s.analyser.highPass = 1; }, bits(1, 0x80, 0x80)},
     {"length of sampling", MeasurementType::Signal, Serial, none, [](S &s) { s.analyser.samplingLength = 8; },
      word(20, 8)},
@@ -311,15 +333,32 @@ TEST(TemplateSetup, codesOutsideTheListsStayUntilEdited)
     EXPECT_EQ(quint8(s.header()[3]) & 0x04, 0);
 }
 
-TEST(TemplateSetup, channelFormKeepsALineCountItDoesNotOffer)
+// The single-channel analyser measures at most 1600 lines: more are read and stored as
+// 1600; other line counts, and those of the other drive analysers, stay as they are.
+TEST(TemplateSetup, channelFormLimitsTheSingleChannelLineCount)
 {
-    QByteArray h = zeroHeader(SingleChannel);
-    h[20] = char(3200 & 0xFF);
-    h[21] = char(3200 >> 8);
-    S s = S::fill(MeasurementType::Fft, h);
+    const struct {
+        quint8 target;
+        int stored, read;
+    } cases[] = {
+        {SingleChannel, 3200, 1600}, {SingleChannel, 6400, 1600}, {SingleChannel, 800, 800},
+        {SingleChannel, 300, 300},   {TwoDisk, 3200, 3200},       {TwoDisk, 6400, 6400},
+    };
+    for (const auto &c : cases) {
+        QByteArray h = zeroHeader(c.target);
+        h[20] = char(c.stored & 0xFF);
+        h[21] = char(c.stored >> 8);
+        S s = S::fill(MeasurementType::Fft, h);
+        EXPECT_EQ(s.channels.lines, c.read) << c.stored;
+        const QByteArray stored = s.header();
+        EXPECT_EQ(quint8(stored[20]) | quint8(stored[21]) << 8, c.read) << c.stored;
+        // Set by hand past the limit, the count is still stored as 1600.
+        s.channels.lines = 3200;
+        EXPECT_EQ(quint8(s.header()[20]) | quint8(s.header()[21]) << 8, c.target == SingleChannel ? 1600 : 3200);
+    }
+    S s = S::fill(MeasurementType::Fft, zeroHeader(SingleChannel));
     EXPECT_TRUE(s.singleChannel());
     EXPECT_EQ(s.resolutionList(), QStringList({"100", "200", "400", "800", "1600"}));
-    EXPECT_EQ(s.header().mid(20, 2), h.mid(20, 2));
     EXPECT_EQ(S::fill(MeasurementType::Fft, zeroHeader(TwoDisk)).resolutionList().size(), 7);
 }
 

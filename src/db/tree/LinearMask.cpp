@@ -66,6 +66,29 @@ QString LinearMask::lineName(int n)
     return n > 5 ? base + QStringLiteral(" (N)") : base;
 }
 
+QVector<LinearMaskLine> LinearMask::bearingLines(double outerRace, double innerRace, double rollingElement, double cage)
+{
+    const double k[5] = {outerRace, innerRace, rollingElement, cage, 1.0};
+    QVector<LinearMaskLine> out;
+    for (int harmonics = 0; harmonics < 2; ++harmonics)
+        for (int i = 0; i < 5; ++i)
+            out << LinearMaskLine::make(lineName(harmonics * 5 + i + 1), k[i], harmonics, !harmonics);
+    return out;
+}
+
+std::optional<std::array<double, 4>> LinearMask::defectMultiples() const
+{
+    if (lines.size() < 4)
+        return std::nullopt;
+    std::array<double, 4> k {};
+    for (int i = 0; i < 4; ++i) {
+        if (lines[i].harmonics())
+            return std::nullopt;
+        k[i] = lines[i].coded;
+    }
+    return k;
+}
+
 bool LinearMask::renameGeometryLines()
 {
     if (lines.size() != 10)

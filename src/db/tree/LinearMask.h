@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -51,6 +52,13 @@ struct LinearMask {
     // The name of line n (1-based) of a mask made from geometry, in the active language:
     // the catalogue's five names, with " (N)" from line 6 on.
     static QString lineName(int n);
+    // The ten lines of a bearing from the multiples of the rotation frequency at which its
+    // defects ring (outer race, inner race, rolling element, cage): the four and the rotation
+    // frequency as active single lines, then the same five as inactive harmonics lines.
+    static QVector<LinearMaskLine> bearingLines(double outerRace, double innerRace, double rollingElement, double cage);
+    // The four defect multiples of lines 1 to 4 when they are single lines, as bearingLines()
+    // makes them; nullopt for a mask of other lines.
+    std::optional<std::array<double, 4>> defectMultiples() const;
     // Renames the lines of a ten-line mask to lineName(1..10); false (and nothing changed)
     // for other line counts. Coefficients and flags stay.
     bool renameGeometryLines();

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -31,6 +32,9 @@ double number(const QLineEdit *e)
 
 QString text(double v) { return QLocale().toString(v, 'g', 7); }
 
+// A stored diameter, empty when it was never given.
+QString diameterText(double v) { return v > 0 ? text(v) : QString(); }
+
 } // namespace
 
 LinearMaskEditor::LinearMaskEditor(TdmData &db, int maskId, QWidget *parent) : QDialog(parent), m_db(db), m_id(maskId)
@@ -47,7 +51,7 @@ LinearMaskEditor::LinearMaskEditor(TdmData &db, int maskId, QWidget *parent) : Q
         else
             e->setValidator(new QDoubleValidator(0, 1e6, 6, e));
         form->addRow(label, e);
-        connect(e, &QLineEdit::editingFinished, this, [this, e] { geometryEdited(e); });
+        connect(e, &QLineEdit::editingFinished, this, &LinearMaskEditor::geometryEdited);
         connect(e, &QLineEdit::textChanged, this, &LinearMaskEditor::updateEnabling);
         // Enter moves to the next field.
         connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
@@ -59,11 +63,18 @@ LinearMaskEditor::LinearMaskEditor(TdmData &db, int maskId, QWidget *parent) : Q
     form->addRow(tr("Name"), m_name);
     m_z = edit(tr("Number of rolling elements Z"), QStringLiteral("edZ"), true);
     m_d = edit(tr("Rolling element diameter d, mm"), QStringLiteral("edD"), false);
-    m_alpha = edit(tr("Contact angle"), QStringLiteral("edAlpha"), false);
-    m_pitch = edit(tr("Separator diameter D, mm"), QStringLiteral("edPitch"), false);
+    m_alpha = edit(tr("Contact angle, degrees"), QStringLiteral("edAlpha"), false);
+    m_alpha->setValidator(new QDoubleValidator(0, 90, 6, m_alpha));
+    m_alpha->setPlaceholderText(text(0));
+    m_pitch = edit(tr("Pitch (separator) diameter D, mm"), QStringLiteral("edPitch"), false);
     m_inner = edit(tr("Inner diameter, mm"), QStringLiteral("edInner"), false);
     m_outer = edit(tr("Outer diameter, mm"), QStringLiteral("edOuter"), false);
     layout->addLayout(form);
+    m_problem = new QLabel(this);
+    m_problem->setObjectName(QStringLiteral("lblProblem"));
+    m_problem->setWordWrap(true);
+    m_problem->setStyleSheet(QStringLiteral("color: #b00000"));
+    layout->addWidget(m_problem);
     m_grid = new QTableWidget(0, 4, this);
     m_grid->setObjectName(QStringLiteral("gridLines"));
     m_grid->setHorizontalHeaderLabels({tr("Name"), tr("Coefficient"), tr("Harmonics"), tr("Active")});
@@ -125,44 +136,84 @@ BearingGeometry LinearMaskEditor::geometry() const
     BearingGeometry g;
     g.z = int(number(m_z));
     g.d = number(m_d);
-    g.alpha = number(m_alpha);
-    g.pitch = number(m_pitch);
+    g.setAlphaDegrees(number(m_alpha));
     g.inner = number(m_inner);
     g.outer = number(m_outer);
+    // An empty pitch takes the suggestion its field shows.
+    g.pitch = m_pitch->text().trimmed().isEmpty() ? suggestedPitch() : number(m_pitch);
     return g;
 }
 
 void LinearMaskEditor::showGeometry(const BearingGeometry &g)
 {
     const QSignalBlocker b1(m_z), b2(m_d), b3(m_alpha), b4(m_pitch), b5(m_inner), b6(m_outer);
-    m_z->setText(QString::number(g.z));
-    m_d->setText(text(g.d));
-    m_alpha->setText(text(g.alpha));
-    m_pitch->setText(text(g.pitch));
-    m_inner->setText(text(g.inner));
-    m_outer->setText(text(g.outer));
+    m_z->setText(g.z > 0 ? QString::number(g.z) : QString());
+    m_d->setText(diameterText(g.d));
+    // Radians in the record; six digits hide the 32-bit float (40 reads as 40).
+    m_alpha->setText(QLocale().toString(g.alphaDegrees(), 'g', 6));
+    m_pitch->setText(diameterText(g.pitch));
+    m_inner->setText(diameterText(g.inner));
+    m_outer->setText(diameterText(g.outer));
+    showSuggestion();
 }
 
-void LinearMaskEditor::geometryEdited(QLineEdit *edit)
+double LinearMaskEditor::suggestedPitch() const
 {
-    BearingGeometry g = geometry();
-    // The pitch follows the rings only once both are known, so that entering Z or d
-    // first does not wipe a pitch typed before.
-    if (edit == m_pitch && g.outer > 0)
-        g.pitchChanged();
-    else if (edit != m_pitch && g.inner > 0 && g.outer > 0)
-        g.diameterChanged();
-    else
-        return;
-    showGeometry(g);
+    BearingGeometry rings;
+    rings.inner = number(m_inner);
+    rings.outer = number(m_outer);
+    return rings.inner > 0 && rings.outer > rings.inner ? rings.suggestedPitch() : 0;
+}
+
+void LinearMaskEditor::showSuggestion()
+{
+    const double suggestion = suggestedPitch();
+    m_pitch->setPlaceholderText(suggestion > 0 ? text(suggestion) : QString());
+}
+
+bool LinearMaskEditor::geometryEmpty() const
+{
+    for (const QLineEdit *e : {m_d, m_pitch, m_inner, m_outer})
+        if (!e->text().trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+QString LinearMaskEditor::problem() const
+{
+    // Nothing to say while the needed fields are still being filled in.
+    for (const QLineEdit *e : {m_z, m_d})
+        if (e->text().trimmed().isEmpty())
+            return QString();
+    if (m_pitch->text().trimmed().isEmpty() && suggestedPitch() <= 0)
+        return QString();
+    if (m_inner->text().trimmed().isEmpty() != m_outer->text().trimmed().isEmpty())
+        return QString();
+    return geometry().fault();
+}
+
+void LinearMaskEditor::geometryEdited()
+{
+    // Typed values stay as typed: a pitch outside the rings is refused by the message
+    // below the fields, never replaced.
+    showSuggestion();
     updateEnabling();
+}
+
+bool LinearMaskEditor::geometryUsable() const
+{
+    const BearingGeometry g = geometry();
+    return g.fault().isEmpty() && (m_inner->text().trimmed().isEmpty() == m_outer->text().trimmed().isEmpty());
 }
 
 void LinearMaskEditor::updateEnabling()
 {
-    const bool complete = geometry().isComplete();
-    m_add->setEnabled(complete);
-    m_save->setEnabled(complete);
+    const bool usable = geometryUsable();
+    m_problem->setText(problem());
+    m_problem->setVisible(!m_problem->text().isEmpty());
+    m_add->setEnabled(usable);
+    // A bearing from a maker's defect multiples has lines but no geometry.
+    m_save->setEnabled(usable || (geometryEmpty() && m_grid->rowCount() > 0));
 }
 
 void LinearMaskEditor::addLine(const LinearMaskLine &line)
@@ -179,13 +230,14 @@ void LinearMaskEditor::addLine(const LinearMaskLine &line)
     };
     yesNo(HarmonicsColumn, line.showsHarmonics());
     yesNo(ActiveColumn, line.active);
+    updateEnabling();
 }
 
 void LinearMaskEditor::addGeometryLines()
 {
-    const BearingGeometry g = geometry();
-    if (!g.isComplete())
+    if (!geometryUsable())
         return;
+    const BearingGeometry g = geometry();
     for (const LinearMaskLine &l : g.lines())
         addLine(l);
 }
@@ -194,6 +246,7 @@ void LinearMaskEditor::deleteLine()
 {
     if (m_grid->currentRow() >= 0)
         m_grid->removeRow(m_grid->currentRow());
+    updateEnabling();
 }
 
 QString LinearMaskEditor::name() const { return m_name->text().trimmed(); }
@@ -201,7 +254,10 @@ QString LinearMaskEditor::name() const { return m_name->text().trimmed(); }
 LinearMask LinearMaskEditor::mask() const
 {
     LinearMask mask;
-    mask.geometry = geometry();
+    if (!geometryEmpty())
+        mask.geometry = geometry();
+    else
+        mask.geometry.z = int(number(m_z)); // the defect types may count the rolling elements
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         const auto *harmonics = qobject_cast<QComboBox *>(m_grid->cellWidget(r, HarmonicsColumn));
         const auto *active = qobject_cast<QComboBox *>(m_grid->cellWidget(r, ActiveColumn));
@@ -220,8 +276,12 @@ LinearMask LinearMaskEditor::mask() const
 
 bool LinearMaskEditor::save()
 {
-    if (!geometry().isComplete())
+    const bool noGeometry = geometryEmpty();
+    if (!noGeometry && !geometryUsable()) {
+        const QString why = problem();
+        MessageBox::warning(this, why.isEmpty() ? tr("Z, d and the pitch diameter are needed.") : why);
         return false;
+    }
     const LinearMask m = mask();
     if (m.lines.isEmpty()) {
         MessageBox::warning(this, tr("The set of coefficients has no lines. Press \"Add\" to add the lines of the "

@@ -4,14 +4,19 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class TdmData;
 
 // The linear-mask editor: a bearing's name and geometry and its coefficient lines. "Add"
-// appends the ten lines of the geometry; Add and Save need a complete geometry (every
-// field above 0, outer above inner). Save needs at least one line.
+// appends the ten lines of the geometry; Add and Save need a geometry that can be a bearing
+// (BearingGeometry::fault), whose faults show below the fields. The contact angle is in
+// degrees; an empty pitch field suggests, and then takes, (inner + outer) / 2. A bearing
+// from a maker's defect multiples has no geometry (at most Z): Save takes it with its
+// lines.
+// Save needs at least one line.
 class LinearMaskEditor : public QDialog
 {
     Q_OBJECT
@@ -35,12 +40,21 @@ public:
 private:
     BearingGeometry geometry() const;
     void showGeometry(const BearingGeometry &g);
-    void geometryEdited(QLineEdit *edit);
+    void geometryEdited();
+    // (inner + outer) / 2 once both are given, else 0; shown in the empty pitch field.
+    double suggestedPitch() const;
+    void showSuggestion();
+    // No diameter given (Z may be): a bearing known by its defect multiples.
+    bool geometryEmpty() const;
+    bool geometryUsable() const;
+    // What refuses the geometry typed so far; empty while fields are still missing.
+    QString problem() const;
     void updateEnabling();
 
     TdmData &m_db;
     int m_id;
     QLineEdit *m_name, *m_z, *m_d, *m_alpha, *m_pitch, *m_inner, *m_outer;
+    QLabel *m_problem;
     QTableWidget *m_grid;
     QPushButton *m_add, *m_save;
 };

@@ -2,12 +2,18 @@
 
 #include "base/OrvantaError.h"
 #include "base/ui/ErrorReport.h"
+#include "base/ui/MessageBox.h"
+#include "db/tree/LinearMaskCsv.h"
 #include "db/tree/MaskStore.h"
 #include "views/ui/IncrementalSearch.h"
 #include "views/ui/LinearMaskEditor.h"
 #include "views/ui/MaskListTable.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -37,6 +43,9 @@ LinearMaskList::LinearMaskList(TdmData &db, Use use, int currentId, std::functio
     connect(button(tr("Edit"), QStringLiteral("btnEdit")), &QPushButton::clicked, this, &LinearMaskList::editMask);
     connect(button(tr("Delete"), QStringLiteral("btnDelete")), &QPushButton::clicked, this,
             &LinearMaskList::deleteCurrent);
+    QPushButton *import = button(tr("Import..."), QStringLiteral("btnImport"));
+    import->setToolTip(tr("Add the bearings of a maker's table (CSV)"));
+    connect(import, &QPushButton::clicked, this, &LinearMaskList::importTable);
     m_previewOn = new QCheckBox(tr("Preview"), this);
     m_previewOn->setChecked(true);
     m_previewOn->setVisible(use == Use::Chooser && m_preview);
@@ -110,6 +119,60 @@ bool LinearMaskList::deleteCurrent()
         return false;
     reload(-1);
     return true;
+}
+
+void LinearMaskList::importTable()
+{
+    const QString file = QFileDialog::getOpenFileName(this, tr("Import bearing table"), QString(),
+                                                      tr("CSV tables (*.csv *.txt);;All files (*)"));
+    if (!file.isEmpty())
+        importFile(file);
+}
+
+int LinearMaskList::importFile(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        MessageBox::error(this, tr("%1 cannot be read: %2").arg(QDir::toNativeSeparators(file), f.errorString()));
+        return -1;
+    }
+    const LinearMaskCsv::Parsed parsed = LinearMaskCsv::parse(f.readAll());
+    if (!parsed.fileError.isEmpty()) {
+        MessageBox::warning(this, parsed.fileError);
+        return -1;
+    }
+    if (!parsed.refused.isEmpty()) {
+        constexpr int Shown = 15;
+        QStringList lines;
+        for (const LinearMaskCsv::Refusal &r : parsed.refused.mid(0, Shown))
+            lines << tr("Line %1, %2: %3").arg(r.line).arg(r.name, r.reason);
+        if (parsed.refused.size() > Shown)
+            lines << tr("... and %1 more.").arg(parsed.refused.size() - Shown);
+        const QString refused =
+            tr("Rows of the table refused: %1.").arg(parsed.refused.size()) + u'\n' + lines.join(u'\n');
+        if (parsed.bearings.isEmpty()) {
+            MessageBox::warning(this, refused + u'\n' + tr("Nothing is imported."));
+            return -1;
+        }
+        if (!MessageBox::confirm(this, refused + QStringLiteral("\n\n")
+                                           + tr("Import the other %1 bearings?").arg(parsed.bearings.size())))
+            return -1;
+    }
+    LinearMaskCsv::Stored stored;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor); // a whole catalogue takes seconds
+    try {
+        stored = LinearMaskCsv::store(m_db, parsed.bearings);
+    } catch (const OrvantaError &e) {
+        QGuiApplication::restoreOverrideCursor();
+        ErrorReport::show(e.message());
+        return -1;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    reload(currentId());
+    MessageBox::information(this, tr("%1 bearings imported; %2 already in the list are kept as they are.")
+                                      .arg(stored.added)
+                                      .arg(stored.skipped.size()));
+    return stored.added;
 }
 
 int LinearMaskList::choose(QWidget *parent, TdmData &db, int currentId, std::function<void(int)> preview)

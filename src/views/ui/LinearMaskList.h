@@ -11,7 +11,7 @@ class QTableWidget;
 class TdmData;
 
 // "Linear masks": the bearing catalogue (every linear mask, by name) with Add / Edit /
-// Delete through the linear-mask editor. Three uses: a chooser that previews the
+// Delete through the linear-mask editor, and Import of a maker's bearing table. Three uses: a chooser that previews the
 // highlighted mask, a bearing chooser without preview and the catalogue for browsing.
 class LinearMaskList : public QDialog
 {
@@ -31,6 +31,11 @@ public:
     void addMask();
     void editMask();
     bool deleteCurrent();
+    // "Import...": a maker's bearing table (LinearMaskCsv) chosen in a file dialog.
+    void importTable();
+    // Adds the bearings of the table; refused rows are listed first and the others imported
+    // only when the user agrees. Returns how many were added, -1 when nothing was.
+    int importFile(const QString &file);
 
 private:
     void reload(int keepId);

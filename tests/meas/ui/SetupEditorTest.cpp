@@ -208,6 +208,19 @@ private Q_SLOTS:
         QByteArray expected = h;
         expected[28] = 3; // channel 2 off, as every new template
         QCOMPARE(db.storedHeader(added), expected);
+
+        // 1000 typed over the 10000 Hz filter: the analyser's 1001 Hz, with the 1000 Hz filter
+        // (code 3), not the 10000 Hz one the template had (code 0).
+        QCOMPARE((quint8(h[0]) >> 2) & 7, 0);
+        lowPass->setFocus();
+        lowPass->lineEdit()->selectAll();
+        QTest::keyClicks(lowPass->lineEdit(), QStringLiteral("1000"));
+        QTest::keyClick(lowPass->lineEdit(), Qt::Key_Return);
+        QCOMPARE(lowPass->currentText(), QStringLiteral("1001"));
+        QTest::mouseClick(child<QPushButton>(editor, "btnSave"), Qt::LeftButton);
+        const QByteArray lowered = db.storedHeader(t);
+        QCOMPARE(quint8(lowered[64]) | quint8(lowered[65]) << 8, 1001);
+        QCOMPARE((quint8(lowered[0]) >> 2) & 7, 3);
     }
 
     void cancelTakesBackTheEdits()
@@ -276,13 +289,15 @@ private Q_SLOTS:
         QVERIFY(!child<QComboBox>(editor, "cbInput1")->isEnabled());
         QVERIFY(!child<QComboBox>(editor, "cbEnvelopeCarrier")->isEnabled());
         QCOMPARE(child<QComboBox>(editor, "cbAmpMode1")->count(), 3);
+        // 3200 stored lines are more than the instrument measures: the editor shows 1600, the
+        // most it offers, and the set-up it stores on showing has that.
         auto *lines = child<QComboBox>(editor, "cbLines");
-        QCOMPARE(lines->currentText(), QStringLiteral("(3200)"));
-        QCOMPARE(lines->count(), 6); // 100 ... 1600 and the value read
-        QCOMPARE(db.storedHeader(t).mid(20, 2), h.mid(20, 2));
-        pick(lines, 4);
-        QTest::mouseClick(child<QPushButton>(editor, "btnSave"), Qt::LeftButton);
+        QCOMPARE(lines->currentText(), QStringLiteral("1600"));
+        QCOMPARE(lines->count(), 5); // 100 ... 1600
         QCOMPARE(quint8(db.storedHeader(t)[20]) | quint8(db.storedHeader(t)[21]) << 8, 1600);
+        pick(lines, 3);
+        QTest::mouseClick(child<QPushButton>(editor, "btnSave"), Qt::LeftButton);
+        QCOMPARE(quint8(db.storedHeader(t)[20]) | quint8(db.storedHeader(t)[21]) << 8, 800);
 
         // The next drive template gets channel 2 and the longer lists back.
         const NodeRef other = db.row(4, header(TwoDisk), true, QByteArray(65, '\0'));

@@ -21,15 +21,18 @@
 #include "views/ui/IncrementalSearch.h"
 #include "views/ui/LevelTypeList.h"
 #include "views/ui/LinearMaskEditor.h"
+#include "views/ui/LinearMaskList.h"
 #include "views/ui/MaskChooser.h"
 #include "views/ui/MasksTab.h"
 #include "views/ui/PreviewChart.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -277,7 +280,9 @@ private Q_SLOTS:
         QVERIFY(!add->isEnabled()); // outer not above inner
         type("edInner", QStringLiteral("25"));
         type("edOuter", QStringLiteral("52"));
-        QCOMPARE(editor.field(QStringLiteral("edPitch"))->text(), QLocale().toString(38.5));
+        // The pitch is only suggested, in its empty field, and taken as long as it stays empty.
+        QCOMPARE(editor.field(QStringLiteral("edPitch"))->placeholderText(), QLocale().toString(38.5));
+        QVERIFY(editor.field(QStringLiteral("edPitch"))->text().isEmpty());
         QVERIFY(add->isEnabled() && save->isEnabled());
 
         // Saving without lines explains and keeps the editor open.
@@ -296,6 +301,127 @@ private Q_SLOTS:
         QVERIFY(std::abs(stored->lines[0].coefficient() - 4.5 * (1 - 7.5 / 38.5)) < 1e-5);
         QVERIFY(stored->lines[6].harmonics());
         QVERIFY(!stored->lines[6].active);
+    }
+
+    // A typed pitch is what the lines are computed from, never replaced by (bore + OD) / 2;
+    // one outside the rings is refused with a message and left as typed; the contact angle
+    // is typed and shown in degrees and stored in radians.
+    void editorKeepsTypedValuesAndTakesDegrees()
+    {
+        MaskDb db(*m_home);
+        LinearMaskEditor editor(db.module, 0);
+        editor.show();
+        auto *add = editor.findChild<QPushButton *>(QStringLiteral("btnAdd"));
+        auto *save = editor.findChild<QPushButton *>(QStringLiteral("btnSave"));
+        auto *problem = editor.findChild<QLabel *>(QStringLiteral("lblProblem"));
+        QLineEdit *pitch = editor.field(QStringLiteral("edPitch"));
+        const auto type = [&](const char *name, double value) {
+            QLineEdit *e = editor.field(QString::fromLatin1(name));
+            e->setText(QLocale().toString(value));
+            Q_EMIT e->editingFinished();
+        };
+        type("edZ", 8);
+        type("edD", 12);
+        type("edInner", 50);
+        type("edOuter", 110);
+        QCOMPARE(pitch->placeholderText(), QLocale().toString(80));
+        type("edPitch", 77.5);
+        type("edAlpha", 40);
+        type("edOuter", 110); // leaving another field keeps the typed pitch
+        QCOMPARE(pitch->text(), QLocale().toString(77.5));
+        QVERIFY(problem->isHidden());
+        QVERIFY(add->isEnabled());
+        add->click();
+        const double r = 12 / 77.5 * std::cos(40 * M_PI / 180);
+        QVERIFY(std::abs(editor.mask().lines[0].coefficient() - 4 * (1 - r)) < 1e-5);
+        QVERIFY(std::abs(editor.mask().geometry.alpha - 40 * M_PI / 180) < 1e-9);
+
+        for (const double outside : {120.0, 50.0, 20.0}) {
+            type("edPitch", outside);
+            QCOMPARE(pitch->text(), QLocale().toString(outside));
+            QVERIFY(problem->isVisible());
+            QVERIFY2(problem->text().contains(QLocale().toString(outside)), qPrintable(problem->text()));
+            QVERIFY(!add->isEnabled() && !save->isEnabled());
+        }
+        QString seen;
+        UiTest::answerNextMessageBox(this, QStringLiteral("OK"), &seen);
+        QVERIFY(!editor.save());
+        QVERIFY2(seen.contains(QStringLiteral("outside")), qPrintable(seen));
+        QVERIFY(MaskStore(db.module).linearMasks().isEmpty());
+
+        type("edPitch", 77.5);
+        QVERIFY(problem->isHidden() && save->isEnabled());
+        QVERIFY(editor.save());
+        const auto stored = MaskStore(db.module).linearMask(editor.maskId());
+        QVERIFY(stored);
+        QCOMPARE(stored->geometry.pitch, 77.5);
+        QCOMPARE(stored->geometry.inner, 50.0);
+        QVERIFY(std::abs(stored->geometry.alpha - 40 * M_PI / 180) < 1e-6);
+        LinearMaskEditor again(db.module, editor.maskId());
+        QCOMPARE(again.field(QStringLiteral("edAlpha"))->text(), QLocale().toString(40));
+        QCOMPARE(again.field(QStringLiteral("edPitch"))->text(), QLocale().toString(77.5));
+    }
+
+    // A bearing from a maker's multiples has lines and no geometry but Z: its editor shows
+    // empty diameters and still saves it.
+    void editorSavesABearingWithoutGeometry()
+    {
+        MaskDb db(*m_home);
+        LinearMask multiples;
+        multiples.lines = LinearMask::bearingLines(7.56, 10.44, 3.06, 0.42);
+        multiples.geometry.z = 13;
+        const int id = MaskStore(db.module).storeLinearMask(0, QStringLiteral("22210 E SKF"), multiples);
+        LinearMaskEditor editor(db.module, id);
+        QCOMPARE(editor.field(QStringLiteral("edZ"))->text(), QStringLiteral("13"));
+        QVERIFY(editor.field(QStringLiteral("edPitch"))->text().isEmpty());
+        QVERIFY(!editor.findChild<QPushButton *>(QStringLiteral("btnAdd"))->isEnabled());
+        QVERIFY(editor.findChild<QPushButton *>(QStringLiteral("btnSave"))->isEnabled());
+        editor.field(QStringLiteral("edName"))->setText(QStringLiteral("22210 E"));
+        QVERIFY(editor.save());
+        const auto stored = MaskStore(db.module).linearMask(id);
+        QCOMPARE(stored->geometry.z, 13);
+        QCOMPARE(stored->geometry.d, 0.0);
+        QVERIFY(std::abs(stored->lines[1].coefficient() - 10.44) < 1e-5);
+        QCOMPARE(MaskStore(db.module).info(id)->name, QStringLiteral("22210 E"));
+    }
+
+    // "Import..." of the bearing list: refused rows are listed before anything is written,
+    // and the others go in only after Yes.
+    void listImportsAMakersTable()
+    {
+        MaskDb db(*m_home);
+        const QString file = m_home->path() + QStringLiteral("vendor.csv");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("designation,maker,z,ball_diameter,pitch_diameter,contact_angle,bpfo,bpfi,bsf,ftf\n"
+                "6206,SKF,9,9.525,46.5,0,,,,\n"
+                "6207,SKF,9,eleven,53.5,0,,,,\n"
+                "22210 E,SKF,,,,,7.56,10.44,3.06,0.42\n");
+        f.close();
+        LinearMaskList list(db.module, LinearMaskList::Use::Catalogue, 0, nullptr);
+        QVERIFY(list.findChild<QPushButton *>(QStringLiteral("btnImport")));
+        QStringList seen;
+        QString answer = QStringLiteral("&No");
+        QTimer poll;
+        UiTest::onDialog<QMessageBox>(poll, this, [&](QMessageBox *box) {
+            seen << box->text();
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == answer || b->text() == QStringLiteral("OK"))
+                    return b->click();
+        });
+        QCOMPARE(list.importFile(file), -1);
+        QCOMPARE(seen.size(), 1);
+        QVERIFY2(seen[0].contains(QStringLiteral("Line 3, 6207 SKF: ball_diameter: \"eleven\" is not a number")),
+                 qPrintable(seen[0]));
+        QCOMPARE(list.table()->rowCount(), 0);
+
+        answer = QStringLiteral("&Yes");
+        QCOMPARE(list.importFile(file), 2);
+        QCOMPARE(seen.size(), 3);
+        QVERIFY2(seen[2].startsWith(QStringLiteral("2 bearings imported")), qPrintable(seen[2]));
+        QCOMPARE(list.table()->rowCount(), 2);
+        QCOMPARE(list.table()->item(0, 1)->text(), QStringLiteral("22210 E SKF"));
+        poll.stop();
     }
 
     void chooserDeletesOnlyAfterAskingAndSearchesByName()
