@@ -93,6 +93,9 @@ void PreviewChart::reset()
     m_tag = 0;
     xAxis->setScaleType(QCPAxis::stLinear);
     xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+    // The graph window's dB ticks (every 10 dB) would leave a linear axis with a "0" alone.
+    if (yAxis->scaleType() == QCPAxis::stLinear)
+        yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
     xAxis->setLabel(QString());
     yAxis->setLabel(QString());
     if (m_title)

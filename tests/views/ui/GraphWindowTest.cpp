@@ -402,6 +402,39 @@ private Q_SLOTS:
         w.close();
     }
 
+    // dB on and off again through the button: the linear amplitude axis has its scale and
+    // grid back, on the screen and in a picture saved then.
+    void decibelOffAgainKeepsTheAmplitudeScale()
+    {
+        ChartHost h;
+        const DecodedMeasurement m =
+            record(MeasurementType::Fft, lines(10, 10), {0.2, 1.5, 3.1, 2, 1, 0.5, 0.4, 0.3, 0.2, 0.1});
+        GraphWindow w;
+        w.resize(800, 600);
+        w.begin(h.chart, input(m, nullptr, QString(), QString()));
+        QAction *decibel = w.findChild<QAction *>(QStringLiteral("acDecibel"));
+        const auto ticksShown = [&] {
+            h.chart->replot(QCustomPlot::rpImmediateRefresh);
+            int inside = 0;
+            const QCPRange r = h.chart->yAxis->range();
+            for (double t : h.chart->yAxis->tickVector())
+                inside += r.contains(t) ? 1 : 0;
+            return inside;
+        };
+        const int before = ticksShown();
+        QVERIFY(before >= 3);
+        decibel->trigger();
+        QVERIFY(w.decibel());
+        decibel->trigger();
+        QVERIFY(!w.decibel());
+        QCOMPARE(ticksShown(), before);
+        QVERIFY(h.chart->yAxis->grid()->pen().style() != Qt::NoPen);
+        const QString saved = w.savePictureTo(m_home->path() + QStringLiteral("after-db.png"));
+        QVERIFY(!saved.isEmpty());
+        QCOMPARE(ticksShown(), before);
+        w.close();
+    }
+
     void ordersWithRpmZeroAreRefusedWithTheTwoLineMessage()
     {
         ChartHost h;
