@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolBar>
@@ -30,6 +31,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -457,6 +459,66 @@ private Q_SLOTS:
         QVERIFY(w.setOrderAxis(true));
         w.setCursorIndex(2);
         QCOMPARE(w.xReadout()->text(), QStringLiteral("2")); // 20 Hz at 10 Hz rotation
+        w.close();
+    }
+
+    // On the order axis the ticks fall on round orders, whatever the rotation frequency.
+    void orderTicksFallOnRoundOrders()
+    {
+        ChartHost h;
+        const DecodedMeasurement m = record(MeasurementType::Fft, lines(401, 2.5), QVector<double>(401, 1.0));
+        FakeSource source;
+        source.rpmValue = 1485; // 24.75 Hz
+        GraphWindow w;
+        w.resize(800, 600);
+        w.begin(h.chart, input(m, &source, QString(), QString()));
+        QVERIFY(w.setOrderAxis(true));
+        for (double span : {1000.0, 180.0, 30.0}) {
+            h.chart->xAxis->setRange(0, span);
+            h.chart->replot(QCustomPlot::rpImmediateRefresh);
+            const QVector<QString> labels = h.chart->xAxis->tickVectorLabels();
+            QVERIFY2(labels.size() >= 3, qPrintable(QString::number(span)));
+            QVector<double> orders;
+            for (const QString &l : labels)
+                orders << l.toDouble();
+            const double step = orders[1] - orders[0];
+            const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
+            const double nice[] = {1.0, 2.0, 2.5, 5.0};
+            QVERIFY2(
+                std::any_of(std::begin(nice), std::end(nice), [&](double n) { return std::abs(mantissa - n) < 1e-9; }),
+                qPrintable(labels.toList().join(QLatin1Char(' '))));
+            for (double o : orders)
+                QVERIFY2(std::abs(o / step - std::round(o / step)) < 1e-6,
+                         qPrintable(labels.toList().join(QLatin1Char(' '))));
+        }
+        w.close();
+    }
+
+    // The FFT's print button is a plain menu button: one click opens its menu.
+    void printButtonOpensItsMenuOnAClick()
+    {
+        ChartHost h;
+        const DecodedMeasurement m = record(MeasurementType::Fft, lines(10, 10), QVector<double>(10, 1.0));
+        GraphWindow w;
+        w.begin(h.chart, input(m, nullptr, QString(), QString()));
+        QAction *print = w.findChild<QAction *>(QStringLiteral("acPrint"));
+        QToolButton *button = nullptr;
+        for (QToolButton *b : w.findChildren<QToolButton *>())
+            if (b->defaultAction() == print)
+                button = b;
+        QVERIFY(button);
+        QCOMPARE(button->popupMode(), QToolButton::InstantPopup);
+        QStringList items;
+        QTimer poll;
+        UiTest::onDialog<QMenu>(poll, this, [&](QMenu *menu) {
+            for (QAction *a : menu->actions())
+                items << a->text();
+            menu->close();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        poll.stop();
+        QVERIFY2(items.contains(QStringLiteral("Measurements")), qPrintable(items.join(QLatin1Char('|'))));
+        QVERIFY(items.contains(QStringLiteral("Characteristic frequencies")));
         w.close();
     }
 
