@@ -202,6 +202,12 @@ void PreviewChart::zoom100()
     refresh();
 }
 
+bool PreviewChart::signedValues() const
+{
+    // A time function swings about zero; an APFC's phase goes below it.
+    return m_type == MeasurementType::Signal || m_type == MeasurementType::Apfc;
+}
+
 void PreviewChart::zoomIn() { zoomBy(120); }
 void PreviewChart::zoomOut() { zoomBy(80); }
 
@@ -230,7 +236,7 @@ void PreviewChart::clampAxes()
         axis->setRange(r);
     };
     clamp(xAxis);
-    if (m_type != MeasurementType::Signal)
+    if (!signedValues())
         clamp(yAxis);
 }
 

@@ -391,6 +391,26 @@ private Q_SLOTS:
         QVERIFY(h.chart->seriesPlottable(PreviewSeries::ApfcAmplitude)->visible());
     }
 
+    // The phase below zero stays on the chart, in the preview (and so in a plotted
+    // picture) and in the window, at 100 % and after zooming.
+    void apfcPhaseBelowZeroIsNotClipped()
+    {
+        ChartHost h;
+        DecodedMeasurement m = record(MeasurementType::Apfc, {10, 20, 30, 40}, {1, 2, 4, 3});
+        m.y[2] = {90, -120, -170, 45};
+        m.maximum[2] = 0; // the phase drawn in degrees
+        h.chart->draw(PreviewSeries::build(m, PreviewSeries::Options()), m.type);
+        QVERIFY2(h.chart->yAxis->range().lower <= -170, qPrintable(QString::number(h.chart->yAxis->range().lower)));
+        h.chart->zoomIn();
+        h.chart->zoom100();
+        QVERIFY(h.chart->yAxis->range().lower <= -170);
+        GraphWindow w;
+        w.begin(h.chart, input(m, nullptr, QString(), QString()));
+        w.zoom100();
+        QVERIFY(h.chart->yAxis->range().lower <= -170);
+        w.close();
+    }
+
     void decibelOfAStoredZeroIsZero()
     {
         ChartHost h;
