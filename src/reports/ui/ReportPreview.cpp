@@ -299,10 +299,22 @@ bool ReportPreview::saveAsPdf(const QString &fileName)
     return false;
 }
 
+QString ReportPreview::pdfFileName(const QString &documentName)
+{
+    // The whole title stays one name: its dates' "/" and times' ":" would make folders of it
+    // or be refused on Windows.
+    QString name = documentName.simplified();
+    for (QChar &c : name)
+        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('-');
+    while (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        name.chop(1);
+    return (name.isEmpty() ? QStringLiteral("report") : name) + QStringLiteral(".pdf");
+}
+
 void ReportPreview::askPdf()
 {
-    QString name =
-        QFileDialog::getSaveFileName(this, tr("Save as PDF"), m_name + QStringLiteral(".pdf"), tr("PDF files (*.pdf)"));
+    QString name = QFileDialog::getSaveFileName(this, tr("Save as PDF"), pdfFileName(m_name), tr("PDF files (*.pdf)"));
     if (name.isEmpty())
         return;
     if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
