@@ -218,7 +218,7 @@ void GraphDefectTools::rpmChanged()
 
 void GraphDefectTools::closing() { m_calculator.reset(); }
 
-std::optional<QVector<double>> GraphDefectTools::defectLines(const LinearMask *mask)
+std::optional<QVector<DefectCalculator::Harmonic>> GraphDefectTools::defectLines(const LinearMask *mask)
 {
     const int item = m_defects->currentIndex();
     if (item < 1 || item > m_types.size() || !mask || mask->lines.size() < 5 || !m_calculator)
@@ -227,7 +227,7 @@ std::optional<QVector<double>> GraphDefectTools::defectLines(const LinearMask *m
     m_calculator->setRotationFrequency(m_session->rpm() / 60);
     const DecodedMeasurement &m = *m_session->measurement();
     const double end = m.maxFrequency > 0 ? m.maxFrequency : m_window->maxX();
-    return m_calculator->harmonics(item - 1, end);
+    return m_calculator->numberedHarmonics(item - 1, end);
 }
 
 void GraphDefectTools::chooseDefectType(int item)

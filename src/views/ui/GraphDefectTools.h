@@ -44,7 +44,7 @@ public:
 
     // The defect frequencies to draw in place of the linear-mask lines: none (nullopt) for
     // "Linear mask" or without a linear mask of at least five lines.
-    std::optional<QVector<double>> defectLines(const LinearMask *mask);
+    std::optional<QVector<DefectCalculator::Harmonic>> defectLines(const LinearMask *mask);
 
     // The commands (the buttons call these).
     void chooseDefectType(int item); // 0: "Linear mask", k: the k-th defect type
