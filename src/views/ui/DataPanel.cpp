@@ -303,6 +303,13 @@ void DataPanel::retranslateUi()
     m_properties->retranslateUi();
     m_chart->retranslateUi();
     m_filter->retranslateUi();
+    m_masksTab->retranslateUi();
+    // The graph window is made in the language of its first opening: a closed one goes, and
+    // the next opening makes it in the new language (an open one is modal over the menus).
+    if (m_graph && !m_graph->isOpen()) {
+        delete m_graph;
+        m_graph = nullptr;
+    }
     if (m_setup)
         m_setup->retranslateUi();
 }

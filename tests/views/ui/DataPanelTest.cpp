@@ -30,11 +30,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -609,6 +611,48 @@ private Q_SLOTS:
         for (QAction *a : panel.previewChart()->popup()->actions())
             if (a->text() == QLatin1String("Spectrum") || a->text() == QLatin1String("Data"))
                 QVERIFY(!a->isEnabled());
+    }
+
+    // A language switch (the main window retranslates the panel on it) reaches the graph
+    // window opened before it and the Mask page, there and back.
+    void languageSwitchReachesTheGraphWindowAndTheMaskPage()
+    {
+        TestDb db(*m_home);
+        MeasurementGenerator::Params p;
+        p.type = MeasurementType::Fft;
+        const NodeRef f = db.measurement(p);
+        DataPanel panel;
+        panel.resize(800, 600);
+        panel.show();
+        panel.showNode(db.ctx, DatabaseRole::Working, f, QString());
+        const auto back = qScopeGuard([] { Language::instance().setLanguage(2); });
+        const auto graphTip = [&] {
+            QString tip;
+            QTimer::singleShot(0, this, [&] {
+                GraphWindow *w = panel.graphWindow();
+                tip = w->findChild<QAction *>(QStringLiteral("acDecibel"))->toolTip();
+                w->close();
+            });
+            panel.openGraph();
+            return tip;
+        };
+        const auto showMask = [&] {
+            return panel.masksTab()->findChild<QPushButton *>(QStringLiteral("btnShowMask"))->text();
+        };
+        QCOMPARE(graphTip(), QStringLiteral("Levels in dB"));
+        const struct {
+            int language;
+            const char *tip, *button, *noMasks;
+        } cases[] = {{1, "Уровни в дБ", "Показать маску", nullptr},
+                     {2, "Levels in dB", "Show mask", "(masks not defined)"}};
+        for (const auto &c : cases) {
+            Language::instance().setLanguage(c.language);
+            panel.retranslateUi();
+            QCOMPARE(showMask(), QString::fromUtf8(c.button));
+            if (c.noMasks)
+                QCOMPARE(panel.masksTab()->list()->item(0)->text(), QString::fromUtf8(c.noMasks));
+            QCOMPARE(graphTip(), QString::fromUtf8(c.tip));
+        }
     }
 
     void settingsDialogRefusesEqualFoldersWhateverTheCase()
