@@ -265,7 +265,7 @@ void GraphMaskTools::drawLinearMask()
     const LinearMask *mask = linear ? &*linear : nullptr;
     // A chosen defect type draws its frequencies (navy) in place of the mask's lines.
     if (const auto defects = m_window->defectTools()->defectLines(mask)) {
-        const DefectFormula::Inputs bearing = DefectCalculator::inputs(m_session->rpm() / 60, *mask);
+        const DefectFormula::Inputs bearing = DefectCalculator::inputs(m_window->defectTools()->levelRpm() / 60, *mask);
         QVector<Line> lines;
         for (const DefectCalculator::Harmonic &h : *defects)
             if (h.hz >= 0 && h.hz <= m_window->maxX())

@@ -138,8 +138,9 @@ void MasksTab::setTexts()
 void MasksTab::retranslateUi()
 {
     setTexts();
-    // The list's entries and the fields are texts too: listed again, on the same row.
-    reload(m_list->currentRow());
+    // The list's entries and the fields are texts too: listed again, on the same row (from
+    // the masks read before: the database may be closed while the language changes).
+    relist(m_list->currentRow());
 }
 
 QString MasksTab::entryText(const MaskInfo &mask)
@@ -167,6 +168,11 @@ void MasksTab::reload(int keepRow)
             ErrorReport::show(e.message());
         }
     }
+    relist(keepRow);
+}
+
+void MasksTab::relist(int keepRow)
+{
     const QSignalBlocker block(m_list);
     m_list->clear();
     for (const MaskInfo &m : std::as_const(m_masks))

@@ -45,6 +45,8 @@ Q_SIGNALS:
 
 private:
     void reload(int keepRow);
+    // The list of m_masks as it was read.
+    void relist(int keepRow);
     void showFields();
     void setTexts();
 

@@ -214,6 +214,16 @@ private Q_SLOTS:
         const QVector<double> outer = w.maskTools()->linearLines();
         QCOMPARE(outer.size(), 1);
         QVERIFY2(std::abs(outer[0] - 3.58 * refined / 60) < 0.05, qPrintable(QString::number(outer[0])));
+        // Named as the bearing frequency of that speed; the spalls' harmonics too.
+        chart.replot(QCustomPlot::rpImmediateRefresh);
+        QCOMPARE(w.maskTools()->shownLineLabels().value(0).second, QStringLiteral("BPFO"));
+        tools->chooseDefectType(5);
+        chart.replot(QCustomPlot::rpImmediateRefresh);
+        QStringList names;
+        for (const auto &[hz, name] : w.maskTools()->shownLineLabels())
+            names << name;
+        QCOMPARE(names, (QStringList {"BPFO", "2xBPFO", "3xBPFO", "4xBPFO"}));
+        tools->chooseDefectType(4);
         QCOMPARE(tools->calculator()->rotationFrequency(), refined / 60);
         // The levels of every type are the refined speed's.
         DefectCalculator atRefined(tools->defectTypes());
