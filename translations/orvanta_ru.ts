@@ -1212,6 +1212,22 @@ No</source>
         <source>The measurement %1 could not be changed</source>
         <translation>Измерение %1 не удалось изменить</translation>
     </message>
+    <message>
+        <source>Print data</source>
+        <translation>Печать данных</translation>
+    </message>
+    <message>
+        <source>Spectrum</source>
+        <translation>Спектр</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Данные</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Рисунок</translation>
+    </message>
 </context>
 <context>
     <name>DatabaseCheck</name>
@@ -6586,6 +6602,14 @@ Do you want create it?</source>
     <message>
         <source>The printer could not be started.</source>
         <translation>Не удалось запустить печать.</translation>
+    </message>
+    <message>
+        <source>Overall level %1 ... %2 Hz</source>
+        <translation>Общий уровень %1 ... %2 Гц</translation>
+    </message>
+    <message>
+        <source>Level at %1 Hz</source>
+        <translation>Уровень на %1 Гц</translation>
     </message>
 </context>
 <context>

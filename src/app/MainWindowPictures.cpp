@@ -39,6 +39,11 @@ void MainWindow::createPictureCommands()
     QMenu *chartPopup = m_dataPanel->previewChart()->popup();
     chartPopup->addSeparator();
     chartPopup->addAction(openPage);
+    // The data grids' "Print data" prints the selection as the Reports menu's item does.
+    QAction *printData = m_actions->action(MainCommand::PrintData);
+    connect(m_dataPanel->printDataAction(), &QAction::triggered, printData, &QAction::trigger);
+    connect(printData, &QAction::changed, m_dataPanel->printDataAction(),
+            [this, printData] { m_dataPanel->printDataAction()->setEnabled(printData->isEnabled()); });
 
     // The picture's pop-up: insert, delete and show.
     PictureCanvas *canvas = m_dataPanel->picturePage()->canvas();

@@ -33,9 +33,12 @@ void setSettingIfChanged(QSettings &settings, const QString &key, const QVariant
 QString fileNameFromTitle(const QString &title)
 {
     static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
-    QString name;
-    name.reserve(title.size());
-    for (const QChar c : title)
-        name += (forbidden.contains(c) || c.unicode() < 32) ? QLatin1Char('-') : c;
-    return name.trimmed();
+    QString name = title.simplified();
+    for (QChar &c : name)
+        if (forbidden.contains(c) || c.unicode() < 32)
+            c = QLatin1Char('-');
+    // Windows drops trailing dots and spaces, which would make two titles one file.
+    while (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        name.chop(1);
+    return name;
 }

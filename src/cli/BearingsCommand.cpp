@@ -94,16 +94,13 @@ int runExport(const QStringList &argsIn, CliContext &ctx)
 
 const CliRegistration import({QStringLiteral("bearings import"),
                               QStringLiteral("Add the bearings of a CSV table (designation, maker, z, ball_diameter, "
-                                             "pitch_diameter, contact_angle or bpfo, bpfi, bsf, ftf) as linear masks, "
-                                             "e.g. bearings import --db D skf.csv"),
+                                             "pitch_diameter, contact_angle or bpfo, bpfi, bsf, ftf) as linear masks"),
                               QStringLiteral("--db FOLDER [--check] [--skip-refused] FILE.csv"), runImport});
 const CliRegistration list({QStringLiteral("bearings list"),
-                            QStringLiteral("List the bearings (linear masks) with their defect multiples, e.g. "
-                                           "bearings list --db D --format csv"),
+                            QStringLiteral("List the bearings (linear masks) with their defect multiples"),
                             QStringLiteral("--db FOLDER [--format text|csv|json]"), runList});
 const CliRegistration exportCommand({QStringLiteral("bearings export"),
-                                     QStringLiteral("Write the bearings as a CSV table that bearings import reads, "
-                                                    "e.g. bearings export --db D --out all.csv"),
+                                     QStringLiteral("Write the bearings as a CSV table that bearings import reads"),
                                      QStringLiteral("--db FOLDER [--out FILE]"), runExport});
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 std::shared_ptr<const DefectCalculator::Compiled> DefectCalculator::compile(const QVector<LevelType> &defectTypes,
@@ -186,6 +187,14 @@ double DefectCalculator::endFrequency() const
 QVector<double> DefectCalculator::harmonics(int i, double endHz)
 {
     QVector<double> out;
+    for (const Harmonic &h : numberedHarmonics(i, endHz))
+        out << h.hz;
+    return out;
+}
+
+QVector<DefectCalculator::Harmonic> DefectCalculator::numberedHarmonics(int i, double endHz)
+{
+    QVector<Harmonic> out;
     computeFrequencies();
     if (i < 0 || i >= count())
         return out;
@@ -198,7 +207,7 @@ QVector<double> DefectCalculator::harmonics(int i, double endHz)
         if (lines[j].harmonics != 0 && lines[j].harmonics < n)
             n = lines[j].harmonics;
         for (qint64 h = 1; h <= n; ++h)
-            out << h * f[j];
+            out << Harmonic {h * f[j], int(qMin<qint64>(h, INT_MAX))};
     }
     return out;
 }

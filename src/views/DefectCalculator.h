@@ -76,6 +76,12 @@ public:
     // The harmonics h f (h = 1 .. n) of every line of type i up to endHz: n = floor(endHz
     // / f), reduced to the line's harmonic limit when that is not 0 and smaller.
     QVector<double> harmonics(int i, double endHz);
+    // The same with each frequency's harmonic number h.
+    struct Harmonic {
+        double hz;
+        int h;
+    };
+    QVector<Harmonic> numberedHarmonics(int i, double endHz);
     // sqrt of the sum of squared line levels over those harmonics up to the end frequency.
     double defectLevel(int i);
     // Whether the level of type i can judge the spectrum at all: not when the spectrum has

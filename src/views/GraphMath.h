@@ -15,7 +15,7 @@ int halfDown(double position);
 int nearest(double value);
 
 // Overall level of the band start <= x[i] <= end: the root of the sum of the squared
-// levels (levels as shown, so in dB mode the dB values are squared). A band dragged from
+// levels (linear levels: a level in dB is converted after the sum). A band dragged from
 // right to left (end < start) holds no line and gives 0.
 double bandLevel(const QVector<double> &x, const QVector<double> &levels, double start, double end);
 

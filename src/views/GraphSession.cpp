@@ -192,7 +192,8 @@ double GraphSession::bandLevel(double start, double end) const
         return 0;
     if (m_orders && m_rpm == 0)
         return 0;
-    return GraphMath::bandLevel(m_measurement->x, m_shown, start, end);
+    // The lines' energies add up in linear units; in dB mode the sum is converted once.
+    return shownValue(mainParameter(), GraphMath::bandLevel(m_measurement->x, m_levels, start, end));
 }
 
 double GraphSession::lineX(int index) const { return m_measurement ? m_measurement->x.value(index) : 0; }

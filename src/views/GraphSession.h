@@ -115,8 +115,9 @@ public:
     const QVector<double> &plotted() const { return m_plotted; }
     // The smallest and largest stored level, at most 0 and at least 0.
     std::pair<double, double> levelRange() const;
-    // The overall level of the band start..end over the shown levels (spectra only; 0 on
-    // the order axis without a tachometer value).
+    // The overall level of the band start..end: the root of the sum of the squared stored
+    // levels, shown in dB when dB is on (spectra only; 0 on the order axis without a
+    // tachometer value).
     double bandLevel(double start, double end) const;
     // X and Y of a line: Y is the edited mask while it is edited, the APFC phase without
     // the amplitude, else the plotted value.

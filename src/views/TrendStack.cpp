@@ -144,16 +144,22 @@ int TrendStack::movedCursor(int oldIndex, int oldB0, const Built &now)
     return std::clamp(oldIndex + oldB0 - now.b0, 0, std::max(count - 1, 0));
 }
 
+std::optional<std::pair<double, double>> TrendStack::sampleBand(const Built &b) const
+{
+    if (m_reference < 0 || m_members[m_reference]->x.isEmpty())
+        return std::nullopt;
+    const QVector<double> &x = m_members[m_reference]->x;
+    const int lo = std::clamp(b.b0, 0, int(x.size()) - 1);
+    const int hi = std::clamp(b.b1, 0, int(x.size()) - 1);
+    return std::pair {x[lo], x[hi]};
+}
+
 double TrendStack::sampleLevel(const Built &b, int member) const
 {
-    if (member < 0 || member >= m_members.size() || m_reference < 0)
+    const std::optional<std::pair<double, double>> band = sampleBand(b);
+    if (member < 0 || member >= m_members.size() || !band)
         return 0;
-    const DecodedMeasurement &ref = *m_members[m_reference];
-    if (ref.x.isEmpty())
-        return 0;
-    const int lo = std::clamp(b.b0, 0, int(ref.x.size()) - 1);
-    const int hi = std::clamp(b.b1, 0, int(ref.x.size()) - 1);
-    const qint64 from = milliHz(ref.x[lo]), to = milliHz(ref.x[hi]);
+    const qint64 from = milliHz(band->first), to = milliHz(band->second);
     const DecodedMeasurement &m = *m_members[member];
     const QVector<double> &y = m.y[b.parameter];
     double sum = 0;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 
 struct DecodedMeasurement;
 
@@ -69,6 +70,8 @@ public:
     // its lines whose frequency lies in the band's frequency range (the reference's lines
     // b0 ... b1), so spectra of another resolution sum the same frequencies.
     double sampleLevel(const Built &b, int member) const;
+    // That band's first and last frequency in Hz; nullopt without a reference.
+    std::optional<std::pair<double, double>> sampleBand(const Built &b) const;
 
     // The descriptor texts of the members, each once (case-insensitively), in order.
     QString namesText(const QVector<int> &active, const std::function<QString(int)> &descriptor) const;

@@ -2,6 +2,7 @@
 #include "support/TempHome.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,6 +71,18 @@ TEST_F(PlotCommand, WritesPngSvgAndPdfWithTitlesAndUnits)
     const QByteArray document = readAll(pdf);
     EXPECT_TRUE(document.startsWith("%PDF-"));
     EXPECT_TRUE(document.contains("/Type /Page"));
+}
+
+// The demo's APFC (ID 15) has phases from -180 degrees up: the left axis reaches below
+// zero, so the phase is drawn whole.
+TEST_F(PlotCommand, ApfcPhaseBelowZeroIsDrawn)
+{
+    const QString svg = home.file(QStringLiteral("apfc.svg"));
+    const ProgramRun r = plot({QStringLiteral("--id"), QStringLiteral("15"), QStringLiteral("--out"), svg});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QByteArray text = readAll(svg);
+    static const QRegularExpression negativeTick(QStringLiteral(">-[0-9.]+<"));
+    EXPECT_TRUE(negativeTick.match(QString::fromUtf8(text)).hasMatch());
 }
 
 TEST_F(PlotCommand, RefusesWhatHasNoChartAndLeavesNoFile)

@@ -114,6 +114,14 @@ TEST_F(GraphSessionTest, ParameterAndDecibelsShowTheStoredLevelsConverted)
     }
     EXPECT_DOUBLE_EQ(s.plotted()[20], s.shown()[20]);
     EXPECT_DOUBLE_EQ(s.lineY(20), s.plotted()[20]);
+
+    // The band level in dB is the linear band level converted once, never the root of the
+    // squared dB values of its lines.
+    const double linear = GraphMath::bandLevel(m.x, m.y[0], 0, 100);
+    EXPECT_DOUBLE_EQ(s.bandLevel(0, 100), k.toDecibel(0, linear));
+    s.setDecibel(false);
+    s.rebuild();
+    EXPECT_DOUBLE_EQ(s.bandLevel(0, 100), linear);
     // A new opening starts linear again.
     s.open(&m, nullptr, QString());
     EXPECT_FALSE(s.decibel());

@@ -312,10 +312,15 @@ bool ReportPreview::saveAsPdf(const QString &fileName)
     return false;
 }
 
+QString ReportPreview::pdfFileName(const QString &documentName)
+{
+    const QString name = fileNameFromTitle(documentName);
+    return (name.isEmpty() ? QStringLiteral("report") : name) + QStringLiteral(".pdf");
+}
+
 void ReportPreview::askPdf()
 {
-    QString name = QFileDialog::getSaveFileName(
-        this, tr("Save as PDF"), fileNameFromTitle(m_name) + QStringLiteral(".pdf"), tr("PDF files (*.pdf)"));
+    QString name = QFileDialog::getSaveFileName(this, tr("Save as PDF"), pdfFileName(m_name), tr("PDF files (*.pdf)"));
     if (name.isEmpty())
         return;
     if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))

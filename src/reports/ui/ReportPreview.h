@@ -35,6 +35,10 @@ public:
     // Writes the report into fileName; false after reporting a failure.
     bool saveAsPdf(const QString &fileName);
 
+    // The file name "Save as PDF" offers for a document: the whole name, with the characters
+    // a file name cannot hold replaced by "-".
+    static QString pdfFileName(const QString &documentName);
+
     // The printer the preview prints on; the application's current one unless set.
     static void setCurrentPrinter(QPrinter *printer);
 

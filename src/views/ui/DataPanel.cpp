@@ -43,6 +43,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QTabWidget>
@@ -159,6 +160,7 @@ DataPanel::DataPanel(QWidget *parent) : QWidget(parent)
         connect(m_attributes, &AttributeGrid::listChanged, this, &DataPanel::saveAttributes);
     }
     layout->addWidget(m_pages, 1);
+    createPopups();
     m_pages->setCurrentIndex(PicturePage);
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
         if (!m_showing)
@@ -244,8 +246,51 @@ void DataPanel::createDataPage(QWidget *page)
 
 QCustomPlot *DataPanel::chart() const { return m_chart; }
 
+void DataPanel::createPopups()
+{
+    m_gridPopup = new QMenu(this);
+    m_gridPopup->setObjectName(QStringLiteral("pmGrid"));
+    m_printData = m_gridPopup->addAction(QString());
+    m_printData->setObjectName(QStringLiteral("miPrintData"));
+    m_gridPopup->addSeparator();
+    const auto pageCommand = [this](const char *name, int page) {
+        auto *a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [this, page] {
+            if (m_pages->isTabVisible(page))
+                m_pages->setCurrentIndex(page);
+        });
+        return a;
+    };
+    m_showSpectrum = pageCommand("miSpectrum", SpectrumPage);
+    m_showData = pageCommand("miData", DataPage);
+    m_showPicture = pageCommand("miPicture", PicturePage);
+    m_gridPopup->addActions({m_showSpectrum, m_showData, m_showPicture});
+    for (QTableView *grid : {m_valueGrid, m_summaryGrid}) {
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint &pos) {
+            updatePopupCommands();
+            m_gridPopup->popup(grid->viewport()->mapToGlobal(pos));
+        });
+    }
+    QMenu *chartPopup = m_chart->popup();
+    chartPopup->addActions({m_showSpectrum, m_showData});
+    connect(chartPopup, &QMenu::aboutToShow, this, &DataPanel::updatePopupCommands);
+}
+
+void DataPanel::updatePopupCommands()
+{
+    m_showSpectrum->setEnabled(m_pages->isTabVisible(SpectrumPage));
+    m_showData->setEnabled(m_pages->isTabVisible(DataPage));
+    m_showPicture->setEnabled(m_shownRole != DatabaseRole::None);
+}
+
 void DataPanel::retranslateUi()
 {
+    m_printData->setText(tr("Print data"));
+    m_showSpectrum->setText(tr("Spectrum"));
+    m_showData->setText(tr("Data"));
+    m_showPicture->setText(tr("Picture"));
     for (int i = 0; i < m_pages->count(); ++i)
         m_pages->setTabText(i, QCoreApplication::translate("MainWindow", kPageTexts[i]));
     if (!m_drawn)
@@ -258,6 +303,13 @@ void DataPanel::retranslateUi()
     m_properties->retranslateUi();
     m_chart->retranslateUi();
     m_filter->retranslateUi();
+    m_masksTab->retranslateUi();
+    // The graph window is made in the language of its first opening: a closed one goes, and
+    // the next opening makes it in the new language (an open one is modal over the menus).
+    if (m_graph && !m_graph->isOpen()) {
+        delete m_graph;
+        m_graph = nullptr;
+    }
     if (m_setup)
         m_setup->retranslateUi();
 }

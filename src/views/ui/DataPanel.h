@@ -20,7 +20,9 @@ class NodePicturePage;
 class NodePropertiesFrame;
 class PreviewChart;
 class QCustomPlot;
+class QAction;
 class QLabel;
+class QMenu;
 class QSplitter;
 class QTabWidget;
 class QTableView;
@@ -118,6 +120,10 @@ public:
     void refreshMaskState();
     // The graph window once it was opened (kept until the panel goes).
     GraphWindow *graphWindow() const { return m_graph; }
+    // The pop-up of the data grids: "Print data" (the main window prints the selection on
+    // it), then the Spectrum, Data and Picture pages; the chart's pop-up offers the pages too.
+    QMenu *gridPopup() const { return m_gridPopup; }
+    QAction *printDataAction() const { return m_printData; }
 
 Q_SIGNALS:
     // The status line text while a node is decoded, drawn and listed; empty at the end.
@@ -127,6 +133,9 @@ private:
     // clear() with the chart's redraw left to the caller when it draws next.
     void clearShown(bool redrawChart);
     void createDataPage(QWidget *page);
+    void createPopups();
+    // The page commands of the pop-ups: on while their page is offered.
+    void updatePopupCommands();
     void setStatus(const QString &text);
     void setPageVisible(int page, bool visible);
     void activatePage(int page);
@@ -169,6 +178,8 @@ private:
     std::optional<QList<double>> m_pendingSensitivities;
     MasksTab *m_masksTab = nullptr;
     QLabel *m_setupRemark = nullptr;
+    QMenu *m_gridPopup = nullptr;
+    QAction *m_printData = nullptr, *m_showSpectrum = nullptr, *m_showData = nullptr, *m_showPicture = nullptr;
 
     TreeContext *m_ctx = nullptr;
     NodeResourceTab *m_resourceTab = nullptr;

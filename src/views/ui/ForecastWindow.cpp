@@ -38,8 +38,9 @@ QCPItemLine *arrow(QCustomPlot *chart, const QColor &colour, bool head)
 } // namespace
 
 ForecastWindow::ForecastWindow(int parameter, const QString &names, const QVector<double> &days,
-                               const QVector<double> &values, QWidget *parent)
-    : ToolWindow(QStringLiteral("TfrmViewTrendGraph"), parent), m_names(names), m_days(days), m_values(values)
+                               const QVector<double> &values, QWidget *parent, const QString &what)
+    : ToolWindow(QStringLiteral("TfrmViewTrendGraph"), parent), m_names(names), m_what(what), m_days(days),
+      m_values(values)
 {
     setObjectName(QStringLiteral("ForecastWindow"));
     setWindowTitle(tr("Limit crossing date forecast"));
@@ -50,6 +51,12 @@ ForecastWindow::ForecastWindow(int parameter, const QString &names, const QVecto
     ticker->setDateTimeFormat(QStringLiteral("dd.MM.yyyy\nhh:mm:ss"));
     m_chart->xAxis->setTicker(ticker);
     m_chart->yAxis->setLabel(Texts::modeUnit(parameter));
+    if (!what.isEmpty()) {
+        m_chart->plotLayout()->insertRow(0);
+        auto *title = new QCPTextElement(m_chart, what, QFont(font().family(), font().pointSize(), QFont::Bold));
+        title->setObjectName(QStringLiteral("forecastTitle"));
+        m_chart->plotLayout()->addElement(0, 0, title);
+    }
 
     QToolBar *main = mainToolBar();
     main->addSeparator();
@@ -100,9 +107,9 @@ ForecastWindow::ForecastWindow(int parameter, const QString &names, const QVecto
 }
 
 void ForecastWindow::showModal(QWidget *parent, int parameter, const QString &names, const QVector<double> &days,
-                               const QVector<double> &values)
+                               const QVector<double> &values, const QString &what)
 {
-    ForecastWindow window(parameter, names, days, values, parent);
+    ForecastWindow window(parameter, names, days, values, parent, what);
     window.setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     connect(&window, &ForecastWindow::closed, &loop, &QEventLoop::quit);
@@ -202,7 +209,8 @@ void ForecastWindow::print()
         return;
     }
     // The title: the caption "for" the measurements, one descriptor per line.
-    const QString title = windowTitle() + QLatin1Char(' ') + tr("for") + QStringLiteral("\n\n") + m_names;
+    const QString title = windowTitle() + QLatin1Char(' ') + tr("for") + QStringLiteral("\n\n") + m_names
+                          + (m_what.isEmpty() ? QString() : QStringLiteral("\n") + m_what);
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     const double scale = double(page.width()) / std::max(1, m_chart->width());
     p.scale(scale, scale);

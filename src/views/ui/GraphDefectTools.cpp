@@ -146,6 +146,8 @@ void GraphDefectTools::opened()
         recalculateRefinedFrequency();
 }
 
+double GraphDefectTools::levelRpm() const { return m_refinedRpm > 0 ? m_refinedRpm : m_session->rpm(); }
+
 void GraphDefectTools::followParameter()
 {
     const int p = m_session->mainParameter();
@@ -212,22 +214,27 @@ void GraphDefectTools::refreshReadouts()
 
 void GraphDefectTools::rpmChanged()
 {
+    // A refined speed belongs to the tachometer value it was searched around.
+    m_refinedRpm = 0;
+    m_refined->clear();
     if (m_calculator)
         m_calculator->setRotationFrequency(m_session->rpm() / 60);
+    if (envelope())
+        recalculateRefinedFrequency();
 }
 
 void GraphDefectTools::closing() { m_calculator.reset(); }
 
-std::optional<QVector<double>> GraphDefectTools::defectLines(const LinearMask *mask)
+std::optional<QVector<DefectCalculator::Harmonic>> GraphDefectTools::defectLines(const LinearMask *mask)
 {
     const int item = m_defects->currentIndex();
     if (item < 1 || item > m_types.size() || !mask || mask->lines.size() < 5 || !m_calculator)
         return std::nullopt;
     m_calculator->setLinearMask(*mask);
-    m_calculator->setRotationFrequency(m_session->rpm() / 60);
+    m_calculator->setRotationFrequency(levelRpm() / 60);
     const DecodedMeasurement &m = *m_session->measurement();
     const double end = m.maxFrequency > 0 ? m.maxFrequency : m_window->maxX();
-    return m_calculator->harmonics(item - 1, end);
+    return m_calculator->numberedHarmonics(item - 1, end);
 }
 
 void GraphDefectTools::chooseDefectType(int item)
@@ -269,11 +276,17 @@ void GraphDefectTools::recalculateRefinedFrequency()
             Log::append(e.message());
         }
     }
-    m_refinedRpm = DefectLevels::refinedRpm(calc, m_session->rpm(), m_percent->value());
     // Without a tachometer value there is nothing to refine.
-    m_refined->setText(m_session->rpm() > 0
+    m_refinedRpm = m_session->rpm() > 0 ? DefectLevels::refinedRpm(calc, m_session->rpm(), m_percent->value()) : 0;
+    m_refined->setText(m_refinedRpm > 0
                            ? tr("%1 rpm").arg(DisplayFormat::formatFloat(m_refinedRpm, QStringLiteral("0.##")))
                            : QString());
+    // The defect levels and lines are the refined speed's, as the diagnosis reads them; the
+    // tachometer value stays what is stored.
+    if (m_calculator)
+        m_calculator->setRotationFrequency(levelRpm() / 60);
+    if (m_window->isOpen() && m_defects->currentIndex() > 0)
+        m_window->maskTools()->drawLinearMask();
 }
 
 void GraphDefectTools::createMiddleLine()

@@ -22,8 +22,9 @@ class QToolBar;
 // The graph window's defect-type list and middle-line tools: the defect frequencies of the
 // chosen type instead of the linear-mask lines; for an envelope spectrum the yellow middle
 // line, the readouts Ya, D and m at the cursor, the "Middle line" dialog and the refined
-// rotation speed (searched once on opening and on request). The middle line itself is the
-// session's (GraphSession).
+// rotation speed (searched once on opening, on request and when the tachometer value
+// changes), at which the defect levels and lines are then computed. The middle line itself
+// is the session's (GraphSession).
 class GraphDefectTools : public QObject
 {
     Q_OBJECT
@@ -44,7 +45,7 @@ public:
 
     // The defect frequencies to draw in place of the linear-mask lines: none (nullopt) for
     // "Linear mask" or without a linear mask of at least five lines.
-    std::optional<QVector<double>> defectLines(const LinearMask *mask);
+    std::optional<QVector<DefectCalculator::Harmonic>> defectLines(const LinearMask *mask);
 
     // The commands (the buttons call these).
     void chooseDefectType(int item); // 0: "Linear mask", k: the k-th defect type
@@ -52,7 +53,11 @@ public:
     void createMiddleLine();
 
     int defectItem() const;
+    // The speed found by the last search (0: none, or no tachometer value), and the speed
+    // the defect levels and lines are computed at: the refined one once searched, else
+    // the point's tachometer value.
     double refinedRpm() const { return m_refinedRpm; }
+    double levelRpm() const;
     const QVector<double> &middleLine() const { return m_session->middleLine(); }
     const QVector<LevelType> &defectTypes() const { return m_types; }
     DefectCalculator *calculator() const { return m_calculator.get(); }

@@ -7,6 +7,7 @@
 #include "db/tree/MaskLookup.h"
 #include "db/tree/MaskStore.h"
 #include "meas/DecodedMeasurement.h"
+#include "views/LineLabels.h"
 #include "views/ui/ActiveLinesEditor.h"
 #include "views/ui/Chart.h"
 #include "views/ui/GraphDefectTools.h"
@@ -15,10 +16,15 @@
 #include "views/ui/MaskChooser.h"
 
 #include <QAction>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -163,29 +169,92 @@ void GraphMaskTools::plotPreview(const QVector<QPointF> &points)
 
 void GraphMaskTools::drawLines(QVector<QPointer<QCPItemStraightLine>> &items, const LinearMask *mask, bool preview)
 {
-    QVector<QPair<double, QColor>> lines;
-    if (mask)
-        for (const LinearMask::Drawn &d : mask->drawnLines(m_session->rpm(), m_window->minX(), m_window->maxX()))
-            lines.append({d.hz, QColor::fromRgba(LinearMask::lineColour(d.line))});
-    placeLines(items, lines, preview ? Qt::DashLine : Qt::SolidLine);
+    QVector<Line> lines;
+    if (mask) {
+        const double rpm = m_session->rpm();
+        const QVector<LinearMask::Drawn> drawn = mask->drawnLines(rpm, m_window->minX(), m_window->maxX());
+        const QVector<QString> names = LineLabels::drawn(*mask, drawn, rpm);
+        for (qsizetype i = 0; i < drawn.size(); ++i)
+            lines.append({drawn[i].hz, QColor::fromRgba(LinearMask::lineColour(drawn[i].line)), names[i]});
+    }
+    placeLines(items, preview ? nullptr : &m_lineLabels, lines, preview ? Qt::DashLine : Qt::SolidLine);
 }
 
-void GraphMaskTools::placeLines(QVector<QPointer<QCPItemStraightLine>> &items,
-                                const QVector<QPair<double, QColor>> &lines, Qt::PenStyle style)
+void GraphMaskTools::placeLines(QVector<QPointer<QCPItemStraightLine>> &items, QVector<QPointer<QCPItemText>> *labels,
+                                const QVector<Line> &lines, Qt::PenStyle style)
 {
     QCustomPlot *c = m_window->chart();
     for (const auto &item : std::as_const(items))
         if (item)
             c->removeItem(item);
     items.clear();
-    for (const auto &[hz, colour] : lines) {
+    if (labels) {
+        for (const auto &label : std::as_const(*labels))
+            if (label)
+                c->removeItem(label);
+        labels->clear();
+    }
+    for (const Line &l : lines) {
         auto *line = new QCPItemStraightLine(c);
-        line->setPen(QPen(colour, 1, style));
-        line->point1->setCoords(hz, 0);
-        line->point2->setCoords(hz, 1);
+        line->setPen(QPen(l.colour, 1, style));
+        line->point1->setCoords(l.hz, 0);
+        line->point2->setCoords(l.hz, 1);
         line->setSelectable(false);
         items << line;
+        if (!labels || l.label.isEmpty())
+            continue;
+        auto *text = new QCPItemText(c);
+        text->setSelectable(false);
+        text->setClipToAxisRect(true);
+        text->position->setTypeX(QCPItemPosition::ptPlotCoords);
+        text->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        text->position->setCoords(l.hz, 0);
+        text->setPositionAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        text->setPadding(QMargins(2, 2, 2, 0));
+        // The line's colour, darker where a light one (green, yellow, aqua) would not read on white.
+        text->setColor(l.colour.lightness() >= 120 ? l.colour.darker(160) : l.colour);
+        text->setText(l.label);
+        *labels << text;
     }
+    if (labels) {
+        // The room a label has depends on the zoom: it is judged at every redraw.
+        connect(c, &QCustomPlot::afterLayout, this, &GraphMaskTools::fitLabels, Qt::UniqueConnection);
+        fitLabels();
+    }
+}
+
+void GraphMaskTools::fitLabels()
+{
+    QCustomPlot *c = m_window->chart();
+    if (!c)
+        return;
+    QVector<QCPItemText *> byX;
+    for (const auto &label : std::as_const(m_lineLabels))
+        if (label)
+            byX << label;
+    std::stable_sort(byX.begin(), byX.end(), [](QCPItemText *a, QCPItemText *b) {
+        return a->position->coords().x() < b->position->coords().x();
+    });
+    const QRect area = c->axisRect()->rect();
+    double lastRight = -std::numeric_limits<double>::infinity();
+    for (QCPItemText *label : std::as_const(byX)) {
+        const double x = c->xAxis->coordToPixel(label->position->coords().x());
+        const double half = (QFontMetricsF(label->font()).horizontalAdvance(label->text()) + 4) / 2;
+        const bool room =
+            std::isfinite(x) && x - half >= area.left() && x + half <= area.right() + 1 && x - half > lastRight + 2;
+        label->setVisible(room);
+        if (room)
+            lastRight = x + half;
+    }
+}
+
+QVector<QPair<double, QString>> GraphMaskTools::shownLineLabels() const
+{
+    QVector<QPair<double, QString>> out;
+    for (const auto &label : m_lineLabels)
+        if (label && label->visible())
+            out.append({label->position->coords().x(), label->text()});
+    return out;
 }
 
 void GraphMaskTools::drawLinearMask()
@@ -195,12 +264,13 @@ void GraphMaskTools::drawLinearMask()
     const std::optional<LinearMask> &linear = m_session->linearMask();
     const LinearMask *mask = linear ? &*linear : nullptr;
     // A chosen defect type draws its frequencies (navy) in place of the mask's lines.
-    if (const std::optional<QVector<double>> defects = m_window->defectTools()->defectLines(mask)) {
-        QVector<QPair<double, QColor>> lines;
-        for (double hz : *defects)
-            if (hz >= 0 && hz <= m_window->maxX())
-                lines.append({hz, MaskColour});
-        placeLines(m_lineItems, lines, Qt::SolidLine);
+    if (const auto defects = m_window->defectTools()->defectLines(mask)) {
+        const DefectFormula::Inputs bearing = DefectCalculator::inputs(m_window->defectTools()->levelRpm() / 60, *mask);
+        QVector<Line> lines;
+        for (const DefectCalculator::Harmonic &h : *defects)
+            if (h.hz >= 0 && h.hz <= m_window->maxX())
+                lines.append({h.hz, MaskColour, LineLabels::defectLine(h.hz, h.h, bearing)});
+        placeLines(m_lineItems, &m_lineLabels, lines, Qt::SolidLine);
     } else {
         drawLines(m_lineItems, mask, false);
     }
@@ -261,6 +331,7 @@ void GraphMaskTools::closing()
     drawLines(m_previewItems, nullptr, true);
     m_maskGraph = m_previewGraph = nullptr;
     m_lineItems.clear();
+    m_lineLabels.clear();
 }
 
 void GraphMaskTools::createMask() { m_session->createMask(); }

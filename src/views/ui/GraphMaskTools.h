@@ -3,6 +3,7 @@
 #include "db/tree/LinearMask.h"
 #include "views/GraphSession.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -14,6 +15,7 @@ class GraphWindow;
 class QAction;
 class QCPGraph;
 class QCPItemStraightLine;
+class QCPItemText;
 class QSpinBox;
 class QToolBar;
 class QToolButton;
@@ -66,6 +68,8 @@ public:
     const QVector<QPointF> &mask() const { return m_session->mask(); }
     // Frequencies of the linear-mask lines (or the chosen defect type's lines) drawn.
     QVector<double> linearLines() const;
+    // The labels of those lines shown at the last redraw (those with room), by frequency.
+    QVector<QPair<double, QString>> shownLineLabels() const;
     void setSteps(int dx, int dy);
 
 private:
@@ -75,9 +79,18 @@ private:
     void plotMask();
     void plotPreview(const QVector<QPointF> &points);
     void drawLines(QVector<QPointer<QCPItemStraightLine>> &items, const LinearMask *mask, bool preview);
-    // Replaces items by vertical lines (frequency, colour) across the left axis.
-    void placeLines(QVector<QPointer<QCPItemStraightLine>> &items, const QVector<QPair<double, QColor>> &lines,
-                    Qt::PenStyle style);
+    // A vertical line to draw and the short name written at its top (none when empty).
+    struct Line {
+        double hz;
+        QColor colour;
+        QString label;
+    };
+    // Replaces items by vertical lines across the left axis, and labels by their names
+    // when labels is given.
+    void placeLines(QVector<QPointer<QCPItemStraightLine>> &items, QVector<QPointer<QCPItemText>> *labels,
+                    const QVector<Line> &lines, Qt::PenStyle style);
+    // Shows the labels that have room: none over the one before it, none off the axis.
+    void fitLabels();
     void previewLinearMask(int id);
 
     GraphWindow *m_window;
@@ -90,4 +103,5 @@ private:
 
     QPointer<QCPGraph> m_maskGraph, m_previewGraph;
     QVector<QPointer<QCPItemStraightLine>> m_lineItems, m_previewItems;
+    QVector<QPointer<QCPItemText>> m_lineLabels;
 };

@@ -49,6 +49,14 @@ public:
     explicit OrderTicker(double rpm) : m_rpm(rpm) {}
 
 protected:
+    // Ticks at round orders: the step is chosen over the range in orders.
+    double getTickStep(const QCPRange &range) override
+    {
+        const double rotation = m_rpm / 60;
+        if (!(rotation > 0))
+            return QCPAxisTicker::getTickStep(range);
+        return QCPAxisTicker::getTickStep(QCPRange(range.lower / rotation, range.upper / rotation)) * rotation;
+    }
     QString getTickLabel(double tick, const QLocale &, QChar, int) override
     {
         return m_rpm != 0 ? DisplayFormat::formatFloat(tick / (m_rpm / 60), QStringLiteral("0.###")) : QString();
@@ -346,8 +354,12 @@ void GraphWindow::setMeasurement()
     m_linearMaskBar->setVisible(spectrum);
     m_defectBar->setVisible(spectrum);
     m_phases->setEnabled(m.phaseFlag && type != MeasurementType::ThirdOctave);
-    if (QMenu *menu = type == MeasurementType::Fft ? m_printMenu : nullptr; m_print->menu() != menu)
+    if (QMenu *menu = type == MeasurementType::Fft ? m_printMenu : nullptr; m_print->menu() != menu) {
         m_print->setMenu(menu);
+        // A plain menu button: a click opens the menu, no press-and-hold.
+        if (auto *button = qobject_cast<QToolButton *>(mainToolBar()->widgetForAction(m_print)))
+            button->setPopupMode(menu ? QToolButton::InstantPopup : QToolButton::DelayedPopup);
+    }
     setLogXFlag(type == MeasurementType::ThirdOctave || PreviewSeries::apfcLogFrequency(m));
     setPointCount(int(m.x.size()));
     showRpm();

@@ -69,7 +69,7 @@ MasksTab::MasksTab(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MasksTab"));
     auto *layout = new QVBoxLayout(this);
-    m_caption = new QLabel(tr("Mask attached to point"), this);
+    m_caption = new QLabel(this);
     layout->addWidget(m_caption);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("lbMasks"));
@@ -79,27 +79,27 @@ MasksTab::MasksTab(QWidget *parent) : QWidget(parent)
     m_fields->setWordWrap(true);
     layout->addWidget(m_fields);
     auto *linesRow = new QHBoxLayout;
-    linesRow->addWidget(new QLabel(tr("Lines"), this));
+    m_linesCaption = new QLabel(this);
+    linesRow->addWidget(m_linesCaption);
     m_lines = new LineCountBox(this);
     m_lines->setObjectName(QStringLiteral("seMaskLines"));
     linesRow->addWidget(m_lines);
     linesRow->addStretch();
     layout->addLayout(linesRow);
     auto *row = new QHBoxLayout;
-    const auto button = [&](const QString &text, const QString &name) {
-        auto *b = new QPushButton(text, this);
+    const auto button = [&](const QString &name) {
+        auto *b = new QPushButton(this);
         b->setObjectName(name);
         row->addWidget(b);
         return b;
     };
-    m_show = button(tr("Show mask"), QStringLiteral("btnShowMask"));
-    m_rename = button(tr("Name"), QStringLiteral("btnRenameMask"));
-    m_rename->setToolTip(tr("Rename Mask"));
-    m_detach = button(tr("Detach"), QStringLiteral("btnDetachMask"));
-    m_delete = button(tr("Delete"), QStringLiteral("btnDeleteMask"));
+    m_show = button(QStringLiteral("btnShowMask"));
+    m_rename = button(QStringLiteral("btnRenameMask"));
+    m_detach = button(QStringLiteral("btnDetachMask"));
+    m_delete = button(QStringLiteral("btnDeleteMask"));
     row->addStretch();
     // Defects shares the line count's row: the tab stays as narrow as its four mask buttons.
-    m_defects = new QPushButton(tr("Defects"), this);
+    m_defects = new QPushButton(this);
     m_defects->setObjectName(QStringLiteral("btnDefects"));
     linesRow->addWidget(m_defects);
     layout->addLayout(row);
@@ -119,7 +119,28 @@ MasksTab::MasksTab(QWidget *parent) : QWidget(parent)
             LevelTypeList::browse(this, *m_db, LevelTypeList::Kind::Defects);
     });
     connect(m_list, &QListWidget::currentRowChanged, this, &MasksTab::showFields);
+    setTexts();
     setPoint(nullptr, 0);
+}
+
+void MasksTab::setTexts()
+{
+    m_caption->setText(tr("Mask attached to point"));
+    m_linesCaption->setText(tr("Lines"));
+    m_show->setText(tr("Show mask"));
+    m_rename->setText(tr("Name"));
+    m_rename->setToolTip(tr("Rename Mask"));
+    m_detach->setText(tr("Detach"));
+    m_delete->setText(tr("Delete"));
+    m_defects->setText(tr("Defects"));
+}
+
+void MasksTab::retranslateUi()
+{
+    setTexts();
+    // The list's entries and the fields are texts too: listed again, on the same row (from
+    // the masks read before: the database may be closed while the language changes).
+    relist(m_list->currentRow());
 }
 
 QString MasksTab::entryText(const MaskInfo &mask)
@@ -147,6 +168,11 @@ void MasksTab::reload(int keepRow)
             ErrorReport::show(e.message());
         }
     }
+    relist(keepRow);
+}
+
+void MasksTab::relist(int keepRow)
+{
     const QSignalBlocker block(m_list);
     m_list->clear();
     for (const MaskInfo &m : std::as_const(m_masks))

@@ -34,6 +34,8 @@ public:
     bool renameMask(const QString &name);
     bool detachMask();
     bool deleteMask();
+    // The texts again in the active language.
+    void retranslateUi();
 
 Q_SIGNALS:
     // The point's masks changed (linked, renamed or deleted).
@@ -43,13 +45,16 @@ Q_SIGNALS:
 
 private:
     void reload(int keepRow);
+    // The list of m_masks as it was read.
+    void relist(int keepRow);
     void showFields();
+    void setTexts();
 
     TdmData *m_db = nullptr;
     int m_point = 0;
     QVector<MaskInfo> m_masks;
     QListWidget *m_list;
-    QLabel *m_caption, *m_fields;
+    QLabel *m_caption, *m_fields, *m_linesCaption;
     QSpinBox *m_lines;
     QPushButton *m_show, *m_rename, *m_detach, *m_delete, *m_defects;
 };

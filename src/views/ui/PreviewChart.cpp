@@ -93,6 +93,9 @@ void PreviewChart::reset()
     m_tag = 0;
     xAxis->setScaleType(QCPAxis::stLinear);
     xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+    // The graph window's dB ticks (every 10 dB) would leave a linear axis with a "0" alone.
+    if (yAxis->scaleType() == QCPAxis::stLinear)
+        yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
     xAxis->setLabel(QString());
     yAxis->setLabel(QString());
     if (m_title)
@@ -199,6 +202,12 @@ void PreviewChart::zoom100()
     refresh();
 }
 
+bool PreviewChart::signedValues() const
+{
+    // A time function swings about zero; an APFC's phase goes below it.
+    return m_type == MeasurementType::Signal || m_type == MeasurementType::Apfc;
+}
+
 void PreviewChart::zoomIn() { zoomBy(120); }
 void PreviewChart::zoomOut() { zoomBy(80); }
 
@@ -227,7 +236,7 @@ void PreviewChart::clampAxes()
         axis->setRange(r);
     };
     clamp(xAxis);
-    if (m_type != MeasurementType::Signal)
+    if (!signedValues())
         clamp(yAxis);
 }
 

@@ -69,6 +69,8 @@ private:
     // After any zoom: a horizontal minimum of at least 0 and a span of at least 0.001; the
     // same for the vertical axis except for time functions.
     void clampAxes();
+    // Values that may lie below zero: the axis is not held at 0.
+    bool signedValues() const;
     void setTitles(const QString &title, const QString &footer);
     // Before a redraw at another size: the paint buffers of the size before are kept and
     // those of the new size taken back when they were kept (the chart moves between the

@@ -160,7 +160,7 @@ StackView::StackView(const TrendStack &stack, const QStringList &descriptors, QW
     });
     a->setObjectName(QStringLiteral("acTrendOnCursor"));
     openForecast = [this](const Trend &t) {
-        ForecastWindow::showModal(this, m_built.parameter, t.names, t.days, t.values);
+        ForecastWindow::showModal(this, m_built.parameter, t.names, t.days, t.values, t.what);
     };
 
     connect(m_canvas, &StackCanvas::mouseFrequency, this, [this](double hz, bool left) {
@@ -252,12 +252,15 @@ void StackView::setFrequencyWindow(qint64 fmin, qint64 fmax)
 
 void StackView::zoomIn()
 {
-    if (m_bandStart == m_bandEnd)
+    // 120 % of the axis about its middle, as the graph window zooms.
+    if (m_built.longest < 0 || m_built.series[m_built.longest].x.isEmpty())
         return;
-    const qint64 lo = GraphMath::nearest(std::min(m_bandStart, m_bandEnd));
-    const qint64 hi = GraphMath::nearest(std::max(m_bandStart, m_bandEnd));
-    m_startReadout->setText(QString::number(lo));
-    m_endReadout->setText(QString::number(hi));
+    const QVector<double> &x = m_built.series[m_built.longest].x;
+    const double middle = (x.first() + x.last()) / 2, half = (x.last() - x.first()) / 1.2 / 2;
+    const qint64 lo = GraphMath::nearest(middle - half), hi = GraphMath::nearest(middle + half);
+    // A window of whole hertz narrower than one hertz shows nothing more.
+    if (hi - lo < 1)
+        return;
     setFrequencyWindow(lo, hi);
 }
 
@@ -419,12 +422,18 @@ StackView::Trend StackView::trendOf(const std::function<double(int)> &value) con
 
 StackView::Trend StackView::trendOnSample() const
 {
-    return trendOf([this](int k) { return m_stack.sampleLevel(m_built, k); });
+    Trend t = trendOf([this](int k) { return m_stack.sampleLevel(m_built, k); });
+    // The band summed is the one shown (after a zoom only part of the spectra): named.
+    if (const auto band = m_stack.sampleBand(m_built))
+        t.what = tr("Overall level %1 ... %2 Hz").arg(hzText(band->first), hzText(band->second));
+    return t;
 }
 
 StackView::Trend StackView::trendOnCursor() const
 {
-    return trendOf([this](int k) { return TrendStack::valueAt(m_built, k, m_cursor); });
+    Trend t = trendOf([this](int k) { return TrendStack::valueAt(m_built, k, m_cursor); });
+    t.what = tr("Level at %1 Hz").arg(hzText(TrendStack::frequencyAt(m_built, m_cursor)));
+    return t;
 }
 
 void StackView::closeEvent(QCloseEvent *event)

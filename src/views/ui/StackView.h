@@ -51,6 +51,7 @@ public:
     struct Trend {
         QVector<double> days, values;
         QString names;
+        QString what; // what the values are: the band summed or the cursor's frequency
     };
     Trend trendOnSample() const;
     Trend trendOnCursor() const;

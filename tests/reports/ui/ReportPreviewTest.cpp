@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -168,6 +169,35 @@ private Q_SLOTS:
                                     : proposed;
         QCOMPARE(QFileInfo(written).fileName(), QStringLiteral("Doc 08-04-2024 09-20.pdf"));
         QVERIFY(pdfText(written).contains(QStringLiteral("Page text 3")));
+    }
+
+    // "Save as PDF" offers the whole title as one file name in the folder shown.
+    void saveAsPdfOffersTheWholeTitleAsTheFileName()
+    {
+        TempHome home;
+        const struct {
+            QString title, offered;
+        } cases[] = {
+            {QStringLiteral("FFT V (2024/04/08 09:20:00)"), QStringLiteral("FFT V (2024-04-08 09-20-00).pdf")},
+            {QStringLiteral("Plant\\Pump: \"A\" <1>|?*"), QStringLiteral("Plant-Pump- -A- -1----.pdf")},
+            {QStringLiteral("Route 1."), QStringLiteral("Route 1.pdf")},
+            {QStringLiteral("/"), QStringLiteral("-.pdf")},
+            {QString(), QStringLiteral("report.pdf")},
+        };
+        for (const auto &c : cases)
+            QCOMPARE(ReportPreview::pdfFileName(c.title), c.offered);
+        // The dialog the button opens offers it.
+        ReportPreview w(cases[0].title, pages(1));
+        w.show();
+        QString offered;
+        QTimer poll;
+        UiTest::onDialog<QFileDialog>(poll, this, [&](QFileDialog *d) {
+            offered = QFileInfo(d->selectedFiles().value(0)).fileName();
+            d->reject();
+        });
+        w.findChild<QToolButton *>(QStringLiteral("btnPdf"))->click();
+        poll.stop();
+        QCOMPARE(offered, cases[0].offered);
     }
 
     // FFT and balancing measurements selected: the multi-select offers both, then the FFT

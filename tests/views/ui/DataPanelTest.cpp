@@ -30,11 +30,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -554,6 +556,103 @@ private Q_SLOTS:
         QCOMPARE(PreviewChart::markText(12.3456789), QStringLiteral("12.34568"));
         QCOMPARE(PreviewChart::axisLabelText(12.36), QStringLiteral("12.4"));
         QCOMPARE(PreviewChart::axisLabelText(4), QStringLiteral("4"));
+    }
+
+    // The data grids' pop-up prints the data and opens the pages; the chart's offers the
+    // pages too. A right click on a grid opens it.
+    void gridAndChartPopupsOpenThePages()
+    {
+        TestDb db(*m_home);
+        MeasurementGenerator::Params p;
+        p.type = MeasurementType::Fft;
+        const NodeRef f = db.measurement(p);
+        DataPanel panel;
+        panel.resize(800, 600);
+        panel.show();
+        panel.showNode(db.ctx, DatabaseRole::Working, f, QString());
+        panel.pages()->setCurrentIndex(DataPanel::DataPage);
+        QStringList items;
+        QTimer poll;
+        UiTest::onDialog<QMenu>(poll, this, [&](QMenu *menu) {
+            items.clear();
+            for (QAction *a : menu->actions())
+                if (!a->isSeparator())
+                    items << a->text();
+            menu->close();
+        });
+        QTableView *grid = panel.findChild<QTableView *>(QStringLiteral("gridData"));
+        Q_EMIT grid->customContextMenuRequested(QPoint(10, 10));
+        QTRY_COMPARE(items, (QStringList {"Print data", "Spectrum", "Data", "Picture"}));
+        poll.stop();
+        QMenu *popup = panel.gridPopup();
+        int printed = 0;
+        connect(panel.printDataAction(), &QAction::triggered, this, [&printed] { ++printed; });
+        const struct {
+            const char *item;
+            int page;
+        } cases[] = {
+            {"Spectrum", DataPanel::SpectrumPage}, {"Picture", DataPanel::PicturePage}, {"Data", DataPanel::DataPage}};
+        for (const auto &c : cases) {
+            for (QAction *a : popup->actions())
+                if (a->text() == QLatin1String(c.item))
+                    a->trigger();
+            QCOMPARE(panel.pages()->currentIndex(), c.page);
+        }
+        panel.printDataAction()->trigger();
+        QCOMPARE(printed, 1);
+        QStringList chartItems;
+        for (QAction *a : panel.previewChart()->popup()->actions())
+            chartItems << a->text();
+        QVERIFY2(chartItems.contains(QStringLiteral("Spectrum")) && chartItems.contains(QStringLiteral("Data")),
+                 qPrintable(chartItems.join(QLatin1Char('|'))));
+        // A plant has no Data or Spectrum page: those items are off.
+        panel.showNode(db.ctx, DatabaseRole::Working, db.plant, QString());
+        Q_EMIT panel.previewChart()->popup()->aboutToShow();
+        for (QAction *a : panel.previewChart()->popup()->actions())
+            if (a->text() == QLatin1String("Spectrum") || a->text() == QLatin1String("Data"))
+                QVERIFY(!a->isEnabled());
+    }
+
+    // A language switch (the main window retranslates the panel on it) reaches the graph
+    // window opened before it and the Mask page, there and back.
+    void languageSwitchReachesTheGraphWindowAndTheMaskPage()
+    {
+        TestDb db(*m_home);
+        MeasurementGenerator::Params p;
+        p.type = MeasurementType::Fft;
+        const NodeRef f = db.measurement(p);
+        DataPanel panel;
+        panel.resize(800, 600);
+        panel.show();
+        panel.showNode(db.ctx, DatabaseRole::Working, f, QString());
+        const auto back = qScopeGuard([] { Language::instance().setLanguage(2); });
+        const auto graphTip = [&] {
+            QString tip;
+            QTimer::singleShot(0, this, [&] {
+                GraphWindow *w = panel.graphWindow();
+                tip = w->findChild<QAction *>(QStringLiteral("acDecibel"))->toolTip();
+                w->close();
+            });
+            panel.openGraph();
+            return tip;
+        };
+        const auto showMask = [&] {
+            return panel.masksTab()->findChild<QPushButton *>(QStringLiteral("btnShowMask"))->text();
+        };
+        QCOMPARE(graphTip(), QStringLiteral("Levels in dB"));
+        const struct {
+            int language;
+            const char *tip, *button, *noMasks;
+        } cases[] = {{1, "Уровни в дБ", "Показать маску", nullptr},
+                     {2, "Levels in dB", "Show mask", "(masks not defined)"}};
+        for (const auto &c : cases) {
+            Language::instance().setLanguage(c.language);
+            panel.retranslateUi();
+            QCOMPARE(showMask(), QString::fromUtf8(c.button));
+            if (c.noMasks)
+                QCOMPARE(panel.masksTab()->list()->item(0)->text(), QString::fromUtf8(c.noMasks));
+            QCOMPARE(graphTip(), QString::fromUtf8(c.tip));
+        }
     }
 
     void settingsDialogRefusesEqualFoldersWhateverTheCase()

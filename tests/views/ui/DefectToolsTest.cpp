@@ -173,19 +173,71 @@ private Q_SLOTS:
                 QVERIFY(hz > 0 && hz <= demo.data.measurement->x.last());
             QCOMPARE(list->toolTip(), tools->defectTypes()[k - 1].name);
         }
-        // Outer ring wear: the outer-race frequency 3.58 x 24.75 Hz alone; outer ring spalls:
-        // it and its harmonics up to the type's limit of four.
+        // Outer ring wear: the outer-race frequency 3.58 x the rotation frequency alone (at the
+        // speed refined near the tachometer's 1485 rpm); outer ring spalls: it and its
+        // harmonics up to the type's limit of four.
+        const double rotation = tools->levelRpm() / 60;
+        QVERIFY(std::abs(rotation - 24.75) < 24.75 * 0.002);
         tools->chooseDefectType(4);
         const QVector<double> outer = w.maskTools()->linearLines();
         QCOMPARE(outer.size(), 1);
-        QVERIFY(std::abs(outer[0] - 3.58 * 24.75) < 0.05);
+        QVERIFY(std::abs(outer[0] - 3.58 * rotation) < 0.05);
         tools->chooseDefectType(5);
         const QVector<double> spalls = w.maskTools()->linearLines();
         QCOMPARE(spalls.size(), 4);
-        QVERIFY(std::abs(spalls[3] - 4 * 3.58 * 24.75) < 0.2);
+        QVERIFY(std::abs(spalls[3] - 4 * 3.58 * rotation) < 0.2);
         // Back to the linear mask.
         tools->chooseDefectType(0);
         QCOMPARE(w.maskTools()->linearLines(), maskLines);
+        w.finish();
+    }
+
+    // A tachometer value 2 % low: the speed search finds the running speed, and the defect
+    // levels and lines are those of the refined speed (the stored value stays).
+    void defectLevelsAndLinesFollowTheRefinedSpeed()
+    {
+        DemoEnvelope demo(*m_home);
+        QVERIFY(demo.read());
+        const double tacho = 1485 * 0.98;
+        demo.source->setRpm(tacho);
+        PreviewChart chart;
+        GraphWindow w;
+        w.begin(&chart, demo.input());
+        GraphDefectTools *tools = w.defectTools();
+        const double refined = tools->refinedRpm();
+        QVERIFY2(std::abs(refined - 1485) < 1485 * 0.002, qPrintable(QString::number(refined)));
+        QCOMPARE(tools->levelRpm(), refined);
+        QCOMPARE(w.rpm(), tacho);
+        QCOMPARE(demo.source->rpm(), tacho);
+        // Outer ring wear: its line where the outer race rings at the refined speed.
+        tools->chooseDefectType(4);
+        const QVector<double> outer = w.maskTools()->linearLines();
+        QCOMPARE(outer.size(), 1);
+        QVERIFY2(std::abs(outer[0] - 3.58 * refined / 60) < 0.05, qPrintable(QString::number(outer[0])));
+        // Named as the bearing frequency of that speed; the spalls' harmonics too.
+        chart.replot(QCustomPlot::rpImmediateRefresh);
+        QCOMPARE(w.maskTools()->shownLineLabels().value(0).second, QStringLiteral("BPFO"));
+        tools->chooseDefectType(5);
+        chart.replot(QCustomPlot::rpImmediateRefresh);
+        QStringList names;
+        for (const auto &[hz, name] : w.maskTools()->shownLineLabels())
+            names << name;
+        QCOMPARE(names, (QStringList {"BPFO", "2xBPFO", "3xBPFO", "4xBPFO"}));
+        tools->chooseDefectType(4);
+        QCOMPARE(tools->calculator()->rotationFrequency(), refined / 60);
+        // The levels of every type are the refined speed's.
+        DefectCalculator atRefined(tools->defectTypes());
+        atRefined.setMeasurement(demo.data.measurement.get(), tools->calculator()->parameter());
+        atRefined.loadPoint(*demo.source);
+        atRefined.setRotationFrequency(refined / 60);
+        for (int i = 0; i < tools->defectTypes().size(); ++i)
+            QCOMPARE(tools->calculator()->defectLevel(i), atRefined.defectLevel(i));
+        // A new tachometer value is searched around again.
+        auto *field = w.findChild<QLineEdit *>(QStringLiteral("edTacho"));
+        field->setText(QStringLiteral("1500"));
+        Q_EMIT field->editingFinished();
+        QVERIFY(std::abs(tools->refinedRpm() - 1485) < 1485 * 0.002);
+        QVERIFY(std::abs(w.maskTools()->linearLines().value(0) - 3.58 * tools->refinedRpm() / 60) < 0.05);
         w.finish();
     }
 
@@ -252,7 +304,7 @@ private Q_SLOTS:
         QCOMPARE(list->itemText(12), added.name);
         tools->chooseDefectType(12);
         QCOMPARE(w.maskTools()->linearLines().size(), 1);
-        QVERIFY(std::abs(w.maskTools()->linearLines()[0] - 2 * 24.75) < 0.01);
+        QVERIFY(std::abs(w.maskTools()->linearLines()[0] - 2 * tools->levelRpm() / 60) < 0.01);
         // Another formula under the same name, written through another opening of the files.
         added.lines = {{QStringLiteral("shaft"), QStringLiteral("3*[Fvr]"), 1}};
         {
@@ -264,7 +316,7 @@ private Q_SLOTS:
         reopen();
         tools->chooseDefectType(12);
         QCOMPARE(w.maskTools()->linearLines().size(), 1);
-        QVERIFY(std::abs(w.maskTools()->linearLines()[0] - 3 * 24.75) < 0.01);
+        QVERIFY(std::abs(w.maskTools()->linearLines()[0] - 3 * tools->levelRpm() / 60) < 0.01);
         // Removed: the list is the table's again.
         LevelTypeStore(demo.module).remove(added.id);
         reopen();

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolBar>
@@ -30,6 +31,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -389,6 +391,26 @@ private Q_SLOTS:
         QVERIFY(h.chart->seriesPlottable(PreviewSeries::ApfcAmplitude)->visible());
     }
 
+    // The phase below zero stays on the chart, in the preview (and so in a plotted
+    // picture) and in the window, at 100 % and after zooming.
+    void apfcPhaseBelowZeroIsNotClipped()
+    {
+        ChartHost h;
+        DecodedMeasurement m = record(MeasurementType::Apfc, {10, 20, 30, 40}, {1, 2, 4, 3});
+        m.y[2] = {90, -120, -170, 45};
+        m.maximum[2] = 0; // the phase drawn in degrees
+        h.chart->draw(PreviewSeries::build(m, PreviewSeries::Options()), m.type);
+        QVERIFY2(h.chart->yAxis->range().lower <= -170, qPrintable(QString::number(h.chart->yAxis->range().lower)));
+        h.chart->zoomIn();
+        h.chart->zoom100();
+        QVERIFY(h.chart->yAxis->range().lower <= -170);
+        GraphWindow w;
+        w.begin(h.chart, input(m, nullptr, QString(), QString()));
+        w.zoom100();
+        QVERIFY(h.chart->yAxis->range().lower <= -170);
+        w.close();
+    }
+
     void decibelOfAStoredZeroIsZero()
     {
         ChartHost h;
@@ -399,6 +421,39 @@ private Q_SLOTS:
         QCOMPARE(w.plotted().first(), 0.0);
         QVERIFY(std::isfinite(w.plotted().last()));
         QCOMPARE(h.chart->yAxis->label(), Texts::decibelUnit());
+        w.close();
+    }
+
+    // dB on and off again through the button: the linear amplitude axis has its scale and
+    // grid back, on the screen and in a picture saved then.
+    void decibelOffAgainKeepsTheAmplitudeScale()
+    {
+        ChartHost h;
+        const DecodedMeasurement m =
+            record(MeasurementType::Fft, lines(10, 10), {0.2, 1.5, 3.1, 2, 1, 0.5, 0.4, 0.3, 0.2, 0.1});
+        GraphWindow w;
+        w.resize(800, 600);
+        w.begin(h.chart, input(m, nullptr, QString(), QString()));
+        QAction *decibel = w.findChild<QAction *>(QStringLiteral("acDecibel"));
+        const auto ticksShown = [&] {
+            h.chart->replot(QCustomPlot::rpImmediateRefresh);
+            int inside = 0;
+            const QCPRange r = h.chart->yAxis->range();
+            for (double t : h.chart->yAxis->tickVector())
+                inside += r.contains(t) ? 1 : 0;
+            return inside;
+        };
+        const int before = ticksShown();
+        QVERIFY(before >= 3);
+        decibel->trigger();
+        QVERIFY(w.decibel());
+        decibel->trigger();
+        QVERIFY(!w.decibel());
+        QCOMPARE(ticksShown(), before);
+        QVERIFY(h.chart->yAxis->grid()->pen().style() != Qt::NoPen);
+        const QString saved = w.savePictureTo(m_home->path() + QStringLiteral("after-db.png"));
+        QVERIFY(!saved.isEmpty());
+        QCOMPARE(ticksShown(), before);
         w.close();
     }
 
@@ -424,6 +479,66 @@ private Q_SLOTS:
         QVERIFY(w.setOrderAxis(true));
         w.setCursorIndex(2);
         QCOMPARE(w.xReadout()->text(), QStringLiteral("2")); // 20 Hz at 10 Hz rotation
+        w.close();
+    }
+
+    // On the order axis the ticks fall on round orders, whatever the rotation frequency.
+    void orderTicksFallOnRoundOrders()
+    {
+        ChartHost h;
+        const DecodedMeasurement m = record(MeasurementType::Fft, lines(401, 2.5), QVector<double>(401, 1.0));
+        FakeSource source;
+        source.rpmValue = 1485; // 24.75 Hz
+        GraphWindow w;
+        w.resize(800, 600);
+        w.begin(h.chart, input(m, &source, QString(), QString()));
+        QVERIFY(w.setOrderAxis(true));
+        for (double span : {1000.0, 180.0, 30.0}) {
+            h.chart->xAxis->setRange(0, span);
+            h.chart->replot(QCustomPlot::rpImmediateRefresh);
+            const QVector<QString> labels = h.chart->xAxis->tickVectorLabels();
+            QVERIFY2(labels.size() >= 3, qPrintable(QString::number(span)));
+            QVector<double> orders;
+            for (const QString &l : labels)
+                orders << l.toDouble();
+            const double step = orders[1] - orders[0];
+            const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
+            const double nice[] = {1.0, 2.0, 2.5, 5.0};
+            QVERIFY2(
+                std::any_of(std::begin(nice), std::end(nice), [&](double n) { return std::abs(mantissa - n) < 1e-9; }),
+                qPrintable(labels.toList().join(QLatin1Char(' '))));
+            for (double o : orders)
+                QVERIFY2(std::abs(o / step - std::round(o / step)) < 1e-6,
+                         qPrintable(labels.toList().join(QLatin1Char(' '))));
+        }
+        w.close();
+    }
+
+    // The FFT's print button is a plain menu button: one click opens its menu.
+    void printButtonOpensItsMenuOnAClick()
+    {
+        ChartHost h;
+        const DecodedMeasurement m = record(MeasurementType::Fft, lines(10, 10), QVector<double>(10, 1.0));
+        GraphWindow w;
+        w.begin(h.chart, input(m, nullptr, QString(), QString()));
+        QAction *print = w.findChild<QAction *>(QStringLiteral("acPrint"));
+        QToolButton *button = nullptr;
+        for (QToolButton *b : w.findChildren<QToolButton *>())
+            if (b->defaultAction() == print)
+                button = b;
+        QVERIFY(button);
+        QCOMPARE(button->popupMode(), QToolButton::InstantPopup);
+        QStringList items;
+        QTimer poll;
+        UiTest::onDialog<QMenu>(poll, this, [&](QMenu *menu) {
+            for (QAction *a : menu->actions())
+                items << a->text();
+            menu->close();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        poll.stop();
+        QVERIFY2(items.contains(QStringLiteral("Measurements")), qPrintable(items.join(QLatin1Char('|'))));
+        QVERIFY(items.contains(QStringLiteral("Characteristic frequencies")));
         w.close();
     }
 

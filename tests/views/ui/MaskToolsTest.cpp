@@ -251,6 +251,18 @@ private Q_SLOTS:
         QVERIFY(lines.contains(50.0) && lines.contains(140.0) && !lines.contains(25.0));
         QVERIFY(w.printedChart().markersX.contains(50.0)); // the print draws them too
 
+        // Each line is named at its top where there is room: none over another.
+        w.resize(1000, 700);
+        chart.xAxis->setRange(0, 400);
+        chart.replot(QCustomPlot::rpImmediateRefresh);
+        const QVector<QPair<double, QString>> named = w.maskTools()->shownLineLabels();
+        QVERIFY(named.contains(qMakePair(50.0, QStringLiteral("s"))));
+        QVERIFY(named.contains(qMakePair(140.0, QStringLiteral("2xh"))));
+        QVERIFY(named.contains(qMakePair(210.0, QStringLiteral("3xh"))));
+        chart.xAxis->setRange(0, 1e6);
+        chart.replot(QCustomPlot::rpImmediateRefresh);
+        QVERIFY(w.maskTools()->shownLineLabels().size() < 3);
+
         QString seen;
         UiTest::answerNextMessageBox(this, QStringLiteral("&No"), &seen);
         w.maskTools()->unlinkLinearMask();

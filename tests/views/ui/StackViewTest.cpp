@@ -15,7 +15,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -170,6 +172,62 @@ private Q_SLOTS:
         // Each descriptor once: the four spectra share the point.
         QCOMPARE(shown.names.count(QLatin1Char('\n')), 3);
         QVERIFY(view.cursorIndex() < view.built().series[view.built().longest].x.size());
+    }
+
+    // "Zoom in" narrows the axis to 1 / 1.2 about its middle wherever the mouse is, and the
+    // sample trend then names the band it sums, up to its forecast window.
+    void zoomInNarrowsTheAxisAndTheSampleTrendNamesItsBand()
+    {
+        ScriptedPrompt prompt(UserPrompt::Yes);
+        NullProgress progress;
+        const auto loaded = StackView::load(nullptr, ctx, spectra({1, 2, 3, 4}), progress, prompt, false);
+        StackView view(TrendStack(loaded->members), loaded->descriptors);
+        view.show();
+        StackView::Trend shown;
+        view.openForecast = [&](const StackView::Trend &t) { shown = t; };
+        const auto axis = [&] {
+            const QVector<double> &x = view.built().series[view.built().longest].x;
+            return std::pair {x.first(), x.last()};
+        };
+        const double width = view.stack().lineWidth();
+        // The band named is the axis shown, to a line.
+        const auto namesBand = [&](double lo, double hi) {
+            static const QRegularExpression form(QStringLiteral("^Overall level ([0-9.]+) \\.\\.\\. ([0-9.]+) Hz$"));
+            const QRegularExpressionMatch m = form.match(shown.what);
+            return m.hasMatch() && std::abs(m.captured(1).toDouble() - lo) <= width
+                   && std::abs(m.captured(2).toDouble() - hi) <= width;
+        };
+        const auto [lo0, hi0] = axis();
+        view.findChild<QAction *>(QStringLiteral("acTrendOnSample"))->trigger();
+        QVERIFY2(namesBand(lo0, hi0), qPrintable(shown.what));
+        const double whole = shown.values[0];
+        // The mouse over a narrow band near the start.
+        Q_EMIT view.canvas()->mouseFrequency(hi0 / 20, false);
+        Q_EMIT view.canvas()->mouseFrequency(hi0 / 10, true);
+        QAction *zoomIn = view.findChild<QAction *>(QStringLiteral("acZoomIn"));
+        QToolButton *button = nullptr;
+        for (QToolButton *b : view.findChildren<QToolButton *>())
+            if (b->defaultAction() == zoomIn)
+                button = b;
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        const auto [lo1, hi1] = axis();
+        QVERIFY2(std::abs((hi1 - lo1) - (hi0 - lo0) / 1.2) <= 2 + 2 * width,
+                 qPrintable(QStringLiteral("%1 %2").arg(lo1).arg(hi1)));
+        QVERIFY(std::abs((lo1 + hi1) / 2 - (lo0 + hi0) / 2) <= 1 + width);
+        view.findChild<QAction *>(QStringLiteral("acTrendOnSample"))->trigger();
+        QVERIFY(shown.values[0] < whole);
+        QVERIFY2(namesBand(lo1, hi1), qPrintable(shown.what));
+        view.setCursorIndex(3);
+        view.findChild<QAction *>(QStringLiteral("acTrendOnCursor"))->trigger();
+        QCOMPARE(shown.what, QStringLiteral("Level at %1 Hz")
+                                 .arg(QString::number(view.built().series[view.built().longest].x[3], 'f', 3)));
+        // The forecast window shows it as its chart's title.
+        ForecastWindow window(1, QStringLiteral("Pump"), {45000, 45010}, {2, 4}, nullptr,
+                              QStringLiteral("Overall level 1 ... 2 Hz"));
+        auto *title = window.chart()->findChild<QCPTextElement *>(QStringLiteral("forecastTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("Overall level 1 ... 2 Hz"));
     }
 
     void forecastKeepsTheChartOnABadLimit()
