@@ -1,10 +1,12 @@
 #include "device/files/InstrumentImport.h"
 
+#include "base/Log.h"
 #include "base/OrvantaError.h"
 #include "base/ProgressReporter.h"
 #include "base/Texts.h"
 #include "db/DbColumns.h"
 #include "db/TdmData.h"
+#include "db/tree/AlarmStates.h"
 #include "db/tree/TableBatch.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeNodes.h"
@@ -28,6 +30,21 @@
 namespace InstrumentImport {
 
 namespace {
+
+// The alarm states of what an import wrote (the rows stay when that fails: it is logged).
+template<typename Update>
+void updateAlarmStates(TreeContext &ctx, Update update)
+{
+    TreeContext states = ctx;
+    states.progress = nullptr; // the import's progress counts measurements written
+    try {
+        AlarmStates alarms(states);
+        update(alarms);
+    } catch (const OrvantaError &e) {
+        Log::append(
+            QStringLiteral("The alarm states of the imported measurements could not be stored: %1").arg(e.message()));
+    }
+}
 
 QString withTypeDetails(QString t, const DecodedMeasurement &m)
 {
@@ -129,6 +146,7 @@ ImageResult applyMemoryImage(TreeContext &ctx, const QByteArray &image, const QS
                              const QString &fallbackWorkshop, const QString &fallbackFactory)
 {
     ImageResult result;
+    int lastId = 0;
     TdmData &m = ctx.module;
     TreeNodes nodes(ctx);
     TreeReader reader(m);
@@ -154,6 +172,7 @@ ImageResult applyMemoryImage(TreeContext &ctx, const QByteArray &image, const QS
     QString pathlessFactory = fallbackFactory, pathlessWorkshop = fallbackWorkshop;
     pathlessPlacement(ctx, &pathlessFactory, &pathlessWorkshop);
     try {
+        lastId = AlarmStates::lastMeasurementId(ctx);
         TableBatch batch({&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas}, ctx.observer,
                          QCoreApplication::translate("InstrumentImport", "import"));
         for (const TNodes::Entry &route : table.entries()) {
@@ -246,6 +265,8 @@ ImageResult applyMemoryImage(TreeContext &ctx, const QByteArray &image, const QS
     } catch (const OrvantaError &e) {
         result.error = e.message();
     }
+    if (result.written > 0)
+        updateAlarmStates(ctx, [&](AlarmStates &states) { states.updateNewerThan(lastId); });
     return result;
 }
 
@@ -267,7 +288,13 @@ InstrumentPlacer::Result applyInstrumentFiles(TreeContext &ctx, const QVector<In
     // Thousands of files are named with the same few catalogue texts (type, integrator).
     Texts::TextCache texts;
     InstrumentPlacer placer(ctx);
-    return placer.placeInstrumentRecords(recordsOfFiles(files), target);
+    const InstrumentPlacer::Result placed = placer.placeInstrumentRecords(recordsOfFiles(files), target);
+    QVector<int> ids;
+    for (const NodeRef &m : placed.written)
+        ids.append(m.id);
+    if (!ids.isEmpty())
+        updateAlarmStates(ctx, [&](AlarmStates &states) { states.updateMeasurements(ids); });
+    return placed;
 }
 
 } // namespace InstrumentImport
