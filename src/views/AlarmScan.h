@@ -19,6 +19,12 @@ public:
     struct Options {
         int onlyState = 0;           // 2 or 3: only spectra in that state; 0: states 2 and 3
         bool noiseReduction = false; // the raw rows, as the data panel calculates them
+        // The subtrees looked at (measurements in the recycle bin aside); empty: the whole
+        // database.
+        QVector<NodeRef> nodes;
+        // Only the latest spectrum of each kind of a point (AlarmStates::kindOf), the one
+        // its point's state follows.
+        bool latestOnly = false;
     };
 
     struct Alarm {

@@ -25,9 +25,9 @@ namespace {
 
 namespace M = DbColumns::Measurements;
 
-// Measurements of one kind replace each other at their point: the type, and for the
-// types with a spectrum header (3, 4, 6, 8) the parameter and the envelope carrier.
-qint64 kindOf(int type, const QByteArray &header)
+} // namespace
+
+qint64 AlarmStates::kindOf(int type, const QByteArray &header)
 {
     qint64 kind = qint64(type) << 16;
     if ((type == 3 || type == 4 || type == 6 || type == 8) && header.size() > TFirstClusterRec::Offset::SpectrumFlags) {
@@ -38,8 +38,6 @@ qint64 kindOf(int type, const QByteArray &header)
     }
     return kind;
 }
-
-} // namespace
 
 AlarmStates::AlarmStates(TreeContext &context) : m_ctx(context), m_noiseReduction(settings().NoiseReduction) {}
 

@@ -58,6 +58,11 @@ public:
     // picture marker and the exception report show it.
     int nodeState(const NodeRef &node);
 
+    // Measurements of one kind replace each other at their point: the type, and for the
+    // types with a spectrum header (3, 4, 6, 8) the parameter and the envelope carrier of
+    // the header's first bytes.
+    static qint64 kindOf(int type, const QByteArray &header);
+
     // The largest measurement ID of the database (0 when empty): an import remembers it
     // before it writes and hands it to updateNewerThan afterwards.
     static int lastMeasurementId(TreeContext &context);
