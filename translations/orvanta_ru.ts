@@ -48,6 +48,60 @@
     </message>
 </context>
 <context>
+    <name>AlarmStates</name>
+    <message>
+        <source>Alarm states</source>
+        <translation>Состояния тревоги</translation>
+    </message>
+    <message>
+        <source>alarm states</source>
+        <translation>состояния тревоги</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmsWindow</name>
+    <message>
+        <source>Alarms</source>
+        <translation>Тревоги</translation>
+    </message>
+    <message>
+        <source>&amp;All measurements</source>
+        <translation>&amp;Все измерения</translation>
+    </message>
+    <message>
+        <source>Every spectrum in alarm, not only the latest of each kind at its point</source>
+        <translation>Все спектры в тревоге, а не только последний каждого вида в точке</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Путь</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Дата</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Состояние</translation>
+    </message>
+    <message>
+        <source>Excess, %</source>
+        <translation>Превышение, %</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Печать...</translation>
+    </message>
+    <message>
+        <source>%1 of %2 spectra in alarm</source>
+        <translation>%1 из %2 спектров в тревоге</translation>
+    </message>
+</context>
+<context>
     <name>AlignmentTable</name>
     <message>
         <source>Min</source>
@@ -3737,6 +3791,10 @@ Try to reside it is accessible folders.</source>
         <source>| Command | Key |</source>
         <translation>| Команда | Клавиша |</translation>
     </message>
+    <message>
+        <source>Alar&amp;ms...</source>
+        <translation>&amp;Тревоги...</translation>
+    </message>
 </context>
 <context>
     <name>ManualWindow</name>
@@ -5429,6 +5487,26 @@ Are you sure you want remove finally the deleted nodes?</source>
     <message>
         <source>Reference: the spectrum mask</source>
         <translation>Опорный уровень: маска спектра</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Состояние</translation>
+    </message>
+    <message>
+        <source>Excess, %</source>
+        <translation>Превышение, %</translation>
+    </message>
+    <message>
+        <source>No measurement is in alarm.</source>
+        <translation>Ни одно измерение не в тревоге.</translation>
+    </message>
+    <message>
+        <source>Exception report</source>
+        <translation>Отчёт об отклонениях</translation>
     </message>
 </context>
 <context>

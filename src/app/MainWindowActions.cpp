@@ -143,6 +143,7 @@ const ActionDef kActions[] = {
      QKeySequence::UnknownKey, "T"},
     {MainCommand::ShowAnother, "acShowAnother", QT_TRANSLATE_NOOP("MainWindow", "&Show/Hide additional panel"), kNoKey,
      true, true},
+    {MainCommand::Alarms, "acAlarms", QT_TRANSLATE_NOOP("MainWindow", "Alar&ms..."), kNoKey, true, false},
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "cli/ProgramRun.h"
+#include "support/DemoMasks.h"
 #include "support/TempHome.h"
 
 #include "db/TdmData.h"
@@ -20,24 +21,7 @@ void demoWithMasks(const TempHome &home, const QString &folder)
     TdmData db;
     db.setDataFolder(folder);
     db.openTablesChecked();
-    ASSERT_TRUE(db.tbMeas.locate(QStringLiteral("ID"), 4));
-    MeasurementRow row;
-    row.type = db.tbMeas.value(QStringLiteral("TYPE")).toInt();
-    row.header = db.tbMeas.blob(QStringLiteral("HEADER"));
-    row.data = db.tbMeas.blob(QStringLiteral("DATA"));
-    const int point = db.tbMeas.value(QStringLiteral("PID")).toInt();
-    ASSERT_EQ(row.type, 4);
-    DecodedMeasurement m = MeasurementDecoder::decode(row, CoefficientTables::defaults());
-    computeMeasurementValues(m, false, false);
-    const auto scaled = [&](int p, double factor) {
-        QVector<QPointF> pts;
-        for (qsizetype i = 0; i < m.y[p].size(); ++i)
-            pts << QPointF(m.x.value(i), m.y[p][i] > 0 ? m.y[p][i] * factor : 1.0);
-        return pts;
-    };
-    MaskStore store(db);
-    store.storeSpectrumMask(scaled(0, 1 / 1.05), m, point, 0, 0, QStringLiteral("A"));
-    store.storeSpectrumMask(scaled(1, 1 / 1.2), m, point, 1, 0, QStringLiteral("V"));
+    ASSERT_TRUE(maskBelowDemoSpectrum4(db, 1 / 1.05, 1 / 1.2));
 }
 
 TEST(AlarmsCommand, ListsSpectraAboveTheirMasks)

@@ -1,3 +1,4 @@
+#include "support/DemoMasks.h"
 #include "support/TempHome.h"
 
 #include "db/DbColumns.h"
@@ -33,25 +34,7 @@ protected:
     // Masks of spectrum 4's point at its A and V levels times the factors.
     void maskBelowSpectrum4(double aFactor, double vFactor)
     {
-        namespace M = DbColumns::Measurements;
-        ASSERT_TRUE(db.tbMeas.locate(M::ID, 4));
-        MeasurementRow row;
-        row.type = db.tbMeas.value(M::TYPE).toInt();
-        row.header = db.tbMeas.blob(M::HEADER);
-        row.data = db.tbMeas.blob(M::DATA);
-        const int point = db.tbMeas.value(M::PID).toInt();
-        ASSERT_EQ(row.type, MeasurementTypes::code(MeasurementType::Fft));
-        DecodedMeasurement m = MeasurementDecoder::decode(row, CoefficientTables::defaults());
-        computeMeasurementValues(m, false, false);
-        const auto scaled = [&](int p, double factor) {
-            QVector<QPointF> pts;
-            for (qsizetype i = 0; i < m.y[p].size(); ++i)
-                pts << QPointF(m.x.value(i), m.y[p][i] > 0 ? m.y[p][i] * factor : 1.0);
-            return pts;
-        };
-        MaskStore store(db);
-        store.storeSpectrumMask(scaled(0, aFactor), m, point, 0, 0, QStringLiteral("A"));
-        store.storeSpectrumMask(scaled(1, vFactor), m, point, 1, 0, QStringLiteral("V"));
+        ASSERT_TRUE(maskBelowDemoSpectrum4(db, aFactor, vFactor));
     }
 
     TempHome home;
