@@ -17,6 +17,7 @@ inline AlarmScan::Options takeAlarmOptions(QStringList &args, QStringList *ids)
     options.onlyState = stateText.toInt();
     options.latestOnly = CliArgs::takeFlag(args, QStringLiteral("--latest"));
     options.noiseReduction = settings().NoiseReduction;
+    options.limits = VibrationSeverity::limitsOfSettings(settings().SeverityLimits);
     *ids = CliArgs::takeAll(args, QStringLiteral("--id"));
     return options;
 }

@@ -9,8 +9,22 @@ QString ExceptionReport::documentName() const { return ReportKinds::title(Report
 
 QStringList ExceptionReport::cells(const AlarmScan::Alarm &a)
 {
-    return {a.path, a.date.toString(QStringLiteral("yyyy-MM-dd hh:mm")), Quantities::letterText(a.parameter),
-            QString::number(a.state), QString::number(a.excess, 'f', 1)};
+    return {a.path,
+            a.date.toString(QStringLiteral("yyyy-MM-dd hh:mm")),
+            Quantities::letterText(a.parameter),
+            QString::number(a.state),
+            QString::number(a.excess, 'f', 1),
+            severityText(a)};
+}
+
+QString ExceptionReport::severityText(const AlarmScan::Alarm &a)
+{
+    if (!a.zone)
+        return QString();
+    return QStringLiteral("%1 (%2) %3")
+        .arg(QChar::fromLatin1(a.zone))
+        .arg(VibrationSeverity::className(VibrationSeverity::MachineClass(a.machineClass)))
+        .arg(a.velocityRms, 0, 'f', 2);
 }
 
 bool ExceptionReport::generate(Paginator &p, ProgressReporter &progress)
@@ -22,12 +36,13 @@ bool ExceptionReport::generate(Paginator &p, ProgressReporter &progress)
                  {reportText(QT_TRANSLATE_NOOP("Reports", "Date")), 2, false},
                  {reportText(QT_TRANSLATE_NOOP("Reports", "Parameter")), 1, false},
                  {reportText(QT_TRANSLATE_NOOP("Reports", "State")), 1, true},
-                 {reportText(QT_TRANSLATE_NOOP("Reports", "Excess, %")), 1, true}};
+                 {reportText(QT_TRANSLATE_NOOP("Reports", "Excess, %")), 1, true},
+                 {reportText(QT_TRANSLATE_NOOP("Reports", "Severity, mm/s")), 2, false}};
     progress.setMaximum(int(m_alarms.size()));
     for (const AlarmScan::Alarm &a : m_alarms) {
         if (progress.isCancelled())
             return false;
-        t.addRow(cells(a), a.state >= 3);
+        t.addRow(cells(a), a.worstState() >= 3);
         progress.step();
     }
     if (m_alarms.isEmpty())

@@ -4,6 +4,7 @@
 #include "db/SqliteStatement.h"
 #include "db/TdmData.h"
 #include "db/tree/AlarmStates.h"
+#include "db/tree/MachineClassStore.h"
 #include "db/tree/MaskAlarm.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeNodes.h"
@@ -87,6 +88,8 @@ AlarmScan::Result AlarmScan::run(TreeContext &tree, const Options &options)
     }
     Result result;
     result.spectra = int(spectra.size());
+    MachineClassStore machineClasses(db);
+    QHash<int, int> classes; // point -> its machine class
     for (const auto &[id, point] : std::as_const(spectra)) {
         if (!TreeNodes::gotoRow(t, id))
             continue;
@@ -99,15 +102,28 @@ AlarmScan::Result AlarmScan::run(TreeContext &tree, const Options &options)
         DecodedMeasurement m = MeasurementDecoder::decode(row);
         computeMeasurementValues(m, false, options.noiseReduction);
         const MaskAlarm::Finding f = MaskAlarm::Worst(db, point, m);
-        const int state = MaskAlarm::stateForExcess(f.excess);
+        Alarm a;
+        a.state = MaskAlarm::stateForExcess(f.excess);
+        auto cls = classes.constFind(point);
+        if (cls == classes.constEnd())
+            cls = classes.insert(point, machineClasses.effectiveClass(NodeRef(NodeLevel::Point, point)));
+        if (*cls > 0) {
+            a.velocityRms = VibrationSeverity::bandVelocityRms(m);
+            if (a.velocityRms >= 0) {
+                a.machineClass = *cls;
+                a.zone = VibrationSeverity::zone(a.velocityRms,
+                                                 options.limits.of(VibrationSeverity::MachineClass(a.machineClass)));
+                a.severityState = VibrationSeverity::stateOfZone(a.zone);
+            }
+        }
+        const int state = a.worstState();
         if (state < 2 || (options.onlyState && state != options.onlyState))
             continue;
-        Alarm a;
         a.measurement = NodeRef(NodeLevel::Measurement, id);
         a.point = point;
         a.date = row.creationDate;
-        a.state = state;
-        a.parameter = Quantities::fromCode(qBound(0, f.parameter, 2));
+        // A spectrum in alarm by its severity alone: the velocity it was judged by.
+        a.parameter = f.parameter >= 0 ? Quantities::fromCode(qBound(0, f.parameter, 2)) : Quantity::Velocity;
         a.excess = f.excess;
         a.path = TreeNodes(tree).descriptorText(a.measurement);
         result.alarms.append(a);

@@ -2,6 +2,8 @@
 
 #include "meas/DecodedMeasurement.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 namespace VibrationSeverity {
@@ -67,6 +69,54 @@ double bandVelocityRms(const DecodedMeasurement &m, double fromHz, double toHz)
             ++lines;
         }
     return lines > 0 ? std::sqrt(sum) : -1;
+}
+
+LimitTable defaultLimitTable()
+{
+    LimitTable t;
+    for (int c = 1; c <= 4; ++c)
+        t.classes[c - 1] = defaultLimits(MachineClass(c));
+    return t;
+}
+
+QString limitsText(const LimitTable &table)
+{
+    QStringList classes;
+    for (const Limits &l : table.classes)
+        classes << QStringLiteral("%1/%2/%3").arg(l.ab).arg(l.bc).arg(l.cd);
+    return classes.join(QLatin1Char(';'));
+}
+
+bool parseLimits(const QString &text, LimitTable *table)
+{
+    const QStringList classes = text.split(QLatin1Char(';'));
+    if (classes.size() != 4)
+        return false;
+    LimitTable read;
+    for (int c = 0; c < 4; ++c) {
+        const QStringList parts = classes[c].split(QLatin1Char('/'));
+        if (parts.size() != 3)
+            return false;
+        double v[3];
+        for (int i = 0; i < 3; ++i) {
+            bool ok = false;
+            v[i] = parts[i].trimmed().toDouble(&ok);
+            if (!ok)
+                return false;
+        }
+        read.classes[c] = {v[0], v[1], v[2]};
+        if (!validLimits(read.classes[c]))
+            return false;
+    }
+    *table = read;
+    return true;
+}
+
+LimitTable limitsOfSettings(const QString &text)
+{
+    LimitTable t = defaultLimitTable();
+    parseLimits(text, &t);
+    return t;
 }
 
 QString className(MachineClass c)

@@ -38,6 +38,20 @@ int stateOfZone(char zone);
 // or no line lies in that band.
 double bandVelocityRms(const DecodedMeasurement &m, double fromHz = 10, double toHz = 1000);
 
+// The boundaries of the four classes as the settings keep them: "a/b/c;a/b/c;a/b/c;a/b/c"
+// in the C locale, classes I to IV.
+struct LimitTable {
+    Limits classes[4];
+    const Limits &of(MachineClass c) const { return classes[qBound(1, int(c), 4) - 1]; }
+};
+LimitTable defaultLimitTable();
+QString limitsText(const LimitTable &table);
+// Reads such a text; false (table untouched) unless it holds four classes of three numbers
+// whose limits are valid (validLimits).
+bool parseLimits(const QString &text, LimitTable *table);
+// The table of a settings text: the text's when it reads, else the chart's.
+LimitTable limitsOfSettings(const QString &text);
+
 // "I" ... "IV" and back; an empty or unknown text is NotSet.
 QString className(MachineClass machineClass);
 MachineClass classFromName(const QString &name);

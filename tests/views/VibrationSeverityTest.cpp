@@ -53,6 +53,22 @@ TEST(VibrationSeverity, LimitsMustRiseStrictly)
         EXPECT_EQ(classFromName(className(m)), m);
     }
     EXPECT_EQ(classFromName(QStringLiteral(" iii ")), MachineClass::III);
+
+    // The settings text: the chart's table reads back; a table with a class whose limits
+    // do not rise, or of the wrong shape, is refused and leaves the table as it was.
+    LimitTable table;
+    ASSERT_TRUE(parseLimits(limitsText(defaultLimitTable()), &table));
+    EXPECT_EQ(table.of(MachineClass::III).bc, 4.5);
+    EXPECT_EQ(limitsText(table), QStringLiteral("0.71/1.8/4.5;1.12/2.8/7.1;1.8/4.5/11.2;2.8/7.1/18"));
+    for (const char *bad : {"0.71/1.8/4.5;1.12/2.8/7.1;1.8/4.5/11.2;2.8/7.1/7.1", "1/2/3;1/2/3;1/2/3",
+                            "1/2/3;1/2/3;1/2/3;1/2/x", "1/2/3;1/2/3;1/2;1/2/3", ""}) {
+        LimitTable kept = defaultLimitTable();
+        kept.classes[0].ab = 0.5;
+        EXPECT_FALSE(parseLimits(QString::fromLatin1(bad), &kept)) << bad;
+        EXPECT_EQ(kept.classes[0].ab, 0.5) << bad;
+    }
+    EXPECT_EQ(limitsOfSettings(QStringLiteral("1/2/3;1/2/3;1/2/3;4/5/6")).of(MachineClass::IV).cd, 6);
+    EXPECT_EQ(limitsOfSettings(QStringLiteral("nonsense")).of(MachineClass::IV).cd, 18);
     EXPECT_EQ(classFromName(QStringLiteral("V")), MachineClass::NotSet);
 }
 

@@ -80,6 +80,7 @@ std::unique_ptr<Report> makeReport(ReportKind kind, TreeContext &tree, const QVe
         AlarmScan::Options alarms;
         alarms.nodes = nodes;
         alarms.noiseReduction = settings().NoiseReduction;
+        alarms.limits = VibrationSeverity::limitsOfSettings(settings().SeverityLimits);
         return std::make_unique<ExceptionReport>(AlarmScan::run(tree, alarms).alarms);
     }
     case ReportKind::DataTree: {

@@ -45,7 +45,8 @@ AlarmsWindow::AlarmsWindow(TreeContext &tree, const QVector<NodeRef> &nodes, con
     m_all->setToolTip(tr("Every spectrum in alarm, not only the latest of each kind at its point"));
     m_table = new QTableWidget(0, ColumnCount, this);
     m_table->setObjectName(QStringLiteral("tbAlarms"));
-    m_table->setHorizontalHeaderLabels({tr("Path"), tr("Date"), tr("Parameter"), tr("State"), tr("Excess, %")});
+    m_table->setHorizontalHeaderLabels(
+        {tr("Path"), tr("Date"), tr("Parameter"), tr("State"), tr("Excess, %"), tr("Severity, mm/s")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -79,6 +80,7 @@ void AlarmsWindow::refresh()
     options.nodes = m_nodes;
     options.latestOnly = !m_all->isChecked();
     options.noiseReduction = settings().NoiseReduction;
+    options.limits = VibrationSeverity::limitsOfSettings(settings().SeverityLimits);
     AlarmScan::Result scan;
     try {
         scan = AlarmScan::run(m_tree, options);
@@ -96,9 +98,9 @@ void AlarmsWindow::refresh()
             QTableWidgetItem *item = c == StateColumn    ? new NumberItem(cells.at(c), a.state)
                                      : c == ExcessColumn ? new NumberItem(cells.at(c), a.excess)
                                                          : new QTableWidgetItem(cells.at(c));
-            if (c >= StateColumn)
+            if (c == StateColumn || c == ExcessColumn)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (a.state >= 3) {
+            if (a.worstState() >= 3) {
                 QFont f = item->font();
                 f.setBold(true);
                 item->setFont(f);

@@ -19,7 +19,7 @@ class AlarmsWindow : public QDialog
 {
     Q_OBJECT
 public:
-    enum Column { PathColumn, DateColumn, ParameterColumn, StateColumn, ExcessColumn, ColumnCount };
+    enum Column { PathColumn, DateColumn, ParameterColumn, StateColumn, ExcessColumn, SeverityColumn, ColumnCount };
 
     AlarmsWindow(TreeContext &tree, const QVector<NodeRef> &nodes, const QString &scopeText, QWidget *parent = nullptr);
 
