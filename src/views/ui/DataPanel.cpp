@@ -351,6 +351,7 @@ void DataPanel::clearShown(bool redrawChart)
     if (m_masksTab)
         m_masksTab->setPoint(nullptr, 0);
     m_properties->setInput({});
+    m_properties->setMachineClassNode(nullptr, NodeRef(), false);
     m_properties->setRemarks(QString());
     m_ctx = nullptr;
     m_folder.clear();
@@ -692,7 +693,12 @@ void DataPanel::saveAttributes(const AttributeList &list)
     m_attributes->setList(m_data.attributes, true);
 }
 
-void DataPanel::showProperties() { m_properties->setInput(propertiesInput(), m_data.measurement); }
+void DataPanel::showProperties()
+{
+    m_properties->setInput(propertiesInput(), m_data.measurement);
+    m_properties->setMachineClassNode(m_ctx ? &m_ctx->module : nullptr, m_shown,
+                                      m_ctx && !m_ctx->module.readOnly() && m_shownRole == DatabaseRole::Working);
+}
 
 NodePropertiesInput DataPanel::propertiesInput() const
 {
