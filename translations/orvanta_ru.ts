@@ -100,6 +100,10 @@
         <source>%1 of %2 spectra in alarm</source>
         <translation>%1 из %2 спектров в тревоге</translation>
     </message>
+    <message>
+        <source>Severity, mm/s</source>
+        <translation>Интенсивность, мм/с</translation>
+    </message>
 </context>
 <context>
     <name>AlignmentTable</name>
@@ -4366,6 +4370,22 @@ Uploading into device is not available!</source>
         <source>Value</source>
         <translation>Значение</translation>
     </message>
+    <message>
+        <source>Machine &amp;class</source>
+        <translation>&amp;Класс машины</translation>
+    </message>
+    <message>
+        <source>The vibration severity class of the machines below this node</source>
+        <translation>Класс интенсивности вибрации машин этого узла</translation>
+    </message>
+    <message>
+        <source>not set (%1 from above)</source>
+        <translation>не задан (%1 сверху)</translation>
+    </message>
+    <message>
+        <source>not set</source>
+        <translation>не задан</translation>
+    </message>
 </context>
 <context>
     <name>NodeResourceTab</name>
@@ -5508,6 +5528,10 @@ Are you sure you want remove finally the deleted nodes?</source>
         <source>Exception report</source>
         <translation>Отчёт об отклонениях</translation>
     </message>
+    <message>
+        <source>Severity, mm/s</source>
+        <translation>Интенсивность, мм/с</translation>
+    </message>
 </context>
 <context>
     <name>RestoreOperation</name>
@@ -5859,6 +5883,42 @@ Do you want create it?</source>
     <message>
         <source>COM %1 device</source>
         <translation>Устройство COM %1</translation>
+    </message>
+    <message>
+        <source>Vibration severity limits, mm/s (velocity RMS 10-1000 Hz)</source>
+        <translation>Границы интенсивности вибрации, мм/с (СКЗ виброскорости 10-1000 Гц)</translation>
+    </message>
+    <message>
+        <source>A/B</source>
+        <translation>A/B</translation>
+    </message>
+    <message>
+        <source>B/C</source>
+        <translation>B/C</translation>
+    </message>
+    <message>
+        <source>C/D</source>
+        <translation>C/D</translation>
+    </message>
+    <message>
+        <source>Class I</source>
+        <translation>Класс I</translation>
+    </message>
+    <message>
+        <source>Class II</source>
+        <translation>Класс II</translation>
+    </message>
+    <message>
+        <source>Class III</source>
+        <translation>Класс III</translation>
+    </message>
+    <message>
+        <source>Class IV</source>
+        <translation>Класс IV</translation>
+    </message>
+    <message>
+        <source>The vibration severity limits of class %1 must be numbers above 0 that rise: A/B &lt; B/C &lt; C/D.</source>
+        <translation>Границы интенсивности вибрации класса %1 должны быть возрастающими числами больше 0: A/B &lt; B/C &lt; C/D.</translation>
     </message>
 </context>
 <context>
