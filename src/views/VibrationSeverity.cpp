@@ -58,7 +58,8 @@ int stateOfZone(char z)
 
 double bandVelocityRms(const DecodedMeasurement &m, double fromHz, double toHz)
 {
-    if (m.type != MeasurementType::Fft || m.isTemplate || !m.calculated)
+    // An envelope spectrum holds the demodulated signal, no vibration velocity.
+    if (m.type != MeasurementType::Fft || m.isTemplate || !m.calculated || m.integrator.isEnvelope())
         return -1;
     const QVector<double> &v = m.y[1];
     double sum = 0;

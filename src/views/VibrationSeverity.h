@@ -34,8 +34,8 @@ char zone(double velocityRms, const Limits &limits);
 int stateOfZone(char zone);
 
 // The velocity RMS of a calculated FFT spectrum over the lines from 10 to 1000 Hz that it
-// covers (every line's level squared and summed); -1 when it is no calculated FFT spectrum
-// or no line lies in that band.
+// covers (every line's level squared and summed); -1 when it is no calculated FFT spectrum,
+// an envelope spectrum, or no line lies in that band.
 double bandVelocityRms(const DecodedMeasurement &m, double fromHz = 10, double toHz = 1000);
 
 // The boundaries of the four classes as the settings keep them: "a/b/c;a/b/c;a/b/c;a/b/c"

@@ -90,6 +90,13 @@ TEST(VibrationSeverity, BandVelocityRmsOverTheLinesInTheBand)
     m.calculated = true;
     m.type = MeasurementType::ThirdOctave;
     EXPECT_EQ(bandVelocityRms(m), -1);
+    // An envelope spectrum is no vibration velocity.
+    m.type = MeasurementType::Fft;
+    m.x = {100};
+    m.y[1] = {1};
+    EXPECT_DOUBLE_EQ(bandVelocityRms(m), 1.0);
+    m.integrator = Integrator::Envelope;
+    EXPECT_EQ(bandVelocityRms(m), -1);
 }
 
 } // namespace
