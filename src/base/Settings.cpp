@@ -106,7 +106,11 @@ void writeSettingsRecord(IniFile &ini, const SettingsRecord &r)
     ini.writeInt(kSettings, QStringLiteral("EstimationCriterion"), r.EstimationCriterion);
     ini.setValue(kSettings, QStringLiteral("BackupFolder"), r.BackupFolder);
     ini.setValue(kSettings, QStringLiteral("LogoFilename"), r.LogoFilename);
-    ini.setValue(kSettings, QStringLiteral("SeverityLimits"), r.SeverityLimits);
+    // Written once changed from the chart's: a file of the earlier release stays as it was.
+    if (r.SeverityLimits.isEmpty())
+        ini.removeKey(kSettings, QStringLiteral("SeverityLimits"));
+    else
+        ini.setValue(kSettings, QStringLiteral("SeverityLimits"), r.SeverityLimits);
     ini.writeBool(kSettings, QStringLiteral("USBUploadRelativePathes"), r.USBUploadRelativePathes);
     ini.writeBool(kSettings, QStringLiteral("USBUploadTemplatesAsRouteFile"), r.USBUploadTemplatesAsRouteFile);
     ini.writeInt(kSettings, QStringLiteral("PaperOrientation"), r.PaperOrientation);

@@ -669,8 +669,11 @@ SettingsRecord SettingsDialog::record() const
     r.EstimationCriterion = qMax(0, m_criterion->currentIndex());
     // Limits that do not rise keep what was stored (validate() refuses them first).
     VibrationSeverity::LimitTable limits;
-    if (severityLimits(&limits) < 0)
-        r.SeverityLimits = VibrationSeverity::limitsText(limits);
+    if (severityLimits(&limits) < 0) {
+        const QString text = VibrationSeverity::limitsText(limits);
+        r.SeverityLimits =
+            text == VibrationSeverity::limitsText(VibrationSeverity::defaultLimitTable()) ? QString() : text;
+    }
     r.DeviceKindMask = deviceKindMaskFor(r.UseCOMPorts, r.UseUSBPorts, r.UseFolders);
     return r;
 }

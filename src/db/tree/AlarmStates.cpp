@@ -1,5 +1,7 @@
 #include "db/tree/AlarmStates.h"
 
+#include "base/Log.h"
+#include "base/OrvantaError.h"
 #include "base/ProgressReporter.h"
 #include "base/Settings.h"
 #include "db/DbColumns.h"
@@ -142,6 +144,23 @@ AlarmStates::Result AlarmStates::updatePoints(const QSet<int> &pointIds)
 AlarmStates::Result AlarmStates::updateNewerThan(int lastId)
 {
     return updateMeasurements(idsWhere(QStringLiteral("\"%1\" > ?").arg(M::ID), lastId));
+}
+
+void AlarmStates::updateWritten(TreeContext &context, const QVector<int> &ids, int newerThan)
+{
+    TreeContext quiet = context;
+    quiet.progress = nullptr;
+    try {
+        AlarmStates states(quiet);
+        QVector<int> all = ids;
+        if (newerThan >= 0)
+            all += states.idsWhere(QStringLiteral("\"%1\" > ?").arg(M::ID), newerThan);
+        if (!all.isEmpty())
+            states.updateMeasurements(all);
+    } catch (const OrvantaError &e) {
+        Log::append(
+            QStringLiteral("The alarm states of the measurements written could not be stored: %1").arg(e.message()));
+    }
 }
 
 AlarmStates::Result AlarmStates::updateAll() { return updateMeasurements(idsWhere(QStringLiteral("1"), 0)); }

@@ -63,6 +63,12 @@ public:
     // the header's first bytes.
     static qint64 kindOf(int type, const QByteArray &header);
 
+    // What an import wrote, inside its batch before it commits (so a killed import leaves
+    // the database as before or with its states): the states of the measurements of ids
+    // and, with newerThan >= 0, of every measurement above that ID. No progress (the
+    // import's counts what it writes); an error is logged and the rows stay.
+    static void updateWritten(TreeContext &context, const QVector<int> &ids, int newerThan = -1);
+
     // The largest measurement ID of the database (0 when empty): an import remembers it
     // before it writes and hands it to updateNewerThan afterwards.
     static int lastMeasurementId(TreeContext &context);

@@ -1,6 +1,5 @@
 #include "device/files/InstrumentImport.h"
 
-#include "base/Log.h"
 #include "base/OrvantaError.h"
 #include "base/ProgressReporter.h"
 #include "base/Texts.h"
@@ -30,21 +29,6 @@
 namespace InstrumentImport {
 
 namespace {
-
-// The alarm states of what an import wrote (the rows stay when that fails: it is logged).
-template<typename Update>
-void updateAlarmStates(TreeContext &ctx, Update update)
-{
-    TreeContext states = ctx;
-    states.progress = nullptr; // the import's progress counts measurements written
-    try {
-        AlarmStates alarms(states);
-        update(alarms);
-    } catch (const OrvantaError &e) {
-        Log::append(
-            QStringLiteral("The alarm states of the imported measurements could not be stored: %1").arg(e.message()));
-    }
-}
 
 QString withTypeDetails(QString t, const DecodedMeasurement &m)
 {
@@ -261,12 +245,12 @@ ImageResult applyMemoryImage(TreeContext &ctx, const QByteArray &image, const QS
                 }
             }
         }
+        if (result.written > 0)
+            AlarmStates::updateWritten(ctx, {}, lastId);
         batch.commit();
     } catch (const OrvantaError &e) {
         result.error = e.message();
     }
-    if (result.written > 0)
-        updateAlarmStates(ctx, [&](AlarmStates &states) { states.updateNewerThan(lastId); });
     return result;
 }
 
@@ -288,13 +272,7 @@ InstrumentPlacer::Result applyInstrumentFiles(TreeContext &ctx, const QVector<In
     // Thousands of files are named with the same few catalogue texts (type, integrator).
     Texts::TextCache texts;
     InstrumentPlacer placer(ctx);
-    const InstrumentPlacer::Result placed = placer.placeInstrumentRecords(recordsOfFiles(files), target);
-    QVector<int> ids;
-    for (const NodeRef &m : placed.written)
-        ids.append(m.id);
-    if (!ids.isEmpty())
-        updateAlarmStates(ctx, [&](AlarmStates &states) { states.updateMeasurements(ids); });
-    return placed;
+    return placer.placeInstrumentRecords(recordsOfFiles(files), target);
 }
 
 } // namespace InstrumentImport
