@@ -48,6 +48,64 @@
     </message>
 </context>
 <context>
+    <name>AlarmStates</name>
+    <message>
+        <source>Alarm states</source>
+        <translation>Состояния тревоги</translation>
+    </message>
+    <message>
+        <source>alarm states</source>
+        <translation>состояния тревоги</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmsWindow</name>
+    <message>
+        <source>Alarms</source>
+        <translation>Тревоги</translation>
+    </message>
+    <message>
+        <source>&amp;All measurements</source>
+        <translation>&amp;Все измерения</translation>
+    </message>
+    <message>
+        <source>Every spectrum in alarm, not only the latest of each kind at its point</source>
+        <translation>Все спектры в тревоге, а не только последний каждого вида в точке</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>Путь</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Дата</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Состояние</translation>
+    </message>
+    <message>
+        <source>Excess, %</source>
+        <translation>Превышение, %</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Печать...</translation>
+    </message>
+    <message>
+        <source>%1 of %2 spectra in alarm</source>
+        <translation>%1 из %2 спектров в тревоге</translation>
+    </message>
+    <message>
+        <source>Severity, mm/s</source>
+        <translation>Интенсивность, мм/с</translation>
+    </message>
+</context>
+<context>
     <name>AlignmentTable</name>
     <message>
         <source>Min</source>
@@ -3170,16 +3228,16 @@ What you want to do?</source>
         <translation>Угол контакта, градусы</translation>
     </message>
     <message>
-        <source>Z, d and the pitch diameter are needed.</source>
-        <translation>Нужны Z, d и диаметр сепаратора.</translation>
-    </message>
-    <message>
         <source>Pitch (separator) diameter D, mm</source>
         <translation>Диаметр сепаратора D, мм</translation>
     </message>
     <message>
         <source>Coefficient</source>
         <translation>Коэффициент</translation>
+    </message>
+    <message>
+        <source>Z, d and the pitch diameter are needed.</source>
+        <translation>Нужны Z, d и диаметр сепаратора.</translation>
     </message>
 </context>
 <context>
@@ -3265,6 +3323,10 @@ What you want to do?</source>
         <translation>... и ещё %1.</translation>
     </message>
     <message>
+        <source>Rows of the table refused: %1.</source>
+        <translation>Отклонено строк таблицы: %1.</translation>
+    </message>
+    <message>
         <source>Nothing is imported.</source>
         <translation>Ничего не импортировано.</translation>
     </message>
@@ -3275,10 +3337,6 @@ What you want to do?</source>
     <message>
         <source>%1 bearings imported; %2 already in the list are kept as they are.</source>
         <translation>Импортировано подшипников: %1; уже имевшиеся в списке (%2) оставлены без изменений.</translation>
-    </message>
-    <message>
-        <source>Rows of the table refused: %1.</source>
-        <translation>Отклонено строк таблицы: %1.</translation>
     </message>
 </context>
 <context>
@@ -3866,6 +3924,10 @@ Try to reside it is accessible folders.</source>
     <message>
         <source>| Command | Key |</source>
         <translation>| Команда | Клавиша |</translation>
+    </message>
+    <message>
+        <source>Alar&amp;ms...</source>
+        <translation>&amp;Тревоги...</translation>
     </message>
     <message>
         <source>Place here</source>
@@ -4469,6 +4531,22 @@ Uploading into device is not available!</source>
     <message>
         <source>Value</source>
         <translation>Значение</translation>
+    </message>
+    <message>
+        <source>Machine &amp;class</source>
+        <translation>&amp;Класс машины</translation>
+    </message>
+    <message>
+        <source>The vibration severity class of the machines below this node</source>
+        <translation>Класс интенсивности вибрации машин этого узла</translation>
+    </message>
+    <message>
+        <source>not set (%1 from above)</source>
+        <translation>не задан (%1 сверху)</translation>
+    </message>
+    <message>
+        <source>not set</source>
+        <translation>не задан</translation>
     </message>
 </context>
 <context>
@@ -5565,6 +5643,30 @@ Are you sure you want remove finally the deleted nodes?</source>
         <translation>Опорный уровень: маска спектра</translation>
     </message>
     <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Состояние</translation>
+    </message>
+    <message>
+        <source>Excess, %</source>
+        <translation>Превышение, %</translation>
+    </message>
+    <message>
+        <source>No measurement is in alarm.</source>
+        <translation>Ни одно измерение не в тревоге.</translation>
+    </message>
+    <message>
+        <source>Exception report</source>
+        <translation>Отчёт об отклонениях</translation>
+    </message>
+    <message>
+        <source>Severity, mm/s</source>
+        <translation>Интенсивность, мм/с</translation>
+    </message>
+    <message>
         <source>Results of diagnostics, recommendations</source>
         <translation>Результаты диагностики, рекомендации</translation>
     </message>
@@ -5947,6 +6049,42 @@ Do you want create it?</source>
     <message>
         <source>COM %1 device</source>
         <translation>Устройство COM %1</translation>
+    </message>
+    <message>
+        <source>Vibration severity limits, mm/s (velocity RMS 10-1000 Hz)</source>
+        <translation>Границы интенсивности вибрации, мм/с (СКЗ виброскорости 10-1000 Гц)</translation>
+    </message>
+    <message>
+        <source>A/B</source>
+        <translation>A/B</translation>
+    </message>
+    <message>
+        <source>B/C</source>
+        <translation>B/C</translation>
+    </message>
+    <message>
+        <source>C/D</source>
+        <translation>C/D</translation>
+    </message>
+    <message>
+        <source>Class I</source>
+        <translation>Класс I</translation>
+    </message>
+    <message>
+        <source>Class II</source>
+        <translation>Класс II</translation>
+    </message>
+    <message>
+        <source>Class III</source>
+        <translation>Класс III</translation>
+    </message>
+    <message>
+        <source>Class IV</source>
+        <translation>Класс IV</translation>
+    </message>
+    <message>
+        <source>The vibration severity limits of class %1 must be numbers above 0 that rise: A/B &lt; B/C &lt; C/D.</source>
+        <translation>Границы интенсивности вибрации класса %1 должны быть возрастающими числами больше 0: A/B &lt; B/C &lt; C/D.</translation>
     </message>
 </context>
 <context>

@@ -598,6 +598,7 @@ void MainWindow::createActions()
     on(MainCommand::PrintFreqShort, [this] { printDefectFrequencies(true); });
     on(MainCommand::SummaryReport, &MainWindow::openSummaryReport);
     on(MainCommand::Trend, &MainWindow::showTrend);
+    on(MainCommand::Alarms, &MainWindow::showAlarms);
     on(MainCommand::LinearMasks, [this] {
         if (TdmData *db = maskModule())
             LinearMaskList::browse(this, *db);
@@ -736,7 +737,7 @@ void MainWindow::createMenus()
 
     QMenu *viewMenu = menu(nullptr, QT_TR_NOOP("&View"));
     viewMenu->setObjectName(QStringLiteral("mnuView"));
-    for (MainCommand n : {MainCommand::Open, MainCommand::Refresh, MainCommand::Filter})
+    for (MainCommand n : {MainCommand::Open, MainCommand::Refresh, MainCommand::Filter, MainCommand::Alarms})
         add(viewMenu, n);
     viewMenu->addSeparator();
     for (MainCommand n : {MainCommand::ShowListPanel, MainCommand::ShowDataPanel, MainCommand::LayoutV,
@@ -1297,6 +1298,7 @@ void MainWindow::updateCommandStates()
     enable(MainCommand::SpectrumCatalogue, treeRole && s.isValid());
     enable(MainCommand::Excel, m_role != DatabaseRole::None && s.isValid());
     enable(MainCommand::Trend, treeRole && s.isValid());
+    enable(MainCommand::Alarms, treeRole && module && module->tablesOpen());
     // While a transfer runs, nothing may start another one or use what it is filling.
     const bool idle = !m_deviceBusy && !m_transferRunning;
     enable(MainCommand::ReadDevice, idle);

@@ -154,6 +154,8 @@ public:
     void printDefectFrequencies(bool shortForm);
     void openSummaryReport();
     void showTrend();
+    // The Alarms view of the marked nodes (or the selected one, or the whole database).
+    void showAlarms();
     // Places what was read into the role's database under its selected node.
     void placeReadData(DatabaseRole role);
     ReadState &readState() { return *m_readState; }

@@ -144,6 +144,7 @@ const ActionDef kActions[] = {
      QKeySequence::UnknownKey, "T"},
     {MainCommand::ShowAnother, "acShowAnother", QT_TRANSLATE_NOOP("MainWindow", "&Show/Hide additional panel"), kNoKey,
      true, true, QKeySequence::UnknownKey, QT_TRANSLATE_NOOP("MainWindow", "Additional panel")},
+    {MainCommand::Alarms, "acAlarms", QT_TRANSLATE_NOOP("MainWindow", "Alar&ms..."), kNoKey, true, false},
 };
 
 } // namespace

@@ -76,6 +76,7 @@ enum class MainCommand {
     LayoutV,
     LayoutT,
     ShowAnother,
+    Alarms,
 };
 
 // The main window's action table: one QAction per command with its object name, its text

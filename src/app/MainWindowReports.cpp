@@ -5,10 +5,12 @@
 #include "base/ProgressReporter.h"
 #include "base/Settings.h"
 #include "base/ui/MessageBox.h"
+#include "db/TdmData.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/ui/NodeTreeModel.h"
 #include "export/ui/ExportWindow.h"
 #include "reports/DataTreeReport.h"
+#include "reports/ui/AlarmsWindow.h"
 #include "reports/ui/PrintCommands.h"
 #include "reports/ui/ReportRunner.h"
 #include "reports/ui/ShownTreeLines.h"
@@ -111,4 +113,38 @@ void MainWindow::showTrend()
     }
     if (loaded)
         StackView::showModal(this, *loaded);
+}
+
+void MainWindow::showAlarms()
+{
+    TreeContext *ctx = treeContext(m_role);
+    NodeTreeModel *model = treeModel(m_role);
+    if (!ctx || !model || !ctx->module.tablesOpen())
+        return;
+    QList<QModelIndex> starts = model->markedNodes();
+    const QModelIndex selected = selectedNode();
+    if (starts.isEmpty() && selected.isValid() && !model->isPlaceholder(selected))
+        starts << selected;
+    QVector<NodeRef> nodes;
+    QStringList names;
+    for (const QModelIndex &i : std::as_const(starts)) {
+        nodes << refOf(m_role, i);
+        names << model->path(i);
+    }
+    AlarmsWindow alarms(*ctx, nodes, names.join(QStringLiteral(", ")), this);
+    const DatabaseRole role = m_role;
+    connect(&alarms, &AlarmsWindow::measurementActivated, this, [this, role, ctx](const NodeRef &measurement) {
+        // As a double click in the tree, then the graph window.
+        NodeTreeModel *shown = treeModel(role);
+        const QModelIndex at = shown ? shown->find(measurement.level, measurement.id) : QModelIndex();
+        if (at.isValid()) {
+            view(role).tree->setCurrentIndex(at);
+            view(role).tree->scrollTo(at);
+            showNode(at);
+        } else {
+            m_dataPanel->showNode(*ctx, role, measurement, QString());
+        }
+        m_dataPanel->openGraph();
+    });
+    alarms.exec();
 }

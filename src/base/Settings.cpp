@@ -71,6 +71,7 @@ void readSettingsRecord(const IniFile &ini, SettingsRecord &r)
     r.EstimationCriterion = ini.readInt(kSettings, QStringLiteral("EstimationCriterion"), 0);
     r.BackupFolder = ini.value(kSettings, QStringLiteral("BackupFolder"), home + QStringLiteral("Backups/"));
     r.LogoFilename = ini.value(kSettings, QStringLiteral("LogoFilename"));
+    r.SeverityLimits = ini.value(kSettings, QStringLiteral("SeverityLimits"));
     r.USBUploadRelativePathes = ini.readBool(kSettings, QStringLiteral("USBUploadRelativePathes"), false);
     r.USBUploadTemplatesAsRouteFile = ini.readBool(kSettings, QStringLiteral("USBUploadTemplatesAsRouteFile"), false);
     r.PaperOrientation = ini.readInt(kSettings, QStringLiteral("PaperOrientation"), 0);
@@ -105,6 +106,11 @@ void writeSettingsRecord(IniFile &ini, const SettingsRecord &r)
     ini.writeInt(kSettings, QStringLiteral("EstimationCriterion"), r.EstimationCriterion);
     ini.setValue(kSettings, QStringLiteral("BackupFolder"), r.BackupFolder);
     ini.setValue(kSettings, QStringLiteral("LogoFilename"), r.LogoFilename);
+    // Written once changed from the chart's: a file of the earlier release stays as it was.
+    if (r.SeverityLimits.isEmpty())
+        ini.removeKey(kSettings, QStringLiteral("SeverityLimits"));
+    else
+        ini.setValue(kSettings, QStringLiteral("SeverityLimits"), r.SeverityLimits);
     ini.writeBool(kSettings, QStringLiteral("USBUploadRelativePathes"), r.USBUploadRelativePathes);
     ini.writeBool(kSettings, QStringLiteral("USBUploadTemplatesAsRouteFile"), r.USBUploadTemplatesAsRouteFile);
     ini.writeInt(kSettings, QStringLiteral("PaperOrientation"), r.PaperOrientation);

@@ -33,6 +33,10 @@ struct SettingsRecord {
     int PaperOrientation = 0;
     int PrintMethod = 0;
     bool ThreePointAverage = false;
+    // The vibration-severity zone boundaries A/B, B/C, C/D in mm/s of machine classes I to
+    // IV: "a/b/c;a/b/c;a/b/c;a/b/c" ("SeverityLimits"); empty or unreadable: the chart's
+    // (VibrationSeverity reads it).
+    QString SeverityLimits;
 
     // Device files of serial ports 1..4 ("ComPortDevices", paths separated by ';'; default
     // /dev/ttyS0../dev/ttyS3; set on the communication page) and the mount points probed

@@ -1,27 +1,36 @@
 // orvanta-cli alarms: the spectra whose mask excess puts them in alarm state 2 or 3, the
-// list a route user reads first in the morning.
-#include "base/Settings.h"
-#include "cli/CliCommand.h"
-#include "cli/CliSession.h"
-#include "views/AlarmScan.h"
+// list a route user reads first in the morning; --update stores the states of a database
+// written before they were kept on arrival.
+#include "cli/AlarmOptions.h"
+#include "cli/DrawingCommands.h"
+#include "db/tree/AlarmStates.h"
 
 namespace {
 
 int runAlarms(const QStringList &argsIn, CliContext &ctx)
 {
     QStringList args = argsIn;
-    const QString stateText = CliArgs::takeOption(args, QStringLiteral("--state"));
+    if (args.contains(QLatin1String("--format"))
+        && args.value(args.indexOf(QLatin1String("--format")) + 1) == QLatin1String("pdf"))
+        return forwardToDrawingHelper(QStringLiteral("alarms"), argsIn, ctx);
+    const bool update = CliArgs::takeFlag(args, QStringLiteral("--update"));
+    QStringList ids;
+    AlarmScan::Options options = takeAlarmOptions(args, &ids);
+    if (!CliArgs::takeOption(args, QStringLiteral("--out")).isEmpty())
+        throw CliUsageError {QStringLiteral("--out goes with --format pdf")};
     const TableText::Style style = CliArgs::takeTableStyle(args);
     const QString folder = CliArgs::requireDatabase(args);
     CliArgs::expectPositional(args, 0, 0);
-    if (!stateText.isEmpty() && stateText != QLatin1String("2") && stateText != QLatin1String("3"))
-        throw CliUsageError {QStringLiteral("--state must be 2 or 3")};
 
     CliSession::loadCoefficients();
     CliSession session(folder);
-    AlarmScan::Options options;
-    options.onlyState = stateText.toInt();
-    options.noiseReduction = settings().NoiseReduction;
+    options.nodes = session.nodes(ids);
+    if (update) {
+        const AlarmStates::Result r = AlarmStates(session.context).updateAll();
+        ctx.out << r.changed << " of " << r.evaluated << " measurements updated, " << r.pointsChanged
+                << " points updated\n";
+        return CliOk;
+    }
     const AlarmScan::Result scan = AlarmScan::run(session.context, options);
 
     const bool table = style != TableText::Style::Text;
@@ -46,8 +55,11 @@ int runAlarms(const QStringList &argsIn, CliContext &ctx)
     return CliOk;
 }
 
-const CliRegistration reg({QStringLiteral("alarms"),
-                           QStringLiteral("List the spectra whose mask excess puts them in alarm state 2 or 3"),
-                           QStringLiteral("--db FOLDER [--state 2|3] [--format text|csv|json]"), runAlarms});
+const CliRegistration
+    reg({QStringLiteral("alarms"),
+         QStringLiteral("List the spectra whose mask excess puts them in alarm state 2 or 3, or store the states"),
+         QStringLiteral("--db FOLDER [--id N|PATH]... [--state 2|3] [--latest] [--format text|csv|json|pdf] "
+                        "[--out FILE.pdf] | --db FOLDER --update"),
+         runAlarms});
 
 } // namespace

@@ -24,9 +24,13 @@ QHash<QString, QString (*)()> &additions()
 
 const Entry kEntries[] = {
     {"alarms",
-     "List every non-template spectrum whose excess over its point's masks puts it in alarm "
-     "state 2 or 3, with its path, date, parameter and excess in percent.",
-     "orvanta-cli alarms --db ~/plant --state 3 --format csv"},
+     "List every non-template spectrum whose excess over its point's masks puts it in alarm state 2 or 3, "
+     "with its path, date, parameter and excess in percent: of the whole database, or of the subtrees of "
+     "--id; with --latest only the latest spectrum of each kind of a point (the one the point's state "
+     "follows). --format pdf writes the exception report into the file of --out. --update stores the "
+     "alarm state of every measurement and point (a database written before states were stored on "
+     "arrival) and prints how many changed.",
+     "orvanta-cli alarms --db ~/plant --latest --format pdf --out exceptions.pdf"},
     {"archive create", "Create a .z archive (or add files to an existing one).",
      "orvanta-cli archive create ~/plant.z ~/plant/*.DAT --level maximum"},
     {"archive extract", "Extract every entry of a .z archive into a folder.",
@@ -158,8 +162,9 @@ const Entry kEntries[] = {
      "Write a report of the measurements at and below the given nodes as PDF (selectable text, "
      "vector charts), the same report the program previews and prints. KIND is fft, "
      "third-octave, apfc, balancing, slide-bearing, alignment, overall, chart, tree, "
-     "catalogue, bearing (bearing state), defects (characteristic frequencies) or freq (the "
-     "summary of the report settings). Without --out the report is only laid out and its page "
+     "catalogue, bearing (bearing state), defects (characteristic frequencies), freq (the "
+     "summary of the report settings) or exceptions (the measurements in alarm state 2 or 3). Without --out the report "
+     "is only laid out and its page "
      "count printed.",
      "orvanta-cli report fft --db ~/plant --id \"North plant/Pump house\" --average square "
      "--out fft.pdf"},

@@ -12,7 +12,7 @@ const std::vector<CliCommand> &drawingCommands()
          nullptr},
         {QStringLiteral("report"), QStringLiteral("Write a report of measurements as PDF"),
          QStringLiteral("fft|third-octave|apfc|balancing|slide-bearing|alignment|overall|chart|tree|catalogue|bearing|"
-                        "defects|freq --db FOLDER (--id N|PATH)... [--decibel] "
+                        "defects|freq|exceptions --db FOLDER (--id N|PATH)... [--decibel] "
                         "[--filter-db X [--filter-unit A|V|S]] [--average arithmetic|square [--average-only]] [--mono] "
                         "[--columns N] [--short] [--out FILE.pdf]"),
          nullptr},

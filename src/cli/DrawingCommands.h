@@ -18,3 +18,7 @@ CliCommand drawingCommand(const QString &name, std::function<int(const QStringLi
 // The helper program: beside the running program, else in ../libexec/orvanta/ from it.
 // Empty when neither exists.
 QString drawingHelperPath();
+
+// orvanta-cli's side: runs the helper's command of that name with args in place of this
+// process (same streams and exit code). `alarms --format pdf` goes there too.
+int forwardToDrawingHelper(const QString &name, const QStringList &args, CliContext &ctx);

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace {
+namespace {} // namespace
 
-int forward(const QString &name, const QStringList &args, CliContext &ctx)
+int forwardToDrawingHelper(const QString &name, const QStringList &args, CliContext &ctx)
 {
     const QString helper = drawingHelperPath();
     if (helper.isEmpty())
@@ -33,12 +33,16 @@ int forward(const QString &name, const QStringList &args, CliContext &ctx)
     throw OrvantaError(QStringLiteral("cannot run %1: %2").arg(helper, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
+namespace {
+
 struct Registrations {
     Registrations()
     {
         for (CliCommand c : drawingCommands()) {
             const QString name = c.name;
-            c.run = [name](const QStringList &args, CliContext &ctx) { return forward(name, args, ctx); };
+            c.run = [name](const QStringList &args, CliContext &ctx) {
+                return forwardToDrawingHelper(name, args, ctx);
+            };
             cliCommands().push_back(std::move(c));
         }
     }

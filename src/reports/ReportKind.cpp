@@ -32,6 +32,7 @@ const KindRow kRows[] = {
     {ReportKind::DefectFrequencies, std::nullopt, "defects",
      QT_TRANSLATE_NOOP("Reports", "Characteristic frequencies FFT spectrum")},
     {ReportKind::FrequencySummary, std::nullopt, "freq", QT_TRANSLATE_NOOP("Reports", "Summary report")},
+    {ReportKind::Exceptions, std::nullopt, "exceptions", QT_TRANSLATE_NOOP("Reports", "Exception report")},
 };
 
 const KindRow &rowOf(ReportKind k)

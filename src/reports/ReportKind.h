@@ -20,7 +20,8 @@ enum class ReportKind {
     SpectrumCatalogue,
     BearingState,
     DefectFrequencies,
-    FrequencySummary
+    FrequencySummary,
+    Exceptions
 };
 
 namespace ReportKinds {

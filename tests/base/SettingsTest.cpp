@@ -47,6 +47,24 @@ TEST(Settings, SaveWritesWholeSectionAndRoundTrips)
     EXPECT_EQ(settings().BaudRate, 57600);
 }
 
+// The severity limits are kept once changed; back at the chart's the key goes again.
+TEST(Settings, SeverityLimitsAreKeptOnceChanged)
+{
+    TempHome home;
+    loadSettings();
+    const QString changed = QStringLiteral("1/2/3;1/2/3;1/2/3;1/2/30");
+    for (const QString &text : {changed, QString()}) {
+        settings().SeverityLimits = text;
+        ASSERT_TRUE(saveSettings());
+        EXPECT_EQ(IniFile(home.file(QStringLiteral("Orvanta.ini")))
+                      .contains(QStringLiteral("Settings"), QStringLiteral("SeverityLimits")),
+                  !text.isEmpty());
+        settings() = SettingsRecord {};
+        loadSettings();
+        EXPECT_EQ(settings().SeverityLimits, text);
+    }
+}
+
 TEST(Settings, DeviceKindMask)
 {
     struct Case {

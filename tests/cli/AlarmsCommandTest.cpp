@@ -1,4 +1,5 @@
 #include "cli/ProgramRun.h"
+#include "support/DemoMasks.h"
 #include "support/TempHome.h"
 
 #include "db/TdmData.h"
@@ -7,40 +8,27 @@
 #include "meas/MeasCalculations.h"
 #include "meas/MeasurementDecoder.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
 
-// The demo's FFT spectrum ID 4 gets masks 5 % and 20 % below its A and V levels: state 3
-// from V, the worse one.
+// The demo database in folder, its FFT spectrum ID 4 with masks 5 % and 20 % below its A
+// and V levels: state 3 from V, the worse one.
+void demoWithMasks(const TempHome &home, const QString &folder)
+{
+    ASSERT_EQ(runProgram(QStringLiteral("orvanta-cli"), {QStringLiteral("demo"), folder}, home.path()).exitCode, 0);
+    TdmData db;
+    db.setDataFolder(folder);
+    db.openTablesChecked();
+    ASSERT_TRUE(maskBelowDemoSpectrum4(db, 1 / 1.05, 1 / 1.2));
+}
+
 TEST(AlarmsCommand, ListsSpectraAboveTheirMasks)
 {
     TempHome home;
     const QString folder = home.path() + QStringLiteral("Data/");
-    ASSERT_EQ(runProgram(QStringLiteral("orvanta-cli"), {QStringLiteral("demo"), folder}, home.path()).exitCode, 0);
-    {
-        TdmData db;
-        db.setDataFolder(folder);
-        db.openTablesChecked();
-        ASSERT_TRUE(db.tbMeas.locate(QStringLiteral("ID"), 4));
-        MeasurementRow row;
-        row.type = db.tbMeas.value(QStringLiteral("TYPE")).toInt();
-        row.header = db.tbMeas.blob(QStringLiteral("HEADER"));
-        row.data = db.tbMeas.blob(QStringLiteral("DATA"));
-        const int point = db.tbMeas.value(QStringLiteral("PID")).toInt();
-        ASSERT_EQ(row.type, 4);
-        DecodedMeasurement m = MeasurementDecoder::decode(row, CoefficientTables::defaults());
-        computeMeasurementValues(m, false, false);
-        const auto scaled = [&](int p, double factor) {
-            QVector<QPointF> pts;
-            for (qsizetype i = 0; i < m.y[p].size(); ++i)
-                pts << QPointF(m.x.value(i), m.y[p][i] > 0 ? m.y[p][i] * factor : 1.0);
-            return pts;
-        };
-        MaskStore store(db);
-        store.storeSpectrumMask(scaled(0, 1 / 1.05), m, point, 0, 0, QStringLiteral("A"));
-        store.storeSpectrumMask(scaled(1, 1 / 1.2), m, point, 1, 0, QStringLiteral("V"));
-    }
+    demoWithMasks(home, folder);
     ProgramRun r = runProgram(
         QStringLiteral("orvanta-cli"),
         {QStringLiteral("alarms"), QStringLiteral("--db"), folder, QStringLiteral("--format"), QStringLiteral("csv")},
@@ -68,6 +56,71 @@ TEST(AlarmsCommand, ListsSpectraAboveTheirMasks)
         {QStringLiteral("alarms"), QStringLiteral("--db"), folder, QStringLiteral("--state"), QStringLiteral("4")},
         home.path());
     EXPECT_EQ(r.exitCode, 2);
+}
+
+// --update stores the states of a database whose spectra were never opened: the tree
+// shows them carried up; then the list narrows to the latest spectra and to a subtree,
+// and goes to CSV and PDF.
+TEST(AlarmsCommand, UpdateStoresStatesAndTheListNarrowsAndPrints)
+{
+    TempHome home;
+    const QString folder = home.path() + QStringLiteral("Data/");
+    demoWithMasks(home, folder);
+    const auto run = [&](QStringList args) {
+        args.prepend(QStringLiteral("alarms"));
+        args << QStringLiteral("--db") << folder;
+        return runProgram(QStringLiteral("orvanta-cli"), args, home.path());
+    };
+    ProgramRun r = run({QStringLiteral("--update")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    // Four velocity spectra of the point go above the V mask, and the demo's bearing
+    // measurement gets the state of its levels; the five points with measurements get
+    // their first state.
+    EXPECT_EQ(r.out, QStringLiteral("5 of 36 measurements updated, 5 points updated\n"));
+    r = run({QStringLiteral("--update")});
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("0 of "))) << r.out.toStdString();
+    {
+        TdmData db;
+        db.setDataFolder(folder);
+        ASSERT_TRUE(db.openTablesChecked());
+        ASSERT_TRUE(db.tbMeas.locate(QStringLiteral("ID"), 4));
+        EXPECT_EQ(db.tbMeas.value(QStringLiteral("ALARM")).toInt(), 3);
+        const int point = db.tbMeas.value(QStringLiteral("PID")).toInt();
+        ASSERT_TRUE(db.tbLocation.locate(QStringLiteral("ID"), point));
+        EXPECT_EQ(db.tbLocation.value(QStringLiteral("ALARM")).toInt(), 3);
+    }
+
+    const struct {
+        QStringList args;
+        int rows; // CSV rows below the headings
+    } cases[] = {
+        {{}, 4},
+        {{QStringLiteral("--latest")}, 1},
+        {{QStringLiteral("--id"), QStringLiteral("North plant/Pump house/Daily route/Motor DE horizontal")}, 4},
+        {{QStringLiteral("--id"), QStringLiteral("4")}, 1},
+        {{QStringLiteral("--id"), QStringLiteral("5")}, 0},
+    };
+    for (const auto &c : cases) {
+        r = run(c.args + QStringList {QStringLiteral("--format"), QStringLiteral("csv")});
+        ASSERT_EQ(r.exitCode, 0) << c.args.join(' ').toStdString() << r.err.toStdString();
+        const QStringList lines = r.out.trimmed().split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.size() - 1, c.rows) << c.args.join(' ').toStdString() << r.out.toStdString();
+    }
+    r = run({QStringLiteral("--latest"), QStringLiteral("--format"), QStringLiteral("csv")});
+    EXPECT_TRUE(r.out.contains(QStringLiteral("(2024/04/01 09:20:00 - FFT V),2024-04-01 09:20,3,V,20.0")))
+        << r.out.toStdString();
+
+    const QString pdf = home.path() + QStringLiteral("exceptions.pdf");
+    r = run({QStringLiteral("--format"), QStringLiteral("pdf"), QStringLiteral("--out"), pdf});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5) == "%PDF-");
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Exception report: 1 pages"))) << r.err.toStdString();
+
+    // PDF needs a file; a file goes with PDF only.
+    EXPECT_EQ(run({QStringLiteral("--format"), QStringLiteral("pdf")}).exitCode, 2);
+    EXPECT_EQ(run({QStringLiteral("--out"), pdf}).exitCode, 2);
 }
 
 } // namespace

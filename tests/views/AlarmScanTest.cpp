@@ -1,18 +1,23 @@
+#include "support/DemoMasks.h"
 #include "support/TempHome.h"
 
 #include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "db/tree/DemoPlant.h"
+#include "db/tree/MachineClassStore.h"
 #include "db/tree/MaskStore.h"
 #include "db/tree/TreeContext.h"
+#include "db/tree/TreeReader.h"
 #include "meas/CoefficientTables.h"
 #include "meas/MeasCalculations.h"
 #include "meas/MeasurementDecoder.h"
 #include "views/AlarmScan.h"
+#include "views/VibrationSeverity.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -33,25 +38,7 @@ protected:
     // Masks of spectrum 4's point at its A and V levels times the factors.
     void maskBelowSpectrum4(double aFactor, double vFactor)
     {
-        namespace M = DbColumns::Measurements;
-        ASSERT_TRUE(db.tbMeas.locate(M::ID, 4));
-        MeasurementRow row;
-        row.type = db.tbMeas.value(M::TYPE).toInt();
-        row.header = db.tbMeas.blob(M::HEADER);
-        row.data = db.tbMeas.blob(M::DATA);
-        const int point = db.tbMeas.value(M::PID).toInt();
-        ASSERT_EQ(row.type, MeasurementTypes::code(MeasurementType::Fft));
-        DecodedMeasurement m = MeasurementDecoder::decode(row, CoefficientTables::defaults());
-        computeMeasurementValues(m, false, false);
-        const auto scaled = [&](int p, double factor) {
-            QVector<QPointF> pts;
-            for (qsizetype i = 0; i < m.y[p].size(); ++i)
-                pts << QPointF(m.x.value(i), m.y[p][i] > 0 ? m.y[p][i] * factor : 1.0);
-            return pts;
-        };
-        MaskStore store(db);
-        store.storeSpectrumMask(scaled(0, aFactor), m, point, 0, 0, QStringLiteral("A"));
-        store.storeSpectrumMask(scaled(1, vFactor), m, point, 1, 0, QStringLiteral("V"));
+        ASSERT_TRUE(maskBelowDemoSpectrum4(db, aFactor, vFactor));
     }
 
     TempHome home;
@@ -99,6 +86,65 @@ TEST_F(AlarmScanTest, SpectraAboveTheirMasksWithStateParameterAndPath)
             EXPECT_EQ(a.state, state);
         EXPECT_EQ(only.spectra, all.spectra);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Without masks, a machine class puts spectra into alarm by their velocity RMS over
+// 10-1000 Hz: the plant's class reaches the point, the point's own class overrides it, and
+// removing it gives the plant's back.
+TEST_F(AlarmScanTest, MachineClassesJudgeTheOverallVelocityWithoutMasks)
+{
+    namespace M = DbColumns::Measurements;
+    ASSERT_TRUE(db.tbMeas.locate(M::ID, 4));
+    MeasurementRow row;
+    row.type = db.tbMeas.value(M::TYPE).toInt();
+    row.header = db.tbMeas.blob(M::HEADER);
+    row.data = db.tbMeas.blob(M::DATA);
+    const NodeRef point(NodeLevel::Point, db.tbMeas.value(M::PID).toInt());
+    DecodedMeasurement m = MeasurementDecoder::decode(row, CoefficientTables::defaults());
+    computeMeasurementValues(m, false, false);
+    const double rms = VibrationSeverity::bandVelocityRms(m);
+    ASSERT_GT(rms, 0);
+
+    TreeContext tree(db);
+    const NodeRef plant(NodeLevel::Factory,
+                        TreeReader(db).findByName(NodeLevel::Factory, 0, QStringLiteral("North plant")).value(0));
+    ASSERT_TRUE(plant.isValid());
+    MachineClassStore classes(db);
+    AlarmScan::Options o;
+    // Class II: spectrum 4 in zone C; class IV: in zone A.
+    o.limits.classes[1] = {rms * 0.5, rms * 0.9, rms * 2};
+    o.limits.classes[3] = {rms * 2, rms * 3, rms * 4};
+    const auto spectrum4 = [&]() -> std::optional<AlarmScan::Alarm> {
+        for (const AlarmScan::Alarm &a : AlarmScan::run(tree, o).alarms)
+            if (a.measurement.id == 4)
+                return a;
+        return std::nullopt;
+    };
+    EXPECT_FALSE(spectrum4());
+
+    ASSERT_TRUE(classes.setClass(plant, 2));
+    EXPECT_EQ(classes.effectiveClass(NodeRef(NodeLevel::Measurement, 4)), 2);
+    std::optional<AlarmScan::Alarm> a = spectrum4();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->machineClass, 2);
+    EXPECT_EQ(a->zone, 'C');
+    EXPECT_EQ(a->severityState, 2);
+    EXPECT_EQ(a->state, 1); // no mask: the mask state is normal
+    EXPECT_EQ(a->worstState(), 2);
+    EXPECT_DOUBLE_EQ(a->velocityRms, rms);
+
+    ASSERT_TRUE(classes.setClass(point, 4));
+    EXPECT_EQ(classes.ownClass(point), 4);
+    EXPECT_FALSE(spectrum4());
+    ASSERT_TRUE(classes.setClass(point, 0));
+    EXPECT_EQ(classes.ownClass(point), 0);
+    EXPECT_TRUE(spectrum4());
+    EXPECT_FALSE(classes.setClass(NodeRef(NodeLevel::Measurement, 4), 1));
+    EXPECT_FALSE(classes.setClass(point, 5));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "db/archive/BackupPlans.h"
 #include "device/DeviceDiscovery.h"
 #include "device/SerialLink.h"
+#include "views/VibrationSeverity.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -553,8 +555,47 @@ QWidget *SettingsDialog::createCalculationsPage()
     box->setObjectName(QStringLiteral("ConvertTo_1_3"));
     m_boxes.insert(QStringLiteral("ConvertTo_1_3"), box);
     layout->addWidget(box);
+    // The vibration-severity zones of the four machine classes, mm/s.
+    layout->addWidget(new QLabel(tr("Vibration severity limits, mm/s (velocity RMS 10-1000 Hz)"), page));
+    m_severityGrid = new QTableWidget(4, 3, page);
+    m_severityGrid->setObjectName(QStringLiteral("grSeverity"));
+    m_severityGrid->setHorizontalHeaderLabels({tr("A/B"), tr("B/C"), tr("C/D")});
+    m_severityGrid->setVerticalHeaderLabels({tr("Class I"), tr("Class II"), tr("Class III"), tr("Class IV")});
+    m_severityGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    layout->addWidget(m_severityGrid);
     layout->addStretch();
     return page;
+}
+
+void SettingsDialog::setSeverityLimits(const VibrationSeverity::LimitTable &table)
+{
+    for (int c = 0; c < 4; ++c) {
+        const VibrationSeverity::Limits &l = table.classes[c];
+        const double values[3] = {l.ab, l.bc, l.cd};
+        for (int b = 0; b < 3; ++b)
+            m_severityGrid->setItem(c, b, new QTableWidgetItem(QLocale().toString(values[b], 'g', 6)));
+    }
+}
+
+int SettingsDialog::severityLimits(VibrationSeverity::LimitTable *table) const
+{
+    for (int c = 0; c < 4; ++c) {
+        double values[3] = {0, 0, 0};
+        for (int b = 0; b < 3; ++b) {
+            const QTableWidgetItem *item = m_severityGrid->item(c, b);
+            const QString text = item ? item->text().trimmed() : QString();
+            bool ok = false;
+            values[b] = QLocale().toDouble(text, &ok);
+            if (!ok)
+                values[b] = QLocale::c().toDouble(text, &ok);
+            if (!ok)
+                return c;
+        }
+        table->classes[c] = {values[0], values[1], values[2]};
+        if (!VibrationSeverity::validLimits(table->classes[c]))
+            return c;
+    }
+    return -1;
 }
 
 void SettingsDialog::setRecord(const SettingsRecord &r)
@@ -590,6 +631,7 @@ void SettingsDialog::setRecord(const SettingsRecord &r)
     m_anotherFolder->setText(r.AnotherFolder);
     m_backupFolder->setText(r.BackupFolder);
     m_criterion->setCurrentIndex(r.EstimationCriterion == 1 ? 1 : 0);
+    setSeverityLimits(VibrationSeverity::limitsOfSettings(r.SeverityLimits));
     updateCommunicationControls();
 }
 
@@ -625,6 +667,13 @@ SettingsRecord SettingsDialog::record() const
     r.AnotherFolder = m_anotherFolder->text().trimmed();
     r.BackupFolder = m_backupFolder->text().trimmed();
     r.EstimationCriterion = qMax(0, m_criterion->currentIndex());
+    // Limits that do not rise keep what was stored (validate() refuses them first).
+    VibrationSeverity::LimitTable limits;
+    if (severityLimits(&limits) < 0) {
+        const QString text = VibrationSeverity::limitsText(limits);
+        r.SeverityLimits =
+            text == VibrationSeverity::limitsText(VibrationSeverity::defaultLimitTable()) ? QString() : text;
+    }
     r.DeviceKindMask = deviceKindMaskFor(r.UseCOMPorts, r.UseUSBPorts, r.UseFolders);
     return r;
 }
@@ -676,6 +725,15 @@ void SettingsDialog::focusField(int page, QWidget *field)
 
 bool SettingsDialog::validate()
 {
+    VibrationSeverity::LimitTable limits;
+    if (const int bad = severityLimits(&limits); bad >= 0) {
+        focusField(CalculationsPage, m_severityGrid);
+        m_severityGrid->setCurrentCell(bad, 0);
+        MessageBox::error(this, tr("The vibration severity limits of class %1 must be numbers above 0 that rise: "
+                                   "A/B < B/C < C/D.")
+                                    .arg(VibrationSeverity::className(VibrationSeverity::MachineClass(bad + 1))));
+        return false;
+    }
     DialogPrompt prompt(this);
     switch (SettingsStore::checkFolders(record(), m_checks, prompt)) {
     case SettingsStore::FolderField::None:

@@ -4,6 +4,7 @@
 #include "db/DatabaseFolderChecks.h"
 #include "db/archive/BackupPlan.h"
 #include "meas/CoefficientTables.h"
+#include "views/VibrationSeverity.h"
 
 #include <QDialog>
 
@@ -80,6 +81,10 @@ private:
     QWidget *createCoefficientsPage();
     QWidget *createBackupPage();
     QWidget *createCalculationsPage();
+    void setSeverityLimits(const VibrationSeverity::LimitTable &table);
+    // Reads the severity grid into table: -1, else the first class (0 = I) whose limits are
+    // not numbers that rise.
+    int severityLimits(VibrationSeverity::LimitTable *table) const;
     QWidget *createListGrid(QTableWidget *&grid, QComboBox *&unit, const QString &valueTitle);
     void fillListGrid(QTableWidget *grid, const CoefficientTables::List lists[3]);
     void readListGrid(const QTableWidget *grid, CoefficientTables::List lists[3]) const;
@@ -109,6 +114,7 @@ private:
     QTableWidget *m_zeroGrid = nullptr, *m_dbGrid = nullptr, *m_curveGrid = nullptr, *m_lowGrid = nullptr;
     QComboBox *m_zeroUnit = nullptr, *m_dbUnit = nullptr;
     QComboBox *m_criterion = nullptr;
+    QTableWidget *m_severityGrid = nullptr;
     QVector<BackupPlan> m_plans;
     int m_planIndex = -1;
     QListWidget *m_planList = nullptr;

@@ -13,6 +13,7 @@
 #include "reports/ChartReport.h"
 #include "reports/DataTreeReport.h"
 #include "reports/DefectFrequencyReport.h"
+#include "reports/ExceptionReport.h"
 #include "reports/FrequencyPointList.h"
 #include "reports/MeasurementReport.h"
 #include "reports/OverallLevelReport.h"
@@ -75,6 +76,13 @@ std::unique_ptr<Report> makeReport(ReportKind kind, TreeContext &tree, const QVe
     }
     case ReportKind::OverallLevel:
         return std::make_unique<OverallLevelReport>(ReportSelection::collect(tree, nodes));
+    case ReportKind::Exceptions: {
+        AlarmScan::Options alarms;
+        alarms.nodes = nodes;
+        alarms.noiseReduction = settings().NoiseReduction;
+        alarms.limits = VibrationSeverity::limitsOfSettings(settings().SeverityLimits);
+        return std::make_unique<ExceptionReport>(AlarmScan::run(tree, alarms).alarms);
+    }
     case ReportKind::DataTree: {
         TreeReader reader(tree.module);
         QVector<DataTreeReport::Line> lines;
@@ -132,7 +140,7 @@ int runReportCommand(const QStringList &argsIn, CliContext &ctx)
     if (!ReportKinds::fromName(args.first(), &kind))
         throw CliUsageError {
             QStringLiteral("KIND must be fft, third-octave, apfc, balancing, slide-bearing, alignment, "
-                           "overall, chart, tree, catalogue, bearing, defects or freq")};
+                           "overall, chart, tree, catalogue, bearing, defects, freq or exceptions")};
     if (folder.isEmpty() || ids.isEmpty())
         throw CliUsageError {QStringLiteral("--db and at least one --id are needed")};
     if (!average.isEmpty()) {

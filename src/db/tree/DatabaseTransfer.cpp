@@ -1,5 +1,7 @@
 #include "db/tree/DatabaseTransfer.h"
 
+#include "db/tree/AlarmStates.h"
+
 #include "base/OrvantaError.h"
 #include "base/ProgressReporter.h"
 #include "base/UserPrompt.h"
@@ -599,7 +601,11 @@ Result transfer(const QString &source, const QString &destination, const Transfe
             throw DatabaseError(tr("The tables of %1 could not be opened.").arg(destination));
         if (progress)
             progress->setText(tr("Data transfer"));
+        TreeContext written(to);
+        const int lastId = AlarmStates::lastMeasurementId(written);
         DatabaseTransfer(from, to, options, progress).run();
+        // The spectra copied are held against the destination's masks.
+        AlarmStates(written).updateNewerThan(lastId);
         from.closeTables();
         to.closeTables();
         operation->finish();

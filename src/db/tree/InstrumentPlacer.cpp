@@ -6,6 +6,7 @@
 #include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "db/tree/ActionChooser.h"
+#include "db/tree/AlarmStates.h"
 #include "db/tree/RecycleBin.h"
 #include "db/tree/TableBatch.h"
 #include "db/tree/TreeNodes.h"
@@ -357,8 +358,13 @@ InstrumentPlacer::Result InstrumentPlacer::placeInstrumentRecords(const Instrume
             if (progress)
                 progress->step();
         }
-        if (batch)
+        if (batch) {
+            QVector<int> ids;
+            for (const NodeRef &written : std::as_const(result.written))
+                ids.append(written.id);
+            AlarmStates::updateWritten(m_ctx, ids);
             batch->commit();
+        }
     } catch (const OrvantaError &e) {
         result.error = e.message();
     }

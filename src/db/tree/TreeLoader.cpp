@@ -30,6 +30,19 @@ struct Walk {
     ProgressReporter *progress = nullptr;
     LoadedTree *tree = nullptr;
 
+    // Plants, workshops and routes show the worst state of their shown children (points
+    // store theirs, AlarmStates); a child in the recycle bin does not count.
+    int worstChildState(int index) const
+    {
+        int worst = 0;
+        for (int c = index + 1; c < tree->size(); c = tree->nodes.at(c).end) {
+            const TreeRow &child = tree->nodes.at(c).row;
+            if (!child.deleted && child.alarm >= 1 && child.alarm <= 3)
+                worst = qMax(worst, child.alarm);
+        }
+        return worst;
+    }
+
     void visit(int level, const QVector<int> &children, int parent)
     {
         const QVector<TreeRow> &rows = levels[level].rows;
@@ -52,6 +65,8 @@ struct Walk {
                     visit(level + 1, *it, index);
             }
             tree->nodes[index].end = tree->size();
+            if (level < NodeLevel::Point)
+                tree->nodes[index].row.alarm = worstChildState(index);
         }
     }
 };

@@ -5,6 +5,7 @@
 #include "base/Texts.h"
 #include "db/DbColumns.h"
 #include "db/TdmData.h"
+#include "db/tree/AlarmStates.h"
 #include "db/tree/TableBatch.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeNodes.h"
@@ -129,6 +130,7 @@ ImageResult applyMemoryImage(TreeContext &ctx, const QByteArray &image, const QS
                              const QString &fallbackWorkshop, const QString &fallbackFactory)
 {
     ImageResult result;
+    int lastId = 0;
     TdmData &m = ctx.module;
     TreeNodes nodes(ctx);
     TreeReader reader(m);
@@ -154,6 +156,7 @@ ImageResult applyMemoryImage(TreeContext &ctx, const QByteArray &image, const QS
     QString pathlessFactory = fallbackFactory, pathlessWorkshop = fallbackWorkshop;
     pathlessPlacement(ctx, &pathlessFactory, &pathlessWorkshop);
     try {
+        lastId = AlarmStates::lastMeasurementId(ctx);
         TableBatch batch({&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas}, ctx.observer,
                          QCoreApplication::translate("InstrumentImport", "import"));
         for (const TNodes::Entry &route : table.entries()) {
@@ -242,6 +245,8 @@ ImageResult applyMemoryImage(TreeContext &ctx, const QByteArray &image, const QS
                 }
             }
         }
+        if (result.written > 0)
+            AlarmStates::updateWritten(ctx, {}, lastId);
         batch.commit();
     } catch (const OrvantaError &e) {
         result.error = e.message();

@@ -12,6 +12,7 @@
 #include "base/ui/WaitWindow.h"
 #include "db/DbColumns.h"
 #include "db/TdmData.h"
+#include "db/tree/AlarmStates.h"
 #include "db/tree/MaskAlarm.h"
 #include "db/tree/MaskLookup.h"
 #include "db/tree/MaskStore.h"
@@ -402,6 +403,7 @@ void DataPanel::clearShown(bool redrawChart)
     if (m_masksTab)
         m_masksTab->setPoint(nullptr, 0);
     m_properties->setInput({});
+    m_properties->setMachineClassNode(nullptr, NodeRef(), false);
     m_properties->setRemarks(QString());
     m_ctx = nullptr;
     m_folder.clear();
@@ -578,6 +580,8 @@ void DataPanel::refreshMaskState()
         return;
     try {
         m_ctx->notify().maskLinksChanged(NodeRef(NodeLevel::Point, point), MaskStore(m_ctx->module).hasLinks(point));
+        // The point's masks may have changed: its spectra's states follow them.
+        AlarmStates(*m_ctx).updatePoints({point});
     } catch (const OrvantaError &e) {
         Log::append(QStringLiteral("Mask links of point %1 could not be read: %2").arg(point).arg(e.message()));
     }
@@ -741,7 +745,12 @@ void DataPanel::saveAttributes(const AttributeList &list)
     m_attributes->setList(m_data.attributes, true);
 }
 
-void DataPanel::showProperties() { m_properties->setInput(propertiesInput(), m_data.measurement); }
+void DataPanel::showProperties()
+{
+    m_properties->setInput(propertiesInput(), m_data.measurement);
+    m_properties->setMachineClassNode(m_ctx ? &m_ctx->module : nullptr, m_shown,
+                                      m_ctx && !m_ctx->module.readOnly() && m_shownRole == DatabaseRole::Working);
+}
 
 NodePropertiesInput DataPanel::propertiesInput() const
 {
@@ -758,17 +767,19 @@ NodePropertiesInput DataPanel::propertiesInput() const
 
 int DataPanel::shownStateImage() const
 {
-    if (!m_ctx || m_shown.level < NodeLevel::Point)
+    if (!m_ctx || !m_shown.isValid())
         return 0;
-    if (m_shown.level == NodeLevel::Point) {
-        try {
-            if (!MaskStore(m_ctx->module).linkedMasks(m_shown.id).isEmpty())
-                return 8;
-        } catch (const OrvantaError &) {
-            // The state image only; the alarm state stands.
-        }
+    bool hasMasks = false;
+    int state = m_data.alarmState;
+    try {
+        if (m_shown.level < NodeLevel::Point)
+            state = AlarmStates(*m_ctx).nodeState(m_shown);
+        else if (m_shown.level == NodeLevel::Point)
+            hasMasks = !MaskStore(m_ctx->module).linkedMasks(m_shown.id).isEmpty();
+    } catch (const OrvantaError &) {
+        // The state image only; the alarm state stands.
     }
-    return m_data.alarmState;
+    return TreeRow::stateImageOf(m_shown.level, state, hasMasks);
 }
 
 void DataPanel::showNodePicture()

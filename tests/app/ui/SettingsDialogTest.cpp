@@ -115,6 +115,38 @@ private Q_SLOTS:
         QCOMPARE(dialog.pages()->currentIndex(), int(SettingsDialog::DatabasePage));
     }
 
+    // The severity limits: shown from the record, stored back as typed; limits that do not
+    // rise are refused with the class named, and the stored ones stay.
+    void severityLimitsAreEditedAndMustRise()
+    {
+        TempHome home;
+        SettingsDialog dialog;
+        SettingsRecord r;
+        r.BackupFolder = home.path();
+        r.DataFolder = home.file(QStringLiteral("Data/"));
+        dialog.setRecord(r);
+        QTableWidget *grid = dialog.findChild<QTableWidget *>(QStringLiteral("grSeverity"));
+        QVERIFY(grid);
+        QCOMPARE(grid->item(1, 2)->text(), QLocale().toString(7.1));
+        grid->item(3, 2)->setText(QStringLiteral("20"));
+        QCOMPARE(dialog.record().SeverityLimits, QStringLiteral("0.71/1.8/4.5;1.12/2.8/7.1;1.8/4.5/11.2;2.8/7.1/20"));
+        const struct {
+            int row, column;
+            const char *text;
+        } refused[] = {{2, 1, "11.2"}, {0, 0, "1.8"}, {1, 0, "x"}, {3, 0, "0"}};
+        for (const auto &c : refused) {
+            dialog.setRecord(r);
+            grid->item(c.row, c.column)->setText(QString::fromLatin1(c.text));
+            QString seen;
+            answer(QStringLiteral("OK"), &seen);
+            QVERIFY(!dialog.validate());
+            QVERIFY2(seen.contains(QStringLiteral("class %1 ").arg(QStringList {"I", "II", "III", "IV"}[c.row])),
+                     qPrintable(seen));
+            QCOMPARE(dialog.pages()->currentIndex(), int(SettingsDialog::CalculationsPage));
+            QCOMPARE(dialog.record().SeverityLimits, r.SeverityLimits);
+        }
+    }
+
     void missingBackupFolderIsCreatedOnYes()
     {
         TempHome home;

@@ -3,12 +3,20 @@
 #include "MemoryImageFixture.h"
 #include "db/tree/TreeFixture.h"
 
+#include "db/DbColumns.h"
+#include "db/tree/AlarmStates.h"
+#include "db/tree/MaskStore.h"
+#include "db/tree/NodeDataReader.h"
+#include "db/tree/TreeLoader.h"
 #include "db/tree/TreeNodes.h"
 #include "device/files/InstrumentFileSet.h"
 #include "device/files/InstrumentImport.h"
 #include "device/files/RouteFile.h"
 #include "meas/LeBytes.h"
+#include "meas/MeasCalculations.h"
+#include "meas/MeasurementDecoder.h"
 #include "meas/TCluster.h"
+#include "meas/TFirstClusterRec.h"
 
 #include <QTemporaryDir>
 
@@ -337,4 +345,114 @@ TEST_F(InstrumentImportTest, GeneratedFolderImportsEveryMeasurement)
     EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     EXPECT_EQ(r.written.size(), summary.measurements + routes);
     EXPECT_EQ(measurements().size(), summary.measurements + routes);
+}
+
+// What arrives gets its alarm state without being opened, and the worst state carries up:
+// a point stores the worst state of its latest measurement of each kind, plants, workshops
+// and routes show the worst of their points; a change of a point's masks updates them.
+TEST_F(InstrumentImportTest, ImportedSpectraGetAlarmStatesThatCarryUpTheTree)
+{
+    namespace M = DbColumns::Measurements;
+    QTemporaryDir dir;
+    FolderParams p;
+    p.count = 40;
+    p.seed = 5;
+    p.filesPerPoint = 4;
+    p.pointsPerRoute = 2;
+    FolderSummary summary;
+    QString error;
+    ASSERT_TRUE(writeInstrumentFolder(dir.path(), p, &summary, &error)) << error.toStdString();
+    QStringList list;
+    InstrumentFileSet::scanInstrumentFolder(dir.path(), InstrumentFileSet::MeasurementMask, list);
+    QStringList warnings;
+    const auto placed = InstrumentImport::applyInstrumentFiles(
+        ctx, InstrumentFileSet::loadInstrumentFiles(dir.path(), list, &warnings), NodeRef());
+    ASSERT_TRUE(placed.error.isEmpty()) << placed.error.toStdString();
+
+    // An FFT spectrum with levels, and its point.
+    TreeReader reader(module);
+    int fft = 0, point = 0, parameter = 0;
+    DecodedMeasurement m;
+    for (const NodeRef &written : placed.written) {
+        ASSERT_TRUE(TreeNodes::gotoRow(module.tbMeas, written.id));
+        MeasurementRow row;
+        row.type = module.tbMeas.value(M::TYPE).toInt();
+        if (row.type != MeasurementTypes::code(MeasurementType::Fft) || module.tbMeas.value(M::IS_TEMPLATE).toBool())
+            continue;
+        row.header = module.tbMeas.blob(M::HEADER);
+        row.data = module.tbMeas.blob(M::DATA);
+        m = MeasurementDecoder::decode(row);
+        computeMeasurementValues(m, false, false);
+        parameter = Quantities::index(m.quantity);
+        if (!m.y[parameter].isEmpty() && *std::max_element(m.y[parameter].begin(), m.y[parameter].end()) > 0) {
+            fft = written.id;
+            point = module.tbMeas.value(M::PID).toInt();
+            break;
+        }
+    }
+    ASSERT_GT(fft, 0);
+    // The newest measurement of its point.
+    ASSERT_TRUE(TreeNodes::gotoRow(module.tbMeas, fft));
+    module.tbMeas.edit();
+    module.tbMeas.setValue(M::CREATION_DATE, QDateTime(QDate(2099, 1, 1), QTime(8, 0)));
+    module.tbMeas.post();
+    const auto stored = [&](const NodeRef &node) {
+        TreeRow row;
+        return reader.read(node, &row) ? row.alarm : -1;
+    };
+    // No masks: the spectrum is normal, its point stores it.
+    EXPECT_EQ(stored(NodeRef(NodeLevel::Measurement, fft)), 1);
+    EXPECT_EQ(stored(NodeRef(NodeLevel::Point, point)), 1);
+
+    // A mask 20 % below the spectrum's own levels: the spectrum and its point go to state 3.
+    QVector<QPointF> mask;
+    for (qsizetype i = 0; i < m.y[parameter].size(); ++i)
+        mask << QPointF(m.x.value(i), m.y[parameter][i] > 0 ? m.y[parameter][i] / 1.2 : 1.0);
+    MaskStore(module).storeSpectrumMask(mask, m, point, parameter, 0, QStringLiteral("mask"));
+    RecordingObserver observer;
+    ctx.observer = &observer;
+    const AlarmStates::Result r = AlarmStates(ctx).updatePoints({point});
+    ctx.observer = nullptr;
+    EXPECT_GE(r.changed, 1);
+    EXPECT_EQ(r.pointsChanged, 1);
+    EXPECT_EQ(stored(NodeRef(NodeLevel::Measurement, fft)), 3);
+    EXPECT_TRUE(observer.log.contains(QStringLiteral("state 4:%1 3").arg(fft)))
+        << observer.log.join('\n').toStdString();
+    const int pointState = stored(NodeRef(NodeLevel::Point, point));
+    EXPECT_TRUE(observer.log.contains(QStringLiteral("state 3:%1 %2").arg(point).arg(pointState)));
+    EXPECT_EQ(pointState, AlarmStates(ctx).pointState(point));
+
+    // The tree carries the point's state up to its route, workshop and plant; the
+    // plant's state is what nodeState (the picture marker's colour) gives.
+    const LoadedTree tree = TreeLoader(module).load(TreeScope());
+    const int at = tree.indexOf(NodeRef(NodeLevel::Point, point));
+    ASSERT_GE(at, 0);
+    for (int a = tree.nodes.at(at).parent; a >= 0; a = tree.nodes.at(a).parent) {
+        EXPECT_GE(tree.nodes.at(a).row.alarm, pointState) << tree.nodes.at(a).row.name.toStdString();
+        EXPECT_EQ(AlarmStates(ctx).nodeState(tree.nodes.at(a).row.ref()), tree.nodes.at(a).row.alarm);
+    }
+
+    // The latest measurement of each kind counts at the point: the spectrum normal clears
+    // the alarm of an older one of its kind.
+    NodeDataReader rows(ctx);
+    rows.setMeasurementAlarm(NodeRef(NodeLevel::Measurement, fft), 1);
+    for (const TreeRow &c : reader.children(NodeRef(NodeLevel::Point, point)))
+        if (c.type == MeasurementType::Fft && c.id != fft)
+            rows.setMeasurementAlarm(c.ref(), 3);
+    for (const TreeRow &c : reader.children(NodeRef(NodeLevel::Point, point)))
+        if (c.type != MeasurementType::Fft)
+            rows.setMeasurementAlarm(c.ref(), 1);
+    const int older = AlarmStates(ctx).pointState(point);
+    rows.setMeasurementAlarm(NodeRef(NodeLevel::Measurement, fft), 3);
+    EXPECT_EQ(AlarmStates(ctx).pointState(point), 3);
+    // Older FFT spectra of another parameter or carrier are kinds of their own: they may
+    // keep the point in alarm, those of the same kind may not.
+    int otherKinds = 0;
+    for (const TreeRow &c : reader.children(NodeRef(NodeLevel::Point, point)))
+        if (c.type == MeasurementType::Fft && c.id != fft) {
+            ASSERT_TRUE(TreeNodes::gotoRow(module.tbMeas, c.id));
+            const TFirstClusterRec h = TFirstClusterRec::fromBytes(module.tbMeas.blob(M::HEADER));
+            otherKinds += h.quantity() != m.head.quantity() || h.envelopeCarrierCode() != m.head.envelopeCarrierCode();
+        }
+    EXPECT_EQ(older, otherKinds > 0 ? 3 : 1);
 }

@@ -7,6 +7,7 @@
 #include "base/ui/MemoDialog.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
+#include "db/tree/MachineClassStore.h"
 #include "db/tree/MaskStore.h"
 #include "db/tree/NodeAttributes.h"
 #include "db/tree/NodeRemarks.h"
@@ -264,6 +265,40 @@ private Q_SLOTS:
         // The mask is drawn with the spectrum and named in the properties.
         QVERIFY(panel.previewChart()->seriesPlottable(PreviewSeries::Mask));
         QVERIFY(!panel.propertiesFrame()->grid()->findItems(QStringLiteral("V mask"), Qt::MatchExactly).isEmpty());
+    }
+
+    // A plant's machine class chosen in the properties reaches its point, which names it
+    // as inherited until it gets its own; measurements have no box.
+    void machineClassIsChosenInThePropertiesAndInherited()
+    {
+        TestDb db(*m_home);
+        MeasurementGenerator::Params p;
+        p.type = MeasurementType::Fft;
+        const NodeRef f = db.measurement(p);
+        DataPanel panel;
+        QComboBox *box = panel.propertiesFrame()->machineClassBox();
+        panel.showNode(db.ctx, DatabaseRole::Working, db.plant, QString());
+        QVERIFY(!box->isHidden());
+        QVERIFY(box->isEnabled());
+        QCOMPARE(box->currentIndex(), 0);
+        QCOMPARE(box->itemText(0), QStringLiteral("not set"));
+        box->setCurrentIndex(2);
+        Q_EMIT box->activated(2);
+        QCOMPARE(MachineClassStore(db.module).ownClass(db.plant), 2);
+
+        panel.showNode(db.ctx, DatabaseRole::Working, db.point, QString());
+        QCOMPARE(box->currentIndex(), 0);
+        QCOMPARE(box->itemText(0), QStringLiteral("not set (II from above)"));
+        QCOMPARE(MachineClassStore(db.module).effectiveClass(f), 2);
+        box->setCurrentIndex(4);
+        Q_EMIT box->activated(4);
+        QCOMPARE(MachineClassStore(db.module).effectiveClass(f), 4);
+
+        panel.showNode(db.ctx, DatabaseRole::Working, f, QString());
+        QVERIFY(box->isHidden());
+        // A database of the template role shows the class without changing it.
+        panel.showNode(db.ctx, DatabaseRole::Templates, db.plant, QString());
+        QVERIFY(!box->isEnabled());
     }
 
     void remarksAreStoredWhenLeavingAndAnEmptyTextSurvivesAsABlank()

@@ -1,6 +1,14 @@
 #include "db/tree/ui/NodePropertiesFrame.h"
 
+#include "base/OrvantaError.h"
+#include "base/ui/ErrorReport.h"
+#include "db/tree/MachineClassStore.h"
+#include "db/tree/TreeReader.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTableWidget>
@@ -11,6 +19,17 @@ NodePropertiesFrame::NodePropertiesFrame(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmNodeProperties"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    auto *classRow = new QHBoxLayout;
+    m_classLabel = new QLabel(this);
+    m_classBox = new QComboBox(this);
+    m_classBox->setObjectName(QStringLiteral("cbMachineClass"));
+    m_classLabel->setBuddy(m_classBox);
+    classRow->addWidget(m_classLabel);
+    classRow->addWidget(m_classBox, 1);
+    layout->addLayout(classRow);
+    m_classLabel->hide();
+    m_classBox->hide();
+    connect(m_classBox, &QComboBox::activated, this, &NodePropertiesFrame::storeMachineClass);
     auto *split = new QSplitter(Qt::Vertical, this);
     m_grid = new QTableWidget(0, 2, split);
     m_grid->setObjectName(QStringLiteral("gridProperties"));
@@ -33,7 +52,53 @@ NodePropertiesFrame::NodePropertiesFrame(QWidget *parent) : QWidget(parent)
 void NodePropertiesFrame::retranslateUi()
 {
     m_grid->setHorizontalHeaderLabels({tr("Parameter"), tr("Value")});
+    m_classLabel->setText(tr("Machine &class"));
+    m_classBox->setToolTip(tr("The vibration severity class of the machines below this node"));
     setInput(m_input, m_owner);
+    fillMachineClass();
+}
+
+void NodePropertiesFrame::setMachineClassNode(TdmData *module, const NodeRef &node, bool editable)
+{
+    m_module = module;
+    m_classNode = node;
+    const bool shown = module && node.isValid() && node.level <= NodeLevel::Point;
+    m_classLabel->setVisible(shown);
+    m_classBox->setVisible(shown);
+    m_classBox->setEnabled(editable);
+    fillMachineClass();
+}
+
+void NodePropertiesFrame::fillMachineClass()
+{
+    m_classBox->clear();
+    if (!m_module || !m_classNode.isValid() || m_classNode.level > NodeLevel::Point)
+        return;
+    int own = 0, inherited = 0;
+    try {
+        MachineClassStore store(*m_module);
+        own = store.ownClass(m_classNode);
+        inherited = store.effectiveClass(TreeReader(*m_module).parentOf(m_classNode));
+    } catch (const OrvantaError &) {
+        // Shown as not set; the page stays usable.
+    }
+    const QStringList names = {QStringLiteral("I"), QStringLiteral("II"), QStringLiteral("III"), QStringLiteral("IV")};
+    m_classBox->addItem(inherited ? tr("not set (%1 from above)").arg(names[inherited - 1]) : tr("not set"));
+    for (const QString &n : names)
+        m_classBox->addItem(n);
+    m_classBox->setCurrentIndex(own);
+}
+
+void NodePropertiesFrame::storeMachineClass(int index)
+{
+    if (!m_module || !m_classNode.isValid())
+        return;
+    try {
+        MachineClassStore(*m_module).setClass(m_classNode, index);
+    } catch (const OrvantaError &e) {
+        ErrorReport::show(e.message());
+    }
+    fillMachineClass();
 }
 
 void NodePropertiesFrame::setInput(const NodePropertiesInput &input, std::shared_ptr<const DecodedMeasurement> owner)

@@ -1,16 +1,21 @@
 #pragma once
 
+#include "db/tree/NodeRef.h"
 #include "meas/NodeProperties.h"
 
 #include <QWidget>
 
 #include <memory>
 
+class QComboBox;
+class QLabel;
 class QPlainTextEdit;
 class QTableWidget;
+class TdmData;
 
-// The Properties page: the read-only "Parameter"/"Value" list of the shown node and its
-// remarks as text.
+// The Properties page: the read-only "Parameter"/"Value" list of the shown node, the
+// machine class of a plant, workshop, route or point (MachineClassStore; "not set" names
+// the class it inherits) and its remarks as text.
 class NodePropertiesFrame : public QWidget
 {
     Q_OBJECT
@@ -22,6 +27,10 @@ public:
     // must point into it (or be null).
     void setInput(const NodePropertiesInput &input, std::shared_ptr<const DecodedMeasurement> owner = {});
     void setRemarks(const QString &text);
+    // The node whose machine class the box shows and changes (hidden for measurements and
+    // without a module; read-only unless editable). The module must stay open while shown.
+    void setMachineClassNode(TdmData *module, const NodeRef &node, bool editable);
+    QComboBox *machineClassBox() const { return m_classBox; }
     QTableWidget *grid() const { return m_grid; }
     QPlainTextEdit *remarks() const { return m_remarks; }
     void retranslateUi();
@@ -31,9 +40,15 @@ protected:
 
 private:
     void fitValueColumn();
+    void fillMachineClass();
+    void storeMachineClass(int index);
 
     QTableWidget *m_grid;
     QPlainTextEdit *m_remarks;
+    QLabel *m_classLabel;
+    QComboBox *m_classBox;
+    TdmData *m_module = nullptr;
+    NodeRef m_classNode;
     NodePropertiesInput m_input;
     std::shared_ptr<const DecodedMeasurement> m_owner;
 };

@@ -120,6 +120,7 @@ QModelIndex NodeTreeModel::append(const QModelIndex &parent, const NodeInfo &inf
     if (!info.placeholder)
         m_byKey.insert(key(info.level, info.id), raw);
     endInsertRows();
+    rollUp(raw);
     return indexOf(raw);
 }
 
@@ -178,6 +179,7 @@ void NodeTreeModel::removeNode(const QModelIndex &index)
     beginRemoveRows(indexOf(p), row, row);
     p->children.erase(p->children.begin() + row);
     endRemoveRows();
+    rollUp(p);
     if (hadMarks) {
         if (p != m_root.get())
             updateAncestorOverlays(p->children.empty() ? p : p->children.front().get());
@@ -196,6 +198,26 @@ void NodeTreeModel::updateNode(const QModelIndex &index, const NodeInfo &info)
     if (!info.placeholder)
         m_byKey.insert(key(info.level, info.id), it);
     Q_EMIT dataChanged(index, index);
+    rollUp(it);
+}
+
+void NodeTreeModel::rollUp(Item *from)
+{
+    // Plants, workshops and routes show the worst state of their children; a point's state
+    // is its own (stored from its measurements).
+    for (Item *a = from; a && a != m_root.get(); a = a->parent) {
+        if (a->info.placeholder || a->info.level > 2)
+            continue;
+        int worst = 0;
+        for (const auto &c : a->children)
+            if (!c->info.placeholder && !c->info.deleted && c->info.alarm >= 1 && c->info.alarm <= 3)
+                worst = qMax(worst, c->info.alarm);
+        if (a->info.alarm == worst)
+            continue;
+        a->info.alarm = worst;
+        const QModelIndex idx = indexOf(a);
+        Q_EMIT dataChanged(idx, idx);
+    }
 }
 
 void NodeTreeModel::moveNode(const QModelIndex &index, const QModelIndex &newParent)
@@ -215,6 +237,8 @@ void NodeTreeModel::moveNode(const QModelIndex &index, const QModelIndex &newPar
     endMoveRows();
     refreshPlaceholder(indexOf(np));
     refreshPlaceholder(indexOf(op));
+    rollUp(np);
+    rollUp(op);
 }
 
 QModelIndex NodeTreeModel::find(int level, qint64 id) const { return indexOf(m_byKey.value(key(level, id))); }
@@ -510,7 +534,7 @@ QVariant NodeTreeModel::data(const QModelIndex &index, int role) const
         return n.name;
     case Qt::DecorationRole:
         return levelIcon(n.level, n.deleted && it->overlay < 0, it->overlay,
-                         n.level >= 3 ? (n.hasMasks ? 8 : n.alarm) : 0);
+                         TreeRow::stateImageOf(n.level, n.alarm, n.hasMasks));
     case Qt::FontRole:
         if (n.isTemplate) {
             QFont f;
@@ -531,7 +555,7 @@ QVariant NodeTreeModel::data(const QModelIndex &index, int role) const
     case TemplateRole:
         return n.isTemplate;
     case AlarmRole:
-        return n.level >= 3 ? (n.hasMasks ? 8 : n.alarm) : 0;
+        return TreeRow::stateImageOf(n.level, n.alarm, n.hasMasks);
     case OverlayRole:
         return it->overlay;
     default:

@@ -39,7 +39,7 @@ public:
         QString name;
         MeasurementType type = MeasurementType::Nothing;
         bool isTemplate = false;
-        int alarm = 0;         // 0 none, 1 normal, 2 warning, 3 alarm
+        int alarm = 0;         // 0 none, 1 normal, 2 warning, 3 alarm; levels 0..2: worst child
         bool hasMasks = false; // a point with linked masks shows state image 8
         bool deleted = false;
         bool placeholder = false;
@@ -120,6 +120,8 @@ private:
     QModelIndex indexOf(const Item *item) const;
     static quint64 key(int level, qint64 id) { return (quint64(level) << 56) ^ quint64(id); }
     void forget(Item *item);
+    // Recomputes the states of item (when a plant, workshop or route) and its ancestors.
+    void rollUp(Item *item);
     void setOverlay(Item *item, int overlay);
     void updateAncestorOverlays(Item *item);
     void collectAtLevel(Item *item, int level, QList<Item *> &out) const;

@@ -52,6 +52,54 @@ private Q_SLOTS:
         QCOMPARE(m.path(m.find(4, 3)), QStringLiteral("P1/W1/R2/pt2"));
     }
 
+    // Plants, workshops and routes show the worst state of their children as points change,
+    // move or go; a deleted point does not count; a rename keeps the state.
+    void statesCarryUpTheTree()
+    {
+        NodeTreeModel m;
+        build(m);
+        const auto state = [&](int level, int id) {
+            return m.data(m.find(level, id), NodeTreeModel::AlarmRole).toInt();
+        };
+        const auto setPoint = [&](int id, int alarm, bool hasMasks = false) {
+            NodeTreeModel::NodeInfo info = m.info(m.find(3, id));
+            info.alarm = alarm;
+            info.hasMasks = hasMasks;
+            m.updateNode(m.find(3, id), info);
+        };
+        QCOMPARE(state(0, 1), 0);
+        const struct {
+            int pt1, pt2;
+            bool masks1;
+            int route, point1;
+        } cases[] = {
+            {1, 0, false, 1, 1}, // normal carries up as normal
+            {1, 0, true, 1, 8},  // a normal point with masks shows its masks; the route its state
+            {2, 0, true, 2, 2},  // a warning shows over the masks
+            {1, 3, false, 1, 1}, // pt2 is deleted: its alarm does not count
+            {3, 1, false, 3, 3},
+        };
+        for (const auto &c : cases) {
+            setPoint(1, c.pt1, c.masks1);
+            setPoint(2, c.pt2);
+            QCOMPARE(state(3, 1), c.point1);
+            QCOMPARE(state(2, 1), c.route);
+            QCOMPARE(state(1, 1), c.route);
+            QCOMPARE(state(0, 1), c.route);
+            QCOMPARE(state(2, 2), 0);
+        }
+        // Renaming the route (its row carries no state) keeps what its points give it.
+        m.updateNode(m.find(2, 1), node(2, 1, QStringLiteral("R1 renamed")));
+        QCOMPARE(state(2, 1), 3);
+        // The point moves to R2: R2 takes the alarm, R1 has none left.
+        m.moveNode(m.find(3, 1), m.find(2, 2));
+        QCOMPARE(state(2, 2), 3);
+        QCOMPARE(state(2, 1), 0);
+        QCOMPARE(state(0, 1), 3);
+        m.removeNode(m.find(3, 1));
+        QCOMPARE(state(0, 1), 0);
+    }
+
     void marksRedirectToTheMarkingLevel()
     {
         NodeTreeModel m;

@@ -1,0 +1,227 @@
+#include "db/tree/AlarmStates.h"
+
+#include "base/Log.h"
+#include "base/OrvantaError.h"
+#include "base/ProgressReporter.h"
+#include "base/Settings.h"
+#include "db/DbColumns.h"
+#include "db/SqliteStatement.h"
+#include "db/TdmData.h"
+#include "db/tree/MaskAlarm.h"
+#include "db/tree/NodeDataReader.h"
+#include "db/tree/TableBatch.h"
+#include "db/tree/TreeContext.h"
+#include "db/tree/TreeNodes.h"
+#include "db/tree/TreeReader.h"
+#include "meas/MeasCalculations.h"
+#include "meas/MeasurementDecoder.h"
+#include "meas/TFirstClusterRec.h"
+
+#include <QCoreApplication>
+#include <QHash>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+namespace M = DbColumns::Measurements;
+
+} // namespace
+
+qint64 AlarmStates::kindOf(int type, const QByteArray &header)
+{
+    qint64 kind = qint64(type) << 16;
+    if ((type == 3 || type == 4 || type == 6 || type == 8) && header.size() > TFirstClusterRec::Offset::SpectrumFlags) {
+        TFirstClusterRec head;
+        head.ChannelFlags = quint8(header.at(TFirstClusterRec::Offset::ChannelFlags));
+        head.SpectrumFlags = quint8(header.at(TFirstClusterRec::Offset::SpectrumFlags));
+        kind |= (Quantities::index(head.quantity()) << 8) | head.envelopeCarrierCode();
+    }
+    return kind;
+}
+
+AlarmStates::AlarmStates(TreeContext &context) : m_ctx(context), m_noiseReduction(settings().NoiseReduction) {}
+
+int AlarmStates::lastMeasurementId(TreeContext &context)
+{
+    DbTable &t = context.module.tbMeas;
+    SqliteStatement st = t.connection().prepare(
+        QStringLiteral("SELECT COALESCE(MAX(\"%1\"), 0) FROM %2").arg(M::ID, TreeReader::sqlTable(t)));
+    return st.step() ? int(st.columnInt(0)) : 0;
+}
+
+QVector<int> AlarmStates::idsWhere(const QString &condition, int value)
+{
+    DbTable &t = m_ctx.module.tbMeas;
+    SqliteStatement st = t.connection().prepare(QStringLiteral("SELECT \"%1\" FROM %2 WHERE %3 ORDER BY \"%1\"")
+                                                    .arg(M::ID, TreeReader::sqlTable(t), condition));
+    if (condition.contains(QLatin1Char('?')))
+        st.bindInt(1, value);
+    QVector<int> ids;
+    while (st.step())
+        ids.append(int(st.columnInt(0)));
+    return ids;
+}
+
+int AlarmStates::stateOf(int measurementId)
+{
+    DbTable &t = m_ctx.module.tbMeas;
+    if (!TreeNodes::gotoRow(t, measurementId) || t.value(M::IS_TEMPLATE).toBool())
+        return 0;
+    MeasurementRow row;
+    row.id = measurementId;
+    row.type = t.value(M::TYPE).toInt();
+    const MeasurementType type = MeasurementTypes::fromCode(row.type);
+    if (type == MeasurementType::Bearing)
+        return MeasurementDecoder::bearingState(t.blob(M::HEADER));
+    if (type != MeasurementType::Fft && type != MeasurementType::ThirdOctave)
+        return 0;
+    const int point = t.value(M::PID).toInt();
+    row.creationDate = t.value(M::CREATION_DATE).toDateTime();
+    row.header = t.blob(M::HEADER);
+    row.data = t.blob(M::DATA);
+    DecodedMeasurement m = MeasurementDecoder::decode(row);
+    computeMeasurementValues(m, false, m_noiseReduction);
+    return MaskAlarm::Evaluate(m_ctx.module, point, m);
+}
+
+AlarmStates::Result AlarmStates::updateMeasurements(const QVector<int> &measurementIds)
+{
+    return run(measurementIds, {});
+}
+
+AlarmStates::Result AlarmStates::run(const QVector<int> &measurementIds, QSet<int> points)
+{
+    Result result;
+    TdmData &db = m_ctx.module;
+    ProgressReporter *progress = m_ctx.progress;
+    if (progress) {
+        progress->setText(QCoreApplication::translate("AlarmStates", "Alarm states"));
+        progress->setMaximum(int(measurementIds.size()));
+        progress->setPosition(0);
+    }
+    const bool write = !db.readOnly();
+    std::optional<TableBatch> batch;
+    if (write)
+        batch.emplace(std::initializer_list<DbTable *> {&db.tbMeas, &db.tbLocation}, m_ctx.observer,
+                      QCoreApplication::translate("AlarmStates", "alarm states"));
+    NodeDataReader rows(m_ctx);
+    for (const int id : measurementIds) {
+        if (progress) {
+            if (progress->isCancelled()) {
+                result.cancelled = true;
+                break;
+            }
+            progress->step();
+        }
+        const int state = stateOf(id);
+        ++result.evaluated;
+        if (!TreeNodes::gotoRow(db.tbMeas, id))
+            continue;
+        points.insert(db.tbMeas.value(M::PID).toInt());
+        if (state > 0 && write && rows.setMeasurementAlarm(NodeRef(NodeLevel::Measurement, id), state))
+            ++result.changed;
+    }
+    for (const int point : std::as_const(points))
+        if (write && rollUpPoint(point))
+            ++result.pointsChanged;
+    if (batch)
+        batch->commit();
+    return result;
+}
+
+AlarmStates::Result AlarmStates::updatePoints(const QSet<int> &pointIds)
+{
+    QVector<int> ids;
+    for (const int point : pointIds)
+        ids += idsWhere(QStringLiteral("\"%1\" = ?").arg(M::PID), point);
+    std::sort(ids.begin(), ids.end());
+    // A point without measurements still drops a state it no longer has.
+    return run(ids, pointIds);
+}
+
+AlarmStates::Result AlarmStates::updateNewerThan(int lastId)
+{
+    return updateMeasurements(idsWhere(QStringLiteral("\"%1\" > ?").arg(M::ID), lastId));
+}
+
+void AlarmStates::updateWritten(TreeContext &context, const QVector<int> &ids, int newerThan)
+{
+    TreeContext quiet = context;
+    quiet.progress = nullptr;
+    try {
+        AlarmStates states(quiet);
+        QVector<int> all = ids;
+        if (newerThan >= 0)
+            all += states.idsWhere(QStringLiteral("\"%1\" > ?").arg(M::ID), newerThan);
+        if (!all.isEmpty())
+            states.updateMeasurements(all);
+    } catch (const OrvantaError &e) {
+        Log::append(
+            QStringLiteral("The alarm states of the measurements written could not be stored: %1").arg(e.message()));
+    }
+}
+
+AlarmStates::Result AlarmStates::updateAll() { return updateMeasurements(idsWhere(QStringLiteral("1"), 0)); }
+
+int AlarmStates::pointState(int pointId)
+{
+    DbTable &t = m_ctx.module.tbMeas;
+    SqliteStatement st = t.connection().prepare(
+        QStringLiteral("SELECT \"%1\", \"%2\", \"%3\" FROM %4 WHERE \"%5\" = ? "
+                       "AND COALESCE(\"%6\", 0) = 0 ORDER BY \"%7\", \"%1\"")
+            .arg(M::ID, M::TYPE, M::ALARM, TreeReader::sqlTable(t), M::PID, M::IS_TEMPLATE, M::CREATION_DATE));
+    st.bindInt(1, pointId);
+    TreeReader reader(m_ctx.module);
+    QHash<qint64, int> latest; // kind -> state of its latest measurement
+    while (st.step()) {
+        const int id = int(st.columnInt(0));
+        const int state = int(st.columnInt(2));
+        if (reader.isMarkedDeleted(NodeRef(NodeLevel::Measurement, id)))
+            continue;
+        const int type = int(st.columnInt(1));
+        // The header as the table gives it (stored rows may be packed).
+        const bool spectral = type == 3 || type == 4 || type == 6 || type == 8;
+        const QByteArray head = spectral && TreeNodes::gotoRow(t, id) ? t.blobPrefix(M::HEADER, 3) : QByteArray();
+        latest.insert(kindOf(type, head), state);
+    }
+    int worst = 0;
+    for (const int state : std::as_const(latest))
+        if (state >= 1 && state <= 3)
+            worst = qMax(worst, state);
+    return worst;
+}
+
+bool AlarmStates::rollUpPoint(int pointId)
+{
+    const int state = pointState(pointId);
+    DbTable &points = m_ctx.module.tbLocation;
+    if (!TreeNodes::gotoRow(points, pointId))
+        return false;
+    const QVariant stored = points.value(DbColumns::ALARM);
+    if ((stored.isNull() ? 0 : stored.toInt()) == state)
+        return false;
+    points.edit();
+    points.setValue(DbColumns::ALARM, state);
+    points.post();
+    m_ctx.notify().stateImageChanged(NodeRef(NodeLevel::Point, pointId), state);
+    return true;
+}
+
+int AlarmStates::nodeState(const NodeRef &node)
+{
+    TreeReader reader(m_ctx.module);
+    if (node.level >= NodeLevel::Point) {
+        TreeRow row;
+        return reader.read(node, &row) ? row.alarm : 0;
+    }
+    int worst = 0;
+    for (const TreeRow &child : reader.children(node))
+        if (!child.deleted) {
+            const int state = child.level >= NodeLevel::Point ? child.alarm : nodeState(child.ref());
+            if (state >= 1 && state <= 3)
+                worst = qMax(worst, state);
+        }
+    return worst;
+}
