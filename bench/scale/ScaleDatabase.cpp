@@ -98,7 +98,10 @@ Figures generate(const QString &folder, qint64 measurements)
     const int routes = kPlants * kWorkshops * kRoutes;
     const qint64 regular = std::max<qint64>(0, measurements - kHeavyMeasurements);
     const int perPoint = 50;
-    const int pointsPerRoute = int(std::max<qint64>(1, regular / perPoint / routes));
+    // The points spread over the routes, the first ones taking one more where they do not
+    // divide evenly.
+    const qint64 points = std::max<qint64>(routes, regular / perPoint);
+    int routeIndex = 0;
     const QDateTime start(QDate(2016, 1, 4), QTime(8, 0));
 
     for (DbTable *t : {&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas})
@@ -137,7 +140,8 @@ Figures generate(const QString &folder, qint64 measurements)
                 const int route = add(m, 2, shop, QStringLiteral("Route %1").arg(r + 1));
                 if (!f.firstRoute)
                     f.firstRoute = route;
-                for (int l = 0; l < pointsPerRoute; ++l) {
+                const int pointsHere = int(points / routes + (routeIndex++ < points % routes ? 1 : 0));
+                for (int l = 0; l < pointsHere; ++l) {
                     const int point = add(m, 3, route, QStringLiteral("Point %1").arg(l + 1));
                     ++f.points;
                     // Five visits a year for ten years, ten records a visit.
