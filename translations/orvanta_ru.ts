@@ -4521,6 +4521,10 @@ Uploading into device is not available!</source>
         <source>Measure date</source>
         <translation>Дата измерения</translation>
     </message>
+    <message>
+        <source>Severity zone</source>
+        <translation>Зона вибрации</translation>
+    </message>
 </context>
 <context>
     <name>NodePropertiesFrame</name>
@@ -7524,6 +7528,13 @@ Do you want to sort it for trend?</source>
     <message>
         <source>%1 in %2 did not finish (its program stopped); the database was put back as it was before it. Run the %3 again.</source>
         <translation>%1 в %2 не завершилось (программа остановилась); база данных возвращена в прежнее состояние. Выполните %3 ещё раз.</translation>
+    </message>
+</context>
+<context>
+    <name>VibrationSeverity</name>
+    <message>
+        <source>%1 (class %2, %3 mm/s)</source>
+        <translation>%1 (класс %2, %3 мм/с)</translation>
     </message>
 </context>
 <context>

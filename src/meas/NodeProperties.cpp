@@ -116,6 +116,8 @@ QVector<NodePropertyRow> nodeProperties(const NodePropertiesInput &in)
                                 in.envelopeMask[Quantities::index(q)]);
                 if (!in.linearMask.isEmpty())
                     out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Linear mask")), in.linearMask);
+                if (!in.severity.isEmpty())
+                    out.add(tr_(QT_TRANSLATE_NOOP("NodeProperties", "Severity zone")), in.severity);
             }
             if (t == MeasurementType::Signal) {
                 const TFirstClusterRec &h = m.head;

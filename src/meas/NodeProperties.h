@@ -23,6 +23,9 @@ struct NodePropertiesInput {
     // empty when there is none.
     QString envelopeMask[3]; // kind 1 for A, V, S
     QString linearMask;      // kind 2
+    // The overall severity of an FFT spectrum whose point has a machine class: "C (class
+    // II, 3.29 mm/s)"; empty without a class.
+    QString severity;
 };
 
 QVector<NodePropertyRow> nodeProperties(const NodePropertiesInput &input);

@@ -2,6 +2,7 @@
 
 #include "meas/DecodedMeasurement.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <cmath>
@@ -147,3 +148,15 @@ MachineClass classFromName(const QString &name)
 }
 
 } // namespace VibrationSeverity
+
+QString VibrationSeverity::describe(const DecodedMeasurement &m, MachineClass machineClass, const LimitTable &table)
+{
+    if (machineClass == MachineClass::NotSet)
+        return QString();
+    const double rms = bandVelocityRms(m);
+    const char z = rms < 0 ? 0 : zone(rms, table.of(machineClass));
+    if (!z)
+        return QString();
+    return QCoreApplication::translate("VibrationSeverity", "%1 (class %2, %3 mm/s)")
+        .arg(QString(QLatin1Char(z)), className(machineClass), QString::number(rms, 'f', 2));
+}

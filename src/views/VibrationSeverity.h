@@ -52,6 +52,11 @@ bool parseLimits(const QString &text, LimitTable *table);
 // The table of a settings text: the text's when it reads, else the chart's.
 LimitTable limitsOfSettings(const QString &text);
 
+// "C (class II, 3.29 mm/s)": the zone of a calculated FFT spectrum for a machine class;
+// empty without a class or for a spectrum severity does not judge (envelope, no line in
+// 10-1000 Hz).
+QString describe(const DecodedMeasurement &m, MachineClass machineClass, const LimitTable &table);
+
 // "I" ... "IV" and back; an empty or unknown text is NotSet.
 QString className(MachineClass machineClass);
 MachineClass classFromName(const QString &name);

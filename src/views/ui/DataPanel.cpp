@@ -13,6 +13,7 @@
 #include "db/DbColumns.h"
 #include "db/TdmData.h"
 #include "db/tree/AlarmStates.h"
+#include "db/tree/MachineClassStore.h"
 #include "db/tree/MaskAlarm.h"
 #include "db/tree/MaskLookup.h"
 #include "db/tree/MaskStore.h"
@@ -35,6 +36,7 @@
 #include "views/MaskMeasurement.h"
 #include "views/MeasurementPresentation.h"
 #include "views/PreviewSeries.h"
+#include "views/VibrationSeverity.h"
 #include "views/ui/FftFilterBar.h"
 #include "views/ui/GraphWindow.h"
 #include "views/ui/LinearMaskList.h"
@@ -760,8 +762,20 @@ NodePropertiesInput DataPanel::propertiesInput() const
     in.name = m_data.Name;
     in.creationDate = m_data.creationDate;
     in.measurement = m_data.measurement.get();
-    if (m_ctx && m_shown.level == NodeLevel::Measurement)
+    if (m_ctx && m_shown.level == NodeLevel::Measurement) {
         MaskLookup::nameMasks(m_ctx->module, m_shown, in);
+        // The overall severity beside the masks, for the class the point has or inherits.
+        if (in.measurement && in.measurement->type == MeasurementType::Fft) {
+            try {
+                const int machineClass = MachineClassStore(m_ctx->module).effectiveClass(m_shown);
+                in.severity =
+                    VibrationSeverity::describe(*in.measurement, VibrationSeverity::MachineClass(machineClass),
+                                                VibrationSeverity::limitsOfSettings(settings().SeverityLimits));
+            } catch (const OrvantaError &) {
+                // The properties show without the zone.
+            }
+        }
+    }
     return in;
 }
 

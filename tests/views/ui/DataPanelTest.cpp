@@ -296,6 +296,11 @@ private Q_SLOTS:
 
         panel.showNode(db.ctx, DatabaseRole::Working, f, QString());
         QVERIFY(box->isHidden());
+        // The spectrum's properties name its severity zone for the class its point has.
+        const QList<QTableWidgetItem *> zone =
+            panel.propertiesFrame()->grid()->findItems(QStringLiteral("(class IV, "), Qt::MatchContains);
+        QVERIFY(!zone.isEmpty());
+        QVERIFY2(zone.first()->text().endsWith(QStringLiteral(" mm/s)")), qPrintable(zone.first()->text()));
         // A database of the template role shows the class without changing it.
         panel.showNode(db.ctx, DatabaseRole::Templates, db.plant, QString());
         QVERIFY(!box->isEnabled());
