@@ -8,6 +8,7 @@
 #include "db/SqliteStatement.h"
 #include "db/TdmData.h"
 #include "db/tree/MaskAlarm.h"
+#include "db/tree/MaskStore.h"
 #include "db/tree/NodeDataReader.h"
 #include "db/tree/TableBatch.h"
 #include "db/tree/TreeContext.h"
@@ -78,6 +79,13 @@ int AlarmStates::stateOf(int measurementId)
     if (type != MeasurementType::Fft && type != MeasurementType::ThirdOctave)
         return 0;
     const int point = t.value(M::PID).toInt();
+    // A spectrum of a point without masks meets none: normal, without decoding it (an
+    // import of thousands of spectra into unmasked points would pay for every one).
+    auto hasMasks = m_pointHasMasks.constFind(point);
+    if (hasMasks == m_pointHasMasks.constEnd())
+        hasMasks = m_pointHasMasks.insert(point, MaskStore(m_ctx.module).hasLinks(point));
+    if (!*hasMasks)
+        return MaskAlarm::stateForExcess(0);
     row.creationDate = t.value(M::CREATION_DATE).toDateTime();
     row.header = t.blob(M::HEADER);
     row.data = t.blob(M::DATA);

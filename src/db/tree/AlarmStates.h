@@ -2,6 +2,7 @@
 
 #include "db/tree/NodeRef.h"
 
+#include <QHash>
 #include <QSet>
 #include <QVector>
 
@@ -80,4 +81,5 @@ private:
 
     TreeContext &m_ctx;
     bool m_noiseReduction = false;
+    QHash<int, bool> m_pointHasMasks; // point ID -> a mask is linked to it
 };
