@@ -115,6 +115,12 @@ const Entry kEntries[] = {
      "orvanta-cli merge --db ~/plant --from ~/field \"North plant/Pump house\" \"North plant\""},
     {"node add", "Add a plant, workshop, route or point.",
      "orvanta-cli node add --db ~/plant \"North plant/Pump house/Daily route/Pump 2 bearing\""},
+    {"node class",
+     "Show the machine class of a plant, workshop, route or point for the severity zones of the "
+     "general vibration-severity chart (I small machines ... IV large machines on soft foundations): "
+     "its own, else the nearest ancestor's (\"from above\"). --set gives the node a class, none "
+     "removes its own. The zone limits are those of the settings (Calculations page).",
+     "orvanta-cli node class --db ~/plant \"North plant/Pump house\" --set II"},
     {"node copy", "Copy a subtree under another parent.",
      "orvanta-cli node copy --db ~/plant \"North plant/Pump house/Daily route\" \"Locomotive "
      "depot\" --numbered"},

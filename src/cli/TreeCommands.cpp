@@ -10,6 +10,7 @@
 #include "db/FolderChooser.h"
 #include "db/TdmData.h"
 #include "db/tree/AttributeList.h"
+#include "db/tree/MachineClassStore.h"
 #include "db/tree/NodeAttributes.h"
 #include "db/tree/RecycleBin.h"
 #include "db/tree/SubtreeCopier.h"
@@ -471,6 +472,41 @@ int kindOf(const QString &text)
     throw CliUsageError {QStringLiteral("unknown attribute kind \"%1\" (1 to 10 or a kind's name)").arg(text)};
 }
 
+// The machine class of a node for the severity zones: shown (its own, else inherited), or
+// set with --set I|II|III|IV|none.
+int runMachineClass(const QStringList &argsIn, CliContext &ctx)
+{
+    QStringList args = argsIn;
+    const QString id = CliArgs::takeOption(args, QStringLiteral("--id"));
+    const QString set = CliArgs::takeOption(args, QStringLiteral("--set"));
+    const int positional = id.isEmpty() ? 2 : 1;
+    CliArgs::expectPositional(args, positional, positional);
+    Database db(args.first());
+    const NodeRef node = resolve(db, args.value(1), id, "--id");
+    MachineClassStore store(db.module);
+    if (!set.isEmpty()) {
+        static const QStringList names {QStringLiteral("none"), QStringLiteral("I"), QStringLiteral("II"),
+                                        QStringLiteral("III"), QStringLiteral("IV")};
+        qsizetype wanted = -1;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            if (names[i].compare(set, Qt::CaseInsensitive) == 0)
+                wanted = i;
+        if (wanted < 0)
+            throw CliUsageError {QStringLiteral("--set takes I, II, III, IV or none")};
+        if (node.level == NodeLevel::Measurement)
+            throw DatabaseError(QStringLiteral("Measurements take the class of their point; set it there."));
+        if (!store.setClass(node, int(wanted)))
+            throw DatabaseError(QStringLiteral("The class of %1 could not be stored.").arg(describe(db, node)));
+    }
+    static const char *const roman[] = {"not set", "I", "II", "III", "IV"};
+    const int own = store.ownClass(node), effective = store.effectiveClass(node);
+    ctx.out << describe(db, node) << ": " << roman[qBound(0, effective, 4)];
+    if (effective && !own)
+        ctx.out << " (from above)";
+    ctx.out << '\n';
+    return CliOk;
+}
+
 int runAttr(const QStringList &argsIn, CliContext &ctx)
 {
     QStringList args = argsIn;
@@ -528,6 +564,9 @@ const CliRegistration regTree({QStringLiteral("tree"), QStringLiteral("Print the
 const CliRegistration regAdd({QStringLiteral("node add"), QStringLiteral("Add a plant, workshop, route or point"),
                               QStringLiteral("--db FOLDER (PATH | [--parent LEVEL:ID] --name NAME)"),
                               CliArgs::databaseFirst(runAdd)});
+const CliRegistration
+    regClass({QStringLiteral("node class"), QStringLiteral("Show or set a node's machine class for the severity zones"),
+              nodeUsage + QStringLiteral(" [--set I|II|III|IV|none]"), CliArgs::databaseFirst(runMachineClass)});
 const CliRegistration regRename({QStringLiteral("node rename"),
                                  QStringLiteral("Rename a node (templates among measurements)"),
                                  nodeUsage + QStringLiteral(" NEWNAME"), CliArgs::databaseFirst(runRename)});

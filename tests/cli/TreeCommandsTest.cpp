@@ -198,3 +198,44 @@ TEST(TreeCommands, TransferKilledLeavesTheDestinationAsBeforeOrComplete)
         EXPECT_EQ(cli({QStringLiteral("db"), QStringLiteral("check"), target}).exitCode, 0) << delay;
     }
 }
+
+// node class shows a node's machine class, its own or inherited, and sets it; a measurement
+// takes its point's and a class outside I..IV is a usage error.
+TEST(TreeCommands, MachineClassIsShownInheritedAndSet)
+{
+    TempHome home;
+    const QString folder = home.path() + QStringLiteral("Data/");
+    const auto cli = [&home, &folder](const QStringList &args) {
+        return runProgram(QStringLiteral("orvanta-cli"),
+                          QStringList {QStringLiteral("node"), QStringLiteral("class"), QStringLiteral("--db"), folder}
+                              + args,
+                          home.path());
+    };
+    ASSERT_EQ(runProgram(QStringLiteral("orvanta-cli"), {QStringLiteral("demo"), folder}, home.path()).exitCode, 0);
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char *out;
+    } cases[] = {
+        {{QStringLiteral("--id"), QStringLiteral("3:1")},
+         0,
+         "3:1 North plant/Pump house/Daily route/Motor DE horizontal: not set\n"},
+        {{QStringLiteral("North plant"), QStringLiteral("--set"), QStringLiteral("ii")}, 0, "0:1 North plant: II\n"},
+        {{QStringLiteral("--id"), QStringLiteral("3:1")},
+         0,
+         "3:1 North plant/Pump house/Daily route/Motor DE horizontal: II (from above)\n"},
+        {{QStringLiteral("--id"), QStringLiteral("3:1"), QStringLiteral("--set"), QStringLiteral("IV")},
+         0,
+         "3:1 North plant/Pump house/Daily route/Motor DE horizontal: IV\n"},
+        {{QStringLiteral("--id"), QStringLiteral("3:1"), QStringLiteral("--set"), QStringLiteral("none")},
+         0,
+         "3:1 North plant/Pump house/Daily route/Motor DE horizontal: II (from above)\n"},
+        {{QStringLiteral("--id"), QStringLiteral("3:1"), QStringLiteral("--set"), QStringLiteral("V")}, 2, ""},
+        {{QStringLiteral("--id"), QStringLiteral("4:1"), QStringLiteral("--set"), QStringLiteral("I")}, 1, ""},
+    };
+    for (const auto &c : cases) {
+        const ProgramRun r = cli(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(' ').toStdString() << r.err.toStdString();
+        EXPECT_EQ(r.out.toStdString(), c.out) << c.args.join(' ').toStdString();
+    }
+}
