@@ -1,5 +1,7 @@
 #include "ScaleDatabase.h"
 
+#include "tree/BenchDatabase.h"
+
 #include "db/DbColumns.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
@@ -15,19 +17,10 @@ namespace ScaleDatabase {
 
 namespace {
 
+using BenchDatabase::add;
+
 constexpr int kPlants = 8, kWorkshops = 5, kRoutes = 5;
 constexpr int kHeavyMeasurements = 2000;
-
-int add(TdmData &m, int level, int pid, const QString &name)
-{
-    DbTable *t = m.levelTable(level);
-    t->append();
-    if (level)
-        t->setValue(DbColumns::PID, pid);
-    t->setValue(DbColumns::NAME, name);
-    t->post();
-    return t->value(DbColumns::ID).toInt();
-}
 
 // The kinds of a point's visits, in the proportions of a vibration route: velocity spectra
 // most, envelope spectra for the bearings, fine acceleration spectra now and then, the
