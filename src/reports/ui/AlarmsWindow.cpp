@@ -52,9 +52,11 @@ AlarmsWindow::AlarmsWindow(TreeContext &tree, const QVector<NodeRef> &nodes, con
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->verticalHeader()->hide();
     m_table->setWordWrap(false);
+    // The path tells the rows apart: it is shown whole, and the table scrolls sideways
+    // when the window is narrower than the longest path.
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setSectionResizeMode(PathColumn, QHeaderView::Stretch);
-    m_table->setTextElideMode(Qt::ElideMiddle);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setTextElideMode(Qt::ElideNone);
     m_table->setSortingEnabled(true);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     QPushButton *printButton = buttons->addButton(tr("&Print..."), QDialogButtonBox::ActionRole);
@@ -64,7 +66,7 @@ AlarmsWindow::AlarmsWindow(TreeContext &tree, const QVector<NodeRef> &nodes, con
     layout->addWidget(m_all);
     layout->addWidget(m_table, 1);
     layout->addWidget(buttons);
-    resize(820, 420);
+    resize(1000, 420);
 
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(printButton, &QPushButton::clicked, this, &AlarmsWindow::print);
