@@ -1286,6 +1286,10 @@ No</source>
         <source>Picture</source>
         <translation>Рисунок</translation>
     </message>
+    <message>
+        <source>The alarm states below the node could not be updated: %1</source>
+        <translation>Не удалось обновить состояния тревоги под узлом: %1</translation>
+    </message>
 </context>
 <context>
     <name>DatabaseCheck</name>
@@ -3961,6 +3965,10 @@ Try to reside it is accessible folders.</source>
         <source>Additional panel</source>
         <translation>Доп. панель</translation>
     </message>
+    <message>
+        <source>The alarm states could not be updated to the new severity limits: %1</source>
+        <translation>Не удалось обновить состояния тревоги по новым границам зон: %1</translation>
+    </message>
 </context>
 <context>
     <name>ManualWindow</name>
@@ -4578,6 +4586,13 @@ Uploading into device is not available!</source>
     <message>
         <source>thous. km</source>
         <translation>тыс. км</translation>
+    </message>
+</context>
+<context>
+    <name>NodeTreeModel</name>
+    <message>
+        <source>The measurements of %1 could not be read: %2</source>
+        <translation>Не удалось прочитать измерения %1: %2</translation>
     </message>
 </context>
 <context>

@@ -13,6 +13,7 @@
 #include "db/TdmData.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeLoader.h"
+#include "db/tree/TreeReader.h"
 #include "db/tree/ui/ChooseActionDialog.h"
 #include "db/tree/ui/ModelObserver.h"
 #include "db/tree/ui/NodeTreeModel.h"
@@ -36,6 +37,7 @@
 #include "db/archive/BackupDatabaseAccess.h"
 #include "db/archive/BackupRunner.h"
 #include "db/archive/ui/BackupRestoreWindow.h"
+#include "db/tree/AlarmStates.h"
 
 #include <QAction>
 #include <QApplication>
@@ -337,7 +339,8 @@ void MainWindow::reloadClosedDatabases()
 void MainWindow::checkClipboard()
 {
     NodeTreeModel *model = treeModel(m_clipboardRole);
-    QModelIndex node = model ? model->find(m_clipboardLevel, m_clipboardId) : QModelIndex();
+    QModelIndex node =
+        model ? nodeIndex(m_clipboardRole, NodeRef(m_clipboardLevel, int(m_clipboardId))) : QModelIndex();
     bool alive = node.isValid();
     for (; alive && node.isValid(); node = node.parent())
         alive = !model->info(node).deleted;
@@ -519,10 +522,26 @@ void MainWindow::loadTree(DatabaseRole role, bool rebuild)
             role == DatabaseRole::Working ? tr("Loading data ...") : tr("Loading additional data ...");
         setStatusText(loading);
         loadFilters(role);
-        const LoadedTree loaded = TreeLoader(*module).load(treeScope(role), &progress());
-        model->build(loaded);
+        // Down to the points: a point's measurements are read when it is expanded, selected
+        // below or walked (NodeTreeModel), so that a large database opens as fast as a small
+        // one. The device database (an instrument's memory) is read whole.
+        const int depth = role == DatabaseRole::Device ? NodeLevel::Measurement : NodeLevel::Point;
+        const LoadedTree loaded = TreeLoader(*module).load(treeScope(role), &progress(), depth);
+        NodeTreeModel::MeasurementReader reader;
+        reader.any = [module](qint64 point) {
+            return module->tablesOpen() && TreeReader(*module).hasChildren(NodeRef(NodeLevel::Point, int(point)));
+        };
+        // The scope is asked for at each read: a filter's matcher checks then whether the
+        // tables changed since it last read them.
+        reader.read = [this, role, module](qint64 point) {
+            return module->tablesOpen() ? TreeLoader(*module).measurementsOf(int(point), treeScope(role))
+                                        : QVector<TreeRow>();
+        };
+        model->build(loaded, reader);
         QModelIndex select;
         for (int level = 0; level <= 4 && chain[level] != 0; ++level) {
+            if (level == NodeLevel::Measurement && select.isValid())
+                model->ensureLoaded(select);
             const QModelIndex found = model->find(level, chain[level]);
             if (!found.isValid())
                 break;
@@ -901,6 +920,12 @@ void MainWindow::createCentralWidget()
              std::initializer_list<QObject *> {view(role).tree, view(role).tree->viewport(), view(role).caption, frame})
             o->installEventFilter(this);
         connect(model, &NodeTreeModel::marksChanged, this, &MainWindow::updateMarkedCount);
+        connect(model, &NodeTreeModel::measurementsFailed, this, [](const QString &message) {
+            Log::append(message);
+            ErrorReport::show(message);
+        });
+        connect(view(role).tree, &QTreeView::collapsed, this,
+                [this, role](const QModelIndex &index) { releaseCollapsed(role, index); });
         connect(view(role).tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 &MainWindow::updateCommandStates);
         connect(view(role).tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -1087,6 +1112,60 @@ NodeRef MainWindow::refOf(DatabaseRole role, const QModelIndex &index) const
     return NodeRef(model->level(index), int(model->id(index)));
 }
 
+QModelIndex MainWindow::nodeIndex(DatabaseRole role, const NodeRef &ref)
+{
+    NodeTreeModel *model = treeModel(role);
+    if (!model || !ref.isValid())
+        return {};
+    QModelIndex found = model->find(ref.level, ref.id);
+    if (found.isValid() || ref.level != NodeLevel::Measurement || !module(role) || !module(role)->tablesOpen())
+        return found;
+    // A measurement of a point whose measurements were not read yet.
+    try {
+        const NodeRef point = TreeReader(*module(role)).parentOf(ref);
+        const QModelIndex pointIndex = model->find(point.level, point.id);
+        if (pointIndex.isValid() && model->isPending(pointIndex) && model->ensureLoaded(pointIndex))
+            found = model->find(ref.level, ref.id);
+    } catch (const OrvantaError &e) {
+        Log::append(QStringLiteral("The point of measurement %1 could not be read: %2").arg(ref.id).arg(e.message()));
+    }
+    return found;
+}
+
+QVector<NodeRef> MainWindow::shownMeasurementsBelow(DatabaseRole role, const QModelIndex &selected)
+{
+    NodeTreeModel *model = treeModel(role);
+    TdmData *db = module(role);
+    QVector<NodeRef> out;
+    if (!model || !db || !db->tablesOpen())
+        return out;
+    QList<QModelIndex> starts = model->markedNodes();
+    if (starts.isEmpty() && selected.isValid() && !model->isPlaceholder(selected))
+        starts << selected;
+    const TreeScope scope = treeScope(role);
+    TreeLoader loader(*db);
+    for (const QModelIndex &start : std::as_const(starts))
+        out += loader.shownBelow(refOf(role, start), NodeLevel::Measurement, scope);
+    return out;
+}
+
+void MainWindow::releaseCollapsed(DatabaseRole role, const QModelIndex &index)
+{
+    // Measurements read for points the user has left are given back once many are held;
+    // not those of the point being shown or on the clipboard.
+    constexpr int kHeldMeasurements = 20000;
+    NodeTreeModel *model = treeModel(role);
+    if (!model || model->level(index) != NodeLevel::Point || model->loadedMeasurements() <= kHeldMeasurements)
+        return;
+    const QModelIndex current = view(role).tree->currentIndex();
+    if (current.isValid() && current.parent() == index)
+        return;
+    if (m_clipboardRole == role && m_clipboardLevel == NodeLevel::Measurement
+        && model->find(m_clipboardLevel, m_clipboardId).parent() == index)
+        return;
+    model->releaseMeasurements(index);
+}
+
 QVector<NodeRef> MainWindow::batchNodes() const
 {
     NodeTreeModel *model = treeModel(m_role);
@@ -1201,6 +1280,7 @@ void MainWindow::runStartupBackup()
 void MainWindow::showSettingsDialog(int page)
 {
     bool showDeletedChanged = false;
+    const QString severityLimits = settings().SeverityLimits;
     if (!SettingsDialog::showSettingsDialog(this, page, m_databaseChecks, &showDeletedChanged))
         return;
     // Unchanged folders are not reloaded by the reopen, but what their trees show is: their
@@ -1214,7 +1294,28 @@ void MainWindow::showSettingsDialog(int page)
     reopenDatabases();
     if (showDeletedChanged)
         switchRole(role);
+    if (settings().SeverityLimits != severityLimits)
+        updateSeverityStates();
     updateCaption();
+}
+
+void MainWindow::updateSeverityStates()
+{
+    // The stored states of the spectra judged by a machine class follow the new limits.
+    for (DatabaseRole r : {DatabaseRole::Working, DatabaseRole::Additional}) {
+        TreeContext *ctx = treeContext(r);
+        if (!ctx || !ctx->module.tablesOpen() || ctx->module.readOnly())
+            continue;
+        WaitWindowProgress progress(*m_progress);
+        TreeContext withProgress = *ctx;
+        withProgress.progress = &progress;
+        try {
+            AlarmStates(withProgress).updateClassified();
+        } catch (const OrvantaError &e) {
+            ErrorReport::show(
+                tr("The alarm states could not be updated to the new severity limits: %1").arg(e.message()));
+        }
+    }
 }
 
 void MainWindow::reopenDatabases()
@@ -1261,7 +1362,8 @@ void MainWindow::updateCommandStates()
     enable(MainCommand::UnselectAll, model && !model->markedNodes().isEmpty());
     enable(MainCommand::Select, treeRole && s.isValid());
     QTreeView *t = tree(m_role);
-    const bool hasChildren = model && s.isValid() && model->rowCount(s) > 0;
+    // hasChildren: a selected point's measurements need not be read for the command states.
+    const bool hasChildren = model && s.isValid() && model->hasChildren(s);
     const TdmData *module = this->module(m_role);
     const bool ro = !module || !module->tablesOpen() || module->readOnly();
     const bool real = model && s.isValid() && !model->isPlaceholder(s);

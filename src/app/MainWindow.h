@@ -107,6 +107,7 @@ public:
     void showSettingsDialog(int page);
     // Reloads the coefficient tables and the settings and reopens the data folders.
     void reopenDatabases();
+    void updateSeverityStates();
 
     // The device tree's source: "empty", "device" or "file".
     void setMemorySource(const QString &source);
@@ -248,6 +249,13 @@ private:
     // Where Paste or a drop puts a node of sourceLevel dropped on target (invalid: nowhere).
     QModelIndex pasteParent(DatabaseRole role, int sourceLevel, const QModelIndex &target) const;
     QVector<NodeRef> batchNodes() const;
+    // The item of a node in the role's tree, reading the measurements of its point first
+    // when they were not read yet; invalid when the tree does not show it.
+    QModelIndex nodeIndex(DatabaseRole role, const NodeRef &ref);
+    // The measurements the tree shows below the marked nodes (or selected), in tree order,
+    // read from the tables (the tree may not have read them).
+    QVector<NodeRef> shownMeasurementsBelow(DatabaseRole role, const QModelIndex &selected);
+    void releaseCollapsed(DatabaseRole role, const QModelIndex &index);
     void afterTreeChange();
     // After the current node of a role's tree changed: its path, the shown node's
     // remarks and page, and showing the new node.

@@ -70,7 +70,8 @@ void MainWindow::showInformation()
         const QVector<QList<QModelIndex>> byLevel = model->nodesByLevel(QModelIndex());
         routes = int(byLevel[NodeLevel::Route].size());
         points = int(byLevel[NodeLevel::Point].size());
-        measurements = int(byLevel[NodeLevel::Measurement].size());
+        // The measurements from the tables: the tree may not have read them.
+        measurements = int(shownMeasurementsBelow(m_role, QModelIndex()).size());
     }
     QVector<DeviceRecord> records;
     {

@@ -33,16 +33,28 @@ void MainWindow::rangeToggle(DatabaseRole role, const QModelIndex &from, const Q
     NodeTreeModel *model = treeModel(role);
     if (model->level(from) != model->level(to) || model->isPlaceholder(from) || model->isPlaceholder(to))
         return;
-    // Nodes of the anchor's level in tree order, across parents.
+    // Nodes of the anchor's level in tree order, across parents. Between two measurements
+    // only the points from the first's to the last's are entered, so that no other point's
+    // measurements are read for it.
     const int level = model->level(from);
+    const QModelIndex fromPoint = from.parent(), toPoint = to.parent();
+    bool inside = false; // between the two points (measurements only)
     QList<QModelIndex> order;
     std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
         for (int r = 0; r < model->rowCount(parent); ++r) {
             const QModelIndex i = model->index(r, 0, parent);
-            if (model->level(i) == level)
+            const int at = model->level(i);
+            if (at == level) {
                 order << i;
-            else if (model->level(i) < level)
+            } else if (at == NodeLevel::Point && level == NodeLevel::Measurement) {
+                const bool end = i == fromPoint || i == toPoint;
+                if (inside || end)
+                    walk(i);
+                if (end && fromPoint != toPoint)
+                    inside = !inside;
+            } else if (at < level) {
                 walk(i);
+            }
         }
     };
     walk(QModelIndex());
@@ -59,6 +71,7 @@ QModelIndex MainWindow::nextOfSameLevel(DatabaseRole role, const QModelIndex &in
 {
     NodeTreeModel *model = treeModel(role);
     const int level = model->level(index);
+    const QModelIndex ownPoint = index.parent();
     bool passed = false;
     QModelIndex found;
     std::function<bool(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
@@ -71,6 +84,10 @@ QModelIndex MainWindow::nextOfSameLevel(DatabaseRole role, const QModelIndex &in
                 }
                 if (i == index)
                     passed = true;
+            } else if (level == NodeLevel::Measurement && model->level(i) == NodeLevel::Point && !passed
+                       && i != ownPoint) {
+                // A point before the measurement's own: its measurements need not be read.
+                continue;
             } else if (model->level(i) < level && walk(i)) {
                 return true;
             }
@@ -166,7 +183,7 @@ void MainWindow::addNode()
         return;
     const NodeRef parent = level == 0 ? NodeRef() : refOf(m_role, parentIndex);
     const NodeRef added = TreeNodes(*ctx).addNode(parent, name);
-    const QModelIndex shown = model->find(added.level, added.id);
+    const QModelIndex shown = nodeIndex(m_role, added);
     if (shown.isValid())
         view(m_role).tree->setCurrentIndex(shown);
     afterTreeChange();
@@ -195,7 +212,7 @@ void MainWindow::addTemplate()
     const auto &remembered = m_dataPanel->setupEditor()->rememberedTemplate();
     const NodeRef added = TreeNodes(*ctx).addTemplate(refOf(m_role, point), kind, MeasurementTypes::fromCode(type),
                                                       remembered ? remembered->header : QByteArray());
-    const QModelIndex shown = model->find(added.level, added.id);
+    const QModelIndex shown = nodeIndex(m_role, added);
     if (shown.isValid())
         view(m_role).tree->setCurrentIndex(shown);
     afterTreeChange();

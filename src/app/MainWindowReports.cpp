@@ -102,10 +102,7 @@ void MainWindow::showTrend()
     if (!ctx || !model)
         return;
     // The measurements among the marked nodes (or under the selected one), in tree order.
-    const auto byLevel = model->nodesByLevel(selectedNode());
-    QVector<NodeRef> nodes;
-    for (const QModelIndex &i : byLevel.at(NodeLevel::Measurement))
-        nodes << refOf(m_role, i);
+    const QVector<NodeRef> nodes = shownMeasurementsBelow(m_role, selectedNode());
     std::optional<TrendSource::Loaded> loaded;
     {
         WaitWindowProgress shown(progress());
@@ -135,8 +132,7 @@ void MainWindow::showAlarms()
     const DatabaseRole role = m_role;
     connect(&alarms, &AlarmsWindow::measurementActivated, this, [this, role, ctx](const NodeRef &measurement) {
         // As a double click in the tree, then the graph window.
-        NodeTreeModel *shown = treeModel(role);
-        const QModelIndex at = shown ? shown->find(measurement.level, measurement.id) : QModelIndex();
+        const QModelIndex at = nodeIndex(role, measurement);
         if (at.isValid()) {
             view(role).tree->setCurrentIndex(at);
             view(role).tree->scrollTo(at);

@@ -1,7 +1,8 @@
-// orvanta-cli alarms: the spectra whose mask excess puts them in alarm state 2 or 3, the
-// list a route user reads first in the morning; --update stores the states of a database
+// orvanta-cli alarms: the spectra whose mask excess or severity zone puts them in alarm
+// state 2 or 3, the list a route user reads first in the morning; --update stores the states of a database
 // written before they were kept on arrival.
 #include "cli/AlarmOptions.h"
+#include "cli/CliProgress.h"
 #include "cli/DrawingCommands.h"
 #include "db/tree/AlarmStates.h"
 
@@ -26,6 +27,8 @@ int runAlarms(const QStringList &argsIn, CliContext &ctx)
     CliSession session(folder);
     options.nodes = session.nodes(ids);
     if (update) {
+        CliProgress progress(ctx);
+        session.context.progress = &progress;
         const AlarmStates::Result r = AlarmStates(session.context).updateAll();
         ctx.out << r.changed << " of " << r.evaluated << " measurements updated, " << r.pointsChanged
                 << " points updated\n";
@@ -33,20 +36,38 @@ int runAlarms(const QStringList &argsIn, CliContext &ctx)
     }
     const AlarmScan::Result scan = AlarmScan::run(session.context, options);
 
+    // state is the worse of the mask's and the severity zone's; a spectrum in alarm by its
+    // zone alone has no parameter and excess.
     const bool table = style != TableText::Style::Text;
     TableText::Grid grid;
-    grid.headers = QStringList {QStringLiteral("path"), QStringLiteral("date"), QStringLiteral("state"),
-                                QStringLiteral("parameter"), QStringLiteral("excess_percent")};
-    grid.rightAligned = {false, false, true, false, true};
+    grid.headers = QStringList {QStringLiteral("path"),
+                                QStringLiteral("date"),
+                                QStringLiteral("state"),
+                                QStringLiteral("parameter"),
+                                QStringLiteral("excess_percent"),
+                                QStringLiteral("machine_class"),
+                                QStringLiteral("velocity_rms_mm_s"),
+                                QStringLiteral("severity_zone")};
+    grid.rightAligned = {false, false, true, false, true, false, true, false};
     for (const AlarmScan::Alarm &a : scan.alarms) {
         const QString date = a.date.toString(QStringLiteral("yyyy-MM-dd hh:mm"));
-        const QString parameter = Quantities::letterText(a.parameter);
-        const QString excess = QString::number(a.excess, 'f', 1);
-        if (table)
-            grid.rows.append({a.path, date, QString::number(a.state), parameter, excess});
-        else
-            ctx.out << cliPrintable(a.path) << "  " << date << "  state " << a.state << "  " << parameter << "  +"
-                    << excess << " %\n";
+        const bool byMask = a.state >= 2;
+        const QString parameter = byMask ? Quantities::letterText(a.parameter) : QString();
+        const QString excess = byMask ? QString::number(a.excess, 'f', 1) : QString();
+        const QString machineClass = VibrationSeverity::className(VibrationSeverity::MachineClass(a.machineClass));
+        const QString rms = a.zone ? QString::number(a.velocityRms, 'f', 2) : QString();
+        const QString zone = a.zone ? QString(QLatin1Char(a.zone)) : QString();
+        if (table) {
+            grid.rows.append(
+                {a.path, date, QString::number(a.worstState()), parameter, excess, machineClass, rms, zone});
+            continue;
+        }
+        ctx.out << cliPrintable(a.path) << "  " << date << "  state " << a.worstState();
+        if (byMask)
+            ctx.out << "  " << parameter << "  +" << excess << " %";
+        if (a.zone)
+            ctx.out << "  zone " << zone << " (class " << machineClass << ", " << rms << " mm/s)";
+        ctx.out << '\n';
     }
     if (table)
         ctx.out << TableText::render(grid, style);
@@ -55,11 +76,12 @@ int runAlarms(const QStringList &argsIn, CliContext &ctx)
     return CliOk;
 }
 
-const CliRegistration
-    reg({QStringLiteral("alarms"),
-         QStringLiteral("List the spectra whose mask excess puts them in alarm state 2 or 3, or store the states"),
-         QStringLiteral("--db FOLDER [--id N|PATH]... [--state 2|3] [--latest] [--format text|csv|json|pdf] "
-                        "[--out FILE.pdf] | --db FOLDER --update"),
-         runAlarms});
+const CliRegistration reg(
+    {QStringLiteral("alarms"),
+     QStringLiteral(
+         "List the spectra whose mask excess or severity zone puts them in alarm state 2 or 3, or store the states"),
+     QStringLiteral("--db FOLDER [--id N|PATH]... [--state 2|3] [--latest] [--format text|csv|json|pdf] "
+                    "[--out FILE.pdf] | --db FOLDER --update"),
+     runAlarms});
 
 } // namespace

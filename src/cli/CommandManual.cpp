@@ -24,12 +24,14 @@ QHash<QString, QString (*)()> &additions()
 
 const Entry kEntries[] = {
     {"alarms",
-     "List every non-template spectrum whose excess over its point's masks puts it in alarm state 2 or 3, "
-     "with its path, date, parameter and excess in percent: of the whole database, or of the subtrees of "
-     "--id; with --latest only the latest spectrum of each kind of a point (the one the point's state "
+     "List every non-template spectrum whose excess over its point's masks or whose severity zone (the "
+     "velocity RMS over 10-1000 Hz against the limits of its point's machine class) puts it in alarm state "
+     "2 or 3, with its path, date, state, the parameter and excess in percent of the mask, the machine "
+     "class, velocity RMS and zone: of the whole database, or of the subtrees of --id; with --latest only the latest "
+     "spectrum of each kind of a point (the one the point's state "
      "follows). --format pdf writes the exception report into the file of --out. --update stores the "
      "alarm state of every measurement and point (a database written before states were stored on "
-     "arrival) and prints how many changed.",
+     "arrival), showing its progress on stderr, and prints how many changed.",
      "orvanta-cli alarms --db ~/plant --latest --format pdf --out exceptions.pdf"},
     {"archive create", "Create a .z archive (or add files to an existing one).",
      "orvanta-cli archive create ~/plant.z ~/plant/*.DAT --level maximum"},
@@ -119,7 +121,8 @@ const Entry kEntries[] = {
      "Show the machine class of a plant, workshop, route or point for the severity zones of the "
      "general vibration-severity chart (I small machines ... IV large machines on soft foundations): "
      "its own, else the nearest ancestor's (\"from above\"). --set gives the node a class, none "
-     "removes its own. The zone limits are those of the settings (Calculations page).",
+     "removes its own and stores the alarm states of the spectra below, which follow the class. The "
+     "zone limits are those of the settings (Calculations page).",
      "orvanta-cli node class --db ~/plant \"North plant/Pump house\" --set II"},
     {"node copy", "Copy a subtree under another parent.",
      "orvanta-cli node copy --db ~/plant \"North plant/Pump house/Daily route\" \"Locomotive "

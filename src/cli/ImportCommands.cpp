@@ -4,6 +4,7 @@
 #include "base/OrvantaError.h"
 #include "base/ProgressReporter.h"
 #include "cli/CliCommand.h"
+#include "cli/CliProgress.h"
 #include "cli/CliSession.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
@@ -24,27 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Progress as one line per tenth on the error stream.
-class CliProgress : public ProgressReporter
-{
-public:
-    explicit CliProgress(CliContext &ctx) : m_ctx(ctx) {}
-    void setText(const QString &text) override { m_ctx.err << text << '\n' << Qt::flush; }
-    void setMaximum(int maximum) override { m_max = maximum; }
-    void setPosition(int p) override
-    {
-        m_pos = p;
-        if (m_max > 0 && p > 0 && (p == m_max || p % qMax(1, m_max / 10) == 0))
-            m_ctx.err << QStringLiteral("%1/%2\n").arg(p).arg(m_max) << Qt::flush;
-    }
-    int position() const override { return m_pos; }
-    bool isCancelled() const override { return false; }
-
-private:
-    CliContext &m_ctx;
-    int m_max = 0, m_pos = 0;
-};
 
 // The --on-conflict answer, or a question on the terminal.
 class FlagChooser : public ActionChooser

@@ -9,6 +9,7 @@
 #include "db/DbSchema.h"
 #include "db/FolderChooser.h"
 #include "db/TdmData.h"
+#include "db/tree/AlarmStates.h"
 #include "db/tree/AttributeList.h"
 #include "db/tree/MachineClassStore.h"
 #include "db/tree/NodeAttributes.h"
@@ -497,6 +498,8 @@ int runMachineClass(const QStringList &argsIn, CliContext &ctx)
             throw DatabaseError(QStringLiteral("Measurements take the class of their point; set it there."));
         if (!store.setClass(node, int(wanted)))
             throw DatabaseError(QStringLiteral("The class of %1 could not be stored.").arg(describe(db, node)));
+        // The severity zones of the spectra below follow the class.
+        AlarmStates(db.context).updateSubtree(node);
     }
     static const char *const roman[] = {"not set", "I", "II", "III", "IV"};
     const int own = store.ownClass(node), effective = store.effectiveClass(node);

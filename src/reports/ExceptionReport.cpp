@@ -9,11 +9,13 @@ QString ExceptionReport::documentName() const { return ReportKinds::title(Report
 
 QStringList ExceptionReport::cells(const AlarmScan::Alarm &a)
 {
+    // A spectrum in alarm by its severity zone alone has no mask excess to show.
+    const bool byMask = a.state >= 2;
     return {a.path,
             a.date.toString(QStringLiteral("yyyy-MM-dd hh:mm")),
-            Quantities::letterText(a.parameter),
-            QString::number(a.state),
-            QString::number(a.excess, 'f', 1),
+            byMask ? Quantities::letterText(a.parameter) : QString(),
+            QString::number(a.worstState()),
+            byMask ? QString::number(a.excess, 'f', 1) : QString(),
             severityText(a)};
 }
 

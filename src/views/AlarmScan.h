@@ -2,7 +2,7 @@
 
 #include "db/tree/NodeRef.h"
 #include "meas/MeasurementCodes.h"
-#include "views/VibrationSeverity.h"
+#include "meas/VibrationSeverity.h"
 
 #include <QDateTime>
 #include <QString>

@@ -39,9 +39,10 @@ TEST(AlarmsCommand, ListsSpectraAboveTheirMasks)
     // envelope spectrum of that range is not (velocity masks are no envelope masks).
     ASSERT_EQ(lines.size(), 5) << r.out.toStdString();
     EXPECT_FALSE(r.out.contains(QStringLiteral("envelope"))) << r.out.toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("path,date,state,parameter,excess_percent"));
+    EXPECT_EQ(lines[0], QStringLiteral("path,date,state,parameter,excess_percent,machine_class,velocity_rms_mm_s,"
+                                       "severity_zone"));
     EXPECT_TRUE(lines.contains(QStringLiteral("North plant/Pump house/Daily route/Motor DE horizontal "
-                                              "(2024/04/01 09:20:00 - FFT V),2024-04-01 09:20,3,V,20.0")))
+                                              "(2024/04/01 09:20:00 - FFT V),2024-04-01 09:20,3,V,20.0,,,")))
         << r.out.toStdString();
 
     r = runProgram(
@@ -73,10 +74,11 @@ TEST(AlarmsCommand, UpdateStoresStatesAndTheListNarrowsAndPrints)
     };
     ProgramRun r = run({QStringLiteral("--update")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    // Four velocity spectra of the point go above the V mask, and the demo's bearing
-    // measurement gets the state of its levels; the five points with measurements get
-    // their first state.
-    EXPECT_EQ(r.out, QStringLiteral("5 of 36 measurements updated, 5 points updated\n"));
+    // Four velocity spectra of the point go above the V mask (the demo stored the states of
+    // everything else when it was made): their point goes to 3.
+    EXPECT_EQ(r.out, QStringLiteral("4 of 36 measurements updated, 1 points updated\n"));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Alarm states\n")) && r.err.contains(QStringLiteral("36/36\n")))
+        << r.err.toStdString();
     r = run({QStringLiteral("--update")});
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("0 of "))) << r.out.toStdString();
     {
@@ -121,6 +123,57 @@ TEST(AlarmsCommand, UpdateStoresStatesAndTheListNarrowsAndPrints)
     // PDF needs a file; a file goes with PDF only.
     EXPECT_EQ(run({QStringLiteral("--format"), QStringLiteral("pdf")}).exitCode, 2);
     EXPECT_EQ(run({QStringLiteral("--out"), pdf}).exitCode, 2);
+}
+
+// A machine class without masks: `node class --set` stores the severity zones of the
+// spectra below as their states (carried up to the point), the list shows them with an
+// empty mask excess, and removing the class takes the alarm back.
+TEST(AlarmsCommand, MachineClassPutsSpectraInAlarmByTheirZone)
+{
+    TempHome home;
+    const QString folder = home.path() + QStringLiteral("Data/");
+    ASSERT_EQ(runProgram(QStringLiteral("orvanta-cli"), {QStringLiteral("demo"), folder}, home.path()).exitCode, 0);
+    const auto run = [&](QStringList args) { return runProgram(QStringLiteral("orvanta-cli"), args, home.path()); };
+    const auto pointState = [&] {
+        TdmData db;
+        db.setDataFolder(folder);
+        EXPECT_TRUE(db.openTablesChecked());
+        EXPECT_TRUE(db.tbMeas.locate(QStringLiteral("ID"), 4));
+        const int point = db.tbMeas.value(QStringLiteral("PID")).toInt();
+        EXPECT_TRUE(db.tbLocation.locate(QStringLiteral("ID"), point));
+        return db.tbLocation.value(QStringLiteral("ALARM")).toInt();
+    };
+    const QString motor = QStringLiteral("North plant/Pump house/Daily route/Motor DE horizontal");
+    EXPECT_EQ(pointState(), 1);
+
+    // Spectrum 4 lies at 3.29 mm/s: zone C of class I, B of class III. The point's legacy
+    // acceleration spectrum ("FFT raw", 79 mm/s) is in zone D of every class.
+    const struct {
+        QString machineClass;
+        int pointState;
+        QString line; // the CSV line of spectrum 4 (empty: not listed)
+    } cases[] = {
+        {QStringLiteral("I"), 3,
+         motor + QStringLiteral(" (2024/04/01 09:20:00 - FFT V),2024-04-01 09:20,2,,,I,3.29,C")},
+        {QStringLiteral("III"), 3, QString()},
+        {QStringLiteral("none"), 1, QString()},
+    };
+    for (const auto &c : cases) {
+        ProgramRun r = run({QStringLiteral("node"), QStringLiteral("class"), QStringLiteral("--db"), folder,
+                            QStringLiteral("North plant"), QStringLiteral("--set"), c.machineClass});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(pointState(), c.pointState) << c.machineClass.toStdString();
+        r = run({QStringLiteral("alarms"), QStringLiteral("--db"), folder, QStringLiteral("--format"),
+                 QStringLiteral("csv"), QStringLiteral("--id"), QStringLiteral("4")});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QStringList lines = r.out.trimmed().split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.mid(1), c.line.isEmpty() ? QStringList() : QStringList {c.line})
+            << c.machineClass.toStdString() << r.out.toStdString();
+        // What was stored on the way agrees with a full evaluation.
+        r = run({QStringLiteral("alarms"), QStringLiteral("--db"), folder, QStringLiteral("--update")});
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("0 of 36 measurements updated, 0 points")))
+            << c.machineClass.toStdString() << r.out.toStdString();
+    }
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "support/DemoMasks.h"
 #include "support/TempHome.h"
 
+#include "base/Settings.h"
 #include "db/DbColumns.h"
 #include "db/TdmData.h"
+#include "db/tree/AlarmStates.h"
 #include "db/tree/DemoPlant.h"
 #include "db/tree/MachineClassStore.h"
 #include "db/tree/MaskStore.h"
@@ -11,8 +13,8 @@
 #include "meas/CoefficientTables.h"
 #include "meas/MeasCalculations.h"
 #include "meas/MeasurementDecoder.h"
+#include "meas/VibrationSeverity.h"
 #include "views/AlarmScan.h"
-#include "views/VibrationSeverity.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,53 @@ TEST_F(AlarmScanTest, MachineClassesJudgeTheOverallVelocityWithoutMasks)
     EXPECT_TRUE(spectrum4());
     EXPECT_FALSE(classes.setClass(NodeRef(NodeLevel::Measurement, 4), 1));
     EXPECT_FALSE(classes.setClass(point, 5));
+}
+
+// The stored states follow the severity limits of the settings: with the plant's class the
+// spectrum is stored in zone C's state, and after the limits are moved above it,
+// updateClassified stores it back as normal, with its point.
+TEST_F(AlarmScanTest, StoredStatesFollowTheSeverityLimits)
+{
+    namespace M = DbColumns::Measurements;
+    ASSERT_TRUE(db.tbMeas.locate(M::ID, 4));
+    const int pointId = db.tbMeas.value(M::PID).toInt();
+    MeasurementRow row;
+    row.type = db.tbMeas.value(M::TYPE).toInt();
+    row.header = db.tbMeas.blob(M::HEADER);
+    row.data = db.tbMeas.blob(M::DATA);
+    DecodedMeasurement m = MeasurementDecoder::decode(row, CoefficientTables::defaults());
+    computeMeasurementValues(m, false, false);
+    const double rms = VibrationSeverity::bandVelocityRms(m);
+    const QString saved = settings().SeverityLimits;
+    const auto restore = qScopeGuard([&] { settings().SeverityLimits = saved; });
+    const auto limitsAt = [&](double ab, double bc, double cd) {
+        VibrationSeverity::LimitTable t = VibrationSeverity::defaultLimitTable();
+        t.classes[1] = {rms * ab, rms * bc, rms * cd};
+        settings().SeverityLimits = VibrationSeverity::limitsText(t);
+    };
+    const auto stored = [&](DbTable &t, int id) {
+        EXPECT_TRUE(t.locate(M::ID, id));
+        return t.value(M::ALARM).toInt();
+    };
+    TreeContext tree(db);
+    const NodeRef plant(NodeLevel::Factory,
+                        TreeReader(db).findByName(NodeLevel::Factory, 0, QStringLiteral("North plant")).value(0));
+    ASSERT_TRUE(MachineClassStore(db).setClass(plant, 2));
+
+    const struct {
+        double ab, bc, cd;
+        int state;
+    } cases[] = {{0.5, 0.9, 2, 2}, {2, 3, 4, 1}, {0.3, 0.5, 0.9, 3}};
+    for (const auto &c : cases) {
+        limitsAt(c.ab, c.bc, c.cd);
+        AlarmStates states(tree);
+        const AlarmStates::Result r = states.updateClassified();
+        EXPECT_GT(r.evaluated, 0);
+        EXPECT_EQ(stored(db.tbMeas, 4), c.state) << c.ab;
+        // The point's other spectra have their own levels; it is at least as bad as 4.
+        EXPECT_GE(stored(db.tbLocation, pointId), c.state) << c.ab;
+        EXPECT_EQ(AlarmStates(tree).updateClassified().changed, 0) << c.ab;
+    }
 }
 
 } // namespace

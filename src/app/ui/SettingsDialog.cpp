@@ -9,7 +9,7 @@
 #include "db/archive/BackupPlans.h"
 #include "device/DeviceDiscovery.h"
 #include "device/SerialLink.h"
-#include "views/VibrationSeverity.h"
+#include "meas/VibrationSeverity.h"
 
 #include <QApplication>
 #include <QButtonGroup>

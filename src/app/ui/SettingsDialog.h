@@ -4,7 +4,7 @@
 #include "db/DatabaseFolderChecks.h"
 #include "db/archive/BackupPlan.h"
 #include "meas/CoefficientTables.h"
-#include "views/VibrationSeverity.h"
+#include "meas/VibrationSeverity.h"
 
 #include <QDialog>
 

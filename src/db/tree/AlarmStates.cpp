@@ -7,6 +7,7 @@
 #include "db/DbColumns.h"
 #include "db/SqliteStatement.h"
 #include "db/TdmData.h"
+#include "db/tree/MachineClassStore.h"
 #include "db/tree/MaskAlarm.h"
 #include "db/tree/MaskStore.h"
 #include "db/tree/NodeDataReader.h"
@@ -17,6 +18,7 @@
 #include "meas/MeasCalculations.h"
 #include "meas/MeasurementDecoder.h"
 #include "meas/TFirstClusterRec.h"
+#include "meas/VibrationSeverity.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -42,7 +44,10 @@ qint64 AlarmStates::kindOf(int type, const QByteArray &header)
     return kind;
 }
 
-AlarmStates::AlarmStates(TreeContext &context) : m_ctx(context), m_noiseReduction(settings().NoiseReduction) {}
+AlarmStates::AlarmStates(TreeContext &context)
+    : m_ctx(context), m_noiseReduction(settings().NoiseReduction),
+      m_limits(VibrationSeverity::limitsOfSettings(settings().SeverityLimits))
+{}
 
 int AlarmStates::lastMeasurementId(TreeContext &context)
 {
@@ -79,19 +84,40 @@ int AlarmStates::stateOf(int measurementId)
     if (type != MeasurementType::Fft && type != MeasurementType::ThirdOctave)
         return 0;
     const int point = t.value(M::PID).toInt();
-    // A spectrum of a point without masks meets none: normal, without decoding it (an
-    // import of thousands of spectra into unmasked points would pay for every one).
-    auto hasMasks = m_pointHasMasks.constFind(point);
-    if (hasMasks == m_pointHasMasks.constEnd())
-        hasMasks = m_pointHasMasks.insert(point, MaskStore(m_ctx.module).hasLinks(point));
-    if (!*hasMasks)
+    // A spectrum of a point without masks and machine class meets nothing: normal, without
+    // decoding it (an import of thousands of spectra into such points would pay for every one).
+    const PointJudgement &judged = judgementOf(point);
+    if (!judged.hasMasks && !judged.machineClass)
         return MaskAlarm::stateForExcess(0);
     row.creationDate = t.value(M::CREATION_DATE).toDateTime();
     row.header = t.blob(M::HEADER);
     row.data = t.blob(M::DATA);
     DecodedMeasurement m = MeasurementDecoder::decode(row);
     computeMeasurementValues(m, false, m_noiseReduction);
-    return MaskAlarm::Evaluate(m_ctx.module, point, m);
+    return spectrumState(point, m);
+}
+
+const AlarmStates::PointJudgement &AlarmStates::judgementOf(int point)
+{
+    auto it = m_points.find(point);
+    if (it == m_points.end())
+        it = m_points.insert(point, {MaskStore(m_ctx.module).hasLinks(point),
+                                     MachineClassStore(m_ctx.module).effectiveClass(NodeRef(NodeLevel::Point, point))});
+    return *it;
+}
+
+int AlarmStates::spectrumState(int point, const DecodedMeasurement &m)
+{
+    const PointJudgement &judged = judgementOf(point);
+    // Without masks the spectrum is normal by them; the severity zone of its machine class
+    // (velocity RMS over 10-1000 Hz) can only make it worse.
+    int state = judged.hasMasks ? MaskAlarm::Evaluate(m_ctx.module, point, m) : MaskAlarm::stateForExcess(0);
+    if (judged.machineClass) {
+        const auto machineClass = VibrationSeverity::MachineClass(judged.machineClass);
+        const char zone = VibrationSeverity::zone(VibrationSeverity::bandVelocityRms(m), m_limits.of(machineClass));
+        state = qMax(state, VibrationSeverity::stateOfZone(zone));
+    }
+    return state;
 }
 
 AlarmStates::Result AlarmStates::updateMeasurements(const QVector<int> &measurementIds)
@@ -147,6 +173,22 @@ AlarmStates::Result AlarmStates::updatePoints(const QSet<int> &pointIds)
     std::sort(ids.begin(), ids.end());
     // A point without measurements still drops a state it no longer has.
     return run(ids, pointIds);
+}
+
+AlarmStates::Result AlarmStates::updateSubtree(const NodeRef &node)
+{
+    const QVector<int> points = TreeReader(m_ctx.module).idsBelow(node, NodeLevel::Point);
+    return updatePoints(QSet<int>(points.begin(), points.end()));
+}
+
+AlarmStates::Result AlarmStates::updateClassified()
+{
+    TreeReader reader(m_ctx.module);
+    QSet<int> points;
+    for (const NodeRef &node : MachineClassStore(m_ctx.module).classifiedNodes())
+        for (const int point : reader.idsBelow(node, NodeLevel::Point))
+            points.insert(point);
+    return updatePoints(points);
 }
 
 AlarmStates::Result AlarmStates::updateNewerThan(int lastId)

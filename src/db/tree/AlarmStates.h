@@ -1,18 +1,21 @@
 #pragma once
 
 #include "db/tree/NodeRef.h"
+#include "meas/VibrationSeverity.h"
 
 #include <QHash>
 #include <QSet>
 #include <QVector>
 
+struct DecodedMeasurement;
 struct TreeContext;
 
 // Keeps the stored alarm states (the ALARM column of measurements and points) current
 // without anyone opening a spectrum: a non-template FFT or 1/3-octave spectrum gets the
 // state of its point's spectrum masks (MaskAlarm::Evaluate on the values the data panel
-// calculates), a bearing measurement the state of its levels; every other measurement
-// keeps what it has.
+// calculates) or, when worse, of its severity zone where the point has a machine class
+// (MachineClassStore; VibrationSeverity with the settings' limits); a bearing measurement
+// the state of its levels; every other measurement keeps what it has.
 //
 // A point stores the worst state of its latest measurement of each kind: measurements of
 // one type, parameter and envelope carrier replace each other, so a spectrum taken after
@@ -40,10 +43,19 @@ public:
     // The state a measurement row should store (0: none of the kinds above, or no row).
     int stateOf(int measurementId);
 
+    // The state of a decoded, calculated FFT or 1/3-octave spectrum of point (what stateOf
+    // gives its row): the worse of its masks' and its severity zone's.
+    int spectrumState(int point, const DecodedMeasurement &m);
+
     // Evaluates the measurements, stores their states and rolls up their points.
     Result updateMeasurements(const QVector<int> &measurementIds);
     // Every measurement under the points (after their masks or mask links changed).
     Result updatePoints(const QSet<int> &pointIds);
+    // Every measurement under the points below node (its machine class changed).
+    Result updateSubtree(const NodeRef &node);
+    // Every measurement under the points that have a machine class, own or inherited (the
+    // severity limits changed).
+    Result updateClassified();
     // Every measurement with an ID above lastId: what an import or a transfer added.
     Result updateNewerThan(int lastId);
     // Every measurement of the database.
@@ -81,5 +93,13 @@ private:
 
     TreeContext &m_ctx;
     bool m_noiseReduction = false;
-    QHash<int, bool> m_pointHasMasks; // point ID -> a mask is linked to it
+    VibrationSeverity::LimitTable m_limits;
+    // What a point's spectra are judged by: a mask is linked to it, its machine class
+    // (own or inherited, 0 none).
+    struct PointJudgement {
+        bool hasMasks = false;
+        int machineClass = 0;
+    };
+    QHash<int, PointJudgement> m_points;
+    const PointJudgement &judgementOf(int point);
 };

@@ -4,7 +4,9 @@
 #include "base/UserPrompt.h"
 #include "db/DbColumns.h"
 #include "db/TdmData.h"
+#include "db/tree/AlarmStates.h"
 #include "db/tree/MaskStore.h"
+#include "db/tree/TreeContext.h"
 #include "meas/DecodedMeasurement.h"
 #include "meas/MeasTexts.h"
 #include "meas/MeasurementGenerator.h"
@@ -223,6 +225,9 @@ DemoPlant::Result DemoPlant::create(const QString &folderIn, int language)
     }
     addBearingRun(db);
     added += 4;
+    // The states the tree shows, as an import would have stored them.
+    TreeContext context(db);
+    AlarmStates(context).updateAll();
     db.closeTables();
     result.measurements = added;
     return result;

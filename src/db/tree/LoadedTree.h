@@ -15,6 +15,9 @@ struct LoadedTree {
         int end = 0;     // one past the last node of the subtree
     };
     QVector<Node> nodes;
+    // False when the loader stopped above the measurements (TreeLoader::load's depth): the
+    // points are there without their measurements, which TreeLoader::measurementsOf reads.
+    bool measurementsRead = true;
 
     int size() const { return int(nodes.size()); }
     bool isEmpty() const { return nodes.isEmpty(); }

@@ -1,6 +1,7 @@
 #include "db/tree/MachineClassStore.h"
 
 #include "db/DbColumns.h"
+#include "db/SqliteStatement.h"
 #include "db/TdmData.h"
 #include "db/tree/ReportNodeData.h"
 #include "db/tree/TreeNodes.h"
@@ -33,6 +34,19 @@ int MachineClassStore::effectiveClass(const NodeRef &node)
         if (const int c = ownClass(at))
             return c;
     return 0;
+}
+
+QVector<NodeRef> MachineClassStore::classifiedNodes()
+{
+    DbTable &t = m_module.tbReportsData;
+    SqliteStatement st = t.connection().prepare(QStringLiteral("SELECT \"%1\", \"%2\" FROM %3 WHERE \"%4\" = ?")
+                                                    .arg(R::NODE_TYPE, R::NODE_ID, TreeReader::sqlTable(t), R::REP_ID));
+    st.bindText(1, reportId());
+    QVector<NodeRef> nodes;
+    while (st.step())
+        if (const int level = int(st.columnInt(0)); level >= NodeLevel::Factory && level <= NodeLevel::Point)
+            nodes.append(NodeRef(level, int(st.columnInt(1))));
+    return nodes;
 }
 
 bool MachineClassStore::setClass(const NodeRef &node, int machineClass)

@@ -2,6 +2,8 @@
 
 #include "db/tree/NodeRef.h"
 
+#include <QVector>
+
 class TdmData;
 
 // The machine class (1 = I ... 4 = IV of the general vibration-severity chart; 0 not set)
@@ -21,6 +23,8 @@ public:
     // The class that applies: the node's own, else its point's, route's, workshop's or
     // plant's, the nearest first; 0 when none has one.
     int effectiveClass(const NodeRef &node);
+    // The nodes that have a class of their own (a row of the table each).
+    QVector<NodeRef> classifiedNodes();
     // Gives the node (levels 0..3) a class; 0 removes its own. False for a measurement or
     // a class outside 0..4.
     bool setClass(const NodeRef &node, int machineClass);

@@ -3,7 +3,7 @@
 #include "base/Log.h"
 #include "base/OrvantaError.h"
 #include "db/TdmData.h"
-#include "db/tree/MaskAlarm.h"
+#include "db/tree/AlarmStates.h"
 #include "db/tree/NodeDataReader.h"
 #include "db/tree/ShownNodeRows.h"
 #include "db/tree/TreeContext.h"
@@ -36,7 +36,7 @@ int ShownNodeWriter::evaluateMaskAlarm(TNodeData &data)
     if (!evaluatesMaskAlarm(data))
         return 0;
     const int point = TreeReader(m_ctx.module).parentOf(data.node).id;
-    const int state = MaskAlarm::Evaluate(m_ctx.module, point, *data.measurement);
+    const int state = AlarmStates(m_ctx).spectrumState(point, *data.measurement);
     if (state > 0 && !m_ctx.module.readOnly())
         NodeDataReader(m_ctx).setMeasurementAlarm(data, state);
     return state;

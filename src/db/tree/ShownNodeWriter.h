@@ -22,8 +22,9 @@ public:
     // Whether showing the node evaluates the mask alarm: a decoded FFT or 1/3-octave
     // measurement that is not a template.
     static bool evaluatesMaskAlarm(const TNodeData &data);
-    // The alarm state of such a calculated measurement from its point's masks (0: no mask
-    // applies); a state above 0 goes into the row (and data.alarmState) unless the database
+    // The alarm state of such a calculated measurement from its point's masks and machine
+    // class (AlarmStates::spectrumState; 0: a mask is linked but none applies and no class
+    // judges it); a state above 0 goes into the row (and data.alarmState) unless the database
     // is read-only. Throws OrvantaError when the masks or the row cannot be read or written.
     int evaluateMaskAlarm(TNodeData &data);
     // A shown bearing measurement's state as read from its levels goes into its row when the

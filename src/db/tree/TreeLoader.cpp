@@ -6,6 +6,7 @@
 #include "db/tree/TreeReader.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -73,12 +74,12 @@ struct Walk {
 
 } // namespace
 
-LoadedTree TreeLoader::load(const TreeScope &scope, ProgressReporter *progress)
+LoadedTree TreeLoader::load(const TreeScope &scope, ProgressReporter *progress, int depth)
 {
     TreeReader reader(m_module);
     Walk walk;
     int total = 0;
-    for (int level = 0; level < NodeLevel::Count; ++level) {
+    for (int level = 0; level <= qBound(0, depth, NodeLevel::Count - 1); ++level) {
         walk.levels[level].rows = reader.allRows(level);
         walk.levels[level].index();
         total += int(walk.levels[level].rows.size());
@@ -90,10 +91,41 @@ LoadedTree TreeLoader::load(const TreeScope &scope, ProgressReporter *progress)
         progress->setPosition(0);
     }
     LoadedTree tree;
+    tree.measurementsRead = depth >= NodeLevel::Measurement;
     tree.nodes.reserve(total);
     walk.scope = &scope;
     walk.progress = progress;
     walk.tree = &tree;
     walk.visit(NodeLevel::Factory, walk.levels[0].byParent.value(0), -1);
     return tree;
+}
+
+QVector<TreeRow> TreeLoader::measurementsOf(int pointId, const TreeScope &scope)
+{
+    QVector<TreeRow> rows = TreeReader(m_module).children(NodeRef(NodeLevel::Point, pointId));
+    rows.removeIf([&](const TreeRow &row) { return !scope.accepts(row); });
+    return rows;
+}
+
+QVector<NodeRef> TreeLoader::shownBelow(const NodeRef &start, int level, const TreeScope &scope)
+{
+    QVector<NodeRef> out;
+    if (!start.isValid() || start.level > level)
+        return out;
+    TreeReader reader(m_module);
+    reader.cacheMarks();
+    TreeRow row;
+    if (!reader.read(start, &row) || !scope.accepts(row))
+        return out;
+    std::function<void(const NodeRef &)> walk = [&](const NodeRef &node) {
+        if (node.level == level) {
+            out.append(node);
+            return;
+        }
+        for (const TreeRow &child : reader.children(node))
+            if (scope.accepts(child))
+                walk(child.ref());
+    };
+    walk(start);
+    return out;
 }

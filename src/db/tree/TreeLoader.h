@@ -19,7 +19,19 @@ class TreeLoader
 public:
     explicit TreeLoader(TdmData &module) : m_module(module) {}
 
-    LoadedTree load(const TreeScope &scope, ProgressReporter *progress = nullptr);
+    // depth: the deepest level read; NodeLevel::Point leaves the measurements to
+    // measurementsOf, so that a database of a million measurements opens as fast as a small
+    // one.
+    LoadedTree load(const TreeScope &scope, ProgressReporter *progress = nullptr, int depth = NodeLevel::Measurement);
+
+    // The measurement rows of a point the scope shows, in ID order, with their deleted marks:
+    // what load() would have put below the point.
+    QVector<TreeRow> measurementsOf(int pointId, const TreeScope &scope);
+
+    // The nodes of level at and below start that the scope shows (a node the scope hides
+    // hides its subtree), in tree order; start itself when it is of that level. Reads the
+    // tables level by level, never a tree model: what the commands over a subtree ask for.
+    QVector<NodeRef> shownBelow(const NodeRef &start, int level, const TreeScope &scope);
 
 private:
     TdmData &m_module;

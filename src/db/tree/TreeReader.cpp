@@ -140,6 +140,49 @@ QVector<NodeRef> TreeReader::ancestors(const NodeRef &node)
     return chain;
 }
 
+bool TreeReader::hasChildren(const NodeRef &node)
+{
+    const int level = node.isValid() ? node.level + 1 : NodeLevel::Factory;
+    if (level > NodeLevel::Measurement)
+        return false;
+    DbTable &t = levelTable(level);
+    SqliteStatement st = level == NodeLevel::Factory ? prepare(t, 16, "SELECT 1 FROM $T LIMIT 1")
+                                                     : prepare(t, 17, "SELECT 1 FROM $T WHERE \"PID\" = ? LIMIT 1");
+    if (level != NodeLevel::Factory)
+        st.bindInt(1, node.id);
+    return st.step();
+}
+
+QVector<int> TreeReader::idsBelow(const NodeRef &node, int level)
+{
+    if (node.isValid() && node.level >= level)
+        return node.level == level ? QVector<int> {node.id} : QVector<int> {};
+    QVector<int> ids;
+    int current = NodeLevel::Factory;
+    if (node.isValid()) {
+        ids = {node.id};
+        current = node.level + 1;
+    } else {
+        SqliteStatement st = prepare(levelTable(current), 14, "SELECT \"ID\" FROM $T ORDER BY \"ID\"");
+        while (st.step())
+            ids.append(int(st.columnInt(0)));
+        ++current;
+    }
+    for (; current <= level && !ids.isEmpty(); ++current) {
+        SqliteStatement st =
+            prepare(levelTable(current), 15, "SELECT \"ID\" FROM $T WHERE \"PID\" = ? ORDER BY \"ID\"");
+        QVector<int> next;
+        for (const int parent : std::as_const(ids)) {
+            st.bindInt(1, parent);
+            while (st.step())
+                next.append(int(st.columnInt(0)));
+            st.reset();
+        }
+        ids = std::move(next);
+    }
+    return ids;
+}
+
 QVector<TreeRow> TreeReader::children(const NodeRef &parent)
 {
     const int level = parent.isValid() ? parent.level + 1 : NodeLevel::Factory;

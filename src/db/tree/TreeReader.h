@@ -33,6 +33,12 @@ public:
     // The child rows of parent in ID order (the order of the PID_ID indexes); an invalid
     // parent gives the plants. Deleted marks and mask flags are filled in.
     QVector<TreeRow> children(const NodeRef &parent);
+    // Whether a node has child rows (deleted or not); an invalid node: whether there is a plant.
+    bool hasChildren(const NodeRef &node);
+    // The IDs at level below node (the node's own ID when it is of that level; nothing
+    // above it), in tree order: the children of each parent in ID order. Deleted marks are
+    // not looked at. An invalid node stands for the whole database.
+    QVector<int> idsBelow(const NodeRef &node, int level);
     // IDs of the rows of level with exactly this name (case-sensitive), in ID order: plants
     // by name alone, other levels under parentId.
     QVector<int> findByName(int level, int parentId, const QString &name);

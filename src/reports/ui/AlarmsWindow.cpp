@@ -100,7 +100,7 @@ void AlarmsWindow::refresh()
         const QStringList cells = ExceptionReport::cells(a);
         for (int c = 0; c < ColumnCount; ++c) {
             // Numbers sort as numbers; the date's text sorts as its time.
-            QTableWidgetItem *item = c == StateColumn    ? new NumberItem(cells.at(c), a.state)
+            QTableWidgetItem *item = c == StateColumn    ? new NumberItem(cells.at(c), a.worstState())
                                      : c == ExcessColumn ? new NumberItem(cells.at(c), a.excess)
                                                          : new QTableWidgetItem(cells.at(c));
             if (c == StateColumn || c == ExcessColumn)

@@ -29,6 +29,7 @@
 #include "db/tree/ui/NodePropertiesFrame.h"
 #include "db/tree/ui/PictureViewWindow.h"
 #include "db/tree/ui/RemarksGrid.h"
+#include "meas/VibrationSeverity.h"
 #include "meas/ui/MeasurementTableModel.h"
 #include "meas/ui/SetupEditor.h"
 #include "views/FftLevelFilter.h"
@@ -36,7 +37,6 @@
 #include "views/MaskMeasurement.h"
 #include "views/MeasurementPresentation.h"
 #include "views/PreviewSeries.h"
-#include "views/VibrationSeverity.h"
 #include "views/ui/FftFilterBar.h"
 #include "views/ui/GraphWindow.h"
 #include "views/ui/LinearMaskList.h"
@@ -143,6 +143,7 @@ DataPanel::DataPanel(QWidget *parent) : QWidget(parent)
         auto *v = new QVBoxLayout(m_pages->widget(PropertiesPage));
         m_properties = new NodePropertiesFrame(m_pages->widget(PropertiesPage));
         v->addWidget(m_properties);
+        connect(m_properties, &NodePropertiesFrame::machineClassChanged, this, &DataPanel::refreshSeverityStates);
     }
     {
         auto *v = new QVBoxLayout(m_pages->widget(MaskPage));
@@ -586,6 +587,18 @@ void DataPanel::refreshMaskState()
         AlarmStates(*m_ctx).updatePoints({point});
     } catch (const OrvantaError &e) {
         Log::append(QStringLiteral("Mask links of point %1 could not be read: %2").arg(point).arg(e.message()));
+    }
+}
+
+void DataPanel::refreshSeverityStates(const NodeRef &node)
+{
+    if (!m_ctx)
+        return;
+    try {
+        // The severity zones of the spectra below the node follow its new class.
+        AlarmStates(*m_ctx).updateSubtree(node);
+    } catch (const OrvantaError &e) {
+        ErrorReport::show(tr("The alarm states below the node could not be updated: %1").arg(e.message()));
     }
 }
 

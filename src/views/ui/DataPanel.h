@@ -118,6 +118,7 @@ public:
     // Tells the tree whether the shown point (or the point of the shown measurement) has
     // linked masks, after the graph window or the masks tab may have changed its links.
     void refreshMaskState();
+    void refreshSeverityStates(const NodeRef &node);
     // The graph window once it was opened (kept until the panel goes).
     GraphWindow *graphWindow() const { return m_graph; }
     // The pop-up of the data grids: "Print data" (the main window prints the selection on

@@ -86,6 +86,45 @@ TEST_F(LoaderTest, AFilterDropsARowWithItsSubtree)
     EXPECT_FALSE(asked.contains("3:APoint"));
 }
 
+// Down to the points only: the measurements are left out, and measurementsOf gives what the
+// full load has below a point, through the same scope; shownBelow walks the tables with it.
+TEST_F(LoaderTest, MeasurementsAreReadPerPointOrPerSubtree)
+{
+    TreeScope scope;
+    const LoadedTree full = TreeLoader(module).load(scope);
+    CountingProgress progress;
+    const LoadedTree points = TreeLoader(module).load(scope, &progress, NodeLevel::Point);
+    EXPECT_TRUE(full.measurementsRead);
+    EXPECT_FALSE(points.measurementsRead);
+    EXPECT_EQ(outline(points), (QStringList {"APlant", "  AShop", "    ARoute", "      APoint", "B"}));
+    EXPECT_EQ(progress.maximum, 9); // the measurements are not counted
+
+    const int pointIndex = 3;
+    const NodeRef point = full.nodes[pointIndex].row.ref();
+    QStringList below;
+    for (const TreeRow &r : TreeLoader(module).measurementsOf(point.id, scope))
+        below << r.name + (r.isTemplate ? " T" : "");
+    EXPECT_EQ(below, (QStringList {"T T", "M"}));
+    QVector<NodeRef> fullBelow;
+    for (const int c : full.children(pointIndex))
+        fullBelow << full.nodes[c].row.ref();
+    const NodeRef plant = full.nodes[0].row.ref();
+    EXPECT_EQ(TreeLoader(module).shownBelow(plant, NodeLevel::Measurement, scope), fullBelow);
+    EXPECT_EQ(TreeLoader(module).shownBelow(fullBelow[1], NodeLevel::Measurement, scope),
+              QVector<NodeRef> {fullBelow[1]});
+    // The deleted workshop of B hides its point unless deleted nodes are shown.
+    EXPECT_TRUE(TreeLoader(module).shownBelow(b, NodeLevel::Point, scope).isEmpty());
+    scope.showDeleted = true;
+    EXPECT_EQ(TreeLoader(module).shownBelow(b, NodeLevel::Point, scope).size(), 1);
+
+    // A filter that drops templates drops them here too; one that drops the route, all.
+    scope.filter = [](int level, const TreeRow &row) { return !(level == 4 && row.isTemplate); };
+    EXPECT_EQ(TreeLoader(module).measurementsOf(point.id, scope).size(), 1);
+    EXPECT_EQ(TreeLoader(module).shownBelow(plant, NodeLevel::Measurement, scope), QVector<NodeRef> {fullBelow[1]});
+    scope.filter = [](int level, const TreeRow &) { return level != 2; };
+    EXPECT_TRUE(TreeLoader(module).shownBelow(plant, NodeLevel::Measurement, scope).isEmpty());
+}
+
 TEST_F(LoaderTest, StoppingTheProgressCancelsTheLoad)
 {
     CountingProgress progress;

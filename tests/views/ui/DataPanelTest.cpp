@@ -18,6 +18,7 @@
 #include "db/tree/ui/RemarksGrid.h"
 #include "meas/LeBytes.h"
 #include "meas/MeasurementGenerator.h"
+#include "meas/VibrationSeverity.h"
 #include "meas/ui/MeasurementTableModel.h"
 #include "support/UiTest.h"
 #include "support/WindowTestHome.h"
@@ -274,6 +275,7 @@ private Q_SLOTS:
         TestDb db(*m_home);
         MeasurementGenerator::Params p;
         p.type = MeasurementType::Fft;
+        p.peaks = {{25, 300}}; // a running machine: zone D of class IV
         const NodeRef f = db.measurement(p);
         DataPanel panel;
         QComboBox *box = panel.propertiesFrame()->machineClassBox();
@@ -301,6 +303,12 @@ private Q_SLOTS:
             panel.propertiesFrame()->grid()->findItems(QStringLiteral("(class IV, "), Qt::MatchContains);
         QVERIFY(!zone.isEmpty());
         QVERIFY2(zone.first()->text().endsWith(QStringLiteral(" mm/s)")), qPrintable(zone.first()->text()));
+        // The stored states followed the class chosen: the spectrum's is its zone's, and its
+        // point (which has no other measurement) carries it.
+        const int zoneState = VibrationSeverity::stateOfZone(zone.first()->text().at(0).toLatin1());
+        QVERIFY(zoneState >= 1);
+        QCOMPARE(db.field(f, "ALARM").toInt(), zoneState);
+        QCOMPARE(db.field(db.point, "ALARM").toInt(), zoneState);
         // A database of the template role shows the class without changing it.
         panel.showNode(db.ctx, DatabaseRole::Templates, db.plant, QString());
         QVERIFY(!box->isEnabled());

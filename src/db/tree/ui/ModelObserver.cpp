@@ -12,6 +12,9 @@ void ModelObserver::nodeAdded(const NodeRef &parent, const TreeRow &row)
         m_model->updateNode(existing, NodeTreeModel::infoOf(row));
         return;
     }
+    // Below a point whose measurements are still to be read, the row comes with them.
+    if (m_model->deferChild(p))
+        return;
     const QModelIndex added = m_model->append(p, NodeTreeModel::infoOf(row));
     m_model->refreshPlaceholder(p);
     m_model->refreshPlaceholder(added);
@@ -28,8 +31,19 @@ void ModelObserver::nodeMoved(const NodeRef &node, const NodeRef &, const NodeRe
 {
     const QModelIndex i = m_model->find(node.level, node.id);
     const QModelIndex p = newParent.isValid() ? m_model->find(newParent.level, newParent.id) : QModelIndex();
-    if (i.isValid())
+    if (i.isValid() && m_model->isPending(p)) {
+        // Into a point whose measurements are still to be read: it is read with them.
+        const QPersistentModelIndex oldParent = i.parent();
+        m_model->removeNode(i);
+        m_model->refreshPlaceholder(oldParent);
+        m_model->deferChild(p);
+    } else if (i.isValid()) {
         m_model->moveNode(i, p);
+    } else if (p.isValid() && node.level == NodeLevel::Measurement && !m_model->isPending(p)) {
+        // A measurement that was not read yet arrives in a point that was: only a new read
+        // of the tree shows it in its place.
+        treeReloadNeeded();
+    }
 }
 
 void ModelObserver::nodeRemoved(const NodeRef &node)

@@ -93,12 +93,16 @@ void NodePropertiesFrame::storeMachineClass(int index)
 {
     if (!m_module || !m_classNode.isValid())
         return;
+    bool stored = false;
     try {
-        MachineClassStore(*m_module).setClass(m_classNode, index);
+        stored = MachineClassStore(*m_module).ownClass(m_classNode) != index
+                 && MachineClassStore(*m_module).setClass(m_classNode, index);
     } catch (const OrvantaError &e) {
         ErrorReport::show(e.message());
     }
     fillMachineClass();
+    if (stored)
+        Q_EMIT machineClassChanged(m_classNode);
 }
 
 void NodePropertiesFrame::setInput(const NodePropertiesInput &input, std::shared_ptr<const DecodedMeasurement> owner)

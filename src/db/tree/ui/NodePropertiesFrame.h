@@ -35,6 +35,10 @@ public:
     QPlainTextEdit *remarks() const { return m_remarks; }
     void retranslateUi();
 
+Q_SIGNALS:
+    // The user gave node another machine class (stored already).
+    void machineClassChanged(const NodeRef &node);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

@@ -2,6 +2,8 @@
 
 #include "db/tree/ui/StateImages.h"
 
+#include "base/OrvantaError.h"
+
 #include <QCoreApplication>
 #include <QMimeData>
 
@@ -13,6 +15,9 @@
 struct NodeTreeModel::Item {
     NodeInfo info;
     int overlay = NotMarked;
+    bool pending = false; // a point whose measurements are still to be read
+    bool failed = false;  // reading them failed: no children until the next build
+    qint8 any = -1;       // of a pending point: has measurement rows (1), none (0), not asked (-1)
     Item *parent = nullptr;
     std::vector<std::unique_ptr<Item>> children;
 
@@ -70,12 +75,15 @@ NodeTreeModel::NodeInfo NodeTreeModel::infoOf(const TreeRow &row)
     return n;
 }
 
-void NodeTreeModel::build(const LoadedTree &tree)
+void NodeTreeModel::build(const LoadedTree &tree, MeasurementReader reader)
 {
     beginResetModel();
     m_root->children.clear();
     m_byKey.clear();
     m_marked.clear();
+    m_reader = tree.measurementsRead ? MeasurementReader {} : std::move(reader);
+    m_loadedMeasurements = 0;
+    const bool pendingPoints = bool(m_reader.read);
     m_byKey.reserve(tree.size());
     QVector<Item *> items(tree.size(), nullptr);
     auto placeholder = [](Item *parent, int level) {
@@ -94,6 +102,8 @@ void NodeTreeModel::build(const LoadedTree &tree)
         auto it = std::make_unique<Item>();
         it->info = infoOf(node.row);
         it->parent = parent;
+        it->pending = pendingPoints && it->info.level == NodeLevel::Point;
+        m_loadedMeasurements += it->info.level == NodeLevel::Measurement;
         items[i] = it.get();
         m_byKey.insert(key(it->info.level, it->info.id), it.get());
         parent->children.push_back(std::move(it));
@@ -115,10 +125,13 @@ QModelIndex NodeTreeModel::append(const QModelIndex &parent, const NodeInfo &inf
     auto it = std::make_unique<Item>();
     it->info = info;
     it->parent = p;
+    // A point added to a tree that reads measurements on demand reads its own the same way.
+    it->pending = m_reader.read && !info.placeholder && info.level == NodeLevel::Point;
     Item *raw = it.get();
     p->children.push_back(std::move(it));
     if (!info.placeholder)
         m_byKey.insert(key(info.level, info.id), raw);
+    m_loadedMeasurements += !info.placeholder && info.level == NodeLevel::Measurement;
     endInsertRows();
     rollUp(raw);
     return indexOf(raw);
@@ -164,7 +177,78 @@ void NodeTreeModel::forget(Item *it)
         forget(c.get());
     if (!it->info.placeholder)
         m_byKey.remove(key(it->info.level, it->info.id));
+    m_loadedMeasurements -= !it->info.placeholder && it->info.level == NodeLevel::Measurement;
     m_marked.removeAll(it);
+}
+
+// ---- measurements read on demand
+
+void NodeTreeModel::loadPending(Item *point) const
+{
+    if (!point->pending)
+        return;
+    point->pending = false;
+    QVector<TreeRow> rows;
+    try {
+        rows = m_reader.read(point->info.id);
+    } catch (const OrvantaError &e) {
+        point->failed = true;
+        point->any = 0;
+        // Reported after whatever asked (a view painting, most likely) has finished.
+        const QString message =
+            tr("The measurements of %1 could not be read: %2").arg(path(indexOf(point)), e.message());
+        auto *self = const_cast<NodeTreeModel *>(this);
+        QMetaObject::invokeMethod(
+            self, [self, message] { Q_EMIT self->measurementsFailed(message); }, Qt::QueuedConnection);
+        return;
+    }
+    auto *self = const_cast<NodeTreeModel *>(this);
+    point->children.reserve(point->children.size() + size_t(rows.size()));
+    for (const TreeRow &row : std::as_const(rows)) {
+        auto it = std::make_unique<Item>();
+        it->info = infoOf(row);
+        it->parent = point;
+        self->m_byKey.insert(key(it->info.level, it->info.id), it.get());
+        point->children.push_back(std::move(it));
+    }
+    m_loadedMeasurements += int(rows.size());
+    point->any = rows.isEmpty() ? 0 : 1;
+}
+
+bool NodeTreeModel::isPending(const QModelIndex &point) const { return point.isValid() && item(point)->pending; }
+
+bool NodeTreeModel::ensureLoaded(const QModelIndex &point)
+{
+    Item *p = item(point);
+    loadPending(p);
+    return !p->failed;
+}
+
+bool NodeTreeModel::releaseMeasurements(const QModelIndex &point)
+{
+    Item *p = item(point);
+    if (!m_reader.read || p->pending || p->failed || p->info.level != NodeLevel::Point || p->children.empty())
+        return false;
+    for (const auto &c : p->children)
+        if (c->overlay != NotMarked)
+            return false;
+    beginRemoveRows(point, 0, int(p->children.size()) - 1);
+    for (const auto &c : p->children)
+        forget(c.get());
+    p->children.clear();
+    endRemoveRows();
+    p->pending = true;
+    p->any = 1;
+    return true;
+}
+
+bool NodeTreeModel::deferChild(const QModelIndex &point)
+{
+    if (!isPending(point))
+        return false;
+    item(point)->any = 1;
+    Q_EMIT dataChanged(point, point);
+    return true;
 }
 
 void NodeTreeModel::removeNode(const QModelIndex &index)
@@ -288,10 +372,13 @@ void NodeTreeModel::collectAtLevel(Item *it, int level, QList<Item *> &out) cons
     for (auto &c : it->children) {
         if (c->info.placeholder)
             continue;
-        if (c->info.level == level)
+        if (c->info.level == level) {
             out << c.get();
-        else if (c->info.level < level)
+        } else if (c->info.level < level) {
+            // Marks at the measurement level reach the measurements of every point below.
+            loadPending(c.get());
             collectAtLevel(c.get(), level, out);
+        }
     }
 }
 
@@ -462,7 +549,8 @@ QVector<QList<QModelIndex>> NodeTreeModel::nodesByLevel(const QModelIndex &selec
 
 QModelIndex NodeTreeModel::index(int row, int column, const QModelIndex &parent) const
 {
-    const Item *p = item(parent);
+    Item *p = item(parent);
+    loadPending(p);
     if (column != 0 || row < 0 || row >= int(p->children.size()))
         return QModelIndex();
     return createIndex(row, 0, p->children[size_t(row)].get());
@@ -475,7 +563,27 @@ QModelIndex NodeTreeModel::parent(const QModelIndex &child) const
     return indexOf(item(child)->parent);
 }
 
-int NodeTreeModel::rowCount(const QModelIndex &parent) const { return int(item(parent)->children.size()); }
+int NodeTreeModel::rowCount(const QModelIndex &parent) const
+{
+    Item *p = item(parent);
+    loadPending(p);
+    return int(p->children.size());
+}
+
+bool NodeTreeModel::hasChildren(const QModelIndex &parent) const
+{
+    Item *p = item(parent);
+    if (!p->pending)
+        return !p->children.empty();
+    if (p->any < 0) {
+        try {
+            p->any = m_reader.any && !m_reader.any(p->info.id) ? 0 : 1;
+        } catch (const OrvantaError &) {
+            p->any = 1; // reading the rows will say what is wrong
+        }
+    }
+    return p->any == 1;
+}
 int NodeTreeModel::columnCount(const QModelIndex &) const { return 1; }
 
 Qt::ItemFlags NodeTreeModel::flags(const QModelIndex &index) const

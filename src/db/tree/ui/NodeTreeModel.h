@@ -9,6 +9,7 @@ class QMimeData;
 #include <QIcon>
 #include <QList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,14 @@ class QMimeData;
 // measurements of one database, with placeholders for empty levels, deleted looks, alarm
 // state images, template (bold) looks and the window's marks with their overlays.
 // Items are found by (level, ID); views never keep item pointers.
+//
+// A tree built without its measurements (LoadedTree::measurementsRead false) reads a
+// point's measurements through the model's MeasurementReader the first time anybody asks
+// for the point's rows (a view expanding it, index(), rowCount(), a mark or a walk of the
+// window): nobody has seen the point's rows before that, so they appear without insert
+// signals. Until then hasChildren() asks the reader whether the point has any, so that its
+// expander shows. A point whose measurements cannot be read reports the error once
+// (measurementsFailed, queued) and shows no children until the tree is built again.
 class NodeTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -45,14 +54,22 @@ public:
         bool placeholder = false;
     };
 
+    // How the measurements of a point are read when the tree was built without them. Both
+    // may throw OrvantaError.
+    struct MeasurementReader {
+        std::function<bool(qint64 point)> any;              // whether it has measurement rows
+        std::function<QVector<TreeRow>(qint64 point)> read; // the rows shown, in ID order
+    };
+
     explicit NodeTreeModel(QObject *parent = nullptr);
     ~NodeTreeModel() override;
 
     // ---- building
     void clear();
     // Replaces the contents with a loaded tree in one reset: placeholders for plants,
-    // workshops and routes without children and for an empty tree.
-    void build(const LoadedTree &tree);
+    // workshops and routes without children and for an empty tree. A tree without its
+    // measurements reads them with reader (which the model keeps until the next build).
+    void build(const LoadedTree &tree, MeasurementReader reader = {});
     static NodeInfo infoOf(const TreeRow &row);
     // Appends a node under parent (invalid: a root) and returns its index.
     QModelIndex append(const QModelIndex &parent, const NodeInfo &info);
@@ -65,7 +82,25 @@ public:
     void updateNode(const QModelIndex &index, const NodeInfo &info);
     void moveNode(const QModelIndex &index, const QModelIndex &newParent);
 
+    // ---- measurements read on demand
+    // Whether the point's measurements are still to be read.
+    bool isPending(const QModelIndex &point) const;
+    // Reads the point's measurements when they are still to be read; false when that failed.
+    bool ensureLoaded(const QModelIndex &point);
+    // Measurement items held now (read on demand or added).
+    int loadedMeasurements() const { return m_loadedMeasurements; }
+    // Gives back the items of a point's measurements (they are read again when needed): the
+    // window does it for a collapsed point once many are held. Refused (false) when one of
+    // them is marked or the tree was built with every measurement.
+    bool releaseMeasurements(const QModelIndex &point);
+    // A measurement row was added below a point whose measurements are still to be read:
+    // the point shows its expander and the row comes with the others. False when the point
+    // is not pending (append the row).
+    bool deferChild(const QModelIndex &point);
+
     // ---- lookup
+    // Looks only at items held; a measurement of a pending point is not found (see
+    // ensureLoaded).
     QModelIndex find(int level, qint64 id) const;
     NodeInfo info(const QModelIndex &index) const;
     int level(const QModelIndex &index) const;
@@ -96,6 +131,7 @@ public:
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex &child) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
@@ -113,10 +149,14 @@ public:
 
 Q_SIGNALS:
     void marksChanged(int count);
+    // The measurements of a point could not be read (emitted queued, once per point).
+    void measurementsFailed(const QString &message);
 
 private:
     struct Item;
     Item *item(const QModelIndex &index) const;
+    // Reads a pending point's measurements without signals (nobody has seen its rows).
+    void loadPending(Item *point) const;
     QModelIndex indexOf(const Item *item) const;
     static quint64 key(int level, qint64 id) { return (quint64(level) << 56) ^ quint64(id); }
     void forget(Item *item);
@@ -132,4 +172,6 @@ private:
     std::unique_ptr<Item> m_root;
     QHash<quint64, Item *> m_byKey;
     QList<Item *> m_marked;
+    MeasurementReader m_reader;
+    mutable int m_loadedMeasurements = 0;
 };

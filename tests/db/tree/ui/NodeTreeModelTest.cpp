@@ -1,5 +1,9 @@
+#include "db/tree/ui/ModelObserver.h"
 #include "db/tree/ui/NodeTreeModel.h"
 
+#include "base/OrvantaError.h"
+
+#include <QSignalSpy>
 #include <QtTest>
 
 // A small plant: P1 / W1 / R1 / {pt1: m1, m2; pt2: m3}, R2 (empty route)
@@ -30,7 +34,178 @@ private:
         m.append(pt2, node(4, 3, QStringLiteral("m3")));
     }
 
+    // The same plant as a loader gives it without measurements, and a reader of the
+    // measurements of pt1 (m1, m2) and pt2 (m3) that counts its calls; pt3 has none and
+    // reading pt4 fails.
+    struct Lazy {
+        int anyCalls = 0;
+        QList<qint64> reads;
+        QHash<qint64, QVector<TreeRow>> rows;
+        NodeTreeModel::MeasurementReader reader()
+        {
+            NodeTreeModel::MeasurementReader r;
+            r.any = [this](qint64 point) {
+                ++anyCalls;
+                return point == 4 || !rows.value(point).isEmpty();
+            };
+            r.read = [this](qint64 point) {
+                reads << point;
+                if (point == 4)
+                    throw DatabaseError(QStringLiteral("database disk image is malformed"));
+                return rows.value(point);
+            };
+            return r;
+        }
+    };
+    static TreeRow row(int level, int id, int pid, const char *name)
+    {
+        TreeRow r;
+        r.level = level;
+        r.id = id;
+        r.pid = pid;
+        r.name = QString::fromLatin1(name);
+        return r;
+    }
+    void buildLazy(NodeTreeModel &m, Lazy &lazy)
+    {
+        lazy.rows[1] = {row(4, 1, 1, "m1"), row(4, 2, 1, "m2")};
+        lazy.rows[2] = {row(4, 3, 2, "m3")};
+        LoadedTree t;
+        t.measurementsRead = false;
+        const auto add = [&t](const TreeRow &r, int parent) {
+            t.nodes.append({r, parent, 0});
+            for (int a = int(t.nodes.size()) - 1; a >= 0; a = t.nodes[a].parent)
+                t.nodes[a].end = int(t.nodes.size());
+        };
+        add(row(0, 1, 0, "P1"), -1);
+        add(row(1, 1, 1, "W1"), 0);
+        add(row(2, 1, 1, "R1"), 1);
+        for (int p = 1; p <= 4; ++p)
+            add(row(3, p, 1, qPrintable(QStringLiteral("pt%1").arg(p))), 2);
+        m.build(t, lazy.reader());
+    }
+
 private Q_SLOTS:
+    // Points show whether they have measurements without reading them; anything that asks
+    // for a point's rows reads them once, and then they are found like any node.
+    void measurementsAreReadWhenAskedFor()
+    {
+        NodeTreeModel m;
+        Lazy lazy;
+        buildLazy(m, lazy);
+        const QModelIndex pt1 = m.find(3, 1), pt3 = m.find(3, 3);
+        QCOMPARE(m.loadedMeasurements(), 0);
+        QVERIFY(m.hasChildren(pt1));
+        QVERIFY(!m.hasChildren(pt3));
+        QVERIFY(m.hasChildren(pt1));
+        QCOMPARE(lazy.anyCalls, 2); // asked once per point
+        QVERIFY(lazy.reads.isEmpty());
+        QVERIFY(!m.find(4, 1).isValid());
+        QVERIFY(m.isPending(pt1));
+
+        QCOMPARE(m.rowCount(pt1), 2);
+        QCOMPARE(m.rowCount(pt1), 2);
+        QCOMPARE(lazy.reads, QList<qint64> {1});
+        QVERIFY(!m.isPending(pt1));
+        QCOMPARE(m.path(m.find(4, 2)), QStringLiteral("P1/W1/R1/pt1"));
+        QCOMPARE(m.data(m.index(1, 0, pt1)).toString(), QStringLiteral("m2"));
+        QCOMPARE(m.loadedMeasurements(), 2);
+        // index() reads too (a view asks for it after expanding).
+        QCOMPARE(m.data(m.index(0, 0, m.find(3, 2))).toString(), QStringLiteral("m3"));
+        QCOMPARE(m.rowCount(pt3), 0);
+        QCOMPARE(lazy.reads, (QList<qint64> {1, 2, 3}));
+    }
+
+    // Marks at the measurement level reach the measurements of every point they cover;
+    // marks at the point level read nothing.
+    void marksReadWhatTheyCover()
+    {
+        NodeTreeModel m;
+        Lazy lazy;
+        buildLazy(m, lazy);
+        m.mark(m.find(3, 1));
+        m.mark(m.find(3, 2));
+        QVERIFY(lazy.reads.isEmpty());
+        m.unmarkAll();
+        m.mark(m.index(0, 0, m.find(3, 1))); // m1: marking level 4
+        m.mark(m.find(2, 1));                // the route: every measurement below
+        QCOMPARE(m.markedNodes().size(), 3);
+        QVERIFY(m.isMarked(m.find(4, 3)));
+        QVERIFY(m.isMarked(m.find(2, 1)));
+        // A marked measurement keeps its point's items.
+        QVERIFY(!m.releaseMeasurements(m.find(3, 2)));
+    }
+
+    // A point that cannot be read says so once (after the call that read it) and then has
+    // no children; the rest of the tree goes on.
+    void aPointThatCannotBeReadReportsOnceAndStaysEmpty()
+    {
+        NodeTreeModel m;
+        Lazy lazy;
+        buildLazy(m, lazy);
+        QSignalSpy failed(&m, &NodeTreeModel::measurementsFailed);
+        const QModelIndex pt4 = m.find(3, 4);
+        QVERIFY(m.hasChildren(pt4));
+        QCOMPARE(m.rowCount(pt4), 0);
+        QVERIFY(!m.ensureLoaded(pt4));
+        QCOMPARE(failed.count(), 0); // queued
+        QCoreApplication::processEvents();
+        QCOMPARE(failed.count(), 1);
+        const QString message = failed.first().first().toString();
+        QVERIFY2(message.contains(QStringLiteral("P1/W1/R1/pt4")) && message.contains(QStringLiteral("malformed")),
+                 qPrintable(message));
+        QVERIFY(!m.hasChildren(pt4));
+        QCOMPARE(m.rowCount(pt4), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(lazy.reads, QList<qint64> {4});
+        QCOMPARE(m.rowCount(m.find(3, 1)), 2);
+    }
+
+    // Released measurements are read again when asked for; rows added below a point not
+    // read yet come with its others, and a new point reads its own on demand.
+    void releasedAndAddedMeasurements()
+    {
+        NodeTreeModel m;
+        Lazy lazy;
+        buildLazy(m, lazy);
+        ModelObserver observer(
+            &m, [] { return false; }, [] {});
+        const QModelIndex pt1 = m.find(3, 1);
+        QCOMPARE(m.rowCount(pt1), 2);
+        QSignalSpy removed(&m, &QAbstractItemModel::rowsRemoved);
+        QVERIFY(m.releaseMeasurements(pt1));
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(m.loadedMeasurements(), 0);
+        QVERIFY(!m.find(4, 1).isValid());
+        QVERIFY(m.hasChildren(pt1));
+        QVERIFY(!m.releaseMeasurements(pt1)); // nothing held
+        QCOMPARE(m.rowCount(pt1), 2);
+        QCOMPARE(lazy.reads, (QList<qint64> {1, 1}));
+
+        // An import adds m4 to pt3, which was never read: no row appears, the expander does.
+        QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
+        const QModelIndex pt3 = m.find(3, 3);
+        QVERIFY(!m.hasChildren(pt3));
+        lazy.rows[3] = {row(4, 4, 3, "m4")};
+        observer.nodeAdded(NodeRef(3, 3), row(4, 4, 3, "m4"));
+        QCOMPARE(inserted.count(), 0);
+        QVERIFY(m.hasChildren(pt3));
+        QCOMPARE(m.rowCount(pt3), 1);
+        QVERIFY(m.find(4, 4).isValid());
+        // Below a point that was read, the row is appended at once.
+        observer.nodeAdded(NodeRef(3, 1), row(4, 5, 1, "m5"));
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(m.rowCount(pt1), 3);
+        // A new point (a copy, an import) reads its measurements when asked.
+        observer.nodeAdded(NodeRef(2, 1), row(3, 9, 1, "pt9"));
+        observer.nodeAdded(NodeRef(3, 9), row(4, 6, 9, "m6"));
+        QVERIFY(m.isPending(m.find(3, 9)));
+        QVERIFY(!m.find(4, 6).isValid());
+        lazy.rows[9] = {row(4, 6, 9, "m6")};
+        QCOMPARE(m.rowCount(m.find(3, 9)), 1);
+    }
+
     void pathsAndPlaceholders()
     {
         NodeTreeModel m;

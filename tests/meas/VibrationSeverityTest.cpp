@@ -1,5 +1,5 @@
 #include "meas/DecodedMeasurement.h"
-#include "views/VibrationSeverity.h"
+#include "meas/VibrationSeverity.h"
 
 #include <gtest/gtest.h>
 

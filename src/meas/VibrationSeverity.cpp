@@ -1,4 +1,4 @@
-#include "views/VibrationSeverity.h"
+#include "meas/VibrationSeverity.h"
 
 #include "meas/DecodedMeasurement.h"
 
