@@ -1,7 +1,8 @@
 // loadTree of the 50,000-measurement bench database with two enabled filters (one on the
 // names of points, one on the measurement parameters, both accepting every row so that the
-// trees compare like for like) against the unfiltered load, and the load of filter files of
-// 100,000 sections and of a count of two thousand million: bench_filters WORK-FOLDER RUNS.
+// trees compare like for like) against the unfiltered load, the first such load after the
+// tables were opened (when the headers are read and decoded), and the load of filter files
+// of 100,000 sections and of a count of two thousand million: bench_filters WORK-FOLDER RUNS.
 #include "BenchDatabase.h"
 #include "BenchRows.h"
 
