@@ -12,7 +12,6 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 class TdmData;
 
@@ -69,7 +68,8 @@ private:
         DbTable::ChangeMark mark;
         quint64 checkedRound = 0;
     };
-    // Whether what was read of table (level's table) must be read (again) now.
+    // Whether what was read of table must be read now: at the first need, and at the first
+    // need of a round when the table's mark has moved since the read.
     bool needsReading(Freshness &f, DbTable &table);
 
     TdmData &m_module;
