@@ -19,11 +19,16 @@ namespace {
 
 namespace M = DbColumns::Measurements;
 
-QByteArray fftHeader(int lines)
+QByteArray fftHeader(int lines, int carrierCode = -1, MeasurementType type = MeasurementType::Fft)
 {
     MeasurementGenerator::Params p;
-    p.type = MeasurementType::Fft;
+    p.type = type;
     p.lines = lines;
+    if (carrierCode >= 0) {
+        p.integrator = Integrator::Envelope;
+        p.quantity = Quantity::Acceleration;
+        p.envelopeCarrierCode = carrierCode;
+    }
     return MeasurementGenerator::generate(p).header;
 }
 
@@ -274,6 +279,26 @@ TEST_F(ParameterCacheTest, AKeptMatcherSeesNewDatesAndParents)
     module.tbRoute.setValue(DbColumns::PID, shopB.id);
     module.tbRoute.post();
     EXPECT_EQ(shown(matcher), QStringList {"B1"});
+}
+
+// The dialog offers the carriers of envelope spectra and the point counts of spectra and
+// waveforms that occur, each once and sorted, and follows a measurement added since.
+TEST_F(ParameterCacheTest, TheDialogsChoicesComeFromTheMeasurementsAsTheyAre)
+{
+    addTreeRow(module, 4, point.id, QStringLiteral("E8"), 4, false, fftHeader(1600, 2));
+    addTreeRow(module, 4, point.id, QStringLiteral("E2"), 4, false, fftHeader(800, 0));
+    addTreeRow(module, 4, point.id, QStringLiteral("E2 again"), 4, false, fftHeader(800, 0));
+    addTreeRow(module, 4, point.id, QStringLiteral("Wave"), 6, false, fftHeader(2048, -1, MeasurementType::Signal));
+    addTreeRow(module, 4, point.id, QStringLiteral("Balance"), 7, false, QByteArray(74, '\x7f'));
+    QStringList carriers, counts;
+    FilterMatcher::gatherChoices(module, &carriers, &counts);
+    EXPECT_EQ(carriers, (QStringList {"02", "08"}));
+    EXPECT_EQ(counts, (QStringList {"0000400", "0000800", "0001600", "0002048"}));
+
+    addTreeRow(module, 4, point.id, QStringLiteral("E32"), 4, false, fftHeader(3200, 4));
+    FilterMatcher::gatherChoices(module, &carriers, &counts);
+    EXPECT_EQ(carriers, (QStringList {"02", "08", "32"}));
+    EXPECT_EQ(counts, (QStringList {"0000400", "0000800", "0001600", "0002048", "0003200"}));
 }
 
 } // namespace
