@@ -281,6 +281,31 @@ TEST_F(ParameterCacheTest, AKeptMatcherSeesNewDatesAndParents)
     EXPECT_EQ(shown(matcher), QStringList {"B1"});
 }
 
+// A balancing record's parameters come from its own header whatever was decoded before it:
+// two equal records, one after a velocity spectrum and one after an acceleration spectrum,
+// are both shown or both hidden by a quantity condition.
+TEST_F(ParameterCacheTest, ARecordsParametersDoNotDependOnTheRowBefore)
+{
+    MeasurementGenerator::Params velocity, acceleration;
+    velocity.quantity = Quantity::Velocity;
+    acceleration.quantity = Quantity::Acceleration;
+    acceleration.integrator = Integrator::Linear;
+    const QByteArray balance(74, '\0');
+    addTreeRow(module, 4, point.id, QStringLiteral("V"), 4, false, MeasurementGenerator::generate(velocity).header);
+    addTreeRow(module, 4, point.id, QStringLiteral("B after V"), 7, false, balance);
+    addTreeRow(module, 4, point.id, QStringLiteral("A"), 4, false, MeasurementGenerator::generate(acceleration).header);
+    addTreeRow(module, 4, point.id, QStringLiteral("B after A"), 7, false, balance);
+    for (const Quantity q : Quantities::all) {
+        TreeFilter f = filter;
+        f.levels[4].pointsOn = false;
+        f.levels[4].quantityOn = true;
+        f.levels[4].quantities = 1 << Quantities::index(q);
+        const QStringList names = shown(std::make_shared<FilterMatcher>(module, QVector<TreeFilter> {f}));
+        EXPECT_EQ(names.contains(QStringLiteral("B after V")), names.contains(QStringLiteral("B after A")))
+            << names.join(QStringLiteral(", ")).toStdString();
+    }
+}
+
 // The dialog offers the carriers of envelope spectra and the point counts of spectra and
 // waveforms that occur, each once and sorted, and follows a measurement added since.
 TEST_F(ParameterCacheTest, TheDialogsChoicesComeFromTheMeasurementsAsTheyAre)
