@@ -1,7 +1,8 @@
 // loadTree of the 50,000-measurement bench database with two enabled filters (one on the
 // names of points, one on the measurement parameters, both accepting every row so that the
-// trees compare like for like) against the unfiltered load, and the load of filter files of
-// 100,000 sections and of a count of two thousand million: bench_filters WORK-FOLDER RUNS.
+// trees compare like for like) against the unfiltered load, the first such load after the
+// tables were opened (when the headers are read and decoded), and the load of filter files
+// of 100,000 sections and of a count of two thousand million: bench_filters WORK-FOLDER RUNS.
 #include "BenchDatabase.h"
 #include "BenchRows.h"
 
@@ -89,6 +90,24 @@ int main(int argc, char **argv)
     params.levels[4].quantityOn = true;
     params.levels[4].quantities = 0b1111; // the random headers hold all four codes
 
+    // The first filtered load after the tables were opened reads and decodes every header;
+    // later ones take the parameters kept for the session.
+    std::vector<double> first, firstFloor;
+    for (int r = 0; r < runs; ++r) {
+        db.closeTables();
+        db.openTables();
+        QElapsedTimer t;
+        t.start();
+        TreeLoader(db).load(TreeScope());
+        firstFloor.push_back(t.nsecsElapsed() / 1e6);
+        db.closeTables();
+        db.openTables();
+        t.restart();
+        auto matcher = std::make_shared<FilterMatcher>(db, QVector<TreeFilter> {names, params});
+        TreeLoader(db).load(FilterMatcher::scope(matcher, false));
+        first.push_back(t.nsecsElapsed() / 1e6);
+    }
+
     std::vector<double> ours, floor, namesOnly;
     qsizetype plain = 0, filtered = 0;
     for (int r = 0; r < runs; ++r) {
@@ -110,6 +129,9 @@ int main(int argc, char **argv)
                  static_cast<long long>(filtered));
     BenchRows::print("filters.load", "LoadTree, 50,000 measurements, two filters / no filter", "ms", "1.2x", ours,
                      floor);
+    BenchRows::print("filters.first",
+                     "LoadTree, 50,000 measurements, two filters / no filter, first load after opening", "ms", "-",
+                     first, firstFloor);
     BenchRows::print("filters.names", "LoadTree, 50,000 measurements, the name filter alone / no filter", "ms", "1.2x",
                      namesOnly, floor);
     return 0;

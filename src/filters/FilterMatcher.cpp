@@ -1,14 +1,8 @@
 #include "filters/FilterMatcher.h"
 
-#include "db/DbColumns.h"
 #include "db/SqliteStatement.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeReader.h"
-#include "meas/DecodedMeasurement.h"
-#include "meas/MeasurementDecoder.h"
-#include "meas/TFirstClusterRec.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -71,10 +65,7 @@ bool appliesRange(const LevelFilter &f, const TreeRow &row)
 }
 
 bool hasIntegrator(MeasurementType type) { return MeasurementTypes::hasVibrationHeader(type); }
-bool hasQuantity(MeasurementType type)
-{
-    return hasIntegrator(type) || type == MeasurementType::Balance || type == MeasurementType::Apfc;
-}
+bool hasQuantity(MeasurementType type) { return MeasurementParameterCache::hasParameters(type); }
 
 } // namespace
 
@@ -154,16 +145,32 @@ TreeScope FilterMatcher::scope(const std::shared_ptr<FilterMatcher> &matcher, bo
 {
     TreeScope s;
     s.showDeleted = showDeleted;
+    if (matcher)
+        ++matcher->m_round;
     if (matcher && !matcher->isEmpty())
         s.filter = [matcher](int, const TreeRow &row) { return matcher->accepts(row); };
     return s;
 }
 
+bool FilterMatcher::needsReading(Freshness &f, DbTable &table)
+{
+    if (f.read && f.checkedRound == m_round)
+        return false;
+    f.checkedRound = m_round;
+    const DbTable::ChangeMark mark = table.changeMark();
+    if (f.read && f.mark == mark)
+        return false;
+    // Taken before the read: a change while reading shows at the next check.
+    f.read = true;
+    f.mark = mark;
+    return true;
+}
+
 QDateTime FilterMatcher::creationDate(int level, int id)
 {
-    if (!m_createdRead[level]) {
-        m_createdRead[level] = true;
-        DbTable &t = *m_module.levelTable(level);
+    DbTable &t = *m_module.levelTable(level);
+    if (needsReading(m_createdFresh[level], t)) {
+        m_created[level].clear();
         SqliteStatement st = t.connection().prepare(
             QStringLiteral("SELECT \"ID\", \"CREATION_DATE\" FROM %1").arg(TreeReader::sqlTable(t)));
         while (st.step())
@@ -172,52 +179,16 @@ QDateTime FilterMatcher::creationDate(int level, int id)
     return m_created[level].value(id);
 }
 
-FilterMatcher::Parameters FilterMatcher::parametersOf(MeasurementType type, bool isTemplate, const QByteArray &header)
-{
-    // The parameters come from the header alone: its derived quantities, without DATA. One
-    // record per thread is reused: a fresh one per row costs more than the decoding.
-    thread_local DecodedMeasurement m;
-    m.type = type;
-    m.isTemplate = isTemplate;
-    m.header = header.size() > TFirstClusterRec::Size ? header.left(TFirstClusterRec::Size) : header;
-    m.head = TFirstClusterRec::fromBytes(m.header);
-    MeasurementDecoder::deriveQuantities(m);
-    Parameters p;
-    p.type = type;
-    p.integrator = m.integrator;
-    p.quantity = m.quantity;
-    p.carrier = m.envelopeCarrier;
-    p.pointCount = m.lineCount;
-    p.trigger = m.triggerInternal ? 1 : 0;
-    return p;
-}
-
-QHash<int, FilterMatcher::Parameters> FilterMatcher::readParameters(TdmData &module)
-{
-    QHash<int, Parameters> out;
-    DbTable &t = module.tbMeas;
-    namespace M = DbColumns::Measurements;
-    // The blobs live beside the rows, keyed by the row's ID.
-    SqliteStatement st = t.connection().prepare(
-        QStringLiteral("SELECT m.\"%1\", m.\"%2\", b.\"V\", m.\"%4\" FROM %5 m LEFT JOIN blb.\"%3\" b "
-                       "ON b.\"RID\" = m.\"%1\" WHERE m.\"%2\" IN (3, 4, 6, 7, 8)")
-            .arg(M::ID, M::TYPE, M::HEADER, M::IS_TEMPLATE, TreeReader::sqlTable(t)));
-    while (st.step())
-        out.insert(int(st.columnInt(0)), parametersOf(MeasurementTypes::fromCode(int(st.columnInt(1))),
-                                                      st.columnInt(3) != 0, st.columnBlob(2)));
-    return out;
-}
-
 void FilterMatcher::gatherChoices(TdmData &module, QStringList *carriers, QStringList *pointCounts)
 {
     QSet<QString> c, n;
-    for (const Parameters &p : readParameters(module)) {
+    MeasurementParameterCache::current(module)->forEach([&](const Parameters &p) {
         if (!MeasurementTypes::hasVibrationHeader(p.type))
-            continue;
+            return;
         if (p.integrator.isEnvelope())
             c.insert(FilterText::carrier(p.carrier));
         n.insert(FilterText::pointCount(p.pointCount));
-    }
+    });
     *carriers = QStringList(c.begin(), c.end());
     *pointCounts = QStringList(n.begin(), n.end());
     carriers->sort();
@@ -226,31 +197,16 @@ void FilterMatcher::gatherChoices(TdmData &module, QStringList *carriers, QStrin
 
 std::optional<FilterMatcher::Parameters> FilterMatcher::parameters(const TreeRow &row)
 {
-    if (!hasQuantity(row.type))
+    if (!MeasurementParameterCache::hasParameters(row.type))
         return std::nullopt;
-    if (!m_headersRead) {
-        m_headersRead = true;
-        // One scan of the blob table: the tree row already knows type and template flag.
-        SqliteStatement st = m_module.tbMeas.connection().prepare(
-            QStringLiteral("SELECT \"RID\", substr(\"V\", 1, %1) FROM blb.\"%2\" ORDER BY \"RID\"")
-                .arg(TFirstClusterRec::Size)
-                .arg(DbColumns::Measurements::HEADER));
-        while (st.step()) {
-            m_headerIds.push_back(int(st.columnInt(0)));
-            m_headerOffsets.push_back(int(m_headerBytes.size()));
-            const char *bytes = static_cast<const char *>(sqlite3_column_blob(st.handle(), 1));
-            m_headerBytes.append(bytes, sqlite3_column_bytes(st.handle(), 1));
-        }
-        m_headerOffsets.push_back(int(m_headerBytes.size()));
+    if (!m_parameters || m_parametersRound != m_round) {
+        m_parameters = MeasurementParameterCache::current(m_module);
+        m_parametersRound = m_round;
     }
-    const auto it = std::lower_bound(m_headerIds.begin(), m_headerIds.end(), row.id);
-    if (it == m_headerIds.end() || *it != row.id)
-        return parametersOf(row.type, row.isTemplate, QByteArray());
-    const std::size_t i = std::size_t(it - m_headerIds.begin());
-    // A view of the buffer: the decoding copies what it keeps.
-    return parametersOf(row.type, row.isTemplate,
-                        QByteArray::fromRawData(m_headerBytes.constData() + m_headerOffsets[i],
-                                                m_headerOffsets[i + 1] - m_headerOffsets[i]));
+    if (std::optional<Parameters> p = m_parameters->find(row.id, row.type, row.isTemplate))
+        return p;
+    // A row the table does not know as it is (written after the table was read).
+    return MeasurementParameterCache::readOne(m_module, row.id, row.type, row.isTemplate);
 }
 
 int FilterMatcher::ancestorAt(const TreeRow &row, int level)
@@ -259,9 +215,9 @@ int FilterMatcher::ancestorAt(const TreeRow &row, int level)
         return 0;
     int id = row.pid;
     for (int l = row.level - 1; l > level; --l) {
-        if (!m_parentsRead[l]) {
-            m_parentsRead[l] = true;
-            DbTable &t = *m_module.levelTable(l);
+        DbTable &t = *m_module.levelTable(l);
+        if (needsReading(m_parentsFresh[l], t)) {
+            m_parents[l].clear();
             SqliteStatement st =
                 t.connection().prepare(QStringLiteral("SELECT \"ID\", \"PID\" FROM %1").arg(TreeReader::sqlTable(t)));
             while (st.step())
