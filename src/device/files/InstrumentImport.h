@@ -59,8 +59,8 @@ InstrumentPlacer::Result applyInstrumentFiles(TreeContext &ctx, const QVector<In
 // released before the next batch is loaded, so that memory stays flat however many files
 // the read found.
 struct FileBatchLimits {
-    int files = 2000;
-    qint64 bytes = qint64(24) << 20;
+    int files = 5000;
+    qint64 bytes = qint64(32) << 20;
 };
 
 // Places the files of a read under target (the node the user chose; invalid: the root),
