@@ -311,6 +311,8 @@ InstrumentPlacer::Result applyInstrumentFiles(TreeContext &ctx, const Instrument
                     record = std::make_shared<InstrumentFileRecord>(e.relativePath, e.file);
                 if (e.file)
                     bytes += e.file->data.size();
+                else if (!e.routes && ctx.progress)
+                    ctx.progress->step(); // counted, but gone since the read
             }
             batch.append(record);
         }

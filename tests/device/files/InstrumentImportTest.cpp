@@ -632,15 +632,20 @@ TEST_F(BatchImportTest, StopBetweenBatchesKeepsWholeBatchesAndTheNextImportCompl
     EXPECT_EQ(measurements().size(), 5);
 }
 
-// A file that went away between the read and the placing is left out with a warning;
-// the files after it are placed.
+// A file that went away between the read and the placing is left out with a warning (and
+// counted as done); the files after it are placed.
 TEST_F(BatchImportTest, AFileGoneSinceTheReadIsLeftOutWithAWarning)
 {
     QStringList warnings;
     const InstrumentFileList files = read(&warnings);
     EXPECT_TRUE(warnings.isEmpty());
     ASSERT_TRUE(QFile::remove(root + "/A/Plant/Shop/Route/Point/m2.b77"));
+    StoppingProgress progress(1000);
+    ctx.progress = &progress;
     const auto r = InstrumentImport::applyInstrumentFiles(ctx, files, NodeRef(), &warnings, {2, qint64(1) << 30});
+    ctx.progress = nullptr;
+    EXPECT_EQ(progress.maximum, 5);
+    EXPECT_EQ(progress.position(), 5);
     EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings.first().contains(QStringLiteral("m2.b77: cannot be read"))) << warnings.first().toStdString();
