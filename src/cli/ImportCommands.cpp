@@ -121,10 +121,11 @@ int runImport(const QStringList &argsIn, CliContext &ctx)
     request.progress = &progress;
     request.filesFound = [&progress](int files) { progress.setText(QStringLiteral("Reading %1 files").arg(files)); };
     const ReadOutcome read = DeviceManager::read(folder, state, request);
-    const QStringList &warnings = read.warnings;
+    QStringList warnings = read.warnings;
     progress.setText(QStringLiteral("Placing"));
     db.context.progress = &progress;
-    const InstrumentPlacer::Result r = InstrumentImport::applyInstrumentFiles(db.context, state.files(), target);
+    const InstrumentPlacer::Result r =
+        InstrumentImport::applyInstrumentFiles(db.context, state.files(), target, &warnings);
     db.context.progress = nullptr;
     for (const QString &w : std::as_const(warnings))
         ctx.err << w << '\n';

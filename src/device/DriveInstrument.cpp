@@ -1,5 +1,6 @@
 #include "device/DriveInstrument.h"
 
+#include "base/ProgressReporter.h"
 #include "device/DeviceInformation.h"
 #include "device/DeviceWriter.h"
 #include "device/ReadState.h"
@@ -11,34 +12,58 @@
 
 DriveInstrument::DriveInstrument(const DeviceRecord &record) : Instrument(record) {}
 
-QStringList DriveInstrument::collectFiles(const QString &folder, InstrumentFiles files, ProgressReporter *progress)
+InstrumentFileList DriveInstrument::collectFileList(const QString &folder, InstrumentFiles files,
+                                                    ProgressReporter *progress)
 {
     const bool routes = files == InstrumentFiles::Routes || files == InstrumentFiles::RouteList;
-    QString mask = routes ? InstrumentFileSet::RouteMask : InstrumentFileSet::MeasurementMask;
-    if (files == InstrumentFiles::MeasurementsThenRoutes)
-        mask += InstrumentFileSet::RouteMask;
-    QStringList list;
-    InstrumentFileSet::scanInstrumentFolder(folder, mask, list, progress);
-    // One walk over the folder; route files go after the measurement files, as if the
-    // folder had been scanned for each mask in turn.
-    if (files == InstrumentFiles::MeasurementsThenRoutes)
-        std::stable_partition(list.begin(), list.end(),
-                              [](const QString &p) { return !p.endsWith(QLatin1String(".src")); });
-    if (files == InstrumentFiles::RouteList)
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [](const QString &p) {
-                                      return QFileInfo(p).fileName().compare(QLatin1String("routes.src"),
-                                                                             Qt::CaseInsensitive)
-                                             != 0;
-                                  }),
-                   list.end());
+    const QString mask = routes ? InstrumentFileSet::RouteMask : InstrumentFileSet::MeasurementMask;
+    InstrumentFileList list(folder);
+    if (files == InstrumentFiles::RouteList) {
+        InstrumentFileSet::scanInstrumentFolder(
+            folder, mask, list,
+            [](const QString &path) {
+                return QStringView(path)
+                           .mid(path.lastIndexOf(QLatin1Char('/')) + 1)
+                           .compare(QLatin1String("routes.src"), Qt::CaseInsensitive)
+                       == 0;
+            },
+            progress);
+    } else if (files == InstrumentFiles::MeasurementsThenRoutes) {
+        // One walk over the folder; route files go after the measurement files, as if the
+        // folder had been scanned for each mask in turn.
+        InstrumentFileList routeFiles(folder);
+        const int found = InstrumentFileSet::scanInstrumentFolder(
+            folder, mask + InstrumentFileSet::RouteMask, list,
+            [&](const QString &path) {
+                if (!path.endsWith(QLatin1String(".src")))
+                    return true;
+                routeFiles.append(path);
+                return false;
+            },
+            progress);
+        if (found >= 0 || !progress || !progress->isCancelled())
+            for (qsizetype i = 0; i < routeFiles.size(); ++i)
+                list.append(routeFiles, i);
+    } else {
+        InstrumentFileSet::scanInstrumentFolder(folder, mask, list, {}, progress);
+    }
     return list;
+}
+
+QStringList DriveInstrument::collectFiles(const QString &folder, InstrumentFiles files, ProgressReporter *progress)
+{
+    const InstrumentFileList list = collectFileList(folder, files, progress);
+    QStringList out;
+    out.reserve(list.size());
+    for (qsizetype i = 0; i < list.size(); ++i)
+        out.append(list.path(i));
+    return out;
 }
 
 ReadOutcome DriveInstrument::read(ReadState &state, const ReadRequest &request)
 {
     ReadOutcome out;
-    const QStringList list = collectFiles(m_record.path, request.files, request.progress);
+    const InstrumentFileList list = collectFileList(m_record.path, request.files, request.progress);
     out.filesFound = int(list.size());
     if (request.filesFound)
         request.filesFound(out.filesFound);
@@ -46,7 +71,8 @@ ReadOutcome DriveInstrument::read(ReadState &state, const ReadRequest &request)
         out.nothingFound = true;
         return out;
     }
-    state.setFiles(InstrumentFileSet::loadInstrumentFiles(m_record.path, list, &out.warnings, request.progress),
+    // The files are loaded when placing reaches them; a read only sees that they can be.
+    state.setFiles(InstrumentFileSet::checkInstrumentFiles(list, &out.warnings, request.progress),
                    m_record.serialText());
     return out;
 }

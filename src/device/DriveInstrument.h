@@ -1,11 +1,13 @@
 #pragma once
 
 #include "device/Instrument.h"
+#include "device/files/InstrumentFileList.h"
 
 #include <QStringList>
 
 // An instrument that presents itself as a drive: a read collects its files below the mount
-// point (record.path) and loads them; a write creates the plant's folders and template files there.
+// point (record.path) and checks them (placing loads them); a write creates the plant's
+// folders and template files there.
 class DriveInstrument : public Instrument
 {
 public:
@@ -20,5 +22,7 @@ public:
     void information(DeviceInformationPage &page) const override;
 
     // The files below folder that a read collects, in reading order.
+    static InstrumentFileList collectFileList(const QString &folder, InstrumentFiles files, ProgressReporter *progress);
+    // The same as full paths.
     static QStringList collectFiles(const QString &folder, InstrumentFiles files, ProgressReporter *progress);
 };

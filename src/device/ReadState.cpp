@@ -60,7 +60,7 @@ void ReadState::clear()
     m_imageValid = false;
 }
 
-void ReadState::setFiles(const QVector<InstrumentFileEntry> &files, const QString &serialText)
+void ReadState::setFiles(const InstrumentFileList &files, const QString &serialText)
 {
     m_files = files;
     m_filesValid = true;
@@ -69,7 +69,7 @@ void ReadState::setFiles(const QVector<InstrumentFileEntry> &files, const QStrin
 
 void ReadState::releaseFiles()
 {
-    m_files.clear();
+    m_files = InstrumentFileList();
     m_filesValid = false;
 }
 
@@ -164,7 +164,11 @@ ReadState::PlaceResult ReadState::placeReadData(TreeContext &ctx, const NodeRef 
     if (m_filesValid && !out.cancelled) {
         out.placed = true;
         Log::append(QStringLiteral("Applying files to ") + ctx.module.dataFolder());
-        const InstrumentPlacer::Result r = InstrumentImport::applyInstrumentFiles(ctx, m_files, target);
+        QStringList unreadable;
+        const InstrumentPlacer::Result r = InstrumentImport::applyInstrumentFiles(ctx, m_files, target, &unreadable);
+        for (const QString &w : std::as_const(unreadable))
+            Log::append(w);
+        out.warnings += unreadable;
         out.written += r.written.size();
         out.skipped += r.skipped;
         out.cancelled = r.cancelled;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/DeviceRecord.h"
-#include "device/files/InstrumentFile.h"
+#include "device/files/InstrumentFileList.h"
 
 #include <QByteArray>
 #include <QString>
@@ -40,10 +40,10 @@ public:
     void loadBuffer(const QString &file, bool newFirmware);
     void clear();
 
-    // The files of the last drive or folder read.
-    const QVector<InstrumentFileEntry> &files() const { return m_files; }
+    // The files of the last drive or folder read (placing loads them).
+    const InstrumentFileList &files() const { return m_files; }
     bool filesValid() const { return m_filesValid; }
-    void setFiles(const QVector<InstrumentFileEntry> &files, const QString &serialText);
+    void setFiles(const InstrumentFileList &files, const QString &serialText);
     void releaseFiles();
 
     // What placing the read data did.
@@ -53,7 +53,7 @@ public:
         int skipped = 0;     // measurements that existed already (image) or were skipped (files)
         bool cancelled = false;
         QString error;        // what ended placing; rows posted before stay
-        QStringList warnings; // measurements left out, one line each (also logged)
+        QStringList warnings; // measurements and files left out, one line each (also logged)
     };
     // "Place data here": puts the image and/or the files into the tree of ctx at target (the
     // node the user chose; invalid: the root, with no fallback names). The image's routes without a
@@ -74,7 +74,7 @@ public:
 
 private:
     QByteArray m_image;
-    QVector<InstrumentFileEntry> m_files;
+    InstrumentFileList m_files;
     bool m_filesValid = false;
     bool m_imageValid = false;
     QString m_serial;

@@ -3,12 +3,34 @@
 #include "InstrumentFixtures.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <random>
 
 namespace InstrumentFixtures {
 
 namespace {
+
+// A generated folder is made again when a run dies half way: its files are written without
+// waiting for each to reach the disk, which makes a folder of 200,000 files take seconds.
+bool writeUnsynced(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !f.open(QIODevice::WriteOnly)) {
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(path, f.errorString());
+            return false;
+        }
+    }
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, f.errorString());
+        return false;
+    }
+    return true;
+}
 
 struct Writer {
     QString root;
@@ -17,7 +39,7 @@ struct Writer {
 
     bool put(const QString &relative, const QByteArray &bytes, const QString &kind, int measurements)
     {
-        if (!writeFile(root + QLatin1Char('/') + relative, bytes, error))
+        if (!writeUnsynced(root + QLatin1Char('/') + relative, bytes, error))
             return false;
         if (summary) {
             ++summary->files;

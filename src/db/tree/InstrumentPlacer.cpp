@@ -5,6 +5,7 @@
 #include "base/Texts.h"
 #include "db/DbColumns.h"
 #include "db/TdmData.h"
+#include "db/UnfinishedOperation.h"
 #include "db/tree/ActionChooser.h"
 #include "db/tree/AlarmStates.h"
 #include "db/tree/RecycleBin.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
-#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -82,8 +82,9 @@ class PlacingCache
 public:
     // beforeWrite is called before the cache lets the tree change (a node created or taken
     // out of the recycle bin).
-    PlacingCache(TreeNodes &nodes, TreeReader &reader, std::function<void()> beforeWrite)
-        : m_nodes(nodes), m_reader(reader), m_beforeWrite(std::move(beforeWrite))
+    // maxPoints: the points whose measurement names are held at most.
+    PlacingCache(TreeNodes &nodes, TreeReader &reader, std::function<void()> beforeWrite, int maxPoints)
+        : m_nodes(nodes), m_reader(reader), m_beforeWrite(std::move(beforeWrite)), m_maxPoints(maxPoints)
     {}
 
     // findOrCreateNode, once per level, parent and exact name in the run. A node that
@@ -104,57 +105,182 @@ public:
         const int id = m_nodes.findOrCreateNode(level, parentId, name, &created);
         known.insert(name, id);
         if (created && level == NodeLevel::Point)
-            m_measurements.insert(id, {}); // a new point has no measurements yet
+            hold(id, {}); // a new point has no measurements yet
         return id;
     }
 
-    // The measurements under point named name as they were before the run wrote under the
-    // point (ID order); the caller leaves out the rows it has written itself.
+    // The measurements under point named name (ID order), read once while the point is
+    // held; they may include rows the run has written, which the caller leaves out.
     QVector<int> measurements(int point, const QString &name)
     {
         auto it = m_measurements.find(point);
         if (it == m_measurements.end())
-            it = m_measurements.insert(point, m_reader.idsByName(NodeLevel::Measurement, point));
+            it = hold(point, m_reader.idsByName(NodeLevel::Measurement, point));
         return it->value(name);
     }
 
 private:
+    using Names = QHash<QString, QVector<int>>;
+    QHash<int, Names>::iterator hold(int point, const Names &names)
+    {
+        // The names of the points placed last are held; the others are read again.
+        if (m_measurements.size() >= m_maxPoints)
+            m_measurements.clear();
+        return m_measurements.insert(point, names);
+    }
     static quint64 key(int level, int parentId) { return (quint64(quint32(level)) << 32) | quint32(parentId); }
 
     TreeNodes &m_nodes;
     TreeReader &m_reader;
     std::function<void()> m_beforeWrite;
+    int m_maxPoints;
     QHash<quint64, QHash<QString, int>> m_known;
-    QHash<int, QHash<QString, QVector<int>>> m_measurements;
+    QHash<int, Names> m_measurements;
 };
 
 } // namespace
 
-InstrumentPlacer::Result InstrumentPlacer::placeInstrumentRecords(const InstrumentRecordList &records,
-                                                                  const NodeRef &target)
-{
-    Result result;
+// The state of one placing run, kept from batch to batch.
+struct InstrumentPlacer::Run {
+    // Points whose measurement names the cache holds at most; beyond, it starts again
+    // (the run's own rows are told apart by writtenIds, so names read again are right).
+    static constexpr int CachedPoints = 2048;
+
+    explicit Run(TreeContext &ctx)
+        : ctx(ctx), m(ctx.module), reader(m), nodes(ctx), meas(m.tbMeas),
+          stampModified(std::exchange(meas.beforePost, nullptr)),
+          cache(
+              nodes, reader, [this] { beforeWrite(); }, CachedPoints),
+          nameField(meas.fieldByName(DbColumns::Measurements::Name)),
+          pidField(meas.fieldByName(DbColumns::Measurements::PID)),
+          alarmField(meas.fieldByName(DbColumns::Measurements::ALARM)),
+          typeField(meas.fieldByName(DbColumns::Measurements::TYPE)),
+          createdField(meas.fieldByName(DbColumns::Measurements::CREATION_DATE)),
+          modifiedField(meas.fieldByName(DbColumns::Measurements::MODIFICATION_DATE)),
+          templateField(meas.fieldByName(DbColumns::Measurements::IS_TEMPLATE)),
+          headerField(meas.fieldByName(DbColumns::Measurements::HEADER)),
+          dataField(meas.fieldByName(DbColumns::Measurements::DATA)),
+          idField(meas.fieldByName(DbColumns::Measurements::ID))
+    {}
+    // Both dates of a placed record are its measurement time: the table's stamp of the
+    // current time on every post is held back for the run.
+    ~Run() { meas.beforePost = stampModified; }
+
+    // The tables' transaction starts with the first change: a run that only finds
+    // duplicates (a folder imported again) starts and commits none. The first change
+    // also begins the run's operation on the folder, which every batch joins.
+    void beforeWrite()
+    {
+        if (!operation)
+            operation.emplace(m.tbFactory.folder(), tr("import"));
+        if (!batch)
+            batch.emplace(std::initializer_list<DbTable *> {&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation,
+                                                            &m.tbMeas, &m.tbDeletedNodes},
+                          ctx.observer, tr("import"));
+    }
+
+    void placeRecord(const InstrumentRecord &r);
+    void commitBatch()
+    {
+        if (!batch)
+            return;
+        AlarmStates::updateWritten(ctx, batchIds);
+        batch->commit();
+        batch.reset();
+        batchIds.clear();
+    }
+
+    TreeContext &ctx;
+    TdmData &m;
     Texts::TextCache texts;
-    TdmData &m = m_ctx.module;
-    TreeReader reader(m);
-    TreeNodes nodes(m_ctx);
+    TreeReader reader;
+    TreeNodes nodes;
+    DbTable &meas;
+    decltype(DbTable::beforePost) stampModified;
+    std::optional<UnfinishedOperation> operation;
+    std::optional<TableBatch> batch;
+    PlacingCache cache;
+    Result result;
+    bool ended = false;
+    QString defaults[4]; // the names of the target's ancestors above its own level
+    int fieldLength[4] = {};
+    int measNameLength = 0;
+    QVector<QPair<QStringList, QStringList>> folderNames; // folder -> level names
+    QHash<QString, QStringList> namesOfFolder;            // folder of a file -> its level names
+    QSet<int> writtenIds;
+    QVector<int> batchIds; // written by the batch under way
+    int remembered = 0;    // the single form of an "all" answer
+    // The columns written, looked up once for the run.
+    DbField nameField, pidField, alarmField, typeField, createdField, modifiedField, templateField, headerField,
+        dataField, idField;
+};
 
+InstrumentPlacer::InstrumentPlacer(TreeContext &context) : m_ctx(context) {}
+
+InstrumentPlacer::~InstrumentPlacer() = default;
+
+void InstrumentPlacer::begin(const NodeRef &target, int placeable, const InstrumentRecordList &folderDescriptions)
+{
+    m_run.reset();
+    m_failed.clear();
     try {
-        // Defaults: the names of the target's ancestors above its own level.
-        QString defaults[4];
-        for (const NodeRef &a : reader.ancestors(target))
+        m_run = std::make_unique<Run>(m_ctx);
+    } catch (const OrvantaError &e) {
+        m_run = nullptr;
+        m_failed = e.message();
+        return;
+    }
+    Run &run = *m_run;
+    try {
+        for (const NodeRef &a : run.reader.ancestors(target))
             if (a.level < 4)
-                defaults[a.level] = nodes.name(a);
+                run.defaults[a.level] = run.nodes.name(a);
+        for (int level = 0; level < 4; ++level) {
+            const TableDef &def = run.m.levelTable(level)->definition();
+            run.fieldLength[level] = def.field(def.fieldIndex(TreeNodes::nameField(level))).size;
+        }
+        const TableDef &measDef = run.meas.definition();
+        run.measNameLength = measDef.field(measDef.fieldIndex(DbColumns::Measurements::Name)).size;
+    } catch (const OrvantaError &e) {
+        run.result.error = e.message();
+        run.ended = true;
+    }
+    for (const auto &r : folderDescriptions)
+        if (r && r->kind() == InstrumentRecord::Folder)
+            run.folderNames.append(qMakePair(folders(r->fileName()), r->levelNames()));
+    // One step per record placed; Stop ends placing before the next record, and what
+    // was placed stays (committed), as when the Cancel answer of the dialog ends it.
+    if (ProgressReporter *progress = m_ctx.progress) {
+        progress->setMaximum(placeable);
+        progress->setPosition(0);
+    }
+}
 
-        // First pass: route files become their templates; folder descriptions are keyed
-        // by their folder.
+bool InstrumentPlacer::stopRequested()
+{
+    if (!m_run || m_run->ended)
+        return true;
+    if (m_ctx.progress && m_ctx.progress->isCancelled()) {
+        m_run->result.cancelled = true;
+        m_run->ended = true;
+    }
+    return m_run->ended;
+}
+
+bool InstrumentPlacer::placeBatch(const InstrumentRecordList &records, int firstIndex)
+{
+    if (!m_run || m_run->ended)
+        return false;
+    Run &run = *m_run;
+    try {
+        // Route files become their templates.
         InstrumentRecordList entries;
-        QVector<QPair<QStringList, QStringList>> folderNames; // folder -> level names
-        for (int i = 0; i < records.size(); ++i) {
-            const auto &r = records.at(i);
-            if (!r)
+        for (int k = 0; k < records.size(); ++k) {
+            const auto &r = records.at(k);
+            if (!r || r->kind() == InstrumentRecord::Folder)
                 continue;
             if (r->isRouteFile()) {
+                const int i = firstIndex + k;
                 const InstrumentRecordList templates = r->routeTemplates();
                 for (int j = 0; j < templates.size(); ++j)
                     entries.append(std::make_shared<TemplateEntry>(
@@ -162,211 +288,199 @@ InstrumentPlacer::Result InstrumentPlacer::placeInstrumentRecords(const Instrume
                         r->fileName() + QStringLiteral("/Template_%1.tpl").arg(10000 * i + 10000 + j)));
                 continue;
             }
-            if (r->kind() == InstrumentRecord::Folder)
-                folderNames.append(qMakePair(folders(r->fileName()), r->levelNames()));
             entries.append(r);
         }
-
-        int fieldLength[4];
-        for (int level = 0; level < 4; ++level) {
-            const TableDef &def = m.levelTable(level)->definition();
-            fieldLength[level] = def.field(def.fieldIndex(TreeNodes::nameField(level))).size;
-        }
-        const int measNameLength =
-            m.tbMeas.definition().field(m.tbMeas.definition().fieldIndex(DbColumns::Measurements::Name)).size;
-
-        // The tables' transaction starts with the first change: a run that only finds
-        // duplicates (a folder imported again) starts and commits none.
-        std::optional<TableBatch> batch;
-        auto beforeWrite = [&] {
-            if (!batch)
-                batch.emplace(std::initializer_list<DbTable *> {&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation,
-                                                                &m.tbMeas, &m.tbDeletedNodes},
-                              m_ctx.observer, tr("import"));
-        };
-        QSet<int> writtenIds;
-        int remembered = 0; // the single form of an "all" answer
-        DbTable &meas = m.tbMeas;
-        // Both dates of a placed record are its measurement time: the table's stamp of the
-        // current time on every post is held back for the run.
-        const auto stampModified = std::exchange(meas.beforePost, nullptr);
-        const auto restoreStamp = qScopeGuard([&] { meas.beforePost = stampModified; });
-        PlacingCache cache(nodes, reader, beforeWrite);
-        QHash<QString, QStringList> namesOfFolder; // folder of a file -> its level names
-        // The columns written, looked up once for the run.
-        DbField nameField = meas.fieldByName(DbColumns::Measurements::Name);
-        DbField pidField = meas.fieldByName(DbColumns::Measurements::PID);
-        DbField alarmField = meas.fieldByName(DbColumns::Measurements::ALARM);
-        DbField typeField = meas.fieldByName(DbColumns::Measurements::TYPE);
-        DbField createdField = meas.fieldByName(DbColumns::Measurements::CREATION_DATE);
-        DbField modifiedField = meas.fieldByName(DbColumns::Measurements::MODIFICATION_DATE);
-        DbField templateField = meas.fieldByName(DbColumns::Measurements::IS_TEMPLATE);
-        DbField headerField = meas.fieldByName(DbColumns::Measurements::HEADER);
-        DbField dataField = meas.fieldByName(DbColumns::Measurements::DATA);
-        DbField idField = meas.fieldByName(DbColumns::Measurements::ID);
-
-        // One step per record placed; Stop ends placing before the next record, and what
-        // was placed stays (committed), as when the Cancel answer of the dialog ends it.
-        ProgressReporter *progress = m_ctx.progress;
-        if (progress) {
-            int placeable = 0;
-            for (const auto &r : std::as_const(entries))
-                placeable += r->kind() == InstrumentRecord::Folder ? 0 : 1;
-            progress->setMaximum(placeable);
-            progress->setPosition(0);
-        }
-
         for (const auto &r : std::as_const(entries)) {
-            if (r->kind() == InstrumentRecord::Folder)
-                continue;
-            if (progress && progress->isCancelled()) {
-                result.cancelled = true;
+            if (stopRequested())
                 break;
-            }
-
-            // Level names: from the template's point path, else from the file's folders,
-            // the deepest folder description replacing the upper ones (worked out once
-            // per folder: a folder holds many files).
-            QString names[4];
-            const QStringList point = r->pointPath();
-            if (!point.isEmpty()) {
-                for (int level = 0; level < 4 && level < point.size(); ++level)
-                    names[level] = point.at(level).trimmed();
-            } else {
-                const QString fileName = r->fileName();
-                const QString folderKey = fileName.left(
-                    std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\'))) + 1);
-                auto known = namesOfFolder.constFind(folderKey);
-                if (known == namesOfFolder.constEnd()) {
-                    QStringList found(4);
-                    const QStringList dirs = folders(fileName);
-                    for (int k = 0; k < 4 && k < dirs.size(); ++k)
-                        found[3 - k] = dirs.at(dirs.size() - 1 - k);
-                    int best = -1;
-                    for (int f = 0; f < folderNames.size(); ++f)
-                        if (startsWith(dirs, folderNames.at(f).first)
-                            && (best < 0 || folderNames.at(f).first.size() > folderNames.at(best).first.size()))
-                            best = f;
-                    if (best >= 0) {
-                        const QStringList &given = folderNames.at(best).second;
-                        for (int level = 0; level < 4 && level < given.size(); ++level)
-                            found[level] = given.at(level).trimmed().left(InstrumentRecord::FolderNameLength);
-                    }
-                    known = namesOfFolder.insert(folderKey, found);
-                }
-                for (int level = 0; level < 4; ++level)
-                    names[level] = known->at(level);
-            }
-
-            int parent = 0;
-            for (int level = 0; level < 4; ++level) {
-                // A name longer than the field would be stored cut and never found again.
-                QString name = names[level].left(fieldLength[level]);
-                if (name.isEmpty())
-                    name = defaults[level];
-                if (name.isEmpty()) {
-                    name = nodes.autoName(level);
-                    defaults[level] = name;
-                }
-                names[level] = name;
-                parent = cache.node(level, parent, name);
-            }
-            const NodeRef pointRef(NodeLevel::Point, parent);
-            const QString pathText = QStringList {names[0], names[1], names[2], names[3]}.join(QLatin1Char('\\'));
-
-            for (int channel = 0; channel < r->channelCount(); ++channel) {
-                const int type = r->type(channel);
-                QString name = r->name(channel);
-                if (r->isTemplate() && name.isEmpty())
-                    name = QFileInfo(r->fileName()).completeBaseName() + QLatin1Char('-') + Texts::dataTypeName(type);
-                if (r->isChannelRecord())
-                    name += channel == 0 ? QStringLiteral(" A") : QStringLiteral(" B");
-                name = name.left(measNameLength);
-
-                int existing = 0;
-                for (int id : cache.measurements(pointRef.id, name))
-                    if (!writtenIds.contains(id)) {
-                        existing = id;
-                        break;
-                    }
-                int action = ChooseAction::Create;
-                if (existing) {
-                    action = remembered;
-                    if (!action) {
-                        const int answer =
-                            m_ctx.chooser ? m_ctx.chooser->chooseAction(
-                                tr("Choose action"),
-                                tr("In point %1 the measurement %2 is already exists.\r\nWhat you want to do?")
-                                    .arg(pathText, name))
-                                          : int(ChooseAction::Skip);
-                        if (answer != ChooseAction::Replace && answer != ChooseAction::ReplaceAll
-                            && answer != ChooseAction::Create && answer != ChooseAction::CreateAll
-                            && answer != ChooseAction::Skip && answer != ChooseAction::SkipAll) {
-                            result.cancelled = true;
-                            break;
-                        }
-                        action = ChooseAction::single(answer);
-                        if (ChooseAction::isAll(answer))
-                            remembered = action;
-                    }
-                }
-                if (action == ChooseAction::Skip) {
-                    ++result.skipped;
-                    continue;
-                }
-                const bool replace = action == ChooseAction::Replace;
-                beforeWrite();
-                if (replace) {
-                    RecycleBin bin(m_ctx);
-                    if (bin.isMarkedDeleted(NodeRef(NodeLevel::Measurement, existing)))
-                        bin.setDeletedMark(NodeRef(NodeLevel::Measurement, existing), false);
-                    TreeNodes::gotoRow(meas, existing);
-                    meas.edit();
-                } else {
-                    meas.append();
-                }
-                const QDateTime time = r->measurementTime();
-                nameField.setValue(name);
-                pidField.setValue(pointRef.id);
-                alarmField.setValue(1);
-                typeField.setValue(type);
-                createdField.setValue(time);
-                modifiedField.setValue(time);
-                templateField.setValue(r->isTemplate());
-                headerField.setValue(r->header(channel));
-                dataField.setValue(r->data(channel));
-                meas.post();
-                // What the tree shows of the row is all known here; the row was just
-                // posted (and, when replaced, taken out of the recycle bin).
-                TreeRow shown;
-                shown.level = NodeLevel::Measurement;
-                shown.id = idField.value().toInt();
-                shown.pid = pointRef.id;
-                shown.name = nameField.value().toString();
-                shown.type = MeasurementTypes::fromCode(typeField.value().toInt());
-                shown.isTemplate = templateField.value().toBool();
-                shown.alarm = alarmField.value().toInt();
-                writtenIds.insert(shown.id);
-                result.written.append(shown.ref());
-                if (replace)
-                    m_ctx.notify().nodeUpdated(shown);
-                else
-                    m_ctx.notify().nodeAdded(pointRef, shown);
-            }
-            if (result.cancelled)
+            run.placeRecord(*r);
+            if (run.ended)
                 break;
-            if (progress)
-                progress->step();
+            if (m_ctx.progress)
+                m_ctx.progress->step();
         }
-        if (batch) {
-            QVector<int> ids;
-            for (const NodeRef &written : std::as_const(result.written))
-                ids.append(written.id);
-            AlarmStates::updateWritten(m_ctx, ids);
-            batch->commit();
-        }
+        run.commitBatch();
     } catch (const OrvantaError &e) {
-        result.error = e.message();
+        // The batch's rows posted before stay, as its TableBatch leaves them.
+        run.batch.reset();
+        run.batchIds.clear();
+        run.result.error = e.message();
+        run.ended = true;
     }
+    return !run.ended;
+}
+
+void InstrumentPlacer::Run::placeRecord(const InstrumentRecord &r)
+{
+    // Level names: from the template's point path, else from the file's folders,
+    // the deepest folder description replacing the upper ones (worked out once
+    // per folder: a folder holds many files).
+    QString names[4];
+    const QStringList point = r.pointPath();
+    if (!point.isEmpty()) {
+        for (int level = 0; level < 4 && level < point.size(); ++level)
+            names[level] = point.at(level).trimmed();
+    } else {
+        const QString fileName = r.fileName();
+        const QString folderKey = fileName.left(
+            std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\'))) + 1);
+        auto known = namesOfFolder.constFind(folderKey);
+        if (known == namesOfFolder.constEnd()) {
+            QStringList found(4);
+            const QStringList dirs = folders(fileName);
+            for (int k = 0; k < 4 && k < dirs.size(); ++k)
+                found[3 - k] = dirs.at(dirs.size() - 1 - k);
+            int best = -1;
+            for (int f = 0; f < folderNames.size(); ++f)
+                if (startsWith(dirs, folderNames.at(f).first)
+                    && (best < 0 || folderNames.at(f).first.size() > folderNames.at(best).first.size()))
+                    best = f;
+            if (best >= 0) {
+                const QStringList &given = folderNames.at(best).second;
+                for (int level = 0; level < 4 && level < given.size(); ++level)
+                    found[level] = given.at(level).trimmed().left(InstrumentRecord::FolderNameLength);
+            }
+            known = namesOfFolder.insert(folderKey, found);
+        }
+        for (int level = 0; level < 4; ++level)
+            names[level] = known->at(level);
+    }
+
+    int parent = 0;
+    for (int level = 0; level < 4; ++level) {
+        // A name longer than the field would be stored cut and never found again.
+        QString name = names[level].left(fieldLength[level]);
+        if (name.isEmpty())
+            name = defaults[level];
+        if (name.isEmpty()) {
+            name = nodes.autoName(level);
+            defaults[level] = name;
+        }
+        names[level] = name;
+        parent = cache.node(level, parent, name);
+    }
+    const NodeRef pointRef(NodeLevel::Point, parent);
+    const QString pathText = QStringList {names[0], names[1], names[2], names[3]}.join(QLatin1Char('\\'));
+
+    for (int channel = 0; channel < r.channelCount(); ++channel) {
+        const int type = r.type(channel);
+        QString name = r.name(channel);
+        if (r.isTemplate() && name.isEmpty())
+            name = QFileInfo(r.fileName()).completeBaseName() + QLatin1Char('-') + Texts::dataTypeName(type);
+        if (r.isChannelRecord())
+            name += channel == 0 ? QStringLiteral(" A") : QStringLiteral(" B");
+        name = name.left(measNameLength);
+
+        int existing = 0;
+        for (int id : cache.measurements(pointRef.id, name))
+            if (!writtenIds.contains(id)) {
+                existing = id;
+                break;
+            }
+        int action = ChooseAction::Create;
+        if (existing) {
+            action = remembered;
+            if (!action) {
+                const int answer = ctx.chooser ? ctx.chooser->chooseAction(
+                                       tr("Choose action"),
+                                       tr("In point %1 the measurement %2 is already exists.\r\nWhat you want to do?")
+                                           .arg(pathText, name))
+                                               : int(ChooseAction::Skip);
+                if (answer != ChooseAction::Replace && answer != ChooseAction::ReplaceAll
+                    && answer != ChooseAction::Create && answer != ChooseAction::CreateAll
+                    && answer != ChooseAction::Skip && answer != ChooseAction::SkipAll) {
+                    result.cancelled = true;
+                    ended = true;
+                    return;
+                }
+                action = ChooseAction::single(answer);
+                if (ChooseAction::isAll(answer))
+                    remembered = action;
+            }
+        }
+        if (action == ChooseAction::Skip) {
+            ++result.skipped;
+            continue;
+        }
+        const bool replace = action == ChooseAction::Replace;
+        beforeWrite();
+        if (replace) {
+            RecycleBin bin(ctx);
+            if (bin.isMarkedDeleted(NodeRef(NodeLevel::Measurement, existing)))
+                bin.setDeletedMark(NodeRef(NodeLevel::Measurement, existing), false);
+            TreeNodes::gotoRow(meas, existing);
+            meas.edit();
+        } else {
+            meas.append();
+        }
+        const QDateTime time = r.measurementTime();
+        nameField.setValue(name);
+        pidField.setValue(pointRef.id);
+        alarmField.setValue(1);
+        typeField.setValue(type);
+        createdField.setValue(time);
+        modifiedField.setValue(time);
+        templateField.setValue(r.isTemplate());
+        headerField.setValue(r.header(channel));
+        dataField.setValue(r.data(channel));
+        meas.post();
+        // What the tree shows of the row is all known here; the row was just
+        // posted (and, when replaced, taken out of the recycle bin).
+        TreeRow shown;
+        shown.level = NodeLevel::Measurement;
+        shown.id = idField.value().toInt();
+        shown.pid = pointRef.id;
+        shown.name = nameField.value().toString();
+        shown.type = MeasurementTypes::fromCode(typeField.value().toInt());
+        shown.isTemplate = templateField.value().toBool();
+        shown.alarm = alarmField.value().toInt();
+        writtenIds.insert(shown.id);
+        batchIds.append(shown.id);
+        result.written.append(shown.ref());
+        if (replace)
+            ctx.notify().nodeUpdated(shown);
+        else
+            ctx.notify().nodeAdded(pointRef, shown);
+    }
+}
+
+InstrumentPlacer::Result InstrumentPlacer::finish()
+{
+    if (!m_run) {
+        Result failed;
+        failed.error = std::exchange(m_failed, QString());
+        return failed;
+    }
+    Result result = std::move(m_run->result);
+    // The run's operation ends here, whatever ended the run: what each batch committed
+    // stays.
+    try {
+        if (m_run->operation)
+            m_run->operation->finish();
+    } catch (const OrvantaError &e) {
+        if (result.error.isEmpty())
+            result.error = e.message();
+    }
+    m_run.reset();
     return result;
+}
+
+InstrumentPlacer::Result InstrumentPlacer::placeInstrumentRecords(const InstrumentRecordList &records,
+                                                                  const NodeRef &target)
+{
+    int placeable = 0;
+    InstrumentRecordList folderDescriptions;
+    for (const auto &r : records) {
+        if (!r)
+            continue;
+        if (r->isRouteFile())
+            placeable += int(r->routeTemplates().size());
+        else if (r->kind() == InstrumentRecord::Folder)
+            folderDescriptions.append(r);
+        else
+            ++placeable;
+    }
+    begin(target, placeable, folderDescriptions);
+    placeBatch(records, 0);
+    return finish();
 }

@@ -407,9 +407,14 @@ InstrumentFile convertInstrumentFile(int kind, const QByteArray &bytes, const QD
     return f;
 }
 
-int scanInstrumentFolder(const QString &folder, const QString &mask, QStringList &list, ProgressReporter *progress)
+namespace {
+
+// Walks folder as scanInstrumentFolder describes, handing each file collected to found
+// (its folder with a trailing "/", then its name). False when cancelled.
+bool walkInstrumentFolder(const QString &folder, const QString &mask,
+                          const std::function<void(const QString &, const QString &)> &found,
+                          ProgressReporter *progress)
 {
-    const qsizetype before = list.size();
     bool cancelled = false;
     std::function<void(const QString &)> scan = [&](const QString &dir) {
         // One listing of the folder (hidden and system entries left out), in name order:
@@ -430,7 +435,7 @@ int scanInstrumentFolder(const QString &folder, const QString &mask, QStringList
             // ".ext," must occur in the mask; an extension with a comma of its own never does.
             const QString needle = name.mid(dot) + QLatin1Char(',');
             if (needle.indexOf(QLatin1Char(',')) == needle.size() - 1 && mask.contains(needle))
-                list.append(prefix + name);
+                found(prefix, name);
         }
         for (const QString &sub : std::as_const(dirs)) {
             if (cancelled)
@@ -439,7 +444,91 @@ int scanInstrumentFolder(const QString &folder, const QString &mask, QStringList
         }
     };
     scan(folder);
-    if (cancelled) {
+    return !cancelled;
+}
+
+bool isRouteFileName(const QString &fileName)
+{
+    return fileName.compare(QLatin1String("routes.src"), Qt::CaseInsensitive) == 0;
+}
+
+// Parses a routes.src; null with a warning when "routes read" would refuse it.
+std::shared_ptr<const RouteFile> parseRouteFile(const QString &path, QStringList *warnings)
+{
+    QStringList problems;
+    std::optional<RouteFile> r = readRouteFile(path, &problems);
+    if (!r) {
+        if (warnings)
+            *warnings << tr("%1: not a route file").arg(path);
+        return nullptr;
+    }
+    // A file "routes read" refuses gives nothing: its entries cannot be trusted.
+    if (!problems.isEmpty()) {
+        if (warnings)
+            *warnings << path + QStringLiteral(": ") + problems.join(QStringLiteral("; "));
+        return nullptr;
+    }
+    return std::make_shared<const RouteFile>(std::move(*r));
+}
+
+// Reads and converts a measurement or folder file; null with a warning when it cannot be
+// read or is empty.
+std::shared_ptr<const InstrumentFile> readInstrumentFile(const QString &path, int kind, QStringList *warnings)
+{
+    QByteArray bytes;
+    qint64 modified = 0;
+    QString error;
+    if (!readWholeFile(path, &bytes, &modified, &error)) {
+        if (warnings)
+            *warnings << tr("%1: cannot be read: %2").arg(path, error);
+        return nullptr;
+    }
+    if (bytes.isEmpty()) {
+        if (warnings)
+            *warnings << tr("%1: the file is empty").arg(path);
+        return nullptr;
+    }
+    InstrumentFile converted = convertInstrumentFile(kind, bytes, QDateTime());
+    converted.fileTimeMs = modified;
+    converted.fileTimeKnown = true;
+    return std::make_shared<const InstrumentFile>(std::move(converted));
+}
+
+// True when the file opens and holds something, else false with the warning its read
+// would give.
+bool fileCanBeRead(const QString &path, QStringList *warnings)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    int code = fd < 0 ? errno : 0;
+    struct stat st {};
+    if (fd >= 0) {
+        if (::fstat(fd, &st) != 0)
+            code = errno;
+        else if (S_ISDIR(st.st_mode))
+            code = EISDIR;
+        ::close(fd);
+    }
+    if (code != 0) {
+        if (warnings)
+            *warnings << tr("%1: cannot be read: %2").arg(path, QString::fromLocal8Bit(std::strerror(code)));
+        return false;
+    }
+    if (st.st_size == 0) {
+        if (warnings)
+            *warnings << tr("%1: the file is empty").arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int scanInstrumentFolder(const QString &folder, const QString &mask, QStringList &list, ProgressReporter *progress)
+{
+    const qsizetype before = list.size();
+    const bool done = walkInstrumentFolder(
+        folder, mask, [&](const QString &prefix, const QString &name) { list.append(prefix + name); }, progress);
+    if (!done) {
         list = list.mid(0, before);
         return -1;
     }
@@ -447,66 +536,91 @@ int scanInstrumentFolder(const QString &folder, const QString &mask, QStringList
     return found > 0 ? found : -1;
 }
 
-QVector<InstrumentFileEntry> loadInstrumentFiles(const QString &root, const QStringList &list, QStringList *warnings,
-                                                 ProgressReporter *progress)
+int scanInstrumentFolder(const QString &folder, const QString &mask, InstrumentFileList &list,
+                         const std::function<bool(const QString &)> &keep, ProgressReporter *progress)
 {
-    QVector<InstrumentFileEntry> out;
-    const QDir rootDir(root);
-    const QString rootPrefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    const qsizetype before = list.size();
+    const bool done = walkInstrumentFolder(
+        folder, mask,
+        [&](const QString &prefix, const QString &name) {
+            const QString path = prefix + name;
+            if (!keep || keep(path))
+                list.append(path);
+        },
+        progress);
+    if (!done) {
+        list.truncate(before);
+        return -1;
+    }
+    const int found = int(list.size() - before);
+    return found > 0 ? found : -1;
+}
+
+InstrumentFileList checkInstrumentFiles(const InstrumentFileList &found, QStringList *warnings,
+                                        ProgressReporter *progress)
+{
+    InstrumentFileList out(found.root());
     if (progress)
-        progress->setMaximum(int(list.size()));
-    for (const QString &path : list) {
+        progress->setMaximum(int(found.size()));
+    for (qsizetype i = 0; i < found.size(); ++i) {
         if (progress) {
             if (progress->isCancelled())
                 break;
             progress->step();
         }
-        InstrumentFileEntry e;
-        e.path = path;
-        // Paths from the scan start with the root as given; others are worked out.
-        e.relativePath = path.startsWith(rootPrefix) && !path.contains(QLatin1String("/../"))
-                             ? path.mid(rootPrefix.size())
-                             : rootDir.relativeFilePath(path);
-        const QFileInfo fi(path);
-        if (fi.fileName().compare(QLatin1String("routes.src"), Qt::CaseInsensitive) == 0) {
-            QStringList problems;
-            std::optional<RouteFile> r = readRouteFile(path, &problems);
-            if (!r) {
-                if (warnings)
-                    *warnings << tr("%1: not a route file").arg(path);
-                continue;
+        const QString path = found.path(i);
+        const QString name = found.fileName(i);
+        if (isRouteFileName(name)) {
+            if (auto routes = parseRouteFile(path, warnings)) {
+                out.append(path);
+                out.setRoutes(out.size() - 1, std::move(routes));
             }
-            // A file "routes read" refuses gives nothing: its entries cannot be trusted.
-            if (!problems.isEmpty()) {
-                if (warnings)
-                    *warnings << path + QStringLiteral(": ") + problems.join(QStringLiteral("; "));
+            continue;
+        }
+        if (kindOfFileName(name) && fileCanBeRead(path, warnings))
+            out.append(path);
+    }
+    return out;
+}
+
+InstrumentFileEntry loadInstrumentFile(const InstrumentFileList &list, qsizetype i, QStringList *warnings)
+{
+    InstrumentFileEntry e;
+    e.path = list.path(i);
+    e.relativePath = list.relativePath(i);
+    e.routes = list.routes(i);
+    if (!e.routes)
+        if (const int kind = kindOfFileName(list.fileName(i)))
+            e.file = readInstrumentFile(e.path, kind, warnings);
+    return e;
+}
+
+QVector<InstrumentFileEntry> loadInstrumentFiles(const QString &root, const QStringList &list, QStringList *warnings,
+                                                 ProgressReporter *progress)
+{
+    QVector<InstrumentFileEntry> out;
+    InstrumentFileList files(root);
+    for (const QString &path : list)
+        files.append(path);
+    if (progress)
+        progress->setMaximum(int(list.size()));
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (progress) {
+            if (progress->isCancelled())
+                break;
+            progress->step();
+        }
+        const QString path = files.path(i);
+        if (isRouteFileName(files.fileName(i))) {
+            files.setRoutes(i, parseRouteFile(path, warnings));
+            if (!files.routes(i))
                 continue;
-            }
-            e.routes = std::make_shared<const RouteFile>(std::move(*r));
+        } else if (!kindOfFileName(path)) {
+            continue;
+        }
+        InstrumentFileEntry e = loadInstrumentFile(files, i, warnings);
+        if (e.file || e.routes)
             out.append(e);
-            continue;
-        }
-        const int kind = kindOfFileName(path);
-        if (!kind)
-            continue;
-        QByteArray bytes;
-        qint64 modified = 0;
-        QString error;
-        if (!readWholeFile(path, &bytes, &modified, &error)) {
-            if (warnings)
-                *warnings << tr("%1: cannot be read: %2").arg(path, error);
-            continue;
-        }
-        if (bytes.isEmpty()) {
-            if (warnings)
-                *warnings << tr("%1: the file is empty").arg(path);
-            continue;
-        }
-        InstrumentFile converted = convertInstrumentFile(kind, bytes, QDateTime());
-        converted.fileTimeMs = modified;
-        converted.fileTimeKnown = true;
-        e.file = std::make_shared<const InstrumentFile>(std::move(converted));
-        out.append(e);
     }
     return out;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "device/files/InstrumentFile.h"
+#include "device/files/InstrumentFileList.h"
 #include "meas/SectionContainer.h"
 
 #include <QByteArray>
 #include <QStringList>
 #include <QVector>
+
+#include <functional>
 
 class ByteOrderConverter;
 class ProgressReporter;
@@ -39,9 +42,27 @@ InstrumentFile convertInstrumentFile(int kind, const QByteArray &bytes, const QD
 int scanInstrumentFolder(const QString &folder, const QString &mask, QStringList &list,
                          ProgressReporter *progress = nullptr);
 
-// Reads and converts the listed files; "routes.src" entries are parsed as route files.
-// root: the scanned folder (relative paths are taken below it). Unreadable and empty files
-// are left out with a warning.
+// The same walk into a file list; keep, when given, says by a file's full path whether it
+// is collected.
+int scanInstrumentFolder(const QString &folder, const QString &mask, InstrumentFileList &list,
+                         const std::function<bool(const QString &)> &keep = {}, ProgressReporter *progress = nullptr);
+
+// What a read keeps of the files found: those that can be read, without their contents
+// (a measurement or folder file that opens and is not empty; a route file is parsed and
+// kept parsed). The others are left out with the warning their loading would give; files
+// of no known kind are left out silently. Steps progress once per file; a cancel ends the
+// check with the files checked so far.
+InstrumentFileList checkInstrumentFiles(const InstrumentFileList &found, QStringList *warnings = nullptr,
+                                        ProgressReporter *progress = nullptr);
+
+// Loads entry i of list: a measurement or folder file read and converted, or the route
+// file parsed before. An entry with neither file nor routes when the file cannot be read
+// (now) or is empty (warning added) or is of no known kind.
+InstrumentFileEntry loadInstrumentFile(const InstrumentFileList &list, qsizetype i, QStringList *warnings = nullptr);
+
+// Reads and converts the listed files at once; "routes.src" entries are parsed as route
+// files. root: the scanned folder (relative paths are taken below it). Unreadable and empty
+// files are left out with a warning.
 QVector<InstrumentFileEntry> loadInstrumentFiles(const QString &root, const QStringList &list,
                                                  QStringList *warnings = nullptr, ProgressReporter *progress = nullptr);
 

@@ -11,6 +11,8 @@
 #include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
 #include "device/files/InstrumentFileRecord.h"
+#include "device/files/InstrumentFileSet.h"
+#include "device/files/RouteFile.h"
 #include "device/files/RouteFileRecord.h"
 #include "meas/AlignmentFormat.h"
 #include "meas/Cp866.h"
@@ -273,6 +275,52 @@ InstrumentPlacer::Result applyInstrumentFiles(TreeContext &ctx, const QVector<In
     Texts::TextCache texts;
     InstrumentPlacer placer(ctx);
     return placer.placeInstrumentRecords(recordsOfFiles(files), target);
+}
+
+InstrumentPlacer::Result applyInstrumentFiles(TreeContext &ctx, const InstrumentFileList &files, const NodeRef &target,
+                                              QStringList *warnings, const FileBatchLimits &limits)
+{
+    Texts::TextCache texts;
+    InstrumentPlacer placer(ctx);
+    // The folder descriptions come first, since each names the levels of every file below
+    // its folder, wherever the file comes in the list; the count of records placed is
+    // known without loading the measurement files.
+    InstrumentRecordList folderDescriptions;
+    int placeable = 0;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (const auto routes = files.routes(i))
+            placeable += int(routes->entries.size());
+        else if (InstrumentFileSet::kindOfFileName(files.fileName(i)) == InstrumentFile::Folder)
+            folderDescriptions += recordsOfFiles({InstrumentFileSet::loadInstrumentFile(files, i, warnings)});
+        else
+            ++placeable;
+    }
+    placer.begin(target, placeable, folderDescriptions);
+    for (qsizetype first = 0; first < files.size() && !placer.stopRequested();) {
+        // A null record keeps the place of a file that is not placed here.
+        InstrumentRecordList batch;
+        qint64 bytes = 0;
+        qsizetype i = first;
+        for (; i < files.size() && (batch.isEmpty() || (batch.size() < limits.files && bytes < limits.bytes)); ++i) {
+            std::shared_ptr<const InstrumentRecord> record;
+            if (InstrumentFileSet::kindOfFileName(files.fileName(i)) != InstrumentFile::Folder) {
+                const InstrumentFileEntry e = InstrumentFileSet::loadInstrumentFile(files, i, warnings);
+                if (e.routes)
+                    record = std::make_shared<RouteFileRecord>(e.relativePath, *e.routes);
+                else if (e.file)
+                    record = std::make_shared<InstrumentFileRecord>(e.relativePath, e.file);
+                if (e.file)
+                    bytes += e.file->data.size();
+                else if (!e.routes && ctx.progress)
+                    ctx.progress->step(); // counted, but gone since the read
+            }
+            batch.append(record);
+        }
+        if (!placer.placeBatch(batch, int(first)))
+            break;
+        first = i;
+    }
+    return placer.finish();
 }
 
 } // namespace InstrumentImport

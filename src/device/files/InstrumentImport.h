@@ -3,6 +3,7 @@
 #include "db/tree/InstrumentPlacer.h"
 #include "db/tree/InstrumentRecord.h"
 #include "device/files/InstrumentFile.h"
+#include "device/files/InstrumentFileList.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -52,6 +53,21 @@ InstrumentRecordList recordsOfFiles(const QVector<InstrumentFileEntry> &files);
 // Places the loaded files under target (the node the user chose; invalid: the root).
 InstrumentPlacer::Result applyInstrumentFiles(TreeContext &ctx, const QVector<InstrumentFileEntry> &files,
                                               const NodeRef &target);
+
+// How many files placing loads at once at most, by count and by their converted bytes (a
+// batch holds at least one file). The files of a batch are loaded, placed, committed and
+// released before the next batch is loaded, so that memory stays flat however many files
+// the read found.
+struct FileBatchLimits {
+    int files = 5000;
+    qint64 bytes = qint64(32) << 20;
+};
+
+// Places the files of a read under target (the node the user chose; invalid: the root),
+// loading them batch by batch: one placing run (InstrumentPlacer::begin) over the whole
+// list. Files that cannot be loaded any more add a warning and are left out.
+InstrumentPlacer::Result applyInstrumentFiles(TreeContext &ctx, const InstrumentFileList &files, const NodeRef &target,
+                                              QStringList *warnings = nullptr, const FileBatchLimits &limits = {});
 
 QString memoryMeasurementName(const DecodedMeasurement &m, const QDateTime &date);
 QString fileMeasurementName(const DecodedMeasurement &m, const QString &baseName);

@@ -4,11 +4,13 @@
 #include "db/tree/TreeFixture.h"
 
 #include "db/DbColumns.h"
+#include "db/UnfinishedOperation.h"
 #include "db/tree/AlarmStates.h"
 #include "db/tree/MaskStore.h"
 #include "db/tree/NodeDataReader.h"
 #include "db/tree/TreeLoader.h"
 #include "db/tree/TreeNodes.h"
+#include "device/DriveInstrument.h"
 #include "device/files/InstrumentFileSet.h"
 #include "device/files/InstrumentImport.h"
 #include "device/files/RouteFile.h"
@@ -455,4 +457,198 @@ TEST_F(InstrumentImportTest, ImportedSpectraGetAlarmStatesThatCarryUpTheTree)
             otherKinds += h.quantity() != m.head.quantity() || h.envelopeCarrierCode() != m.head.envelopeCarrierCode();
         }
     EXPECT_EQ(older, otherKinds > 0 ? 3 : 1);
+}
+
+namespace {
+
+// A read of a small folder placed batch by batch. Its files in reading order: two
+// measurement files of one name under one point (A/ and B/ name the same levels), a file
+// that comes before the folder description naming its own levels, and a route file whose
+// template is named after its place in the read.
+class BatchImportTest : public InstrumentImportTest
+{
+protected:
+    void SetUp() override
+    {
+        InstrumentImportTest::SetUp();
+        root = source.path();
+        writeFile(root + "/A/Plant/Shop/Route/Point/m1.tac", tac(1200));
+        writeFile(root + "/A/Plant/Shop/Route/Point/m2.b77", b77({10, 20, 50, 1000, 5}));
+        writeFile(root + "/B/Plant/Shop/Route/Point/m1.tac", tac(1300));
+        writeFile(root + "/Zavod/Tseh/Route 7/P 1/A.b77", b77({11, 21, 51, 1001, 6}));
+        writeFile(root + "/Zavod/Tseh/Route 7/P 1/upperlvl.fld",
+                  fld(0, {QStringLiteral("Завод Н"), QStringLiteral("Цех 2")}));
+        RouteEntry t;
+        t.path = "Plant/Shop/Route/Templ";
+        writeFile(root + "/routes.src", routesSrc({t}, 2));
+    }
+
+    InstrumentFileList read(QStringList *warnings = nullptr)
+    {
+        return InstrumentFileSet::checkInstrumentFiles(
+            DriveInstrument::collectFileList(root, InstrumentFiles::MeasurementsThenRoutes, nullptr), warnings);
+    }
+
+    // Every measurement of the database of c as "path (name)".
+    static QStringList rowsOf(TreeContext &c)
+    {
+        QStringList out;
+        TreeNodes nodes(c);
+        TreeReader reader(c.module);
+        std::function<void(const NodeRef &)> walk = [&](const NodeRef &n) {
+            for (const TreeRow &r : reader.children(n))
+                r.ref().level == NodeLevel::Measurement ? void(out << nodes.descriptorText(r.ref())) : walk(r.ref());
+        };
+        walk(NodeRef());
+        out.sort();
+        return out;
+    }
+
+    QTemporaryDir source;
+    QString root;
+};
+
+} // namespace
+
+// However small the batches, the read is placed as one run places it: the same rows under
+// the same names, the folder description applied to a file loaded before it, progress
+// counting the whole read.
+TEST_F(BatchImportTest, BatchesPlaceWhatOneRunPlaces)
+{
+    const InstrumentFileList files = read();
+    ASSERT_EQ(files.size(), 6);
+    const auto whole = InstrumentImport::applyInstrumentFiles(ctx, files, NodeRef());
+    ASSERT_TRUE(whole.error.isEmpty()) << whole.error.toStdString();
+    const QStringList want = measurements();
+    const QStringList start {"Plant/Shop/Route/Point (m1 - ", "Plant/Shop/Route/Point (m1 - ",
+                             "Plant/Shop/Route/Point (m2 - ", "Plant/Shop/Route/Templ (Template_",
+                             "Завод Н/Цех 2/Route 7/P 1 (A - "};
+    ASSERT_EQ(want.size(), start.size()) << want.join('|').toStdString();
+    for (int i = 0; i < start.size(); ++i)
+        EXPECT_TRUE(want.at(i).startsWith(start.at(i))) << want.at(i).toStdString();
+
+    const struct {
+        int files;
+        qint64 bytes;
+    } limits[] = {{1, qint64(1) << 30}, {2, qint64(1) << 30}, {1000, 1}, {4, 100000}};
+    int n = 0;
+    for (const auto &l : limits) {
+        SCOPED_TRACE(l.files);
+        TdmData other;
+        open(other, home.path() + QStringLiteral("Batched%1/").arg(++n));
+        TreeContext batched(other);
+        StoppingProgress progress(1000);
+        batched.progress = &progress;
+        QStringList warnings;
+        const auto r = InstrumentImport::applyInstrumentFiles(batched, files, NodeRef(), &warnings, {l.files, l.bytes});
+        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+        EXPECT_EQ(r.written.size(), whole.written.size());
+        EXPECT_EQ(rowsOf(batched), want);
+        EXPECT_EQ(progress.maximum, 5);
+        EXPECT_EQ(progress.position(), 5);
+        EXPECT_FALSE(UnfinishedOperation::pending(other.dataFolder()));
+    }
+}
+
+// An "all" answer given in the first batch answers the rest of the run; the two rows of
+// one name are told apart from batch to batch (each replaced once, not one twice).
+TEST_F(BatchImportTest, AnAllAnswerHoldsForTheLaterBatches)
+{
+    const InstrumentFileList files = read();
+    ASSERT_TRUE(InstrumentImport::applyInstrumentFiles(ctx, files, NodeRef()).error.isEmpty());
+    const QStringList rows = measurements();
+    ScriptedChooser chooser;
+    ctx.chooser = &chooser;
+    for (int answer : {int(ChooseAction::SkipAll), int(ChooseAction::ReplaceAll)}) {
+        SCOPED_TRACE(answer);
+        chooser.answers = {answer};
+        chooser.texts.clear();
+        observer.log.clear();
+        const auto r = InstrumentImport::applyInstrumentFiles(ctx, files, NodeRef(), nullptr, {1, qint64(1) << 30});
+        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        EXPECT_FALSE(r.cancelled);
+        EXPECT_EQ(chooser.texts.size(), 1);
+        const bool replace = answer == ChooseAction::ReplaceAll;
+        EXPECT_EQ(r.skipped, replace ? 0 : rows.size());
+        QSet<int> replaced;
+        for (const NodeRef &w : r.written)
+            replaced.insert(w.id);
+        EXPECT_EQ(replaced.size(), replace ? rows.size() : 0);
+        EXPECT_EQ(observer.log.filter(QStringLiteral("updated 4:")).size(), replace ? rows.size() : 0);
+        EXPECT_EQ(measurements(), rows);
+    }
+}
+
+// Stop between batches: the batches placed stay whole and committed, the run's operation
+// on the folder ends, and the next import completes the read. While the run goes on, its
+// one operation spans the batches already committed, so that a process killed there
+// leaves the folder as it was before the import.
+TEST_F(BatchImportTest, StopBetweenBatchesKeepsWholeBatchesAndTheNextImportCompletesThem)
+{
+    const InstrumentFileList files = read();
+    class WatchingProgress : public StoppingProgress
+    {
+    public:
+        WatchingProgress(int stopAfter, QString folder) : StoppingProgress(stopAfter), m_folder(std::move(folder)) {}
+        bool isCancelled() const override
+        {
+            if (position() >= 1)
+                markedAfterACommit = markedAfterACommit || UnfinishedOperation::pending(m_folder).has_value();
+            return StoppingProgress::isCancelled();
+        }
+        mutable bool markedAfterACommit = false;
+
+    private:
+        QString m_folder;
+    } stop(2, module.dataFolder());
+    ctx.progress = &stop;
+    const auto part = InstrumentImport::applyInstrumentFiles(ctx, files, NodeRef(), nullptr, {1, qint64(1) << 30});
+    EXPECT_TRUE(part.cancelled);
+    EXPECT_TRUE(part.error.isEmpty()) << part.error.toStdString();
+    EXPECT_EQ(part.written.size(), 2);
+    EXPECT_TRUE(stop.markedAfterACommit);
+    EXPECT_FALSE(UnfinishedOperation::pending(module.dataFolder()));
+    EXPECT_FALSE(module.tbMeas.inTransaction());
+    const QStringList placed = measurements();
+    ASSERT_EQ(placed.size(), 2);
+    for (const NodeRef &w : part.written) {
+        ASSERT_TRUE(TreeNodes::gotoRow(module.tbMeas, w.id));
+        EXPECT_FALSE(module.tbMeas.blob(DbColumns::Measurements::HEADER).isEmpty());
+    }
+
+    StoppingProgress all(1000);
+    ctx.progress = &all;
+    ScriptedChooser chooser;
+    // Replacing what the stopped run placed: B's m1 is then a second row of its name, as
+    // in a run that was not stopped.
+    chooser.answers = {ChooseAction::ReplaceAll};
+    ctx.chooser = &chooser;
+    const auto rest = InstrumentImport::applyInstrumentFiles(ctx, files, NodeRef(), nullptr, {1, qint64(1) << 30});
+    ctx.progress = nullptr;
+    EXPECT_FALSE(rest.cancelled);
+    EXPECT_EQ(chooser.texts.size(), 1);
+    EXPECT_EQ(rest.written.size(), 5);
+    EXPECT_EQ(measurements().size(), 5);
+}
+
+// A file that went away between the read and the placing is left out with a warning (and
+// counted as done); the files after it are placed.
+TEST_F(BatchImportTest, AFileGoneSinceTheReadIsLeftOutWithAWarning)
+{
+    QStringList warnings;
+    const InstrumentFileList files = read(&warnings);
+    EXPECT_TRUE(warnings.isEmpty());
+    ASSERT_TRUE(QFile::remove(root + "/A/Plant/Shop/Route/Point/m2.b77"));
+    StoppingProgress progress(1000);
+    ctx.progress = &progress;
+    const auto r = InstrumentImport::applyInstrumentFiles(ctx, files, NodeRef(), &warnings, {2, qint64(1) << 30});
+    ctx.progress = nullptr;
+    EXPECT_EQ(progress.maximum, 5);
+    EXPECT_EQ(progress.position(), 5);
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().contains(QStringLiteral("m2.b77: cannot be read"))) << warnings.first().toStdString();
+    EXPECT_EQ(r.written.size(), 4);
+    EXPECT_EQ(measurements().size(), 4);
 }
