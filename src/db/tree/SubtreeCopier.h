@@ -4,11 +4,13 @@
 #include "db/tree/TreeContext.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
 class HeldStamps;
 class RowSnapshot;
+class TableBatch;
 class TreeReader;
 
 // Copying and moving subtrees inside one database and merging a subtree of another
@@ -43,10 +45,19 @@ public:
     // sourceNode.
     NodeRef mergeSubtree(TreeContext &source, const NodeRef &sourceNode, bool siblings, const NodeRef &targetParent);
 
+    // A copy or merge commits its tables after every so many rows it writes, inside its
+    // one operation: its transactions stay bounded, and a process that dies still leaves
+    // the database as it was before the operation.
+    void setRowsPerCommit(int rows) { m_rowsPerCommit = qMax(1, rows); }
+
 private:
-    // The names of the rows written below a parent that this operation made: nothing
-    // else is below it, so its names need no query. Name -> the first such row's ID.
-    using NewSiblings = QHash<QString, int>;
+    class Writing;
+    // The rows written below a parent that this operation made: nothing else is below it,
+    // so its names need no query.
+    struct NewSiblings {
+        QHash<QString, int> ids;        // name -> the first such row's ID
+        QHash<QString, int> lastNumber; // name -> the highest number a namesake of it took
+    };
 
     // row: the source's stored row. newParent: set when targetParent was made by this
     // copy. top: the row is the copy's top row, stored below
@@ -59,9 +70,15 @@ private:
     NodeRef mergeNode(TreeContext &source, TreeReader &sourceReader, const RowSnapshot &row, const NodeRef &node,
                       const NodeRef &targetParent, NewSiblings *newParent);
     bool sameLevelUp(const NodeRef &node, const NodeRef &parent) const;
+    // After every row posted: commits the batch when m_rowsPerCommit rows are written.
+    void rowWritten();
 
     TreeContext &m_ctx;
     const HeldStamps *m_stamps = nullptr; // while an operation writes its rows
+    TableBatch *m_batch = nullptr;        // the same
+    int m_rowsPerCommit = 5000;
+    int m_rowsWritten = 0;
+    QSet<NodeRef> m_withPicture; // the source nodes with a picture link, while copying
     // The last source point asked for its masks (a point's measurements come in a row).
     int m_maskPoint = 0;
     bool m_maskPointHasMasks = false;

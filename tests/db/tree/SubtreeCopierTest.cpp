@@ -101,6 +101,61 @@ TEST_F(CopyTest, NamesakesAmongTheCopiedChildrenMeetUnderTheNewCopy)
     }
 }
 
+TEST_F(CopyTest, NamesakesTakeTheNextNumberNotTakenUnderTheNewCopy)
+{
+    const struct {
+        QStringList source, copied;
+    } cases[] = {
+        {{"M", "M1", "M", "M"}, {"M", "M1", "M2", "M3"}},
+        {{"M", "M", "M1"}, {"M", "M1", "M11"}},
+        {{"M1", "M", "M"}, {"M1", "M", "M2"}},
+        {{"M", "M", "M1", "M1", "M"}, {"M", "M1", "M11", "M12", "M2"}},
+    };
+    for (const auto &c : cases) {
+        const NodeRef source = add(route, "Pump " + c.source.join(','));
+        for (const QString &name : c.source)
+            add(source, name);
+        const NodeRef target = add(NodeRef(1, 1), "Target " + c.source.join(','));
+        const NodeRef copy = copier.copySubtree(source, target, SubtreeCopier::Rename);
+        EXPECT_EQ(childNames(copy), c.copied) << qPrintable(c.source.join(','));
+    }
+}
+
+TEST_F(CopyTest, APointOfManyMeasurementsIsCopiedAndMergedWhole)
+{
+    // More measurements than a copy holds at a time, all of one name, and commits on the way.
+    constexpr int count = 1203;
+    QStringList numbered {"M"};
+    module.tbMeas.startTransaction();
+    add(point, "M");
+    for (int i = 1; i < count; ++i) {
+        add(point, "M");
+        numbered << QString("M%1").arg(i);
+    }
+    module.tbMeas.commit();
+    const NodeRef route2 = add(NodeRef(1, 1), "Route 2");
+    copier.setRowsPerCommit(100);
+    const NodeRef copy = copier.copySubtree(point, route2, SubtreeCopier::Rename);
+    ASSERT_TRUE(copy.isValid());
+    EXPECT_EQ(childNames(copy), numbered);
+    const QVector<TreeRow> copied = TreeReader(module).children(copy);
+    ASSERT_EQ(copied.size(), count);
+    for (const int i : {0, 499, 500, 501, 1000, count - 1}) {
+        ASSERT_TRUE(module.tbMeas.locate("ID", copied[i].id));
+        EXPECT_EQ(module.tbMeas.blob("DATA"), QByteArray("M").repeated(40)) << i;
+    }
+    // The plant merged into another database: the source's namesakes meet in one row, the
+    // copy's numbered measurements arrive one by one.
+    TdmData other;
+    open(other, home.path() + "Other/");
+    TreeContext target(other);
+    SubtreeCopier into(target);
+    into.setRowsPerCommit(100);
+    into.mergeSubtree(ctx, NodeRef(0, 1), false, NodeRef());
+    EXPECT_EQ(rows(other.tbLocation), 2);
+    EXPECT_EQ(rows(other.tbMeas), 1 + count);
+}
+
 TEST_F(CopyTest, ACopyCarriesFieldsBlobsPictureLinkAndTemplateFlag)
 {
     const NodeRef m = add(4, point.id, "T", 4, true);
