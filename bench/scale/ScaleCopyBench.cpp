@@ -5,7 +5,7 @@
 // stamped), one transaction per file. Alternating, on the same database (every repetition
 // adds both copies). Also the peak resident memory of the copies above the open database.
 //
-// usage: bench_scale_copy DATA-FOLDER ROUTE-ID WORKSHOP-ID RUNS
+// usage: bench_scale_copy DATA-FOLDER ROUTE-ID WORKSHOP-ID RUNS [ROWS-PER-COMMIT]
 #include "base/OrvantaError.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
@@ -205,12 +205,13 @@ double writtenMb()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: bench_scale_copy DATA-FOLDER ROUTE-ID WORKSHOP-ID RUNS\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: bench_scale_copy DATA-FOLDER ROUTE-ID WORKSHOP-ID RUNS [ROWS-PER-COMMIT]\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const int route = atoi(argv[2]), shop = atoi(argv[3]), runs = std::max(1, atoi(argv[4]));
+    const int rowsPerCommit = argc > 5 ? atoi(argv[5]) : 0;
     std::vector<double> ours, floor, memory;
     double cpu[2] = {}, written[2] = {}, opened = 0;
     try {
@@ -237,7 +238,10 @@ int main(int argc, char **argv)
                 cpu[0] = cpuSeconds();
                 written[0] = writtenMb();
                 t.start();
-                if (!SubtreeCopier(ctx)
+                SubtreeCopier copier(ctx);
+                if (rowsPerCommit > 0)
+                    copier.setRowsPerCommit(rowsPerCommit);
+                if (!copier
                          .copySubtree(NodeRef(NodeLevel::Route, route), NodeRef(NodeLevel::Workshop, shop),
                                       SubtreeCopier::Rename)
                          .isValid()) {

@@ -45,9 +45,10 @@ public:
     // sourceNode.
     NodeRef mergeSubtree(TreeContext &source, const NodeRef &sourceNode, bool siblings, const NodeRef &targetParent);
 
-    // A copy or merge commits its tables after every so many rows it writes, inside its
-    // one operation: its transactions stay bounded, and a process that dies still leaves
-    // the database as it was before the operation.
+    // A copy or merge commits its tables after every so many rows it writes (20,000 unless
+    // set), inside its one operation: its transactions stay bounded, and a process that
+    // dies still leaves the database as it was before the operation. A commit of the level
+    // tables costs some forty syncs, so the bound is large.
     void setRowsPerCommit(int rows) { m_rowsPerCommit = qMax(1, rows); }
 
 private:
@@ -76,7 +77,7 @@ private:
     TreeContext &m_ctx;
     const HeldStamps *m_stamps = nullptr; // while an operation writes its rows
     TableBatch *m_batch = nullptr;        // the same
-    int m_rowsPerCommit = 5000;
+    int m_rowsPerCommit = 20000;
     int m_rowsWritten = 0;
     QSet<NodeRef> m_withPicture; // the source nodes with a picture link, while copying
     // The last source point asked for its masks (a point's measurements come in a row).
