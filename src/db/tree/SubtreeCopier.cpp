@@ -13,6 +13,7 @@
 #include "db/tree/TableBatch.h"
 #include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
+#include "meas/DecodedMeasurement.h"
 #include "meas/MeasurementDecoder.h"
 
 #include <QCoreApplication>
@@ -131,7 +132,8 @@ NodeRef SubtreeCopier::copySubtree(const NodeRef &source, const NodeRef &targetP
                      m_ctx.observer, tr("copy"));
     // Copying changes no deleted marks.
     reader.cacheMarks();
-    m_maskPoint = 0;
+    m_maskPoint = m_linkedPoint = 0;
+    m_masksOfKind.clear();
     m_withPicture = nodesWithRowsIn(m.tbPictureLinks);
     DbTable &t = *m.levelTable(source.level);
     if (!TreeNodes::gotoRow(t, source.id))
@@ -241,11 +243,11 @@ NodeRef SubtreeCopier::copyNode(TreeReader &reader, const RowSnapshot &row, cons
         if ((type == MeasurementType::ThirdOctave || type == MeasurementType::Fft)
             && pointHasMasks(reader, sourcePoint)) {
             try {
+                // Which masks a spectrum uses follows from its header alone.
                 MeasurementRow meas;
                 meas.type = MeasurementTypes::code(type);
                 meas.header = row.value(DbColumns::Measurements::HEADER).toByteArray();
-                meas.data = row.value(DbColumns::Measurements::DATA).toByteArray();
-                linkMasks(MaskLookup::MasksUsed(m, sourcePoint, MeasurementDecoder::decode(meas)), targetParent);
+                linkMasks(masksUsed(sourcePoint, MeasurementDecoder::decode(meas)), targetParent);
             } catch (const OrvantaError &) {}
         }
     }
@@ -266,6 +268,7 @@ bool SubtreeCopier::pointHasMasks(TreeReader &reader, int pointId)
     if (pointId != m_maskPoint) {
         TreeRow point;
         m_maskPoint = pointId;
+        m_masksOfKind.clear();
         m_maskPointHasMasks = reader.read(NodeRef(NodeLevel::Point, pointId), &point) && point.hasMasks;
     }
     return m_maskPointHasMasks;
@@ -314,19 +317,41 @@ void SubtreeCopier::copyPictureLink(const NodeRef &source, const NodeRef &target
     links.post();
 }
 
+QVector<int> SubtreeCopier::masksUsed(int sourcePoint, const DecodedMeasurement &m)
+{
+    // The spectra of one kind use the same masks of their point (m_maskPoint's).
+    const SpectrumKind kind {
+        MeasurementTypes::code(m.type), int(m.quantity), m.lineCount, m.minFrequency, m.maxFrequency,
+        m.integrator.isEnvelope()};
+    for (const auto &[known, masks] : std::as_const(m_masksOfKind))
+        if (known == kind)
+            return masks;
+    const QVector<int> masks = MaskLookup::MasksUsed(m_ctx.module, sourcePoint, m);
+    m_masksOfKind.append({kind, masks});
+    return masks;
+}
+
 void SubtreeCopier::linkMasks(const QVector<int> &masks, const NodeRef &targetPoint)
 {
     DbTable &links = m_ctx.module.tbMaskLinks;
     bool linked = false;
+    if (targetPoint.id != m_linkedPoint) {
+        m_linkedPoint = targetPoint.id;
+        m_linkedMasks.clear();
+    }
     for (int mask : masks) {
-        TreeNodes::showAllRows(links);
-        if (links.locate({PID, DbColumns::MaskLinks::MID}, {targetPoint.id, mask}))
+        // A mask this copy found or linked at the point needs no look.
+        if (m_linkedMasks.contains(mask))
             continue;
-        links.append();
-        links.setValue(PID, targetPoint.id);
-        links.setValue(DbColumns::MaskLinks::MID, mask);
-        links.post();
-        linked = true;
+        TreeNodes::showAllRows(links);
+        if (!links.locate({PID, DbColumns::MaskLinks::MID}, {targetPoint.id, mask})) {
+            links.append();
+            links.setValue(PID, targetPoint.id);
+            links.setValue(DbColumns::MaskLinks::MID, mask);
+            links.post();
+            linked = true;
+        }
+        m_linkedMasks.insert(mask);
     }
     TreeRow point;
     if (linked && TreeReader(m_ctx.module).read(targetPoint, &point))

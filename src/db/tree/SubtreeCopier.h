@@ -8,6 +8,10 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
+#include <utility>
+
+struct DecodedMeasurement;
 class HeldStamps;
 class RowSnapshot;
 class TableBatch;
@@ -66,6 +70,9 @@ private:
     NodeRef copyNode(TreeReader &reader, const RowSnapshot &row, const NodeRef &source, const NodeRef &targetParent,
                      int &mode, NewSiblings *newParent, bool top = false);
     void copyPictureLink(const NodeRef &source, const NodeRef &target);
+    // The masks of sourcePoint a spectrum of it uses (MaskLookup::MasksUsed), asked once
+    // for each kind of spectrum of the point.
+    QVector<int> masksUsed(int sourcePoint, const DecodedMeasurement &m);
     void linkMasks(const QVector<int> &masks, const NodeRef &targetPoint);
     bool pointHasMasks(TreeReader &reader, int pointId);
     NodeRef mergeNode(TreeContext &source, TreeReader &sourceReader, const RowSnapshot &row, const NodeRef &node,
@@ -83,4 +90,11 @@ private:
     // The last source point asked for its masks (a point's measurements come in a row).
     int m_maskPoint = 0;
     bool m_maskPointHasMasks = false;
+    // Type, quantity, lines, frequency range and envelope of a spectrum of m_maskPoint,
+    // with the masks it uses.
+    using SpectrumKind = std::array<int, 6>;
+    QVector<std::pair<SpectrumKind, QVector<int>>> m_masksOfKind;
+    // The point the last masks were linked to, and the masks it is known to have.
+    int m_linkedPoint = 0;
+    QSet<int> m_linkedMasks;
 };

@@ -235,6 +235,48 @@ TEST_F(CopyTest, ACopiedSpectrumLinksItsNewPointToTheMasksItUsed)
     EXPECT_EQ(linked, (QList<int> {fits, linear}));
 }
 
+TEST_F(CopyTest, EachKindOfSpectrumOfAPointLinksTheCopyToItsOwnMasks)
+{
+    // Spectra of two ranges in turn, each range with a mask of its own at the point.
+    MeasurementRow spectra[2];
+    QList<int> masks;
+    for (int k = 0; k < 2; ++k) {
+        MeasurementGenerator::Params p;
+        p.maxFrequency = k == 0 ? 1000 : 500;
+        spectra[k] = MeasurementGenerator::generate(p);
+        const DecodedMeasurement d = MeasurementDecoder::decode(spectra[k]);
+        module.tbMasks.append();
+        module.tbMasks.setValue("Type", 1);
+        module.tbMasks.setValue("DataType", 4);
+        module.tbMasks.setValue("DataSubType", 1);
+        module.tbMasks.setValue("MinFrq", d.minFrequency);
+        module.tbMasks.setValue("MaxFrq", d.maxFrequency);
+        module.tbMasks.setValue("LinesCount", d.lineCount);
+        module.tbMasks.post();
+        masks << module.tbMasks.value("ID").toInt();
+        module.tbMaskLinks.append();
+        module.tbMaskLinks.setValue("PID", point.id);
+        module.tbMaskLinks.setValue("MID", masks.last());
+        module.tbMaskLinks.post();
+    }
+    for (const int k : {0, 0, 1, 0, 1}) {
+        const NodeRef m = add(point, "FFT");
+        module.tbMeas.locate("ID", m.id);
+        module.tbMeas.edit();
+        module.tbMeas.setBlob("HEADER", spectra[k].header);
+        module.tbMeas.setBlob("DATA", spectra[k].data);
+        module.tbMeas.post();
+    }
+    const NodeRef copy = copier.copySubtree(point, add(NodeRef(1, 1), "Route 2"), SubtreeCopier::Rename);
+    ASSERT_TRUE(copy.isValid());
+    module.tbMaskLinks.setFilter(TableFilter().equal("PID", copy.id));
+    module.tbMaskLinks.setFiltered(true);
+    QList<int> linked;
+    for (module.tbMaskLinks.first(); !module.tbMaskLinks.eof(); module.tbMaskLinks.next())
+        linked << module.tbMaskLinks.value("MID").toInt();
+    EXPECT_EQ(linked, masks);
+}
+
 TEST_F(CopyTest, PreconditionsAndTheScopeOfChildren)
 {
     const NodeRef m1 = add(point, "M1");
