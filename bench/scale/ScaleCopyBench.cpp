@@ -2,7 +2,7 @@
 // (SubtreeCopier::copySubtree, as Copy and Paste do) against bare SQLite doing the same copy
 // of rows: the route, its points and their measurements read with plain SELECTs, one parent
 // at a time, and written with prepared INSERTs (blobs included, the modification date
-// stamped), one transaction per file. Alternating, on the same database (every repetition
+// stamped), and the points' mask links with them, one transaction per file. Alternating, on the same database (every repetition
 // adds both copies). Also the peak resident memory of the copies above the open database.
 //
 // usage: bench_scale_copy DATA-FOLDER ROUTE-ID WORKSHOP-ID RUNS [ROWS-PER-COMMIT]
@@ -151,6 +151,37 @@ private:
     std::vector<sqlite3_stmt *> m_blobGet, m_blobPut;
 };
 
+// The mask links of the points, copied with the points (the copy links a copied point to
+// the masks its spectra use: all of them in this database).
+class BareMaskLinks
+{
+public:
+    explicit BareMaskLinks(const QString &folder)
+    {
+        check(sqlite3_open((folder + QStringLiteral("MaskLinks.DAT")).toUtf8().constData(), &m_db), m_db);
+        m_copy = prepare(m_db, QStringLiteral("INSERT INTO main.\"MaskLinks\" (\"PID\", \"MID\") "
+                                              "SELECT ?, \"MID\" FROM main.\"MaskLinks\" WHERE \"PID\" = ?"));
+        check(sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr), m_db);
+    }
+    ~BareMaskLinks()
+    {
+        check(sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr), m_db);
+        sqlite3_finalize(m_copy);
+        sqlite3_close(m_db);
+    }
+    void copy(int from, int to)
+    {
+        sqlite3_bind_int(m_copy, 1, to);
+        sqlite3_bind_int(m_copy, 2, from);
+        check(sqlite3_step(m_copy), m_db);
+        sqlite3_reset(m_copy);
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_copy = nullptr;
+};
+
 double copyBare(const QString &folder, int route, int shop)
 {
     QElapsedTimer t;
@@ -160,11 +191,14 @@ double copyBare(const QString &folder, int route, int shop)
         BareLevel routes(folder, QStringLiteral("Routes"), now);
         BareLevel points(folder, QStringLiteral("Location"), now);
         BareLevel measurements(folder, QStringLiteral("Measurements"), now);
+        BareMaskLinks links(folder);
         const int copy = routes.copyRow(route, shop);
         std::vector<std::pair<int, int>> pointIds;
         points.copyChildren(route, copy, &pointIds);
-        for (const auto &[from, to] : pointIds)
+        for (const auto &[from, to] : pointIds) {
             measurements.copyChildren(from, to, nullptr);
+            links.copy(from, to);
+        }
     } // committed here
     return t.nsecsElapsed() / 1e9;
 }
