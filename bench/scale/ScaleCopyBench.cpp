@@ -203,6 +203,38 @@ double copyBare(const QString &folder, int route, int shop)
     return t.nsecsElapsed() / 1e9;
 }
 
+// Reads the route's measurements with their blobs once, so that the first repetition's copy
+// does not read them from the disk for its floor.
+void warm(const QString &folder, int route)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open((folder + QStringLiteral("Measurements.DAT")).toUtf8().constData(), &db), db);
+    sqlite3 *points = nullptr;
+    check(sqlite3_open((folder + QStringLiteral("Location.DAT")).toUtf8().constData(), &points), points);
+    const QString blb = folder + QStringLiteral("Measurements.BLB");
+    check(sqlite3_exec(db, QStringLiteral("ATTACH DATABASE '%1' AS blb").arg(blb).toUtf8().constData(), nullptr,
+                       nullptr, nullptr),
+          db);
+    sqlite3_stmt *ids = prepare(points, QStringLiteral("SELECT \"ID\" FROM main.\"Location\" WHERE \"PID\" = ?"));
+    sqlite3_stmt *rows =
+        prepare(db, QStringLiteral("SELECT length(h.V) + length(d.V) FROM main.\"Measurements\" m "
+                                   "JOIN blb.\"HEADER\" h ON h.RID = m.\"ID\" JOIN blb.\"DATA\" d ON d.RID = m.\"ID\" "
+                                   "WHERE m.\"PID\" = ?"));
+    sqlite3_bind_int(ids, 1, route);
+    qint64 bytes = 0;
+    while (sqlite3_step(ids) == SQLITE_ROW) {
+        sqlite3_bind_int(rows, 1, sqlite3_column_int(ids, 0));
+        while (sqlite3_step(rows) == SQLITE_ROW)
+            bytes += sqlite3_column_int64(rows, 0);
+        sqlite3_reset(rows);
+    }
+    sqlite3_finalize(ids);
+    sqlite3_finalize(rows);
+    sqlite3_close(points);
+    sqlite3_close(db);
+    std::fprintf(stderr, "the route's measurements hold %.0f MB\n", bytes / 1e6);
+}
+
 // Resident memory (VmRSS) or its peak (VmHWM) in MB.
 double residentMb(const char *field)
 {
@@ -249,6 +281,7 @@ int main(int argc, char **argv)
     std::vector<double> ours, floor, memory;
     double cpu[2] = {}, written[2] = {}, opened = 0;
     try {
+        warm(folder, route);
         for (int run = 0; run < runs; ++run) {
             {
                 TdmData m;

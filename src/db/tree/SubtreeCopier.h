@@ -49,10 +49,11 @@ public:
     // sourceNode.
     NodeRef mergeSubtree(TreeContext &source, const NodeRef &sourceNode, bool siblings, const NodeRef &targetParent);
 
-    // A copy or merge commits its tables after every so many rows it writes (20,000 unless
+    // A copy or merge commits its tables after every so many rows it writes (100,000 unless
     // set), inside its one operation: its transactions stay bounded, and a process that
     // dies still leaves the database as it was before the operation. A commit of the level
-    // tables costs some forty syncs, so the bound is large.
+    // tables costs some forty syncs (a quarter of a second on a slow disk) and memory does
+    // not grow with a transaction, so the bound is large.
     void setRowsPerCommit(int rows) { m_rowsPerCommit = qMax(1, rows); }
 
 private:
@@ -84,7 +85,7 @@ private:
     TreeContext &m_ctx;
     const HeldStamps *m_stamps = nullptr; // while an operation writes its rows
     TableBatch *m_batch = nullptr;        // the same
-    int m_rowsPerCommit = 20000;
+    int m_rowsPerCommit = 100000;
     int m_rowsWritten = 0;
     QSet<NodeRef> m_withPicture; // the source nodes with a picture link, while copying
     // The last source point asked for its masks (a point's measurements come in a row).
