@@ -100,6 +100,9 @@ int linkMasks(const QString &folder)
                 firstOfPoint.insert(int(st.columnInt(1)), int(st.columnInt(0)));
     }
     MaskStore store(db);
+    // One transaction, not a commit per mask: the scale database has 20,000 points.
+    db.tbMasks.startTransaction();
+    db.tbMaskLinks.startTransaction();
     for (auto it = firstOfPoint.cbegin(); it != firstOfPoint.cend(); ++it) {
         TreeNodes::gotoRow(db.tbMeas, it.value());
         MeasurementRow row;
@@ -116,6 +119,8 @@ int linkMasks(const QString &folder)
             store.storeSpectrumMask(mask, m, it.key(), q, 0, QStringLiteral("limits"));
         }
     }
+    db.tbMasks.commit();
+    db.tbMaskLinks.commit();
     std::fprintf(stderr, "%lld points got masks\n", static_cast<long long>(firstOfPoint.size()));
     return 0;
 }

@@ -16,12 +16,14 @@ int main(int argc, char **argv)
     }
     bool ok = true;
     const qint64 count = argc == 3 ? QString::fromLocal8Bit(argv[2]).toLongLong(&ok) : 1000000;
-    if (!ok || count < 2000) {
-        std::fprintf(stderr, "MEASUREMENTS must be a number of at least 2000\n");
+    if (!ok || count < 52000) {
+        std::fprintf(stderr, "MEASUREMENTS must be a number of at least 52000\n");
         return 2;
     }
     const ScaleDatabase::Figures f = ScaleDatabase::generate(QString::fromLocal8Bit(argv[1]), count);
-    std::printf("plants\t%d\npoints\t%d\nmeasurements\t%lld\nheavy_point\t%d\nfirst_route\t%d\n", f.plants, f.points,
-                static_cast<long long>(f.measurements), f.heavyPoint, f.firstRoute);
+    std::printf("plants\t%d\npoints\t%d\nmeasurements\t%lld\nheavy_point\t%d\nfirst_route\t%d\n"
+                "large_route\t%d\nlarge_route_shop\t%d\n",
+                f.plants, f.points, static_cast<long long>(f.measurements), f.heavyPoint, f.firstRoute, f.largeRoute,
+                f.largeRouteShop);
     return 0;
 }

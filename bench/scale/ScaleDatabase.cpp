@@ -21,6 +21,8 @@ using BenchDatabase::add;
 
 constexpr int kPlants = 8, kWorkshops = 5, kRoutes = 5;
 constexpr int kHeavyMeasurements = 2000;
+// The route the copy benchmark copies: 1,000 points of 50 records.
+constexpr int kLargeRoutePoints = 1000;
 
 // The kinds of a point's visits, in the proportions of a vibration route: velocity spectra
 // most, envelope spectra for the bearings, fine acceleration spectra now and then, the
@@ -89,8 +91,8 @@ Figures generate(const QString &folder, qint64 measurements)
     const std::vector<MeasurementRow> kinds = recordKinds();
     Figures f;
     const int routes = kPlants * kWorkshops * kRoutes;
-    const qint64 regular = std::max<qint64>(0, measurements - kHeavyMeasurements);
     const int perPoint = 50;
+    const qint64 regular = std::max<qint64>(0, measurements - kHeavyMeasurements - kLargeRoutePoints * perPoint);
     // The points spread over the routes, the first ones taking one more where they do not
     // divide evenly.
     const qint64 points = std::max<qint64>(routes, regular / perPoint);
@@ -154,6 +156,17 @@ Figures generate(const QString &folder, qint64 measurements)
     for (int k = 0; k < kHeavyMeasurements; ++k) {
         addMeasurement(f.heavyPoint, k, 7 * (k / 10));
         checkpoint();
+    }
+    // A route ten times the others' size, as a site merging its lines would have.
+    f.largeRouteShop = add(m, 1, plant, QStringLiteral("Assembly hall"));
+    f.largeRoute = add(m, 2, f.largeRouteShop, QStringLiteral("Large route"));
+    for (int l = 0; l < kLargeRoutePoints; ++l) {
+        const int point = add(m, 3, f.largeRoute, QStringLiteral("Point %1").arg(l + 1));
+        ++f.points;
+        for (int k = 0; k < perPoint; ++k) {
+            addMeasurement(point, k, 73 * (k / 10));
+            checkpoint();
+        }
     }
     for (DbTable *t : {&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas})
         t->commit();

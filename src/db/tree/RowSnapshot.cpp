@@ -4,6 +4,8 @@
 #include "db/DbTable.h"
 #include "db/TdmData.h"
 
+#include <QVarLengthArray>
+
 RowSnapshot RowSnapshot::take(DbTable &table)
 {
     RowSnapshot s;
@@ -47,11 +49,13 @@ int RowSnapshot::id() const
 void RowSnapshot::applyTo(DbTable &table, const QStringList &skip, EmptyFields empty) const
 {
     const TableDef &to = table.definition();
+    QVarLengthArray<int, 4> skipped;
+    for (const QString &name : skip)
+        skipped.append(m_def.fieldIndex(name));
     for (int i = 0; i < m_values.size(); ++i) {
         const QVariant &v = m_values.at(i);
         const FieldDef &f = m_def.field(i);
-        if ((v.isNull() && empty == EmptyFields::Kept) || i == m_def.autoIncField()
-            || skip.contains(f.name, Qt::CaseInsensitive))
+        if ((v.isNull() && empty == EmptyFields::Kept) || i == m_def.autoIncField() || skipped.contains(i))
             continue;
         const int target = i < to.fields().size() && to.field(i).name == f.name ? i : to.fieldIndex(f.name);
         if (target < 0)

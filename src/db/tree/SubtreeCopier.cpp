@@ -4,6 +4,7 @@
 #include "base/UserPrompt.h"
 #include "db/DbColumns.h"
 #include "db/SqliteStatement.h"
+#include "db/TableFilter.h"
 #include "db/TdmData.h"
 #include "db/tree/HeldStamps.h"
 #include "db/tree/MaskLookup.h"
@@ -12,6 +13,7 @@
 #include "db/tree/TableBatch.h"
 #include "db/tree/TreeNodes.h"
 #include "db/tree/TreeReader.h"
+#include "meas/DecodedMeasurement.h"
 #include "meas/MeasurementDecoder.h"
 
 #include <QCoreApplication>
@@ -50,16 +52,69 @@ TreeRow postedRow(DbTable &t, int level)
     return r;
 }
 
-// The stored rows of parent's children (one read), by ID.
-QHash<int, RowSnapshot> childRows(TdmData &m, const NodeRef &parent)
+// The stored rows of at most this many children are held at a time.
+constexpr int kRowsPerRead = 500;
+
+// Calls visit(child, its stored row) for parent's children (tree rows in ID order), the
+// stored rows read kRowsPerRead at a time: a point of any size costs the same memory.
+template<typename Visit>
+void forEachChildRow(TdmData &m, const NodeRef &parent, const QVector<TreeRow> &children, Visit visit)
 {
-    QHash<int, RowSnapshot> rows;
-    for (RowSnapshot &r : RowSnapshot::takeChildren(m, parent))
-        rows.insert(r.id(), std::move(r));
-    return rows;
+    DbTable &t = *m.levelTable(parent.level + 1);
+    for (qsizetype first = 0; first < children.size(); first += kRowsPerRead) {
+        const qsizetype end = qMin(first + kRowsPerRead, children.size());
+        TableFilter filter = TableFilter().equal(PID, parent.id);
+        if (first > 0 || end < children.size())
+            filter.where(ID, TableFilter::Op::GreaterEqual, children.at(first).id)
+                .where(ID, TableFilter::Op::LessEqual, children.at(end - 1).id);
+        // Both come in ID order.
+        const QVector<RowSnapshot> rows = RowSnapshot::takeAll(t, filter);
+        auto row = rows.cbegin();
+        for (qsizetype i = first; i < end; ++i) {
+            const TreeRow &child = children.at(i);
+            while (row != rows.cend() && row->id() < child.id)
+                ++row;
+            if (row != rows.cend() && row->id() == child.id)
+                visit(child, *row);
+        }
+    }
+}
+
+// The nodes that have a row in t, a table attached to nodes by PID and PTYPE.
+QSet<NodeRef> nodesWithRowsIn(DbTable &t)
+{
+    SqliteStatement st = t.connection().prepare(
+        QStringLiteral("SELECT DISTINCT \"PID\", \"PTYPE\" FROM %1").arg(TreeReader::sqlTable(t)));
+    QSet<NodeRef> nodes;
+    while (st.step())
+        nodes.insert(NodeRef(int(st.columnInt(1)), int(st.columnInt(0))));
+    return nodes;
 }
 
 } // namespace
+
+// Lends an operation's batch to rowWritten() while the operation writes its rows.
+class SubtreeCopier::Writing
+{
+public:
+    Writing(TableBatch *&active, TableBatch &batch, int &written) : m_active(active)
+    {
+        active = &batch;
+        written = 0;
+    }
+    ~Writing() { m_active = nullptr; }
+    Writing(const Writing &) = delete;
+    Writing &operator=(const Writing &) = delete;
+
+private:
+    TableBatch *&m_active;
+};
+
+void SubtreeCopier::rowWritten()
+{
+    if (m_batch && ++m_rowsWritten % m_rowsPerCommit == 0)
+        m_batch->commitAndContinue();
+}
 
 bool SubtreeCopier::sameLevelUp(const NodeRef &node, const NodeRef &parent) const
 {
@@ -77,16 +132,20 @@ NodeRef SubtreeCopier::copySubtree(const NodeRef &source, const NodeRef &targetP
                      m_ctx.observer, tr("copy"));
     // Copying changes no deleted marks.
     reader.cacheMarks();
-    m_maskPoint = 0;
+    m_maskPoint = m_linkedPoint = 0;
+    m_masksOfKind.clear();
+    m_withPicture = nodesWithRowsIn(m.tbPictureLinks);
     DbTable &t = *m.levelTable(source.level);
     if (!TreeNodes::gotoRow(t, source.id))
         return {};
     NodeRef copy;
     {
         const HeldStamps stamps(m, m_stamps);
+        const Writing writing(m_batch, batch, m_rowsWritten);
         copy = copyNode(reader, RowSnapshot::take(t), source, targetParent, mode, nullptr, true);
     }
     batch.commit();
+    m_withPicture.clear();
     // The copy becomes part of the tree only now that every row of it is stored.
     if (copy.isValid() && TreeNodes::gotoRow(t, copy.id) && t.value(PID).toInt() == TdmData::UnfinishedCopyParent) {
         t.edit();
@@ -106,8 +165,8 @@ NodeRef SubtreeCopier::copyNode(TreeReader &reader, const RowSnapshot &row, cons
     const auto rowsNamed = [&](const QString &n) {
         if (!newParent)
             return reader.findByName(source.level, targetParent.id, n);
-        const auto it = newParent->constFind(n);
-        return it == newParent->constEnd() ? QVector<int>() : QVector<int> {*it};
+        const auto it = newParent->ids.constFind(n);
+        return it == newParent->ids.constEnd() ? QVector<int>() : QVector<int> {*it};
     };
 
     if (mode == Ask) {
@@ -126,7 +185,12 @@ NodeRef SubtreeCopier::copyNode(TreeReader &reader, const RowSnapshot &row, cons
     QString chosen = nodes.storedName(source.level, name);
     int replaceId = 0;
     const int maxLength = nodes.nameLength(source.level);
-    for (int counter = 0;;) {
+    // Below a new parent, names are only ever added: the name and its numbers up to the
+    // last one a namesake took are taken, so the search goes on from there.
+    int counter = newParent ? newParent->lastNumber.value(name) : 0;
+    if (counter > 0)
+        chosen = numberedName(name, ++counter, maxLength);
+    for (;;) {
         const QVector<int> same = rowsNamed(chosen);
         if (same.isEmpty())
             break;
@@ -136,6 +200,8 @@ NodeRef SubtreeCopier::copyNode(TreeReader &reader, const RowSnapshot &row, cons
         }
         chosen = numberedName(name, ++counter, maxLength);
     }
+    if (newParent && counter > 0)
+        newParent->lastNumber.insert(name, counter);
 
     if (replaceId) {
         TreeNodes::gotoRow(t, replaceId);
@@ -152,8 +218,8 @@ NodeRef SubtreeCopier::copyNode(TreeReader &reader, const RowSnapshot &row, cons
     TreeRow shown = postedRow(t, source.level);
     shown.pid = targetParent.id;
     const NodeRef copy = shown.ref();
-    if (newParent && !newParent->contains(shown.name))
-        newParent->insert(shown.name, copy.id);
+    if (newParent && !newParent->ids.contains(shown.name))
+        newParent->ids.insert(shown.name, copy.id);
     if (replaceId) {
         TreeRow old;
         reader.read(copy, &old);
@@ -166,33 +232,33 @@ NodeRef SubtreeCopier::copyNode(TreeReader &reader, const RowSnapshot &row, cons
         m_ctx.notify().nodeAdded(targetParent, shown);
 
     // A picture link or mask link that cannot be copied does not stop the copy.
-    try {
-        copyPictureLink(source, copy);
-    } catch (const OrvantaError &) {}
+    if (m_withPicture.contains(source)) {
+        try {
+            copyPictureLink(source, copy);
+        } catch (const OrvantaError &) {}
+    }
     if (source.level == NodeLevel::Measurement && !row.value(DbColumns::Measurements::IS_TEMPLATE).toBool()) {
         const MeasurementType type = MeasurementTypes::fromCode(row.value(DbColumns::Measurements::TYPE).toInt());
         const int sourcePoint = row.value(PID).toInt();
         if ((type == MeasurementType::ThirdOctave || type == MeasurementType::Fft)
             && pointHasMasks(reader, sourcePoint)) {
             try {
+                // Which masks a spectrum uses follows from its header alone.
                 MeasurementRow meas;
                 meas.type = MeasurementTypes::code(type);
                 meas.header = row.value(DbColumns::Measurements::HEADER).toByteArray();
-                meas.data = row.value(DbColumns::Measurements::DATA).toByteArray();
-                linkMasks(MaskLookup::MasksUsed(m, sourcePoint, MeasurementDecoder::decode(meas)), targetParent);
+                linkMasks(masksUsed(sourcePoint, MeasurementDecoder::decode(meas)), targetParent);
             } catch (const OrvantaError &) {}
         }
     }
 
+    rowWritten();
     if (source.level < NodeLevel::Measurement) {
-        const QVector<TreeRow> children = reader.children(source);
-        const QHash<int, RowSnapshot> rows = childRows(m, source);
         NewSiblings below;
-        for (const TreeRow &child : children) {
-            const auto it = rows.constFind(child.id);
-            if (it != rows.constEnd() && m_ctx.scope.accepts(child))
-                copyNode(reader, *it, child.ref(), copy, mode, replaceId ? nullptr : &below);
-        }
+        forEachChildRow(m, source, reader.children(source), [&](const TreeRow &child, const RowSnapshot &childRow) {
+            if (m_ctx.scope.accepts(child))
+                copyNode(reader, childRow, child.ref(), copy, mode, replaceId ? nullptr : &below);
+        });
     }
     return copy;
 }
@@ -202,6 +268,7 @@ bool SubtreeCopier::pointHasMasks(TreeReader &reader, int pointId)
     if (pointId != m_maskPoint) {
         TreeRow point;
         m_maskPoint = pointId;
+        m_masksOfKind.clear();
         m_maskPointHasMasks = reader.read(NodeRef(NodeLevel::Point, pointId), &point) && point.hasMasks;
     }
     return m_maskPointHasMasks;
@@ -250,19 +317,41 @@ void SubtreeCopier::copyPictureLink(const NodeRef &source, const NodeRef &target
     links.post();
 }
 
+QVector<int> SubtreeCopier::masksUsed(int sourcePoint, const DecodedMeasurement &m)
+{
+    // The spectra of one kind use the same masks of their point (m_maskPoint's).
+    const SpectrumKind kind {
+        MeasurementTypes::code(m.type), int(m.quantity), m.lineCount, m.minFrequency, m.maxFrequency,
+        m.integrator.isEnvelope()};
+    for (const auto &[known, masks] : std::as_const(m_masksOfKind))
+        if (known == kind)
+            return masks;
+    const QVector<int> masks = MaskLookup::MasksUsed(m_ctx.module, sourcePoint, m);
+    m_masksOfKind.append({kind, masks});
+    return masks;
+}
+
 void SubtreeCopier::linkMasks(const QVector<int> &masks, const NodeRef &targetPoint)
 {
     DbTable &links = m_ctx.module.tbMaskLinks;
     bool linked = false;
+    if (targetPoint.id != m_linkedPoint) {
+        m_linkedPoint = targetPoint.id;
+        m_linkedMasks.clear();
+    }
     for (int mask : masks) {
-        TreeNodes::showAllRows(links);
-        if (links.locate({PID, DbColumns::MaskLinks::MID}, {targetPoint.id, mask}))
+        // A mask this copy found or linked at the point needs no look.
+        if (m_linkedMasks.contains(mask))
             continue;
-        links.append();
-        links.setValue(PID, targetPoint.id);
-        links.setValue(DbColumns::MaskLinks::MID, mask);
-        links.post();
-        linked = true;
+        TreeNodes::showAllRows(links);
+        if (!links.locate({PID, DbColumns::MaskLinks::MID}, {targetPoint.id, mask})) {
+            links.append();
+            links.setValue(PID, targetPoint.id);
+            links.setValue(DbColumns::MaskLinks::MID, mask);
+            links.post();
+            linked = true;
+        }
+        m_linkedMasks.insert(mask);
     }
     TreeRow point;
     if (linked && TreeReader(m_ctx.module).read(targetPoint, &point))
@@ -323,6 +412,7 @@ NodeRef SubtreeCopier::mergeSubtree(TreeContext &source, const NodeRef &sourceNo
         sourceReader.cacheMarks();
     DbTable &sourceTable = *source.module.levelTable(sourceNode.level);
     const HeldStamps stamps(m, m_stamps);
+    const Writing writing(m_batch, batch, m_rowsWritten);
     for (const NodeRef &n : std::as_const(nodes)) {
         if (!TreeNodes::gotoRow(sourceTable, n.id))
             continue;
@@ -346,7 +436,7 @@ NodeRef SubtreeCopier::mergeNode(TreeContext &source, TreeReader &sourceReader, 
     QVector<int> same;
     if (!newParent)
         same = reader.findByName(node.level, targetParent.id, name);
-    else if (const auto it = newParent->constFind(name); it != newParent->constEnd())
+    else if (const auto it = newParent->ids.constFind(name); it != newParent->ids.constEnd())
         same = {*it};
     if (!same.isEmpty()) {
         TreeNodes::gotoRow(to, same.first());
@@ -363,7 +453,7 @@ NodeRef SubtreeCopier::mergeNode(TreeContext &source, TreeReader &sourceReader, 
     TreeRow shown = postedRow(to, node.level);
     const NodeRef target = shown.ref();
     if (newParent && same.isEmpty())
-        newParent->insert(to.value(nameField).toString(), target.id);
+        newParent->ids.insert(to.value(nameField).toString(), target.id);
     if (!same.isEmpty()) {
         TreeRow old;
         reader.read(target, &old);
@@ -379,15 +469,14 @@ NodeRef SubtreeCopier::mergeNode(TreeContext &source, TreeReader &sourceReader, 
         if (shown.deleted && !sourceReader.isMarkedDeleted(node))
             RecycleBin(m_ctx).setDeletedMark(target, false);
     }
+    rowWritten();
     if (node.level < NodeLevel::Measurement) {
-        const QVector<TreeRow> children = sourceReader.children(node);
-        const QHash<int, RowSnapshot> rows = childRows(source.module, node);
         NewSiblings below;
-        for (const TreeRow &child : children) {
-            const auto it = rows.constFind(child.id);
-            if (it != rows.constEnd() && source.scope.accepts(child))
-                mergeNode(source, sourceReader, *it, child.ref(), target, same.isEmpty() ? &below : nullptr);
-        }
+        forEachChildRow(
+            source.module, node, sourceReader.children(node), [&](const TreeRow &child, const RowSnapshot &childRow) {
+                if (source.scope.accepts(child))
+                    mergeNode(source, sourceReader, childRow, child.ref(), target, same.isEmpty() ? &below : nullptr);
+            });
     }
     return target;
 }

@@ -4,11 +4,17 @@
 #include "db/tree/TreeContext.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
+#include <array>
+#include <utility>
+
+struct DecodedMeasurement;
 class HeldStamps;
 class RowSnapshot;
+class TableBatch;
 class TreeReader;
 
 // Copying and moving subtrees inside one database and merging a subtree of another
@@ -43,10 +49,21 @@ public:
     // sourceNode.
     NodeRef mergeSubtree(TreeContext &source, const NodeRef &sourceNode, bool siblings, const NodeRef &targetParent);
 
+    // A copy or merge commits its tables after every so many rows it writes (100,000 unless
+    // set), inside its one operation: its transactions stay bounded, and a process that
+    // dies still leaves the database as it was before the operation. A commit of the level
+    // tables costs some forty syncs (a quarter of a second on a slow disk) and memory does
+    // not grow with a transaction, so the bound is large.
+    void setRowsPerCommit(int rows) { m_rowsPerCommit = qMax(1, rows); }
+
 private:
-    // The names of the rows written below a parent that this operation made: nothing
-    // else is below it, so its names need no query. Name -> the first such row's ID.
-    using NewSiblings = QHash<QString, int>;
+    class Writing;
+    // The rows written below a parent that this operation made: nothing else is below it,
+    // so its names need no query.
+    struct NewSiblings {
+        QHash<QString, int> ids;        // name -> the first such row's ID
+        QHash<QString, int> lastNumber; // name -> the highest number a namesake of it took
+    };
 
     // row: the source's stored row. newParent: set when targetParent was made by this
     // copy. top: the row is the copy's top row, stored below
@@ -54,15 +71,31 @@ private:
     NodeRef copyNode(TreeReader &reader, const RowSnapshot &row, const NodeRef &source, const NodeRef &targetParent,
                      int &mode, NewSiblings *newParent, bool top = false);
     void copyPictureLink(const NodeRef &source, const NodeRef &target);
+    // The masks of sourcePoint a spectrum of it uses (MaskLookup::MasksUsed), asked once
+    // for each kind of spectrum of the point.
+    QVector<int> masksUsed(int sourcePoint, const DecodedMeasurement &m);
     void linkMasks(const QVector<int> &masks, const NodeRef &targetPoint);
     bool pointHasMasks(TreeReader &reader, int pointId);
     NodeRef mergeNode(TreeContext &source, TreeReader &sourceReader, const RowSnapshot &row, const NodeRef &node,
                       const NodeRef &targetParent, NewSiblings *newParent);
     bool sameLevelUp(const NodeRef &node, const NodeRef &parent) const;
+    // After every row posted: commits the batch when m_rowsPerCommit rows are written.
+    void rowWritten();
 
     TreeContext &m_ctx;
     const HeldStamps *m_stamps = nullptr; // while an operation writes its rows
+    TableBatch *m_batch = nullptr;        // the same
+    int m_rowsPerCommit = 100000;
+    int m_rowsWritten = 0;
+    QSet<NodeRef> m_withPicture; // the source nodes with a picture link, while copying
     // The last source point asked for its masks (a point's measurements come in a row).
     int m_maskPoint = 0;
     bool m_maskPointHasMasks = false;
+    // Type, quantity, lines, frequency range and envelope of a spectrum of m_maskPoint,
+    // with the masks it uses.
+    using SpectrumKind = std::array<int, 6>;
+    QVector<std::pair<SpectrumKind, QVector<int>>> m_masksOfKind;
+    // The point the last masks were linked to, and the masks it is known to have.
+    int m_linkedPoint = 0;
+    QSet<int> m_linkedMasks;
 };

@@ -49,6 +49,14 @@ void TableBatch::commit()
         m_operation->finish();
 }
 
+void TableBatch::commitAndContinue()
+{
+    for (DbTable *t : std::as_const(m_started)) {
+        t->commit();
+        t->startTransaction();
+    }
+}
+
 bool TableBatch::finish(bool throwing)
 {
     m_done = true;

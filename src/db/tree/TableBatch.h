@@ -33,6 +33,10 @@ public:
     // Commits in the order the tables were given; throws when a commit fails (the tables
     // not yet committed are rolled back).
     void commit();
+    // Commits what the tables hold so far and goes on in new transactions, still inside the
+    // one operation: a long change keeps its transactions bounded, and a process that dies
+    // later still leaves the folder as it was before the batch. Throws as commit() does.
+    void commitAndContinue();
 
 private:
     bool finish(bool throwing);

@@ -128,47 +128,57 @@ protected:
         return int(routes.size());
     }
 
+    // Copies the source route again and again, killing the copier right after its first
+    // commit, then its second, ... until a copy finishes; every kill leaves whole copies.
+    // rowsPerCommit: the copy's commits on the way (0: as many as it makes by default).
+    void killAfterEachCommit(int rowsPerCommit)
+    {
+        makeSource();
+        int routes = 1;
+        for (int commits = 1;; ++commits) {
+            ASSERT_LT(commits, 200) << "the copy never ends";
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                try {
+                    installKillingVfs();
+                    TdmData m;
+                    m.setDataFolder(folder);
+                    m.openTables();
+                    TreeContext ctx(m);
+                    SubtreeCopier copier(ctx);
+                    if (rowsPerCommit > 0)
+                        copier.setRowsPerCommit(rowsPerCommit);
+                    deletionsLeft = commits;
+                    if (!copier.copySubtree(NodeRef(2, 1), NodeRef(1, 1), SubtreeCopier::Rename).isValid())
+                        ::_exit(5);
+                    deletionsLeft = -1;
+                    m.closeTables();
+                    ::_exit(1); // finished before the n-th commit
+                } catch (...) {
+                    ::_exit(3);
+                }
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status));
+            ASSERT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1) << WEXITSTATUS(status);
+            SCOPED_TRACE(commits);
+            const int now = checkRoutesAreWholeCopies();
+            EXPECT_TRUE(now == routes || now == routes + 1) << now;
+            routes = now;
+            if (WEXITSTATUS(status) == 1)
+                break;
+        }
+        EXPECT_GE(routes, 2);
+    }
+
     QStringList sourcePoints;
 };
 
-TEST_F(CopyKillTest, ACopyKilledAfterAnyOfItsCommitsIsWholeOrAbsent)
-{
-    makeSource();
-    int routes = 1;
-    for (int commits = 1;; ++commits) {
-        ASSERT_LT(commits, 200) << "the copy never ends";
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            try {
-                installKillingVfs();
-                TdmData m;
-                m.setDataFolder(folder);
-                m.openTables();
-                TreeContext ctx(m);
-                deletionsLeft = commits;
-                if (!SubtreeCopier(ctx).copySubtree(NodeRef(2, 1), NodeRef(1, 1), SubtreeCopier::Rename).isValid())
-                    ::_exit(5);
-                deletionsLeft = -1;
-                m.closeTables();
-                ::_exit(1); // finished before the n-th commit
-            } catch (...) {
-                ::_exit(3);
-            }
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1) << WEXITSTATUS(status);
-        SCOPED_TRACE(commits);
-        const int now = checkRoutesAreWholeCopies();
-        EXPECT_TRUE(now == routes || now == routes + 1) << now;
-        routes = now;
-        if (WEXITSTATUS(status) == 1)
-            break;
-    }
-    EXPECT_GE(routes, 2);
-}
+TEST_F(CopyKillTest, ACopyKilledAfterAnyOfItsCommitsIsWholeOrAbsent) { killAfterEachCommit(0); }
+
+TEST_F(CopyKillTest, ACopyCommittingOnTheWayKilledAfterAnyCommitIsWholeOrAbsent) { killAfterEachCommit(100); }
 
 TEST_F(CopyKillTest, AKilledCopyLeavesTheOldTreeOrAWholeCopy)
 {

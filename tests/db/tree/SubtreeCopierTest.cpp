@@ -101,6 +101,61 @@ TEST_F(CopyTest, NamesakesAmongTheCopiedChildrenMeetUnderTheNewCopy)
     }
 }
 
+TEST_F(CopyTest, NamesakesTakeTheNextNumberNotTakenUnderTheNewCopy)
+{
+    const struct {
+        QStringList source, copied;
+    } cases[] = {
+        {{"M", "M1", "M", "M"}, {"M", "M1", "M2", "M3"}},
+        {{"M", "M", "M1"}, {"M", "M1", "M11"}},
+        {{"M1", "M", "M"}, {"M1", "M", "M2"}},
+        {{"M", "M", "M1", "M1", "M"}, {"M", "M1", "M11", "M12", "M2"}},
+    };
+    for (const auto &c : cases) {
+        const NodeRef source = add(route, "Pump " + c.source.join(','));
+        for (const QString &name : c.source)
+            add(source, name);
+        const NodeRef target = add(NodeRef(1, 1), "Target " + c.source.join(','));
+        const NodeRef copy = copier.copySubtree(source, target, SubtreeCopier::Rename);
+        EXPECT_EQ(childNames(copy), c.copied) << qPrintable(c.source.join(','));
+    }
+}
+
+TEST_F(CopyTest, APointOfManyMeasurementsIsCopiedAndMergedWhole)
+{
+    // More measurements than a copy holds at a time, all of one name, and commits on the way.
+    constexpr int count = 1203;
+    QStringList numbered {"M"};
+    module.tbMeas.startTransaction();
+    add(point, "M");
+    for (int i = 1; i < count; ++i) {
+        add(point, "M");
+        numbered << QString("M%1").arg(i);
+    }
+    module.tbMeas.commit();
+    const NodeRef route2 = add(NodeRef(1, 1), "Route 2");
+    copier.setRowsPerCommit(100);
+    const NodeRef copy = copier.copySubtree(point, route2, SubtreeCopier::Rename);
+    ASSERT_TRUE(copy.isValid());
+    EXPECT_EQ(childNames(copy), numbered);
+    const QVector<TreeRow> copied = TreeReader(module).children(copy);
+    ASSERT_EQ(copied.size(), count);
+    for (const int i : {0, 499, 500, 501, 1000, count - 1}) {
+        ASSERT_TRUE(module.tbMeas.locate("ID", copied[i].id));
+        EXPECT_EQ(module.tbMeas.blob("DATA"), QByteArray("M").repeated(40)) << i;
+    }
+    // The plant merged into another database: the source's namesakes meet in one row, the
+    // copy's numbered measurements arrive one by one.
+    TdmData other;
+    open(other, home.path() + "Other/");
+    TreeContext target(other);
+    SubtreeCopier into(target);
+    into.setRowsPerCommit(100);
+    into.mergeSubtree(ctx, NodeRef(0, 1), false, NodeRef());
+    EXPECT_EQ(rows(other.tbLocation), 2);
+    EXPECT_EQ(rows(other.tbMeas), 1 + count);
+}
+
 TEST_F(CopyTest, ACopyCarriesFieldsBlobsPictureLinkAndTemplateFlag)
 {
     const NodeRef m = add(4, point.id, "T", 4, true);
@@ -178,6 +233,48 @@ TEST_F(CopyTest, ACopiedSpectrumLinksItsNewPointToTheMasksItUsed)
     for (module.tbMaskLinks.first(); !module.tbMaskLinks.eof(); module.tbMaskLinks.next())
         linked << module.tbMaskLinks.value("MID").toInt();
     EXPECT_EQ(linked, (QList<int> {fits, linear}));
+}
+
+TEST_F(CopyTest, EachKindOfSpectrumOfAPointLinksTheCopyToItsOwnMasks)
+{
+    // Spectra of two ranges in turn, each range with a mask of its own at the point.
+    MeasurementRow spectra[2];
+    QList<int> masks;
+    for (int k = 0; k < 2; ++k) {
+        MeasurementGenerator::Params p;
+        p.maxFrequency = k == 0 ? 1000 : 500;
+        spectra[k] = MeasurementGenerator::generate(p);
+        const DecodedMeasurement d = MeasurementDecoder::decode(spectra[k]);
+        module.tbMasks.append();
+        module.tbMasks.setValue("Type", 1);
+        module.tbMasks.setValue("DataType", 4);
+        module.tbMasks.setValue("DataSubType", 1);
+        module.tbMasks.setValue("MinFrq", d.minFrequency);
+        module.tbMasks.setValue("MaxFrq", d.maxFrequency);
+        module.tbMasks.setValue("LinesCount", d.lineCount);
+        module.tbMasks.post();
+        masks << module.tbMasks.value("ID").toInt();
+        module.tbMaskLinks.append();
+        module.tbMaskLinks.setValue("PID", point.id);
+        module.tbMaskLinks.setValue("MID", masks.last());
+        module.tbMaskLinks.post();
+    }
+    for (const int k : {0, 0, 1, 0, 1}) {
+        const NodeRef m = add(point, "FFT");
+        module.tbMeas.locate("ID", m.id);
+        module.tbMeas.edit();
+        module.tbMeas.setBlob("HEADER", spectra[k].header);
+        module.tbMeas.setBlob("DATA", spectra[k].data);
+        module.tbMeas.post();
+    }
+    const NodeRef copy = copier.copySubtree(point, add(NodeRef(1, 1), "Route 2"), SubtreeCopier::Rename);
+    ASSERT_TRUE(copy.isValid());
+    module.tbMaskLinks.setFilter(TableFilter().equal("PID", copy.id));
+    module.tbMaskLinks.setFiltered(true);
+    QList<int> linked;
+    for (module.tbMaskLinks.first(); !module.tbMaskLinks.eof(); module.tbMaskLinks.next())
+        linked << module.tbMaskLinks.value("MID").toInt();
+    EXPECT_EQ(linked, masks);
 }
 
 TEST_F(CopyTest, PreconditionsAndTheScopeOfChildren)
