@@ -16,8 +16,6 @@ using Reason = ServerError::Reason;
 
 constexpr Oid kByteaOid = 17;
 
-QString tr(const char *text) { return QCoreApplication::translate("PgConnection", text); }
-
 // libpq's message on one line.
 QString oneLine(const char *message) { return QString::fromUtf8(message).simplified(); }
 
@@ -42,37 +40,42 @@ QString reasonMessage(Reason reason, const ServerUri &uri, const QString &detail
 {
     switch (reason) {
     case Reason::Unreachable:
-        return tr("The database server of %1 cannot be reached (%2). Check that the server runs and that the "
-                  "host and port in the address are right.")
+        return PgConnection::tr(
+                   "The database server of %1 cannot be reached (%2). Check that the server runs and that the "
+                   "host and port in the address are right.")
             .arg(uri.text(), detail);
     case Reason::PasswordRefused:
-        return tr("The database server refused the login of %1 (%2). Check the user's password in the password "
-                  "file ~/.pgpass, the service file or PGPASSWORD.")
+        return PgConnection::tr(
+                   "The database server refused the login of %1 (%2). Check the user's password in the password "
+                   "file ~/.pgpass, the service file or PGPASSWORD.")
             .arg(uri.text(), detail);
     case Reason::NotAllowed:
-        return tr("The database server does not let the user of %1 in from here (%2). The server's pg_hba.conf "
-                  "needs a line for this user and computer.")
+        return PgConnection::tr(
+                   "The database server does not let the user of %1 in from here (%2). The server's pg_hba.conf "
+                   "needs a line for this user and computer.")
             .arg(uri.text(), detail);
     case Reason::RoleMissing:
-        return tr("The user named in %1 does not exist on the database server (%2). Create the role on the "
-                  "server or correct the user in the address.")
+        return PgConnection::tr(
+                   "The user named in %1 does not exist on the database server (%2). Create the role on the "
+                   "server or correct the user in the address.")
             .arg(uri.text(), detail);
     case Reason::DatabaseMissing:
-        return tr("The database named in %1 does not exist on the server (%2). Create it on the server "
-                  "(createdb) or correct the database in the address.")
+        return PgConnection::tr("The database named in %1 does not exist on the server (%2). Create it on the server "
+                                "(createdb) or correct the database in the address.")
             .arg(uri.text(), detail);
     case Reason::SchemaMissing:
-        return tr("The schema %1 does not exist in the database of %2. Create the Orvanta database with "
-                  "'orvanta-cli db create' or correct the schema in the address.")
+        return PgConnection::tr("The schema %1 does not exist in the database of %2. Create the Orvanta database with "
+                                "'orvanta-cli db create' or correct the schema in the address.")
             .arg(uri.schema(), uri.text());
     case Reason::ConnectionLost:
-        return tr("The connection to the database server of %1 was lost (%2). Check that the server runs, "
-                  "then try again.")
+        return PgConnection::tr(
+                   "The connection to the database server of %1 was lost (%2). Check that the server runs, "
+                   "then try again.")
             .arg(uri.text(), detail);
     case Reason::Statement:
         break;
     }
-    return tr("The database server refused an operation on %1: %2").arg(uri.text(), detail);
+    return PgConnection::tr("The database server refused an operation on %1: %2").arg(uri.text(), detail);
 }
 
 QByteArray parameterText(const QVariant &v)

@@ -3,6 +3,7 @@
 #include "db/server/PgResult.h"
 #include "db/server/ServerUri.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QVariantList>
 
@@ -13,6 +14,8 @@ struct pg_conn;
 // the text. Failures throw ServerError with a message that names what to fix.
 class PgConnection
 {
+    Q_DECLARE_TR_FUNCTIONS(PgConnection)
+
 public:
     // Connects to the server of uri; throws ServerError (server not reachable, password
     // refused, database missing ...). The schema is not looked at: see useSchema().

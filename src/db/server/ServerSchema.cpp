@@ -14,8 +14,6 @@
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("ServerSchema", text); }
-
 // How each field type is declared, and how information_schema names the declared type.
 struct ColumnType {
     FieldType type;

@@ -2,6 +2,7 @@
 
 #include "db/TableDef.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,8 @@ class PgConnection;
 // identity columns, and the Config row that carries the version.
 class ServerSchema
 {
+    Q_DECLARE_TR_FUNCTIONS(ServerSchema)
+
 public:
     enum class State {
         Ok, // an Orvanta database of the current version, every table complete

@@ -17,8 +17,6 @@ const QString kSchemaKey = QStringLiteral("schema");
 const QString kPasswordKey = QStringLiteral("password");
 constexpr int kMaxIdentifierBytes = 63; // PostgreSQL's NAMEDATALEN - 1
 
-QString tr(const char *text) { return QCoreApplication::translate("ServerUri", text); }
-
 QString parameterKey(const QString &parameter)
 {
     return QUrl::fromPercentEncoding(parameter.section(QLatin1Char('='), 0, 0).toUtf8());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 // The name of a database on a PostgreSQL server: a libpq connection URI with the schema
@@ -10,6 +11,8 @@
 // Orvanta.ini or the log.
 class ServerUri
 {
+    Q_DECLARE_TR_FUNCTIONS(ServerUri)
+
 public:
     ServerUri() = default;
 

@@ -1,5 +1,5 @@
+#include "cli/ProgramRun.h"
 #include "db/server/PgTestCluster.h"
-#include "support/ProgramRun.h"
 #include "support/TempHome.h"
 
 #include <QTemporaryDir>
@@ -9,10 +9,7 @@ namespace {
 class DbServerCommandsTest : public ServerTest
 {
 protected:
-    ProgramRun cli(const QStringList &args)
-    {
-        return runProgramAt(QStringLiteral(ORVANTA_BIN_DIR "/orvanta-cli"), args, home.path());
-    }
+    ProgramRun cli(const QStringList &args) { return runProgram(QStringLiteral("orvanta-cli"), args, home.path()); }
 
     TempHome home;
 };

@@ -5,6 +5,9 @@
 #include "db/server/ServerError.h"
 #include "db/server/ServerSchema.h"
 
+#include <mutex>
+#include <thread>
+
 namespace {
 
 using State = ServerSchema::State;
@@ -179,6 +182,30 @@ TEST_F(ServerSchemaTest, CreateThatFailsHalfWayLeavesTheSchemaAsItWas)
     EXPECT_THROW(ServerSchema::create(*connection), ServerError);
     EXPECT_FALSE(connection->inTransaction());
     EXPECT_EQ(contents(), before);
+}
+
+TEST_F(ServerSchemaTest, TwoCreatesAtOnceMakeOneDatabase)
+{
+    // Two programs creating the same database: one creates it, the other is told it exists.
+    const ServerUri uri = connection->uri();
+    QStringList refusals;
+    std::mutex mutex;
+    auto create = [&] {
+        try {
+            PgConnection own(uri);
+            ServerSchema::create(own);
+        } catch (const DatabaseError &e) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            refusals << e.message();
+        }
+    };
+    std::thread first(create), second(create);
+    first.join();
+    second.join();
+    ASSERT_EQ(refusals.size(), 1) << qPrintable(refusals.join(QLatin1Char('\n')));
+    EXPECT_TRUE(refusals.first().contains(QLatin1String("already holds an Orvanta database")))
+        << qPrintable(refusals.first());
+    EXPECT_EQ(int(ServerSchema::check(*connection).state), int(State::Ok));
 }
 
 TEST(ServerSchemaNames, WrongSchemaNameIsRefusedBeforeAnyConnection)
