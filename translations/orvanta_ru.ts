@@ -4648,6 +4648,10 @@ Uploading into device is not available!</source>
         <source>the transaction failed and was rolled back</source>
         <translation>транзакция не выполнена и отменена</translation>
     </message>
+    <message>
+        <source>No server address was given.</source>
+        <translation>Не указан адрес сервера.</translation>
+    </message>
 </context>
 <context>
     <name>PictureCatalogue</name>

@@ -99,6 +99,9 @@ QByteArray parameterText(const QVariant &v)
 
 PgConnection::PgConnection(const ServerUri &uri) : m_uri(uri)
 {
+    // Only a parsed address has a checked schema and no password.
+    if (!uri.isValid())
+        throw DatabaseError(tr("No server address was given."));
     // The address comes last so that what it says wins over these defaults.
     const char *keywords[] = {"connect_timeout", "fallback_application_name", "client_encoding", "dbname", nullptr};
     const QByteArray conninfo = uri.conninfo().toUtf8();

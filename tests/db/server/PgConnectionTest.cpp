@@ -182,3 +182,20 @@ TEST_F(PgConnectionTest, MissingSchemaAndLostConnectionAreToldApart)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PgConnectionAddress, OnlyAParsedAddressIsUsed)
+{
+    // An address that was never checked could carry a password or an unchecked schema.
+    try {
+        PgConnection c {ServerUri()};
+        ADD_FAILURE() << "connected without an address";
+    } catch (const ServerError &e) {
+        ADD_FAILURE() << "tried to reach a server: " << qPrintable(e.message());
+    } catch (const DatabaseError &e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("No server address"))) << qPrintable(e.message());
+    }
+}
+
+} // namespace
