@@ -108,6 +108,8 @@ bool PgTestCluster::runServerProgram(const QString &program, const QStringList &
     if (!finished)
         p.kill(), p.waitForFinished();
     *output = QString::fromLocal8Bit(p.readAll());
+    if (p.error() == QProcess::FailedToStart)
+        *output += p.program() + QStringLiteral(": ") + p.errorString();
     return finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
