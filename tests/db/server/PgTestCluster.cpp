@@ -23,9 +23,10 @@ bool g_tried = false;
 // Debian keeps the server programs out of PATH, one folder per major version.
 QString findBinFolder()
 {
+    // ORVANTA_PG_BINDIR names another installation (and one without the programs skips).
     const QString given = qEnvironmentVariable("ORVANTA_PG_BINDIR");
     if (!given.isEmpty())
-        return given;
+        return QFileInfo(given + QStringLiteral("/pg_ctl")).isExecutable() ? given : QString();
     QDir versions(QStringLiteral("/usr/lib/postgresql"));
     QStringList found = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     std::sort(found.begin(), found.end(), [](const QString &a, const QString &b) { return a.toInt() > b.toInt(); });
