@@ -4652,6 +4652,10 @@ Uploading into device is not available!</source>
         <source>No server address was given.</source>
         <translation>Не указан адрес сервера.</translation>
     </message>
+    <message>
+        <source>the transaction was lost</source>
+        <translation>транзакция потеряна</translation>
+    </message>
 </context>
 <context>
     <name>PictureCatalogue</name>

@@ -117,8 +117,33 @@ PgConnection::PgConnection(const ServerUri &uri) : m_uri(uri)
         const Reason reason = connectFailure(detail);
         throw ServerError(reason, reasonMessage(reason, uri, detail), uri.text());
     }
+    prepareSession();
+}
+
+void PgConnection::prepareSession()
+{
     // Dates in the one form PgResult reads, whatever the server's defaults are.
     exec(QStringLiteral("SET datestyle TO ISO, YMD"));
+    if (m_usingSchema)
+        exec(QStringLiteral("SELECT set_config('search_path', $1, false)"), {m_uri.quotedSchema()});
+}
+
+void PgConnection::reconnectIfLost()
+{
+    if (PQstatus(m_conn) == CONNECTION_OK)
+        return;
+    // What the lost session had begun is gone with it; the caller learns that from the
+    // statement that failed and gives the transaction up (rollback) before anything else.
+    if (m_inTransaction)
+        throw ServerError(Reason::ConnectionLost,
+                          reasonMessage(Reason::ConnectionLost, m_uri, tr("the transaction was lost")), m_uri.text());
+    PQreset(m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        const QString detail = oneLine(PQerrorMessage(m_conn));
+        const Reason reason = connectFailure(detail);
+        throw ServerError(reason, reasonMessage(reason, m_uri, detail), m_uri.text());
+    }
+    prepareSession();
 }
 
 PgConnection::~PgConnection()
@@ -129,6 +154,7 @@ PgConnection::~PgConnection()
 
 PgResult PgConnection::exec(const QString &sql, const QVariantList &params)
 {
+    reconnectIfLost();
     std::vector<QByteArray> texts(params.size());
     std::vector<const char *> values(params.size(), nullptr);
     std::vector<int> lengths(params.size(), 0);
@@ -167,8 +193,6 @@ void PgConnection::throwStatementError(pg_result *result)
         reason = Reason::ConnectionLost;
     else if (state == QLatin1String("3F000"))
         reason = Reason::SchemaMissing;
-    if (reason == Reason::ConnectionLost)
-        m_inTransaction = false;
     throw ServerError(reason, reasonMessage(reason, m_uri, detail), m_uri.text(), state);
 }
 
@@ -180,10 +204,16 @@ void PgConnection::begin(bool readOnly)
 
 void PgConnection::commit()
 {
-    // COMMIT of a transaction that an error has aborted succeeds as a rollback.
+    // COMMIT of a transaction that an error has aborted succeeds as a rollback, and one
+    // on a session made again would commit nothing: both are failures.
     const bool failed = PQtransactionStatus(m_conn) == PQTRANS_INERROR;
+    try {
+        exec(failed ? QStringLiteral("ROLLBACK") : QStringLiteral("COMMIT"));
+    } catch (...) {
+        m_inTransaction = false;
+        throw;
+    }
     m_inTransaction = false;
-    exec(failed ? QStringLiteral("ROLLBACK") : QStringLiteral("COMMIT"));
     if (failed)
         throw ServerError(Reason::Statement,
                           reasonMessage(Reason::Statement, m_uri, tr("the transaction failed and was rolled back")),
@@ -193,7 +223,9 @@ void PgConnection::commit()
 void PgConnection::rollback()
 {
     m_inTransaction = false;
-    exec(QStringLiteral("ROLLBACK"));
+    // A lost session took its transaction with it.
+    if (PQstatus(m_conn) == CONNECTION_OK)
+        exec(QStringLiteral("ROLLBACK"));
 }
 
 bool PgConnection::schemaExists()
@@ -205,5 +237,6 @@ void PgConnection::useSchema()
 {
     if (!schemaExists())
         throw ServerError(Reason::SchemaMissing, reasonMessage(Reason::SchemaMissing, m_uri, QString()), m_uri.text());
+    m_usingSchema = true;
     exec(QStringLiteral("SELECT set_config('search_path', $1, false)"), {m_uri.quotedSchema()});
 }

@@ -26,7 +26,10 @@ public:
 
     const ServerUri &uri() const { return m_uri; }
 
-    // Runs one statement. A QByteArray parameter is sent as bytea, a null QVariant as
+    // Runs one statement. The statement that meets a session the server has dropped fails
+    // (ConnectionLost: it may or may not have run); the next one connects again (with the
+    // session's settings), unless a transaction was running: then every statement fails
+    // until rollback() gives the transaction up. A QByteArray parameter is sent as bytea, a null QVariant as
     // NULL, bool, numbers, QDate and QDateTime in PostgreSQL's text forms, everything else
     // as text; the server gives each parameter the type its place in the statement needs.
     PgResult exec(const QString &sql, const QVariantList &params = {});
@@ -44,8 +47,11 @@ public:
 
 private:
     [[noreturn]] void throwStatementError(pg_result *result);
+    void prepareSession();
+    void reconnectIfLost();
 
     ServerUri m_uri;
     pg_conn *m_conn = nullptr;
     bool m_inTransaction = false;
+    bool m_usingSchema = false;
 };

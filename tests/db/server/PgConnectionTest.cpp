@@ -150,7 +150,7 @@ TEST_F(PgConnectionTest, PasswordComesFromLibpqsPasswordFileOnly)
     qputenv("PGPASSFILE", oldPassFile);
 }
 
-TEST_F(PgConnectionTest, MissingSchemaAndLostConnectionAreToldApart)
+TEST_F(PgConnectionTest, MissingSchemaIsNamedAndAStatementErrorKeepsTheConnection)
 {
     PgConnection c(cluster->serverUri(PgTestCluster::freshSchema()));
     EXPECT_FALSE(c.schemaExists());
@@ -165,20 +165,67 @@ TEST_F(PgConnectionTest, MissingSchemaAndLostConnectionAreToldApart)
     // A statement error leaves the connection usable.
     EXPECT_THROW(c.exec(QStringLiteral("SELEC 1")), ServerError);
     EXPECT_EQ(c.exec(QStringLiteral("SELECT 1")).value(0, 0).toInt(), 1);
+}
 
-    // The server ends the session (as when it is shut down) in the middle of a transaction.
-    const int pid = c.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0).toInt();
+TEST_F(PgConnectionTest, LostSessionFailsItsTransactionThenConnectsAgain)
+{
+    PgConnection c(cluster->serverUri(QStringLiteral("public")));
+    c.useSchema();
     PgConnection admin(cluster->serverUri(QStringLiteral("public")));
-    c.begin();
-    admin.exec(QStringLiteral("SELECT pg_terminate_backend($1)"), {pid});
-    try {
-        c.exec(QStringLiteral("SELECT 1"));
-        ADD_FAILURE() << "a terminated session answered";
-    } catch (const ServerError &e) {
-        EXPECT_EQ(int(e.reason()), int(Reason::ConnectionLost)) << qPrintable(e.message());
-        EXPECT_TRUE(e.message().contains(QLatin1String("try again"))) << qPrintable(e.message());
+    auto expectLost = [&c](const QString &sql) {
+        try {
+            c.exec(sql);
+            ADD_FAILURE() << "ran on a lost session: " << qPrintable(sql);
+        } catch (const ServerError &e) {
+            EXPECT_EQ(int(e.reason()), int(Reason::ConnectionLost)) << qPrintable(e.message());
+            EXPECT_TRUE(e.message().contains(QLatin1String("try again"))) << qPrintable(e.message());
+        }
+    };
+    auto endSession = [&] {
+        admin.exec(QStringLiteral("SELECT pg_terminate_backend($1)"),
+                   {c.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0)});
+    };
+    {
+        PgTransaction t(c);
+        c.exec(QStringLiteral("CREATE TABLE lost_rows (v integer)"));
+        endSession();
+        expectLost(QStringLiteral("INSERT INTO lost_rows VALUES (1)"));
+        // Nothing of the transaction may run on a new session, its commit included.
+        expectLost(QStringLiteral("SELECT 1"));
+        EXPECT_THROW(t.commit(), ServerError);
     }
     EXPECT_FALSE(c.inTransaction());
+    // The retry connects again, with the session's schema.
+    EXPECT_EQ(c.exec(QStringLiteral("SELECT current_setting('search_path')")).value(0, 0).toString(),
+              QStringLiteral("\"public\""));
+    EXPECT_EQ(
+        c.exec(QStringLiteral("SELECT count(*) FROM pg_tables WHERE tablename = 'lost_rows'")).value(0, 0).toInt(), 0);
+    // Outside a transaction too the statement that meets the dropped session fails (it may
+    // or may not have run), and the retry connects again.
+    endSession();
+    expectLost(QStringLiteral("SELECT 2"));
+    EXPECT_EQ(c.exec(QStringLiteral("SELECT 2")).value(0, 0).toInt(), 2);
+}
+
+TEST_F(PgConnectionTest, ServerStoppedAndBackAgain)
+{
+    PgConnection c(cluster->serverUri(QStringLiteral("public")));
+    cluster->stopServer();
+    try {
+        c.exec(QStringLiteral("SELECT 1"));
+        ADD_FAILURE() << "a stopped server answered";
+    } catch (const ServerError &e) {
+        EXPECT_EQ(int(e.reason()), int(Reason::ConnectionLost)) << qPrintable(e.message());
+    }
+    try {
+        c.exec(QStringLiteral("SELECT 1"));
+        ADD_FAILURE() << "a stopped server answered";
+    } catch (const ServerError &e) {
+        EXPECT_EQ(int(e.reason()), int(Reason::Unreachable)) << qPrintable(e.message());
+        EXPECT_TRUE(e.message().contains(QLatin1String("Check that the server runs"))) << qPrintable(e.message());
+    }
+    cluster->startServer();
+    EXPECT_EQ(c.exec(QStringLiteral("SELECT 1")).value(0, 0).toInt(), 1);
 }
 
 } // namespace

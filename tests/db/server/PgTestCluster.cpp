@@ -47,7 +47,7 @@ const auto *const g_environment = ::testing::AddGlobalTestEnvironment(new Cluste
 
 } // namespace
 
-PgTestCluster::~PgTestCluster() { stop(); }
+PgTestCluster::~PgTestCluster() { stopServer(true); }
 
 PgTestCluster *PgTestCluster::shared()
 {
@@ -143,10 +143,21 @@ void PgTestCluster::start()
         throw std::runtime_error("pg_hba.conf cannot be written");
     hba.write(QStringLiteral("local all %1 scram-sha-256\nlocal all all trust\n").arg(passwordRole()).toUtf8());
     hba.close();
+    startServer();
+    PgConnection admin(ServerUri::parse(uri(QStringLiteral("public"), QStringLiteral("postgres"))));
+    admin.exec(QStringLiteral("CREATE DATABASE %1").arg(databaseName()));
+    // Utility statements take no parameters; the password is the test's own constant.
+    admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(passwordRole(), rolePassword()));
+    admin.exec(QStringLiteral("GRANT ALL ON DATABASE %1 TO %2").arg(databaseName(), passwordRole()));
+}
+
+void PgTestCluster::startServer()
+{
     const QString options = QStringLiteral("-c listen_addresses='' -c unix_socket_directories='%1' -c fsync=off "
                                            "-c synchronous_commit=off -c full_page_writes=off -c shared_buffers=16MB "
                                            "-c max_connections=40")
                                 .arg(m_socketFolder);
+    QString output;
     if (!runServerProgram(QStringLiteral("pg_ctl"),
                           {QStringLiteral("-D"), m_dataFolder, QStringLiteral("-l"),
                            m_dir.path() + QStringLiteral("/log"), QStringLiteral("-w"), QStringLiteral("-t"),
@@ -157,21 +168,17 @@ void PgTestCluster::start()
         throw std::runtime_error(("pg_ctl start failed: " + output + QString::fromUtf8(log.readAll())).toStdString());
     }
     m_running = true;
-    PgConnection admin(ServerUri::parse(uri(QStringLiteral("public"), QStringLiteral("postgres"))));
-    admin.exec(QStringLiteral("CREATE DATABASE %1").arg(databaseName()));
-    // Utility statements take no parameters; the password is the test's own constant.
-    admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(passwordRole(), rolePassword()));
-    admin.exec(QStringLiteral("GRANT ALL ON DATABASE %1 TO %2").arg(databaseName(), passwordRole()));
 }
 
-void PgTestCluster::stop()
+void PgTestCluster::stopServer(bool immediately)
 {
     if (!m_running)
         return;
     m_running = false;
     QString output;
     runServerProgram(QStringLiteral("pg_ctl"),
-                     {QStringLiteral("-D"), m_dataFolder, QStringLiteral("-m"), QStringLiteral("immediate"),
-                      QStringLiteral("-w"), QStringLiteral("stop")},
+                     {QStringLiteral("-D"), m_dataFolder, QStringLiteral("-m"),
+                      immediately ? QStringLiteral("immediate") : QStringLiteral("fast"), QStringLiteral("-w"),
+                      QStringLiteral("-t"), QStringLiteral("300"), QStringLiteral("stop")},
                      &output);
 }

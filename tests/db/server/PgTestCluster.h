@@ -44,10 +44,14 @@ public:
     // A folder of the cluster's temporary folder for a test's own files.
     QString scratchFolder() const { return m_dir.path() + QStringLiteral("/scratch/"); }
 
+    // Shuts the server down (fast: sessions are ended, as by an administrator) and starts it
+    // again, for the tests of a server that goes away; startServer throws std::runtime_error.
+    void stopServer(bool immediately = false);
+    void startServer();
+
 private:
     PgTestCluster() = default;
     void start(); // throws std::runtime_error with the server's own words
-    void stop();
     bool runServerProgram(const QString &program, const QStringList &args, QString *output);
 
     QTemporaryDir m_dir;
