@@ -2754,7 +2754,11 @@ There isn`t a selected node.</source>
     </message>
 </context>
 <context>
-    <name>InstrumentPlacer</name>
+    <name>InstrumentPlacer::Run</name>
+    <message>
+        <source>import</source>
+        <translation>импорт</translation>
+    </message>
     <message>
         <source>Choose action</source>
         <translation>Выберите действие</translation>
@@ -2764,10 +2768,6 @@ There isn`t a selected node.</source>
 What you want to do?</source>
         <translation>В точке %1 уже есть измерение %2.<byte value="xd" />
 Что сделать?</translation>
-    </message>
-    <message>
-        <source>import</source>
-        <translation>импорт</translation>
     </message>
 </context>
 <context>
@@ -4607,6 +4607,57 @@ Uploading into device is not available!</source>
     </message>
 </context>
 <context>
+    <name>PgConnection</name>
+    <message>
+        <source>The database server of %1 cannot be reached (%2). Check that the server runs and that the host and port in the address are right.</source>
+        <translation>Сервер базы данных %1 недоступен (%2). Проверьте, что сервер запущен и что узел и порт в адресе указаны верно.</translation>
+    </message>
+    <message>
+        <source>The database server refused the login of %1 (%2). Check the user's password in the password file ~/.pgpass, the service file or PGPASSWORD.</source>
+        <translation>Сервер базы данных отказал во входе для %1 (%2). Проверьте пароль пользователя в файле паролей ~/.pgpass, файле служб или PGPASSWORD.</translation>
+    </message>
+    <message>
+        <source>The database server does not let the user of %1 in from here (%2). The server's pg_hba.conf needs a line for this user and computer.</source>
+        <translation>Сервер базы данных не допускает пользователя %1 с этого компьютера (%2). В pg_hba.conf сервера нужна строка для этого пользователя и компьютера.</translation>
+    </message>
+    <message>
+        <source>The user named in %1 does not exist on the database server (%2). Create the role on the server or correct the user in the address.</source>
+        <translation>Пользователя, указанного в %1, нет на сервере базы данных (%2). Создайте роль на сервере или исправьте пользователя в адресе.</translation>
+    </message>
+    <message>
+        <source>The database named in %1 does not exist on the server (%2). Create it on the server (createdb) or correct the database in the address.</source>
+        <translation>Базы данных, указанной в %1, нет на сервере (%2). Создайте её на сервере (createdb) или исправьте базу данных в адресе.</translation>
+    </message>
+    <message>
+        <source>The schema %1 does not exist in the database of %2. Create the Orvanta database with 'orvanta-cli db create' or correct the schema in the address.</source>
+        <translation>Схемы %1 нет в базе данных %2. Создайте базу Orvanta командой 'orvanta-cli db create' или исправьте схему в адресе.</translation>
+    </message>
+    <message>
+        <source>The connection to the database server of %1 was lost (%2). Check that the server runs, then try again.</source>
+        <translation>Связь с сервером базы данных %1 потеряна (%2). Проверьте, что сервер запущен, и повторите попытку.</translation>
+    </message>
+    <message>
+        <source>The database server refused an operation on %1: %2</source>
+        <translation>Сервер базы данных отклонил операцию над %1: %2</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>недостаточно памяти</translation>
+    </message>
+    <message>
+        <source>the transaction failed and was rolled back</source>
+        <translation>транзакция не выполнена и отменена</translation>
+    </message>
+    <message>
+        <source>No server address was given.</source>
+        <translation>Не указан адрес сервера.</translation>
+    </message>
+    <message>
+        <source>the transaction was lost</source>
+        <translation>транзакция потеряна</translation>
+    </message>
+</context>
+<context>
     <name>PictureCatalogue</name>
     <message>
         <source>Pictures folder</source>
@@ -5775,6 +5826,112 @@ It will be deleted!</source>
     <message>
         <source>Received %1 of %2 bytes.</source>
         <translation>Получено %1 из %2 байт.</translation>
+    </message>
+</context>
+<context>
+    <name>ServerSchema</name>
+    <message>
+        <source>already holds an Orvanta database (version %1)</source>
+        <translation>уже содержит базу Orvanta (версия %1)</translation>
+    </message>
+    <message>
+        <source>already holds tables (%1)</source>
+        <translation>уже содержит таблицы (%1)</translation>
+    </message>
+    <message>
+        <source>The schema %1 of %2 %3; an Orvanta database is created only in an empty schema. Choose another schema name.</source>
+        <translation>Схема %1 в %2 %3; база Orvanta создаётся только в пустой схеме. Выберите другое имя схемы.</translation>
+    </message>
+    <message>
+        <source>The schema %1 does not exist in the database of %2.</source>
+        <translation>Схемы %1 нет в базе данных %2.</translation>
+    </message>
+    <message>
+        <source>The schema %1 of %2 holds no tables: it is not an Orvanta database yet. Create one with 'orvanta-cli db create'.</source>
+        <translation>Схема %1 в %2 не содержит таблиц: это ещё не база Orvanta. Создайте её командой 'orvanta-cli db create'.</translation>
+    </message>
+    <message>
+        <source>The schema %1 of %2 holds tables but is not an Orvanta database (it has no version in a Config table). Choose the schema of an Orvanta database, or an empty one for a new database.</source>
+        <translation>Схема %1 в %2 содержит таблицы, но не является базой Orvanta (в таблице Config нет версии). Выберите схему базы Orvanta или пустую схему для новой базы.</translation>
+    </message>
+    <message>
+        <source>The Orvanta database in the schema %1 of %2 is of version %3; this program works with version %4. It has been left as it is.</source>
+        <translation>База Orvanta в схеме %1 в %2 имеет версию %3; программа работает с версией %4. База оставлена без изменений.</translation>
+    </message>
+    <message>
+        <source>table %1 is missing</source>
+        <translation>нет таблицы %1</translation>
+    </message>
+    <message>
+        <source>table %1 has no field %2</source>
+        <translation>в таблице %1 нет поля %2</translation>
+    </message>
+    <message>
+        <source>field %2 of table %1 has another type or required flag</source>
+        <translation>поле %2 таблицы %1 имеет другой тип или признак обязательности</translation>
+    </message>
+    <message>
+        <source>index %1 of table %2 is missing</source>
+        <translation>нет индекса %1 таблицы %2</translation>
+    </message>
+    <message>
+        <source>(primary)</source>
+        <translation>(первичный)</translation>
+    </message>
+    <message>
+        <source>The Orvanta database in the schema %1 of %2 is incomplete.</source>
+        <translation>База Orvanta в схеме %1 в %2 неполна.</translation>
+    </message>
+    <message>
+        <source>The schema %1 of %2 holds an Orvanta database of version %3.</source>
+        <translation>Схема %1 в %2 содержит базу Orvanta версии %3.</translation>
+    </message>
+</context>
+<context>
+    <name>ServerUri</name>
+    <message>
+        <source>the schema name is empty</source>
+        <translation>имя схемы пусто</translation>
+    </message>
+    <message>
+        <source>a schema name starts with a lower-case letter (a-z) and holds only lower-case letters, digits and '_'</source>
+        <translation>имя схемы начинается со строчной латинской буквы (a-z) и содержит только строчные латинские буквы, цифры и '_'</translation>
+    </message>
+    <message>
+        <source>a schema name has at most %1 characters</source>
+        <translation>имя схемы содержит не более %1 символов</translation>
+    </message>
+    <message>
+        <source>names beginning with pg_ belong to PostgreSQL itself</source>
+        <translation>имена, начинающиеся с pg_, принадлежат самому PostgreSQL</translation>
+    </message>
+    <message>
+        <source>%1 is not the address of a database server (postgresql://...).</source>
+        <translation>%1 не является адресом сервера базы данных (postgresql://...).</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>недостаточно памяти</translation>
+    </message>
+    <message>
+        <source>The server address %1 is not valid: %2.</source>
+        <translation>Адрес сервера %1 неверен: %2.</translation>
+    </message>
+    <message>
+        <source>The server address %1 holds a password. Take it out of the address: Orvanta never stores passwords; put it in the password file ~/.pgpass, a service file (~/.pg_service.conf) or the environment (PGPASSWORD).</source>
+        <translation>Адрес сервера %1 содержит пароль. Уберите его из адреса: Orvanta никогда не хранит пароли; укажите его в файле паролей ~/.pgpass, файле служб (~/.pg_service.conf) или в окружении (PGPASSWORD).</translation>
+    </message>
+    <message>
+        <source>The server address %1 names no schema: add ?schema=NAME (the schema that holds the Orvanta database).</source>
+        <translation>В адресе сервера %1 нет схемы: добавьте ?schema=ИМЯ (схема, в которой находится база Orvanta).</translation>
+    </message>
+    <message>
+        <source>The server address %1 names more than one schema.</source>
+        <translation>В адресе сервера %1 указано больше одной схемы.</translation>
+    </message>
+    <message>
+        <source>The schema name "%1" in %2 is not valid: %3.</source>
+        <translation>Имя схемы "%1" в %2 неверно: %3.</translation>
     </message>
 </context>
 <context>

@@ -66,8 +66,16 @@ const Entry kEntries[] = {
      "List the bearings with their ID, name, number of lines and the defect multiples BPFO, BPFI, BSF "
      "and FTF of their first four lines.",
      "orvanta-cli bearings list --db ~/plant --format csv"},
-    {"db check", "Verify every table, optionally repairing.", "orvanta-cli db check --db ~/plant --repair"},
-    {"db create", "Create an empty database from the template.", "orvanta-cli db create --db ~/new-plant --lang en"},
+    {"db check",
+     "Verify every table, optionally repairing (a folder). For a server database (URI: "
+     "postgresql://USER@HOST/DATABASE?schema=NAME) say whether its schema holds an Orvanta database of this "
+     "version with every table, field and index; nothing is written.",
+     "orvanta-cli db check --db ~/plant --repair"},
+    {"db create",
+     "Create an empty database from the template: in a folder, or in an empty (or new) schema of a database "
+     "server given by its URI (postgresql://USER@HOST/DATABASE?schema=NAME; the password comes from ~/.pgpass, "
+     "never from the URI).",
+     "orvanta-cli db create --db 'postgresql://orvanta@plant-db/vibration?schema=north'"},
     {"db pack", "Pack (optimise) every table.", "orvanta-cli db pack --db ~/plant"},
     {"db remove-deleted", "Remove every deleted node of a database for good.",
      "orvanta-cli db remove-deleted --db ~/plant --backup"},

@@ -8,6 +8,9 @@
 #include "db/FolderChooser.h"
 #include "db/TdmData.h"
 #include "db/UnfinishedOperation.h"
+#include "db/server/PgConnection.h"
+#include "db/server/ServerSchema.h"
+#include "db/server/ServerUri.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,6 +74,27 @@ private:
 
 QString absoluteFolder(const QString &folder) { return QDir(folder).absolutePath() + QLatin1Char('/'); }
 
+// A database in a schema of a server: the tables and the version of the template, in one
+// transaction, and only in an empty schema (a database there is never replaced).
+int createOnServer(const QString &address, CliContext &ctx)
+{
+    PgConnection connection(ServerUri::parse(address));
+    ServerSchema::create(connection);
+    ctx.out << "Created a database of version " << DbSchema::currentVersion() << " in the schema "
+            << connection.uri().schema() << " of " << connection.uri().text() << '\n';
+    return CliOk;
+}
+
+int checkOnServer(const QString &address, CliContext &ctx)
+{
+    PgConnection connection(ServerUri::parse(address));
+    const ServerSchema::Check check = ServerSchema::check(connection);
+    ctx.out << check.message << '\n';
+    for (const QString &p : check.problems)
+        ctx.out << "  " << p << '\n';
+    return check.state == ServerSchema::State::Ok ? CliOk : CliFailure;
+}
+
 int runCreate(const QStringList &argsIn, CliContext &ctx)
 {
     QStringList args = argsIn;
@@ -80,6 +104,8 @@ int runCreate(const QStringList &argsIn, CliContext &ctx)
     CliArgs::expectPositional(args, 1, 1);
     if (lang != QLatin1String("en") && lang != QLatin1String("ru"))
         throw CliUsageError {QStringLiteral("--lang must be en or ru")};
+    if (ServerUri::isUri(args.first()))
+        return createOnServer(args.first(), ctx);
     const QString folder = absoluteFolder(args.first());
     bool asked = false;
     FlagPrompt prompt(ctx, [&](const QString &) {
@@ -157,6 +183,11 @@ int runCheck(const QStringList &argsIn, CliContext &ctx)
     QStringList args = argsIn;
     const bool repair = CliArgs::takeFlag(args, QStringLiteral("--repair"));
     CliArgs::expectPositional(args, 1, 1);
+    if (ServerUri::isUri(args.first())) {
+        if (repair)
+            throw CliUsageError {QStringLiteral("--repair works on a database folder only")};
+        return checkOnServer(args.first(), ctx);
+    }
     const QString folder = absoluteFolder(args.first());
     bool allOk = checkUnfinishedOperation(folder, repair, ctx);
     const QString version = TdmData::getDatabaseVersion(folder);
@@ -287,11 +318,11 @@ quietly(const std::function<int(const QStringList &, CliContext &)> &runIn)
 
 const CliRegistration regCreate({QStringLiteral("db create"),
                                  QStringLiteral("Create an empty database from the template"),
-                                 QStringLiteral("--db FOLDER [--lang en|ru] [--yes]"), quietly(runCreate)});
+                                 QStringLiteral("--db FOLDER|URI [--lang en|ru] [--yes]"), quietly(runCreate)});
 const CliRegistration regVersion({QStringLiteral("db version"), QStringLiteral("Show the database version of a folder"),
                                   QStringLiteral("--db FOLDER"), quietly(runVersion)});
 const CliRegistration regCheck({QStringLiteral("db check"), QStringLiteral("Verify every table, optionally repairing"),
-                                QStringLiteral("--db FOLDER [--repair]"), quietly(runCheck)});
+                                QStringLiteral("--db FOLDER|URI [--repair]"), quietly(runCheck)});
 const CliRegistration regPack({QStringLiteral("db pack"), QStringLiteral("Pack (optimise) every table"),
                                QStringLiteral("--db FOLDER"), quietly(runPack)});
 const CliRegistration regUpgrade({QStringLiteral("db upgrade"), QStringLiteral("Upgrade an older database"),

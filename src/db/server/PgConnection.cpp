@@ -1,0 +1,242 @@
+#include "db/server/PgConnection.h"
+
+#include "db/server/ServerError.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+
+#include <libpq-fe.h>
+
+#include <vector>
+
+namespace {
+
+using Reason = ServerError::Reason;
+
+constexpr Oid kByteaOid = 17;
+
+// libpq's message on one line.
+QString oneLine(const char *message) { return QString::fromUtf8(message).simplified(); }
+
+// What a failed login means. libpq gives no code for it, only the server's or its own text.
+Reason connectFailure(const QString &message)
+{
+    const QString m = message.toLower();
+    if (m.contains(QLatin1String("no pg_hba.conf entry")) || m.contains(QLatin1String("peer authentication failed"))
+        || m.contains(QLatin1String("ident authentication failed")))
+        return Reason::NotAllowed;
+    if (m.contains(QLatin1String("password authentication failed")) || m.contains(QLatin1String("no password supplied"))
+        || m.contains(QLatin1String("authentication failed")))
+        return Reason::PasswordRefused;
+    if (m.contains(QLatin1String("role \"")) && m.contains(QLatin1String("does not exist")))
+        return Reason::RoleMissing;
+    if (m.contains(QLatin1String("database \"")) && m.contains(QLatin1String("does not exist")))
+        return Reason::DatabaseMissing;
+    return Reason::Unreachable;
+}
+
+QString reasonMessage(Reason reason, const ServerUri &uri, const QString &detail)
+{
+    switch (reason) {
+    case Reason::Unreachable:
+        return PgConnection::tr(
+                   "The database server of %1 cannot be reached (%2). Check that the server runs and that the "
+                   "host and port in the address are right.")
+            .arg(uri.text(), detail);
+    case Reason::PasswordRefused:
+        return PgConnection::tr(
+                   "The database server refused the login of %1 (%2). Check the user's password in the password "
+                   "file ~/.pgpass, the service file or PGPASSWORD.")
+            .arg(uri.text(), detail);
+    case Reason::NotAllowed:
+        return PgConnection::tr(
+                   "The database server does not let the user of %1 in from here (%2). The server's pg_hba.conf "
+                   "needs a line for this user and computer.")
+            .arg(uri.text(), detail);
+    case Reason::RoleMissing:
+        return PgConnection::tr(
+                   "The user named in %1 does not exist on the database server (%2). Create the role on the "
+                   "server or correct the user in the address.")
+            .arg(uri.text(), detail);
+    case Reason::DatabaseMissing:
+        return PgConnection::tr("The database named in %1 does not exist on the server (%2). Create it on the server "
+                                "(createdb) or correct the database in the address.")
+            .arg(uri.text(), detail);
+    case Reason::SchemaMissing:
+        return PgConnection::tr("The schema %1 does not exist in the database of %2. Create the Orvanta database with "
+                                "'orvanta-cli db create' or correct the schema in the address.")
+            .arg(uri.schema(), uri.text());
+    case Reason::ConnectionLost:
+        return PgConnection::tr(
+                   "The connection to the database server of %1 was lost (%2). Check that the server runs, "
+                   "then try again.")
+            .arg(uri.text(), detail);
+    case Reason::Statement:
+        break;
+    }
+    return PgConnection::tr("The database server refused an operation on %1: %2").arg(uri.text(), detail);
+}
+
+QByteArray parameterText(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate).toUtf8();
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+} // namespace
+
+PgConnection::PgConnection(const ServerUri &uri) : m_uri(uri)
+{
+    // Only a parsed address has a checked schema and no password.
+    if (!uri.isValid())
+        throw DatabaseError(tr("No server address was given."));
+    // The address comes last so that what it says wins over these defaults.
+    const char *keywords[] = {"connect_timeout", "fallback_application_name", "client_encoding", "dbname", nullptr};
+    const QByteArray conninfo = uri.conninfo().toUtf8();
+    const char *values[] = {"20", "orvanta", "UTF8", conninfo.constData(), nullptr};
+    m_conn = PQconnectdbParams(keywords, values, 1);
+    if (!m_conn)
+        throw ServerError(Reason::Unreachable, reasonMessage(Reason::Unreachable, uri, tr("out of memory")),
+                          uri.text());
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        const QString detail = oneLine(PQerrorMessage(m_conn));
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        const Reason reason = connectFailure(detail);
+        throw ServerError(reason, reasonMessage(reason, uri, detail), uri.text());
+    }
+    prepareSession();
+}
+
+void PgConnection::prepareSession()
+{
+    // Dates in the one form PgResult reads, whatever the server's defaults are.
+    exec(QStringLiteral("SET datestyle TO ISO, YMD"));
+    if (m_usingSchema)
+        exec(QStringLiteral("SELECT set_config('search_path', $1, false)"), {m_uri.quotedSchema()});
+}
+
+void PgConnection::reconnectIfLost()
+{
+    if (PQstatus(m_conn) == CONNECTION_OK)
+        return;
+    // What the lost session had begun is gone with it; the caller learns that from the
+    // statement that failed and gives the transaction up (rollback) before anything else.
+    if (m_inTransaction)
+        throw ServerError(Reason::ConnectionLost,
+                          reasonMessage(Reason::ConnectionLost, m_uri, tr("the transaction was lost")), m_uri.text());
+    PQreset(m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        const QString detail = oneLine(PQerrorMessage(m_conn));
+        const Reason reason = connectFailure(detail);
+        throw ServerError(reason, reasonMessage(reason, m_uri, detail), m_uri.text());
+    }
+    prepareSession();
+}
+
+PgConnection::~PgConnection()
+{
+    if (m_conn)
+        PQfinish(m_conn);
+}
+
+PgResult PgConnection::exec(const QString &sql, const QVariantList &params)
+{
+    reconnectIfLost();
+    std::vector<QByteArray> texts(params.size());
+    std::vector<const char *> values(params.size(), nullptr);
+    std::vector<int> lengths(params.size(), 0);
+    std::vector<int> formats(params.size(), 0);
+    std::vector<Oid> types(params.size(), 0);
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const QVariant &v = params.at(i);
+        if (v.isNull())
+            continue;
+        if (v.typeId() == QMetaType::QByteArray) {
+            texts[i] = v.toByteArray();
+            formats[i] = 1;
+            types[i] = kByteaOid;
+        } else {
+            texts[i] = parameterText(v);
+        }
+        values[i] = texts[i].constData();
+        lengths[i] = int(texts[i].size());
+    }
+    PGresult *result = PQexecParams(m_conn, sql.toUtf8().constData(), int(params.size()), types.data(), values.data(),
+                                    lengths.data(), formats.data(), 0);
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throwStatementError(result);
+    return PgResult(result);
+}
+
+void PgConnection::throwStatementError(pg_result *result)
+{
+    const PgResult owner(result);
+    const QString state = result ? QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
+    const QString detail = oneLine(PQerrorMessage(m_conn));
+    Reason reason = Reason::Statement;
+    if (PQstatus(m_conn) == CONNECTION_BAD || state.startsWith(QLatin1String("08"))
+        || state.startsWith(QLatin1String("57P")))
+        reason = Reason::ConnectionLost;
+    else if (state == QLatin1String("3F000"))
+        reason = Reason::SchemaMissing;
+    throw ServerError(reason, reasonMessage(reason, m_uri, detail), m_uri.text(), state);
+}
+
+void PgConnection::begin(bool readOnly)
+{
+    exec(readOnly ? QStringLiteral("BEGIN READ ONLY") : QStringLiteral("BEGIN"));
+    m_inTransaction = true;
+}
+
+void PgConnection::commit()
+{
+    // COMMIT of a transaction that an error has aborted succeeds as a rollback, and one
+    // on a session made again would commit nothing: both are failures.
+    const bool failed = PQtransactionStatus(m_conn) == PQTRANS_INERROR;
+    try {
+        exec(failed ? QStringLiteral("ROLLBACK") : QStringLiteral("COMMIT"));
+    } catch (...) {
+        m_inTransaction = false;
+        throw;
+    }
+    m_inTransaction = false;
+    if (failed)
+        throw ServerError(Reason::Statement,
+                          reasonMessage(Reason::Statement, m_uri, tr("the transaction failed and was rolled back")),
+                          m_uri.text());
+}
+
+void PgConnection::rollback()
+{
+    m_inTransaction = false;
+    // A lost session took its transaction with it.
+    if (PQstatus(m_conn) == CONNECTION_OK)
+        exec(QStringLiteral("ROLLBACK"));
+}
+
+bool PgConnection::schemaExists()
+{
+    return exec(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = $1"), {m_uri.schema()}).rows() > 0;
+}
+
+void PgConnection::useSchema()
+{
+    if (!schemaExists())
+        throw ServerError(Reason::SchemaMissing, reasonMessage(Reason::SchemaMissing, m_uri, QString()), m_uri.text());
+    m_usingSchema = true;
+    exec(QStringLiteral("SELECT set_config('search_path', $1, false)"), {m_uri.quotedSchema()});
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "db/server/PgResult.h"
+#include "db/server/ServerUri.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QVariantList>
+
+struct pg_conn;
+
+// One connection to a PostgreSQL server (libpq), open for the life of the object.
+// Statements take their values as bound parameters only ($1, $2 ...), never pasted into
+// the text. Failures throw ServerError with a message that names what to fix.
+class PgConnection
+{
+    Q_DECLARE_TR_FUNCTIONS(PgConnection)
+
+public:
+    // Connects to the server of uri; throws ServerError (server not reachable, password
+    // refused, database missing ...). The schema is not looked at: see useSchema().
+    explicit PgConnection(const ServerUri &uri);
+    ~PgConnection();
+    PgConnection(const PgConnection &) = delete;
+    PgConnection &operator=(const PgConnection &) = delete;
+
+    const ServerUri &uri() const { return m_uri; }
+
+    // Runs one statement. The statement that meets a session the server has dropped fails
+    // (ConnectionLost: it may or may not have run); the next one connects again (with the
+    // session's settings), unless a transaction was running: then every statement fails
+    // until rollback() gives the transaction up. A QByteArray parameter is sent as bytea, a null QVariant as
+    // NULL, bool, numbers, QDate and QDateTime in PostgreSQL's text forms, everything else
+    // as text; the server gives each parameter the type its place in the statement needs.
+    PgResult exec(const QString &sql, const QVariantList &params = {});
+
+    // Transactions (one at a time; PgTransaction is the scope guard that rolls back).
+    void begin(bool readOnly = false);
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    bool schemaExists();
+    // Makes the address's schema the place of unqualified table names; throws ServerError
+    // SchemaMissing when the database has no such schema.
+    void useSchema();
+
+private:
+    [[noreturn]] void throwStatementError(pg_result *result);
+    void prepareSession();
+    void reconnectIfLost();
+
+    ServerUri m_uri;
+    pg_conn *m_conn = nullptr;
+    bool m_inTransaction = false;
+    bool m_usingSchema = false;
+};
