@@ -3370,10 +3370,6 @@ What you want to do?</source>
         <translation>Маска</translation>
     </message>
     <message>
-        <source>Node resourse</source>
-        <translation>Ресурс узла</translation>
-    </message>
-    <message>
         <source>Attributes</source>
         <translation>Атрибуты</translation>
     </message>
@@ -3968,6 +3964,10 @@ Try to reside it is accessible folders.</source>
     <message>
         <source>The alarm states could not be updated to the new severity limits: %1</source>
         <translation>Не удалось обновить состояния тревоги по новым границам зон: %1</translation>
+    </message>
+    <message>
+        <source>Node resource</source>
+        <translation>Ресурс узла</translation>
     </message>
 </context>
 <context>

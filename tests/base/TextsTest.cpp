@@ -88,7 +88,8 @@ TEST(Texts, EnglishSourceTextsAreEnglish)
     static const QRegularExpression source(QStringLiteral("<source>([^<]*)</source>"));
     static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
     static const char *const misspelt[] = {"Reoute",      "Lubri cation", "recomendation", "Koefficient", "Recieved",
-                                           "successfuly", "Chanel",       "Threshould",    "m/c^2",       "‡"};
+                                           "successfuly", "Chanel",       "Threshould",    "m/c^2",       "‡",
+                                           "resourse"};
     int sources = 0;
     for (auto it = source.globalMatch(text); it.hasNext(); ++sources) {
         const QString s = it.next().captured(1);

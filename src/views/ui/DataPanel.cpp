@@ -59,7 +59,7 @@ const char *const kPageTexts[] = {
     QT_TRANSLATE_NOOP("MainWindow", "Picture"),       QT_TRANSLATE_NOOP("MainWindow", "Data"),
     QT_TRANSLATE_NOOP("MainWindow", "Spectrum"),      QT_TRANSLATE_NOOP("MainWindow", "Parameters"),
     QT_TRANSLATE_NOOP("MainWindow", "Properties"),    QT_TRANSLATE_NOOP("MainWindow", "Mask"),
-    QT_TRANSLATE_NOOP("MainWindow", "Node resourse"), QT_TRANSLATE_NOOP("MainWindow", "Attributes"),
+    QT_TRANSLATE_NOOP("MainWindow", "Node resource"), QT_TRANSLATE_NOOP("MainWindow", "Attributes"),
 };
 const char *const kPageNames[] = {"tsPicture",    "tsData", "tsSpectr",   "tsParameters",
                                   "tsProperties", "tsMask", "tsResource", "tsAttributes"};

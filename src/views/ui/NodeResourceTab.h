@@ -8,7 +8,7 @@ class QCustomPlot;
 class QLabel;
 struct TreeContext;
 
-// The data panel's "Node resourse" tab: a point's bearing dBm against the mileage of its
+// The data panel's "Node resource" tab: a point's bearing dBm against the mileage of its
 // machine, the fitted straight line up to the point's dBm limit and the mileage left.
 class NodeResourceTab : public QWidget
 {

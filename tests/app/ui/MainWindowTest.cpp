@@ -90,7 +90,7 @@ private Q_SLOTS:
         QCOMPARE(form.captionPanel(DatabaseRole::Additional)->text(), QStringLiteral("Another measurements"));
         QCOMPARE(form.captionPanel(DatabaseRole::Device)->text(), QStringLiteral("Data in device (empty)"));
         QCOMPARE(form.dataPanel()->count(), 8);
-        QCOMPARE(form.dataPanel()->tabText(6), QStringLiteral("Node resourse"));
+        QCOMPARE(form.dataPanel()->tabText(6), QStringLiteral("Node resource"));
         QCOMPARE(form.action(QStringLiteral("acAdd"))->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
         QCOMPARE(form.action(QStringLiteral("acSetup"))->shortcut(), QKeySequence(Qt::Key_F9));
         QVERIFY(form.action(QStringLiteral("acExit"))->isEnabled());
