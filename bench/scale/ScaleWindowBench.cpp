@@ -10,10 +10,9 @@
 //
 // usage: bench_scale_window DATA-FOLDER RUNS   (ORVANTA_HOME names the home folder)
 #include "app/MainWindow.h"
-#include "base/Language.h"
-#include "base/Settings.h"
 
 #include "BenchRows.h"
+#include "BenchWindow.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -81,16 +80,9 @@ int main(int argc, char **argv)
         return 2;
     }
     const int runs = std::max(1, atoi(argv[2]));
-    loadSettings();
-    settings().DataFolder = QString::fromLocal8Bit(argv[1]);
-    settings().OpenMeasByClick = true;
-    saveSettings();
-    Language::instance().create();
+    BenchWindow::prepare(QString::fromLocal8Bit(argv[1]));
     MainWindow form;
-    form.setConfirmExit(false);
-    form.resize(1200, 800);
-    form.show();
-    QApplication::processEvents();
+    BenchWindow::show(form);
     QTreeView *view = form.tree(DatabaseRole::Working);
 
     const QStringList heavyPath {QStringLiteral("Test bench"), QStringLiteral("Bench hall"),

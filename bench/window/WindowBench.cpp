@@ -10,14 +10,13 @@
 //
 // usage: bench_window [work folder] [runs]
 #include "app/MainWindow.h"
-#include "base/Language.h"
-#include "base/Settings.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeLoader.h"
 #include "db/tree/ui/NodeTreeModel.h"
 
 #include "BenchDatabase.h"
 #include "BenchRows.h"
+#include "BenchWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,16 +90,9 @@ int main(int argc, char **argv)
     std::fprintf(stderr, "generating the database...\n");
     BenchDatabase::generate(data, nullptr);
 
-    loadSettings();
-    settings().DataFolder = data;
-    settings().OpenMeasByClick = true;
-    saveSettings();
-    Language::instance().create();
+    BenchWindow::prepare(data);
     MainWindow form;
-    form.setConfirmExit(false);
-    form.resize(1200, 800);
-    form.show();
-    QApplication::processEvents();
+    BenchWindow::show(form);
 
     std::vector<double> load, floor;
     coreWalk(data); // warm the page cache once
