@@ -1,4 +1,4 @@
-// fuzz-links: orvanta_db_server
+// fuzz-links: orvanta_db
 // Reads the input as a server address. An address that is accepted must give a schema that
 // can be pasted quoted into SQL and a connection string for libpq without the schema.
 #include "base/OrvantaError.h"

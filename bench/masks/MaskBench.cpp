@@ -5,7 +5,7 @@
 // against decoding and calculating the same spectra without masks.
 #include "db/DbColumns.h"
 #include "db/DbSchema.h"
-#include "db/SqliteStatement.h"
+#include "db/DbStatement.h"
 #include "db/TdmData.h"
 #include "db/tree/MaskAlarm.h"
 #include "db/tree/MaskStore.h"
@@ -92,7 +92,7 @@ int linkMasks(const QString &folder)
     namespace M = DbColumns::Measurements;
     QHash<int, int> firstOfPoint;
     {
-        SqliteStatement st = db.tbMeas.connection().prepare(
+        DbStatement st = db.tbMeas.connection().prepare(
             QStringLiteral("SELECT \"%1\", \"%2\" FROM %3 WHERE \"%4\" = 4 ORDER BY \"%1\"")
                 .arg(M::ID, M::PID, TreeReader::sqlTable(db.tbMeas), M::TYPE));
         while (st.step())
@@ -133,7 +133,7 @@ int decodeAll(const QString &folder)
     db.setDataFolder(folder);
     db.openTables();
     namespace M = DbColumns::Measurements;
-    SqliteStatement st = db.tbMeas.connection().prepare(
+    DbStatement st = db.tbMeas.connection().prepare(
         QStringLiteral("SELECT \"%1\", \"%2\", \"%3\", \"%4\" FROM %5 WHERE \"%2\" IN (3, 4) "
                        "AND COALESCE(\"%6\", 0) = 0 ORDER BY \"%1\"")
             .arg(M::ID, M::TYPE, M::HEADER, M::DATA, TreeReader::sqlTable(db.tbMeas), M::IS_TEMPLATE));

@@ -230,6 +230,11 @@ MainWindow::MainWindow(TdmData *working, TdmData *another, TdmData *device, QWid
     idle->setInterval(150);
     connect(idle, &QTimer::timeout, this, &MainWindow::updateCommandStates);
     idle->start();
+    // A database on a server is shared: what other programs commit to it shows here.
+    auto *others = new QTimer(this);
+    others->setInterval(1500);
+    connect(others, &QTimer::timeout, this, &MainWindow::followChangesOfOthers);
+    others->start();
     if (SettingsKeys::isFirstStart() == 1)
         SettingsKeys::setIsFirstStart(0);
 }
@@ -485,6 +490,10 @@ void MainWindow::loadTree(DatabaseRole role, bool rebuild)
         qualifies = opener.qualifies();
     } catch (const OperationCancelled &) {
         // An unknown version (the user was told): the tree stays empty.
+    } catch (const OrvantaError &e) {
+        // A server database that cannot be reached or is not one of this version.
+        Log::append(e.message());
+        MessageBox::error(this, e.message());
     }
     if (!qualifies) {
         clearTree(role);
@@ -565,6 +574,46 @@ void MainWindow::loadTree(DatabaseRole role, bool rebuild)
         wait->hideWait();
     checkClipboard();
     updateCaption();
+}
+
+namespace {
+
+// True for the tables of the tree's levels (plants down to measurements).
+bool isTreeTable(TdmData &module, const DbTable &table)
+{
+    for (int level = NodeLevel::Factory; level <= NodeLevel::Measurement; ++level)
+        if (module.levelTable(level) == &table)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void MainWindow::followChangesOfOthers()
+{
+    // Not in the middle of something: a dialog, an operation (its wait window) or an edit.
+    if (QApplication::activeModalWidget() || (WaitWindow::instance() && WaitWindow::instance()->isVisible()))
+        return;
+    for (const DatabaseRole role : {DatabaseRole::Working, DatabaseRole::Additional}) {
+        TdmData *module = this->module(role);
+        if (!module || !module->tablesOpen())
+            continue;
+        const QStringList changed = module->tbMeas.connection().takeChangesOfOthers();
+        bool treeChanged = false;
+        for (const DbTable *t : module->tables())
+            treeChanged = treeChanged || (changed.contains(t->definition().name()) && isTreeTable(*module, *t));
+        if (!treeChanged)
+            continue;
+        // The tree is read again; the selected node is selected again where it still is.
+        const NodeRef shown = refOf(role, tree(role) ? tree(role)->currentIndex() : QModelIndex());
+        loadTree(role, false);
+        const NodeRef now = refOf(role, tree(role) ? tree(role)->currentIndex() : QModelIndex());
+        QString message = tr("Another user changed the database: the tree was read again.");
+        if (shown.isValid() && !(now == shown))
+            message += QLatin1Char(' ') + tr("The node that was selected was moved or deleted by another user.");
+        setStatusText(message);
+        Log::append(message);
+    }
 }
 
 void MainWindow::createActions()

@@ -115,6 +115,8 @@ public:
     // Enables and shows the commands for the current role, selection and marks (the
     // idle handler; also run at once where a state must be current).
     void updateCommandStates();
+    // On a server database: reads the tree again when another program changed it.
+    void followChangesOfOthers();
 
     // Node commands of the List menu and the tree pop-up.
     void addNode();

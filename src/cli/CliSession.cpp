@@ -5,6 +5,9 @@
 #include "base/OrvantaError.h"
 #include "db/DbSchema.h"
 #include "db/UnfinishedOperation.h"
+#include "db/server/PgConnection.h"
+#include "db/server/ServerSchema.h"
+#include "db/server/ServerUri.h"
 #include "db/tree/NodeDataReader.h"
 #include "db/tree/TNodeData.h"
 #include "db/tree/TreeNodes.h"
@@ -17,8 +20,13 @@
 #include <cstdio>
 
 CliSession::CliSession(const QString &folderIn)
-    : m_folder(QDir::cleanPath(QFileInfo(folderIn).absoluteFilePath()) + QLatin1Char('/'))
+    : m_folder(ServerUri::isUri(folderIn) ? folderIn
+                                          : QDir::cleanPath(QFileInfo(folderIn).absoluteFilePath()) + QLatin1Char('/'))
 {
+    if (ServerUri::isUri(m_folder)) {
+        openOnServer();
+        return;
+    }
     // What a stopped operation left half done is put back before anything is read.
     QString notice;
     const UnfinishedOperation::Recovery before = UnfinishedOperation::recover(m_folder, &notice);
@@ -39,6 +47,21 @@ CliSession::CliSession(const QString &folderIn)
         throw DatabaseError(
             QStringLiteral("The database in %1 does not open; check it with orvanta-cli db check.").arg(m_folder),
             m_folder);
+}
+
+void CliSession::openOnServer()
+{
+    const ServerUri uri = ServerUri::parse(m_folder);
+    {
+        // Nothing is opened, let alone written, unless the schema holds a database of this
+        // version with every table.
+        PgConnection connection(uri);
+        const ServerSchema::Check check = ServerSchema::check(connection);
+        if (check.state != ServerSchema::State::Ok)
+            throw DatabaseError(check.message, uri.text());
+    }
+    module.setDataFolder(m_folder);
+    module.openTables();
 }
 
 void CliSession::loadCoefficients()

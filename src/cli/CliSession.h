@@ -10,8 +10,9 @@
 
 struct TNodeData;
 
-// The database of one command: opens the folder (a complete database of the current
-// version, else FileError or DatabaseError with a message that says what to do), names
+// The database of one command: opens the folder or the server database (a complete
+// database of the current version, else FileError or DatabaseError with a message that
+// says what to do), names
 // nodes and measurements on it as the command line gives them, and loads the decibel
 // tables of the settings file for the commands that calculate.
 class CliSession
@@ -21,7 +22,8 @@ public:
     CliSession(const CliSession &) = delete;
     CliSession &operator=(const CliSession &) = delete;
 
-    // The folder as opened: absolute, with a trailing '/'.
+    // The folder as opened: absolute, with a trailing '/' (a server database's address as
+    // given).
     const QString &folder() const { return m_folder; }
 
     // Loads the coefficient tables of the settings file (writing the missing defaults), as
@@ -42,5 +44,7 @@ public:
     TreeContext context {module};
 
 private:
+    void openOnServer();
+
     QString m_folder;
 };

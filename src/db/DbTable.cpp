@@ -5,6 +5,7 @@
 #include "db/IdxFile.h"
 #include "db/SqliteError.h"
 #include "db/TableFiles.h"
+#include "db/server/ServerUri.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,8 +45,12 @@ void DbTable::setFolder(const QString &folder)
 {
     if (isOpen())
         fail(tr("The table must be closed to change its folder."));
-    m_folder = folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    m_folder = folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || ServerUri::isUri(folder)
+                   ? folder
+                   : folder + QLatin1Char('/');
 }
+
+bool DbTable::isOnServer() const { return ServerUri::isUri(m_folder); }
 
 void DbTable::setTableName(const QString &name)
 {
@@ -107,6 +112,25 @@ void DbTable::openFiles(bool deferConnection, const QString &indexName)
         return;
     if (m_tableName.isEmpty())
         fail(tr("no table name is set."));
+    if (isOnServer()) {
+        // The database's check (ServerSchema) has compared every table with the program's
+        // definitions before any table opens.
+        if (!m_expected.isValid())
+            fail(tr("a table of a server database needs its definition."));
+        m_def = m_expected;
+        if (!indexName.isEmpty() && !m_def.index(indexName))
+            fail(tr("the index '%1' does not exist.").arg(indexName));
+        m_readOnly = m_requestReadOnly;
+        m_db.openServer(ServerUri::parse(m_folder), m_def.name(), m_def.rowKeyColumn());
+        m_generation = generationOf(m_folder + QLatin1Char('#') + m_def.name());
+    } else {
+        openTableFiles(deferConnection, indexName);
+    }
+    finishOpening(indexName);
+}
+
+void DbTable::openTableFiles(bool deferConnection, const QString &indexName)
+{
     const QString dat = datPath();
     const QString idx = idxPath();
     if (!QFileInfo::exists(dat))
@@ -135,7 +159,11 @@ void DbTable::openFiles(bool deferConnection, const QString &indexName)
         m_db.openOnFirstUse(dat, [this, dat, blb] { connectFiles(dat, blb); });
     else
         connectFiles(dat, blb);
+    m_generation = generationOf(dat);
+}
 
+void DbTable::finishOpening(const QString &indexName)
+{
     m_fieldLookup.clear();
     m_datFields.clear();
     m_blobFields.clear();
@@ -177,7 +205,6 @@ void DbTable::openFiles(bool deferConnection, const QString &indexName)
         reads << QStringLiteral("(SELECT \"V\" FROM blb.%1 WHERE \"RID\" = ?)")
                      .arg(TableDef::quoted(m_def.field(fi).name));
     m_allBlobsSql = QStringLiteral("SELECT ") + reads.join(QStringLiteral(", "));
-    m_generation = generationOf(dat);
     static std::atomic<quint64> openings {0};
     m_opening = ++openings;
     m_state = State::Browse;
@@ -202,10 +229,10 @@ void DbTable::connectFiles(const QString &dat, const QString &blb)
         }
         m_db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
         if (!m_readOnly)
-            TableFiles::clearStaleJournals(m_db, dat, blb);
+            TableFiles::clearStaleJournals(m_db.sqlite(), dat, blb);
         // Each post inside a transaction runs in a savepoint; its undo pages stay in memory.
         m_db.exec(QStringLiteral("PRAGMA cache_size=-4000; PRAGMA temp_store=MEMORY"));
-        if (!TableFiles::schemaMatches(m_db, m_def))
+        if (!TableFiles::schemaMatches(m_db.sqlite(), m_def))
             throw DatabaseError(tr("Table %1: the definition file does not match the table files.").arg(label()), dat);
         if (m_exclusive) {
             m_db.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
@@ -220,15 +247,15 @@ void DbTable::connectFiles(const QString &dat, const QString &blb)
 
 DbTable::ChangeMark DbTable::changeMark()
 {
-    if (!isOpen() || m_userTransaction)
+    if (!isOpen() || m_userTransaction || (m_db.isServer() && m_db.transactionRunning()))
         return {};
     ChangeMark mark;
     mark.opening = m_opening;
     mark.generation = m_generation->load();
     // Other programs' commits show in each file's data version.
-    mark.dataVersion = m_db.scalar(QStringLiteral("PRAGMA main.data_version")).toLongLong();
+    mark.dataVersion = m_db.dataVersion();
     if (m_def.hasBlobFile())
-        mark.blobVersion = m_db.scalar(QStringLiteral("PRAGMA blb.data_version")).toLongLong();
+        mark.blobVersion = m_db.dataVersion(true);
     return mark;
 }
 

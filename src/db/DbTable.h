@@ -1,9 +1,9 @@
 #pragma once
 
+#include "db/DbConnection.h"
 #include "db/DbField.h"
 #include "db/RangeCache.h"
 #include "db/RowBlock.h"
-#include "db/SqliteDb.h"
 #include "db/TableDef.h"
 #include "db/TableFilter.h"
 
@@ -58,6 +58,11 @@ public:
     bool exclusive() const { return m_exclusive; }
     // Ask for read-only access even when the files could be written.
     void setRequestReadOnly(bool on) { m_requestReadOnly = on; }
+
+    // True when the folder is the address of a database on a server (postgresql://...):
+    // the table is then the one of that name in the address's schema, its definition the
+    // expected one (set it), and it has no files.
+    bool isOnServer() const;
 
     // Paths of the table's files in the folder (existing names are matched without regard
     // to case; otherwise the definition's file name).
@@ -224,7 +229,7 @@ public:
     ChangeMark changeMark();
 
     // Direct access for maintenance and tests (the connection of the open table).
-    SqliteDb &connection() { return m_db; }
+    DbConnection &connection() { return m_db; }
 
 private:
     friend class DbField;
@@ -266,6 +271,8 @@ private:
     // Query building.
     void buildOrder();
     void openFiles(bool deferConnection, const QString &indexName);
+    void openTableFiles(bool deferConnection, const QString &indexName);
+    void finishOpening(const QString &indexName);
     // Opens the SQLite connection on the table's files and sets it up.
     void connectFiles(const QString &dat, const QString &blb);
     void buildProjection();
@@ -276,9 +283,9 @@ private:
     void appendCondition(const TableFilter::Condition &c, QStringList &parts, QVariantList &binds) const;
     QString seekWhere(const Row &row, Seek seek, QVariantList &binds) const;
     QString whereWith(const TableFilter &extra, QVariantList &binds);
-    static void bindAll(SqliteStatement &st, const QVariantList &binds, int first = 1);
+    static void bindAll(DbStatement &st, const QVariantList &binds, int first = 1);
     QVariant aggregate(const char *function, const QString &field, const TableFilter &extra);
-    Row readFullRow(const SqliteStatement &st) const;
+    Row readFullRow(const DbStatement &st) const;
     bool loadRowByKey(qint64 key, Row *row);
 
     // Reading rows.
@@ -322,6 +329,9 @@ private:
     void runInWriteTransaction(const std::function<void()> &work, const std::function<void()> &undo = {});
     void undoOrAbandon(const std::function<void()> &undo);
     void writeBlobs(qint64 key, bool isNew);
+    // Why an update of the row with key as m_original shows it found no row: deleted, or
+    // changed by someone else (naming the change). Throws DatabaseError.
+    [[noreturn]] void failStaleUpdate(qint64 key);
     void repositionAfterDelete(int deleted);
 
     QString m_component;
@@ -334,7 +344,7 @@ private:
     bool m_requestReadOnly = false;
     bool m_readOnly = false;
     State m_state = State::Inactive;
-    SqliteDb m_db;
+    DbConnection m_db;
     QHash<QString, int> m_fieldLookup; // upper-case name -> index
     QVector<CalcField> m_calculated;
     QVector<int> m_datFields; // stored in .DAT
@@ -391,6 +401,9 @@ private:
     quint64 m_opening = 0;                              // which opening of a table of this process
 
     Row m_edit;
+    // On a server: the row as it was read when the edit began. The change is saved only if
+    // nobody changed the row since (an optimistic check), else refused naming the change.
+    Row m_original;
     QSet<int> m_modifiedFields;
     QHash<int, QVariant> m_blobCache; // current row's blobs, by field
     qint64 m_blobCacheKey = -1;

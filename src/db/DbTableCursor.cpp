@@ -321,7 +321,7 @@ bool DbTable::gotoKey(qint64 key)
         return false;
     QVariantList binds;
     const QString where = whereWith(TableFilter(), binds);
-    SqliteStatement st =
+    DbStatement st =
         m_db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND %3 = ?").arg(m_table, where, m_keyColumn));
     bindAll(st, binds);
     st.bindInt(int(binds.size()) + 1, key);
@@ -350,7 +350,7 @@ bool DbTable::locate(const QStringList &fields, const QVariantList &values, Loca
         c.op = options.partialKey && text ? TableFilter::Op::StartsWith : TableFilter::Op::Equal;
         appendCondition(c, parts, binds);
     }
-    SqliteStatement st = m_db.prepare(
+    DbStatement st = m_db.prepare(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
             .arg(m_fullColumns, m_table, parts.join(QStringLiteral(" AND ")), orderBy(Direction::Forward)));
     bindAll(st, binds);

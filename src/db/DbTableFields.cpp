@@ -146,7 +146,7 @@ QVariant DbTable::readBlob(int index, qint64 key, int maxBytes)
             return *it;
     }
     const QString name = TableDef::quoted(m_def.field(index).name);
-    SqliteStatement st = m_db.prepare(
+    DbStatement st = m_db.prepare(
         maxBytes < 0 ? QStringLiteral("SELECT \"V\" FROM blb.%1 WHERE \"RID\" = ?").arg(name)
                      : QStringLiteral("SELECT substr(\"V\", 1, ?) FROM blb.%1 WHERE \"RID\" = ?").arg(name));
     int i = 1;
@@ -171,7 +171,7 @@ void DbTable::readAllBlobs(qint64 key)
     }
     if (m_blobCache.size() == m_blobFields.size())
         return;
-    SqliteStatement st = m_db.prepare(m_allBlobsSql);
+    DbStatement st = m_db.prepare(m_allBlobsSql);
     for (int i = 0; i < m_blobFields.size(); ++i)
         st.bindInt(i + 1, key);
     if (st.step())

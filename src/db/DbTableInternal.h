@@ -14,6 +14,9 @@ inline constexpr int kWalkChunk = 512;
 // (when it has at most kCacheRows rows) and serves the following ranges from memory.
 inline constexpr int kCacheAfter = 2;
 inline constexpr qint64 kCacheRows = 200000;
+// Conditions that are always true or false, in words both SQLite and PostgreSQL take.
+inline const QString kTrue = QStringLiteral("1 = 1");
+inline const QString kFalse = QStringLiteral("1 = 0");
 // Column of a block that stands for the row key.
 inline constexpr int kKeySlot = -2;
 

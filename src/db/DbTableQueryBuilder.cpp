@@ -190,7 +190,10 @@ QString DbTable::orderBy(Direction dir) const
 {
     QStringList order;
     for (int i = 0; i < orderColumnCount(); ++i)
-        order << orderColumn(i) + (dir == Direction::Forward ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+        order << orderColumn(i) + (dir == Direction::Forward ? QStringLiteral(" ASC") : QStringLiteral(" DESC"))
+                     + (!m_db.isServer()            ? QString()
+                        : dir == Direction::Forward ? QStringLiteral(" NULLS FIRST")
+                                                    : QStringLiteral(" NULLS LAST"));
     return order.join(QStringLiteral(", "));
 }
 
@@ -212,7 +215,7 @@ void DbTable::appendCondition(const TableFilter::Condition &c, QStringList &part
     const QString rhs = ci ? QStringLiteral("orv_upper(?)") : QStringLiteral("?");
     auto compare = [&](const char *op) {
         if (v.isNull()) {
-            parts << QStringLiteral("0");
+            parts << kFalse;
             return;
         }
         parts << QStringLiteral("%1 %2 %3").arg(lhs, QLatin1String(op), rhs);
@@ -253,7 +256,7 @@ void DbTable::appendCondition(const TableFilter::Condition &c, QStringList &part
         if (!f.isText())
             fail(tr("the field '%1' is not a text field.").arg(f.name));
         if (v.isNull()) {
-            parts << QStringLiteral("1");
+            parts << kTrue;
             break;
         }
         if (c.op == Op::Contains) {
@@ -262,7 +265,7 @@ void DbTable::appendCondition(const TableFilter::Condition &c, QStringList &part
             break;
         }
         parts << (c.op == Op::StartsWith ? QStringLiteral("substr(%1, 1, length(?)) = %2")
-                                         : QStringLiteral("substr(%1, -length(?)) = %2"))
+                                         : QStringLiteral("substr(%1, length(%1) - length(?) + 1) = %2"))
                      .arg(lhs, rhs);
         binds << v << v;
         break;
@@ -311,7 +314,7 @@ void DbTable::updateView()
         if (m_filtered)
             for (const TableFilter::Condition &c : m_filter.conditions())
                 appendCondition(c, parts, m_filterBinds);
-        m_viewSql = parts.isEmpty() ? QStringLiteral("1") : parts.join(QStringLiteral(" AND "));
+        m_viewSql = parts.isEmpty() ? QString(kTrue) : parts.join(QStringLiteral(" AND "));
         for (int d = 0; d < 2; ++d)
             m_firstSql[d] =
                 QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT ?")
@@ -389,11 +392,11 @@ QString DbTable::seekWhere(const Row &row, Seek seek, QVariantList &binds) const
         }
         alternatives << QStringLiteral("(%1)").arg(terms.join(QStringLiteral(" AND ")));
     }
-    return alternatives.isEmpty() ? QStringLiteral("0")
+    return alternatives.isEmpty() ? QString(kFalse)
                                   : QStringLiteral("(%1)").arg(alternatives.join(QStringLiteral(" OR ")));
 }
 
-DbTable::Row DbTable::readFullRow(const SqliteStatement &st) const
+DbTable::Row DbTable::readFullRow(const DbStatement &st) const
 {
     Row row;
     row.key = st.columnInt(0);
@@ -405,7 +408,7 @@ DbTable::Row DbTable::readFullRow(const SqliteStatement &st) const
 
 bool DbTable::loadRowByKey(qint64 key, Row *row)
 {
-    SqliteStatement st =
+    DbStatement st =
         m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(m_fullColumns, m_table, m_keyColumn));
     st.bindInt(1, key);
     if (!st.step())
@@ -431,7 +434,7 @@ int DbTable::count(const TableFilter &extra)
     checkOpen();
     QVariantList binds;
     const QString where = whereWith(extra, binds);
-    SqliteStatement st = m_db.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(m_table, where));
+    DbStatement st = m_db.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(m_table, where));
     bindAll(st, binds);
     return st.step() ? int(st.columnInt(0)) : 0;
 }
@@ -444,7 +447,7 @@ QVariant DbTable::aggregate(const char *function, const QString &field, const Ta
         fail(tr("the field '%1' cannot be aggregated.").arg(field));
     QVariantList binds;
     const QString where = whereWith(extra, binds);
-    SqliteStatement st =
+    DbStatement st =
         m_db.prepare(QStringLiteral("SELECT %1(%2) FROM %3 WHERE %4")
                          .arg(QLatin1String(function), TableDef::quoted(m_def.field(fi).name), m_table, where));
     bindAll(st, binds);
@@ -454,7 +457,7 @@ QVariant DbTable::aggregate(const char *function, const QString &field, const Ta
 QVariant DbTable::minValue(const QString &field, const TableFilter &extra) { return aggregate("min", field, extra); }
 QVariant DbTable::maxValue(const QString &field, const TableFilter &extra) { return aggregate("max", field, extra); }
 
-void DbTable::bindAll(SqliteStatement &st, const QVariantList &binds, int first)
+void DbTable::bindAll(DbStatement &st, const QVariantList &binds, int first)
 {
     for (const QVariant &b : binds)
         st.bind(first++, b);

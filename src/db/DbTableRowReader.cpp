@@ -43,7 +43,7 @@ DbTable::Slice DbTable::fetchFromDatabase(Direction dir, Seek seek, const Row *f
         sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT ?")
                   .arg(m_blockColumns, m_table, where, orderBy(dir));
     }
-    SqliteStatement st = m_db.prepare(sql);
+    DbStatement st = m_db.prepare(sql);
     bindAll(st, binds);
     st.bindInt(int(binds.size()) + 1, limit + 1);
     auto block = std::make_shared<RowBlock>(blockKinds());
@@ -82,8 +82,7 @@ bool DbTable::cacheUsable()
         return false;
     }
     // Changes from other programs show in the file's data version.
-    if (m_cache.dueForCheck()
-        && m_db.scalar(QStringLiteral("PRAGMA main.data_version")).toLongLong() != m_cache.dataVersion()) {
+    if (m_cache.dueForCheck() && m_db.dataVersion() != m_cache.dataVersion()) {
         dropCache();
         return false;
     }
@@ -98,7 +97,7 @@ void DbTable::buildCache()
     const qint64 rows = m_db.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(m_keyColumn, m_table)).toLongLong();
     if (rows > kCacheRows)
         return;
-    const qint64 version = m_db.scalar(QStringLiteral("PRAGMA main.data_version")).toLongLong();
+    const qint64 version = m_db.dataVersion();
     RangeCache::Order order;
     // Integer keys are put in order here: a scan in file order is cheaper than one through
     // the index, and rows usually arrive in index order anyway.
@@ -115,9 +114,9 @@ void DbTable::buildCache()
     if (m_filtered)
         for (const TableFilter::Condition &c : m_filter.conditions())
             appendCondition(c, filter, binds);
-    SqliteStatement st = m_db.prepare(
+    DbStatement st = m_db.prepare(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
-            .arg(m_blockColumns, m_table, filter.isEmpty() ? QStringLiteral("1") : filter.join(QStringLiteral(" AND ")),
+            .arg(m_blockColumns, m_table, filter.isEmpty() ? QString(kTrue) : filter.join(QStringLiteral(" AND ")),
                  integerOrder ? QString() : QStringLiteral(" ORDER BY ") + orderBy(Direction::Forward)));
     bindAll(st, binds);
     auto block = std::make_shared<RowBlock>(blockKinds());
@@ -224,10 +223,10 @@ QVector<QVector<QVariant>> DbTable::storedRows(const TableFilter &filter)
     for (int fi : std::as_const(m_blobFields))
         columns += QStringLiteral(", (SELECT \"V\" FROM blb.%1 WHERE \"RID\" = %2.%3)")
                        .arg(TableDef::quoted(m_def.field(fi).name), m_table, m_keyColumn);
-    SqliteStatement st = m_db.prepare(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-            .arg(columns, m_table, parts.isEmpty() ? QStringLiteral("1") : parts.join(QStringLiteral(" AND ")),
-                 m_keyColumn));
+    DbStatement st =
+        m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                         .arg(columns, m_table, parts.isEmpty() ? QString(kTrue) : parts.join(QStringLiteral(" AND ")),
+                              m_keyColumn));
     bindAll(st, binds);
     QVector<QVector<QVariant>> rows;
     const int blobColumn = int(m_datFields.size()) + 1;

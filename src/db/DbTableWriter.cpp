@@ -3,6 +3,7 @@
 #include "base/OrvantaError.h"
 #include "db/DbTableInternal.h"
 #include "db/SqliteError.h"
+#include "db/server/ServerError.h"
 
 #include <QFile>
 #include <QMutex>
@@ -50,8 +51,28 @@ void DbTable::edit()
     if (!ref.valid())
         fail(tr("Cannot perform this operation on an empty dataset"));
     m_edit = fullRow(ref);
+    if (m_db.isServer())
+        m_original = m_edit;
     m_modifiedFields.clear();
     m_state = State::Edit;
+}
+
+void DbTable::failStaleUpdate(qint64 key)
+{
+    Row now;
+    if (!loadRowByKey(key, &now))
+        fail(tr("the record was deleted by another program or window."));
+    QStringList changes;
+    for (int fi : std::as_const(m_datFields)) {
+        const FieldDef &f = m_def.field(fi);
+        const QVariant before = m_original.values.value(fi), after = now.values.value(fi);
+        if (compareStored(before, after, false) != 0)
+            changes << QStringLiteral("%1: '%2' -> '%3'")
+                           .arg(f.name, fromStorage(f, before).toString(), fromStorage(f, after).toString());
+    }
+    fail(tr("the record was changed by another user since it was read (%1). Your change was not saved; read the "
+            "record again and repeat the change.")
+             .arg(changes.join(QStringLiteral(", "))));
 }
 
 int DbTable::copyFieldsFrom(DbTable &source, bool skipAutoInc, bool skipEmpty)
@@ -107,7 +128,8 @@ void DbTable::runInWriteTransaction(const std::function<void()> &work, const std
         // After an error ended the transaction, nothing more may be saved piecemeal under it.
         if (!m_db.inTransaction())
             fail(tr("the transaction was rolled back after an error; none of its changes were saved."));
-        if (undo) {
+        // On a server a failed statement ends the transaction: a savepoint must guard it.
+        if (undo && !m_db.isServer()) {
             // Cheaper than a savepoint around every row: each statement is atomic on its
             // own, and undo takes back those that succeeded before one failed.
             try {
@@ -170,11 +192,11 @@ void DbTable::writeBlobs(qint64 key, bool isNew)
         if (v.isNull()) {
             if (isNew)
                 continue;
-            SqliteStatement st = m_db.prepare(m_blobDeleteSql.value(fi));
+            DbStatement st = m_db.prepare(m_blobDeleteSql.value(fi));
             st.bindInt(1, key);
             st.run();
         } else {
-            SqliteStatement st = m_db.prepare(m_blobPutSql.value(fi));
+            DbStatement st = m_db.prepare(m_blobPutSql.value(fi));
             st.bindInt(1, key);
             if (m_def.field(fi).type == FieldType::Memo)
                 st.bindText(2, v.toString());
@@ -226,7 +248,7 @@ void syncSoon(const QStringList &files)
 
 void DbTable::postWithoutWaiting()
 {
-    if (m_userTransaction || !isOpen()) {
+    if (m_userTransaction || !isOpen() || m_db.isServer()) {
         post();
         return;
     }
@@ -279,7 +301,7 @@ void DbTable::post()
             runInWriteTransaction(
                 [&]() {
                     const bool generateKey = autoInc >= 0 && m_edit.values.at(autoInc).isNull();
-                    SqliteStatement st = m_db.prepare(m_insertSql[generateKey ? 1 : 0]);
+                    DbStatement st = m_db.prepare(m_insertSql[generateKey ? 1 : 0]);
                     int i = 1;
                     for (int fi : std::as_const(m_datFields))
                         if (!(generateKey && fi == autoInc))
@@ -292,12 +314,12 @@ void DbTable::post()
                 [&]() {
                     if (!inserted)
                         return;
-                    SqliteStatement st =
+                    DbStatement st =
                         m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn));
                     st.bindInt(1, *inserted);
                     st.run();
                     for (int fi : std::as_const(m_blobFields)) {
-                        SqliteStatement b = m_db.prepare(m_blobDeleteSql.value(fi));
+                        DbStatement b = m_db.prepare(m_blobDeleteSql.value(fi));
                         b.bindInt(1, *inserted);
                         b.run();
                     }
@@ -324,19 +346,30 @@ void DbTable::post()
                 statements += m_modifiedFields.contains(fi) ? 1 : 0;
             auto work = [&]() {
                 if (!sets.isEmpty()) {
-                    SqliteStatement st = m_db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                                          .arg(m_table, sets.join(QStringLiteral(", ")), m_keyColumn));
+                    // On a server others may have changed the row since it was read: it is
+                    // updated only as it was read.
+                    QString unchanged;
+                    QVariantList originals;
+                    if (m_db.isServer())
+                        for (int fi : std::as_const(m_datFields)) {
+                            unchanged += QStringLiteral(" AND %1 IS NOT DISTINCT FROM ?")
+                                             .arg(TableDef::quoted(m_def.field(fi).name));
+                            originals << m_original.values.value(fi);
+                        }
+                    DbStatement st =
+                        m_db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                                         .arg(m_table, sets.join(QStringLiteral(", ")), m_keyColumn, unchanged));
                     bindAll(st, binds);
                     st.bindInt(int(binds.size()) + 1, key);
+                    bindAll(st, originals, int(binds.size()) + 2);
                     st.run();
                     if (m_db.changes() == 0)
-                        fail(tr("the record was deleted by another program or window."));
+                        failStaleUpdate(key);
                 }
                 if (newKey != key) {
                     for (int fi : std::as_const(m_blobFields)) {
-                        SqliteStatement st =
-                            m_db.prepare(QStringLiteral("UPDATE blb.%1 SET \"RID\" = ? WHERE \"RID\" = ?")
-                                             .arg(TableDef::quoted(m_def.field(fi).name)));
+                        DbStatement st = m_db.prepare(QStringLiteral("UPDATE blb.%1 SET \"RID\" = ? WHERE \"RID\" = ?")
+                                                          .arg(TableDef::quoted(m_def.field(fi).name)));
                         st.bindInt(1, newKey);
                         st.bindInt(2, key);
                         st.run();
@@ -353,6 +386,11 @@ void DbTable::post()
         }
     } catch (const SqliteError &e) {
         if (e.code() == SQLITE_CONSTRAINT)
+            throw DatabaseError(tr("Table %1: a record with the same key already exists.").arg(label()), e.subject());
+        throw;
+    } catch (const ServerError &e) {
+        // Class 23: integrity constraint violation (a unique index).
+        if (e.sqlState().startsWith(QLatin1String("23")))
             throw DatabaseError(tr("Table %1: a record with the same key already exists.").arg(label()), e.subject());
         throw;
     }
@@ -387,11 +425,11 @@ void DbTable::remove()
     if (beforeDelete)
         beforeDelete(*this);
     runInWriteTransaction([&]() {
-        SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn));
+        DbStatement st = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn));
         st.bindInt(1, victim.key);
         st.run();
         for (int fi : std::as_const(m_blobFields)) {
-            SqliteStatement b = m_db.prepare(m_blobDeleteSql.value(fi));
+            DbStatement b = m_db.prepare(m_blobDeleteSql.value(fi));
             b.bindInt(1, victim.key);
             b.run();
         }
@@ -422,13 +460,13 @@ int DbTable::deleteWhere(const TableFilter &filter)
         [&]() {
             // The blobs first, while the rows still say which they are.
             for (int fi : std::as_const(m_blobFields)) {
-                SqliteStatement b =
+                DbStatement b =
                     m_db.prepare(QStringLiteral("DELETE FROM blb.%1 WHERE \"RID\" IN (SELECT %2 FROM %3 WHERE %4)")
                                      .arg(TableDef::quoted(m_def.field(fi).name), m_keyColumn, m_table, where));
                 bindAll(b, binds);
                 b.run();
             }
-            SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where));
+            DbStatement st = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where));
             bindAll(st, binds);
             st.run();
             deleted = m_db.changes();
@@ -468,7 +506,7 @@ int DbTable::deleteWhereIn(const QString &field, const QVector<qint64> &values, 
         [&]() {
             for (qsizetype start = 0; start < values.size(); start += kChunk) {
                 for (const QString &sql : std::as_const(deletes)) {
-                    SqliteStatement st = m_db.prepare(sql);
+                    DbStatement st = m_db.prepare(sql);
                     for (int i = 0; i < kChunk; ++i)
                         st.bindInt(i + 1, values.at(qMin(start + i, values.size() - 1)));
                     bindAll(st, binds, kChunk + 1);
@@ -505,11 +543,8 @@ void DbTable::emptyTable()
         m_db.exec(QStringLiteral("DELETE FROM %1").arg(m_table));
         for (int fi : std::as_const(m_blobFields))
             m_db.exec(QStringLiteral("DELETE FROM blb.%1").arg(TableDef::quoted(m_def.field(fi).name)));
-        if (m_def.autoIncField() >= 0) {
-            SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM main.sqlite_sequence WHERE name = ?"));
-            st.bindText(1, m_def.name());
-            st.run();
-        }
+        if (m_def.autoIncField() >= 0)
+            m_db.restartRowKeys(m_def.name());
     });
     m_blobCacheKey = -1;
     invalidate(Pending::First);

@@ -4,8 +4,12 @@
 #include "base/Language.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
+#include "db/server/PgConnection.h"
+#include "db/server/ServerSchema.h"
+#include "db/server/ServerUri.h"
 
 #include "base/HomeFolder.h"
+#include "base/OrvantaError.h"
 #include "base/SavedFile.h"
 
 #include <QDateTime>
@@ -20,6 +24,15 @@ bool RoleDatabaseOpener::qualifies() const
         return true;
     if (m_role != DatabaseRole::Working && m_role != DatabaseRole::Additional)
         return false;
+    if (ServerUri::isUri(m_folder)) {
+        // Nothing is opened, let alone written, unless the schema holds a database of this
+        // version with every table.
+        PgConnection connection(ServerUri::parse(m_folder));
+        const ServerSchema::Check check = ServerSchema::check(connection);
+        if (check.state != ServerSchema::State::Ok)
+            throw DatabaseError(check.message, connection.uri().text());
+        return true;
+    }
     // A usable database that needs no upgrade, with its version read once: reading it opens
     // the Config table.
     const QString version = TdmData::getDatabaseVersion(m_folder);

@@ -18,7 +18,9 @@ public:
     {}
 
     // A working or additional database must be usable and need no upgrade; the device
-    // database always qualifies.
+    // database always qualifies. A server database must hold a complete database of this
+    // version: otherwise, or when the server cannot be reached, throws DatabaseError
+    // naming what to fix.
     bool qualifies() const;
     // The device database: creates its folder and, with rebuild, makes the database anew
     // from the template of the active language (its tables closed first). Nothing for

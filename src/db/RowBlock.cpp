@@ -1,5 +1,6 @@
 #include "db/RowBlock.h"
 
+#include "db/DbStatement.h"
 #include "db/SqliteStatement.h"
 
 #include <QStringDecoder>
@@ -107,6 +108,45 @@ void RowBlock::toAny(Column &c)
     c.reals.clear();
     c.chars.clear();
     c.ends.clear();
+}
+
+void RowBlock::appendFrom(const DbStatement &st)
+{
+    if (!st.isServer()) {
+        appendFrom(st.sqlite());
+        return;
+    }
+    m_keys.append(st.columnInt(0));
+    for (int i = 0; i < m_columns.size(); ++i) {
+        Column &c = m_columns[i];
+        const QVariant v = st.columnValue(i + 1);
+        const bool null = v.isNull();
+        const int type = v.typeId();
+        if (c.kind != Kind::Any && !null
+            && !((c.kind == Kind::Integer && type == QMetaType::LongLong)
+                 || (c.kind == Kind::Real && (type == QMetaType::Double || type == QMetaType::LongLong))
+                 || (c.kind == Kind::Text && type == QMetaType::QString)))
+            toAny(c);
+        if (c.kind != Kind::Any)
+            c.appendNull(null, int(m_keys.size()) - 1);
+        switch (c.kind) {
+        case Kind::Integer:
+            c.ints.append(null ? 0 : v.toLongLong());
+            break;
+        case Kind::Real:
+            c.reals.append(null ? 0.0 : v.toDouble());
+            break;
+        case Kind::Text:
+            if (null)
+                c.ends.append(c.chars.size());
+            else
+                c.appendText(v.toString());
+            break;
+        case Kind::Any:
+            c.any.append(v);
+            break;
+        }
+    }
 }
 
 void RowBlock::appendFrom(const SqliteStatement &st)

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class DbStatement;
 class SqliteStatement;
 
 // Rows read from a table, stored by column: one key per row and, per column read, the
@@ -22,6 +23,7 @@ public:
     // the row key).
     explicit RowBlock(const QVector<Kind> &kinds = {});
     void reserve(int rows);
+    void appendFrom(const DbStatement &st);
     void appendFrom(const SqliteStatement &st);
     void appendRow(const RowBlock &from, int row);
     void removeLast();

@@ -1,6 +1,7 @@
 #include "db/TdmData.h"
 
 #include "base/HomeFolder.h"
+#include "base/Log.h"
 #include "base/OrvantaError.h"
 #include "base/ProgressReporter.h"
 #include "base/Settings.h"
@@ -17,6 +18,9 @@
 #include "db/UnfinishedOperation.h"
 #include "db/archive/ReplacingFile.h"
 #include "db/archive/TZLBArchive.h"
+#include "db/server/PgConnection.h"
+#include "db/server/ServerSchema.h"
+#include "db/server/ServerUri.h"
 #include "meas/MeasTexts.h"
 
 #include <QCoreApplication>
@@ -36,7 +40,11 @@ namespace {
 
 QString tr(const char *text) { return QCoreApplication::translate("TdmData", text); }
 
-QString slashed(const QString &folder) { return HomeFolder::withSlash(QDir::fromNativeSeparators(folder)); }
+// A folder with its trailing slash; a server database's address as it is.
+QString slashed(const QString &folder)
+{
+    return ServerUri::isUri(folder) ? folder : HomeFolder::withSlash(QDir::fromNativeSeparators(folder));
+}
 
 QString passwordFor(const TableDef &def)
 {
@@ -365,7 +373,7 @@ void TdmData::dropUnfinishedCopies()
         DbTable &t = *levelTable(level);
         QVector<qint64> parents = rows[level - 1];
         parents.prepend(UnfinishedCopyParent);
-        SqliteStatement st = t.connection().prepare(
+        DbStatement st = t.connection().prepare(
             QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                 .arg(TableDef::quoted(ID), TableDef::quoted(t.definition().name()), TableDef::quoted(PID)));
         for (qint64 parent : std::as_const(parents)) {
@@ -592,6 +600,13 @@ int TdmData::checkAndOpen(DbTable &table, bool verify, bool repair, const QStrin
 
 bool TdmData::openTablesChecked()
 {
+    // A server checks its own storage; the schema was compared with the program's tables
+    // before (ServerSchema::check).
+    if (ServerUri::isUri(m_folder)) {
+        m_readOnly = false;
+        openTables();
+        return true;
+    }
     finishUnfinishedOperation();
     m_readOnly = false;
     const QList<DbTable *> all = tables();
@@ -706,11 +721,23 @@ bool TdmData::isUsableDatabase(const QString &folder, DatabaseRole role)
 {
     if (role != DatabaseRole::Working && role != DatabaseRole::Additional)
         return false;
+    if (ServerUri::isUri(folder)) {
+        try {
+            PgConnection connection(ServerUri::parse(folder));
+            return ServerSchema::check(connection).state == ServerSchema::State::Ok;
+        } catch (const OrvantaError &e) {
+            Log::append(e.message());
+            return false;
+        }
+    }
     return isDatabaseComplete(folder, getDatabaseVersion(folder));
 }
 
 bool TdmData::needsUpgrade(const QString &folder, DatabaseRole role)
 {
+    // A server database of another version is left alone (ServerSchema::check).
+    if (ServerUri::isUri(folder))
+        return false;
     return isUsableDatabase(folder, role)
            && DbSchema::compareVersions(getDatabaseVersion(folder), DbSchema::currentVersion()) < 0;
 }

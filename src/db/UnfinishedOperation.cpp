@@ -3,6 +3,8 @@
 #include "base/Log.h"
 #include "base/OrvantaError.h"
 #include "db/SqliteDb.h"
+#include "db/server/ServerSession.h"
+#include "db/server/ServerUri.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -440,6 +442,18 @@ QString UnfinishedOperation::undoFolder(const QString &folder) { return QDir(fol
 
 UnfinishedOperation::UnfinishedOperation(const QString &folder, const QString &kind) : m_kind(kind)
 {
+    if (ServerUri::isUri(folder)) {
+        m_folder = folder;
+        const ServerUri uri = ServerUri::parse(folder);
+        m_session = ServerSession::forAddress(uri);
+        m_session->begin();
+        // Operations on one database take turns, as they do on a folder: an import that
+        // looks for the measurements it would repeat must see those of an import that runs
+        // at the same time. Held until the transaction ends.
+        m_session->connection().exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext($1))"),
+                                     {QStringLiteral("orvanta operation ") + uri.schema()});
+        return;
+    }
     installJournalKeeping();
     m_folder = canonicalFolder(folder);
     if (m_folder.isEmpty())
@@ -493,6 +507,8 @@ bool UnfinishedOperation::release()
     if (m_done)
         return false;
     m_done = true;
+    if (m_session)
+        return false;
     std::lock_guard lock(activeMutex);
     const auto it = active.find(m_folder);
     if (it == active.end())
@@ -505,6 +521,11 @@ bool UnfinishedOperation::release()
 
 void UnfinishedOperation::finish()
 {
+    if (m_session && !m_done) {
+        m_done = true;
+        m_session->commit();
+        return;
+    }
     if (!release())
         return;
     // The operation's commit point: from here on nothing undoes it.
@@ -515,6 +536,13 @@ void UnfinishedOperation::finish()
 
 void UnfinishedOperation::undo()
 {
+    if (m_session && !m_done) {
+        m_done = true;
+        m_session->rollback();
+        Log::append(QStringLiteral("The %1 in %2 did not finish; nothing of it was saved.")
+                        .arg(m_kind, ServerUri::redacted(m_folder)));
+        return;
+    }
     if (!release())
         return;
     undoOperation(m_folder, undoFolder(m_folder), m_kind);
@@ -527,6 +555,8 @@ void UnfinishedOperation::undo()
 
 void UnfinishedOperation::willCreate(const QStringList &fileNames)
 {
+    if (m_session)
+        return;
     QFile list(undoFolder(m_folder) + QLatin1Char('/') + CreatedList);
     if (!list.open(QIODevice::Append)
         || list.write((fileNames.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0 || !list.flush()
@@ -537,6 +567,8 @@ void UnfinishedOperation::willCreate(const QStringList &fileNames)
 
 void UnfinishedOperation::moveAside(const QString &fileName)
 {
+    if (m_session)
+        throw DatabaseError(tr("Files of a server database cannot be replaced."), m_folder);
     const QString aside = undoFolder(m_folder) + QLatin1Char('/') + AsideFolder;
     if (!QDir().mkpath(aside))
         throw FileError(tr("The folder %1 cannot be made.").arg(aside), aside);
@@ -555,6 +587,8 @@ void UnfinishedOperation::moveAside(const QString &fileName)
 
 std::optional<UnfinishedOperation::Pending> UnfinishedOperation::pending(const QString &folder)
 {
+    if (ServerUri::isUri(folder))
+        return std::nullopt; // the server rolled back what a lost session began
     const QString canonical = canonicalFolder(folder);
     if (canonical.isEmpty())
         return std::nullopt;
@@ -571,6 +605,8 @@ std::optional<UnfinishedOperation::Pending> UnfinishedOperation::pending(const Q
 
 UnfinishedOperation::Recovery UnfinishedOperation::recover(const QString &folder, QString *message)
 {
+    if (ServerUri::isUri(folder))
+        return Recovery::None;
     const QString canonical = canonicalFolder(folder);
     if (canonical.isEmpty())
         return Recovery::None;

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+class ServerSession;
 
 // Makes a change of a database folder that spans several table files all-or-nothing. A
 // table's own change is one SQLite transaction over its files, but an operation such as
@@ -23,6 +26,12 @@
 // A journal is played back only onto the file it was written for, unchanged since: each
 // kept journal records the file's change counter, and a file that changed after the
 // operation stopped is never rolled back (the undo is abandoned, logged and reported).
+//
+// On a server database (the folder is its address) the operation is one transaction of the
+// session that the thread's tables share: the tables' own commits join it, finish()
+// commits it, undo() rolls it back, and a process that is killed leaves nothing of it (the
+// server rolls back what a lost session began). Operations on one server database take
+// turns (a lock of the transaction). Nothing is written into a folder then.
 class UnfinishedOperation
 {
 public:
@@ -82,4 +91,5 @@ private:
     QString m_kind;
     bool m_joined = false;
     bool m_done = false;
+    std::shared_ptr<ServerSession> m_session;
 };

@@ -1,6 +1,6 @@
 #include "filters/FilterMatcher.h"
 
-#include "db/SqliteStatement.h"
+#include "db/DbStatement.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeReader.h"
 
@@ -171,7 +171,7 @@ QDateTime FilterMatcher::creationDate(int level, int id)
     DbTable &t = *m_module.levelTable(level);
     if (needsReading(m_createdFresh[level], t)) {
         m_created[level].clear();
-        SqliteStatement st = t.connection().prepare(
+        DbStatement st = t.connection().prepare(
             QStringLiteral("SELECT \"ID\", \"CREATION_DATE\" FROM %1").arg(TreeReader::sqlTable(t)));
         while (st.step())
             m_created[level].insert(int(st.columnInt(0)), QDateTime::fromString(st.columnText(1), Qt::ISODateWithMs));
@@ -218,7 +218,7 @@ int FilterMatcher::ancestorAt(const TreeRow &row, int level)
         DbTable &t = *m_module.levelTable(l);
         if (needsReading(m_parentsFresh[l], t)) {
             m_parents[l].clear();
-            SqliteStatement st =
+            DbStatement st =
                 t.connection().prepare(QStringLiteral("SELECT \"ID\", \"PID\" FROM %1").arg(TreeReader::sqlTable(t)));
             while (st.step())
                 m_parents[l].insert(int(st.columnInt(0)), int(st.columnInt(1)));

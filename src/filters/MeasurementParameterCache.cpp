@@ -1,7 +1,7 @@
 #include "filters/MeasurementParameterCache.h"
 
 #include "db/DbColumns.h"
-#include "db/SqliteStatement.h"
+#include "db/DbStatement.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeReader.h"
 #include "meas/DecodedMeasurement.h"
@@ -45,11 +45,13 @@ QString parameterTypes()
     return codes.join(QLatin1Char(','));
 }
 
-QByteArray blobOf(SqliteStatement &st, int column)
+QByteArray blobOf(DbStatement &st, int column)
 {
-    const char *bytes = static_cast<const char *>(sqlite3_column_blob(st.handle(), column));
+    if (st.isServer())
+        return st.columnBlob(column);
+    const char *bytes = static_cast<const char *>(sqlite3_column_blob(st.sqlite().handle(), column));
     // A view of SQLite's buffer, valid until the next step: the decoding copies what it keeps.
-    return bytes ? QByteArray::fromRawData(bytes, sqlite3_column_bytes(st.handle(), column)) : QByteArray();
+    return bytes ? QByteArray::fromRawData(bytes, sqlite3_column_bytes(st.sqlite().handle(), column)) : QByteArray();
 }
 
 } // namespace
@@ -90,7 +92,7 @@ MeasurementParameterCache::Parameters MeasurementParameterCache::decode(Measurem
 MeasurementParameterCache::Parameters MeasurementParameterCache::readOne(TdmData &module, int id, MeasurementType type,
                                                                          bool isTemplate)
 {
-    SqliteStatement st = module.tbMeas.connection().prepare(
+    DbStatement st = module.tbMeas.connection().prepare(
         QStringLiteral("SELECT substr(\"V\", 1, %1) FROM blb.\"%2\" WHERE \"RID\" = ?")
             .arg(TFirstClusterRec::Size)
             .arg(M::HEADER));
@@ -157,10 +159,10 @@ std::shared_ptr<MeasurementParameterCache::Table> MeasurementParameterCache::rea
     // rows of the types with parameters, and the start of every header from the blob table
     // (keyed by the row's ID), which a scan reads faster than a look-up per row. DATA is
     // never read.
-    SqliteStatement rows = t.connection().prepare(
+    DbStatement rows = t.connection().prepare(
         QStringLiteral("SELECT \"%1\", \"%2\", \"%3\" FROM %4 WHERE \"%2\" IN (%5) ORDER BY \"%1\"")
             .arg(M::ID, M::TYPE, M::IS_TEMPLATE, TreeReader::sqlTable(t), parameterTypes()));
-    SqliteStatement headers =
+    DbStatement headers =
         t.connection().prepare(QStringLiteral("SELECT \"RID\", substr(\"V\", 1, %1) FROM blb.\"%2\" ORDER BY \"RID\"")
                                    .arg(TFirstClusterRec::Size)
                                    .arg(M::HEADER));

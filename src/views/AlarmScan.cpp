@@ -1,7 +1,7 @@
 #include "views/AlarmScan.h"
 
 #include "db/DbColumns.h"
-#include "db/SqliteStatement.h"
+#include "db/DbStatement.h"
 #include "db/TdmData.h"
 #include "db/tree/AlarmStates.h"
 #include "db/tree/MachineClassStore.h"
@@ -31,10 +31,9 @@ QVector<Spectrum> spectraOf(DbTable &t, bool latestOnly)
 {
     namespace M = DbColumns::Measurements;
     QVector<Spectrum> spectra;
-    SqliteStatement st = t.connection().prepare(
-        QStringLiteral("SELECT \"%1\", \"%2\" FROM %3 WHERE \"%4\" IN (?, ?) AND COALESCE(\"%5\", 0) = 0 "
-                       "ORDER BY %6")
-            .arg(M::ID, M::PID, TreeReader::sqlTable(t), M::TYPE, M::IS_TEMPLATE,
+    DbStatement st = t.connection().prepare(
+        QStringLiteral("SELECT \"%1\", \"%2\" FROM %3 WHERE \"%4\" IN (?, ?) AND %5 ORDER BY %6")
+            .arg(M::ID, M::PID, TreeReader::sqlTable(t), M::TYPE, TreeReader::falseOrEmpty(M::IS_TEMPLATE),
                  latestOnly ? QStringLiteral("\"%1\", \"%2\"").arg(M::CREATION_DATE, M::ID)
                             : QStringLiteral("\"%1\"").arg(M::ID)));
     st.bindInt(1, MeasurementTypes::code(MeasurementType::Fft));

@@ -2,7 +2,7 @@
 
 #include "base/OrvantaError.h"
 #include "db/DbColumns.h"
-#include "db/SqliteStatement.h"
+#include "db/DbStatement.h"
 #include "db/TdmData.h"
 #include "db/tree/MaskAlarm.h"
 #include "db/tree/MaskLookup.h"
@@ -51,10 +51,9 @@ double DatabaseGraphSource::lastTachoReading()
     if (!t.isOpen())
         return 0;
     namespace M = DbColumns::Measurements;
-    SqliteStatement st = t.connection().prepare(
-        QStringLiteral(
-            "SELECT \"%1\" FROM %2 WHERE \"%3\" = ? AND \"%4\" = ? AND COALESCE(\"%5\", 0) = 0 ORDER BY \"%1\" LIMIT 1")
-            .arg(M::ID, TreeReader::sqlTable(t), M::PID, M::TYPE, M::IS_TEMPLATE));
+    DbStatement st = t.connection().prepare(
+        QStringLiteral("SELECT \"%1\" FROM %2 WHERE \"%3\" = ? AND \"%4\" = ? AND %5 ORDER BY \"%1\" LIMIT 1")
+            .arg(M::ID, TreeReader::sqlTable(t), M::PID, M::TYPE, TreeReader::falseOrEmpty(M::IS_TEMPLATE)));
     st.bindInt(1, m_point);
     st.bindInt(2, MeasurementTypes::code(MeasurementType::Tacho));
     if (!st.step())

@@ -1,8 +1,8 @@
 #include "views/NodeResourceSource.h"
 
+#include "db/DbStatement.h"
 #include "db/DbTable.h"
 #include "db/SqliteDb.h"
-#include "db/SqliteStatement.h"
 #include "db/TdmData.h"
 #include "db/tree/NodeDataReader.h"
 #include "db/tree/TNodeData.h"
@@ -22,10 +22,9 @@ NodeResourceData readNodeResource(TreeContext &ctx, int pointId)
 
     QVector<int> ids;
     {
-        SqliteStatement st = module.tbMeas.connection().prepare(
-            QStringLiteral("SELECT \"ID\" FROM %1 WHERE \"PID\" = ? AND \"TYPE\" = ? AND "
-                           "COALESCE(\"IS_TEMPLATE\", 0) = 0 ORDER BY \"ID\"")
-                .arg(TreeReader::sqlTable(module.tbMeas)));
+        DbStatement st = module.tbMeas.connection().prepare(
+            QStringLiteral("SELECT \"ID\" FROM %1 WHERE \"PID\" = ? AND \"TYPE\" = ? AND %2 ORDER BY \"ID\"")
+                .arg(TreeReader::sqlTable(module.tbMeas), TreeReader::falseOrEmpty(QStringLiteral("IS_TEMPLATE"))));
         st.bindInt(1, pointId);
         st.bindInt(2, MeasurementTypes::code(MeasurementType::Bearing));
         while (st.step())
@@ -39,7 +38,7 @@ NodeResourceData readNodeResource(TreeContext &ctx, int pointId)
         NodeResourceReading r;
         r.dbm = LeBytes::i16(data.header, BearingHeader::DBm);
         r.date = data.creationDate;
-        SqliteStatement st = module.tbElVozWorkOut.connection().prepare(
+        DbStatement st = module.tbElVozWorkOut.connection().prepare(
             QStringLiteral("SELECT \"WorkOut\" FROM %1 WHERE \"ID\" = ? AND \"DATE\" = ?")
                 .arg(TreeReader::sqlTable(module.tbElVozWorkOut)));
         st.bindInt(1, workshop.id);
@@ -49,14 +48,14 @@ NodeResourceData readNodeResource(TreeContext &ctx, int pointId)
         out.readings << r;
     }
 
-    SqliteStatement level = module.tbInfoLevel.connection().prepare(
+    DbStatement level = module.tbInfoLevel.connection().prepare(
         QStringLiteral("SELECT \"ID\", \"DBM3\" FROM %1 WHERE \"PID\" = ? AND \"TYPE\" = 3")
             .arg(TreeReader::sqlTable(module.tbInfoLevel)));
     level.bindInt(1, pointId);
     if (level.step()) {
         const qint64 typeId = level.columnInt(0);
         const double dbm3 = level.columnDouble(1);
-        SqliteStatement type = module.tbInfoLevelTypes.connection().prepare(
+        DbStatement type = module.tbInfoLevelTypes.connection().prepare(
             QStringLiteral("SELECT 1 FROM %1 WHERE \"ID\" = ?").arg(TreeReader::sqlTable(module.tbInfoLevelTypes)));
         type.bindInt(1, typeId);
         out.limit = nodeResourceLimit(type.step(), dbm3);

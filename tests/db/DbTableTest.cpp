@@ -2,6 +2,8 @@
 
 #include "base/OrvantaError.h"
 #include "db/IdxFile.h"
+#include "db/server/PgConnection.h"
+#include "db/server/PgTestCluster.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,14 +18,43 @@
 
 namespace {
 
-class DbTableTest : public ::testing::Test
+// The table engine over both of its backends: a database folder (table files) and a
+// schema of a PostgreSQL server. The same tests run on each; the few that need SQL of
+// their own say so.
+enum class Backend { Folder, Server };
+void PrintTo(Backend b, std::ostream *os) { *os << (b == Backend::Server ? "server" : "folder"); }
+
+class DbTableTest : public ::testing::TestWithParam<Backend>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        folder = dir.path() + QLatin1Char('/');
-        createAndOpen(items, folder, itemsDef());
+        if (onServer()) {
+            PgTestCluster *cluster = PgTestCluster::shared();
+            if (!cluster && PgTestCluster::unavailable().skip)
+                GTEST_SKIP() << qPrintable(PgTestCluster::unavailable().reason);
+            ASSERT_NE(cluster, nullptr) << qPrintable(PgTestCluster::unavailable().reason);
+            server = cluster->schemaWithTables({itemsDef(), linksDef()});
+            folder = server->uri().text();
+        } else {
+            ASSERT_TRUE(dir.isValid());
+            folder = dir.path() + QLatin1Char('/');
+        }
+        open(items, itemsDef());
+    }
+
+    bool onServer() const { return GetParam() == Backend::Server; }
+
+    // Opens a table of the test's database (made first in a folder).
+    void open(DbTable &t, const TableDef &def)
+    {
+        if (onServer()) {
+            t.setFolder(folder);
+            t.setDefinition(def);
+            t.open();
+        } else {
+            createAndOpen(t, folder, def);
+        }
     }
 
     void add(int pid, const QString &name, const QVariant &stamp = QVariant(), const QByteArray &data = QByteArray())
@@ -46,11 +77,12 @@ protected:
     }
 
     QTemporaryDir dir;
-    QString folder;
+    QString folder; // or the server database's address
+    std::unique_ptr<PgConnection> server;
     DbTable items {QStringLiteral("tbItems")};
 };
 
-TEST_F(DbTableTest, AppendPostAndWalkInKeyOrder)
+TEST_P(DbTableTest, AppendPostAndWalkInKeyOrder)
 {
     add(1, QStringLiteral("a"));
     add(2, QStringLiteral("b"));
@@ -65,7 +97,7 @@ TEST_F(DbTableTest, AppendPostAndWalkInKeyOrder)
     EXPECT_FALSE(items.eof());
 }
 
-TEST_F(DbTableTest, AutoIncIdsAreAssignedAndNeverReused)
+TEST_P(DbTableTest, AutoIncIdsAreAssignedAndNeverReused)
 {
     add(1, QStringLiteral("a"));
     EXPECT_EQ(items.value("ID").toInt(), 1);
@@ -85,7 +117,7 @@ TEST_F(DbTableTest, AutoIncIdsAreAssignedAndNeverReused)
     EXPECT_EQ(items.value("ID").toInt(), 41);
 }
 
-TEST_F(DbTableTest, FieldTypesRoundTrip)
+TEST_P(DbTableTest, FieldTypesRoundTrip)
 {
     const QDateTime stamp(QDate(2024, 2, 29), QTime(13, 45, 7, 250));
     items.append();
@@ -111,7 +143,7 @@ TEST_F(DbTableTest, FieldTypesRoundTrip)
     EXPECT_TRUE(items.fieldByName("name").isNull() == false); // names ignore case
 }
 
-TEST_F(DbTableTest, EmptyTextIsNullAndLongTextIsCut)
+TEST_P(DbTableTest, EmptyTextIsNullAndLongTextIsCut)
 {
     add(1, QStringLiteral("0123456789ABC"));
     EXPECT_EQ(items.value("NAME").toString(), "0123456789");
@@ -122,7 +154,7 @@ TEST_F(DbTableTest, EmptyTextIsNullAndLongTextIsCut)
     EXPECT_EQ(items.value("NAME").toString(), "0123456789");
 }
 
-TEST_F(DbTableTest, RequiredFieldsAndRangesAreChecked)
+TEST_P(DbTableTest, RequiredFieldsAndRangesAreChecked)
 {
     items.append();
     items.setValue("NAME", "x");
@@ -135,7 +167,7 @@ TEST_F(DbTableTest, RequiredFieldsAndRangesAreChecked)
     EXPECT_EQ(items.recordCount(), 0);
 }
 
-TEST_F(DbTableTest, EditPostCancelAndBlobs)
+TEST_P(DbTableTest, EditPostCancelAndBlobs)
 {
     add(1, QStringLiteral("a"), QVariant(), QByteArray("old"));
     items.edit();
@@ -152,10 +184,10 @@ TEST_F(DbTableTest, EditPostCancelAndBlobs)
     items.first();
     EXPECT_EQ(items.value("NAME").toString(), "b");
     EXPECT_TRUE(items.fieldByName("DATA").isNull());
-    EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM blb.DATA").toInt(), 0);
+    EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM blb.\"DATA\"").toInt(), 0);
 }
 
-TEST_F(DbTableTest, DeleteMovesToTheNextRowAndRemovesBlobs)
+TEST_P(DbTableTest, DeleteMovesToTheNextRowAndRemovesBlobs)
 {
     for (const char *n : {"a", "b", "c"})
         add(1, QString::fromLatin1(n), QVariant(), QByteArray(n));
@@ -167,7 +199,7 @@ TEST_F(DbTableTest, DeleteMovesToTheNextRowAndRemovesBlobs)
     items.remove();
     EXPECT_TRUE(items.eof()); // the last row went: the cursor is at the end
     EXPECT_EQ(walkNames(), QStringList {"a"});
-    EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM blb.DATA").toInt(), 1);
+    EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM blb.\"DATA\"").toInt(), 1);
     // Deleting every row from the first one on.
     add(1, "d");
     items.first();
@@ -176,7 +208,7 @@ TEST_F(DbTableTest, DeleteMovesToTheNextRowAndRemovesBlobs)
     EXPECT_TRUE(items.isEmpty());
 }
 
-TEST_F(DbTableTest, DeleteWhereRemovesRowsAndTheirBlobs)
+TEST_P(DbTableTest, DeleteWhereRemovesRowsAndTheirBlobs)
 {
     add(1, "a", QVariant(), QByteArray("x"));
     add(1, "b", QVariant(), QByteArray("y"));
@@ -186,12 +218,12 @@ TEST_F(DbTableTest, DeleteWhereRemovesRowsAndTheirBlobs)
     EXPECT_EQ(items.deleteWhere(TableFilter().equal("NAME", "a' OR '1'='1")), 0);
     EXPECT_EQ(items.deleteWhere(TableFilter().equal("PID", 1)), 2);
     EXPECT_EQ(walkNames(), QStringList {"c"});
-    EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM blb.DATA").toInt(), 1);
+    EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM blb.\"DATA\"").toInt(), 1);
     EXPECT_EQ(items.blob("DATA"), QByteArray("z"));
     EXPECT_THROW(items.deleteWhere(TableFilter()), DatabaseError);
 }
 
-TEST_F(DbTableTest, DeleteWhereInRemovesTheListedRowsAcrossChunksWithTheirBlobs)
+TEST_P(DbTableTest, DeleteWhereInRemovesTheListedRowsAcrossChunksWithTheirBlobs)
 {
     // More values than one statement takes, a value that matches no row, and a condition
     // that spares some of the listed rows.
@@ -205,15 +237,15 @@ TEST_F(DbTableTest, DeleteWhereInRemovesTheListedRowsAcrossChunksWithTheirBlobs)
     ids << 9999;
     EXPECT_EQ(items.deleteWhereIn("ID", ids, TableFilter().equal("PID", 0)), 300);
     EXPECT_EQ(items.recordCount(), 400);
-    EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM blb.DATA").toInt(), 400);
-    EXPECT_EQ(items.connection().scalar("SELECT min(ID) FROM main.Items WHERE PID = 0").toInt(), 602);
+    EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM blb.\"DATA\"").toInt(), 400);
+    EXPECT_EQ(items.connection().scalar("SELECT min(\"ID\") FROM main.\"Items\" WHERE \"PID\" = 0").toInt(), 602);
     EXPECT_EQ(items.deleteWhereIn("PID", {1}), 350);
     EXPECT_EQ(items.deleteWhereIn("PID", {}), 0);
     EXPECT_EQ(walkNames().size(), 50);
     EXPECT_THROW(items.deleteWhereIn("DATA", {1}), DatabaseError);
 }
 
-TEST_F(DbTableTest, RangeRestrictsToParentInIndexOrder)
+TEST_P(DbTableTest, RangeRestrictsToParentInIndexOrder)
 {
     add(2, "b1");
     add(1, "a1");
@@ -234,7 +266,7 @@ TEST_F(DbTableTest, RangeRestrictsToParentInIndexOrder)
     EXPECT_THROW(items.setIndexName("NO_SUCH"), DatabaseError);
 }
 
-TEST_F(DbTableTest, WalksAcrossChunksBothWaysWithEmptyKeys)
+TEST_P(DbTableTest, WalksAcrossChunksBothWaysWithEmptyKeys)
 {
     // More rows than one chunk, half of them with an empty second key, so the walk
     // continues past rows whose key holds nulls.
@@ -271,7 +303,7 @@ TEST_F(DbTableTest, WalksAcrossChunksBothWaysWithEmptyKeys)
     EXPECT_EQ(items.recordCount(), 750);
 }
 
-TEST_F(DbTableTest, FilterAndLocateValuesNeverBecomeSql)
+TEST_P(DbTableTest, FilterAndLocateValuesNeverBecomeSql)
 {
     const QStringList hostile = {QStringLiteral("x' OR '1'='1"), QStringLiteral("\") OR 1=1 --"),
                                  QStringLiteral("a; DROP TABLE Items"), QStringLiteral("%_*")};
@@ -293,11 +325,11 @@ TEST_F(DbTableTest, FilterAndLocateValuesNeverBecomeSql)
     items.setFilter(contains);
     items.setFiltered(true);
     EXPECT_EQ(items.recordCount(), 1); // % is a character, not a pattern
-    EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM Items").toInt(), 5);
+    EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM main.\"Items\"").toInt(), 5);
     EXPECT_THROW(items.setFilter(TableFilter().equal("NAME) OR (1", 1)), DatabaseError);
 }
 
-TEST_F(DbTableTest, FilterOperatorsAndCaseInsensitiveLocate)
+TEST_P(DbTableTest, FilterOperatorsAndCaseInsensitiveLocate)
 {
     add(1, QStringLiteral("Pump"));
     add(2, QStringLiteral("pump2"));
@@ -317,7 +349,7 @@ TEST_F(DbTableTest, FilterOperatorsAndCaseInsensitiveLocate)
     EXPECT_EQ(items.maxValue("PID", TableFilter().where("PID", TableFilter::Op::Less, 3)).toInt(), 2);
 }
 
-TEST_F(DbTableTest, EventsRunAndCanStopTheOperation)
+TEST_P(DbTableTest, EventsRunAndCanStopTheOperation)
 {
     QStringList log;
     items.onNewRecord = [&](DbTable &t) {
@@ -340,19 +372,19 @@ TEST_F(DbTableTest, EventsRunAndCanStopTheOperation)
     EXPECT_TRUE(items.isEmpty());
 }
 
-TEST_F(DbTableTest, RollbackDiscardsAndCommitKeeps)
+TEST_P(DbTableTest, RollbackDiscardsAndCommitKeeps)
 {
     add(1, "kept");
     items.startTransaction();
     add(1, "gone", QVariant(), QByteArray("blob"));
     items.rollback();
     EXPECT_EQ(walkNames(), QStringList {"kept"});
-    EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM blb.DATA").toInt(), 0);
+    EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM blb.\"DATA\"").toInt(), 0);
 }
 
 // A reader's change mark moves with every committed change, whoever made it, and with a
 // new opening; reads leave it alone.
-TEST_F(DbTableTest, ChangeMarkFollowsCommitsFromEverywhere)
+TEST_P(DbTableTest, ChangeMarkFollowsCommitsFromEverywhere)
 {
     add(1, QStringLiteral("a"), QVariant(), QByteArray("blob"));
     const qint64 key = items.rowKey();
@@ -361,6 +393,17 @@ TEST_F(DbTableTest, ChangeMarkFollowsCommitsFromEverywhere)
     other.setDefinition(itemsDef());
     other.setPasswords(testPasswords());
     other.open();
+    // Another program: on a server, a session of its own.
+    const auto otherProgram = [&](const QString &sql, const QVariantList &params) {
+        if (server) {
+            server->exec(sql, params);
+            return;
+        }
+        DbStatement st = other.connection().prepare(sql);
+        for (int i = 0; i < params.size(); ++i)
+            st.bind(i + 1, params.at(i));
+        st.run();
+    };
     struct Case {
         const char *what;
         std::function<void()> change;
@@ -378,14 +421,12 @@ TEST_F(DbTableTest, ChangeMarkFollowsCommitsFromEverywhere)
          },
          false},
         {"a row written by another program",
-         [&] {
-             other.connection().exec(QStringLiteral("UPDATE main.\"%1\" SET \"NAME\" = 'd'").arg(itemsDef().name()));
-         },
-         false},
+         [&] { otherProgram(QStringLiteral("UPDATE \"Items\" SET \"NAME\" = 'd'"), {}); }, false},
         {"a blob alone written by another program",
          [&] {
-             other.connection().exec(
-                 QStringLiteral("UPDATE blb.\"DATA\" SET \"V\" = x'00' WHERE \"RID\" = %1").arg(key));
+             otherProgram(server ? QStringLiteral("UPDATE \"Items$DATA\" SET \"V\" = $1 WHERE \"RID\" = $2")
+                                 : QStringLiteral("UPDATE blb.\"DATA\" SET \"V\" = ? WHERE \"RID\" = ?"),
+                          {QByteArray(1, '\0'), key});
          },
          false},
         {"closed and opened again",
@@ -408,7 +449,7 @@ TEST_F(DbTableTest, ChangeMarkFollowsCommitsFromEverywhere)
     EXPECT_FALSE(items.changeMark() == items.changeMark());
 }
 
-TEST_F(DbTableTest, DateTimesAreStoredAsFixedTextAndReadBack)
+TEST_P(DbTableTest, DateTimesAreStoredAsFixedTextAndReadBack)
 {
     const struct {
         QVariant in;
@@ -424,7 +465,8 @@ TEST_F(DbTableTest, DateTimesAreStoredAsFixedTextAndReadBack)
     for (const auto &c : cases) {
         add(1, QStringLiteral("d"), c.in);
         const qint64 key = items.rowKey();
-        SqliteStatement st = items.connection().prepareOnce(QStringLiteral("SELECT STAMP FROM Items WHERE ID = ?"));
+        DbStatement st =
+            items.connection().prepareOnce(QStringLiteral("SELECT \"STAMP\" FROM main.\"Items\" WHERE \"ID\" = ?"));
         st.bindInt(1, key);
         ASSERT_TRUE(st.step());
         EXPECT_EQ(st.columnText(0), QString::fromLatin1(c.stored));
@@ -435,11 +477,19 @@ TEST_F(DbTableTest, DateTimesAreStoredAsFixedTextAndReadBack)
 // A post that fails part-way leaves nothing of its row behind: neither the row nor a blob
 // written before the failing one, inside a transaction or not; the transaction's earlier
 // rows stay.
-TEST_F(DbTableTest, FailedPostLeavesNoPartOfItsRow)
+TEST_P(DbTableTest, FailedPostLeavesNoPartOfItsRow)
 {
-    items.connection().exec(
-        QStringLiteral("CREATE TEMP TRIGGER refuse_blob BEFORE INSERT ON blb.DATA "
-                       "WHEN NEW.V = CAST('refuse' AS BLOB) BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    if (server) {
+        server->exec(QStringLiteral("CREATE FUNCTION refuse_blob() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                    "IF NEW.\"V\" = 'refuse'::bytea THEN RAISE EXCEPTION 'refused'; END IF; "
+                                    "RETURN NEW; END $$"));
+        server->exec(QStringLiteral("CREATE TRIGGER refuse_blob BEFORE INSERT OR UPDATE ON \"Items$DATA\" "
+                                    "FOR EACH ROW EXECUTE FUNCTION refuse_blob()"));
+    } else {
+        items.connection().exec(
+            QStringLiteral("CREATE TEMP TRIGGER refuse_blob BEFORE INSERT ON blb.DATA "
+                           "WHEN NEW.V = CAST('refuse' AS BLOB) BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    }
     auto count = [&](const char *sql) { return items.connection().scalar(QString::fromLatin1(sql)).toInt(); };
     for (const bool inTransaction : {false, true}) {
         SCOPED_TRACE(inTransaction ? "in a transaction" : "on its own");
@@ -456,8 +506,8 @@ TEST_F(DbTableTest, FailedPostLeavesNoPartOfItsRow)
         items.setBlob("DATA", QByteArray("refuse"));
         EXPECT_THROW(items.post(), DatabaseError);
         items.cancel();
-        EXPECT_EQ(count("SELECT count(*) FROM Items WHERE NAME = 'refused'"), 0);
-        EXPECT_EQ(count("SELECT count(*) FROM blb.NOTE"), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM main.\"Items\" WHERE \"NAME\" = 'refused'"), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM blb.\"NOTE\""), 0);
         // A changed row: the new name and note are undone with the refused blob.
         ASSERT_TRUE(items.locate("NAME", QStringLiteral("kept")));
         items.edit();
@@ -474,15 +524,15 @@ TEST_F(DbTableTest, FailedPostLeavesNoPartOfItsRow)
         ASSERT_TRUE(items.locate("NAME", QStringLiteral("kept")));
         EXPECT_EQ(items.blob("DATA"), QByteArray("old"));
         EXPECT_TRUE(items.value("NOTE").isNull());
-        EXPECT_EQ(count("SELECT count(*) FROM blb.DATA"), 3);
-        EXPECT_EQ(count("SELECT count(*) FROM blb.NOTE"), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM blb.\"DATA\""), 3);
+        EXPECT_EQ(count("SELECT count(*) FROM blb.\"NOTE\""), 0);
     }
 }
 
-TEST_F(DbTableTest, TableWithoutAutoIncAndUniqueKey)
+TEST_P(DbTableTest, TableWithoutAutoIncAndUniqueKey)
 {
     DbTable links;
-    createAndOpen(links, folder, linksDef());
+    open(links, linksDef());
     links.append();
     links.setValue("PID", 1);
     links.setValue("REF", 2);
@@ -497,7 +547,7 @@ TEST_F(DbTableTest, TableWithoutAutoIncAndUniqueKey)
     EXPECT_GT(links.rowKey(), 0);
 }
 
-TEST_F(DbTableTest, EmptyTableRestartsIds)
+TEST_P(DbTableTest, EmptyTableRestartsIds)
 {
     add(1, "a", QVariant(), QByteArray("x"));
     add(1, "b");
@@ -505,10 +555,10 @@ TEST_F(DbTableTest, EmptyTableRestartsIds)
     EXPECT_TRUE(items.isEmpty());
     add(1, "c");
     EXPECT_EQ(items.value("ID").toInt(), 1);
-    EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM blb.DATA").toInt(), 0);
+    EXPECT_EQ(items.connection().scalar("SELECT count(*) FROM blb.\"DATA\"").toInt(), 0);
 }
 
-TEST_F(DbTableTest, CalculatedFieldsFollowTheRow)
+TEST_P(DbTableTest, CalculatedFieldsFollowTheRow)
 {
     items.addCalculatedField({"PIDTEXT", FieldType::String, 20},
                              [](DbTable &t) { return QVariant(QStringLiteral("#%1").arg(t.value("PID").toInt())); });
@@ -523,206 +573,12 @@ TEST_F(DbTableTest, CalculatedFieldsFollowTheRow)
     items.cancel();
 }
 
-TEST_F(DbTableTest, OnlyTheTableFilesStayInTheFolder)
-{
-    add(1, "a", QVariant(), QByteArray("blob"));
-    items.first();
-    items.remove();
-    items.close();
-    EXPECT_EQ(folderFiles(folder), (QStringList {"Items.BLB", "Items.DAT", "Items.IDX"}));
-}
-
-// ---- opening checks
-
-class DbTableOpenTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        folder = dir.path() + QLatin1Char('/');
-        TableFiles::create(folder, itemsDef(), TablePasswords::dataPassword());
-        t.setFolder(folder);
-        t.setDefinition(itemsDef());
-        t.setPasswords(testPasswords());
-    }
-    QTemporaryDir dir;
-    QString folder;
-    DbTable t;
-};
-
-TEST_F(DbTableOpenTest, WrongPasswordDoesNotOpen)
-{
-    t.setPasswords({QStringLiteral("12345")});
-    EXPECT_THROW(t.open(), DatabaseError);
-    EXPECT_FALSE(t.isOpen());
-}
-
-TEST_F(DbTableOpenTest, DefinitionOtherThanExpectedDoesNotOpen)
-{
-    TableDef other = itemsDef();
-    other = TableDef(QStringLiteral("Items"), {{QStringLiteral("ID"), FieldType::AutoInc}});
-    t.setDefinition(other);
-    EXPECT_THROW(t.open(), DatabaseError);
-    // Without an expected definition the stored one is used.
-    t.setDefinition(TableDef());
-    t.setTableName(QStringLiteral("items.dat"));
-    t.open();
-    EXPECT_EQ(t.definition().fields().size(), itemsDef().fields().size());
-}
-
-TEST_F(DbTableOpenTest, DatSchemaOtherThanIdxDoesNotOpen)
-{
-    {
-        SqliteDb db;
-        db.open(folder + "Items.DAT", false);
-        db.exec("DROP INDEX PID_ID");
-    }
-    EXPECT_THROW(t.open(), DatabaseError);
-    EXPECT_FALSE(TableFiles::verify(folder, itemsDef(), testPasswords()).ok);
-}
-
-TEST_F(DbTableOpenTest, DamagedIdxDoesNotOpen)
-{
-    QFile f(folder + "Items.IDX");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("{ not json");
-    f.close();
-    EXPECT_THROW(t.open(), FormatError);
-}
-
-// SQLite keeps names starting with "sqlite_" for itself; blob fields become tables of
-// the .BLB, so a definition naming a table or a field so would pass the reader and then
-// fail in SQLite.
-TEST(TableDefTest, ReaderRefusesNamesReservedBySqlite)
-{
-    const QJsonObject sound = itemsDef().toJson();
-    QString error;
-    ASSERT_TRUE(TableDef::fromJson(sound, &error).isValid()) << qPrintable(error);
-    struct Case {
-        const char *what;
-        int field; // -1: the table's name
-        const char *name;
-    };
-    for (const Case &c : {Case {"table", -1, "sqlite_items"}, Case {"blob field", 8, "sqlite_data"},
-                          Case {"text field", 2, "SQLITE_NAME"}}) {
-        SCOPED_TRACE(c.what);
-        QJsonObject def = sound;
-        if (c.field < 0) {
-            def.insert("table", QString(c.name));
-        } else {
-            QJsonArray fields = def.value("fields").toArray();
-            QJsonObject f = fields.at(c.field).toObject();
-            f.insert("name", QString(c.name));
-            fields.replace(c.field, f);
-            def.insert("fields", fields);
-            def.insert("indexes", QJsonArray());
-        }
-        error.clear();
-        EXPECT_FALSE(TableDef::fromJson(def, &error).isValid());
-        EXPECT_TRUE(error.startsWith("invalid")) << qPrintable(error);
-    }
-}
-
-TEST_F(DbTableOpenTest, ReadOnlyFilesOpenReadOnly)
-{
-    for (const char *f : {"Items.DAT", "Items.BLB", "Items.IDX"})
-        ::chmod(QFile::encodeName(folder + QLatin1String(f)).constData(), 0444);
-    t.open();
-    EXPECT_TRUE(t.isReadOnly());
-    EXPECT_TRUE(t.isEmpty());
-    EXPECT_THROW(t.append(), DatabaseError);
-}
-
-TEST_F(DbTableOpenTest, ReadOnlyFolderOpensReadOnly)
-{
-    t.open();
-    t.append();
-    t.setValue("PID", 1);
-    t.setValue("NAME", "a");
-    t.post();
-    t.close();
-    ::chmod(QFile::encodeName(dir.path()).constData(), 0555);
-    t.open();
-    EXPECT_TRUE(t.isReadOnly());
-    EXPECT_EQ(t.value("NAME").toString(), "a");
-    t.close();
-    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-}
-
-// A super-journal left by a crashed writer is named after the table's file, in any case;
-// files of other tables and folders stay.
-TEST_F(DbTableOpenTest, OpeningRemovesOnlyTheTablesLeftoverSuperJournals)
-{
-    for (const char *name : {"Items.DAT-mj1A2B3C4D", "ITEMS.dat-MJ00000001", "Other.DAT-mj12345678", "Items.DAT-m"}) {
-        QFile f(folder + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    ASSERT_TRUE(QDir(folder).mkdir("Items.DAT-mjfolder"));
-    t.open();
-    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
-              (QStringList {"Items.BLB", "Items.DAT", "Items.DAT-m", "Items.DAT-mjfolder", "Items.IDX",
-                            "Other.DAT-mj12345678"}));
-}
-
-TEST_F(DbTableOpenTest, ExclusiveOpeningKeepsOthersOut)
-{
-    t.setExclusive(true);
-    t.open();
-    DbTable other;
-    other.setFolder(folder);
-    other.setDefinition(itemsDef());
-    other.setPasswords(testPasswords());
-    EXPECT_THROW(
-        {
-            other.open();
-            other.isEmpty();
-        },
-        DatabaseError);
-    t.close();
-    other.close();
-    other.open();
-    EXPECT_TRUE(other.isEmpty());
-}
-
-} // namespace
-
-#include "db/DbBlobStream.h"
-
-#include <QDataStream>
-
-namespace {
-
-TEST(DbBlobStreamTest, WritesOnCloseAndReadsBack)
-{
-    QTemporaryDir dir;
-    DbTable t;
-    createAndOpen(t, dir.path() + QLatin1Char('/'), itemsDef());
-    t.append();
-    t.setValue("PID", 1);
-    t.setValue("NAME", "s");
-    {
-        DbBlobStream out(t, "DATA");
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        QDataStream ds(&out);
-        ds << quint32(0xCAFE) << QStringLiteral("text");
-    } // closing sets the field
-    t.post();
-    t.first();
-    DbBlobStream in(t, "DATA");
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    QDataStream ds(&in);
-    quint32 magic = 0;
-    QString text;
-    ds >> magic >> text;
-    EXPECT_EQ(magic, 0xCAFEu);
-    EXPECT_EQ(text, "text");
-    EXPECT_TRUE(in.atEnd());
-    EXPECT_EQ(in.size(), t.blob("DATA").size());
-    // Writing needs the row in edit state.
-    DbBlobStream out(t, "DATA");
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write("x");
-    EXPECT_THROW(out.close(), DatabaseError);
-}
+// One suite, two backends: the folder's in test_db, the server's in test_db_server (whose
+// one process shares a throwaway cluster).
+#ifdef ORVANTA_SERVER_BACKEND
+INSTANTIATE_TEST_SUITE_P(Server, DbTableTest, ::testing::Values(Backend::Server));
+#else
+INSTANTIATE_TEST_SUITE_P(Folder, DbTableTest, ::testing::Values(Backend::Folder));
+#endif
 
 } // namespace

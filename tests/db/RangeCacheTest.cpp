@@ -36,7 +36,7 @@ protected:
     QVector<qint64> expected(int pid, const QString &order)
     {
         QVector<qint64> keys;
-        SqliteStatement st =
+        DbStatement st =
             t.connection().prepareOnce(QStringLiteral("SELECT ID FROM Items WHERE PID = ? ORDER BY %1").arg(order));
         st.bindInt(1, pid);
         while (st.step())
@@ -235,7 +235,7 @@ TEST(WalkTextKeys, CaseInsensitiveIndexOrderMatchesSqlite)
             for (t.first(); !t.eof(); t.next())
                 keys << t.rowKey();
             QVector<qint64> want;
-            SqliteStatement st = t.connection().prepareOnce(
+            DbStatement st = t.connection().prepareOnce(
                 "SELECT _RID FROM Reports WHERE REP_ID = ? COLLATE NOCASE ORDER BY REP_ID COLLATE NOCASE, NODE, _RID");
             st.bindText(1, id);
             while (st.step())

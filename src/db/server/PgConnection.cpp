@@ -8,6 +8,7 @@
 
 #include <libpq-fe.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,6 +127,8 @@ void PgConnection::prepareSession()
     exec(QStringLiteral("SET datestyle TO ISO, YMD"));
     if (m_usingSchema)
         exec(QStringLiteral("SELECT set_config('search_path', $1, false)"), {m_uri.quotedSchema()});
+    if (m_listening)
+        listen();
 }
 
 void PgConnection::reconnectIfLost()
@@ -138,6 +141,7 @@ void PgConnection::reconnectIfLost()
         throw ServerError(Reason::ConnectionLost,
                           reasonMessage(Reason::ConnectionLost, m_uri, tr("the transaction was lost")), m_uri.text());
     PQreset(m_conn);
+    ++m_sessions;
     if (PQstatus(m_conn) != CONNECTION_OK) {
         const QString detail = oneLine(PQerrorMessage(m_conn));
         const Reason reason = connectFailure(detail);
@@ -224,11 +228,15 @@ void PgConnection::throwStatementError(pg_result *result)
         reason = Reason::ConnectionLost;
     else if (state == QLatin1String("3F000"))
         reason = Reason::SchemaMissing;
+    // A failure that a caller catches still ends the transaction: its commit names it.
+    if (m_inTransaction && m_transactionFailure.isEmpty())
+        m_transactionFailure = detail;
     throw ServerError(reason, reasonMessage(reason, m_uri, detail), m_uri.text(), state);
 }
 
 void PgConnection::begin(bool readOnly)
 {
+    m_transactionFailure.clear();
     exec(readOnly ? QStringLiteral("BEGIN READ ONLY") : QStringLiteral("BEGIN"));
     m_inTransaction = true;
 }
@@ -247,7 +255,9 @@ void PgConnection::commit()
     m_inTransaction = false;
     if (failed)
         throw ServerError(Reason::Statement,
-                          reasonMessage(Reason::Statement, m_uri, tr("the transaction failed and was rolled back")),
+                          reasonMessage(Reason::Statement, m_uri,
+                                        tr("the transaction failed and was rolled back: %1")
+                                            .arg(std::exchange(m_transactionFailure, QString()))),
                           m_uri.text());
 }
 
@@ -263,16 +273,20 @@ void PgConnection::listen()
 {
     // The channel is the schema's name; LISTEN takes it as an identifier.
     exec(QStringLiteral("LISTEN %1").arg(m_uri.quotedSchema()));
+    m_listening = true;
 }
 
-QStringList PgConnection::notifications()
+QStringList PgConnection::notifications(QStringList *byOthers)
 {
     QStringList tables;
     if (PQconsumeInput(m_conn) != 1)
         throwStatementError(nullptr);
     while (PGnotify *notice = PQnotifies(m_conn)) {
-        if (QString::fromUtf8(notice->relname) == m_uri.schema())
+        if (QString::fromUtf8(notice->relname) == m_uri.schema()) {
             tables << QString::fromUtf8(notice->extra);
+            if (byOthers && notice->be_pid != PQbackendPID(m_conn))
+                *byOthers << tables.last();
+        }
         PQfreemem(notice);
     }
     return tables;

@@ -51,9 +51,13 @@ public:
 
     // Change notices: after listen(), every committed change of a table of the address's
     // schema (by any session) leaves the main table's name in notifications(), which
-    // returns and forgets those that have arrived, without waiting.
+    // returns and forgets those that have arrived, without waiting. byOthers gets those of
+    // them that other sessions sent.
     void listen();
-    QStringList notifications();
+    QStringList notifications(QStringList *byOthers = nullptr);
+    // How many sessions this connection has had: it grows when a lost session is made
+    // again (notices sent in between are lost with it; listening goes on).
+    quint64 sessionNumber() const { return m_sessions; }
 
     bool schemaExists();
     // Makes the address's schema the place of unqualified table names; throws ServerError
@@ -69,4 +73,7 @@ private:
     pg_conn *m_conn = nullptr;
     bool m_inTransaction = false;
     bool m_usingSchema = false;
+    bool m_listening = false;
+    QString m_transactionFailure; // the first failed statement of the running transaction
+    quint64 m_sessions = 1;
 };

@@ -5,6 +5,7 @@
 #include "db/DbSchema.h"
 #include "db/server/PgConnection.h"
 #include "db/server/PgTransaction.h"
+#include "db/server/ServerDialect.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -82,7 +83,7 @@ QStringList ServerSchema::schemaSql(const QString &quotedSchema)
 
 QString ServerSchema::sideTableName(const TableDef &def, const FieldDef &field)
 {
-    return def.name() + QLatin1Char('$') + field.name;
+    return ServerDialect::sideTable(def.name(), field.name);
 }
 
 QStringList ServerSchema::tableSql(const TableDef &def, const QString &quotedSchema)

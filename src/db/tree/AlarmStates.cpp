@@ -5,7 +5,7 @@
 #include "base/ProgressReporter.h"
 #include "base/Settings.h"
 #include "db/DbColumns.h"
-#include "db/SqliteStatement.h"
+#include "db/DbStatement.h"
 #include "db/TdmData.h"
 #include "db/tree/MachineClassStore.h"
 #include "db/tree/MaskAlarm.h"
@@ -52,7 +52,7 @@ AlarmStates::AlarmStates(TreeContext &context)
 int AlarmStates::lastMeasurementId(TreeContext &context)
 {
     DbTable &t = context.module.tbMeas;
-    SqliteStatement st = t.connection().prepare(
+    DbStatement st = t.connection().prepare(
         QStringLiteral("SELECT COALESCE(MAX(\"%1\"), 0) FROM %2").arg(M::ID, TreeReader::sqlTable(t)));
     return st.step() ? int(st.columnInt(0)) : 0;
 }
@@ -60,8 +60,8 @@ int AlarmStates::lastMeasurementId(TreeContext &context)
 QVector<int> AlarmStates::idsWhere(const QString &condition, int value)
 {
     DbTable &t = m_ctx.module.tbMeas;
-    SqliteStatement st = t.connection().prepare(QStringLiteral("SELECT \"%1\" FROM %2 WHERE %3 ORDER BY \"%1\"")
-                                                    .arg(M::ID, TreeReader::sqlTable(t), condition));
+    DbStatement st = t.connection().prepare(QStringLiteral("SELECT \"%1\" FROM %2 WHERE %3 ORDER BY \"%1\"")
+                                                .arg(M::ID, TreeReader::sqlTable(t), condition));
     if (condition.contains(QLatin1Char('?')))
         st.bindInt(1, value);
     QVector<int> ids;
@@ -213,15 +213,15 @@ void AlarmStates::updateWritten(TreeContext &context, const QVector<int> &ids, i
     }
 }
 
-AlarmStates::Result AlarmStates::updateAll() { return updateMeasurements(idsWhere(QStringLiteral("1"), 0)); }
+AlarmStates::Result AlarmStates::updateAll() { return updateMeasurements(idsWhere(QStringLiteral("1 = 1"), 0)); }
 
 int AlarmStates::pointState(int pointId)
 {
     DbTable &t = m_ctx.module.tbMeas;
-    SqliteStatement st = t.connection().prepare(
-        QStringLiteral("SELECT \"%1\", \"%2\", \"%3\" FROM %4 WHERE \"%5\" = ? "
-                       "AND COALESCE(\"%6\", 0) = 0 ORDER BY \"%7\", \"%1\"")
-            .arg(M::ID, M::TYPE, M::ALARM, TreeReader::sqlTable(t), M::PID, M::IS_TEMPLATE, M::CREATION_DATE));
+    DbStatement st = t.connection().prepare(
+        QStringLiteral("SELECT \"%1\", \"%2\", \"%3\" FROM %4 WHERE \"%5\" = ? AND %6 ORDER BY \"%7\", \"%1\"")
+            .arg(M::ID, M::TYPE, M::ALARM, TreeReader::sqlTable(t), M::PID, TreeReader::falseOrEmpty(M::IS_TEMPLATE),
+                 M::CREATION_DATE));
     st.bindInt(1, pointId);
     TreeReader reader(m_ctx.module);
     QHash<qint64, int> latest; // kind -> state of its latest measurement

@@ -7,7 +7,7 @@
 #include "base/UserPrompt.h"
 #include "db/DbColumns.h"
 #include "db/DbSchema.h"
-#include "db/SqliteStatement.h"
+#include "db/DbStatement.h"
 #include "db/TdmData.h"
 #include "db/UnfinishedOperation.h"
 #include "db/tree/HeldStamps.h"
@@ -59,7 +59,7 @@ bool locateRow(DbTable &t, const QStringList &fields, const QVariantList &values
 // The nodes that have rows in t, a table attached to nodes by an ID and a level column.
 QSet<NodeRef> nodesIn(DbTable &t, const QString &idColumn, const QString &levelColumn)
 {
-    SqliteStatement st = t.connection().prepare(
+    DbStatement st = t.connection().prepare(
         QStringLiteral("SELECT DISTINCT %1, %2 FROM %3")
             .arg(TableDef::quoted(idColumn), TableDef::quoted(levelColumn), TreeReader::sqlTable(t)));
     QSet<NodeRef> nodes;

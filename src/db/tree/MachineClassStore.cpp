@@ -1,7 +1,7 @@
 #include "db/tree/MachineClassStore.h"
 
 #include "db/DbColumns.h"
-#include "db/SqliteStatement.h"
+#include "db/DbStatement.h"
 #include "db/TdmData.h"
 #include "db/tree/ReportNodeData.h"
 #include "db/tree/TreeNodes.h"
@@ -39,8 +39,8 @@ int MachineClassStore::effectiveClass(const NodeRef &node)
 QVector<NodeRef> MachineClassStore::classifiedNodes()
 {
     DbTable &t = m_module.tbReportsData;
-    SqliteStatement st = t.connection().prepare(QStringLiteral("SELECT \"%1\", \"%2\" FROM %3 WHERE \"%4\" = ?")
-                                                    .arg(R::NODE_TYPE, R::NODE_ID, TreeReader::sqlTable(t), R::REP_ID));
+    DbStatement st = t.connection().prepare(QStringLiteral("SELECT \"%1\", \"%2\" FROM %3 WHERE \"%4\" = ?")
+                                                .arg(R::NODE_TYPE, R::NODE_ID, TreeReader::sqlTable(t), R::REP_ID));
     st.bindText(1, reportId());
     QVector<NodeRef> nodes;
     while (st.step())

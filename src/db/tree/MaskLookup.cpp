@@ -3,7 +3,7 @@
 #include "base/Log.h"
 #include "base/OrvantaError.h"
 #include "db/DbColumns.h"
-#include "db/SqliteStatement.h"
+#include "db/DbStatement.h"
 #include "db/TdmData.h"
 #include "db/tree/SpectrumMaskRecord.h"
 #include "db/tree/TreeNodes.h"
@@ -33,7 +33,7 @@ int findMask(TdmData &module, int pointId, const DecodedMeasurement &m, Kind kin
     DbTable &links = module.tbMaskLinks;
     QVector<int> linked;
     {
-        SqliteStatement st = links.connection().prepare(
+        DbStatement st = links.connection().prepare(
             QStringLiteral("SELECT \"MID\" FROM %1 WHERE \"PID\" = ? ORDER BY \"PID\", \"MID\"")
                 .arg(TreeReader::sqlTable(links)));
         st.bindInt(1, pointId);
@@ -47,7 +47,7 @@ int findMask(TdmData &module, int pointId, const DecodedMeasurement &m, Kind kin
     if (kind == SpectrumMask)
         sql += QStringLiteral(" AND \"DataType\" = ? AND \"DataSubType\" = ? AND \"MinFrq\" = ? AND \"MaxFrq\" = ?");
     for (int id : std::as_const(linked)) {
-        SqliteStatement st = masks.connection().prepare(sql);
+        DbStatement st = masks.connection().prepare(sql);
         st.bindInt(1, id);
         st.bindInt(2, kind);
         st.bindInt(3, upper);

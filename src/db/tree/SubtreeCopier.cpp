@@ -3,7 +3,7 @@
 #include "base/OrvantaError.h"
 #include "base/UserPrompt.h"
 #include "db/DbColumns.h"
-#include "db/SqliteStatement.h"
+#include "db/DbStatement.h"
 #include "db/TableFilter.h"
 #include "db/TdmData.h"
 #include "db/tree/HeldStamps.h"
@@ -83,7 +83,7 @@ void forEachChildRow(TdmData &m, const NodeRef &parent, const QVector<TreeRow> &
 // The nodes that have a row in t, a table attached to nodes by PID and PTYPE.
 QSet<NodeRef> nodesWithRowsIn(DbTable &t)
 {
-    SqliteStatement st = t.connection().prepare(
+    DbStatement st = t.connection().prepare(
         QStringLiteral("SELECT DISTINCT \"PID\", \"PTYPE\" FROM %1").arg(TreeReader::sqlTable(t)));
     QSet<NodeRef> nodes;
     while (st.step())
@@ -281,7 +281,7 @@ void SubtreeCopier::copyPictureLink(const NodeRef &source, const NodeRef &target
     int picture = 0;
     QVariantList values;
     {
-        SqliteStatement st = links.connection().prepare(
+        DbStatement st = links.connection().prepare(
             QStringLiteral("SELECT \"ID\", \"SX\", \"SY\", \"EX\", \"EY\", \"ZOOMED\" FROM %1 "
                            "WHERE \"PID\" = ? AND \"PTYPE\" = ? ORDER BY \"ID\" LIMIT 1")
                 .arg(TreeReader::sqlTable(links)));
@@ -295,7 +295,7 @@ void SubtreeCopier::copyPictureLink(const NodeRef &source, const NodeRef &target
     }
     {
         DbTable &pictures = m.tbPictures;
-        SqliteStatement st = pictures.connection().prepare(
+        DbStatement st = pictures.connection().prepare(
             QStringLiteral("SELECT 1 FROM %1 WHERE \"ID\" = ?").arg(TreeReader::sqlTable(pictures)));
         st.bindInt(1, picture);
         if (!st.step())

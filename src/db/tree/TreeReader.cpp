@@ -1,7 +1,7 @@
 #include "db/tree/TreeReader.h"
 
 #include "base/OrvantaError.h"
-#include "db/SqliteStatement.h"
+#include "db/DbStatement.h"
 #include "db/TdmData.h"
 
 #include <QCoreApplication>
@@ -14,7 +14,7 @@ QString tr(const char *text) { return QCoreApplication::translate("TreeReader", 
 
 TreeReader::TreeReader(TdmData &module) : m_module(module) {}
 
-SqliteStatement TreeReader::prepare(DbTable &table, int which, const char *pattern, const QString &columnsText)
+DbStatement TreeReader::prepare(DbTable &table, int which, const char *pattern, const QString &columnsText)
 {
     // The texts only depend on the table and the statement; building them anew for every
     // row of a large copy shows in its profile.
@@ -33,6 +33,11 @@ void TreeReader::cacheMarks()
 {
     m_marks = deletedNodes();
     m_marksCached = true;
+}
+
+QString TreeReader::falseOrEmpty(const QString &column)
+{
+    return QStringLiteral("(%1 IS NULL OR %1 = '0')").arg(TableDef::quoted(column));
 }
 
 QString TreeReader::sqlTable(DbTable &table)
@@ -64,7 +69,7 @@ QString TreeReader::columns(int level)
     }
 }
 
-void TreeReader::fill(TreeRow &row, int level, const SqliteStatement &st)
+void TreeReader::fill(TreeRow &row, int level, const DbStatement &st)
 {
     row.level = level;
     row.id = int(st.columnInt(0));
@@ -83,7 +88,7 @@ void TreeReader::markState(TreeRow &row)
     row.deleted = isMarkedDeleted(row.ref());
     if (row.level == NodeLevel::Point) {
         DbTable &links = m_module.tbMaskLinks;
-        SqliteStatement st = prepare(links, 1, "SELECT 1 FROM $T WHERE \"PID\" = ? LIMIT 1");
+        DbStatement st = prepare(links, 1, "SELECT 1 FROM $T WHERE \"PID\" = ? LIMIT 1");
         st.bindInt(1, row.id);
         row.hasMasks = st.step();
     }
@@ -94,7 +99,7 @@ bool TreeReader::read(const NodeRef &node, TreeRow *row)
     if (!node.isValid())
         return false;
     DbTable &t = levelTable(node.level);
-    SqliteStatement st = prepare(t, 2, "SELECT $C FROM $T WHERE \"ID\" = ?", columns(node.level));
+    DbStatement st = prepare(t, 2, "SELECT $C FROM $T WHERE \"ID\" = ?", columns(node.level));
     st.bindInt(1, node.id);
     if (!st.step())
         return false;
@@ -112,7 +117,7 @@ bool TreeReader::exists(const NodeRef &node)
     if (!node.isValid())
         return false;
     DbTable &t = levelTable(node.level);
-    SqliteStatement st = prepare(t, 3, "SELECT 1 FROM $T WHERE \"ID\" = ?");
+    DbStatement st = prepare(t, 3, "SELECT 1 FROM $T WHERE \"ID\" = ?");
     st.bindInt(1, node.id);
     return st.step();
 }
@@ -122,7 +127,7 @@ NodeRef TreeReader::parentOf(const NodeRef &node)
     if (!node.isValid() || node.level == NodeLevel::Factory)
         return {};
     DbTable &t = levelTable(node.level);
-    SqliteStatement st = prepare(t, 4, "SELECT \"PID\" FROM $T WHERE \"ID\" = ?");
+    DbStatement st = prepare(t, 4, "SELECT \"PID\" FROM $T WHERE \"ID\" = ?");
     st.bindInt(1, node.id);
     if (!st.step())
         return {};
@@ -146,8 +151,8 @@ bool TreeReader::hasChildren(const NodeRef &node)
     if (level > NodeLevel::Measurement)
         return false;
     DbTable &t = levelTable(level);
-    SqliteStatement st = level == NodeLevel::Factory ? prepare(t, 16, "SELECT 1 FROM $T LIMIT 1")
-                                                     : prepare(t, 17, "SELECT 1 FROM $T WHERE \"PID\" = ? LIMIT 1");
+    DbStatement st = level == NodeLevel::Factory ? prepare(t, 16, "SELECT 1 FROM $T LIMIT 1")
+                                                 : prepare(t, 17, "SELECT 1 FROM $T WHERE \"PID\" = ? LIMIT 1");
     if (level != NodeLevel::Factory)
         st.bindInt(1, node.id);
     return st.step();
@@ -163,14 +168,13 @@ QVector<int> TreeReader::idsBelow(const NodeRef &node, int level)
         ids = {node.id};
         current = node.level + 1;
     } else {
-        SqliteStatement st = prepare(levelTable(current), 14, "SELECT \"ID\" FROM $T ORDER BY \"ID\"");
+        DbStatement st = prepare(levelTable(current), 14, "SELECT \"ID\" FROM $T ORDER BY \"ID\"");
         while (st.step())
             ids.append(int(st.columnInt(0)));
         ++current;
     }
     for (; current <= level && !ids.isEmpty(); ++current) {
-        SqliteStatement st =
-            prepare(levelTable(current), 15, "SELECT \"ID\" FROM $T WHERE \"PID\" = ? ORDER BY \"ID\"");
+        DbStatement st = prepare(levelTable(current), 15, "SELECT \"ID\" FROM $T WHERE \"PID\" = ? ORDER BY \"ID\"");
         QVector<int> next;
         for (const int parent : std::as_const(ids)) {
             st.bindInt(1, parent);
@@ -190,9 +194,9 @@ QVector<TreeRow> TreeReader::children(const NodeRef &parent)
     if (level > NodeLevel::Measurement)
         return rows;
     DbTable &t = levelTable(level);
-    SqliteStatement st = level == NodeLevel::Factory
-                             ? prepare(t, 5, "SELECT $C FROM $T ORDER BY \"ID\"", columns(level))
-                             : prepare(t, 6, "SELECT $C FROM $T WHERE \"PID\" = ? ORDER BY \"ID\"", columns(level));
+    DbStatement st = level == NodeLevel::Factory
+                         ? prepare(t, 5, "SELECT $C FROM $T ORDER BY \"ID\"", columns(level))
+                         : prepare(t, 6, "SELECT $C FROM $T WHERE \"PID\" = ? ORDER BY \"ID\"", columns(level));
     if (level != NodeLevel::Factory)
         st.bindInt(1, parent.id);
     while (st.step()) {
@@ -210,9 +214,8 @@ QVector<int> TreeReader::findByName(int level, int parentId, const QString &name
 {
     DbTable &t = levelTable(level);
     const bool plant = level == NodeLevel::Factory;
-    SqliteStatement st =
-        plant ? prepare(t, 7, "SELECT \"ID\" FROM $T WHERE \"NAME\" = ? ORDER BY \"ID\"")
-              : prepare(t, 8, "SELECT \"ID\" FROM $T WHERE \"PID\" = ? AND \"NAME\" = ? ORDER BY \"ID\"");
+    DbStatement st = plant ? prepare(t, 7, "SELECT \"ID\" FROM $T WHERE \"NAME\" = ? ORDER BY \"ID\"")
+                           : prepare(t, 8, "SELECT \"ID\" FROM $T WHERE \"PID\" = ? AND \"NAME\" = ? ORDER BY \"ID\"");
     int i = 1;
     if (!plant)
         st.bindInt(i++, parentId);
@@ -228,8 +231,8 @@ QHash<QString, QVector<int>> TreeReader::idsByName(int level, int parentId)
     DbTable &t = levelTable(level);
     const bool plant = level == NodeLevel::Factory;
     const QString name = level == NodeLevel::Measurement ? QStringLiteral("\"Name\"") : QStringLiteral("\"NAME\"");
-    SqliteStatement st = plant ? prepare(t, 11, "SELECT \"ID\", $C FROM $T ORDER BY \"ID\"", name)
-                               : prepare(t, 12, "SELECT \"ID\", $C FROM $T WHERE \"PID\" = ? ORDER BY \"ID\"", name);
+    DbStatement st = plant ? prepare(t, 11, "SELECT \"ID\", $C FROM $T ORDER BY \"ID\"", name)
+                           : prepare(t, 12, "SELECT \"ID\", $C FROM $T WHERE \"PID\" = ? ORDER BY \"ID\"", name);
     if (!plant)
         st.bindInt(1, parentId);
     QHash<QString, QVector<int>> ids;
@@ -241,7 +244,7 @@ QHash<QString, QVector<int>> TreeReader::idsByName(int level, int parentId)
 QSet<QString> TreeReader::namesStartingWith(int level, const QString &prefix)
 {
     DbTable &t = levelTable(level);
-    SqliteStatement st = t.connection().prepare(
+    DbStatement st = t.connection().prepare(
         QStringLiteral("SELECT \"NAME\" FROM %1 WHERE substr(\"NAME\", 1, length(?1)) = ?1").arg(sqlTable(t)));
     st.bindText(1, prefix);
     QSet<QString> names;
@@ -253,7 +256,7 @@ QSet<QString> TreeReader::namesStartingWith(int level, const QString &prefix)
 int TreeReader::rowCount(int level)
 {
     DbTable &t = levelTable(level);
-    SqliteStatement st = t.connection().prepare(QStringLiteral("SELECT count(*) FROM %1").arg(sqlTable(t)));
+    DbStatement st = t.connection().prepare(QStringLiteral("SELECT count(*) FROM %1").arg(sqlTable(t)));
     return st.step() ? int(st.columnInt(0)) : 0;
 }
 
@@ -262,7 +265,7 @@ bool TreeReader::isMarkedDeleted(const NodeRef &node)
     DbTable &bin = m_module.tbDeletedNodes;
     if (m_marksCached)
         return m_marks.contains(node);
-    SqliteStatement st = prepare(bin, 9, "SELECT 1 FROM $T WHERE \"ID\" = ? AND \"TYPE\" = ?");
+    DbStatement st = prepare(bin, 9, "SELECT 1 FROM $T WHERE \"ID\" = ? AND \"TYPE\" = ?");
     st.bindInt(1, node.id);
     st.bindInt(2, node.level);
     return st.step();
@@ -271,7 +274,7 @@ bool TreeReader::isMarkedDeleted(const NodeRef &node)
 QSet<NodeRef> TreeReader::deletedNodes()
 {
     DbTable &bin = m_module.tbDeletedNodes;
-    SqliteStatement st = bin.connection().prepare(QStringLiteral("SELECT \"ID\", \"TYPE\" FROM %1").arg(sqlTable(bin)));
+    DbStatement st = bin.connection().prepare(QStringLiteral("SELECT \"ID\", \"TYPE\" FROM %1").arg(sqlTable(bin)));
     QSet<NodeRef> set;
     while (st.step())
         set.insert(NodeRef(int(st.columnInt(1)), int(st.columnInt(0))));
@@ -281,8 +284,7 @@ QSet<NodeRef> TreeReader::deletedNodes()
 QSet<int> TreeReader::pointsWithMasks()
 {
     DbTable &links = m_module.tbMaskLinks;
-    SqliteStatement st =
-        links.connection().prepare(QStringLiteral("SELECT DISTINCT \"PID\" FROM %1").arg(sqlTable(links)));
+    DbStatement st = links.connection().prepare(QStringLiteral("SELECT DISTINCT \"PID\" FROM %1").arg(sqlTable(links)));
     QSet<int> set;
     while (st.step())
         set.insert(int(st.columnInt(0)));
@@ -297,11 +299,11 @@ QVector<TreeRow> TreeReader::allRows(int level)
     {
         // Counting walks the table's pages without reading its rows; growing a list of
         // tens of thousands of rows step by step costs more.
-        SqliteStatement count = prepare(t, 13, "SELECT count(*) FROM $T");
+        DbStatement count = prepare(t, 13, "SELECT count(*) FROM $T");
         if (count.step())
             rows.reserve(qsizetype(count.columnInt(0)));
     }
-    SqliteStatement st = prepare(t, 10, "SELECT $C FROM $T ORDER BY \"ID\"", columns(level));
+    DbStatement st = prepare(t, 10, "SELECT $C FROM $T ORDER BY \"ID\"", columns(level));
     while (st.step()) {
         rows.append(TreeRow());
         fill(rows.last(), level, st);

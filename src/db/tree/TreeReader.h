@@ -10,7 +10,7 @@
 #include <QVector>
 
 class DbTable;
-class SqliteStatement;
+class DbStatement;
 class TdmData;
 
 // Reads the tree tables of an open module with plain SELECTs of the few columns the tree
@@ -65,13 +65,15 @@ public:
 
     // The SQL name of an open table ("main"."Factory"); throws when it is closed.
     static QString sqlTable(DbTable &table);
+    // A condition that a Boolean column is false or empty, in words both a folder's SQLite
+    // and a server's PostgreSQL take (the server's column is boolean).
+    static QString falseOrEmpty(const QString &column);
 
 private:
     DbTable &levelTable(int level);
     static QString columns(int level);
-    static void fill(TreeRow &row, int level, const SqliteStatement &st);
-    static SqliteStatement prepare(DbTable &table, int which, const char *pattern,
-                                   const QString &columnsText = QString());
+    static void fill(TreeRow &row, int level, const DbStatement &st);
+    static DbStatement prepare(DbTable &table, int which, const char *pattern, const QString &columnsText = QString());
     void markState(TreeRow &row);
 
     TdmData &m_module;

@@ -1,6 +1,7 @@
 #include "db/server/PgTestCluster.h"
 
 #include "db/server/PgConnection.h"
+#include "db/server/ServerSchema.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,6 +80,20 @@ QString PgTestCluster::freshSchema()
 {
     static std::atomic<int> next {1};
     return QStringLiteral("test_%1").arg(next++);
+}
+
+std::unique_ptr<PgConnection> PgTestCluster::schemaWithTables(const QList<TableDef> &tables) const
+{
+    const ServerUri uri = serverUri(freshSchema());
+    auto connection = std::make_unique<PgConnection>(uri);
+    connection->exec(QStringLiteral("CREATE SCHEMA %1").arg(uri.quotedSchema()));
+    QStringList sql = ServerSchema::schemaSql(uri.quotedSchema());
+    for (const TableDef &def : tables)
+        sql << ServerSchema::tableSql(def, uri.quotedSchema());
+    for (const QString &s : std::as_const(sql))
+        connection->exec(s);
+    connection->useSchema();
+    return connection;
 }
 
 QString PgTestCluster::uri(const QString &schema, const QString &database, const QString &user) const

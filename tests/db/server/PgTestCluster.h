@@ -1,7 +1,10 @@
 #pragma once
 
+#include "db/TableDef.h"
+#include "db/server/PgConnection.h"
 #include "db/server/ServerUri.h"
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -36,6 +39,9 @@ public:
     ServerUri serverUri(const QString &schema) const { return ServerUri::parse(uri(schema)); }
     // A schema name no other test of this run uses.
     static QString freshSchema();
+    // A fresh schema holding these tables in the server layout (for tests of the table
+    // engine), opened on a session of its own that uses it (as another user would).
+    std::unique_ptr<PgConnection> schemaWithTables(const QList<TableDef> &tables) const;
 
     static QString databaseName() { return QStringLiteral("orvanta_test"); }
     static QString superuser() { return QStringLiteral("orvanta_admin"); }

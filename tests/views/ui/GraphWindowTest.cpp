@@ -4,7 +4,7 @@
 #include "base/Texts.h"
 #include "base/ui/ErrorReport.h"
 #include "db/DbColumns.h"
-#include "db/SqliteStatement.h"
+#include "db/DbStatement.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeReader.h"
@@ -138,7 +138,7 @@ private Q_SLOTS:
         TreeContext ctx(module);
         QVector<int> ids;
         {
-            SqliteStatement st = module.tbMeas.connection().prepare(
+            DbStatement st = module.tbMeas.connection().prepare(
                 QStringLiteral("SELECT \"ID\" FROM %1 ORDER BY \"ID\"").arg(TreeReader::sqlTable(module.tbMeas)));
             while (st.step())
                 ids << int(st.columnInt(0));
