@@ -11,6 +11,7 @@
 #include "db/RoleDatabaseOpener.h"
 #include "db/SettingsStore.h"
 #include "db/TdmData.h"
+#include "db/server/ServerUri.h"
 #include "db/tree/TreeContext.h"
 #include "db/tree/TreeLoader.h"
 #include "db/tree/TreeReader.h"
@@ -358,10 +359,14 @@ bool MainWindow::openFolder(DatabaseRole role, const QString &requested)
     TdmData *module = view(role).module;
     QString &current = role == DatabaseRole::Working ? m_dataFolder : m_anotherFolder;
     const QString &other = role == DatabaseRole::Working ? m_anotherFolder : m_dataFolder;
-    const QString folder = requested.trimmed().isEmpty() ? QString() : HomeFolder::withSlash(requested.trimmed());
+    // A database on a server is named by its address, which is not a folder.
+    const bool onServer = ServerUri::isUri(requested.trimmed());
+    const QString folder = requested.trimmed().isEmpty() ? QString()
+                           : onServer                    ? requested.trimmed()
+                                                         : HomeFolder::withSlash(requested.trimmed());
     const bool firstStart = SettingsKeys::isFirstStart() == 1;
 
-    if (!folder.isEmpty()) {
+    if (!folder.isEmpty() && !onServer) {
         if (role == DatabaseRole::Working && firstStart && !QDir(folder).exists())
             QDir().mkdir(QDir::cleanPath(folder));
         if (!QDir(folder).exists()
@@ -380,7 +385,7 @@ bool MainWindow::openFolder(DatabaseRole role, const QString &requested)
             forgetShownNode(role);
             current = folder;
             module->setDataFolder(folder);
-            if (role == DatabaseRole::Working && !module->tablesOpen() && firstStart
+            if (role == DatabaseRole::Working && !module->tablesOpen() && firstStart && !onServer
                 && !module->isDatabaseComplete(folder, TdmData::getDatabaseVersion(folder))) {
                 try {
                     module->createFromTemplate(folder, Language::instance().active(), true);
@@ -391,7 +396,8 @@ bool MainWindow::openFolder(DatabaseRole role, const QString &requested)
                 }
             }
         }
-        if (folder.isEmpty() || !module->isDatabaseComplete(folder, TdmData::getDatabaseVersion(folder))) {
+        if (folder.isEmpty()
+            || (!onServer && !module->isDatabaseComplete(folder, TdmData::getDatabaseVersion(folder)))) {
             clearTree(role);
         } else if (!module->tablesOpen()) {
             loadTree(role, false);
@@ -492,8 +498,7 @@ void MainWindow::loadTree(DatabaseRole role, bool rebuild)
         // An unknown version (the user was told): the tree stays empty.
     } catch (const OrvantaError &e) {
         // A server database that cannot be reached or is not one of this version.
-        Log::append(e.message());
-        MessageBox::error(this, e.message());
+        ErrorReport::show(e.message());
     }
     if (!qualifies) {
         clearTree(role);
