@@ -182,6 +182,37 @@ PgResult PgConnection::exec(const QString &sql, const QVariantList &params)
     return PgResult(result);
 }
 
+void PgConnection::copyIn(const QString &sql)
+{
+    reconnectIfLost();
+    PGresult *result = PQexec(m_conn, sql.toUtf8().constData());
+    if (!result || PQresultStatus(result) != PGRES_COPY_IN)
+        throwStatementError(result);
+    PQclear(result);
+}
+
+void PgConnection::putCopyData(const QByteArray &data)
+{
+    if (PQputCopyData(m_conn, data.constData(), int(data.size())) != 1)
+        throwStatementError(nullptr);
+}
+
+void PgConnection::endCopy()
+{
+    if (PQputCopyEnd(m_conn, nullptr) != 1)
+        throwStatementError(nullptr);
+    // The COPY's own result, then the end of the results.
+    PGresult *failed = nullptr;
+    while (PGresult *result = PQgetResult(m_conn)) {
+        if (PQresultStatus(result) != PGRES_COMMAND_OK && !failed)
+            failed = result;
+        else
+            PQclear(result);
+    }
+    if (failed)
+        throwStatementError(failed);
+}
+
 void PgConnection::throwStatementError(pg_result *result)
 {
     const PgResult owner(result);
@@ -226,6 +257,25 @@ void PgConnection::rollback()
     // A lost session took its transaction with it.
     if (PQstatus(m_conn) == CONNECTION_OK)
         exec(QStringLiteral("ROLLBACK"));
+}
+
+void PgConnection::listen()
+{
+    // The channel is the schema's name; LISTEN takes it as an identifier.
+    exec(QStringLiteral("LISTEN %1").arg(m_uri.quotedSchema()));
+}
+
+QStringList PgConnection::notifications()
+{
+    QStringList tables;
+    if (PQconsumeInput(m_conn) != 1)
+        throwStatementError(nullptr);
+    while (PGnotify *notice = PQnotifies(m_conn)) {
+        if (QString::fromUtf8(notice->relname) == m_uri.schema())
+            tables << QString::fromUtf8(notice->extra);
+        PQfreemem(notice);
+    }
+    return tables;
 }
 
 bool PgConnection::schemaExists()

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 struct pg_conn;
@@ -34,11 +35,25 @@ public:
     // as text; the server gives each parameter the type its place in the statement needs.
     PgResult exec(const QString &sql, const QVariantList &params = {});
 
+    // COPY ... FROM STDIN: copyIn starts it, putCopyData sends rows in COPY's own form
+    // (any number of whole or partial rows per call), endCopy finishes it and throws
+    // ServerError when the server refused a row. A failure inside a transaction leaves it
+    // failed: roll it back.
+    void copyIn(const QString &sql);
+    void putCopyData(const QByteArray &data);
+    void endCopy();
+
     // Transactions (one at a time; PgTransaction is the scope guard that rolls back).
     void begin(bool readOnly = false);
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
+
+    // Change notices: after listen(), every committed change of a table of the address's
+    // schema (by any session) leaves the main table's name in notifications(), which
+    // returns and forgets those that have arrived, without waiting.
+    void listen();
+    QStringList notifications();
 
     bool schemaExists();
     // Makes the address's schema the place of unqualified table names; throws ServerError

@@ -2,8 +2,11 @@
 #include "db/DbSchema.h"
 #include "db/server/PgConnection.h"
 #include "db/server/PgTestCluster.h"
+#include "db/server/PgTransaction.h"
 #include "db/server/ServerError.h"
 #include "db/server/ServerSchema.h"
+
+#include <QThread>
 
 #include <mutex>
 #include <thread>
@@ -68,11 +71,16 @@ TEST_F(ServerSchemaTest, CreatesTheFolderTablesWithTheirVersion)
     EXPECT_EQ(check.version, DbSchema::currentVersion());
     EXPECT_TRUE(check.problems.isEmpty());
 
-    // The tables and fields of the folder database, no more.
+    // The tables and fields of the folder database, no more; memo and blob fields each in
+    // a side table of their own, as in the folder's .BLB.
     QStringList expected;
     for (const TableDef &def : DbSchema::tables(DbSchema::currentVersion())) {
         for (const FieldDef &f : def.fields())
-            expected << def.name() + QLatin1Char('.') + f.name;
+            if (f.isBlob())
+                expected << ServerSchema::sideTableName(def, f) + QStringLiteral(".RID")
+                         << ServerSchema::sideTableName(def, f) + QStringLiteral(".V");
+            else
+                expected << def.name() + QLatin1Char('.') + f.name;
         if (def.autoIncField() < 0)
             expected << def.name() + QStringLiteral("._RID");
     }
@@ -99,16 +107,20 @@ TEST_F(ServerSchemaTest, CreatesTheFolderTablesWithTheirVersion)
     EXPECT_EQ(config.value(0, 3).toInt(), 1);
     EXPECT_EQ(config.value(0, 4).toInt(), 1);
 
-    // IDs come from identity columns; blobs are bytea; required fields refuse NULL.
+    // IDs come from identity columns; blobs are bytea in their side table; required fields
+    // refuse NULL.
     const QString insert =
-        QStringLiteral("INSERT INTO %1.\"Pictures\" (\"NAME\", \"DATA\") VALUES ($1, $2) RETURNING \"ID\"")
-            .arg(schema());
-    EXPECT_EQ(scalar(insert, {QStringLiteral("a"), QByteArray("\0\1", 2)}).toInt(), 1);
-    EXPECT_EQ(scalar(insert, {QStringLiteral("b"), QByteArray("\xff", 1)}).toInt(), 2);
+        QStringLiteral("INSERT INTO %1.\"Pictures\" (\"NAME\") VALUES ($1) RETURNING \"ID\"").arg(schema());
+    const QString insertBlob =
+        QStringLiteral("INSERT INTO %1.\"Pictures$DATA\" (\"RID\", \"V\") VALUES ($1, $2)").arg(schema());
+    EXPECT_EQ(scalar(insert, {QStringLiteral("a")}).toInt(), 1);
+    EXPECT_EQ(scalar(insert, {QStringLiteral("b")}).toInt(), 2);
+    connection->exec(insertBlob, {1, QByteArray("\0\1", 2)});
     EXPECT_EQ(
-        scalar(QStringLiteral("SELECT \"DATA\" FROM %1.\"Pictures\" WHERE \"ID\" = 1").arg(schema())).toByteArray(),
+        scalar(QStringLiteral("SELECT \"V\" FROM %1.\"Pictures$DATA\" WHERE \"RID\" = 1").arg(schema())).toByteArray(),
         QByteArray("\0\1", 2));
-    EXPECT_THROW(connection->exec(insert, {QVariant(), QByteArray("x")}), ServerError);
+    EXPECT_THROW(connection->exec(insertBlob, {1, QByteArray("x")}), ServerError);
+    EXPECT_THROW(connection->exec(insert, {QVariant()}), ServerError);
     // A table without an AutoInc field is keyed by its hidden row key; a Word holds 16 bits unsigned.
     const QString attribute =
         QStringLiteral("INSERT INTO %1.\"Attributes\" (\"ID\", \"RECTYPE\") VALUES ($1, $2) RETURNING \"_RID\"")
@@ -157,19 +169,105 @@ TEST_F(ServerSchemaTest, CheckNamesWhatIsMissing)
 {
     ServerSchema::create(*connection);
     connection->exec(QStringLiteral("DROP INDEX %1.\"Measurements_PID_TYPE_DATE\"").arg(schema()));
-    connection->exec(QStringLiteral("ALTER TABLE %1.\"Routes\" DROP COLUMN \"REMARK\"").arg(schema()));
+    connection->exec(QStringLiteral("ALTER TABLE %1.\"Routes\" DROP COLUMN \"ISFOLDER\"").arg(schema()));
     connection->exec(QStringLiteral("ALTER TABLE %1.\"Factory\" ALTER COLUMN \"NAME\" TYPE varchar(40)").arg(schema()));
     connection->exec(QStringLiteral("DROP TABLE %1.\"ElVozWorkOut\"").arg(schema()));
+    connection->exec(QStringLiteral("DROP TABLE %1.\"Routes$REMARK\"").arg(schema()));
+    connection->exec(QStringLiteral("ALTER TABLE %1.\"Pictures$DATA\" ALTER COLUMN \"V\" TYPE text").arg(schema()));
+    connection->exec(
+        QStringLiteral("ALTER TABLE %1.\"Factory\" ALTER COLUMN \"UPPERPATH\" TYPE varchar(200) COLLATE \"default\"")
+            .arg(schema()));
+    connection->exec(QStringLiteral("DROP TRIGGER orvanta_changed ON %1.\"Alarms\"").arg(schema()));
+    // The indexes that use the collation go with it.
+    connection->exec(QStringLiteral("DROP COLLATION %1.nocase CASCADE").arg(schema()));
+    const QStringList before = contents();
     const ServerSchema::Check check = ServerSchema::check(*connection);
     EXPECT_EQ(int(check.state), int(State::Incomplete));
+    EXPECT_EQ(contents(), before);
     const QStringList expected {QStringLiteral("field NAME of table Factory has another type or required flag"),
-                                QStringLiteral("table Routes has no field REMARK"),
+                                QStringLiteral("field UPPERPATH of table Factory has another collation"),
+                                QStringLiteral("table Routes has no field ISFOLDER"),
+                                QStringLiteral("table Routes$REMARK is missing"),
+                                QStringLiteral("field V of table Pictures$DATA has another type or required flag"),
+                                QStringLiteral("table Alarms has no change trigger"),
+                                QStringLiteral("the collation nocase is missing"),
+                                QStringLiteral("index (primary) of table ReportsData is missing"),
                                 QStringLiteral("index PID_TYPE_DATE of table Measurements is missing"),
                                 QStringLiteral("table ElVozWorkOut is missing")};
     QStringList sortedExpected = expected, sortedFound = check.problems;
     sortedExpected.sort();
     sortedFound.sort();
     EXPECT_EQ(sortedFound, sortedExpected);
+}
+
+TEST_F(ServerSchemaTest, TextComparesAndSortsAsInTheFolder)
+{
+    ServerSchema::create(*connection);
+    connection->useSchema();
+    // Text sorts by its bytes, as SQLite's BINARY collation does, whatever the database's locale.
+    for (const char *name : {"b", "a", "B", "\xc3\x84", "A"})
+        connection->exec(QStringLiteral("INSERT INTO \"Factory\" (\"NAME\") VALUES ($1)"), {QString::fromUtf8(name)});
+    const PgResult sorted = connection->exec(QStringLiteral("SELECT \"NAME\" FROM \"Factory\" ORDER BY \"NAME\""));
+    QStringList names;
+    for (int r = 0; r < sorted.rows(); ++r)
+        names << sorted.value(r, 0).toString();
+    EXPECT_EQ(names.join(QLatin1Char(' ')).toStdString(), "A B a b \xc3\x84");
+
+    // The engine's COLLATE NOCASE finds the schema's case-insensitive collation, which the
+    // case-insensitive indexes use; every index column puts nulls first.
+    connection->exec(QStringLiteral("INSERT INTO \"ReportsData\" (\"REP_ID\", \"NODE_TYPE\", \"NODE_ID\") "
+                                    "VALUES ('Weekly', 1, 2)"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM \"ReportsData\" WHERE \"REP_ID\" = 'WEEKLY' COLLATE NOCASE"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM \"ReportsData\" WHERE \"REP_ID\" = 'WEEKLY'")).toInt(), 0);
+    // (The server names the schema's own collation without the schema while it is on the search path.)
+    EXPECT_EQ(scalar(QStringLiteral("SELECT indexdef FROM pg_indexes WHERE schemaname = $1 AND indexname = "
+                                    "'ReportsData_pk'"),
+                     {connection->uri().schema()})
+                  .toString()
+                  .toStdString(),
+              QStringLiteral("CREATE INDEX \"ReportsData_pk\" ON %1.\"ReportsData\" USING btree (\"REP_ID\" COLLATE "
+                             "nocase NULLS FIRST, \"NODE_TYPE\" NULLS FIRST, \"NODE_ID\" NULLS FIRST)")
+                  .arg(connection->uri().schema())
+                  .toStdString());
+}
+
+TEST_F(ServerSchemaTest, CommittedChangesNotifyTheSchemaChannelWithTheMainTable)
+{
+    ServerSchema::create(*connection);
+    PgConnection listener(connection->uri());
+    listener.listen();
+    PgConnection other(cluster->serverUri(PgTestCluster::freshSchema()));
+    ServerSchema::create(other);
+    listener.exec(QStringLiteral("SELECT 1")); // nothing yet: the notices of create are not ours
+    EXPECT_EQ(listener.notifications(), QStringList());
+
+    const auto notified = [&] {
+        QStringList tables;
+        for (int i = 0; i < 100 && tables.isEmpty(); ++i) {
+            QThread::msleep(50);
+            tables = listener.notifications();
+        }
+        tables.sort();
+        return tables;
+    };
+    {
+        // A side table's change names its main table; a rolled back change notifies nobody.
+        PgTransaction transaction(*connection);
+        connection->exec(
+            QStringLiteral("INSERT INTO %1.\"Measurements$DATA\" (\"RID\", \"V\") VALUES (1, '\\x00')").arg(schema()));
+        connection->exec(QStringLiteral("UPDATE %1.\"Factory\" SET \"NAME\" = 'x'").arg(schema()));
+        transaction.commit();
+    }
+    EXPECT_EQ(notified(), (QStringList {QStringLiteral("Factory"), QStringLiteral("Measurements")}));
+    {
+        PgTransaction transaction(*connection);
+        connection->exec(QStringLiteral("DELETE FROM %1.\"Routes\"").arg(schema()));
+    }
+    other.exec(QStringLiteral("TRUNCATE %1.\"Masks\"").arg(other.uri().quotedSchema()));
+    connection->exec(QStringLiteral("TRUNCATE %1.\"Alarms\"").arg(schema()));
+    EXPECT_EQ(notified(), QStringList {QStringLiteral("Alarms")});
 }
 
 TEST_F(ServerSchemaTest, CreateThatFailsHalfWayLeavesTheSchemaAsItWas)
