@@ -213,6 +213,14 @@ void PgConnection::endCopy()
         throwStatementError(failed);
 }
 
+void PgConnection::cancelCopy()
+{
+    if (PQputCopyEnd(m_conn, "stopped") != 1)
+        return;
+    while (PGresult *result = PQgetResult(m_conn))
+        PQclear(result);
+}
+
 void PgConnection::throwStatementError(pg_result *result)
 {
     const PgResult owner(result);
