@@ -74,9 +74,21 @@ const Entry kEntries[] = {
     {"db create",
      "Create an empty database from the template: in a folder, or in an empty (or new) schema of a database "
      "server given by its URI (postgresql://USER@HOST/DATABASE?schema=NAME; the password comes from ~/.pgpass, "
-     "never from the URI).",
+     "never from the URI), holding the same reference rows as a new folder.",
      "orvanta-cli db create --db 'postgresql://orvanta@plant-db/vibration?schema=north'"},
     {"db pack", "Pack (optimise) every table.", "orvanta-cli db pack --db ~/plant"},
+    {"db pull",
+     "Copy the database of a server schema (URI: postgresql://USER@HOST/DATABASE?schema=NAME) into a new or "
+     "empty folder, every row with its key, memo and blob, and the next keys; the copy is built beside the folder, "
+     "compared row by row with the server and only then renamed into place. The folder then works with every "
+     "folder tool (backups, transfer, instrument exchange). Progress goes to the error stream.",
+     "orvanta-cli db pull 'postgresql://orvanta@plant-db/vibration?schema=north' ~/north-copy"},
+    {"db push",
+     "Copy a database folder of the current version into an empty or new schema of a database server, every row "
+     "with its key, memo and blob, and the next keys; the copy is compared row by row with the folder before it is "
+     "committed, all in one transaction, so a failure, a stop or a lost connection leaves the schema as it was. "
+     "Progress goes to the error stream.",
+     "orvanta-cli db push ~/plant 'postgresql://orvanta@plant-db/vibration?schema=north'"},
     {"db remove-deleted", "Remove every deleted node of a database for good.",
      "orvanta-cli db remove-deleted --db ~/plant --backup"},
     {"db upgrade", "Upgrade an older database.",
