@@ -42,9 +42,11 @@ const Entry kEntries[] = {
     {"attr", "Show or change a node's attributes.",
      "orvanta-cli attr --db ~/plant \"North plant/Pump house\" --set Machine=\"Motor 75 kW\""},
     {"backup now",
-     "Back up the working database into a folder (manual backup). Fails, writing no archive, "
-     "when the data folder is missing or holds no database.",
-     "orvanta-cli backup now --to /media/backup"},
+     "Back up the working database, or the database --db names, into a folder (manual backup). Fails, "
+     "writing no archive, when the data folder is missing or holds no database. A server database (--db URI) "
+     "is copied into a temporary folder named like its schema first (as db pull does) and archived from there, "
+     "in the same archive format as a folder.",
+     "orvanta-cli backup now --to /media/backup --db 'postgresql://orvanta@plant-db/vibration?schema=north'"},
     {"backup run", "Run the backup plans of the settings file, as at start-up.", "orvanta-cli backup run"},
     {"bearings export",
      "Write every bearing (linear mask) as a CSV table that bearings import reads back: the name as "
@@ -197,7 +199,9 @@ const Entry kEntries[] = {
      "count printed.",
      "orvanta-cli report fft --db ~/plant --id \"North plant/Pump house\" --average square "
      "--out fft.pdf"},
-    {"restore", "Restore a backup archive into a database folder.",
+    {"restore",
+     "Restore a backup archive into a database folder, or into an empty or new schema of a database server "
+     "(--db URI): the archive is restored into a temporary folder, then copied as db push does.",
      "orvanta-cli restore ~/Backups/plant.z --db ~/plant --yes"},
     {"routes read", "Show the version, check word and templates of a routes.src.",
      "orvanta-cli routes read /media/INSTRUMENT/routes.src"},

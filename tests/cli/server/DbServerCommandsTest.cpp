@@ -124,6 +124,38 @@ TEST_F(DbServerCommandsTest, PushAndPullTheDemoDatabase)
     EXPECT_EQ(cli({"db", "pull", demo, address}).exitCode, 2);
 }
 
+TEST_F(DbServerCommandsTest, BackupAndRestoreOfAServerDatabaseUseTheFolderArchives)
+{
+    const QString demo = home.path() + QStringLiteral("demo/");
+    ASSERT_EQ(cli({"demo", "--db", demo}).exitCode, 0);
+    const QString schema = PgTestCluster::freshSchema();
+    ASSERT_EQ(cli({"db", "push", demo, cluster->uri(schema)}).exitCode, 0);
+
+    const QString backups = home.path() + QStringLiteral("backups/");
+    ProgramRun r = cli({"backup", "now", "--to", backups, "--db", cluster->uri(schema)});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    // The archive is named like the schema, as a folder's is named like the folder.
+    const QStringList archives = QDir(backups).entryList({schema + QStringLiteral("*.z")}, QDir::Files);
+    ASSERT_EQ(archives.size(), 1) << qPrintable(r.out + QDir(backups).entryList().join(QLatin1Char(' ')));
+
+    // The archive restores into a folder, and into a new schema.
+    const QString restoredFolder = home.path() + QStringLiteral("restored/");
+    r = cli({"restore", backups + archives.first(), "--db", restoredFolder, "--yes"});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.out + r.err);
+    EXPECT_EQ(folderContents(restoredFolder), folderContents(demo));
+    const QString other = PgTestCluster::freshSchema();
+    r = cli({"restore", backups + archives.first(), "--db", cluster->uri(other), "--yes"});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.out + r.err);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("restored into the schema ") + other)) << qPrintable(r.out);
+    const QString pulled = home.path() + QStringLiteral("pulled/");
+    ASSERT_EQ(cli({"db", "pull", cluster->uri(other), pulled}).exitCode, 0);
+    EXPECT_EQ(folderContents(pulled), folderContents(demo));
+    // A schema that holds a database is not restored over.
+    r = cli({"restore", backups + archives.first(), "--db", cluster->uri(other), "--yes"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("already holds an Orvanta database"))) << qPrintable(r.err);
+}
+
 TEST_F(DbServerCommandsTest, APushKilledHalfWayLeavesNoTables)
 {
     // Enough measurements that the copy runs for a while after its first progress line.
