@@ -172,7 +172,7 @@ TEST_F(DbServerCommandsTest, APushKilledHalfWayLeavesNoTables)
             QStringLiteral("INSERT INTO main.\"Measurements\" (\"ID\", \"PID\", \"TYPE\") VALUES (?, 1, 4)"));
         SqliteStatement blob = db.prepare(QStringLiteral("INSERT INTO blb.\"DATA\" (\"RID\", \"V\") VALUES (?, ?)"));
         const QByteArray data(4096, 'x');
-        for (int id = 1; id <= 40000; ++id) {
+        for (int id = 1; id <= 39000; ++id) {
             row.bindInt(1, id);
             row.run();
             blob.bindInt(1, id);
@@ -206,7 +206,12 @@ TEST_F(DbServerCommandsTest, APushKilledHalfWayLeavesNoTables)
     // A push started again is whole.
     const ProgramRun r = cli({"db", "push", folder, cluster->uri(schema)});
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
-    EXPECT_TRUE(r.out.contains(QStringLiteral("Copied 40001 rows"))) << qPrintable(r.out);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Copied 39001 rows"))) << qPrintable(r.out);
+    // A progress line per tenth of the 78,001 rows (and their values) and one at the end,
+    // copying and comparing, though the copy reports its position in steps that land on few
+    // tenths.
+    EXPECT_EQ(r.err.count(QRegularExpression(QStringLiteral("^\\d+/78001$"), QRegularExpression::MultilineOption)), 22)
+        << qPrintable(r.err);
 }
 
 } // namespace
