@@ -53,7 +53,8 @@ public:
 
     // Change notices: after listen(), every committed change of a table of the address's
     // schema (by any session) leaves the main table's name in notifications(), which
-    // returns and forgets those that have arrived, without waiting.
+    // returns and forgets those that have arrived, without waiting. A session made again
+    // after a lost connection does not listen: call listen() again then.
     void listen();
     QStringList notifications();
 
