@@ -4,6 +4,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliProgress.h"
 #include "cli/CliPrompt.h"
+#include "db/DbSchema.h"
 #include "db/RestoreOperation.h"
 #include "db/TdmData.h"
 #include "db/archive/BackupDatabaseAccess.h"
@@ -152,6 +153,12 @@ int runRestore(const QStringList &argsIn, CliContext &ctx)
     if (!op.run(request))
         return CliFailure;
     if (toServer) {
+        const QString version = TdmData::getDatabaseVersion(request.newFolder);
+        if (version != DbSchema::currentVersion()) {
+            ctx.err << "The archive holds a database of version " << version << "; restore it into a folder, upgrade "
+                    << "it there with 'orvanta-cli db upgrade', then copy it with 'orvanta-cli db push'.\n";
+            return CliFailure;
+        }
         CliProgress progress(ctx);
         const ServerTransfer::Result r = ServerTransfer::push(request.newFolder, *connection, progress);
         ctx.out << r.rows << " rows of " << r.tables << " tables restored into the schema "

@@ -154,6 +154,19 @@ TEST_F(DbServerCommandsTest, BackupAndRestoreOfAServerDatabaseUseTheFolderArchiv
     r = cli({"restore", backups + archives.first(), "--db", cluster->uri(other), "--yes"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("already holds an Orvanta database"))) << qPrintable(r.err);
+
+    // An archive of an older database says how to bring it over, and writes nothing.
+    const QString older = home.path() + QStringLiteral("older/");
+    QDir().mkpath(older);
+    DbSchema::createDatabase(older, QStringLiteral("3.5"));
+    const QString olderBackups = home.path() + QStringLiteral("older-backups/");
+    ASSERT_EQ(cli({"backup", "now", "--to", olderBackups, "--db", older}).exitCode, 0);
+    const QString untouched = PgTestCluster::freshSchema();
+    r = cli({"restore", olderBackups + QDir(olderBackups).entryList(QDir::Files).value(0), "--db",
+             cluster->uri(untouched), "--yes"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("version 3.5; restore it into a folder, upgrade"))) << qPrintable(r.err);
+    EXPECT_FALSE(PgConnection(cluster->serverUri(untouched)).schemaExists());
 }
 
 TEST_F(DbServerCommandsTest, APushKilledHalfWayLeavesNoTables)
