@@ -9,12 +9,15 @@
 #include "db/server/PgConnection.h"
 #include "db/server/PgTestCluster.h"
 #include "db/server/PgTransaction.h"
+#include "db/server/ServerError.h"
 #include "db/server/ServerSchema.h"
 #include "db/server/ServerTransfer.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -98,6 +101,24 @@ public:
 
 private:
     int m_stopAt;
+    mutable int m_looks = 0;
+};
+
+// Runs an action at the nth look at the Stop button, and never stops.
+class ActAt : public NullProgress
+{
+public:
+    ActAt(int look, std::function<void()> action) : m_actAt(look), m_action(std::move(action)) {}
+    bool isCancelled() const override
+    {
+        if (++m_looks == m_actAt)
+            m_action();
+        return false;
+    }
+
+private:
+    int m_actAt;
+    std::function<void()> m_action;
     mutable int m_looks = 0;
 };
 
@@ -239,6 +260,33 @@ TEST_F(ServerTransferTest, RefusedOrStoppedCopiesWriteNothing)
     QDir().mkpath(empty);
     ServerTransfer::pull(*connection, empty, progress);
     EXPECT_EQ(folderContents(empty + QLatin1Char('/')), folderContents(original));
+}
+
+TEST_F(ServerTransferTest, AServerStoppedHalfWayKeepsNothingAndATryAfterItIsBackWorks)
+{
+    const QString original = awkwardDatabase(dir.path() + QStringLiteral("/original/"));
+    for (const bool immediately : {false, true}) {
+        const QString schema = PgTestCluster::freshSchema();
+        // Stopped after the rows went over, before the comparison.
+        ActAt stop(2, [&] { cluster->stopServer(immediately); });
+        {
+            PgConnection connection(cluster->serverUri(schema));
+            try {
+                ServerTransfer::push(original, connection, stop);
+                ADD_FAILURE() << "pushed to a stopped server";
+            } catch (const ServerError &e) {
+                EXPECT_EQ(int(e.reason()), int(ServerError::Reason::ConnectionLost)) << qPrintable(e.message());
+                EXPECT_TRUE(e.message().contains(QLatin1String("try again"))) << qPrintable(e.message());
+            }
+            EXPECT_FALSE(connection.inTransaction());
+        }
+        cluster->startServer();
+        PgConnection again(cluster->serverUri(schema));
+        EXPECT_FALSE(again.schemaExists()) << "immediately " << immediately;
+        NullProgress progress;
+        ServerTransfer::push(original, again, progress);
+        EXPECT_EQ(int(ServerSchema::check(again).state), int(ServerSchema::State::Ok));
+    }
 }
 
 } // namespace
