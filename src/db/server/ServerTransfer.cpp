@@ -101,7 +101,8 @@ QVector<TablePart> tableParts(const TableDef &def, const QString &quotedSchema)
 }
 
 // A value of either side in one form for comparing and writing: integers (Boolean
-// included) as qlonglong, Float as double, Blob as bytes, everything else as text.
+// included) as qlonglong, Float as double, Blob as bytes, everything else as text
+// (DateTime in its full form).
 QVariant storedForm(FieldType type, const QVariant &v)
 {
     if (v.isNull())
@@ -117,6 +118,16 @@ QVariant storedForm(FieldType type, const QVariant &v)
         return QVariant(v.toDouble());
     case FieldType::Blob:
         return QVariant(v.toByteArray());
+    case FieldType::DateTime: {
+        // Older folders may hold times without milliseconds, or dates alone: the same
+        // moments as the full form the server gives back.
+        const QString text = v.toString();
+        if (text.size() == 10)
+            return QVariant(text + QStringLiteral("T00:00:00.000"));
+        if (text.size() == 19)
+            return QVariant(text + QStringLiteral(".000"));
+        return QVariant(text);
+    }
     default:
         return QVariant(v.toString());
     }

@@ -289,4 +289,29 @@ TEST_F(ServerTransferTest, AServerStoppedHalfWayKeepsNothingAndATryAfterItIsBack
     }
 }
 
+TEST_F(ServerTransferTest, TimesWithoutMillisecondsArriveInTheFullForm)
+{
+    // Older programs wrote times without milliseconds, or dates alone: the same moments.
+    const QString folder = dir.path() + QStringLiteral("/older-forms/");
+    QDir().mkpath(folder);
+    DbSchema::createDatabase(folder, DbSchema::currentVersion());
+    {
+        SqliteDb db;
+        db.open(folder + DbSchema::table(DbSchema::Tables::Routes).fileBase() + QStringLiteral(".DAT"), false);
+        db.exec(QStringLiteral("INSERT INTO \"Routes\" (\"PID\", \"NAME\", \"CREATION_DATE\", \"MODIFICATION_DATE\") "
+                               "VALUES (1, 'old', '2001-02-03T04:05:06', '2001-02-03')"));
+    }
+    NullProgress progress;
+    ServerTransfer::push(folder, *connection, progress);
+    const QString copy = dir.path() + QStringLiteral("/copy");
+    ServerTransfer::pull(*connection, copy, progress);
+    SqliteDb db;
+    db.open(copy + QLatin1Char('/') + DbSchema::table(DbSchema::Tables::Routes).fileBase() + QStringLiteral(".DAT"),
+            true);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT \"CREATION_DATE\" || ' ' || \"MODIFICATION_DATE\" FROM \"Routes\""))
+                  .toString()
+                  .toStdString(),
+              "2001-02-03T04:05:06.000 2001-02-03T00:00:00.000");
+}
+
 } // namespace
