@@ -5886,6 +5886,81 @@ It will be deleted!</source>
         <source>The schema %1 of %2 holds an Orvanta database of version %3.</source>
         <translation>Схема %1 в %2 содержит базу Orvanta версии %3.</translation>
     </message>
+    <message>
+        <source>the collation %1 is missing</source>
+        <translation>нет правила сравнения %1</translation>
+    </message>
+    <message>
+        <source>the function %1 is missing</source>
+        <translation>нет функции %1</translation>
+    </message>
+    <message>
+        <source>table %1 has no change trigger</source>
+        <translation>у таблицы %1 нет триггера изменений</translation>
+    </message>
+    <message>
+        <source>field %2 of table %1 has another collation</source>
+        <translation>у поля %2 таблицы %1 другое правило сравнения</translation>
+    </message>
+</context>
+<context>
+    <name>ServerTransfer</name>
+    <message>
+        <source>The copy of the table %1 holds another number of rows than the original; nothing was kept.</source>
+        <translation>Копия таблицы %1 содержит другое число строк, чем оригинал; ничего не сохранено.</translation>
+    </message>
+    <message>
+        <source>The copy of the table %1 differs from the original in the field %2 of the row with the key %3; nothing was kept.</source>
+        <translation>Копия таблицы %1 отличается от оригинала в поле %2 строки с ключом %3; ничего не сохранено.</translation>
+    </message>
+    <message>
+        <source>%1 holds no database this program can read.</source>
+        <translation>В %1 нет базы данных, которую может прочитать эта программа.</translation>
+    </message>
+    <message>
+        <source>The database in %1 is of version %2; only a database of version %3 can be copied to a server. Upgrade it first (orvanta-cli db upgrade).</source>
+        <translation>База данных в %1 версии %2; на сервер можно скопировать только базу версии %3. Сначала обновите её (orvanta-cli db upgrade).</translation>
+    </message>
+    <message>
+        <source>A %1 in %2 did not finish; open the database once (or run 'orvanta-cli db check --repair') to put it back in order, then copy it.</source>
+        <translation>Операция «%1» в %2 не была завершена; откройте базу данных один раз (или выполните 'orvanta-cli db check --repair'), чтобы привести её в порядок, затем скопируйте её.</translation>
+    </message>
+    <message>
+        <source>Copying the database to the server...</source>
+        <translation>Копирование базы данных на сервер...</translation>
+    </message>
+    <message>
+        <source>Comparing the copy with the original...</source>
+        <translation>Сравнение копии с оригиналом...</translation>
+    </message>
+    <message>
+        <source>%1 is not an empty folder; a database from a server is copied only into a new or empty folder.</source>
+        <translation>%1 не является пустой папкой; база данных с сервера копируется только в новую или пустую папку.</translation>
+    </message>
+    <message>
+        <source>No folder can be created beside %1.</source>
+        <translation>Рядом с %1 нельзя создать папку.</translation>
+    </message>
+    <message>
+        <source>Copying the database from the server...</source>
+        <translation>Копирование базы данных с сервера...</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be replaced.</source>
+        <translation>Папку %1 нельзя заменить.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be made.</source>
+        <translation>Папку %1 нельзя создать.</translation>
+    </message>
+    <message>
+        <source>No temporary folder can be made (%1).</source>
+        <translation>Нельзя создать временную папку (%1).</translation>
+    </message>
+    <message>
+        <source>The template of a new database (%1) cannot be read; reinstall the program.</source>
+        <translation>Шаблон новой базы данных (%1) не читается; переустановите программу.</translation>
+    </message>
 </context>
 <context>
     <name>ServerUri</name>

@@ -2,13 +2,21 @@
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "cli/CliCommand.h"
+#include "cli/CliProgress.h"
 #include "cli/CliPrompt.h"
+#include "db/DbSchema.h"
 #include "db/RestoreOperation.h"
 #include "db/TdmData.h"
 #include "db/archive/BackupDatabaseAccess.h"
 #include "db/archive/BackupRunner.h"
+#include "db/server/PgConnection.h"
+#include "db/server/ServerTransfer.h"
+#include "db/server/ServerUri.h"
 
 #include <QDir>
+#include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -63,13 +71,33 @@ int runBackup(const QStringList &args, CliContext &ctx)
     return CliOk;
 }
 
+// A temporary folder for a copy of a server database, named like its schema (the name
+// its archives carry).
+QString serverCopyFolder(const QTemporaryDir &scratch, const ServerUri &uri)
+{
+    if (!scratch.isValid())
+        throw FileError(QStringLiteral("No temporary folder can be made (%1).").arg(scratch.errorString()));
+    return scratch.path() + QLatin1Char('/') + uri.schema() + QLatin1Char('/');
+}
+
 int runBackupNow(const QStringList &argsIn, CliContext &ctx)
 {
     QStringList args = argsIn;
     const QString folder = CliArgs::takeOption(args, QStringLiteral("--to"));
+    QString database = CliArgs::takeOption(args, QStringLiteral("--db"));
     CliArgs::expectPositional(args, 0, 0);
     if (folder.isEmpty())
         throw CliUsageError {QStringLiteral("--to FOLDER is required")};
+    // A server database is archived as the folder a pull makes of it.
+    QTemporaryDir scratch;
+    if (ServerUri::isUri(database)) {
+        PgConnection connection(ServerUri::parse(database));
+        database = serverCopyFolder(scratch, connection.uri());
+        CliProgress progress(ctx);
+        ServerTransfer::pull(connection, database, progress);
+    } else if (database.isEmpty()) {
+        database = settings().DataFolder;
+    }
     CliDatabases dbs;
     BackupRunner runner(nullptr, &dbs);
     bool problems = false;
@@ -77,7 +105,7 @@ int runBackupNow(const QStringList &argsIn, CliContext &ctx)
         ctx.err << m << '\n';
         problems = true;
     };
-    runner.runManual(folder, {{DatabaseRole::Working, settings().DataFolder}}, settings().BackupFolder);
+    runner.runManual(folder, {{DatabaseRole::Working, database}}, settings().BackupFolder);
     // The runner logs a missing data folder and goes on; a backup of nothing has failed.
     if (problems && runner.made().isEmpty()) {
         ctx.err << "Nothing was backed up.\n";
@@ -98,9 +126,18 @@ int runRestore(const QStringList &argsIn, CliContext &ctx)
     const SettingsRecord &s = settings();
     RestoreRequest request;
     request.archive = args.at(0);
+    // A server database: the archive goes into a new folder first, which is then copied into
+    // the (empty or new) schema.
+    const bool toServer = ServerUri::isUri(folder);
+    std::optional<PgConnection> connection;
+    QTemporaryDir scratch;
     // The working or additional database by its folder; any other folder is a new database.
     const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
-    if (clean == QDir::cleanPath(s.DataFolder)) {
+    if (toServer) {
+        connection.emplace(ServerUri::parse(folder));
+        request.createNew = true;
+        request.newFolder = serverCopyFolder(scratch, connection->uri());
+    } else if (clean == QDir::cleanPath(s.DataFolder)) {
         request.selectedFolder = folder;
         request.selectedRole = DatabaseRole::Working;
     } else if (!s.AnotherFolder.isEmpty() && clean == QDir::cleanPath(s.AnotherFolder)) {
@@ -115,6 +152,19 @@ int runRestore(const QStringList &argsIn, CliContext &ctx)
     RestoreOperation op(prompt, nullptr, &dbs);
     if (!op.run(request))
         return CliFailure;
+    if (toServer) {
+        const QString version = TdmData::getDatabaseVersion(request.newFolder);
+        if (version != DbSchema::currentVersion()) {
+            ctx.err << "The archive holds a database of version " << version << "; restore it into a folder, upgrade "
+                    << "it there with 'orvanta-cli db upgrade', then copy it with 'orvanta-cli db push'.\n";
+            return CliFailure;
+        }
+        CliProgress progress(ctx);
+        const ServerTransfer::Result r = ServerTransfer::push(request.newFolder, *connection, progress);
+        ctx.out << r.rows << " rows of " << r.tables << " tables restored into the schema "
+                << connection->uri().schema() << " of " << connection->uri().text() << '\n';
+        return CliOk;
+    }
     ctx.out << op.extracted().size() << " files restored into " << op.target() << '\n';
     return CliOk;
 }
@@ -124,9 +174,9 @@ const CliRegistration regRun({QStringLiteral("backup run"),
                               runBackup});
 const CliRegistration regNow({QStringLiteral("backup now"),
                               QStringLiteral("Back up the working database into a folder (manual backup)"),
-                              QStringLiteral("--to FOLDER"), runBackupNow});
+                              QStringLiteral("--to FOLDER [--db FOLDER|URI]"), runBackupNow});
 const CliRegistration regRestore({QStringLiteral("restore"),
                                   QStringLiteral("Restore a backup archive into a database folder"),
-                                  QStringLiteral("ARCHIVE --db FOLDER [--yes]"), runRestore});
+                                  QStringLiteral("ARCHIVE --db FOLDER|URI [--yes]"), runRestore});
 
 } // namespace

@@ -42,9 +42,11 @@ const Entry kEntries[] = {
     {"attr", "Show or change a node's attributes.",
      "orvanta-cli attr --db ~/plant \"North plant/Pump house\" --set Machine=\"Motor 75 kW\""},
     {"backup now",
-     "Back up the working database into a folder (manual backup). Fails, writing no archive, "
-     "when the data folder is missing or holds no database.",
-     "orvanta-cli backup now --to /media/backup"},
+     "Back up the working database, or the database --db names, into a folder (manual backup). Fails, "
+     "writing no archive, when the data folder is missing or holds no database. A server database (--db URI) "
+     "is copied into a temporary folder named like its schema first (as db pull does) and archived from there, "
+     "in the same archive format as a folder.",
+     "orvanta-cli backup now --to /media/backup --db 'postgresql://orvanta@plant-db/vibration?schema=north'"},
     {"backup run", "Run the backup plans of the settings file, as at start-up.", "orvanta-cli backup run"},
     {"bearings export",
      "Write every bearing (linear mask) as a CSV table that bearings import reads back: the name as "
@@ -74,9 +76,21 @@ const Entry kEntries[] = {
     {"db create",
      "Create an empty database from the template: in a folder, or in an empty (or new) schema of a database "
      "server given by its URI (postgresql://USER@HOST/DATABASE?schema=NAME; the password comes from ~/.pgpass, "
-     "never from the URI).",
+     "never from the URI), holding the same reference rows as a new folder.",
      "orvanta-cli db create --db 'postgresql://orvanta@plant-db/vibration?schema=north'"},
     {"db pack", "Pack (optimise) every table.", "orvanta-cli db pack --db ~/plant"},
+    {"db pull",
+     "Copy the database of a server schema (URI: postgresql://USER@HOST/DATABASE?schema=NAME) into a new or "
+     "empty folder, every row with its key, memo and blob, and the next keys; the copy is built beside the folder, "
+     "compared row by row with the server and only then renamed into place. The folder then works with every "
+     "folder tool (backups, transfer, instrument exchange). Progress goes to the error stream.",
+     "orvanta-cli db pull 'postgresql://orvanta@plant-db/vibration?schema=north' ~/north-copy"},
+    {"db push",
+     "Copy a database folder of the current version into an empty or new schema of a database server, every row "
+     "with its key, memo and blob, and the next keys; the copy is compared row by row with the folder before it is "
+     "committed, all in one transaction, so a failure, a stop or a lost connection leaves the schema as it was. "
+     "Progress goes to the error stream.",
+     "orvanta-cli db push ~/plant 'postgresql://orvanta@plant-db/vibration?schema=north'"},
     {"db remove-deleted", "Remove every deleted node of a database for good.",
      "orvanta-cli db remove-deleted --db ~/plant --backup"},
     {"db upgrade", "Upgrade an older database.",
@@ -185,7 +199,9 @@ const Entry kEntries[] = {
      "count printed.",
      "orvanta-cli report fft --db ~/plant --id \"North plant/Pump house\" --average square "
      "--out fft.pdf"},
-    {"restore", "Restore a backup archive into a database folder.",
+    {"restore",
+     "Restore a backup archive into a database folder, or into an empty or new schema of a database server "
+     "(--db URI): the archive is restored into a temporary folder, then copied as db push does.",
      "orvanta-cli restore ~/Backups/plant.z --db ~/plant --yes"},
     {"routes read", "Show the version, check word and templates of a routes.src.",
      "orvanta-cli routes read /media/INSTRUMENT/routes.src"},

@@ -3,6 +3,7 @@
 #include "base/Settings.h"
 #include "base/UserPrompt.h"
 #include "cli/CliCommand.h"
+#include "cli/CliProgress.h"
 #include "db/DatabaseCheck.h"
 #include "db/DbSchema.h"
 #include "db/FolderChooser.h"
@@ -10,6 +11,7 @@
 #include "db/UnfinishedOperation.h"
 #include "db/server/PgConnection.h"
 #include "db/server/ServerSchema.h"
+#include "db/server/ServerTransfer.h"
 #include "db/server/ServerUri.h"
 
 #include <QCoreApplication>
@@ -74,12 +76,13 @@ private:
 
 QString absoluteFolder(const QString &folder) { return QDir(folder).absolutePath() + QLatin1Char('/'); }
 
-// A database in a schema of a server: the tables and the version of the template, in one
-// transaction, and only in an empty schema (a database there is never replaced).
-int createOnServer(const QString &address, CliContext &ctx)
+// A database in a schema of a server: what a new folder made from the template holds, in
+// one transaction, and only in an empty schema (a database there is never replaced).
+int createOnServer(const QString &address, int languageIndex, CliContext &ctx)
 {
     PgConnection connection(ServerUri::parse(address));
-    ServerSchema::create(connection);
+    NullProgress progress;
+    ServerTransfer::create(connection, languageIndex, progress);
     ctx.out << "Created a database of version " << DbSchema::currentVersion() << " in the schema "
             << connection.uri().schema() << " of " << connection.uri().text() << '\n';
     return CliOk;
@@ -105,7 +108,7 @@ int runCreate(const QStringList &argsIn, CliContext &ctx)
     if (lang != QLatin1String("en") && lang != QLatin1String("ru"))
         throw CliUsageError {QStringLiteral("--lang must be en or ru")};
     if (ServerUri::isUri(args.first()))
-        return createOnServer(args.first(), ctx);
+        return createOnServer(args.first(), lang == QLatin1String("ru") ? 1 : 2, ctx);
     const QString folder = absoluteFolder(args.first());
     bool asked = false;
     FlagPrompt prompt(ctx, [&](const QString &) {
@@ -122,6 +125,36 @@ int runCreate(const QStringList &argsIn, CliContext &ctx)
         return CliFailure;
     }
     ctx.out << "Created a database of version " << TdmData::getDatabaseVersion(folder) << " in " << folder << '\n';
+    return CliOk;
+}
+
+// db push FOLDER URI: the folder's database into an empty (or new) schema.
+int runPush(const QStringList &args, CliContext &ctx)
+{
+    CliArgs::expectPositional(args, 2, 2);
+    if (ServerUri::isUri(args.at(0)) || !ServerUri::isUri(args.at(1)))
+        throw CliUsageError {QStringLiteral("db push takes a database folder, then the URI of a server database")};
+    const QString folder = absoluteFolder(args.at(0));
+    PgConnection connection(ServerUri::parse(args.at(1)));
+    CliProgress progress(ctx);
+    const ServerTransfer::Result r = ServerTransfer::push(folder, connection, progress);
+    ctx.out << "Copied " << r.rows << " rows of " << r.tables << " tables from " << folder << " into the schema "
+            << connection.uri().schema() << " of " << connection.uri().text() << '\n';
+    return CliOk;
+}
+
+// db pull URI FOLDER: a server database into a new (or empty) folder.
+int runPull(const QStringList &args, CliContext &ctx)
+{
+    CliArgs::expectPositional(args, 2, 2);
+    if (!ServerUri::isUri(args.at(0)) || ServerUri::isUri(args.at(1)))
+        throw CliUsageError {QStringLiteral("db pull takes the URI of a server database, then a new folder")};
+    PgConnection connection(ServerUri::parse(args.at(0)));
+    const QString folder = absoluteFolder(args.at(1));
+    CliProgress progress(ctx);
+    const ServerTransfer::Result r = ServerTransfer::pull(connection, folder, progress);
+    ctx.out << "Copied " << r.rows << " rows of " << r.tables << " tables from the schema " << connection.uri().schema()
+            << " of " << connection.uri().text() << " into " << folder << '\n';
     return CliOk;
 }
 
@@ -323,6 +356,12 @@ const CliRegistration regVersion({QStringLiteral("db version"), QStringLiteral("
                                   QStringLiteral("--db FOLDER"), quietly(runVersion)});
 const CliRegistration regCheck({QStringLiteral("db check"), QStringLiteral("Verify every table, optionally repairing"),
                                 QStringLiteral("--db FOLDER|URI [--repair]"), quietly(runCheck)});
+const CliRegistration regPush({QStringLiteral("db push"),
+                               QStringLiteral("Copy a database folder into an empty schema of a database server"),
+                               QStringLiteral("FOLDER URI"), quietly(runPush)});
+const CliRegistration regPull({QStringLiteral("db pull"),
+                               QStringLiteral("Copy a database of a server into a new folder"),
+                               QStringLiteral("URI FOLDER"), quietly(runPull)});
 const CliRegistration regPack({QStringLiteral("db pack"), QStringLiteral("Pack (optimise) every table"),
                                QStringLiteral("--db FOLDER"), quietly(runPack)});
 const CliRegistration regUpgrade({QStringLiteral("db upgrade"), QStringLiteral("Upgrade an older database"),

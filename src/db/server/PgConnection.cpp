@@ -217,12 +217,24 @@ void PgConnection::endCopy()
         throwStatementError(failed);
 }
 
+void PgConnection::cancelCopy()
+{
+    if (PQputCopyEnd(m_conn, "stopped") != 1)
+        return;
+    while (PGresult *result = PQgetResult(m_conn))
+        PQclear(result);
+}
+
 void PgConnection::throwStatementError(pg_result *result)
 {
     const PgResult owner(result);
     const QString state = result ? QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
     const QString detail = oneLine(PQerrorMessage(m_conn));
     Reason reason = Reason::Statement;
+    // An error without a code is libpq's own: a server that went away (shut down at once)
+    // can leave the session looking sound until libpq reads from it again.
+    if (state.isEmpty() && PQstatus(m_conn) == CONNECTION_OK)
+        PQconsumeInput(m_conn);
     if (PQstatus(m_conn) == CONNECTION_BAD || state.startsWith(QLatin1String("08"))
         || state.startsWith(QLatin1String("57P")))
         reason = Reason::ConnectionLost;

@@ -42,6 +42,8 @@ public:
     void copyIn(const QString &sql);
     void putCopyData(const QByteArray &data);
     void endCopy();
+    // Gives a started COPY up (its rows are not kept); never throws.
+    void cancelCopy();
 
     // Transactions (one at a time; PgTransaction is the scope guard that rolls back).
     void begin(bool readOnly = false);
