@@ -1334,6 +1334,17 @@ No</source>
     </message>
 </context>
 <context>
+    <name>DbConnection</name>
+    <message>
+        <source>Table %1: a transaction is already active.</source>
+        <translation>Таблица %1: транзакция уже начата.</translation>
+    </message>
+    <message>
+        <source>Table %1: no transaction is active.</source>
+        <translation>Таблица %1: нет начатой транзакции.</translation>
+    </message>
+</context>
+<context>
     <name>DbTable</name>
     <message>
         <source>The table must be closed to change its folder.</source>
@@ -1486,6 +1497,14 @@ No</source>
     <message>
         <source>Field '%1' cannot select the rows to delete</source>
         <translation>Поле '%1' не может выбрать удаляемые строки</translation>
+    </message>
+    <message>
+        <source>a table of a server database needs its definition.</source>
+        <translation>таблице базы данных на сервере нужно её описание.</translation>
+    </message>
+    <message>
+        <source>the record was changed by another user since it was read (%1). Your change was not saved; read the record again and repeat the change.</source>
+        <translation>запись изменил другой пользователь после того, как она была прочитана (%1). Ваше изменение не сохранено; прочитайте запись снова и повторите изменение.</translation>
     </message>
 </context>
 <context>
@@ -3969,6 +3988,14 @@ Try to reside it is accessible folders.</source>
         <source>Node resource</source>
         <translation>Ресурс узла</translation>
     </message>
+    <message>
+        <source>Another user changed the database: the tree was read again.</source>
+        <translation>Другой пользователь изменил базу данных: дерево прочитано заново.</translation>
+    </message>
+    <message>
+        <source>The node that was selected was moved or deleted by another user.</source>
+        <translation>Выбранный узел перемещён или удалён другим пользователем.</translation>
+    </message>
 </context>
 <context>
     <name>ManualWindow</name>
@@ -4645,16 +4672,16 @@ Uploading into device is not available!</source>
         <translation>недостаточно памяти</translation>
     </message>
     <message>
-        <source>the transaction failed and was rolled back</source>
-        <translation>транзакция не выполнена и отменена</translation>
-    </message>
-    <message>
         <source>No server address was given.</source>
         <translation>Не указан адрес сервера.</translation>
     </message>
     <message>
         <source>the transaction was lost</source>
         <translation>транзакция потеряна</translation>
+    </message>
+    <message>
+        <source>the transaction failed and was rolled back: %1</source>
+        <translation>транзакция не выполнена и отменена: %1</translation>
     </message>
 </context>
 <context>
@@ -7775,6 +7802,10 @@ Do you want to sort it for trend?</source>
     <message>
         <source>%1 in %2 did not finish (its program stopped); the database was put back as it was before it. Run the %3 again.</source>
         <translation>%1 в %2 не завершилось (программа остановилась); база данных возвращена в прежнее состояние. Выполните %3 ещё раз.</translation>
+    </message>
+    <message>
+        <source>Files of a server database cannot be replaced.</source>
+        <translation>Файлы базы данных на сервере нельзя заменить.</translation>
     </message>
 </context>
 <context>

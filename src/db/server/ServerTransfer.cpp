@@ -447,8 +447,8 @@ ServerTransfer::Result ServerTransfer::push(const QString &folderIn, PgConnectio
         s.table->setRequestReadOnly(true);
         s.table->open();
         for (const TablePart &part : s.parts)
-            total += folderCount(s.table->connection(), part);
-        result.rows += folderCount(s.table->connection(), s.parts.first());
+            total += folderCount(s.table->connection().sqlite(), part);
+        result.rows += folderCount(s.table->connection().sqlite(), s.parts.first());
         sources.push_back(std::move(s));
     }
     result.tables = int(sources.size());
@@ -458,15 +458,15 @@ ServerTransfer::Result ServerTransfer::push(const QString &folderIn, PgConnectio
     RowCounter copied(progress, tr("Copying the database to the server..."), total);
     for (Source &s : sources) {
         for (const TablePart &part : s.parts)
-            copyToServer(s.table->connection(), connection, part, copied);
+            copyToServer(s.table->connection().sqlite(), connection, part, copied);
         setServerLastKey(connection, serverSequence(connection, s.def, quotedSchema),
-                         folderLastKey(s.table->connection(), s.def));
+                         folderLastKey(s.table->connection().sqlite(), s.def));
     }
     copied.finish();
     RowCounter compared(progress, tr("Comparing the copy with the original..."), total);
     for (Source &s : sources)
         for (const TablePart &part : s.parts)
-            verifyPart(s.table->connection(), connection, part, compared);
+            verifyPart(s.table->connection().sqlite(), connection, part, compared);
     compared.finish();
     transaction.commit();
     return result;
