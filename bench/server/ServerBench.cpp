@@ -6,7 +6,8 @@
 //   (b) selecting a point: TreeLoader::measurementsOf on each of the 200 points of the copy
 //       route (25 measurements each), the median of the selections of a repetition;
 //   (c) copying the route of 200 points and 5,000 measurements under another workshop of
-//       the same database (SubtreeCopier::copySubtree, as `orvanta-cli node copy` does).
+//       the same database (SubtreeCopier::copySubtree, as `orvanta-cli node copy` does);
+// and the round trip of the simplest statement on the server, what every statement costs.
 //
 // usage: bench_server URI WORK-FOLDER [runs]
 //   URI: an address whose schema does not exist yet (it is made and filled here).
@@ -93,6 +94,20 @@ double selectPoints(TdmData &m, const Side &side, qsizetype *rows)
     return median(each);
 }
 
+// What every statement on the server costs at least: the median of 1,000 "SELECT 1".
+double roundTrip(const QString &uri)
+{
+    PgConnection connection(ServerUri::parse(uri));
+    std::vector<double> each;
+    for (int i = 0; i < 1000; ++i) {
+        QElapsedTimer t;
+        t.start();
+        connection.exec(QStringLiteral("SELECT 1"));
+        each.push_back(t.nsecsElapsed() / 1e3);
+    }
+    return median(each);
+}
+
 // (c)
 double copyRoute(const Side &side)
 {
@@ -146,7 +161,7 @@ int main(int argc, char **argv)
         findNodes(folder);
         findNodes(server);
 
-        std::vector<double> load[2], select[2], copy[2];
+        std::vector<double> load[2], select[2], copy[2], trip;
         qsizetype nodes[2] = {0, 0}, rows[2] = {0, 0};
         const Side *sides[2] = {&server, &folder};
         for (int i = 0; i < 2; ++i) // warm once
@@ -155,6 +170,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "run %d\n", run + 1);
             for (int i = 0; i < 2; ++i)
                 load[i].push_back(loadTree(*sides[i], &nodes[i]));
+            trip.push_back(roundTrip(uri));
         }
         for (int i = 0; i < 2; ++i) {
             TdmData m;
@@ -185,6 +201,8 @@ int main(int argc, char **argv)
                          "s", "2x", select[0], select[1]);
         BenchRows::print("server.copy", "(c) copy a route of 5,000 measurements (copySubtree), server / folder", "s",
                          "2x", copy[0], copy[1]);
+        BenchRows::print("server.trip", "one statement's round trip on the server (SELECT 1), median of 1,000", "us",
+                         "-", trip);
         std::printf("note\tThe 50,000-measurement database was written through the table engine in %.1f s into "
                     "the server and %.1f s into the folder.\n",
                     writeServer, writeFolder);
