@@ -7,7 +7,8 @@
 //       route (25 measurements each), the median of the selections of a repetition;
 //   (c) copying the route of 200 points and 5,000 measurements under another workshop of
 //       the same database (SubtreeCopier::copySubtree, as `orvanta-cli node copy` does);
-// and the round trip of the simplest statement on the server, what every statement costs.
+// and what every statement and every opening costs on the server: the round trip of the
+// simplest statement, and starting a session.
 //
 // usage: bench_server URI WORK-FOLDER [runs]
 //   URI: an address whose schema does not exist yet (it is made and filled here).
@@ -15,6 +16,7 @@
 #include "db/TdmData.h"
 #include "db/server/PgConnection.h"
 #include "db/server/ServerSchema.h"
+#include "db/server/ServerSession.h"
 #include "db/server/ServerUri.h"
 #include "db/tree/SubtreeCopier.h"
 #include "db/tree/TreeContext.h"
@@ -108,6 +110,21 @@ double roundTrip(const QString &uri)
     return median(each);
 }
 
+// What opening a server database pays before its first table's statement: the session of
+// the thread made (connection, schema, session function, LISTEN) and ended; median of 20.
+double sessionStart(const QString &uri)
+{
+    const ServerUri address = ServerUri::parse(uri);
+    std::vector<double> each;
+    for (int i = 0; i < 20; ++i) {
+        QElapsedTimer t;
+        t.start();
+        ServerSession::forAddress(address).reset();
+        each.push_back(t.nsecsElapsed() / 1e9);
+    }
+    return median(each);
+}
+
 // (c)
 double copyRoute(const Side &side)
 {
@@ -161,7 +178,7 @@ int main(int argc, char **argv)
         findNodes(folder);
         findNodes(server);
 
-        std::vector<double> load[2], select[2], copy[2], trip;
+        std::vector<double> load[2], select[2], copy[2], trip, session;
         qsizetype nodes[2] = {0, 0}, rows[2] = {0, 0};
         const Side *sides[2] = {&server, &folder};
         for (int i = 0; i < 2; ++i) // warm once
@@ -171,6 +188,7 @@ int main(int argc, char **argv)
             for (int i = 0; i < 2; ++i)
                 load[i].push_back(loadTree(*sides[i], &nodes[i]));
             trip.push_back(roundTrip(uri));
+            session.push_back(sessionStart(uri));
         }
         for (int i = 0; i < 2; ++i) {
             TdmData m;
@@ -203,6 +221,9 @@ int main(int argc, char **argv)
                          "2x", copy[0], copy[1]);
         BenchRows::print("server.trip", "one statement's round trip on the server (SELECT 1), median of 1,000", "us",
                          "-", trip);
+        BenchRows::print("server.session",
+                         "starting a session on the server (connection, schema, LISTEN), median of 20", "s", "-",
+                         session);
         std::printf("note\tThe 50,000-measurement database was written through the table engine in %.1f s into "
                     "the server and %.1f s into the folder.\n",
                     writeServer, writeFolder);
