@@ -45,6 +45,11 @@ int generate(const QString &folder, std::vector<Measurement> *copyRows)
     TdmData m;
     m.setDataFolder(folder);
     m.openTables();
+    return fill(m, copyRows);
+}
+
+int fill(TdmData &m, std::vector<Measurement> *copyRows)
+{
     QRandomGenerator rng(42);
     for (DbTable *t : {&m.tbFactory, &m.tbWorkShop, &m.tbRoute, &m.tbLocation, &m.tbMeas})
         t->startTransaction();

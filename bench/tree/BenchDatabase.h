@@ -31,5 +31,7 @@ int add(TdmData &m, int level, int pid, const QString &name);
 // Writes the database into folder; returns the copy source's route and fills copyRows
 // with its measurements (may be null).
 int generate(const QString &folder, std::vector<Measurement> *copyRows);
+// Writes the same rows into an open, empty database (a server database, for instance).
+int fill(TdmData &m, std::vector<Measurement> *copyRows);
 
 } // namespace BenchDatabase

@@ -120,7 +120,11 @@ PgResult DbConnection::runOnServer(const QString &sql, const QVariantList &param
     if (startsWithWord(sql, QLatin1StringView("PRAGMA")))
         return PgResult(); // the files' settings: nothing to do on a server
     connectServer();
-    PgResult result = m_session->connection().exec(sql, params);
+    if (params.isEmpty() && startsWithWord(sql, QLatin1StringView("RELEASE")) && m_session->inAnyTransaction()) {
+        m_session->holdRelease(sql);
+        return PgResult();
+    }
+    PgResult result = m_session->exec(sql, params);
     m_changes = int(result.affectedRows());
     if (sql.contains(QLatin1String(" RETURNING ")) && result.rows() > 0) {
         m_lastInsert = result.value(0, 0).toLongLong();
@@ -130,7 +134,7 @@ PgResult DbConnection::runOnServer(const QString &sql, const QVariantList &param
         const qsizetype values = sql.indexOf(QLatin1String(" VALUES "));
         const qsizetype key = sql.indexOf(TableDef::quoted(m_keyColumn));
         if (sql.startsWith(into) && key > 0 && key < values)
-            m_session->connection().exec(
+            m_session->exec(
                 QStringLiteral("SELECT setval(s::regclass, $2) FROM (SELECT pg_get_serial_sequence($1, $3) AS s) q "
                                "WHERE s IS NOT NULL AND $2 > COALESCE(pg_sequence_last_value(s::regclass), 0)"),
                 {m_uri->quotedSchema() + QLatin1Char('.') + TableDef::quoted(m_serverTable), m_lastInsert,
@@ -191,7 +195,7 @@ void DbConnection::restartRowKeys(const QString &table)
         return;
     }
     connectServer();
-    m_session->connection().exec(
+    m_session->exec(
         QStringLiteral("SELECT setval(s::regclass, 1, false) FROM (SELECT pg_get_serial_sequence($1, $2) AS s) q "
                        "WHERE s IS NOT NULL"),
         {m_uri->quotedSchema() + QLatin1Char('.') + TableDef::quoted(m_serverTable), m_keyColumn});

@@ -186,6 +186,15 @@ PgResult PgConnection::exec(const QString &sql, const QVariantList &params)
     return PgResult(result);
 }
 
+void PgConnection::execCommands(const QString &sql)
+{
+    reconnectIfLost();
+    PGresult *result = PQexec(m_conn, sql.toUtf8().constData());
+    if (!result || PQresultStatus(result) != PGRES_COMMAND_OK)
+        throwStatementError(result);
+    PQclear(result);
+}
+
 void PgConnection::copyIn(const QString &sql)
 {
     reconnectIfLost();

@@ -34,6 +34,9 @@ public:
     // NULL, bool, numbers, QDate and QDateTime in PostgreSQL's text forms, everything else
     // as text; the server gives each parameter the type its place in the statement needs.
     PgResult exec(const QString &sql, const QVariantList &params = {});
+    // Several commands without parameters or rows, separated by ';', in one round trip;
+    // the first that fails ends them and throws as exec() does.
+    void execCommands(const QString &sql);
 
     // COPY ... FROM STDIN: copyIn starts it, putCopyData sends rows in COPY's own form
     // (any number of whole or partial rows per call), endCopy finishes it and throws

@@ -56,6 +56,28 @@ ServerSession::~ServerSession()
     }
 }
 
+PgResult ServerSession::exec(const QString &sql, const QVariantList &params)
+{
+    if (!m_heldRelease.isEmpty() && params.isEmpty() && sql.startsWith(QLatin1String("SAVEPOINT "))) {
+        m_connection.execCommands(std::exchange(m_heldRelease, {}) + QStringLiteral("; ") + sql);
+        return PgResult();
+    }
+    sendHeldRelease();
+    return m_connection.exec(sql, params);
+}
+
+void ServerSession::holdRelease(const QString &release)
+{
+    sendHeldRelease();
+    m_heldRelease = release;
+}
+
+void ServerSession::sendHeldRelease()
+{
+    if (!m_heldRelease.isEmpty())
+        m_connection.exec(std::exchange(m_heldRelease, {}));
+}
+
 quint64 ServerSession::begin()
 {
     if (m_depth == 0) {
@@ -72,6 +94,7 @@ void ServerSession::commit()
         return;
     if (--m_depth > 0)
         return;
+    m_heldRelease.clear();
     m_connection.commit();
 }
 
@@ -79,6 +102,7 @@ void ServerSession::rollback()
 {
     m_depth = 0;
     ++m_transaction;
+    m_heldRelease.clear();
     try {
         m_connection.rollback();
     } catch (const ServerError &) {

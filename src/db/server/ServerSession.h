@@ -29,6 +29,13 @@ public:
 
     PgConnection &connection() { return m_connection; }
 
+    // The tables' statements. A row change on a server is guarded by a savepoint (SAVEPOINT,
+    // the row's statements, RELEASE); the RELEASE is held back until the next statement,
+    // and sent with it in one round trip when that is the next row's SAVEPOINT. Any other
+    // statement sends it first; COMMIT and ROLLBACK make it needless.
+    PgResult exec(const QString &sql, const QVariantList &params = {});
+    void holdRelease(const QString &release);
+
     // Joins (or begins) the shared transaction; returns its number for inTransaction().
     quint64 begin();
     // Leaves it; the last one to leave commits it. Throws when the commit fails (nothing
@@ -55,7 +62,10 @@ private:
     explicit ServerSession(const ServerUri &uri);
     void collectNotifications();
 
+    void sendHeldRelease();
+
     PgConnection m_connection;
+    QString m_heldRelease;
     int m_depth = 0;
     quint64 m_transaction = 0;
     QHash<QString, qint64> m_versions;
