@@ -3989,12 +3989,12 @@ Try to reside it is accessible folders.</source>
         <translation>Ресурс узла</translation>
     </message>
     <message>
-        <source>Another user changed the database: the tree was read again.</source>
-        <translation>Другой пользователь изменил базу данных: дерево прочитано заново.</translation>
+        <source>Selected node moved or deleted by another user.</source>
+        <translation>Выбранный узел перемещён или удалён другим пользователем.</translation>
     </message>
     <message>
-        <source>The node that was selected was moved or deleted by another user.</source>
-        <translation>Выбранный узел перемещён или удалён другим пользователем.</translation>
+        <source>Tree read again after another user's change.</source>
+        <translation>Дерево прочитано заново: его изменил другой пользователь.</translation>
     </message>
 </context>
 <context>

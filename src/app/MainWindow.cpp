@@ -613,9 +613,9 @@ void MainWindow::followChangesOfOthers()
         const NodeRef shown = refOf(role, tree(role) ? tree(role)->currentIndex() : QModelIndex());
         loadTree(role, false);
         const NodeRef now = refOf(role, tree(role) ? tree(role)->currentIndex() : QModelIndex());
-        QString message = tr("Another user changed the database: the tree was read again.");
-        if (shown.isValid() && !(now == shown))
-            message += QLatin1Char(' ') + tr("The node that was selected was moved or deleted by another user.");
+        const QString message = shown.isValid() && !(now == shown)
+                                    ? tr("Selected node moved or deleted by another user.")
+                                    : tr("Tree read again after another user's change.");
         setStatusText(message);
         Log::append(message);
     }
@@ -1522,6 +1522,8 @@ void MainWindow::setStatusText(const QString &text)
         return;
     }
     m_statusText->setText(text);
+    // The field is narrow: the whole text shows when the mouse rests on it.
+    m_statusText->setToolTip(text);
     // A step's text is painted at once so that it shows during the work that follows;
     // painting the label paints everything else pending in the window too, so this
     // happens at most once a frame (40 ms) and never to clear the line.

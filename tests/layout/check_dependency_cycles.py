@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Fails when the libraries of src/ or their ui/ folders include each other in a cycle.
 
-Every source belongs to one unit: a core library (base, meas, db, db/archive, db/tree,
-device with device/files, views, reports, filters, export), one of the ui/ folders, the
+Every source belongs to one unit: a core library (base, meas, db with db/server,
+db/archive, db/tree, device with device/files, views, reports, filters, export), one of the ui/ folders, the
 program (app, app/ui) or the command-line tool (cli). An #include "x/..." of a file in
 another unit is an edge; a cycle of edges means two units can no longer be built, tested
 or read one after the other. Usage: check_dependency_cycles.py <project folder>
@@ -14,7 +14,7 @@ import sys
 ROOT = os.path.join(sys.argv[1] if len(sys.argv) > 1 else '.', 'src')
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 # Folders that belong to the unit of their parent folder.
-MERGED = {'device/files': 'device', 'cli/draw': 'cli'}
+MERGED = {'device/files': 'device', 'cli/draw': 'cli', 'db/server': 'db'}
 
 
 def unit_of(path):

@@ -129,6 +129,14 @@ void PgConnection::prepareSession()
         exec(QStringLiteral("SELECT set_config('search_path', $1, false)"), {m_uri.quotedSchema()});
     if (m_listening)
         listen();
+    for (const QString &sql : std::as_const(m_sessionStatements))
+        exec(sql);
+}
+
+void PgConnection::runInEverySession(const QString &sql)
+{
+    exec(sql);
+    m_sessionStatements << sql;
 }
 
 void PgConnection::reconnectIfLost()

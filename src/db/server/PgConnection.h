@@ -64,6 +64,10 @@ public:
     // again (notices sent in between are lost with it; listening goes on).
     quint64 sessionNumber() const { return m_sessions; }
 
+    // Runs sql now and again in every session made after a lost one (definitions that live
+    // as long as the session, such as temporary functions).
+    void runInEverySession(const QString &sql);
+
     bool schemaExists();
     // Makes the address's schema the place of unqualified table names; throws ServerError
     // SchemaMissing when the database has no such schema.
@@ -79,6 +83,7 @@ private:
     bool m_inTransaction = false;
     bool m_usingSchema = false;
     bool m_listening = false;
+    QStringList m_sessionStatements;
     QString m_transactionFailure; // the first failed statement of the running transaction
     quint64 m_sessions = 1;
 };

@@ -36,7 +36,7 @@ std::shared_ptr<ServerSession> ServerSession::forAddress(const ServerUri &uri)
 ServerSession::ServerSession(const ServerUri &uri) : m_connection(uri)
 {
     m_connection.useSchema();
-    m_connection.exec(ServerDialect::sessionFunctionsSql());
+    m_connection.runInEverySession(ServerDialect::sessionFunctionsSql());
     m_connection.listen();
 }
 

@@ -205,9 +205,49 @@ QVector<TreeRow> TreeReader::children(const NodeRef &parent)
         rows.append(r);
     }
     st.reset();
-    for (TreeRow &r : rows)
-        markState(r);
+    markStates(rows, level);
     return rows;
+}
+
+void TreeReader::markStates(QVector<TreeRow> &rows, int level)
+{
+    if (rows.size() < 2 || m_marksCached) {
+        for (TreeRow &r : rows)
+            markState(r);
+        return;
+    }
+    QVector<int> ids;
+    ids.reserve(rows.size());
+    for (const TreeRow &r : std::as_const(rows))
+        ids.append(r.id);
+    const QSet<int> deleted =
+        idsAmong(m_module.tbDeletedNodes, QStringLiteral("ID"), QStringLiteral("\"TYPE\" = %1").arg(level), ids);
+    const QSet<int> withMasks =
+        level == NodeLevel::Point ? idsAmong(m_module.tbMaskLinks, QStringLiteral("PID"), QString(), ids) : QSet<int>();
+    for (TreeRow &r : rows) {
+        r.deleted = deleted.contains(r.id);
+        if (level == NodeLevel::Point)
+            r.hasMasks = withMasks.contains(r.id);
+    }
+}
+
+QSet<int> TreeReader::idsAmong(DbTable &table, const QString &column, const QString &condition, const QVector<int> &ids)
+{
+    constexpr int kChunk = 500;
+    QSet<int> found;
+    for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+        const qsizetype n = std::min<qsizetype>(kChunk, ids.size() - from);
+        QStringList marks(n, QStringLiteral("?"));
+        DbStatement st =
+            table.connection().prepare(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IN (%3)%4")
+                                           .arg(TableDef::quoted(column), sqlTable(table), marks.join(QLatin1Char(',')),
+                                                condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition));
+        for (qsizetype i = 0; i < n; ++i)
+            st.bindInt(int(i + 1), ids.at(from + i));
+        while (st.step())
+            found.insert(int(st.columnInt(0)));
+    }
+    return found;
 }
 
 QVector<int> TreeReader::findByName(int level, int parentId, const QString &name)

@@ -75,6 +75,12 @@ private:
     static void fill(TreeRow &row, int level, const DbStatement &st);
     static DbStatement prepare(DbTable &table, int which, const char *pattern, const QString &columnsText = QString());
     void markState(TreeRow &row);
+    // markState for the rows of one level, a few statements for all of them (each is a
+    // round trip on a server).
+    void markStates(QVector<TreeRow> &rows, int level);
+    // Those of ids that rows of table hold in column, where condition (SQL on the table, may
+    // be empty) holds too; a statement per few hundred IDs.
+    QSet<int> idsAmong(DbTable &table, const QString &column, const QString &condition, const QVector<int> &ids);
 
     TdmData &m_module;
     QSet<NodeRef> m_marks;

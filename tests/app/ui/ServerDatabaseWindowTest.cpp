@@ -95,7 +95,7 @@ private Q_SLOTS:
 
         QTRY_VERIFY_WITH_TIMEOUT(routes(form).contains(QStringLiteral("Завод/SHOP/Evening")), 20000);
         QVERIFY(routes(form).size() > 1); // the second drive's routes
-        QVERIFY(form.statusText().contains(QStringLiteral("Another user changed the database")));
+        QVERIFY(form.statusText().contains(QStringLiteral("Tree read again after another user's change.")));
         const QModelIndex selected = form.tree(DatabaseRole::Working)->currentIndex();
         QCOMPARE(model->id(selected), routeId);
         QCOMPARE(model->path(selected), QStringLiteral("Завод/SHOP/Evening"));

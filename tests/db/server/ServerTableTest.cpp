@@ -118,4 +118,22 @@ TEST_F(ServerTableTest, OperationAcrossTablesIsSavedWholeOrNotAtAll)
     }
 }
 
+// A session the server dropped (a restart, an administrator) is made again at the next
+// statement, with everything a session of the table engine needs: a case-insensitive
+// lookup works again.
+TEST_F(ServerTableTest, TablesGoOnAfterTheServerDroppedTheirSession)
+{
+    add(items, 1, QStringLiteral("Pump"));
+    other->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> "
+                               "pg_backend_pid() AND datname = current_database()"));
+    const auto find = [&] { return items.locate({QStringLiteral("NAME")}, {QStringLiteral("PUMP")}, {true, false}); };
+    try {
+        find(); // meets the dropped session
+    } catch (const DatabaseError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("connection"))) << qPrintable(e.message());
+    }
+    EXPECT_TRUE(find());
+    EXPECT_EQ(items.value(QStringLiteral("NAME")).toString(), QStringLiteral("Pump"));
+}
+
 } // namespace
