@@ -5,7 +5,6 @@
 #include "base/OrvantaError.h"
 #include "db/DbSchema.h"
 #include "db/UnfinishedOperation.h"
-#include "db/server/PgConnection.h"
 #include "db/server/ServerSchema.h"
 #include "db/server/ServerUri.h"
 #include "db/tree/NodeDataReader.h"
@@ -51,15 +50,9 @@ CliSession::CliSession(const QString &folderIn)
 
 void CliSession::openOnServer()
 {
-    const ServerUri uri = ServerUri::parse(m_folder);
-    {
-        // Nothing is opened, let alone written, unless the schema holds a database of this
-        // version with every table.
-        PgConnection connection(uri);
-        const ServerSchema::Check check = ServerSchema::check(connection);
-        if (check.state != ServerSchema::State::Ok)
-            throw DatabaseError(check.message, uri.text());
-    }
+    // Nothing is opened, let alone written, unless the schema holds a database of this
+    // version with every table.
+    ServerSchema::requireDatabase(ServerUri::parse(m_folder));
     module.setDataFolder(m_folder);
     module.openTables();
 }

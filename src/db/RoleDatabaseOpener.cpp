@@ -4,12 +4,10 @@
 #include "base/Language.h"
 #include "db/DbSchema.h"
 #include "db/TdmData.h"
-#include "db/server/PgConnection.h"
 #include "db/server/ServerSchema.h"
 #include "db/server/ServerUri.h"
 
 #include "base/HomeFolder.h"
-#include "base/OrvantaError.h"
 #include "base/SavedFile.h"
 
 #include <QDateTime>
@@ -27,10 +25,7 @@ bool RoleDatabaseOpener::qualifies() const
     if (ServerUri::isUri(m_folder)) {
         // Nothing is opened, let alone written, unless the schema holds a database of this
         // version with every table.
-        PgConnection connection(ServerUri::parse(m_folder));
-        const ServerSchema::Check check = ServerSchema::check(connection);
-        if (check.state != ServerSchema::State::Ok)
-            throw DatabaseError(check.message, connection.uri().text());
+        ServerSchema::requireDatabase(ServerUri::parse(m_folder));
         return true;
     }
     // A usable database that needs no upgrade, with its version read once: reading it opens

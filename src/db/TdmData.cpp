@@ -18,7 +18,6 @@
 #include "db/UnfinishedOperation.h"
 #include "db/archive/ReplacingFile.h"
 #include "db/archive/TZLBArchive.h"
-#include "db/server/PgConnection.h"
 #include "db/server/ServerSchema.h"
 #include "db/server/ServerUri.h"
 #include "meas/MeasTexts.h"
@@ -723,8 +722,8 @@ bool TdmData::isUsableDatabase(const QString &folder, DatabaseRole role)
         return false;
     if (ServerUri::isUri(folder)) {
         try {
-            PgConnection connection(ServerUri::parse(folder));
-            return ServerSchema::check(connection).state == ServerSchema::State::Ok;
+            ServerSchema::requireDatabase(ServerUri::parse(folder));
+            return true;
         } catch (const OrvantaError &e) {
             Log::append(e.message());
             return false;

@@ -186,6 +186,14 @@ void ServerSchema::create(PgConnection &connection)
     transaction.commit();
 }
 
+void ServerSchema::requireDatabase(const ServerUri &address)
+{
+    PgConnection connection(address);
+    const Check found = check(connection);
+    if (found.state != State::Ok)
+        throw DatabaseError(found.message, address.text());
+}
+
 ServerSchema::Check ServerSchema::check(PgConnection &connection)
 {
     const ServerUri &uri = connection.uri();

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class PgConnection;
+class ServerUri;
 
 // An Orvanta database in a schema of a PostgreSQL server: the tables, fields and indexes of
 // the folder database (DbSchema), row keys from identity columns, and the Config row that
@@ -52,6 +53,10 @@ public:
     // template's rows). The schema is made when missing and must hold no table. Throws
     // DatabaseError (nothing is written then).
     static void create(PgConnection &connection);
+    // Connects to address and checks its schema (without writing anything); throws
+    // ServerError or DatabaseError naming what to fix unless it holds a complete database of
+    // the current version. What every opening of a server database asks first.
+    static void requireDatabase(const ServerUri &address);
     // Looks at the connection's schema without writing anything.
     static Check check(PgConnection &connection);
 };
