@@ -19,6 +19,59 @@ bool startsWithWord(const QString &sql, QLatin1StringView word)
            && (sql.size() == word.size() || !sql.at(word.size()).isLetterOrNumber());
 }
 
+// Inside an operation on a server: queues an insert of table or of one of its side tables
+// (ServerSession::defer) and says what it inserted; false when it must run now.
+bool deferInsert(ServerSession &session, const ServerUri &uri, const QString &table, const QString &keyColumn,
+                 const QString &sql, const QVariantList &params, qint64 *inserted)
+{
+    const QString into = QStringLiteral("INSERT INTO ");
+    if (!sql.startsWith(into) || params.isEmpty())
+        return false;
+    // A memo's or blob's row in its side table.
+    if (sql.startsWith(into + QLatin1Char('"') + table + QLatin1Char('$'))) {
+        session.defer(sql, params);
+        return true;
+    }
+    // A row of the table: it is deferred with its key, taken ahead when it has none.
+    const QString returning = QStringLiteral(" RETURNING ") + TableDef::quoted(keyColumn);
+    const QString head = into + TableDef::quoted(table) + QStringLiteral(" (");
+    const qsizetype values = sql.indexOf(QLatin1String(") VALUES ("));
+    if (!sql.startsWith(head) || !sql.endsWith(returning) || values < 0 || session.hasUniqueIndex(table))
+        return false;
+    const QStringList columns = sql.mid(head.size(), values - head.size()).split(QStringLiteral(", "));
+    const QStringList marks =
+        sql.mid(values + 10, sql.size() - returning.size() - 1 - values - 10).split(QStringLiteral(", "));
+    if (columns.size() != marks.size())
+        return false;
+    QString body = sql.left(sql.size() - returning.size());
+    QVariantList bound = params;
+    qint64 key = 0;
+    const qsizetype at = columns.indexOf(TableDef::quoted(keyColumn));
+    if (at < 0) {
+        key = session.reserveKey(table, keyColumn);
+        if (key <= 0)
+            return false;
+        bound << key;
+        body = head + columns.join(QStringLiteral(", ")) + QStringLiteral(", ") + TableDef::quoted(keyColumn)
+               + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(", $")
+               + QString::number(bound.size()) + QLatin1Char(')');
+    } else {
+        const int param = marks.at(at).mid(1).toInt() - 1;
+        if (!marks.at(at).startsWith(QLatin1Char('$')) || param < 0 || param >= params.size()
+            || params.at(param).isNull())
+            return false;
+        key = params.at(param).toLongLong();
+        if (!session.isReservedKey(table, key))
+            session.defer(
+                QStringLiteral("SELECT setval(s::regclass, $2) FROM (SELECT pg_get_serial_sequence($1, $3) AS s) q "
+                               "WHERE s IS NOT NULL AND $2 > COALESCE(pg_sequence_last_value(s::regclass), 0)"),
+                {uri.quotedSchema() + QLatin1Char('.') + TableDef::quoted(table), key, keyColumn});
+    }
+    session.defer(body, bound);
+    *inserted = key;
+    return true;
+}
+
 } // namespace
 
 DbConnection::DbConnection() = default;
@@ -120,6 +173,22 @@ PgResult DbConnection::runOnServer(const QString &sql, const QVariantList &param
     if (startsWithWord(sql, QLatin1StringView("PRAGMA")))
         return PgResult(); // the files' settings: nothing to do on a server
     connectServer();
+    if (m_session->defersWrites()) {
+        // An operation's transaction is saved whole or not at all: its rows need no
+        // savepoint, and a row that failed fails all of it.
+        if (startsWithWord(sql, QLatin1StringView("SAVEPOINT")) || startsWithWord(sql, QLatin1StringView("RELEASE")))
+            return PgResult();
+        if (startsWithWord(sql, QLatin1StringView("ROLLBACK"))) {
+            m_session->abandon();
+            return PgResult();
+        }
+        if (deferInsert(*m_session, *m_uri, m_serverTable, m_keyColumn, sql, params, &m_lastInsert)) {
+            m_changes = 1;
+            return PgResult();
+        }
+    } else if (startsWithWord(sql, QLatin1StringView("RELEASE")) && !m_session->inAnyTransaction()) {
+        return PgResult(); // the savepoint went with a transaction taken back
+    }
     if (params.isEmpty() && startsWithWord(sql, QLatin1StringView("RELEASE")) && m_session->inAnyTransaction()) {
         m_session->holdRelease(sql);
         return PgResult();

@@ -446,7 +446,7 @@ UnfinishedOperation::UnfinishedOperation(const QString &folder, const QString &k
         m_folder = folder;
         const ServerUri uri = ServerUri::parse(folder);
         m_session = ServerSession::forAddress(uri);
-        m_session->begin();
+        m_session->begin(true);
         // Operations on one database take turns, as they do on a folder: an import that
         // looks for the measurements it would repeat must see those of an import that runs
         // at the same time. Held until the transaction ends.
@@ -523,6 +523,13 @@ void UnfinishedOperation::finish()
 {
     if (m_session && !m_done) {
         m_done = true;
+        // A failure inside took the transaction back already: that is no success.
+        if (!m_session->inAnyTransaction()) {
+            m_session->rollback();
+            throw DatabaseError(
+                tr("The %1 in %2 failed; nothing of it was saved.").arg(m_kind, ServerUri::redacted(m_folder)),
+                ServerUri::redacted(m_folder));
+        }
         m_session->commit();
         return;
     }

@@ -164,34 +164,104 @@ PgConnection::~PgConnection()
         PQfinish(m_conn);
 }
 
+namespace {
+
+// A statement's parameters in libpq's arrays.
+struct BoundParameters {
+    explicit BoundParameters(const QVariantList &params)
+        : texts(params.size()), values(params.size(), nullptr), lengths(params.size(), 0), formats(params.size(), 0),
+          types(params.size(), 0)
+    {
+        for (qsizetype i = 0; i < params.size(); ++i) {
+            const QVariant &v = params.at(i);
+            if (v.isNull())
+                continue;
+            if (v.typeId() == QMetaType::QByteArray) {
+                texts[i] = v.toByteArray();
+                formats[i] = 1;
+                types[i] = kByteaOid;
+            } else {
+                texts[i] = parameterText(v);
+            }
+            values[i] = texts[i].constData();
+            lengths[i] = int(texts[i].size());
+        }
+    }
+    std::vector<QByteArray> texts;
+    std::vector<const char *> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    std::vector<Oid> types;
+};
+
+bool succeeded(const PGresult *result)
+{
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+} // namespace
+
 PgResult PgConnection::exec(const QString &sql, const QVariantList &params)
 {
     reconnectIfLost();
-    std::vector<QByteArray> texts(params.size());
-    std::vector<const char *> values(params.size(), nullptr);
-    std::vector<int> lengths(params.size(), 0);
-    std::vector<int> formats(params.size(), 0);
-    std::vector<Oid> types(params.size(), 0);
-    for (qsizetype i = 0; i < params.size(); ++i) {
-        const QVariant &v = params.at(i);
-        if (v.isNull())
-            continue;
-        if (v.typeId() == QMetaType::QByteArray) {
-            texts[i] = v.toByteArray();
-            formats[i] = 1;
-            types[i] = kByteaOid;
-        } else {
-            texts[i] = parameterText(v);
-        }
-        values[i] = texts[i].constData();
-        lengths[i] = int(texts[i].size());
-    }
-    PGresult *result = PQexecParams(m_conn, sql.toUtf8().constData(), int(params.size()), types.data(), values.data(),
-                                    lengths.data(), formats.data(), 0);
-    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+    BoundParameters p(params);
+    PGresult *result = PQexecParams(m_conn, sql.toUtf8().constData(), int(params.size()), p.types.data(),
+                                    p.values.data(), p.lengths.data(), p.formats.data(), 0);
+    if (!succeeded(result))
         throwStatementError(result);
     return PgResult(result);
+}
+
+bool PgConnection::sendStatement(const Statement &statement)
+{
+    BoundParameters p(statement.params);
+    return PQsendQueryParams(m_conn, statement.sql.toUtf8().constData(), int(statement.params.size()), p.types.data(),
+                             p.values.data(), p.lengths.data(), p.formats.data(), 0)
+           == 1;
+}
+
+PgResult PgConnection::execAll(const QList<Statement> &statements)
+{
+    if (statements.size() == 1)
+        return exec(statements.first().sql, statements.first().params);
+    reconnectIfLost();
+    if (PQenterPipelineMode(m_conn) != 1)
+        throwStatementError(nullptr);
+    bool sent = true;
+    for (const Statement &statement : statements)
+        if (!(sent = sendStatement(statement)))
+            break;
+    if (sent)
+        sent = PQpipelineSync(m_conn) == 1;
+    // Every statement's result (or its PGRES_PIPELINE_ABORTED after a failure), each
+    // followed by a null, then the sync's; the first failure is the one reported.
+    PGresult *failed = nullptr;
+    PgResult last;
+    for (;;) {
+        PGresult *result = PQgetResult(m_conn);
+        if (!result) {
+            if (!sent || PQstatus(m_conn) != CONNECTION_OK)
+                break;
+            continue;
+        }
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_PIPELINE_SYNC) {
+            PQclear(result);
+            break;
+        }
+        if (succeeded(result)) {
+            last = PgResult(result);
+        } else if (!failed && status != PGRES_PIPELINE_ABORTED) {
+            failed = result;
+        } else {
+            PQclear(result);
+        }
+    }
+    PQexitPipelineMode(m_conn);
+    if (failed || !sent)
+        throwStatementError(failed);
+    return last;
 }
 
 void PgConnection::execCommands(const QString &sql)
@@ -246,7 +316,9 @@ void PgConnection::throwStatementError(pg_result *result)
 {
     const PgResult owner(result);
     const QString state = result ? QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
-    const QString detail = oneLine(PQerrorMessage(m_conn));
+    // A statement's own message (in a pipeline the connection's may be a later one).
+    const char *own = result ? PQresultErrorMessage(result) : nullptr;
+    const QString detail = oneLine(own && *own ? own : PQerrorMessage(m_conn));
     Reason reason = Reason::Statement;
     // An error without a code is libpq's own: a server that went away (shut down at once)
     // can leave the session looking sound until libpq reads from it again.

@@ -37,6 +37,14 @@ public:
     // Several commands without parameters or rows, separated by ';', in one round trip;
     // the first that fails ends them and throws as exec() does.
     void execCommands(const QString &sql);
+    // Statements with their parameters sent together and answered in one round trip
+    // (libpq's pipeline mode); returns the result of the last. The first that fails ends
+    // them (the later ones are not run) and throws as exec() does.
+    struct Statement {
+        QString sql;
+        QVariantList params;
+    };
+    PgResult execAll(const QList<Statement> &statements);
 
     // COPY ... FROM STDIN: copyIn starts it, putCopyData sends rows in COPY's own form
     // (any number of whole or partial rows per call), endCopy finishes it and throws
@@ -75,6 +83,7 @@ public:
 
 private:
     [[noreturn]] void throwStatementError(pg_result *result);
+    bool sendStatement(const Statement &statement);
     void prepareSession();
     void reconnectIfLost();
 

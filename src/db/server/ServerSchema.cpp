@@ -166,9 +166,22 @@ void ServerSchema::createLayout(PgConnection &connection)
     }
     for (const QString &sql : schemaSql(uri.quotedSchema()))
         connection.exec(sql);
-    for (const TableDef &def : DbSchema::tables(DbSchema::currentVersion()))
+    // Blobs (spectra, waveforms) are stored compressed with lz4 where the server has it:
+    // several times faster to write than the default pglz, at about the same size.
+    const bool lz4 = connection
+                         .exec(QStringLiteral("SELECT count(*) FROM pg_settings WHERE name = "
+                                              "'default_toast_compression' AND 'lz4' = ANY(enumvals)"))
+                         .value(0, 0)
+                         .toLongLong()
+                     > 0;
+    for (const TableDef &def : DbSchema::tables(DbSchema::currentVersion())) {
         for (const QString &sql : tableSql(def, uri.quotedSchema()))
             connection.exec(sql);
+        for (const FieldDef &f : def.fields())
+            if (lz4 && f.type == FieldType::Blob)
+                connection.exec(QStringLiteral("ALTER TABLE %1.%2 ALTER COLUMN \"V\" SET COMPRESSION lz4")
+                                    .arg(uri.quotedSchema(), TableDef::quoted(sideTableName(def, f))));
+    }
 }
 
 void ServerSchema::create(PgConnection &connection)

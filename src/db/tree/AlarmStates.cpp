@@ -75,20 +75,28 @@ int AlarmStates::stateOf(int measurementId)
     DbTable &t = m_ctx.module.tbMeas;
     if (!TreeNodes::gotoRow(t, measurementId) || t.value(M::IS_TEMPLATE).toBool())
         return 0;
+    return stateOfRow(measurementId, t.value(M::TYPE).toInt(), t.value(M::PID).toInt(), true);
+}
+
+int AlarmStates::stateOfRow(int measurementId, int typeCode, int point, bool positioned)
+{
+    DbTable &t = m_ctx.module.tbMeas;
+    const auto atRow = [&]() { return positioned || TreeNodes::gotoRow(t, measurementId); };
     MeasurementRow row;
     row.id = measurementId;
-    row.type = t.value(M::TYPE).toInt();
+    row.type = typeCode;
     const MeasurementType type = MeasurementTypes::fromCode(row.type);
     if (type == MeasurementType::Bearing)
-        return MeasurementDecoder::bearingState(t.blob(M::HEADER));
+        return atRow() ? MeasurementDecoder::bearingState(t.blob(M::HEADER)) : 0;
     if (type != MeasurementType::Fft && type != MeasurementType::ThirdOctave)
         return 0;
-    const int point = t.value(M::PID).toInt();
     // A spectrum of a point without masks and machine class meets nothing: normal, without
     // decoding it (an import of thousands of spectra into such points would pay for every one).
     const PointJudgement &judged = judgementOf(point);
     if (!judged.hasMasks && !judged.machineClass)
         return MaskAlarm::stateForExcess(0);
+    if (!atRow())
+        return 0;
     row.creationDate = t.value(M::CREATION_DATE).toDateTime();
     row.header = t.blob(M::HEADER);
     row.data = t.blob(M::DATA);
@@ -141,7 +149,17 @@ AlarmStates::Result AlarmStates::run(const QVector<int> &measurementIds, QSet<in
         batch.emplace(std::initializer_list<DbTable *> {&db.tbMeas, &db.tbLocation}, m_ctx.observer,
                       QCoreApplication::translate("AlarmStates", "alarm states"));
     NodeDataReader rows(m_ctx);
-    for (const int id : measurementIds) {
+    // The rows' columns are read for many measurements at once (a statement each is a
+    // round trip on a server); the cursor goes to a row only for its blobs or to store it.
+    struct Columns {
+        int point = 0;
+        int type = 0;
+        QVariant alarm;
+        bool real = false; // not a template
+    };
+    constexpr qsizetype kChunk = 500;
+    QHash<int, Columns> columns;
+    for (qsizetype at = 0; at < measurementIds.size(); ++at) {
         if (progress) {
             if (progress->isCancelled()) {
                 result.cancelled = true;
@@ -149,12 +167,29 @@ AlarmStates::Result AlarmStates::run(const QVector<int> &measurementIds, QSet<in
             }
             progress->step();
         }
-        const int state = stateOf(id);
+        if (at % kChunk == 0) {
+            columns.clear();
+            const qsizetype n = std::min(kChunk, measurementIds.size() - at);
+            QStringList marks(n, QStringLiteral("?"));
+            DbStatement st = db.tbMeas.connection().prepare(
+                QStringLiteral("SELECT \"%1\", \"%2\", \"%3\", \"%4\", %5 FROM %6 WHERE \"%1\" IN (%7)")
+                    .arg(M::ID, M::PID, M::TYPE, M::ALARM, TreeReader::falseOrEmpty(M::IS_TEMPLATE),
+                         TreeReader::sqlTable(db.tbMeas), marks.join(QLatin1Char(','))));
+            for (qsizetype i = 0; i < n; ++i)
+                st.bindInt(int(i + 1), measurementIds.at(at + i));
+            while (st.step())
+                columns.insert(int(st.columnInt(0)),
+                               {int(st.columnInt(1)), int(st.columnInt(2)), st.columnValue(3), st.columnInt(4) != 0});
+        }
+        const int id = measurementIds.at(at);
         ++result.evaluated;
-        if (!TreeNodes::gotoRow(db.tbMeas, id))
+        const auto it = columns.constFind(id);
+        if (it == columns.constEnd())
             continue;
-        points.insert(db.tbMeas.value(M::PID).toInt());
-        if (state > 0 && write && rows.setMeasurementAlarm(NodeRef(NodeLevel::Measurement, id), state))
+        const int state = it->real ? stateOfRow(id, it->type, it->point, false) : 0;
+        points.insert(it->point);
+        const bool same = !it->alarm.isNull() && it->alarm.toInt() == state;
+        if (state > 0 && write && !same && rows.setMeasurementAlarm(NodeRef(NodeLevel::Measurement, id), state))
             ++result.changed;
     }
     for (const int point : std::as_const(points))
@@ -218,24 +253,35 @@ AlarmStates::Result AlarmStates::updateAll() { return updateMeasurements(idsWher
 int AlarmStates::pointState(int pointId)
 {
     DbTable &t = m_ctx.module.tbMeas;
+    // With the first bytes of each header as stored (rows may be packed), in one statement.
     DbStatement st = t.connection().prepare(
-        QStringLiteral("SELECT \"%1\", \"%2\", \"%3\" FROM %4 WHERE \"%5\" = ? AND %6 ORDER BY \"%7\", \"%1\"")
+        QStringLiteral("SELECT \"%1\", \"%2\", \"%3\", substr(h.\"V\", 1, 3) FROM %4 LEFT JOIN blb.\"%8\" h "
+                       "ON h.\"RID\" = \"%1\" WHERE \"%5\" = ? AND %6 ORDER BY \"%7\", \"%1\"")
             .arg(M::ID, M::TYPE, M::ALARM, TreeReader::sqlTable(t), M::PID, TreeReader::falseOrEmpty(M::IS_TEMPLATE),
-                 M::CREATION_DATE));
+                 M::CREATION_DATE, M::HEADER));
     st.bindInt(1, pointId);
-    TreeReader reader(m_ctx.module);
-    QHash<qint64, int> latest; // kind -> state of its latest measurement
+    struct Row {
+        int id;
+        int type;
+        int state;
+        QByteArray head;
+    };
+    QVector<Row> rows;
     while (st.step()) {
-        const int id = int(st.columnInt(0));
-        const int state = int(st.columnInt(2));
-        if (reader.isMarkedDeleted(NodeRef(NodeLevel::Measurement, id)))
-            continue;
         const int type = int(st.columnInt(1));
-        // The header as the table gives it (stored rows may be packed).
         const bool spectral = type == 3 || type == 4 || type == 6 || type == 8;
-        const QByteArray head = spectral && TreeNodes::gotoRow(t, id) ? t.blobPrefix(M::HEADER, 3) : QByteArray();
-        latest.insert(kindOf(type, head), state);
+        rows.append({int(st.columnInt(0)), type, int(st.columnInt(2)), spectral ? st.columnBlob(3) : QByteArray()});
     }
+    st.reset();
+    QVector<int> ids;
+    for (const Row &row : std::as_const(rows))
+        ids.append(row.id);
+    const QSet<int> deleted = TreeReader::idsAmong(m_ctx.module.tbDeletedNodes, DbColumns::ID,
+                                                   QStringLiteral("\"TYPE\" = %1").arg(NodeLevel::Measurement), ids);
+    QHash<qint64, int> latest; // kind -> state of its latest measurement
+    for (const Row &row : std::as_const(rows))
+        if (!deleted.contains(row.id))
+            latest.insert(kindOf(row.type, row.head), row.state);
     int worst = 0;
     for (const int state : std::as_const(latest))
         if (state >= 1 && state <= 3)

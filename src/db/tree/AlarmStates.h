@@ -90,6 +90,9 @@ private:
     // Evaluates the measurements, then rolls up their points and the points given.
     Result run(const QVector<int> &measurementIds, QSet<int> points);
     QVector<int> idsWhere(const QString &condition, int value);
+    // stateOf for a row whose type and point are known: goes to the row with the cursor of
+    // the measurements table (unless positioned there already) only when its blobs decide.
+    int stateOfRow(int measurementId, int type, int point, bool positioned);
 
     TreeContext &m_ctx;
     bool m_noiseReduction = false;

@@ -68,6 +68,9 @@ public:
     // A condition that a Boolean column is false or empty, in words both a folder's SQLite
     // and a server's PostgreSQL take (the server's column is boolean).
     static QString falseOrEmpty(const QString &column);
+    // Those of ids that rows of table hold in column, where condition (SQL on the table, may
+    // be empty) holds too; a statement per few hundred IDs.
+    static QSet<int> idsAmong(DbTable &table, const QString &column, const QString &condition, const QVector<int> &ids);
 
 private:
     DbTable &levelTable(int level);
@@ -78,9 +81,6 @@ private:
     // markState for the rows of one level, a few statements for all of them (each is a
     // round trip on a server).
     void markStates(QVector<TreeRow> &rows, int level);
-    // Those of ids that rows of table hold in column, where condition (SQL on the table, may
-    // be empty) holds too; a statement per few hundred IDs.
-    QSet<int> idsAmong(DbTable &table, const QString &column, const QString &condition, const QVector<int> &ids);
 
     TdmData &m_module;
     QSet<NodeRef> m_marks;
