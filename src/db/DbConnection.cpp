@@ -156,7 +156,11 @@ void DbConnection::runServerCommand(const QString &sql)
         m_began = false;
         m_session->commit();
     } else {
-        if (inTransaction())
+        // Inside an operation a table's rollback takes the whole operation back, and
+        // nothing more of it may be saved piecemeal.
+        if (m_session->defersWrites())
+            m_session->abandon();
+        else if (inTransaction())
             m_session->rollback();
         m_began = false;
     }

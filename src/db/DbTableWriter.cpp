@@ -389,8 +389,8 @@ void DbTable::post()
             throw DatabaseError(tr("Table %1: a record with the same key already exists.").arg(label()), e.subject());
         throw;
     } catch (const ServerError &e) {
-        // Class 23: integrity constraint violation (a unique index).
-        if (e.sqlState().startsWith(QLatin1String("23")))
+        // A unique index (other integrity violations keep the server's own words).
+        if (e.sqlState() == QLatin1String("23505"))
             throw DatabaseError(tr("Table %1: a record with the same key already exists.").arg(label()), e.subject());
         throw;
     }

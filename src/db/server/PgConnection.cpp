@@ -362,6 +362,8 @@ void PgConnection::commit()
                           m_uri.text());
 }
 
+bool PgConnection::transactionFailed() const { return PQtransactionStatus(m_conn) == PQTRANS_INERROR; }
+
 void PgConnection::rollback()
 {
     m_inTransaction = false;

@@ -61,6 +61,8 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
+    // A statement of the running transaction failed: the server takes no more of it.
+    bool transactionFailed() const;
 
     // Change notices: after listen(), every committed change of a table of the address's
     // schema (by any session) leaves the main table's name in notifications(), which

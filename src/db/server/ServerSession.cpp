@@ -335,8 +335,10 @@ void ServerSession::commit()
         return;
     m_heldRelease.clear();
     try {
-        // What waits goes first; a failure of it takes the whole transaction back.
-        giveBackKeys();
+        // What waits goes first; a failure of it takes the whole transaction back. After a
+        // failed statement nothing goes: the commit names that failure.
+        if (!m_connection.transactionFailed())
+            giveBackKeys();
     } catch (...) {
         endTransaction();
         ++m_transaction;

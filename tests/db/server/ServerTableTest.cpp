@@ -5,7 +5,16 @@
 #include "db/server/PgConnection.h"
 #include "db/server/PgTestCluster.h"
 
+#include <functional>
+
 namespace {
+
+// Items without a unique index: their inserts inside an operation may wait.
+TableDef plainDef()
+{
+    return TableDef(QStringLiteral("Plain"), itemsDef().fields(),
+                    {{QStringLiteral("PID_ID"), {QStringLiteral("PID"), QStringLiteral("ID")}}});
+}
 
 // The table engine on a server database where others work at the same time: what the
 // folder cannot show (several writers) and what a server adds (optimistic edits, one
@@ -18,7 +27,7 @@ protected:
         ServerTest::SetUp();
         if (!cluster)
             return;
-        other = cluster->schemaWithTables({itemsDef(), linksDef()});
+        other = cluster->schemaWithTables({itemsDef(), linksDef(), plainDef()});
         address = other->uri().text();
         open(items, itemsDef());
     }
@@ -134,6 +143,107 @@ TEST_F(ServerTableTest, TablesGoOnAfterTheServerDroppedTheirSession)
     }
     EXPECT_TRUE(find());
     EXPECT_EQ(items.value(QStringLiteral("NAME")).toString(), QStringLiteral("Pump"));
+}
+
+// Inside an operation the rows' inserts wait and go to the server together: the session
+// reads its own rows meanwhile, others see them all at the end, a blob written twice in
+// one batch keeps its second value, and the keys taken ahead that were not used are given
+// back, so the next row's key follows the last.
+TEST_F(ServerTableTest, InsertsOfAnOperationArriveTogetherWithKeysWithoutGaps)
+{
+    DbTable plain;
+    open(plain, plainDef());
+    const auto count = [&] {
+        return other->exec(QStringLiteral("SELECT count(*) FROM \"Plain\"")).value(0, 0).toInt();
+    };
+    {
+        UnfinishedOperation operation(address, QStringLiteral("test"));
+        for (int i = 1; i <= 300; ++i) {
+            plain.append();
+            plain.setValue(QStringLiteral("PID"), i % 7);
+            plain.setValue(QStringLiteral("NAME"), QStringLiteral("n%1").arg(i));
+            plain.setValue(QStringLiteral("NOTE"), QStringLiteral("note %1").arg(i));
+            plain.setBlob(QStringLiteral("DATA"), QByteArray(100 + i, char(i)));
+            plain.post();
+            if (i == 150) { // the same blob again, before the first went out
+                plain.edit();
+                plain.setBlob(QStringLiteral("DATA"), QByteArrayLiteral("second"));
+                plain.post();
+            }
+        }
+        EXPECT_EQ(count(), 0);
+        EXPECT_EQ(plain.count(TableFilter()), 300); // the session sees its own rows
+        operation.finish();
+    }
+    EXPECT_EQ(count(), 300);
+    const PgResult rows = other->exec(QStringLiteral("SELECT min(\"ID\"), max(\"ID\") FROM \"Plain\""));
+    EXPECT_EQ(rows.value(0, 0).toLongLong(), 1);
+    EXPECT_EQ(rows.value(0, 1).toLongLong(), 300);
+    plain.refresh();
+    ASSERT_TRUE(plain.locate({QStringLiteral("ID")}, {150}));
+    EXPECT_EQ(plain.blob(QStringLiteral("DATA")), QByteArrayLiteral("second"));
+    ASSERT_TRUE(plain.locate({QStringLiteral("ID")}, {299}));
+    EXPECT_EQ(plain.value(QStringLiteral("NOTE")).toString(), QStringLiteral("note 299"));
+    EXPECT_EQ(plain.blob(QStringLiteral("DATA")), QByteArray(399, char(299)));
+    add(plain, 1, QStringLiteral("after"));
+    EXPECT_EQ(plain.rowKey(), 301);
+}
+
+// An insert that the server refuses while it waits fails the whole operation, whether the
+// finish, a read or a later write meets it: the message names the server's reason, nothing
+// is saved, no later write of the operation is saved on its own, and the next operation
+// works.
+TEST_F(ServerTableTest, ARefusedWaitingInsertFailsTheWholeOperation)
+{
+    DbTable plain;
+    open(plain, plainDef());
+    other->exec(QStringLiteral("ALTER TABLE \"Plain\" ADD CONSTRAINT no_bad CHECK (\"NAME\" <> 'bad')"));
+    add(plain, 1, QStringLiteral("before"));
+    const auto count = [&] {
+        return other->exec(QStringLiteral("SELECT count(*) FROM \"Plain\"")).value(0, 0).toInt();
+    };
+    const auto messageOf = [](const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const DatabaseError &e) {
+            return e.message();
+        }
+        return QStringLiteral("(no error)");
+    };
+    enum class MetBy { Finish, Read, Write };
+    for (const MetBy metBy : {MetBy::Finish, MetBy::Read, MetBy::Write}) {
+        SCOPED_TRACE(int(metBy));
+        {
+            UnfinishedOperation operation(address, QStringLiteral("test"));
+            add(plain, 2, QStringLiteral("good"));
+            add(plain, 2, QStringLiteral("bad")); // waits: no error yet
+            if (metBy == MetBy::Read) {
+                EXPECT_TRUE(messageOf([&] { plain.count(TableFilter()); }).contains(QStringLiteral("no_bad")));
+                add(plain, 3, QStringLiteral("later"));
+            } else if (metBy == MetBy::Write) {
+                plain.edit();
+                plain.setValue(QStringLiteral("KIND"), 5);
+                const QString post = messageOf([&] { plain.post(); });
+                EXPECT_TRUE(post.contains(QStringLiteral("no_bad"))) << qPrintable(post);
+                plain.cancel();
+                const QString later = messageOf([&] { add(plain, 3, QStringLiteral("later")); });
+                EXPECT_TRUE(later.contains(QStringLiteral("nothing of it was saved"))) << qPrintable(later);
+                plain.cancel();
+            }
+            const QString finish = messageOf([&] { operation.finish(); });
+            EXPECT_TRUE(finish.contains(metBy == MetBy::Write ? QStringLiteral("failed") : QStringLiteral("no_bad")))
+                << qPrintable(finish);
+        }
+        EXPECT_EQ(count(), 1);
+        plain.refresh();
+    }
+    {
+        UnfinishedOperation operation(address, QStringLiteral("test"));
+        add(plain, 4, QStringLiteral("fine"));
+        operation.finish();
+    }
+    const PgResult all = other->exec(QStringLiteral("SELECT string_agg(\"NAME\", ',' ORDER BY \"ID\") FROM \"Plain\""));
+    EXPECT_EQ(all.value(0, 0).toString(), QStringLiteral("before,fine"));
 }
 
 } // namespace
