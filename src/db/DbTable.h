@@ -227,6 +227,10 @@ public:
         }
     };
     ChangeMark changeMark();
+    // Grows with every change this process commits to the table, through any table object
+    // on it; unlike changeMark() it asks nobody (no statement), so a cache may compare it at
+    // every use and changeMark() now and then.
+    quint64 localChanges() const { return m_generation ? m_generation->load() : 0; }
 
     // Direct access for maintenance and tests (the connection of the open table).
     DbConnection &connection() { return m_db; }

@@ -5,6 +5,9 @@
 #include "db/TdmData.h"
 #include "db/tree/TreeReader.h"
 
+#include <QElapsedTimer>
+#include <QHash>
+
 #include <algorithm>
 #include <functional>
 
@@ -100,9 +103,87 @@ LoadedTree TreeLoader::load(const TreeScope &scope, ProgressReporter *progress, 
     return tree;
 }
 
+namespace {
+
+// On a server every statement is a round trip to another process, where a folder's is a
+// function call: the measurements of all points of the route of a point asked for are
+// read at once and kept, so that walking the route's points (the window's selection, a
+// report) costs no statement. They are used while no transaction runs, this process
+// committed nothing to the tables since, and (asked at most every 100 ms, as the table
+// engine's range cache does) no other program did.
+struct RouteMeasurements {
+    const TdmData *module = nullptr;
+    QString database;
+    QHash<int, QVector<TreeRow>> byPoint; // every point of the route, with or without rows
+    quint64 measurements = 0, bin = 0;    // this process's changes when read
+    DbTable::ChangeMark measurementsMark, binMark;
+    QElapsedTimer checked;
+};
+thread_local RouteMeasurements g_route;
+
+const QVector<TreeRow> *keptMeasurements(TdmData &module, int pointId)
+{
+    RouteMeasurements &kept = g_route;
+    DbTable &meas = module.tbMeas;
+    DbTable &bin = module.tbDeletedNodes;
+    if (kept.module != &module || kept.database != meas.folder() || kept.measurements != meas.localChanges()
+        || kept.bin != bin.localChanges())
+        return nullptr;
+    const auto it = kept.byPoint.constFind(pointId);
+    if (it == kept.byPoint.constEnd())
+        return nullptr;
+    if (kept.checked.elapsed() >= 100) {
+        if (!(meas.changeMark() == kept.measurementsMark) || !(bin.changeMark() == kept.binMark))
+            return nullptr;
+        kept.checked.start();
+    }
+    return &*it;
+}
+
+const QVector<TreeRow> *readRouteMeasurements(TdmData &module, int pointId)
+{
+    RouteMeasurements &kept = g_route;
+    kept = RouteMeasurements();
+    TreeReader reader(module);
+    TreeRow point;
+    if (!reader.read(NodeRef(NodeLevel::Point, pointId), &point))
+        return nullptr;
+    // The marks first: a change while the rows are read shows at the next look.
+    RouteMeasurements fresh;
+    fresh.measurementsMark = module.tbMeas.changeMark();
+    fresh.binMark = module.tbDeletedNodes.changeMark();
+    fresh.measurements = module.tbMeas.localChanges();
+    fresh.bin = module.tbDeletedNodes.localChanges();
+    QVector<int> points;
+    for (const TreeRow &p : reader.children(NodeRef(NodeLevel::Route, point.pid))) {
+        points.append(p.id);
+        fresh.byPoint.insert(p.id, {});
+    }
+    fresh.byPoint.insert(pointId, {});
+    for (const TreeRow &row : reader.childrenOfEach(NodeLevel::Measurement, points))
+        fresh.byPoint[row.pid].append(row);
+    fresh.module = &module;
+    fresh.database = module.tbMeas.folder();
+    fresh.checked.start();
+    kept = std::move(fresh);
+    return &kept.byPoint[pointId];
+}
+
+} // namespace
+
 QVector<TreeRow> TreeLoader::measurementsOf(int pointId, const TreeScope &scope)
 {
-    QVector<TreeRow> rows = TreeReader(m_module).children(NodeRef(NodeLevel::Point, pointId));
+    QVector<TreeRow> rows;
+    // Kept rows only where statements are dear and nothing is being written.
+    if (m_module.tbMeas.isOnServer() && !m_module.tbMeas.connection().transactionRunning()) {
+        const QVector<TreeRow> *kept = keptMeasurements(m_module, pointId);
+        if (!kept)
+            kept = readRouteMeasurements(m_module, pointId);
+        if (kept)
+            rows = *kept;
+    } else {
+        rows = TreeReader(m_module).children(NodeRef(NodeLevel::Point, pointId));
+    }
     rows.removeIf([&](const TreeRow &row) { return !scope.accepts(row); });
     return rows;
 }

@@ -209,6 +209,31 @@ QVector<TreeRow> TreeReader::children(const NodeRef &parent)
     return rows;
 }
 
+QVector<TreeRow> TreeReader::childrenOfEach(int level, const QVector<int> &parents)
+{
+    QVector<TreeRow> rows;
+    if (level <= NodeLevel::Factory || level > NodeLevel::Measurement)
+        return rows;
+    DbTable &t = levelTable(level);
+    constexpr int kChunk = 500;
+    for (qsizetype from = 0; from < parents.size(); from += kChunk) {
+        const qsizetype n = std::min<qsizetype>(kChunk, parents.size() - from);
+        QStringList marks(n, QStringLiteral("?"));
+        DbStatement st =
+            t.connection().prepare(QStringLiteral("SELECT %1 FROM %2 WHERE \"PID\" IN (%3) ORDER BY \"ID\"")
+                                       .arg(columns(level), sqlTable(t), marks.join(QLatin1Char(','))));
+        for (qsizetype i = 0; i < n; ++i)
+            st.bindInt(int(i + 1), parents.at(from + i));
+        while (st.step()) {
+            TreeRow r;
+            fill(r, level, st);
+            rows.append(r);
+        }
+    }
+    markStates(rows, level);
+    return rows;
+}
+
 void TreeReader::markStates(QVector<TreeRow> &rows, int level)
 {
     if (rows.size() < 2 || m_marksCached) {

@@ -33,6 +33,9 @@ public:
     // The child rows of parent in ID order (the order of the PID_ID indexes); an invalid
     // parent gives the plants. Deleted marks and mask flags are filled in.
     QVector<TreeRow> children(const NodeRef &parent);
+    // The rows of level under every one of parents (of the level above), with their marks:
+    // a statement per few hundred parents. In ID order under each parent.
+    QVector<TreeRow> childrenOfEach(int level, const QVector<int> &parents);
     // Whether a node has child rows (deleted or not); an invalid node: whether there is a plant.
     bool hasChildren(const NodeRef &node);
     // The IDs at level below node (the node's own ID when it is of that level; nothing
