@@ -9,6 +9,8 @@
 #include "db/TdmData.h"
 #include "db/archive/BackupDatabaseAccess.h"
 #include "db/archive/BackupRunner.h"
+#include "db/server/ServerBackup.h"
+#include "db/server/ServerUri.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -26,7 +28,7 @@
 namespace {
 
 // The folder check of a restore without the main window's modules.
-class ProbingAccess : public BackupDatabaseAccess
+class ProbingAccess : public ServerBackupAccess
 {
 public:
     void closeTables(DatabaseRole) override {}
@@ -127,6 +129,8 @@ BackupRestoreWindow::BackupRestoreWindow(const QVector<BackupDatabase> &database
     m_newFolder =
         new QLineEdit(remembered.isEmpty() ? HomeFolder::path() + QStringLiteral("New") : remembered, restorePage);
     m_newFolder->setObjectName(QStringLiteral("edNewFolder"));
+    m_newFolder->setToolTip(tr("A new database folder, or the address of a new or empty schema of a database server "
+                               "(postgresql://...?schema=NAME)"));
     QWidget *newRow = folderRow(restorePage, m_newFolder, false, HomeFolder::path());
     newRow->setEnabled(false);
     connect(m_createNew, &QCheckBox::toggled, newRow, &QWidget::setEnabled);
@@ -183,6 +187,10 @@ bool BackupRestoreWindow::restore()
         .setValue(QLatin1String(NewFolderKey), request.newFolder);
     DialogPrompt prompt(this);
     try {
+        // A server database takes an archive into an empty or new schema only.
+        const QString target = request.createNew ? request.newFolder : request.selectedFolder;
+        if (ServerUri::isUri(target))
+            return ServerBackupAccess::restore(request.archive, target, prompt, m_progress).has_value();
         RestoreOperation restore(prompt, m_progress, m_access);
         return restore.run(request);
     } catch (const OperationCancelled &) {
