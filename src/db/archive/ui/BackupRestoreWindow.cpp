@@ -60,6 +60,14 @@ QWidget *folderRow(QWidget *parent, QLineEdit *field, bool file, const QString &
     return row;
 }
 
+// A long folder or server address shows its beginning and its end (the folder's or the
+// schema's name), the whole of it as the item's tip.
+void showEnds(QListWidget *list)
+{
+    list->setTextElideMode(Qt::ElideMiddle);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
 } // namespace
 
 BackupRestoreWindow::BackupRestoreWindow(const QVector<BackupDatabase> &databases, BackupDatabaseAccess *access,
@@ -85,8 +93,10 @@ BackupRestoreWindow::BackupRestoreWindow(const QVector<BackupDatabase> &database
     b->addWidget(new QLabel(tr("Databases with measurements"), backupPage));
     m_backupList = new QListWidget(backupPage);
     m_backupList->setObjectName(QStringLiteral("lstBackupDatabases"));
+    showEnds(m_backupList);
     for (const BackupDatabase &d : m_databases) {
         auto *item = new QListWidgetItem(d.folder.isEmpty() ? tr("(no database)") : d.folder, m_backupList);
+        item->setToolTip(d.folder);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(d.folder.isEmpty() ? Qt::Unchecked : Qt::Checked);
         if (d.folder.isEmpty())
@@ -105,8 +115,10 @@ BackupRestoreWindow::BackupRestoreWindow(const QVector<BackupDatabase> &database
     r->addWidget(new QLabel(tr("Databases with measurements"), restorePage));
     m_restoreList = new QListWidget(restorePage);
     m_restoreList->setObjectName(QStringLiteral("lstRestoreDatabases"));
+    showEnds(m_restoreList);
     for (const BackupDatabase &d : m_databases) {
         auto *item = new QListWidgetItem(d.folder.isEmpty() ? tr("(no database)") : d.folder, m_restoreList);
+        item->setToolTip(d.folder);
         if (d.folder.isEmpty())
             item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
     }
