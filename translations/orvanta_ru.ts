@@ -164,6 +164,13 @@
     </message>
 </context>
 <context>
+    <name>BackupDatabaseAccess</name>
+    <message>
+        <source>%1 is not a database folder.</source>
+        <translation>%1 — не папка базы данных.</translation>
+    </message>
+</context>
+<context>
     <name>BackupPlans</name>
     <message>
         <source>every start</source>
@@ -220,6 +227,10 @@
         <source>(no database)</source>
         <translation>(нет базы данных)</translation>
     </message>
+    <message>
+        <source>A new database folder, or the address of a new or empty schema of a database server (postgresql://...?schema=NAME)</source>
+        <translation>Папка новой базы данных или адрес новой или пустой схемы на сервере баз данных (postgresql://...?schema=ИМЯ)</translation>
+    </message>
 </context>
 <context>
     <name>BackupRunner</name>
@@ -242,6 +253,14 @@
     <message>
         <source>Folder %1 holds no database: no archive is made.</source>
         <translation>Папка %1 не содержит базы данных: архив не создаётся.</translation>
+    </message>
+    <message>
+        <source>No temporary folder can be made in %1 (%2).</source>
+        <translation>Нельзя создать временную папку в %1 (%2).</translation>
+    </message>
+    <message>
+        <source>%1 No archive of %2 is made.</source>
+        <translation>%1 Архив %2 не создан.</translation>
     </message>
 </context>
 <context>
@@ -5853,6 +5872,17 @@ It will be deleted!</source>
     <message>
         <source>Received %1 of %2 bytes.</source>
         <translation>Получено %1 из %2 байт.</translation>
+    </message>
+</context>
+<context>
+    <name>ServerBackupAccess</name>
+    <message>
+        <source>No temporary folder can be made (%1).</source>
+        <translation>Нельзя создать временную папку (%1).</translation>
+    </message>
+    <message>
+        <source>The archive holds a database of version %1; restore it into a folder, upgrade it there (open it, or 'orvanta-cli db upgrade'), then copy it into the server with 'orvanta-cli db push'.</source>
+        <translation>В архиве база данных версии %1; восстановите её в папку, обновите там (откройте её или выполните 'orvanta-cli db upgrade'), затем скопируйте на сервер командой 'orvanta-cli db push'.</translation>
     </message>
 </context>
 <context>

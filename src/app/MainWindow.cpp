@@ -38,6 +38,7 @@
 #include "db/archive/BackupDatabaseAccess.h"
 #include "db/archive/BackupRunner.h"
 #include "db/archive/ui/BackupRestoreWindow.h"
+#include "db/server/ServerBackup.h"
 #include "db/tree/AlarmStates.h"
 
 #include <QAction>
@@ -124,7 +125,7 @@ private:
 };
 
 // Lets backup and restore close a module's tables and test folders.
-class MainWindow::BackupAccess : public BackupDatabaseAccess
+class MainWindow::BackupAccess : public ServerBackupAccess
 {
 public:
     explicit BackupAccess(MainWindow *form) : m_form(form) {}

@@ -9,19 +9,17 @@
 #include "db/TdmData.h"
 #include "db/archive/BackupDatabaseAccess.h"
 #include "db/archive/BackupRunner.h"
-#include "db/server/PgConnection.h"
-#include "db/server/ServerTransfer.h"
+#include "db/server/ServerBackup.h"
 #include "db/server/ServerUri.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <optional>
 
 namespace {
 
 // The tool keeps no database modules open, so there are no tables to close.
-class CliDatabases : public BackupDatabaseAccess
+class CliDatabases : public ServerBackupAccess
 {
 public:
     explicit CliDatabases(UserPrompt *prompt = nullptr) : m_prompt(prompt) {}
@@ -71,15 +69,6 @@ int runBackup(const QStringList &args, CliContext &ctx)
     return CliOk;
 }
 
-// A temporary folder for a copy of a server database, named like its schema (the name
-// its archives carry).
-QString serverCopyFolder(const QTemporaryDir &scratch, const ServerUri &uri)
-{
-    if (!scratch.isValid())
-        throw FileError(QStringLiteral("No temporary folder can be made (%1).").arg(scratch.errorString()));
-    return scratch.path() + QLatin1Char('/') + uri.schema() + QLatin1Char('/');
-}
-
 int runBackupNow(const QStringList &argsIn, CliContext &ctx)
 {
     QStringList args = argsIn;
@@ -88,25 +77,20 @@ int runBackupNow(const QStringList &argsIn, CliContext &ctx)
     CliArgs::expectPositional(args, 0, 0);
     if (folder.isEmpty())
         throw CliUsageError {QStringLiteral("--to FOLDER is required")};
-    // A server database is archived as the folder a pull makes of it.
-    QTemporaryDir scratch;
-    if (ServerUri::isUri(database)) {
-        PgConnection connection(ServerUri::parse(database));
-        database = serverCopyFolder(scratch, connection.uri());
-        CliProgress progress(ctx);
-        ServerTransfer::pull(connection, database, progress);
-    } else if (database.isEmpty()) {
+    if (database.isEmpty())
         database = settings().DataFolder;
-    }
     CliDatabases dbs;
-    BackupRunner runner(nullptr, &dbs);
+    // A server database is copied first: its progress is worth showing.
+    CliProgress progress(ctx);
+    BackupRunner runner(ServerUri::isUri(database) ? &progress : nullptr, &dbs);
     bool problems = false;
     runner.OnErrorLogged = [&ctx, &problems](const QString &m) {
         ctx.err << m << '\n';
         problems = true;
     };
     runner.runManual(folder, {{DatabaseRole::Working, database}}, settings().BackupFolder);
-    // The runner logs a missing data folder and goes on; a backup of nothing has failed.
+    // The runner logs a missing data folder (or a server database it cannot copy) and goes
+    // on; a backup of nothing has failed.
     if (problems && runner.made().isEmpty()) {
         ctx.err << "Nothing was backed up.\n";
         return CliFailure;
@@ -124,20 +108,25 @@ int runRestore(const QStringList &argsIn, CliContext &ctx)
     if (folder.isEmpty())
         throw CliUsageError {QStringLiteral("--db FOLDER is required")};
     const SettingsRecord &s = settings();
-    RestoreRequest request;
-    request.archive = args.at(0);
     // A server database: the archive goes into a new folder first, which is then copied into
     // the (empty or new) schema.
-    const bool toServer = ServerUri::isUri(folder);
-    std::optional<PgConnection> connection;
-    QTemporaryDir scratch;
+    if (ServerUri::isUri(folder)) {
+        const ServerUri uri = ServerUri::parse(folder);
+        CliPrompt prompt(ctx, yes);
+        CliProgress progress(ctx);
+        const std::optional<ServerTransfer::Result> r =
+            ServerBackupAccess::restore(args.at(0), folder, prompt, &progress);
+        if (!r)
+            return CliFailure;
+        ctx.out << r->rows << " rows of " << r->tables << " tables restored into the schema " << uri.schema() << " of "
+                << uri.text() << '\n';
+        return CliOk;
+    }
+    RestoreRequest request;
+    request.archive = args.at(0);
     // The working or additional database by its folder; any other folder is a new database.
     const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
-    if (toServer) {
-        connection.emplace(ServerUri::parse(folder));
-        request.createNew = true;
-        request.newFolder = serverCopyFolder(scratch, connection->uri());
-    } else if (clean == QDir::cleanPath(s.DataFolder)) {
+    if (clean == QDir::cleanPath(s.DataFolder)) {
         request.selectedFolder = folder;
         request.selectedRole = DatabaseRole::Working;
     } else if (!s.AnotherFolder.isEmpty() && clean == QDir::cleanPath(s.AnotherFolder)) {
@@ -152,19 +141,6 @@ int runRestore(const QStringList &argsIn, CliContext &ctx)
     RestoreOperation op(prompt, nullptr, &dbs);
     if (!op.run(request))
         return CliFailure;
-    if (toServer) {
-        const QString version = TdmData::getDatabaseVersion(request.newFolder);
-        if (version != DbSchema::currentVersion()) {
-            ctx.err << "The archive holds a database of version " << version << "; restore it into a folder, upgrade "
-                    << "it there with 'orvanta-cli db upgrade', then copy it with 'orvanta-cli db push'.\n";
-            return CliFailure;
-        }
-        CliProgress progress(ctx);
-        const ServerTransfer::Result r = ServerTransfer::push(request.newFolder, *connection, progress);
-        ctx.out << r.rows << " rows of " << r.tables << " tables restored into the schema "
-                << connection->uri().schema() << " of " << connection->uri().text() << '\n';
-        return CliOk;
-    }
     ctx.out << op.extracted().size() << " files restored into " << op.target() << '\n';
     return CliOk;
 }

@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 class BackupDatabaseAccess;
 class ProgressReporter;
@@ -15,7 +16,10 @@ class ProgressReporter;
 // Runs backup plans: for each database of a plan, lists the plan's archives in its backup
 // folder, makes a new archive unless one of the same period is kept, and deletes the oldest
 // beyond the number of copies. The new archive is written before anything is deleted.
-// Failures throw (FileError, FormatError, OperationCancelled) and stop the run.
+// A database is a folder or the address of a server database, which is copied into a
+// temporary folder in the backup folder and archived as a folder (named like its schema).
+// Failures throw (FileError, FormatError, OperationCancelled) and stop the run; a database
+// that cannot be had (a folder missing, a server that does not answer) is logged and skipped.
 class BackupRunner
 {
 public:
@@ -40,13 +44,23 @@ public:
     const QStringList &made() const { return m_made; }
     const QStringList &deleted() const { return m_deleted; }
 
-    // Problems that do not stop the run (a file skipped, a database folder missing).
+    // Problems that do not stop the run (a file skipped, a database folder missing, a
+    // server database that cannot be copied).
     std::function<void(const QString &message)> OnErrorLogged;
     // The time used for new archive names (tests set it).
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
 private:
-    void backupDatabase(const BackupPlan &plan, const QString &databaseFolder, const QString &backupFolder);
+    // database: a folder, or a server database's address (through BackupDatabaseAccess).
+    void backupDatabase(const BackupPlan &plan, const QString &database, const QString &backupFolder);
+    void backupServerDatabase(const BackupPlan &plan, const QString &address, const QString &name,
+                              const QString &backupFolder);
+    // Makes the plan's new archive of the database name, when one is due, of the files that
+    // files() gives (asked only then; none: no archive), and deletes the archives beyond
+    // the copies kept.
+    void archiveDatabase(const BackupPlan &plan, const QString &name, const QString &backupFolder,
+                         const std::function<std::optional<QStringList>()> &files);
+    static QStringList databaseFiles(const QString &folder);
     void logError(const QString &message) const;
 
     ProgressReporter *m_progress;

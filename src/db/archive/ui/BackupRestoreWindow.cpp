@@ -9,6 +9,8 @@
 #include "db/TdmData.h"
 #include "db/archive/BackupDatabaseAccess.h"
 #include "db/archive/BackupRunner.h"
+#include "db/server/ServerBackup.h"
+#include "db/server/ServerUri.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -26,7 +28,7 @@
 namespace {
 
 // The folder check of a restore without the main window's modules.
-class ProbingAccess : public BackupDatabaseAccess
+class ProbingAccess : public ServerBackupAccess
 {
 public:
     void closeTables(DatabaseRole) override {}
@@ -58,6 +60,14 @@ QWidget *folderRow(QWidget *parent, QLineEdit *field, bool file, const QString &
     return row;
 }
 
+// A long folder or server address shows its beginning and its end (the folder's or the
+// schema's name), the whole of it as the item's tip.
+void showEnds(QListWidget *list)
+{
+    list->setTextElideMode(Qt::ElideMiddle);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
 } // namespace
 
 BackupRestoreWindow::BackupRestoreWindow(const QVector<BackupDatabase> &databases, BackupDatabaseAccess *access,
@@ -83,8 +93,10 @@ BackupRestoreWindow::BackupRestoreWindow(const QVector<BackupDatabase> &database
     b->addWidget(new QLabel(tr("Databases with measurements"), backupPage));
     m_backupList = new QListWidget(backupPage);
     m_backupList->setObjectName(QStringLiteral("lstBackupDatabases"));
+    showEnds(m_backupList);
     for (const BackupDatabase &d : m_databases) {
         auto *item = new QListWidgetItem(d.folder.isEmpty() ? tr("(no database)") : d.folder, m_backupList);
+        item->setToolTip(d.folder);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(d.folder.isEmpty() ? Qt::Unchecked : Qt::Checked);
         if (d.folder.isEmpty())
@@ -103,8 +115,10 @@ BackupRestoreWindow::BackupRestoreWindow(const QVector<BackupDatabase> &database
     r->addWidget(new QLabel(tr("Databases with measurements"), restorePage));
     m_restoreList = new QListWidget(restorePage);
     m_restoreList->setObjectName(QStringLiteral("lstRestoreDatabases"));
+    showEnds(m_restoreList);
     for (const BackupDatabase &d : m_databases) {
         auto *item = new QListWidgetItem(d.folder.isEmpty() ? tr("(no database)") : d.folder, m_restoreList);
+        item->setToolTip(d.folder);
         if (d.folder.isEmpty())
             item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
     }
@@ -127,6 +141,8 @@ BackupRestoreWindow::BackupRestoreWindow(const QVector<BackupDatabase> &database
     m_newFolder =
         new QLineEdit(remembered.isEmpty() ? HomeFolder::path() + QStringLiteral("New") : remembered, restorePage);
     m_newFolder->setObjectName(QStringLiteral("edNewFolder"));
+    m_newFolder->setToolTip(tr("A new database folder, or the address of a new or empty schema of a database server "
+                               "(postgresql://...?schema=NAME)"));
     QWidget *newRow = folderRow(restorePage, m_newFolder, false, HomeFolder::path());
     newRow->setEnabled(false);
     connect(m_createNew, &QCheckBox::toggled, newRow, &QWidget::setEnabled);
@@ -183,6 +199,10 @@ bool BackupRestoreWindow::restore()
         .setValue(QLatin1String(NewFolderKey), request.newFolder);
     DialogPrompt prompt(this);
     try {
+        // A server database takes an archive into an empty or new schema only.
+        const QString target = request.createNew ? request.newFolder : request.selectedFolder;
+        if (ServerUri::isUri(target))
+            return ServerBackupAccess::restore(request.archive, target, prompt, m_progress).has_value();
         RestoreOperation restore(prompt, m_progress, m_access);
         return restore.run(request);
     } catch (const OperationCancelled &) {
