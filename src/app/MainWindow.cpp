@@ -637,6 +637,7 @@ void MainWindow::followChangesOfOthers()
         const QModelIndex current = treeView->currentIndex();
         const NodeRef shown = refOf(role, current);
         const NodeTreeModel::NodeInfo before = shown.isValid() ? model->info(current) : NodeTreeModel::NodeInfo {};
+        const QStringList childrenBefore = shown.isValid() ? model->childNames(current) : QStringList();
         QVector<NodeRef> ancestors; // nearest first
         for (QModelIndex a = current.parent(); a.isValid(); a = a.parent())
             ancestors << refOf(role, a);
@@ -667,14 +668,16 @@ void MainWindow::followChangesOfOthers()
         } else if (now.isValid()) {
             if (lost)
                 treeView->scrollTo(now);
-            if (m_dataPanel->isShown(role, shown) && !sameLook(before, model->info(now))) {
-                // The node itself changed: its data are read again.
+            if (role == m_role && m_dataPanel->isShown(role, shown)
+                && (!sameLook(before, model->info(now)) || model->childNames(now) != childrenBefore)) {
+                // The node itself or what the panel lists below it changed: it is read again.
                 m_dataPanel->leaveNode();
                 showNode(now);
             } else if (role == m_role) {
                 m_dataPanel->setPath(model->path(now)); // a node above may have been renamed
             }
         }
+        checkClipboard();
         const QString message = lost ? tr("Selected node moved or deleted by another user.")
                                      : tr("Tree updated after another user's change.");
         setStatusText(message);
