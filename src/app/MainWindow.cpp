@@ -623,10 +623,15 @@ void MainWindow::followChangesOfOthers()
             continue;
         // The tree is read again as loadTree reads it (down to the points) and only the
         // differences change in the model: expanded nodes, the selection and the scroll
-        // position stay, and so do the measurements read so far.
+        // position stay, and so do the measurements read so far. When the measurements of
+        // many points are held, one read of every measurement costs less than a read per
+        // point.
+        constexpr int kPointsReadOneByOne = 500;
+        const int depth = measurementsChanged && model->pointsRead() > kPointsReadOneByOne ? NodeLevel::Measurement
+                                                                                           : NodeLevel::Point;
         LoadedTree loaded;
         try {
-            loaded = TreeLoader(*module).load(treeScope(role), nullptr, NodeLevel::Point);
+            loaded = TreeLoader(*module).load(treeScope(role), nullptr, depth);
         } catch (const OrvantaError &e) {
             const QString message = tr("The tree could not be read again: %1").arg(e.message());
             setStatusText(message);

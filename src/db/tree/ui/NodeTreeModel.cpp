@@ -219,6 +219,16 @@ void NodeTreeModel::reportUnreadable(Item *point, const QString &error) const
         self, [self, message] { Q_EMIT self->measurementsFailed(message); }, Qt::QueuedConnection);
 }
 
+int NodeTreeModel::pointsRead() const
+{
+    if (!m_reader.read)
+        return 0;
+    int count = 0;
+    for (const Item *it : m_byKey)
+        count += it->info.level == NodeLevel::Point && !it->pending && !it->failed;
+    return count;
+}
+
 bool NodeTreeModel::isPending(const QModelIndex &point) const { return point.isValid() && item(point)->pending; }
 
 bool NodeTreeModel::ensureLoaded(const QModelIndex &point)
@@ -353,6 +363,16 @@ void NodeTreeModel::sync(const LoadedTree &tree, bool measurementsChanged)
                 syncMeasurements(it, tree);
             continue;
         }
+        if (it->pending) {
+            // The tree brings every measurement: this point's are still read on demand.
+            const qint8 any = tree.nodes.at(n).end > n + 1 ? 1 : 0;
+            if (it->any != any) {
+                it->any = any;
+                const QModelIndex idx = indexOf(it);
+                Q_EMIT dataChanged(idx, idx);
+            }
+            continue;
+        }
         syncChildren(it, childrenOf(n), tree);
     }
     // What is left of the nodes gone holds nothing that remains: every node of the tree
@@ -464,7 +484,7 @@ std::unique_ptr<NodeTreeModel::Item> NodeTreeModel::newItem(const TreeRow &row, 
     m_byKey.insert(key(row.level, row.id), it.get());
     m_loadedMeasurements += row.level == NodeLevel::Measurement;
     // Children already held elsewhere are moved here when this node's children are synced.
-    if (node >= 0)
+    if (node >= 0 && !it->pending)
         for (int c : tree.children(node)) {
             const TreeRow &child = tree.nodes.at(c).row;
             if (!m_byKey.contains(key(child.level, child.id)))
@@ -494,10 +514,18 @@ void NodeTreeModel::removeChildren(Item *p, const std::function<bool(const Item 
 void NodeTreeModel::removeStale(Item *from, const LoadedTree &tree)
 {
     // Measurements read on demand are not in the tree: a point's sync has dealt with them.
-    const auto gone = [&tree](const Item *c) {
+    // A measurement may remain below a point still to be read: it goes from where it is.
+    const auto gone = [&tree, this](const Item *c) {
         if (c->info.placeholder || (c->info.level == NodeLevel::Measurement && !tree.measurementsRead))
             return false;
-        return tree.indexOf(NodeRef(c->info.level, int(c->info.id))) < 0;
+        const int at = tree.indexOf(NodeRef(c->info.level, int(c->info.id)));
+        if (at < 0)
+            return true;
+        const int parent = tree.nodes.at(at).parent;
+        const Item *p = c->parent;
+        if (parent < 0 || p == m_root.get())
+            return parent >= 0 || p != m_root.get();
+        return !(tree.nodes.at(parent).row.ref() == NodeRef(p->info.level, int(p->info.id)));
     };
     removeChildren(from, gone);
     for (const auto &c : from->children)

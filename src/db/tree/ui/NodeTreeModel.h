@@ -89,8 +89,12 @@ public:
     // items left alone. Marks of nodes that remain stay. When the measurements are read on
     // demand, measurementsChanged reads those of the points already read again (only the
     // differences change) and lets the others be asked again; without it the measurement
-    // items held stay as they are.
+    // items held stay as they are. A tree read with its measurements gives the points
+    // already read theirs without asking the reader; the others stay to be read.
     void sync(const LoadedTree &tree, bool measurementsChanged);
+    // Points whose measurements were read on demand (and are held): what a sync with
+    // measurementsChanged reads again, one read each.
+    int pointsRead() const;
 
     // ---- measurements read on demand
     // Whether the point's measurements are still to be read.

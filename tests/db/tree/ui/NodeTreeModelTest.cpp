@@ -339,6 +339,24 @@ private Q_SLOTS:
         QCOMPARE(failed.count(), 0);
         QCOMPARE(m.markedNodes().size(), 1);
 
+        // A tree read with every measurement: the points read take theirs from it without
+        // the reader; the point still to be read stays so, and a measurement moved into it
+        // leaves the point that held it.
+        QCOMPARE(m.pointsRead(), 2);
+        lazy.reads.clear();
+        const int anyCalls = lazy.anyCalls;
+        QVector<TreeRow> full = rows;
+        full << renamed << row(4, 7, 1, "m7") << row(4, 9, 1, "m9") << row(4, 8, 2, "m8") << row(4, 3, 3, "m3");
+        m.sync(treeOf(full, true), true);
+        QVERIFY(lazy.reads.isEmpty());
+        QCOMPARE(m.childNames(pt1), (QStringList {"m1 again", "m7", "m9"}));
+        QCOMPARE(m.childNames(m.find(3, 2)), QStringList {"m8"});
+        QVERIFY(m.isPending(m.find(3, 3)));
+        QVERIFY(m.hasChildren(m.find(3, 3)));
+        QCOMPARE(lazy.anyCalls, anyCalls);
+        QVERIFY(m1.isValid());
+        QCOMPARE(m.loadedMeasurements(), 4);
+
         // Its point deleted, the marked measurement goes too.
         rows.removeIf([](const TreeRow &r) { return r.level == 3 && r.id == 1; });
         m.sync(treeOf(rows, false), true);
