@@ -228,6 +228,20 @@ private Q_SLOTS:
                     QVERIFY2(held[i] == m.find(refs[i].level, refs[i].id), c.what);
             }
         }
+
+        // The window's own move put pt2 after pt6; the tree read again has it in ID order.
+        NodeTreeModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVector<TreeRow> rows = plantRows();
+        m.build(treeOf(rows));
+        m.moveNode(m.find(3, 2), m.find(2, 2));
+        QCOMPARE(m.childNames(m.find(2, 2)), (QStringList {"pt6", "pt2"}));
+        const QPersistentModelIndex pt2 = m.find(3, 2), pt6 = m.find(3, 6);
+        rowOf(rows, 3, 2)->pid = 2;
+        m.sync(treeOf(rows), false);
+        QCOMPARE(m.childNames(m.find(2, 2)), (QStringList {"pt2", "pt6"}));
+        QCOMPARE(pt2, m.find(3, 2));
+        QCOMPARE(pt6, m.find(3, 6));
     }
 
     // A view on the model keeps what the user made of it: expanded items stay expanded and
