@@ -4012,8 +4012,12 @@ Try to reside it is accessible folders.</source>
         <translation>Выбранный узел перемещён или удалён другим пользователем.</translation>
     </message>
     <message>
-        <source>Tree read again after another user's change.</source>
-        <translation>Дерево прочитано заново: его изменил другой пользователь.</translation>
+        <source>The tree could not be read again: %1</source>
+        <translation>Не удалось прочитать дерево заново: %1</translation>
+    </message>
+    <message>
+        <source>Tree updated after another user's change.</source>
+        <translation>Дерево обновлено: его изменил другой пользователь.</translation>
     </message>
 </context>
 <context>

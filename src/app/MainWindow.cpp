@@ -55,6 +55,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
@@ -593,6 +594,12 @@ bool isTreeTable(TdmData &module, const DbTable &table)
     return false;
 }
 
+bool sameLook(const NodeTreeModel::NodeInfo &a, const NodeTreeModel::NodeInfo &b)
+{
+    return a.name == b.name && a.type == b.type && a.isTemplate == b.isTemplate && a.alarm == b.alarm
+           && a.hasMasks == b.hasMasks && a.deleted == b.deleted;
+}
+
 } // namespace
 
 void MainWindow::followChangesOfOthers()
@@ -602,21 +609,83 @@ void MainWindow::followChangesOfOthers()
         return;
     for (const DatabaseRole role : {DatabaseRole::Working, DatabaseRole::Additional}) {
         TdmData *module = this->module(role);
-        if (!module || !module->tablesOpen())
+        NodeTreeModel *model = treeModel(role);
+        if (!module || !module->tablesOpen() || !model)
             continue;
         const QStringList changed = module->tbMeas.connection().takeChangesOfOthers();
+        const auto hasChanged = [&changed](const DbTable &t) { return changed.contains(t.definition().name()); };
         bool treeChanged = false;
         for (const DbTable *t : module->tables())
-            treeChanged = treeChanged || (changed.contains(t->definition().name()) && isTreeTable(*module, *t));
-        if (!treeChanged)
+            treeChanged = treeChanged || (hasChanged(*t) && isTreeTable(*module, *t));
+        // The recycle bin holds the deleted marks; the mask links give points their state image.
+        const bool measurementsChanged =
+            hasChanged(*module->levelTable(NodeLevel::Measurement)) || hasChanged(module->tbDeletedNodes);
+        if (!treeChanged && !hasChanged(module->tbDeletedNodes) && !hasChanged(module->tbMaskLinks))
             continue;
-        // The tree is read again; the selected node is selected again where it still is.
-        const NodeRef shown = refOf(role, tree(role) ? tree(role)->currentIndex() : QModelIndex());
-        loadTree(role, false);
-        const NodeRef now = refOf(role, tree(role) ? tree(role)->currentIndex() : QModelIndex());
-        const QString message = shown.isValid() && !(now == shown)
-                                    ? tr("Selected node moved or deleted by another user.")
-                                    : tr("Tree read again after another user's change.");
+        // The tree is read again as loadTree reads it (down to the points) and only the
+        // differences change in the model: expanded nodes, the selection and the scroll
+        // position stay, and so do the measurements read so far. When the measurements of
+        // many points are held, one read of every measurement costs less than a read per
+        // point.
+        constexpr int kPointsReadOneByOne = 500;
+        const int depth = measurementsChanged && model->pointsRead() > kPointsReadOneByOne ? NodeLevel::Measurement
+                                                                                           : NodeLevel::Point;
+        LoadedTree loaded;
+        try {
+            loaded = TreeLoader(*module).load(treeScope(role), nullptr, depth);
+        } catch (const OrvantaError &e) {
+            const QString message = tr("The tree could not be read again: %1").arg(e.message());
+            setStatusText(message);
+            Log::append(message);
+            continue;
+        }
+        QTreeView *treeView = tree(role);
+        const QModelIndex current = treeView->currentIndex();
+        const NodeRef shown = refOf(role, current);
+        const NodeTreeModel::NodeInfo before = shown.isValid() ? model->info(current) : NodeTreeModel::NodeInfo {};
+        const QStringList childrenBefore = shown.isValid() ? model->childNames(current) : QStringList();
+        QVector<NodeRef> ancestors; // nearest first
+        for (QModelIndex a = current.parent(); a.isValid(); a = a.parent())
+            ancestors << refOf(role, a);
+        {
+            // The current node may go in the middle: what the panel shows is decided after.
+            const QScopedValueRollback<bool> following(m_followingOthers, true);
+            model->sync(loaded, measurementsChanged);
+        }
+        const QModelIndex now = shown.isValid() ? model->find(shown.level, shown.id) : QModelIndex();
+        const bool lost =
+            shown.isValid() && (!now.isValid() || !(refOf(role, now.parent()) == ancestors.value(0, NodeRef())));
+        if (shown.isValid() && !now.isValid()) {
+            for (const NodeRef &a : std::as_const(ancestors)) {
+                const QModelIndex remaining = model->find(a.level, a.id);
+                if (remaining.isValid()) {
+                    treeView->setCurrentIndex(remaining);
+                    treeView->scrollTo(remaining);
+                    break;
+                }
+            }
+            if (m_dataPanel->isShown(role, shown)) {
+                const QModelIndex after = treeView->currentIndex();
+                if (refOf(role, after).isValid())
+                    selectionChanged(role, after);
+                else
+                    forgetShownNode(role);
+            }
+        } else if (now.isValid()) {
+            if (lost)
+                treeView->scrollTo(now);
+            if (role == m_role && m_dataPanel->isShown(role, shown)
+                && (!sameLook(before, model->info(now)) || model->childNames(now) != childrenBefore)) {
+                // The node itself or what the panel lists below it changed: it is read again.
+                m_dataPanel->leaveNode();
+                showNode(now);
+            } else if (role == m_role) {
+                m_dataPanel->setPath(model->path(now)); // a node above may have been renamed
+            }
+        }
+        checkClipboard();
+        const QString message = lost ? tr("Selected node moved or deleted by another user.")
+                                     : tr("Tree updated after another user's change.");
         setStatusText(message);
         Log::append(message);
     }
@@ -1008,7 +1077,7 @@ void MainWindow::createCentralWidget()
 void MainWindow::selectionChanged(DatabaseRole role, const QModelIndex &current)
 {
     NodeTreeModel *model = treeModel(role);
-    if (role != m_role || !current.isValid())
+    if (role != m_role || !current.isValid() || m_followingOthers)
         return;
     m_dataPanel->setPath(model->path(current));
     const bool isMeasurement = model->level(current) == NodeLevel::Measurement;

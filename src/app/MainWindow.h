@@ -270,7 +270,8 @@ private:
     bool m_deviceBusy = false;
     bool m_collecting = false;
     bool m_transferRunning = false;
-    bool m_insertHeld = false; // Insert is down: marking moves on without showing nodes
+    bool m_insertHeld = false;      // Insert is down: marking moves on without showing nodes
+    bool m_followingOthers = false; // a tree takes other users' changes: the panel waits
     DatabaseRole m_role = DatabaseRole::None;
     QString m_dataFolder;
     QString m_anotherFolder;

@@ -194,12 +194,7 @@ void NodeTreeModel::loadPending(Item *point) const
     } catch (const OrvantaError &e) {
         point->failed = true;
         point->any = 0;
-        // Reported after whatever asked (a view painting, most likely) has finished.
-        const QString message =
-            tr("The measurements of %1 could not be read: %2").arg(path(indexOf(point)), e.message());
-        auto *self = const_cast<NodeTreeModel *>(this);
-        QMetaObject::invokeMethod(
-            self, [self, message] { Q_EMIT self->measurementsFailed(message); }, Qt::QueuedConnection);
+        reportUnreadable(point, e.message());
         return;
     }
     auto *self = const_cast<NodeTreeModel *>(this);
@@ -213,6 +208,25 @@ void NodeTreeModel::loadPending(Item *point) const
     }
     m_loadedMeasurements += int(rows.size());
     point->any = rows.isEmpty() ? 0 : 1;
+}
+
+void NodeTreeModel::reportUnreadable(Item *point, const QString &error) const
+{
+    // Reported after whatever asked (a view painting, most likely) has finished.
+    const QString message = tr("The measurements of %1 could not be read: %2").arg(path(indexOf(point)), error);
+    auto *self = const_cast<NodeTreeModel *>(this);
+    QMetaObject::invokeMethod(
+        self, [self, message] { Q_EMIT self->measurementsFailed(message); }, Qt::QueuedConnection);
+}
+
+int NodeTreeModel::pointsRead() const
+{
+    if (!m_reader.read)
+        return 0;
+    int count = 0;
+    for (const Item *it : m_byKey)
+        count += it->info.level == NodeLevel::Point && !it->pending && !it->failed;
+    return count;
 }
 
 bool NodeTreeModel::isPending(const QModelIndex &point) const { return point.isValid() && item(point)->pending; }
@@ -323,6 +337,224 @@ void NodeTreeModel::moveNode(const QModelIndex &index, const QModelIndex &newPar
     refreshPlaceholder(indexOf(op));
     rollUp(np);
     rollUp(op);
+}
+
+// ---- following changes made elsewhere
+
+void NodeTreeModel::sync(const LoadedTree &tree, bool measurementsChanged)
+{
+    const int marksBefore = int(m_marked.size());
+    const auto childrenOf = [&tree](int node) {
+        QVector<Wanted> wanted;
+        for (int c : tree.children(node))
+            wanted.append(Wanted {&tree.nodes.at(c).row, c});
+        return wanted;
+    };
+    // Parents come before their children in the tree: each node is in its final place
+    // when its children are put in theirs, so a node is never moved below itself.
+    syncChildren(m_root.get(), childrenOf(-1), tree);
+    for (int n = 0; n < tree.size(); ++n) {
+        const TreeRow &row = tree.nodes.at(n).row;
+        Item *it = m_byKey.value(key(row.level, row.id));
+        if (!it || row.level == NodeLevel::Measurement)
+            continue;
+        if (row.level == NodeLevel::Point && !tree.measurementsRead) {
+            if (measurementsChanged)
+                syncMeasurements(it, tree);
+            continue;
+        }
+        if (it->pending) {
+            // The tree brings every measurement: this point's are still read on demand.
+            const qint8 any = tree.nodes.at(n).end > n + 1 ? 1 : 0;
+            if (it->any != any) {
+                it->any = any;
+                const QModelIndex idx = indexOf(it);
+                Q_EMIT dataChanged(idx, idx);
+            }
+            continue;
+        }
+        syncChildren(it, childrenOf(n), tree);
+    }
+    // What is left of the nodes gone holds nothing that remains: every node of the tree
+    // was moved to its parent above.
+    removeStale(m_root.get(), tree);
+    refreshPlaceholders(m_root.get());
+    if (marksBefore > 0) {
+        const QSet<const Item *> marked(m_marked.cbegin(), m_marked.cend());
+        refreshOverlays(m_root.get(), marked);
+    }
+    if (int(m_marked.size()) != marksBefore)
+        Q_EMIT marksChanged(int(m_marked.size()));
+}
+
+void NodeTreeModel::syncChildren(Item *p, const QVector<Wanted> &wanted, const LoadedTree &tree)
+{
+    if (wanted.isEmpty())
+        return;
+    QSet<quint64> keys;
+    keys.reserve(wanted.size());
+    for (const Wanted &w : wanted)
+        keys.insert(key(w.row->level, w.row->id));
+    // Children that do not belong here (gone, going to another parent, a placeholder) are
+    // stepped over where they are, so that one of them costs no move of its siblings.
+    const auto foreign = [&](const Item *c) {
+        return c->info.placeholder || !keys.contains(key(c->info.level, c->info.id));
+    };
+    const QModelIndex parentIndex = indexOf(p);
+    int row = 0;
+    for (int i = 0; i < wanted.size();) {
+        while (row < int(p->children.size()) && foreign(p->children[size_t(row)].get()))
+            ++row;
+        const TreeRow &want = *wanted.at(i).row;
+        Item *existing = m_byKey.value(key(want.level, want.id));
+        if (!existing) {
+            // A run of new nodes comes in one insertion, each with its subtree.
+            int end = i + 1;
+            while (end < wanted.size() && !m_byKey.contains(key(wanted.at(end).row->level, wanted.at(end).row->id)))
+                ++end;
+            beginInsertRows(parentIndex, row, row + end - i - 1);
+            for (int k = i; k < end; ++k, ++row)
+                p->children.insert(p->children.begin() + row, newItem(*wanted.at(k).row, p, tree, wanted.at(k).node));
+            endInsertRows();
+            i = end;
+            continue;
+        }
+        if (row >= int(p->children.size()) || p->children[size_t(row)].get() != existing) {
+            // From another parent, or from further down this one (never from above: the
+            // rows above are in place).
+            Item *op = existing->parent;
+            const int from = existing->row();
+            beginMoveRows(indexOf(op), from, from, parentIndex, row);
+            std::unique_ptr<Item> owned = std::move(op->children[size_t(from)]);
+            op->children.erase(op->children.begin() + from);
+            owned->parent = p;
+            p->children.insert(p->children.begin() + row, std::move(owned));
+            endMoveRows();
+        }
+        const NodeInfo info = infoOf(want);
+        const NodeInfo &was = existing->info;
+        if (was.name != info.name || was.type != info.type || was.isTemplate != info.isTemplate
+            || was.alarm != info.alarm || was.hasMasks != info.hasMasks || was.deleted != info.deleted) {
+            existing->info = info;
+            const QModelIndex idx = indexOf(existing);
+            Q_EMIT dataChanged(idx, idx);
+        }
+        ++row;
+        ++i;
+    }
+}
+
+void NodeTreeModel::syncMeasurements(Item *point, const LoadedTree &tree)
+{
+    if (point->failed)
+        return;
+    if (point->pending) {
+        // Asked again when a view wants to know.
+        if (point->any >= 0) {
+            point->any = -1;
+            const QModelIndex idx = indexOf(point);
+            Q_EMIT dataChanged(idx, idx);
+        }
+        return;
+    }
+    QVector<TreeRow> rows;
+    try {
+        rows = m_reader.read(point->info.id);
+    } catch (const OrvantaError &e) {
+        reportUnreadable(point, e.message());
+        return;
+    }
+    QVector<Wanted> wanted;
+    QSet<quint64> keys;
+    for (const TreeRow &row : std::as_const(rows)) {
+        wanted.append(Wanted {&row, -1});
+        keys.insert(key(row.level, row.id));
+    }
+    syncChildren(point, wanted, tree);
+    removeChildren(point, [&keys](const Item *c) { return !keys.contains(key(c->info.level, c->info.id)); });
+}
+
+std::unique_ptr<NodeTreeModel::Item> NodeTreeModel::newItem(const TreeRow &row, Item *parent, const LoadedTree &tree,
+                                                            int node)
+{
+    auto it = std::make_unique<Item>();
+    it->info = infoOf(row);
+    it->parent = parent;
+    it->pending = m_reader.read && row.level == NodeLevel::Point;
+    m_byKey.insert(key(row.level, row.id), it.get());
+    m_loadedMeasurements += row.level == NodeLevel::Measurement;
+    // Children already held elsewhere are moved here when this node's children are synced.
+    if (node >= 0 && !it->pending)
+        for (int c : tree.children(node)) {
+            const TreeRow &child = tree.nodes.at(c).row;
+            if (!m_byKey.contains(key(child.level, child.id)))
+                it->children.push_back(newItem(child, it.get(), tree, c));
+        }
+    return it;
+}
+
+void NodeTreeModel::removeChildren(Item *p, const std::function<bool(const Item *)> &gone)
+{
+    const QModelIndex parentIndex = indexOf(p);
+    for (int last = int(p->children.size()) - 1; last >= 0; --last) {
+        if (!gone(p->children[size_t(last)].get()))
+            continue;
+        int first = last;
+        while (first > 0 && gone(p->children[size_t(first - 1)].get()))
+            --first;
+        for (int r = first; r <= last; ++r)
+            forget(p->children[size_t(r)].get());
+        beginRemoveRows(parentIndex, first, last);
+        p->children.erase(p->children.begin() + first, p->children.begin() + last + 1);
+        endRemoveRows();
+        last = first;
+    }
+}
+
+void NodeTreeModel::removeStale(Item *from, const LoadedTree &tree)
+{
+    // Measurements read on demand are not in the tree: a point's sync has dealt with them.
+    // A measurement may remain below a point still to be read: it goes from where it is.
+    const auto gone = [&tree, this](const Item *c) {
+        if (c->info.placeholder || (c->info.level == NodeLevel::Measurement && !tree.measurementsRead))
+            return false;
+        const int at = tree.indexOf(NodeRef(c->info.level, int(c->info.id)));
+        if (at < 0)
+            return true;
+        const int parent = tree.nodes.at(at).parent;
+        const Item *p = c->parent;
+        if (parent < 0 || p == m_root.get())
+            return parent >= 0 || p != m_root.get();
+        return !(tree.nodes.at(parent).row.ref() == NodeRef(p->info.level, int(p->info.id)));
+    };
+    removeChildren(from, gone);
+    for (const auto &c : from->children)
+        if (!c->info.placeholder && c->info.level < NodeLevel::Measurement)
+            removeStale(c.get(), tree);
+}
+
+void NodeTreeModel::refreshPlaceholders(Item *from)
+{
+    refreshPlaceholder(indexOf(from));
+    for (const auto &c : from->children)
+        if (!c->info.placeholder && c->info.level < NodeLevel::Point)
+            refreshPlaceholders(c.get());
+}
+
+bool NodeTreeModel::refreshOverlays(Item *it, const QSet<const Item *> &marked)
+{
+    bool below = false;
+    for (const auto &c : it->children)
+        below = refreshOverlays(c.get(), marked) || below;
+    if (it == m_root.get())
+        return below;
+    const bool deleted = it->info.deleted;
+    if (marked.contains(it)) {
+        setOverlay(it, deleted ? MarkedDeleted : Marked);
+        return true;
+    }
+    setOverlay(it, below ? (deleted ? PartlyMarkedDeleted : PartlyMarked) : NotMarked);
+    return below;
 }
 
 QModelIndex NodeTreeModel::find(int level, qint64 id) const { return indexOf(m_byKey.value(key(level, id))); }

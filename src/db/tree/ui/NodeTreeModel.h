@@ -8,6 +8,7 @@ class QMimeData;
 #include <QHash>
 #include <QIcon>
 #include <QList>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -81,6 +82,19 @@ public:
     void removeNode(const QModelIndex &index);
     void updateNode(const QModelIndex &index, const NodeInfo &info);
     void moveNode(const QModelIndex &index, const QModelIndex &newParent);
+    // Brings the contents to a tree read again the way build() was given its tree (another
+    // program changed the database): nodes gone are removed, new ones inserted at their
+    // place, changed ones updated and those under another parent moved, each with its own
+    // signals, so that views keep the expansion, selection and scroll position of the
+    // items left alone. Marks of nodes that remain stay. When the measurements are read on
+    // demand, measurementsChanged reads those of the points already read again (only the
+    // differences change) and lets the others be asked again; without it the measurement
+    // items held stay as they are. A tree read with its measurements gives the points
+    // already read theirs without asking the reader; the others stay to be read.
+    void sync(const LoadedTree &tree, bool measurementsChanged);
+    // Points whose measurements were read on demand (and are held): what a sync with
+    // measurementsChanged reads again, one read each.
+    int pointsRead() const;
 
     // ---- measurements read on demand
     // Whether the point's measurements are still to be read.
@@ -154,7 +168,25 @@ Q_SIGNALS:
 
 private:
     struct Item;
+    // A child a sync wants: its row and, when it comes from the loaded tree, its node there
+    // (-1 for a measurement read through the reader).
+    struct Wanted {
+        const TreeRow *row;
+        int node;
+    };
     Item *item(const QModelIndex &index) const;
+    // The sync of one item's children: wanted in this order, with their subtrees when new.
+    void syncChildren(Item *parent, const QVector<Wanted> &wanted, const LoadedTree &tree);
+    void syncMeasurements(Item *point, const LoadedTree &tree);
+    std::unique_ptr<Item> newItem(const TreeRow &row, Item *parent, const LoadedTree &tree, int node);
+    // Removes the runs of parent's children for which gone is true, in one signal per run.
+    void removeChildren(Item *parent, const std::function<bool(const Item *)> &gone);
+    void removeStale(Item *from, const LoadedTree &tree);
+    void refreshPlaceholders(Item *from);
+    // Gives every item the overlay its marks call for; true when item or one below is marked.
+    bool refreshOverlays(Item *item, const QSet<const Item *> &marked);
+    // Reports a point whose measurements could not be read (queued, for the view's sake).
+    void reportUnreadable(Item *point, const QString &error) const;
     // Reads a pending point's measurements without signals (nobody has seen its rows).
     void loadPending(Item *point) const;
     QModelIndex indexOf(const Item *item) const;

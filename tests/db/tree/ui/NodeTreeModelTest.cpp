@@ -3,7 +3,10 @@
 
 #include "base/OrvantaError.h"
 
+#include <QAbstractItemModelTester>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTreeView>
 #include <QtTest>
 
 // A small plant: P1 / W1 / R1 / {pt1: m1, m2; pt2: m3}, R2 (empty route)
@@ -85,7 +88,297 @@ private:
         m.build(t, lazy.reader());
     }
 
+    // A loaded tree from rows in any order: each row below the row its level and pid name,
+    // siblings in ID order, as the loader gives them.
+    static LoadedTree treeOf(QVector<TreeRow> rows, bool measurementsRead = true)
+    {
+        std::sort(rows.begin(), rows.end(), [](const TreeRow &a, const TreeRow &b) { return a.id < b.id; });
+        LoadedTree t;
+        t.measurementsRead = measurementsRead;
+        std::function<void(int, int, int)> add = [&](int level, int pid, int parent) {
+            for (const TreeRow &r : std::as_const(rows)) {
+                if (r.level != level || r.pid != pid)
+                    continue;
+                const int index = t.size();
+                t.nodes.append({r, parent, 0});
+                add(level + 1, r.id, index);
+                t.nodes[index].end = t.size();
+            }
+        };
+        add(0, 0, -1);
+        return t;
+    }
+    // Every item held, one line each, indented by depth: what a view can show. Points whose
+    // measurements are still to be read are not read.
+    static QStringList dump(NodeTreeModel &m, const QModelIndex &parent = {}, int depth = 0)
+    {
+        QStringList lines;
+        if (m.isPending(parent))
+            return {QString(depth * 2, QLatin1Char(' ')) + QStringLiteral("(pending)")};
+        for (int r = 0; r < m.rowCount(parent); ++r) {
+            const QModelIndex i = m.index(r, 0, parent);
+            const NodeTreeModel::NodeInfo n = m.info(i);
+            lines << QStringLiteral("%1%2 %3:%4 %5%6 alarm %7 overlay %8")
+                         .arg(QString(depth * 2, QLatin1Char(' ')), n.name)
+                         .arg(n.level)
+                         .arg(n.id)
+                         .arg(n.deleted ? QStringLiteral("deleted") : QString(),
+                              n.isTemplate ? QStringLiteral("template") : QString())
+                         .arg(n.alarm)
+                         .arg(m.overlay(i));
+            lines << dump(m, i, depth + 1);
+        }
+        return lines;
+    }
+    // P1 / W1 / R1 / {pt2: m1, m2; pt4: m3}, R2 / pt6; W2 (empty); P2 / W3 (empty)
+    static QVector<TreeRow> plantRows()
+    {
+        TreeRow pt4 = row(3, 4, 1, "pt4");
+        pt4.alarm = 3;
+        return {row(0, 1, 0, "P1"), row(1, 1, 1, "W1"), row(2, 1, 1, "R1"), row(3, 2, 1, "pt2"), pt4,
+                row(4, 1, 2, "m1"), row(4, 2, 2, "m2"), row(4, 3, 4, "m3"), row(2, 2, 1, "R2"),  row(3, 6, 2, "pt6"),
+                row(1, 2, 1, "W2"), row(0, 2, 0, "P2"), row(1, 3, 2, "W3")};
+    }
+    static TreeRow *rowOf(QVector<TreeRow> &rows, int level, int id)
+    {
+        for (TreeRow &r : rows)
+            if (r.level == level && r.id == id)
+                return &r;
+        return nullptr;
+    }
+
 private Q_SLOTS:
+    // Another program changed the database: a sync gives the same items a new build would,
+    // and every item of a node that remains stays the same item (a view keeps its expansion,
+    // selection and scroll position there), whatever moved around it.
+    void syncChangesOnlyWhatChanged()
+    {
+        const struct {
+            const char *what;
+            std::function<void(QVector<TreeRow> &)> change;
+        } cases[] = {
+            {"nothing", [](QVector<TreeRow> &) {}},
+            {"route renamed", [](QVector<TreeRow> &t) { rowOf(t, 2, 1)->name = QStringLiteral("R1 evening"); }},
+            {"point added between two", [](QVector<TreeRow> &t) { t << row(3, 3, 1, "pt3") << row(4, 9, 3, "m9"); }},
+            {"points added at both ends",
+             [](QVector<TreeRow> &t) { t << row(3, 1, 1, "pt1") << row(3, 5, 1, "pt5") << row(3, 7, 2, "pt7"); }},
+            {"point deleted with its measurement",
+             [](QVector<TreeRow> &t) {
+                 t.removeIf(
+                     [](const TreeRow &r) { return (r.level == 3 && r.id == 4) || (r.level == 4 && r.id == 3); });
+             }},
+            {"point moved to another route", [](QVector<TreeRow> &t) { rowOf(t, 3, 2)->pid = 2; }},
+            {"measurement moved to another point", [](QVector<TreeRow> &t) { rowOf(t, 4, 2)->pid = 4; }},
+            {"workshop deleted after its route went to a sibling",
+             [](QVector<TreeRow> &t) {
+                 rowOf(t, 2, 2)->pid = 2;
+                 t.removeIf([](const TreeRow &r) {
+                     return (r.level == 1 && r.id == 1) || (r.level == 2 && r.id == 1) || (r.level == 3 && r.id < 6)
+                            || r.level == 4;
+                 });
+             }},
+            {"new workshop takes a route",
+             [](QVector<TreeRow> &t) {
+                 t << row(1, 4, 1, "W4");
+                 rowOf(t, 2, 1)->pid = 4;
+             }},
+            {"workshop moved to the other plant", [](QVector<TreeRow> &t) { rowOf(t, 1, 2)->pid = 2; }},
+            {"routes swap workshops and names",
+             [](QVector<TreeRow> &t) {
+                 rowOf(t, 2, 1)->pid = 2;
+                 rowOf(t, 2, 2)->pid = 1;
+                 rowOf(t, 2, 2)->name = QStringLiteral("R1");
+                 rowOf(t, 2, 1)->name = QStringLiteral("R2");
+             }},
+            {"marks, templates and alarms change",
+             [](QVector<TreeRow> &t) {
+                 rowOf(t, 3, 2)->deleted = true;
+                 rowOf(t, 4, 1)->isTemplate = true;
+                 rowOf(t, 3, 4)->alarm = 1;
+                 rowOf(t, 2, 1)->alarm = 1;
+                 rowOf(t, 1, 1)->alarm = 1;
+                 rowOf(t, 0, 1)->alarm = 1;
+             }},
+            {"every node gone", [](QVector<TreeRow> &t) { t.clear(); }},
+        };
+        for (const auto &c : cases) {
+            QVector<TreeRow> before = plantRows(), after = plantRows();
+            // The loader gives plants, workshops and routes the worst state below them.
+            for (int level : {2, 1, 0})
+                rowOf(before, level, 1)->alarm = rowOf(after, level, 1)->alarm = 3;
+            c.change(after);
+            NodeTreeModel m, expected;
+            QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+            m.build(treeOf(before));
+            expected.build(treeOf(after));
+            QList<QPersistentModelIndex> held;
+            QList<NodeRef> refs;
+            for (const TreeRow &r : std::as_const(before)) {
+                held << QPersistentModelIndex(m.find(r.level, r.id));
+                refs << r.ref();
+            }
+            QSignalSpy reset(&m, &QAbstractItemModel::modelAboutToBeReset);
+            m.sync(treeOf(after), false);
+            QCOMPARE(dump(m), dump(expected));
+            QCOMPARE(reset.count(), 0);
+            for (int i = 0; i < held.size(); ++i) {
+                const bool remains = rowOf(after, refs[i].level, refs[i].id) != nullptr;
+                QVERIFY2(held[i].isValid() == remains, c.what);
+                if (remains)
+                    QVERIFY2(held[i] == m.find(refs[i].level, refs[i].id), c.what);
+            }
+        }
+
+        // The window's own move put pt2 after pt6; the tree read again has it in ID order.
+        NodeTreeModel m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVector<TreeRow> rows = plantRows();
+        m.build(treeOf(rows));
+        m.moveNode(m.find(3, 2), m.find(2, 2));
+        QCOMPARE(m.childNames(m.find(2, 2)), (QStringList {"pt6", "pt2"}));
+        const QPersistentModelIndex pt2 = m.find(3, 2), pt6 = m.find(3, 6);
+        rowOf(rows, 3, 2)->pid = 2;
+        m.sync(treeOf(rows), false);
+        QCOMPARE(m.childNames(m.find(2, 2)), (QStringList {"pt2", "pt6"}));
+        QCOMPARE(pt2, m.find(3, 2));
+        QCOMPARE(pt6, m.find(3, 6));
+    }
+
+    // A view on the model keeps what the user made of it: expanded items stay expanded and
+    // the current item stays current when other nodes change around them; when the current
+    // node goes, the view moves on without harm.
+    void aViewKeepsItsStateThroughASync()
+    {
+        NodeTreeModel m;
+        QVector<TreeRow> rows = plantRows();
+        m.build(treeOf(rows));
+        QTreeView view;
+        view.setModel(&m);
+        view.resize(300, 120);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        for (const QModelIndex &i : {m.find(0, 1), m.find(1, 1), m.find(2, 1), m.find(3, 2), m.find(2, 2)})
+            view.expand(i);
+        view.setCurrentIndex(m.find(3, 6));
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        QVERIFY(view.verticalScrollBar()->value() > 0);
+        const int scrolled = view.verticalScrollBar()->value();
+
+        rowOf(rows, 2, 1)->name = QStringLiteral("R1 renamed");
+        rows << row(3, 5, 1, "pt5") << row(0, 3, 0, "P3");
+        rowOf(rows, 4, 2)->pid = 4;
+        m.sync(treeOf(rows), false);
+        for (const QModelIndex &i : {m.find(0, 1), m.find(1, 1), m.find(2, 1), m.find(3, 2), m.find(2, 2)})
+            QVERIFY2(view.isExpanded(i), qPrintable(m.path(i)));
+        QVERIFY(!view.isExpanded(m.find(3, 4)));
+        QCOMPARE(view.currentIndex(), m.find(3, 6));
+        QCOMPARE(view.verticalScrollBar()->value(), scrolled);
+
+        // The current point and its route go.
+        rows.removeIf([](const TreeRow &r) { return r.level == 2 && r.id == 2; });
+        m.sync(treeOf(rows), false);
+        QVERIFY(!m.find(3, 6).isValid());
+        const QModelIndex current = view.currentIndex();
+        QVERIFY(!current.isValid() || m.find(m.level(current), m.id(current)) == current);
+        QVERIFY(view.isExpanded(m.find(2, 1)));
+    }
+
+    // Marks of nodes that remain stay, with their overlays where the nodes now are; marks of
+    // nodes gone go and the window hears how many are left.
+    void marksFollowASync()
+    {
+        NodeTreeModel m;
+        QVector<TreeRow> rows = plantRows();
+        m.build(treeOf(rows));
+        m.mark(m.find(3, 2));
+        m.mark(m.find(3, 6));
+        QSignalSpy marks(&m, &NodeTreeModel::marksChanged);
+        rowOf(rows, 3, 2)->pid = 2; // pt2 joins pt6 in R2
+        rowOf(rows, 3, 2)->deleted = true;
+        m.sync(treeOf(rows), false);
+        QCOMPARE(marks.count(), 0);
+        QCOMPARE(m.markedNodes().size(), 2);
+        QCOMPARE(m.overlay(m.find(3, 2)), int(NodeTreeModel::MarkedDeleted));
+        QCOMPARE(m.overlay(m.find(2, 1)), int(NodeTreeModel::NotMarked));
+        QCOMPARE(m.overlay(m.find(2, 2)), int(NodeTreeModel::PartlyMarked));
+        QVERIFY(m.isMarked(m.find(2, 2)));
+
+        rows.removeIf([](const TreeRow &r) { return r.level == 3 && r.id == 6; });
+        m.sync(treeOf(rows), false);
+        QCOMPARE(marks.count(), 1);
+        QCOMPARE(marks.last().first().toInt(), 1);
+        QCOMPARE(m.markedNodes(), QList<QModelIndex> {m.find(3, 2)});
+        QCOMPARE(m.overlay(m.find(0, 1)), int(NodeTreeModel::PartlyMarked));
+    }
+
+    // Measurements read on demand: with the measurements changed, a point already read reads
+    // its own again and only the differences change (a marked one stays marked); points
+    // still to be read stay so. Without the change nothing is read.
+    void syncReadsTheMeasurementsOfPointsRead()
+    {
+        NodeTreeModel m;
+        Lazy lazy;
+        buildLazy(m, lazy);
+        const QModelIndex pt1 = m.find(3, 1);
+        QCOMPARE(m.rowCount(pt1), 2);
+        QCOMPARE(m.rowCount(m.find(3, 4)), 0); // fails: stays without children
+        QCoreApplication::processEvents();
+        const QPersistentModelIndex m1 = m.find(4, 1);
+        m.mark(m1);
+        lazy.reads.clear();
+
+        QVector<TreeRow> rows = {row(0, 1, 0, "P1"), row(1, 1, 1, "W1"), row(2, 1, 1, "R1")};
+        for (int p = 1; p <= 4; ++p)
+            rows << row(3, p, 1, qPrintable(QStringLiteral("pt%1").arg(p)));
+        m.sync(treeOf(rows, false), false);
+        QVERIFY(lazy.reads.isEmpty());
+        QCOMPARE(m.rowCount(pt1), 2);
+
+        TreeRow renamed = row(4, 1, 1, "m1 again");
+        renamed.deleted = true;
+        lazy.rows[1] = {renamed, row(4, 7, 1, "m7")};
+        lazy.rows[2] = {row(4, 3, 2, "m3"), row(4, 8, 2, "m8")};
+        QSignalSpy failed(&m, &NodeTreeModel::measurementsFailed);
+        m.sync(treeOf(rows, false), true);
+        QCOMPARE(lazy.reads, QList<qint64> {1});
+        QVERIFY(m.isPending(m.find(3, 2)));
+        QCOMPARE(m.loadedMeasurements(), 2);
+        QVERIFY(m1.isValid());
+        QCOMPARE(m.data(m1).toString(), QStringLiteral("m1 again"));
+        QCOMPARE(m.overlay(m1), int(NodeTreeModel::MarkedDeleted));
+        QVERIFY(!m.find(4, 2).isValid());
+        QCOMPARE(m.data(m.index(1, 0, pt1)).toString(), QStringLiteral("m7"));
+        QCOMPARE(m.rowCount(m.find(3, 2)), 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(m.markedNodes().size(), 1);
+
+        // A tree read with every measurement: the points read take theirs from it without
+        // the reader; the point still to be read stays so, and a measurement moved into it
+        // leaves the point that held it.
+        QCOMPARE(m.pointsRead(), 2);
+        lazy.reads.clear();
+        const int anyCalls = lazy.anyCalls;
+        QVector<TreeRow> full = rows;
+        full << renamed << row(4, 7, 1, "m7") << row(4, 9, 1, "m9") << row(4, 8, 2, "m8") << row(4, 3, 3, "m3");
+        m.sync(treeOf(full, true), true);
+        QVERIFY(lazy.reads.isEmpty());
+        QCOMPARE(m.childNames(pt1), (QStringList {"m1 again", "m7", "m9"}));
+        QCOMPARE(m.childNames(m.find(3, 2)), QStringList {"m8"});
+        QVERIFY(m.isPending(m.find(3, 3)));
+        QVERIFY(m.hasChildren(m.find(3, 3)));
+        QCOMPARE(lazy.anyCalls, anyCalls);
+        QVERIFY(m1.isValid());
+        QCOMPARE(m.loadedMeasurements(), 4);
+
+        // Its point deleted, the marked measurement goes too.
+        rows.removeIf([](const TreeRow &r) { return r.level == 3 && r.id == 1; });
+        m.sync(treeOf(rows, false), true);
+        QVERIFY(!m1.isValid());
+        QVERIFY(m.markedNodes().isEmpty());
+        QCOMPARE(m.loadedMeasurements(), 2);
+    }
+
     // Points show whether they have measurements without reading them; anything that asks
     // for a point's rows reads them once, and then they are found like any node.
     void measurementsAreReadWhenAskedFor()
