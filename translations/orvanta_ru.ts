@@ -5965,6 +5965,13 @@ It will be deleted!</source>
     </message>
 </context>
 <context>
+    <name>ServerSession</name>
+    <message>
+        <source>The operation failed on the server %1 and nothing of it was saved; nothing more of it is written.</source>
+        <translation>Операция на сервере %1 завершилась ошибкой, ничего из неё не сохранено; дальнейшие её изменения не записываются.</translation>
+    </message>
+</context>
+<context>
     <name>ServerTransfer</name>
     <message>
         <source>The copy of the table %1 holds another number of rows than the original; nothing was kept.</source>
@@ -7840,6 +7847,10 @@ Do you want to sort it for trend?</source>
     <message>
         <source>Files of a server database cannot be replaced.</source>
         <translation>Файлы базы данных на сервере нельзя заменить.</translation>
+    </message>
+    <message>
+        <source>The %1 in %2 failed; nothing of it was saved.</source>
+        <translation>Операция «%1» в %2 завершилась ошибкой; ничего из неё не сохранено.</translation>
     </message>
 </context>
 <context>
