@@ -55,6 +55,7 @@ struct Side {
     int copyRoute = 0;
     int copyTarget = 0;
     QVector<int> copyPoints;
+    int otherPoint = 0; // a point of another route
 };
 
 void findNodes(Side &side)
@@ -64,9 +65,12 @@ void findNodes(Side &side)
     TreeReader r(m);
     const int plant = r.findByName(0, 0, QStringLiteral("Copy plant")).first();
     side.copyTarget = r.findByName(1, plant, QStringLiteral("Copy target")).first();
-    for (const TreeRow &row : r.allRows(3))
+    for (const TreeRow &row : r.allRows(3)) {
         if (row.pid == side.copyRoute)
             side.copyPoints.append(row.id);
+        else if (!side.otherPoint)
+            side.otherPoint = row.id;
+    }
 }
 
 // (a) a fresh module, as a window opening the database; returns the nodes loaded.
@@ -81,18 +85,23 @@ double loadTree(const Side &side, qsizetype *nodes)
     return t.nsecsElapsed() / 1e9;
 }
 
-// (b) the median of selecting each point of the copy route once.
-double selectPoints(TdmData &m, const Side &side, qsizetype *rows)
+// (b) the median of selecting each point of the copy route once, after a point of another
+// route (on a server the first point of a route reads the route's measurements, which the
+// others use: *first is its time).
+double selectPoints(TdmData &m, const Side &side, qsizetype *rows, double *first = nullptr)
 {
     TreeLoader loader(m);
     std::vector<double> each;
     *rows = 0;
+    loader.measurementsOf(side.otherPoint, TreeScope());
     for (int point : side.copyPoints) {
         QElapsedTimer t;
         t.start();
         *rows += loader.measurementsOf(point, TreeScope()).size();
         each.push_back(t.nsecsElapsed() / 1e9);
     }
+    if (first && !each.empty())
+        *first = each.front();
     return median(each);
 }
 
@@ -178,7 +187,7 @@ int main(int argc, char **argv)
         findNodes(folder);
         findNodes(server);
 
-        std::vector<double> load[2], select[2], copy[2], trip, session;
+        std::vector<double> load[2], select[2], selectFirst[2], copy[2], trip, session;
         qsizetype nodes[2] = {0, 0}, rows[2] = {0, 0};
         const Side *sides[2] = {&server, &folder};
         for (int i = 0; i < 2; ++i) // warm once
@@ -194,8 +203,11 @@ int main(int argc, char **argv)
             TdmData m;
             openModule(m, sides[i]->database);
             selectPoints(m, *sides[i], &rows[i]);
-            for (int run = 0; run < runs; ++run)
-                select[i].push_back(selectPoints(m, *sides[i], &rows[i]));
+            for (int run = 0; run < runs; ++run) {
+                double first = 0;
+                select[i].push_back(selectPoints(m, *sides[i], &rows[i], &first));
+                selectFirst[i].push_back(first);
+            }
         }
         // Last: every repetition adds two copies to each database.
         for (int run = 0; run < runs; ++run)
@@ -217,6 +229,9 @@ int main(int argc, char **argv)
                          "2x", load[0], load[1]);
         BenchRows::print("server.select", "(b) select a point of 25 measurements (measurementsOf), server / folder",
                          "s", "2x", select[0], select[1]);
+        BenchRows::print("server.selectfirst",
+                         "(b) the first point of the route (its route's measurements read), server / folder", "s", "-",
+                         selectFirst[0], selectFirst[1]);
         BenchRows::print("server.copy", "(c) copy a route of 5,000 measurements (copySubtree), server / folder", "s",
                          "2x", copy[0], copy[1]);
         BenchRows::print("server.trip", "one statement's round trip on the server (SELECT 1), median of 1,000", "us",

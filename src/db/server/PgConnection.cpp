@@ -8,6 +8,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -123,6 +124,9 @@ PgConnection::PgConnection(const ServerUri &uri) : m_uri(uri)
 
 void PgConnection::prepareSession()
 {
+    // A session made again has none of the old one's prepared statements.
+    m_prepared.clear();
+    m_runs.clear();
     // Dates in the one form PgResult reads, whatever the server's defaults are.
     exec(QStringLiteral("SET datestyle TO ISO, YMD"));
     if (m_usingSchema)
@@ -202,12 +206,53 @@ bool succeeded(const PGresult *result)
 
 } // namespace
 
+QByteArray PgConnection::preparedName(const QString &sql, const QVariantList &params, bool pipelined)
+{
+    constexpr int kMostPrepared = 400;
+    static const QStringList kinds {QStringLiteral("SELECT "), QStringLiteral("INSERT "), QStringLiteral("UPDATE "),
+                                    QStringLiteral("DELETE ")};
+    if (std::none_of(kinds.begin(), kinds.end(), [&](const QString &k) { return sql.startsWith(k); }))
+        return {};
+    QString key = sql;
+    key += QChar(0);
+    for (const QVariant &v : params)
+        key += v.typeId() == QMetaType::QByteArray && !v.isNull() ? QLatin1Char('b') : QLatin1Char('t');
+    const auto it = m_prepared.constFind(key);
+    if (it != m_prepared.constEnd())
+        return *it;
+    if (m_runs.size() > 4 * kMostPrepared)
+        m_runs.clear(); // texts met once or twice (lists of varying length) are forgotten
+    if (m_prepared.size() >= kMostPrepared || ++m_runs[key] < 3)
+        return {};
+    m_runs.remove(key);
+    const QByteArray name = "orv" + QByteArray::number(++m_preparedSerial);
+    BoundParameters p(params);
+    if (pipelined) {
+        if (PQsendPrepare(m_conn, name.constData(), sql.toUtf8().constData(), int(params.size()), p.types.data()) != 1)
+            return {};
+    } else {
+        PGresult *result =
+            PQprepare(m_conn, name.constData(), sql.toUtf8().constData(), int(params.size()), p.types.data());
+        if (!succeeded(result))
+            throwStatementError(result);
+        PQclear(result);
+    }
+    m_prepared.insert(key, name);
+    if (pipelined)
+        m_preparedNow << key;
+    return name;
+}
+
 PgResult PgConnection::exec(const QString &sql, const QVariantList &params)
 {
     reconnectIfLost();
+    const QByteArray name = preparedName(sql, params, false);
     BoundParameters p(params);
-    PGresult *result = PQexecParams(m_conn, sql.toUtf8().constData(), int(params.size()), p.types.data(),
-                                    p.values.data(), p.lengths.data(), p.formats.data(), 0);
+    PGresult *result = name.isEmpty()
+                           ? PQexecParams(m_conn, sql.toUtf8().constData(), int(params.size()), p.types.data(),
+                                          p.values.data(), p.lengths.data(), p.formats.data(), 0)
+                           : PQexecPrepared(m_conn, name.constData(), int(params.size()), p.values.data(),
+                                            p.lengths.data(), p.formats.data(), 0);
     if (!succeeded(result))
         throwStatementError(result);
     return PgResult(result);
@@ -215,7 +260,12 @@ PgResult PgConnection::exec(const QString &sql, const QVariantList &params)
 
 bool PgConnection::sendStatement(const Statement &statement)
 {
+    const QByteArray name = preparedName(statement.sql, statement.params, true);
     BoundParameters p(statement.params);
+    if (!name.isEmpty())
+        return PQsendQueryPrepared(m_conn, name.constData(), int(statement.params.size()), p.values.data(),
+                                   p.lengths.data(), p.formats.data(), 0)
+               == 1;
     return PQsendQueryParams(m_conn, statement.sql.toUtf8().constData(), int(statement.params.size()), p.types.data(),
                              p.values.data(), p.lengths.data(), p.formats.data(), 0)
            == 1;
@@ -228,6 +278,7 @@ PgResult PgConnection::execAll(const QList<Statement> &statements)
     reconnectIfLost();
     if (PQenterPipelineMode(m_conn) != 1)
         throwStatementError(nullptr);
+    m_preparedNow.clear();
     bool sent = true;
     for (const Statement &statement : statements)
         if (!(sent = sendStatement(statement)))
@@ -259,8 +310,13 @@ PgResult PgConnection::execAll(const QList<Statement> &statements)
         }
     }
     PQexitPipelineMode(m_conn);
-    if (failed || !sent)
+    if (failed || !sent) {
+        // Statements prepared in this pipeline may not have been (the server skips what
+        // follows a failure): they are prepared again under new names when next used.
+        for (const QString &key : std::as_const(m_preparedNow))
+            m_prepared.remove(key);
         throwStatementError(failed);
+    }
     return last;
 }
 

@@ -4,6 +4,7 @@
 #include "db/server/ServerUri.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -86,6 +87,11 @@ public:
 private:
     [[noreturn]] void throwStatementError(pg_result *result);
     bool sendStatement(const Statement &statement);
+    // The name of statement's server-side prepared form: made (sent first, without waiting
+    // when pipelined) at the third run of the same text with the same kinds of values, so
+    // that the server parses and plans a frequent statement once per session. Empty: run it
+    // unnamed.
+    QByteArray preparedName(const QString &sql, const QVariantList &params, bool pipelined);
     void prepareSession();
     void reconnectIfLost();
 
@@ -97,4 +103,8 @@ private:
     QStringList m_sessionStatements;
     QString m_transactionFailure; // the first failed statement of the running transaction
     quint64 m_sessions = 1;
+    QHash<QString, QByteArray> m_prepared; // statement text and value kinds -> name
+    QHash<QString, int> m_runs;            // runs of texts not prepared (yet)
+    QStringList m_preparedNow;             // prepared by the running pipeline
+    quint64 m_preparedSerial = 0;
 };

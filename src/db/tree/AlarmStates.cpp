@@ -108,10 +108,39 @@ int AlarmStates::stateOfRow(int measurementId, int typeCode, int point, bool pos
 const AlarmStates::PointJudgement &AlarmStates::judgementOf(int point)
 {
     auto it = m_points.find(point);
-    if (it == m_points.end())
-        it = m_points.insert(point, {MaskStore(m_ctx.module).hasLinks(point),
-                                     MachineClassStore(m_ctx.module).effectiveClass(NodeRef(NodeLevel::Point, point))});
-    return *it;
+    if (it != m_points.end())
+        return *it;
+    // A statement or two for all points rather than a few per point (each is a round trip
+    // on a server): the linked points and the classified nodes are few.
+    if (!m_judging.read) {
+        m_judging.read = true;
+        TdmData &db = m_ctx.module;
+        if (db.tbMaskLinks.isOpen()) {
+            DbStatement st = db.tbMaskLinks.connection().prepare(
+                QStringLiteral("SELECT DISTINCT \"PID\" FROM %1").arg(TreeReader::sqlTable(db.tbMaskLinks)));
+            while (st.step())
+                m_judging.linkedPoints.insert(int(st.columnInt(0)));
+        }
+        MachineClassStore classes(db);
+        for (const NodeRef &node : classes.classifiedNodes())
+            m_judging.ownClasses.insert(node, classes.ownClass(node));
+    }
+    return *m_points.insert(point, {m_judging.linkedPoints.contains(point), classOf(NodeRef(NodeLevel::Point, point))});
+}
+
+int AlarmStates::classOf(const NodeRef &node)
+{
+    // As MachineClassStore::effectiveClass: the node's own class, else its parent's.
+    if (!node.isValid())
+        return 0;
+    const auto known = m_judging.classes.constFind(node);
+    if (known != m_judging.classes.constEnd())
+        return *known;
+    int c = m_judging.ownClasses.value(node);
+    if (!c)
+        c = classOf(TreeReader(m_ctx.module).parentOf(node));
+    m_judging.classes.insert(node, c);
+    return c;
 }
 
 int AlarmStates::spectrumState(int point, const DecodedMeasurement &m)

@@ -105,4 +105,13 @@ private:
     };
     QHash<int, PointJudgement> m_points;
     const PointJudgement &judgementOf(int point);
+    // What judgementOf asks of many points, read once per run: the points with mask links,
+    // the nodes with a machine class of their own, the effective class of nodes met.
+    struct Judging {
+        bool read = false;
+        QSet<int> linkedPoints;
+        QHash<NodeRef, int> ownClasses;
+        QHash<NodeRef, int> classes;
+    } m_judging;
+    int classOf(const NodeRef &node);
 };
