@@ -207,6 +207,37 @@ TEST_F(PgConnectionTest, LostSessionFailsItsTransactionThenConnectsAgain)
     EXPECT_EQ(c.exec(QStringLiteral("SELECT 2")).value(0, 0).toInt(), 2);
 }
 
+// A statement run often is prepared on the server: it keeps giving its own answers when
+// pipelined, after a pipeline that failed before its preparation was reached, and on a
+// session made again after the old one (and its prepared statements) was dropped.
+TEST_F(PgConnectionTest, FrequentStatementsKeepWorkingPreparedAndPipelined)
+{
+    PgConnection c(cluster->serverUri(QStringLiteral("public")));
+    PgConnection admin(cluster->serverUri(QStringLiteral("public")));
+    const QString twice = QStringLiteral("SELECT $1::int * 2");
+    const auto run = [&](int v) { return c.exec(twice, {v}).value(0, 0).toInt(); };
+    const auto pipelined = [&](int v) {
+        return c.execAll({{QStringLiteral("SELECT 1"), {}}, {twice, {v}}}).value(0, 0).toInt();
+    };
+    for (int v = 1; v <= 5; ++v) {
+        EXPECT_EQ(run(v), 2 * v);
+        EXPECT_EQ(pipelined(v + 10), 2 * (v + 10));
+    }
+    // A text met for the third time in a pipeline that fails before it.
+    const QString thrice = QStringLiteral("SELECT $1::int * 3");
+    EXPECT_EQ(c.exec(thrice, {1}).value(0, 0).toInt(), 3);
+    EXPECT_EQ(c.exec(thrice, {2}).value(0, 0).toInt(), 6);
+    EXPECT_THROW(c.execAll({{QStringLiteral("SELECT 1/0"), {}}, {thrice, {3}}}), ServerError);
+    EXPECT_EQ(c.exec(thrice, {4}).value(0, 0).toInt(), 12);
+    EXPECT_EQ(pipelined(7), 14);
+    admin.exec(QStringLiteral("SELECT pg_terminate_backend($1)"),
+               {c.exec(QStringLiteral("SELECT pg_backend_pid()")).value(0, 0)});
+    EXPECT_THROW(run(1), ServerError); // meets the dropped session
+    EXPECT_EQ(run(8), 16);
+    EXPECT_EQ(pipelined(9), 18);
+    EXPECT_EQ(c.exec(thrice, {5}).value(0, 0).toInt(), 15);
+}
+
 TEST_F(PgConnectionTest, ServerStoppedAndBackAgain)
 {
     PgConnection c(cluster->serverUri(QStringLiteral("public")));
