@@ -622,6 +622,9 @@ void MainWindow::followChangesOfOthers()
             hasChanged(*module->levelTable(NodeLevel::Measurement)) || hasChanged(module->tbDeletedNodes);
         if (!treeChanged && !hasChanged(module->tbDeletedNodes) && !hasChanged(module->tbMaskLinks))
             continue;
+        // What was kept of a route is read again with the rest.
+        if (measurementsChanged)
+            TreeLoader::forgetKeptMeasurements();
         // The tree is read again as loadTree reads it (down to the points) and only the
         // differences change in the model: expanded nodes, the selection and the scroll
         // position stay, and so do the measurements read so far. When the measurements of

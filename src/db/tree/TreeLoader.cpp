@@ -2,6 +2,7 @@
 
 #include "base/OrvantaError.h"
 #include "base/ProgressReporter.h"
+#include "db/DbStatement.h"
 #include "db/TdmData.h"
 #include "db/tree/TreeReader.h"
 
@@ -144,23 +145,35 @@ const QVector<TreeRow> *readRouteMeasurements(TdmData &module, int pointId)
 {
     RouteMeasurements &kept = g_route;
     kept = RouteMeasurements();
-    TreeReader reader(module);
-    TreeRow point;
-    if (!reader.read(NodeRef(NodeLevel::Point, pointId), &point))
+    // The point's route and how many points it has, in one statement: a route of very many
+    // points is not read whole for one of them.
+    constexpr qint64 kMostPoints = 400;
+    DbTable *points = module.levelTable(NodeLevel::Point);
+    if (!points)
         return nullptr;
+    DbStatement st = points->connection().prepare(
+        QStringLiteral("SELECT \"PID\", (SELECT count(*) FROM %1 p WHERE p.\"PID\" = l.\"PID\") FROM %1 l WHERE "
+                       "l.\"ID\" = ?")
+            .arg(TreeReader::sqlTable(*points)));
+    st.bindInt(1, pointId);
+    if (!st.step() || st.columnInt(1) > kMostPoints)
+        return nullptr;
+    const int route = int(st.columnInt(0));
+    st.reset();
     // The marks first: a change while the rows are read shows at the next look.
     RouteMeasurements fresh;
     fresh.measurementsMark = module.tbMeas.changeMark();
     fresh.binMark = module.tbDeletedNodes.changeMark();
     fresh.measurements = module.tbMeas.localChanges();
     fresh.bin = module.tbDeletedNodes.localChanges();
-    QVector<int> points;
-    for (const TreeRow &p : reader.children(NodeRef(NodeLevel::Route, point.pid))) {
-        points.append(p.id);
+    TreeReader reader(module);
+    QVector<int> ids;
+    for (const TreeRow &p : reader.children(NodeRef(NodeLevel::Route, route))) {
+        ids.append(p.id);
         fresh.byPoint.insert(p.id, {});
     }
     fresh.byPoint.insert(pointId, {});
-    for (const TreeRow &row : reader.childrenOfEach(NodeLevel::Measurement, points))
+    for (const TreeRow &row : reader.childrenOfEach(NodeLevel::Measurement, ids))
         fresh.byPoint[row.pid].append(row);
     fresh.module = &module;
     fresh.database = module.tbMeas.folder();
@@ -171,19 +184,18 @@ const QVector<TreeRow> *readRouteMeasurements(TdmData &module, int pointId)
 
 } // namespace
 
+void TreeLoader::forgetKeptMeasurements() { g_route = RouteMeasurements(); }
+
 QVector<TreeRow> TreeLoader::measurementsOf(int pointId, const TreeScope &scope)
 {
-    QVector<TreeRow> rows;
     // Kept rows only where statements are dear and nothing is being written.
+    const QVector<TreeRow> *kept = nullptr;
     if (m_module.tbMeas.isOnServer() && !m_module.tbMeas.connection().transactionRunning()) {
-        const QVector<TreeRow> *kept = keptMeasurements(m_module, pointId);
+        kept = keptMeasurements(m_module, pointId);
         if (!kept)
             kept = readRouteMeasurements(m_module, pointId);
-        if (kept)
-            rows = *kept;
-    } else {
-        rows = TreeReader(m_module).children(NodeRef(NodeLevel::Point, pointId));
     }
+    QVector<TreeRow> rows = kept ? *kept : TreeReader(m_module).children(NodeRef(NodeLevel::Point, pointId));
     rows.removeIf([&](const TreeRow &row) { return !scope.accepts(row); });
     return rows;
 }

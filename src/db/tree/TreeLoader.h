@@ -27,6 +27,10 @@ public:
     // The measurement rows of a point the scope shows, in ID order, with their deleted marks:
     // what load() would have put below the point.
     QVector<TreeRow> measurementsOf(int pointId, const TreeScope &scope);
+    // On a server measurementsOf keeps the measurements of the last route it read (see
+    // TreeLoader.cpp); this drops them, for a caller that learnt of another program's change
+    // (the window's notices) before the kept rows would look at it themselves.
+    static void forgetKeptMeasurements();
 
     // The nodes of level at and below start that the scope shows (a node the scope hides
     // hides its subtree), in tree order; start itself when it is of that level. Reads the

@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <future>
 
@@ -121,17 +120,21 @@ TEST_F(ServerDatabaseCommandsTest, ImportKilledHalfWayLeavesNothing)
     import.start(QStringLiteral(ORVANTA_BIN_DIR "/orvanta-cli"),
                  {"import", "--db", server, "--from", drive, "--on-conflict", "skip"});
     ASSERT_TRUE(import.waitForStarted());
-    // Killed once it has placed files (its progress shows on stderr).
+    // Killed once it has placed files: at the first count of its placing on stderr (a
+    // fixed wait could outlast an import on a fast machine).
     QElapsedTimer waited;
     waited.start();
     QByteArray progress;
+    const auto placing = [&progress] {
+        const qsizetype at = progress.indexOf("Placing");
+        return at >= 0 && progress.indexOf('/', at) > at;
+    };
     while (waited.elapsed() < 120000 && import.state() == QProcess::Running) {
-        import.waitForReadyRead(50);
+        import.waitForReadyRead(5);
         progress += import.readAllStandardError();
-        if (progress.contains("Placing"))
+        if (placing())
             break;
     }
-    QThread::msleep(500); // into the placing
     ASSERT_EQ(import.state(), QProcess::Running) << "the import ended before it could be killed: " << progress.data();
     ::kill(pid_t(import.processId()), SIGKILL);
     import.waitForFinished();

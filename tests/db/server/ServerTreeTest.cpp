@@ -118,4 +118,17 @@ TEST_F(ServerTreeTest, KeptRouteMeasurementsFollowEveryChange)
     EXPECT_FALSE(shown(second).first().contains(QStringLiteral("renamed inside")));
 }
 
+// A route of very many points is not read whole for one of them: its points' rows come
+// from the tables at every selection, another program's change included.
+TEST_F(ServerTreeTest, ARouteOfVeryManyPointsIsReadPointByPoint)
+{
+    other->exec(QStringLiteral("INSERT INTO \"Location\" (\"PID\", \"NAME\") SELECT l.\"PID\", 'extra ' || g FROM "
+                               "\"Location\" l, generate_series(1, 400) g WHERE l.\"ID\" = $1"),
+                {first});
+    ASSERT_EQ(shown(first), described(stored(first)));
+    const int added = addedByOthers(first);
+    EXPECT_TRUE(shown(first).contains(QStringLiteral("%1:by others:").arg(added)));
+    EXPECT_EQ(shown(second), described(stored(second)));
+}
+
 } // namespace
