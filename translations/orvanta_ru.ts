@@ -6405,6 +6405,10 @@ Do you want create it?</source>
         <source>The vibration severity limits of class %1 must be numbers above 0 that rise: A/B &lt; B/C &lt; C/D.</source>
         <translation>Границы интенсивности вибрации класса %1 должны быть возрастающими числами больше 0: A/B &lt; B/C &lt; C/D.</translation>
     </message>
+    <message>
+        <source>A database folder, or the address of a database on a PostgreSQL server: postgresql://HOST/DATABASE?schema=NAME (the button picks folders)</source>
+        <translation>Папка базы данных или адрес базы данных на сервере PostgreSQL: postgresql://СЕРВЕР/БАЗА?schema=ИМЯ (кнопка выбирает папки)</translation>
+    </message>
 </context>
 <context>
     <name>SetupEditor</name>

@@ -207,6 +207,9 @@ QWidget *SettingsDialog::createDatabasePage()
         auto *row = new QHBoxLayout;
         edit = new QLineEdit(page);
         edit->setObjectName(name);
+        // A server database is named by its address, typed here; the button picks folders.
+        edit->setToolTip(tr("A database folder, or the address of a database on a PostgreSQL server: "
+                            "postgresql://HOST/DATABASE?schema=NAME (the button picks folders)"));
         row->addWidget(edit, 1);
         auto *browse = new QPushButton(QStringLiteral("..."), page);
         QLineEdit *target = edit;
