@@ -1,13 +1,17 @@
 #pragma once
 
+#include "db/DbSchema.h"
 #include "db/DbTable.h"
 #include "db/TableDef.h"
 #include "db/TableFiles.h"
 #include "db/TablePasswords.h"
 
 #include <QDir>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 
 // A small table with every kind of field, for the engine tests.
 inline TableDef itemsDef()
@@ -57,3 +61,20 @@ inline QStringList folderFiles(const QString &folder)
 
 // Readable QString output in test failures.
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+// Posts one row into a table of the program's database in folder (a folder or a server
+// address) through the table engine, as the program writes it; returns its key.
+inline qint64 addDatabaseRow(const QString &folder, const QString &table,
+                             const QList<QPair<const char *, QVariant>> &values)
+{
+    DbTable t;
+    t.setFolder(folder);
+    t.setDefinition(DbSchema::table(table));
+    t.setPasswords(TablePasswords::sessionPasswords());
+    t.open();
+    t.append();
+    for (const auto &[field, value] : values)
+        t.setValue(QString::fromLatin1(field), value);
+    t.post();
+    return t.rowKey();
+}

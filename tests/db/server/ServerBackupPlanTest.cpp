@@ -1,3 +1,5 @@
+#include "db/TestTables.h"
+
 #include "base/OrvantaError.h"
 #include "base/ProgressReporter.h"
 #include "base/UserPrompt.h"
@@ -54,19 +56,6 @@ public:
     Button ask(Kind, const QString &, int) override { return Ok; }
 };
 
-void addRow(const QString &folder, const QString &table, const QList<QPair<const char *, QVariant>> &values)
-{
-    DbTable t;
-    t.setFolder(folder);
-    t.setDefinition(DbSchema::table(table));
-    t.setPasswords(TablePasswords::sessionPasswords());
-    t.open();
-    t.append();
-    for (const auto &[field, value] : values)
-        t.setValue(QString::fromLatin1(field), value);
-    t.post();
-}
-
 // Every file and folder of a backup folder, hidden ones too.
 QStringList entries(const QString &folder)
 {
@@ -84,9 +73,10 @@ protected:
         source = dir.path() + QStringLiteral("/source/");
         QDir().mkpath(source);
         DbSchema::createDatabase(source, DbSchema::currentVersion());
-        addRow(source, DbSchema::Tables::Factory, {{"NAME", QStringLiteral("North plant")}, {"ISFOLDER", true}});
-        addRow(source, DbSchema::Tables::Measurements,
-               {{"PID", 1}, {"TYPE", 4}, {"Name", QStringLiteral("m")}, {"DATA", QByteArray(50000, 'v')}});
+        addDatabaseRow(source, DbSchema::Tables::Factory,
+                       {{"NAME", QStringLiteral("North plant")}, {"ISFOLDER", true}});
+        addDatabaseRow(source, DbSchema::Tables::Measurements,
+                       {{"PID", 1}, {"TYPE", 4}, {"Name", QStringLiteral("m")}, {"DATA", QByteArray(50000, 'v')}});
         schema = PgTestCluster::freshSchema();
         PgConnection connection(cluster->serverUri(schema));
         NullProgress quiet;

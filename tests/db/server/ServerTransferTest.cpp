@@ -1,3 +1,5 @@
+#include "db/TestTables.h"
+
 #include "base/OrvantaError.h"
 #include "base/ProgressReporter.h"
 #include "db/DbSchema.h"
@@ -23,21 +25,6 @@ namespace {
 
 using Values = QList<QPair<const char *, QVariant>>;
 
-// Posts one row through the table engine, as the program writes it; returns its key.
-qint64 addRow(const QString &folder, const QString &table, const Values &values)
-{
-    DbTable t;
-    t.setFolder(folder);
-    t.setDefinition(DbSchema::table(table));
-    t.setPasswords(TablePasswords::sessionPasswords());
-    t.open();
-    t.append();
-    for (const auto &[field, value] : values)
-        t.setValue(QString::fromLatin1(field), value);
-    t.post();
-    return t.rowKey();
-}
-
 void removeRow(const QString &folder, const QString &table, qint64 key)
 {
     DbTable t;
@@ -60,33 +47,35 @@ QString awkwardDatabase(const QString &folder)
     QByteArray bytes;
     for (int b = 0; b < 256; ++b)
         bytes += char(b);
-    addRow(folder, DbSchema::Tables::Factory,
-           {{"NAME", QString::fromUtf8("tab\there \\N back\\slash \xd0\x96 'q' \"d\"")},
-            {"CREATION_DATE", QDateTime(QDate(2024, 3, 31), QTime(2, 30, 15, 123))},
-            {"MODIFICATION_DATE", QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999))},
-            {"REMARK", QStringLiteral("line 1\r\nline 2\n\\.\n")},
-            {"ISFOLDER", true}});
-    addRow(folder, DbSchema::Tables::Factory, {{"NAME", QStringLiteral("bare")}});
-    addRow(folder, DbSchema::Tables::Factory, {{"NAME", QStringLiteral("off")}, {"ISFOLDER", false}});
-    addRow(folder, DbSchema::Tables::Pictures, {{"NAME", QStringLiteral("all bytes")}, {"DATA", bytes}});
-    addRow(folder, DbSchema::Tables::Attributes, {{"ID", 5}, {"RECTYPE", 65535}, {"VERID", 0}, {"DATA", bytes}});
-    addRow(folder, DbSchema::Tables::InfoLevel,
-           {{"ID", 1},
-            {"Name", QStringLiteral("x")},
-            {"DBM1", 0.1},
-            {"DBM2", 1e308},
-            {"DBC1", -2.5e-300},
-            {"DBC2", -0.0},
-            {"DATE", QDateTime(QDate(2020, 2, 29), QTime(0, 0))}});
-    addRow(folder, DbSchema::Tables::ElVozWorkOut, {{"ID", 1}, {"DATE", QDate(2021, 1, 2)}, {"WorkOut", 12.75}});
+    addDatabaseRow(folder, DbSchema::Tables::Factory,
+                   {{"NAME", QString::fromUtf8("tab\there \\N back\\slash \xd0\x96 'q' \"d\"")},
+                    {"CREATION_DATE", QDateTime(QDate(2024, 3, 31), QTime(2, 30, 15, 123))},
+                    {"MODIFICATION_DATE", QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999))},
+                    {"REMARK", QStringLiteral("line 1\r\nline 2\n\\.\n")},
+                    {"ISFOLDER", true}});
+    addDatabaseRow(folder, DbSchema::Tables::Factory, {{"NAME", QStringLiteral("bare")}});
+    addDatabaseRow(folder, DbSchema::Tables::Factory, {{"NAME", QStringLiteral("off")}, {"ISFOLDER", false}});
+    addDatabaseRow(folder, DbSchema::Tables::Pictures, {{"NAME", QStringLiteral("all bytes")}, {"DATA", bytes}});
+    addDatabaseRow(folder, DbSchema::Tables::Attributes,
+                   {{"ID", 5}, {"RECTYPE", 65535}, {"VERID", 0}, {"DATA", bytes}});
+    addDatabaseRow(folder, DbSchema::Tables::InfoLevel,
+                   {{"ID", 1},
+                    {"Name", QStringLiteral("x")},
+                    {"DBM1", 0.1},
+                    {"DBM2", 1e308},
+                    {"DBC1", -2.5e-300},
+                    {"DBC2", -0.0},
+                    {"DATE", QDateTime(QDate(2020, 2, 29), QTime(0, 0))}});
+    addDatabaseRow(folder, DbSchema::Tables::ElVozWorkOut,
+                   {{"ID", 1}, {"DATE", QDate(2021, 1, 2)}, {"WorkOut", 12.75}});
     for (int i = 0; i < 3; ++i)
-        addRow(folder, DbSchema::Tables::Measurements,
-               {{"PID", 1},
-                {"TYPE", 4},
-                {"Name", QStringLiteral("m%1").arg(i)},
-                {"DATA", QByteArray(70000, char(i))},
-                {"HEADER", QByteArray("h")},
-                {"REMARK", QString()}});
+        addDatabaseRow(folder, DbSchema::Tables::Measurements,
+                       {{"PID", 1},
+                        {"TYPE", 4},
+                        {"Name", QStringLiteral("m%1").arg(i)},
+                        {"DATA", QByteArray(70000, char(i))},
+                        {"HEADER", QByteArray("h")},
+                        {"REMARK", QString()}});
     // Keys are never given twice: the folder's next measurement is 4, not 3.
     removeRow(folder, DbSchema::Tables::Measurements, 3);
     return folder;
