@@ -178,6 +178,12 @@ public:
     // Same for the rows whose field holds one of values (and that meet extra): a set of
     // rows in a few statements, without delete events. Returns the number of rows deleted.
     int deleteWhereIn(const QString &field, const QVector<qint64> &values, const TableFilter &extra = {});
+    // Sets the fields named in setFields to setValues in every row whose field holds one of
+    // values, in a few statements and one transaction. No event is called (beforePost
+    // neither: give what it would set); blob fields cannot be set so. Returns the number of
+    // rows changed.
+    int updateWhereIn(const QString &field, const QVector<qint64> &values, const QStringList &setFields,
+                      const QVariantList &setValues);
     // Deletes every row (the AutoInc counter starts again at 1). The table stays open.
     void emptyTable();
     bool modified() const { return !m_modifiedFields.isEmpty(); }

@@ -520,6 +520,53 @@ int DbTable::deleteWhereIn(const QString &field, const QVector<qint64> &values, 
     return deleted;
 }
 
+int DbTable::updateWhereIn(const QString &field, const QVector<qint64> &values, const QStringList &setFields,
+                           const QVariantList &setValues)
+{
+    checkWritable();
+    if (m_state != State::Browse)
+        cancel();
+    const int fi = resolveField(field);
+    if (fi < 0 || fi >= m_def.fields().size() || m_def.field(fi).isBlob())
+        fail(tr("Field '%1' cannot select the rows to change").arg(field));
+    if (setFields.size() != setValues.size())
+        fail(tr("Every field to change needs its value"));
+    QStringList sets;
+    QVariantList binds;
+    for (qsizetype i = 0; i < setFields.size(); ++i) {
+        const int set = resolveField(setFields.at(i));
+        if (set < 0 || set >= m_def.fields().size() || m_def.field(set).isBlob()
+            || m_def.field(set).type == FieldType::AutoInc)
+            fail(tr("Field '%1' cannot be changed for a set of rows").arg(setFields.at(i)));
+        sets << TableDef::quoted(m_def.field(set).name) + QStringLiteral(" = ?");
+        binds << toStorage(m_def.field(set), setValues.at(i), false);
+    }
+    if (values.isEmpty() || sets.isEmpty())
+        return 0;
+    // One statement shape for every chunk (the last one repeats its last value), so that
+    // the connection prepares it once.
+    constexpr int kChunk = 256;
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 IN (?%4)")
+                            .arg(m_table, sets.join(QStringLiteral(", ")), TableDef::quoted(m_def.field(fi).name),
+                                 QStringLiteral(", ?").repeated(kChunk - 1));
+    int updated = 0;
+    runInWriteTransaction(
+        [&]() {
+            for (qsizetype start = 0; start < values.size(); start += kChunk) {
+                DbStatement st = m_db.prepare(sql);
+                bindAll(st, binds);
+                for (int i = 0; i < kChunk; ++i)
+                    st.bindInt(int(binds.size()) + i + 1, values.at(qMin(start + i, values.size() - 1)));
+                st.run();
+                updated += m_db.changes();
+            }
+        },
+        values.size() <= kChunk ? std::function<void()>([] {}) : nullptr);
+    // The cursor reads its row again where it stands, as after a delete.
+    repositionAfterDelete(updated);
+    return updated;
+}
+
 void DbTable::repositionAfterDelete(int deleted)
 {
     if (deleted <= 0)

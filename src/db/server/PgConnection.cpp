@@ -133,14 +133,6 @@ void PgConnection::prepareSession()
         exec(QStringLiteral("SELECT set_config('search_path', $1, false)"), {m_uri.quotedSchema()});
     if (m_listening)
         listen();
-    for (const QString &sql : std::as_const(m_sessionStatements))
-        exec(sql);
-}
-
-void PgConnection::runInEverySession(const QString &sql)
-{
-    exec(sql);
-    m_sessionStatements << sql;
 }
 
 void PgConnection::reconnectIfLost()
@@ -245,6 +237,7 @@ QByteArray PgConnection::preparedName(const QString &sql, const QVariantList &pa
 
 PgResult PgConnection::exec(const QString &sql, const QVariantList &params)
 {
+    takeAnswersAhead();
     reconnectIfLost();
     const QByteArray name = preparedName(sql, params, false);
     BoundParameters p(params);
@@ -275,7 +268,37 @@ PgResult PgConnection::execAll(const QList<Statement> &statements)
 {
     if (statements.size() == 1)
         return exec(statements.first().sql, statements.first().params);
+    takeAnswersAhead();
     reconnectIfLost();
+    return finishPipeline(sendPipeline(statements));
+}
+
+void PgConnection::sendAhead(const QList<Statement> &statements)
+{
+    takeAnswersAhead();
+    if (statements.isEmpty())
+        return;
+    reconnectIfLost();
+    if (!sendPipeline(statements))
+        finishPipeline(false);
+    m_ahead = true;
+}
+
+void PgConnection::takeAnswersAhead(bool report)
+{
+    if (!std::exchange(m_ahead, false))
+        return;
+    if (report) {
+        finishPipeline(true);
+        return;
+    }
+    try {
+        finishPipeline(true);
+    } catch (const ServerError &) {}
+}
+
+bool PgConnection::sendPipeline(const QList<Statement> &statements)
+{
     if (PQenterPipelineMode(m_conn) != 1)
         throwStatementError(nullptr);
     m_preparedNow.clear();
@@ -283,12 +306,17 @@ PgResult PgConnection::execAll(const QList<Statement> &statements)
     for (const Statement &statement : statements)
         if (!(sent = sendStatement(statement)))
             break;
-    if (sent)
-        sent = PQpipelineSync(m_conn) == 1;
+    // In blocking mode the sync also sends everything still in libpq's buffer.
+    return sent && PQpipelineSync(m_conn) == 1;
+}
+
+PgResult PgConnection::finishPipeline(bool sent)
+{
     // Every statement's result (or its PGRES_PIPELINE_ABORTED after a failure), each
     // followed by a null, then the sync's; the first failure is the one reported.
     PGresult *failed = nullptr;
     PgResult last;
+    bool synced = false;
     for (;;) {
         PGresult *result = PQgetResult(m_conn);
         if (!result) {
@@ -299,6 +327,7 @@ PgResult PgConnection::execAll(const QList<Statement> &statements)
         const ExecStatusType status = PQresultStatus(result);
         if (status == PGRES_PIPELINE_SYNC) {
             PQclear(result);
+            synced = true;
             break;
         }
         if (succeeded(result)) {
@@ -310,7 +339,8 @@ PgResult PgConnection::execAll(const QList<Statement> &statements)
         }
     }
     PQexitPipelineMode(m_conn);
-    if (failed || !sent) {
+    // A session lost before the sync's answer: what was sent may or may not have run.
+    if (failed || !sent || !synced) {
         // Statements prepared in this pipeline may not have been (the server skips what
         // follows a failure): they are prepared again under new names when next used.
         for (const QString &key : std::as_const(m_preparedNow))
@@ -322,6 +352,7 @@ PgResult PgConnection::execAll(const QList<Statement> &statements)
 
 void PgConnection::execCommands(const QString &sql)
 {
+    takeAnswersAhead();
     reconnectIfLost();
     PGresult *result = PQexec(m_conn, sql.toUtf8().constData());
     if (!result || PQresultStatus(result) != PGRES_COMMAND_OK)
@@ -331,6 +362,7 @@ void PgConnection::execCommands(const QString &sql)
 
 void PgConnection::copyIn(const QString &sql)
 {
+    takeAnswersAhead();
     reconnectIfLost();
     PGresult *result = PQexec(m_conn, sql.toUtf8().constData());
     if (!result || PQresultStatus(result) != PGRES_COPY_IN)
@@ -418,10 +450,15 @@ void PgConnection::commit()
                           m_uri.text());
 }
 
-bool PgConnection::transactionFailed() const { return PQtransactionStatus(m_conn) == PQTRANS_INERROR; }
+bool PgConnection::transactionFailed()
+{
+    takeAnswersAhead(false);
+    return PQtransactionStatus(m_conn) == PQTRANS_INERROR;
+}
 
 void PgConnection::rollback()
 {
+    takeAnswersAhead(false);
     m_inTransaction = false;
     // A lost session took its transaction with it.
     if (PQstatus(m_conn) == CONNECTION_OK)
@@ -438,6 +475,7 @@ void PgConnection::listen()
 QStringList PgConnection::notifications(QStringList *byOthers)
 {
     QStringList tables;
+    takeAnswersAhead();
     if (PQconsumeInput(m_conn) != 1)
         throwStatementError(nullptr);
     while (PGnotify *notice = PQnotifies(m_conn)) {
@@ -458,8 +496,11 @@ bool PgConnection::schemaExists()
 
 void PgConnection::useSchema()
 {
-    if (!schemaExists())
+    // One round trip: a search path naming a missing schema harms nothing.
+    const PgResult found = exec(QStringLiteral("SELECT set_config('search_path', $1, false), "
+                                               "EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = $2)"),
+                                {m_uri.quotedSchema(), m_uri.schema()});
+    if (!found.value(0, 1).toBool())
         throw ServerError(Reason::SchemaMissing, reasonMessage(Reason::SchemaMissing, m_uri, QString()), m_uri.text());
     m_usingSchema = true;
-    exec(QStringLiteral("SELECT set_config('search_path', $1, false)"), {m_uri.quotedSchema()});
 }

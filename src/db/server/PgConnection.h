@@ -46,6 +46,11 @@ public:
         QVariantList params;
     };
     PgResult execAll(const QList<Statement> &statements);
+    // Sends statements as execAll does without waiting for their answers, so that the
+    // server works on them while the program goes on (writes that need no answer). Every
+    // later call that speaks to the server first takes those answers, and throws as exec()
+    // does when one of them failed.
+    void sendAhead(const QList<Statement> &statements);
 
     // COPY ... FROM STDIN: copyIn starts it, putCopyData sends rows in COPY's own form
     // (any number of whole or partial rows per call), endCopy finishes it and throws
@@ -63,7 +68,7 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
     // A statement of the running transaction failed: the server takes no more of it.
-    bool transactionFailed() const;
+    bool transactionFailed();
 
     // Change notices: after listen(), every committed change of a table of the address's
     // schema (by any session) leaves the main table's name in notifications(), which
@@ -75,10 +80,6 @@ public:
     // again (notices sent in between are lost with it; listening goes on).
     quint64 sessionNumber() const { return m_sessions; }
 
-    // Runs sql now and again in every session made after a lost one (definitions that live
-    // as long as the session, such as temporary functions).
-    void runInEverySession(const QString &sql);
-
     bool schemaExists();
     // Makes the address's schema the place of unqualified table names; throws ServerError
     // SchemaMissing when the database has no such schema.
@@ -87,6 +88,13 @@ public:
 private:
     [[noreturn]] void throwStatementError(pg_result *result);
     bool sendStatement(const Statement &statement);
+    // Pipelines: enters the mode and sends statements (false when libpq could not send);
+    // takes every answer up to the sync, leaves the mode, and throws for the first failure.
+    bool sendPipeline(const QList<Statement> &statements);
+    PgResult finishPipeline(bool sent);
+    // The answers of what sendAhead sent, when some are still to come; report false: a
+    // failure among them is only recorded (the caller is giving the transaction up).
+    void takeAnswersAhead(bool report = true);
     // The name of statement's server-side prepared form: made (sent first, without waiting
     // when pipelined) at the third run of the same text with the same kinds of values, so
     // that the server parses and plans a frequent statement once per session. Empty: run it
@@ -100,11 +108,11 @@ private:
     bool m_inTransaction = false;
     bool m_usingSchema = false;
     bool m_listening = false;
-    QStringList m_sessionStatements;
     QString m_transactionFailure; // the first failed statement of the running transaction
     quint64 m_sessions = 1;
     QHash<QString, QByteArray> m_prepared; // statement text and value kinds -> name
     QHash<QString, int> m_runs;            // runs of texts not prepared (yet)
     QStringList m_preparedNow;             // prepared by the running pipeline
+    bool m_ahead = false;                  // sendAhead's answers are still to be taken
     quint64 m_preparedSerial = 0;
 };

@@ -41,14 +41,6 @@ QString ServerDialect::sideTable(const QString &table, const QString &field)
     return table + QLatin1Char('$') + field;
 }
 
-QString ServerDialect::sessionFunctionsSql()
-{
-    // Upper case as the folder's orv_upper gives it: every script, not only ASCII (the
-    // columns themselves compare byte for byte, collation "C").
-    return QStringLiteral("CREATE OR REPLACE FUNCTION pg_temp.orv_upper(text) RETURNS text LANGUAGE sql IMMUTABLE "
-                          "AS 'SELECT upper($1 COLLATE \"und-x-icu\")'");
-}
-
 QString ServerDialect::translate(const QString &sql, const QString &tableName)
 {
     QString out;
@@ -78,8 +70,23 @@ QString ServerDialect::translate(const QString &sql, const QString &tableName)
             return QStringLiteral("BEGIN");
         }
     }
+    // Parentheses open, and the depths at which an orv_upper( was opened.
+    int depth = 0;
+    QVector<int> upperAt;
     while (i < sql.size()) {
         const QChar c = sql.at(i);
+        if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            if (!upperAt.isEmpty() && upperAt.last() == depth) {
+                upperAt.removeLast();
+                out += QStringLiteral(")::text COLLATE \"und-x-icu\")");
+                --depth;
+                ++i;
+                continue;
+            }
+            --depth;
+        }
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             const qsizetype end = quotedEnd(sql, i);
             out += QStringView(sql).mid(i, end - i);
@@ -114,7 +121,8 @@ QString ServerDialect::translate(const QString &sql, const QString &tableName)
             continue;
         }
         if (wordAt(sql, i, QLatin1StringView("orv_upper("))) {
-            out += QStringLiteral("pg_temp.orv_upper(");
+            out += QStringLiteral("upper((");
+            upperAt.append(++depth);
             i += 10;
             continue;
         }

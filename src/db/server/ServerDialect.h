@@ -10,7 +10,9 @@
 //   INSERT OR REPLACE ... -> INSERT ... ON CONFLICT ("RID") DO UPDATE (side tables only)
 //   BEGIN IMMEDIATE       -> BEGIN
 //   instr(a, b)           -> strpos(a, b)
-//   orv_upper(x)          -> pg_temp.orv_upper(x) (the session defines it)
+//   orv_upper(x)          -> upper((x)::text COLLATE "und-x-icu") (every script upper-cased
+//                            as the folder's orv_upper does; the columns themselves compare
+//                            byte for byte, collation "C")
 // Quoted names and string literals are left alone.
 class ServerDialect
 {
@@ -18,6 +20,4 @@ public:
     static QString translate(const QString &sql, const QString &tableName);
     // The name of the side table that holds memo or blob field of table.
     static QString sideTable(const QString &table, const QString &field);
-    // The SQL that defines the session's helper functions (run once per session).
-    static QString sessionFunctionsSql();
 };

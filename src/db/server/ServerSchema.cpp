@@ -166,8 +166,9 @@ void ServerSchema::createLayout(PgConnection &connection)
     }
     for (const QString &sql : schemaSql(uri.quotedSchema()))
         connection.exec(sql);
-    // Blobs (spectra, waveforms) are stored compressed with lz4 where the server has it:
-    // several times faster to write than the default pglz, at about the same size.
+    // Blobs larger than a page (long waveforms) are stored compressed with lz4 where the
+    // server has it: several times faster to write than the default pglz, at about the
+    // same size.
     const bool lz4 = connection
                          .exec(QStringLiteral("SELECT count(*) FROM pg_settings WHERE name = "
                                               "'default_toast_compression' AND 'lz4' = ANY(enumvals)"))
@@ -177,10 +178,17 @@ void ServerSchema::createLayout(PgConnection &connection)
     for (const TableDef &def : DbSchema::tables(DbSchema::currentVersion())) {
         for (const QString &sql : tableSql(def, uri.quotedSchema()))
             connection.exec(sql);
-        for (const FieldDef &f : def.fields())
-            if (lz4 && f.type == FieldType::Blob)
-                connection.exec(QStringLiteral("ALTER TABLE %1.%2 ALTER COLUMN \"V\" SET COMPRESSION lz4")
-                                    .arg(uri.quotedSchema(), TableDef::quoted(sideTableName(def, f))));
+        for (const FieldDef &f : def.fields()) {
+            if (f.type != FieldType::Blob)
+                continue;
+            const QString table = uri.quotedSchema() + QLatin1Char('.') + TableDef::quoted(sideTableName(def, f));
+            // A blob that fits a page stays in its row as written, as the folder keeps it:
+            // compressing a spectrum and moving it out into the TOAST table took the server
+            // most of its time of an import, for a third less room.
+            connection.exec(QStringLiteral("ALTER TABLE %1 SET (toast_tuple_target = 8160)").arg(table));
+            if (lz4)
+                connection.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN \"V\" SET COMPRESSION lz4").arg(table));
+        }
     }
 }
 

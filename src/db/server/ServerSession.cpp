@@ -20,9 +20,11 @@ QMutex g_lock;
 // Sessions by thread and address; weak so that the last table to close ends the session.
 std::map<std::pair<QThread *, QString>, std::weak_ptr<ServerSession>> g_sessions;
 
-// Queued statements go out when they hold this many bytes of values or this many rows.
-constexpr qsizetype kQueueBytes = 32 << 20;
-constexpr qsizetype kQueueStatements = 20000;
+// Queued statements go out, without waiting for their answers, when they hold this many
+// bytes of values or this many rows: the server writes them while the program prepares
+// the next ones.
+constexpr qsizetype kQueueBytes = 128 << 10;
+constexpr qsizetype kQueueStatements = 2000;
 // A multi-row INSERT holds at most this many rows and bytes of values (the protocol takes
 // 65,535 parameters).
 constexpr qsizetype kChunkRows = 1000;
@@ -165,7 +167,6 @@ std::shared_ptr<ServerSession> ServerSession::forAddress(const ServerUri &uri)
 ServerSession::ServerSession(const ServerUri &uri) : m_connection(uri)
 {
     m_connection.useSchema();
-    m_connection.runInEverySession(ServerDialect::sessionFunctionsSql());
     m_connection.listen();
 }
 
@@ -215,8 +216,10 @@ void ServerSession::defer(const QString &sql, const QVariantList &params)
 {
     m_deferred.append({sql, params});
     m_deferredBytes += valueBytes(params);
-    if (m_deferred.size() >= kQueueStatements || m_deferredBytes >= kQueueBytes)
-        flush();
+    if (m_deferred.size() >= kQueueStatements || m_deferredBytes >= kQueueBytes) {
+        m_deferredBytes = 0;
+        m_connection.sendAhead(grouped(std::exchange(m_deferred, {})));
+    }
 }
 
 PgResult ServerSession::flush(const Statement *statement)

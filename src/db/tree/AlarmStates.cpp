@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QMap>
 
 #include <algorithm>
 #include <optional>
@@ -78,7 +79,15 @@ int AlarmStates::stateOf(int measurementId)
     return stateOfRow(measurementId, t.value(M::TYPE).toInt(), t.value(M::PID).toInt(), true);
 }
 
-int AlarmStates::stateOfRow(int measurementId, int typeCode, int point, bool positioned)
+int AlarmStates::stateOfNew(int type, const QByteArray &header)
+{
+    const int state =
+        MeasurementTypes::fromCode(type) == MeasurementType::Bearing ? MeasurementDecoder::bearingState(header) : 0;
+    // What run() leaves stored: a state of 0 changes nothing.
+    return state > 0 ? state : 1;
+}
+
+int AlarmStates::stateOfRow(int measurementId, int typeCode, int point, bool positioned, const QByteArray *header)
 {
     DbTable &t = m_ctx.module.tbMeas;
     const auto atRow = [&]() { return positioned || TreeNodes::gotoRow(t, measurementId); };
@@ -86,8 +95,11 @@ int AlarmStates::stateOfRow(int measurementId, int typeCode, int point, bool pos
     row.id = measurementId;
     row.type = typeCode;
     const MeasurementType type = MeasurementTypes::fromCode(row.type);
-    if (type == MeasurementType::Bearing)
+    if (type == MeasurementType::Bearing) {
+        if (header)
+            return MeasurementDecoder::bearingState(*header);
         return atRow() ? MeasurementDecoder::bearingState(t.blob(M::HEADER)) : 0;
+    }
     if (type != MeasurementType::Fft && type != MeasurementType::ThirdOctave)
         return 0;
     // A spectrum of a point without masks and machine class meets nothing: normal, without
@@ -137,7 +149,8 @@ int AlarmStates::classOf(const NodeRef &node)
     if (known != m_judging.classes.constEnd())
         return *known;
     int c = m_judging.ownClasses.value(node);
-    if (!c)
+    // Without any classified node there is nothing to inherit (no parent read per point).
+    if (!c && !m_judging.ownClasses.isEmpty())
         c = classOf(TreeReader(m_ctx.module).parentOf(node));
     m_judging.classes.insert(node, c);
     return c;
@@ -185,6 +198,7 @@ AlarmStates::Result AlarmStates::run(const QVector<int> &measurementIds, QSet<in
         int type = 0;
         QVariant alarm;
         bool real = false; // not a template
+        QByteArray header; // bearings: their state is in it
     };
     constexpr qsizetype kChunk = 500;
     QHash<int, Columns> columns;
@@ -201,29 +215,31 @@ AlarmStates::Result AlarmStates::run(const QVector<int> &measurementIds, QSet<in
             const qsizetype n = std::min(kChunk, measurementIds.size() - at);
             QStringList marks(n, QStringLiteral("?"));
             DbStatement st = db.tbMeas.connection().prepare(
-                QStringLiteral("SELECT \"%1\", \"%2\", \"%3\", \"%4\", %5 FROM %6 WHERE \"%1\" IN (%7)")
+                QStringLiteral("SELECT \"%1\", \"%2\", \"%3\", \"%4\", %5, h.\"V\" FROM %6 LEFT JOIN blb.\"%8\" h "
+                               "ON h.\"RID\" = \"%1\" AND \"%3\" = %9 WHERE \"%1\" IN (%7)")
                     .arg(M::ID, M::PID, M::TYPE, M::ALARM, TreeReader::falseOrEmpty(M::IS_TEMPLATE),
-                         TreeReader::sqlTable(db.tbMeas), marks.join(QLatin1Char(','))));
+                         TreeReader::sqlTable(db.tbMeas), marks.join(QLatin1Char(',')), M::HEADER,
+                         QString::number(MeasurementTypes::code(MeasurementType::Bearing))));
             for (qsizetype i = 0; i < n; ++i)
                 st.bindInt(int(i + 1), measurementIds.at(at + i));
             while (st.step())
-                columns.insert(int(st.columnInt(0)),
-                               {int(st.columnInt(1)), int(st.columnInt(2)), st.columnValue(3), st.columnInt(4) != 0});
+                columns.insert(int(st.columnInt(0)), {int(st.columnInt(1)), int(st.columnInt(2)), st.columnValue(3),
+                                                      st.columnInt(4) != 0, st.columnBlob(5)});
         }
         const int id = measurementIds.at(at);
         ++result.evaluated;
         const auto it = columns.constFind(id);
         if (it == columns.constEnd())
             continue;
-        const int state = it->real ? stateOfRow(id, it->type, it->point, false) : 0;
+        const bool bearing = MeasurementTypes::fromCode(it->type) == MeasurementType::Bearing;
+        const int state = it->real ? stateOfRow(id, it->type, it->point, false, bearing ? &it->header : nullptr) : 0;
         points.insert(it->point);
         const bool same = !it->alarm.isNull() && it->alarm.toInt() == state;
         if (state > 0 && write && !same && rows.setMeasurementAlarm(NodeRef(NodeLevel::Measurement, id), state))
             ++result.changed;
     }
-    for (const int point : std::as_const(points))
-        if (write && rollUpPoint(point))
-            ++result.pointsChanged;
+    if (write)
+        result.pointsChanged += rollUpPoints(QVector<int>(points.cbegin(), points.cend()));
     if (batch)
         batch->commit();
     return result;
@@ -279,59 +295,100 @@ void AlarmStates::updateWritten(TreeContext &context, const QVector<int> &ids, i
 
 AlarmStates::Result AlarmStates::updateAll() { return updateMeasurements(idsWhere(QStringLiteral("1 = 1"), 0)); }
 
-int AlarmStates::pointState(int pointId)
+int AlarmStates::pointState(int pointId) { return pointStates({pointId}).value(pointId); }
+
+QHash<int, int> AlarmStates::pointStates(const QVector<int> &pointIds)
 {
     DbTable &t = m_ctx.module.tbMeas;
-    // With the first bytes of each header as stored (rows may be packed), in one statement.
-    DbStatement st = t.connection().prepare(
-        QStringLiteral("SELECT \"%1\", \"%2\", \"%3\", substr(h.\"V\", 1, 3) FROM %4 LEFT JOIN blb.\"%8\" h "
-                       "ON h.\"RID\" = \"%1\" WHERE \"%5\" = ? AND %6 ORDER BY \"%7\", \"%1\"")
-            .arg(M::ID, M::TYPE, M::ALARM, TreeReader::sqlTable(t), M::PID, TreeReader::falseOrEmpty(M::IS_TEMPLATE),
-                 M::CREATION_DATE, M::HEADER));
-    st.bindInt(1, pointId);
     struct Row {
+        int point;
         int id;
         int type;
         int state;
         QByteArray head;
     };
     QVector<Row> rows;
-    while (st.step()) {
-        const int type = int(st.columnInt(1));
-        const bool spectral = type == 3 || type == 4 || type == 6 || type == 8;
-        rows.append({int(st.columnInt(0)), type, int(st.columnInt(2)), spectral ? st.columnBlob(3) : QByteArray()});
-    }
-    st.reset();
     QVector<int> ids;
-    for (const Row &row : std::as_const(rows))
-        ids.append(row.id);
+    // With the first bytes of each header as stored (rows may be packed), a few hundred
+    // points per statement, each point's rows oldest first.
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype from = 0; from < pointIds.size(); from += kChunk) {
+        const qsizetype n = std::min(kChunk, pointIds.size() - from);
+        QStringList marks(n, QStringLiteral("?"));
+        DbStatement st = t.connection().prepare(
+            QStringLiteral(
+                "SELECT \"%5\", \"%1\", \"%2\", \"%3\", substr(h.\"V\", 1, 3) FROM %4 LEFT JOIN blb.\"%8\" h "
+                "ON h.\"RID\" = \"%1\" WHERE \"%5\" IN (%9) AND %6 ORDER BY \"%5\", \"%7\", \"%1\"")
+                .arg(M::ID, M::TYPE, M::ALARM, TreeReader::sqlTable(t), M::PID,
+                     TreeReader::falseOrEmpty(M::IS_TEMPLATE), M::CREATION_DATE, M::HEADER,
+                     marks.join(QLatin1Char(','))));
+        for (qsizetype i = 0; i < n; ++i)
+            st.bindInt(int(i + 1), pointIds.at(from + i));
+        while (st.step()) {
+            const int type = int(st.columnInt(2));
+            const bool spectral = type == 3 || type == 4 || type == 6 || type == 8;
+            rows.append({int(st.columnInt(0)), int(st.columnInt(1)), type, int(st.columnInt(3)),
+                         spectral ? st.columnBlob(4) : QByteArray()});
+            ids.append(rows.last().id);
+        }
+    }
     const QSet<int> deleted = TreeReader::idsAmong(m_ctx.module.tbDeletedNodes, DbColumns::ID,
                                                    QStringLiteral("\"TYPE\" = %1").arg(NodeLevel::Measurement), ids);
-    QHash<qint64, int> latest; // kind -> state of its latest measurement
+    QHash<int, QHash<qint64, int>> latest; // point -> kind -> state of its latest measurement
     for (const Row &row : std::as_const(rows))
         if (!deleted.contains(row.id))
-            latest.insert(kindOf(row.type, row.head), row.state);
-    int worst = 0;
-    for (const int state : std::as_const(latest))
-        if (state >= 1 && state <= 3)
-            worst = qMax(worst, state);
+            latest[row.point].insert(kindOf(row.type, row.head), row.state);
+    QHash<int, int> worst;
+    for (const int point : pointIds) {
+        int w = 0;
+        for (const int state : latest.value(point))
+            if (state >= 1 && state <= 3)
+                w = qMax(w, state);
+        worst.insert(point, w);
+    }
     return worst;
 }
 
-bool AlarmStates::rollUpPoint(int pointId)
+bool AlarmStates::rollUpPoint(int pointId) { return rollUpPoints({pointId}) > 0; }
+
+int AlarmStates::rollUpPoints(QVector<int> pointIds)
 {
-    const int state = pointState(pointId);
+    std::sort(pointIds.begin(), pointIds.end());
+    const QHash<int, int> states = pointStates(pointIds);
     DbTable &points = m_ctx.module.tbLocation;
-    if (!TreeNodes::gotoRow(points, pointId))
-        return false;
-    const QVariant stored = points.value(DbColumns::ALARM);
-    if ((stored.isNull() ? 0 : stored.toInt()) == state)
-        return false;
-    points.edit();
-    points.setValue(DbColumns::ALARM, state);
-    points.post();
-    m_ctx.notify().stateImageChanged(NodeRef(NodeLevel::Point, pointId), state);
-    return true;
+    // The states stored now, many points per statement: only the points whose state
+    // changes are gone to and written.
+    QHash<int, int> stored;
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype from = 0; from < pointIds.size(); from += kChunk) {
+        const qsizetype n = std::min(kChunk, pointIds.size() - from);
+        QStringList marks(n, QStringLiteral("?"));
+        DbStatement st = points.connection().prepare(
+            QStringLiteral("SELECT \"%1\", \"%2\" FROM %3 WHERE \"%1\" IN (%4)")
+                .arg(DbColumns::ID, DbColumns::ALARM, TreeReader::sqlTable(points), marks.join(QLatin1Char(','))));
+        for (qsizetype i = 0; i < n; ++i)
+            st.bindInt(int(i + 1), pointIds.at(from + i));
+        while (st.step())
+            stored.insert(int(st.columnInt(0)), int(st.columnInt(1))); // null: 0
+    }
+    // The points that change, by their new state: a statement for each state (with the
+    // modification date a post stamps) rather than a read and a write per point.
+    QMap<int, QVector<qint64>> byState;
+    for (const int point : std::as_const(pointIds)) {
+        const auto it = stored.constFind(point);
+        const int state = states.value(point);
+        if (it != stored.constEnd() && *it != state)
+            byState[state].append(point);
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    int changed = 0;
+    for (auto it = byState.cbegin(); it != byState.cend(); ++it) {
+        changed +=
+            points.updateWhereIn(DbColumns::ID, *it, {DbColumns::ALARM, DbColumns::MODIFICATION_DATE}, {it.key(), now});
+        for (const qint64 point : *it)
+            m_ctx.notify().stateImageChanged(NodeRef(NodeLevel::Point, int(point)), it.key());
+    }
+    return changed;
 }
 
 int AlarmStates::nodeState(const NodeRef &node)

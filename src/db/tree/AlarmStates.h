@@ -63,8 +63,13 @@ public:
 
     // Stores a point's state from its measurements' stored states; whether it changed.
     bool rollUpPoint(int pointId);
+    // rollUpPoint for many points, reading their measurements and stored states a few
+    // hundred points per statement; how many changed.
+    int rollUpPoints(QVector<int> pointIds);
     // The state rollUpPoint stores, without writing it.
     int pointState(int pointId);
+    // pointState of many points at once.
+    QHash<int, int> pointStates(const QVector<int> &pointIds);
 
     // The state a node shows: a measurement's or point's stored state, the worst state of
     // the points below a plant, workshop or route (recycle bin aside). The tree, the
@@ -86,13 +91,19 @@ public:
     // before it writes and hands it to updateNewerThan afterwards.
     static int lastMeasurementId(TreeContext &context);
 
+    // The state a new measurement of type (a code) is written with, before the states are
+    // worked out: a bearing's own (its header carries it), else normal (1). Spectra are
+    // judged afterwards, against their point's masks and machine class.
+    static int stateOfNew(int type, const QByteArray &header);
+
 private:
     // Evaluates the measurements, then rolls up their points and the points given.
     Result run(const QVector<int> &measurementIds, QSet<int> points);
     QVector<int> idsWhere(const QString &condition, int value);
     // stateOf for a row whose type and point are known: goes to the row with the cursor of
     // the measurements table (unless positioned there already) only when its blobs decide.
-    int stateOfRow(int measurementId, int type, int point, bool positioned);
+    // A bearing's header read already comes as header.
+    int stateOfRow(int measurementId, int type, int point, bool positioned, const QByteArray *header = nullptr);
 
     TreeContext &m_ctx;
     bool m_noiseReduction = false;

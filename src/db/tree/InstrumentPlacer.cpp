@@ -81,10 +81,13 @@ class PlacingCache
 {
 public:
     // beforeWrite is called before the cache lets the tree change (a node created or taken
-    // out of the recycle bin).
+    // out of the recycle bin); holding tells whether the run's operation holds the database
+    // (nobody else writes its tree until the operation ends).
     // maxPoints: the points whose measurement names are held at most.
-    PlacingCache(TreeNodes &nodes, TreeReader &reader, std::function<void()> beforeWrite, int maxPoints)
-        : m_nodes(nodes), m_reader(reader), m_beforeWrite(std::move(beforeWrite)), m_maxPoints(maxPoints)
+    PlacingCache(TreeNodes &nodes, TreeReader &reader, DbTable &bin, std::function<void()> beforeWrite,
+                 std::function<bool()> holding, int maxPoints)
+        : m_nodes(nodes), m_reader(reader), m_bin(bin), m_beforeWrite(std::move(beforeWrite)),
+          m_holding(std::move(holding)), m_maxPoints(maxPoints)
     {}
 
     // findOrCreateNode, once per level, parent and exact name in the run. A node that
@@ -95,7 +98,24 @@ public:
         const auto it = known.constFind(name);
         if (it != known.constEnd())
             return *it;
-        const QVector<int> found = m_reader.findByName(level, parentId, m_nodes.storedName(level, name));
+        const QString stored = m_nodes.storedName(level, name);
+        if (m_holding()) {
+            // While the operation holds the database, the children of a parent are read
+            // once, all of them (a lookup per name is a round trip each on a server), and a
+            // name missing among them is missing from the table.
+            const Children &children = childrenOf(level, parentId);
+            const auto child = children.constFind(stored);
+            if (child != children.constEnd() && !child->deleted) {
+                known.insert(name, child->id);
+                return child->id;
+            }
+            m_beforeWrite();
+            const int id = child != children.constEnd() ? m_nodes.findOrCreateNode(level, parentId, name)
+                                                        : m_nodes.createNode(level, parentId, stored);
+            m_children[key(level, parentId)].insert(stored, {id, false});
+            return added(level, name, known, id, child == children.constEnd());
+        }
+        const QVector<int> found = m_reader.findByName(level, parentId, stored);
         if (!found.isEmpty() && !m_reader.isMarkedDeleted(NodeRef(level, found.first()))) {
             known.insert(name, found.first());
             return found.first();
@@ -103,10 +123,7 @@ public:
         m_beforeWrite();
         bool created = false;
         const int id = m_nodes.findOrCreateNode(level, parentId, name, &created);
-        known.insert(name, id);
-        if (created && level == NodeLevel::Point)
-            hold(id, {}); // a new point has no measurements yet
-        return id;
+        return added(level, name, known, id, created);
     }
 
     // The measurements under point named name (ID order), read once while the point is
@@ -120,6 +137,42 @@ public:
     }
 
 private:
+    struct Child {
+        int id = 0; // the lowest ID of the name
+        bool deleted = false;
+    };
+    using Children = QHash<QString, Child>; // by stored name
+
+    int added(int level, const QString &name, QHash<QString, int> &known, int id, bool created)
+    {
+        known.insert(name, id);
+        if (created && level == NodeLevel::Point)
+            hold(id, {}); // a new point has no measurements yet
+        return id;
+    }
+
+    const Children &childrenOf(int level, int parentId)
+    {
+        const quint64 k = key(level, parentId);
+        auto it = m_children.find(k);
+        if (it != m_children.end())
+            return *it;
+        Children children;
+        QVector<int> ids;
+        const QHash<QString, QVector<int>> byName = m_reader.idsByName(level, parentId);
+        for (auto n = byName.cbegin(); n != byName.cend(); ++n) {
+            children.insert(n.key(), {n->first(), false});
+            ids.append(n->first());
+        }
+        if (!children.isEmpty()) {
+            const QSet<int> deleted = TreeReader::idsAmong(
+                m_bin, DbColumns::ID, QStringLiteral("\"%1\" = %2").arg(DbColumns::DeletedNodes::TYPE).arg(level), ids);
+            for (Child &c : children)
+                c.deleted = deleted.contains(c.id);
+        }
+        return *m_children.insert(k, children);
+    }
+
     using Names = QHash<QString, QVector<int>>;
     QHash<int, Names>::iterator hold(int point, const Names &names)
     {
@@ -132,9 +185,12 @@ private:
 
     TreeNodes &m_nodes;
     TreeReader &m_reader;
+    DbTable &m_bin;
     std::function<void()> m_beforeWrite;
+    std::function<bool()> m_holding;
     int m_maxPoints;
     QHash<quint64, QHash<QString, int>> m_known;
+    QHash<quint64, Children> m_children;
     QHash<int, Names> m_measurements;
 };
 
@@ -150,7 +206,8 @@ struct InstrumentPlacer::Run {
         : ctx(ctx), m(ctx.module), reader(m), nodes(ctx), meas(m.tbMeas),
           stampModified(std::exchange(meas.beforePost, nullptr)),
           cache(
-              nodes, reader, [this] { beforeWrite(); }, CachedPoints),
+              nodes, reader, ctx.module.tbDeletedNodes, [this] { beforeWrite(); },
+              [this] { return operation.has_value(); }, CachedPoints),
           nameField(meas.fieldByName(DbColumns::Measurements::Name)),
           pidField(meas.fieldByName(DbColumns::Measurements::PID)),
           alarmField(meas.fieldByName(DbColumns::Measurements::ALARM)),
@@ -416,12 +473,15 @@ void InstrumentPlacer::Run::placeRecord(const InstrumentRecord &r)
         const QDateTime time = r.measurementTime();
         nameField.setValue(name);
         pidField.setValue(pointRef.id);
-        alarmField.setValue(1);
+        const QByteArray header = r.header(channel);
+        // Written with its state when it is known already, so that working out the states
+        // after the batch finds nothing to write back for it.
+        alarmField.setValue(r.isTemplate() ? 1 : AlarmStates::stateOfNew(type, header));
         typeField.setValue(type);
         createdField.setValue(time);
         modifiedField.setValue(time);
         templateField.setValue(r.isTemplate());
-        headerField.setValue(r.header(channel));
+        headerField.setValue(header);
         dataField.setValue(r.data(channel));
         meas.post();
         // What the tree shows of the row is all known here; the row was just

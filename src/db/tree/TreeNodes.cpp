@@ -106,7 +106,7 @@ QString TreeNodes::descriptorText(const NodeRef &node)
 
 int TreeNodes::nameLength(int level) const
 {
-    const DbTable *t = m_ctx.module.levelTable(level);
+    DbTable *t = m_ctx.module.levelTable(level);
     const TableDef &def = t->definition();
     const int i = def.fieldIndex(nameField(level));
     return i >= 0 && def.field(i).size > 0 ? def.field(i).size : 50;
@@ -239,12 +239,24 @@ int TreeNodes::findOrCreateNode(int level, int parentId, const QString &nameIn, 
             bin.setDeletedMark(node, false);
         return node.id;
     }
-    const NodeRef parent = level > NodeLevel::Factory ? NodeRef(level - 1, parentId) : NodeRef();
-    const NodeRef added(level, appendRow(level, parentId, name));
+    return createNode(level, parentId, name);
+}
+
+int TreeNodes::createNode(int level, int parentId, const QString &name)
+{
+    const int id = appendRow(level, parentId, name);
+    // The row as just written, without reading it back (a round trip on a server): keys are
+    // never handed out twice, so a new row has no deleted mark and no mask links.
+    DbTable *t = m_ctx.module.levelTable(level);
     TreeRow row;
-    reader.read(added, &row);
-    m_ctx.notify().nodeAdded(parent, row);
-    return added.id;
+    row.level = level;
+    row.id = id;
+    row.pid = level > NodeLevel::Factory ? parentId : 0;
+    row.name = t->value(nameField(level)).toString();
+    if (level >= NodeLevel::Point)
+        row.alarm = t->value(DbColumns::ALARM).toInt();
+    m_ctx.notify().nodeAdded(level > NodeLevel::Factory ? NodeRef(level - 1, parentId) : NodeRef(), row);
+    return id;
 }
 
 QVector<NodeRef> TreeNodes::findByPath(const QString &path)

@@ -68,6 +68,9 @@ public:
     // deleted; otherwise a new row with that name. An empty name makes an automatic one.
     // Returns the ID; created, when given, tells whether the row is new.
     int findOrCreateNode(int level, int parentId, const QString &name, bool *created = nullptr);
+    // Appends a row named name (as stored) under parentId without looking for one of that
+    // name first (the caller knows there is none) and reports it; returns its ID.
+    int createNode(int level, int parentId, const QString &name);
 
     // Nodes addressed by a path of names joined by "/" (plant first; a measurement also as
     // "<point path> (<name>)"). Every match is returned, in tree order: none when a name

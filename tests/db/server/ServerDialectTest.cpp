@@ -23,7 +23,12 @@ TEST(ServerDialectTest, TranslatesTheEnginesStatements)
          "EXCLUDED.\"V\""},
         {"BEGIN IMMEDIATE", "BEGIN"},
         {"SELECT 1 FROM main.\"Items\" WHERE instr(orv_upper(\"NAME\"), orv_upper(?)) > 0",
-         "SELECT 1 FROM \"Items\" WHERE strpos(pg_temp.orv_upper(\"NAME\"), pg_temp.orv_upper($1)) > 0"},
+         "SELECT 1 FROM \"Items\" WHERE strpos(upper((\"NAME\")::text COLLATE \"und-x-icu\"), "
+         "upper(($1)::text COLLATE \"und-x-icu\")) > 0"},
+        // The upper case closes at its own parenthesis, whatever it holds.
+        {"SELECT 1 FROM main.\"Items\" WHERE orv_upper(substr(\"NAME\", 1, (3))) = orv_upper(?) AND (\"ID\" > 0)",
+         "SELECT 1 FROM \"Items\" WHERE upper((substr(\"NAME\", 1, (3)))::text COLLATE \"und-x-icu\") = "
+         "upper(($1)::text COLLATE \"und-x-icu\") AND (\"ID\" > 0)"},
         // Quoted text and names that only look like the rewritten words stay as they are.
         {"SELECT 'main.\"x\" ? blb.\"y\"', \"a?b\", \"domain.\", remain.\"Z\" FROM main.\"Items\"",
          "SELECT 'main.\"x\" ? blb.\"y\"', \"a?b\", \"domain.\", remain.\"Z\" FROM \"Items\""},
