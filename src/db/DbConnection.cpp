@@ -249,9 +249,12 @@ bool DbConnection::transactionRunning()
 
 QStringList DbConnection::takeChangesOfOthers()
 {
-    if (!m_session)
+    if (!isServer())
         return {};
     try {
+        // The thread's session is shared by the database's tables: this table may not
+        // have run a statement of its own yet.
+        connectServer();
         return m_session->takeChangesOfOthers();
     } catch (const ServerError &) {
         // A lost session: the next statement says so, and makes it again.

@@ -65,7 +65,8 @@ public:
     // by this table or another).
     bool transactionRunning();
     // On a server: the tables of the database that other programs changed since the last
-    // call (of any table of this thread). Empty for a folder and before the first statement.
+    // call (of any table of this thread). Empty for a folder and while the server cannot be
+    // reached.
     QStringList takeChangesOfOthers();
     // Starts the row keys of table again at 1 (inside the caller's transaction).
     void restartRowKeys(const QString &table);

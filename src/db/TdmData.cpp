@@ -365,6 +365,20 @@ void TdmData::dropUnfinishedCopies()
     using DbColumns::ID;
     using DbColumns::PID;
     constexpr int Workshop = 1, Point = 3, Measurement = 4; // tree levels
+    // On a server one statement tells whether a copy was left unfinished (the usual answer
+    // is no); a folder's tables are files of their own, each asked below in turn.
+    if (tbWorkShop.connection().isServer()) {
+        QStringList tops;
+        for (int level = Workshop; level <= Measurement; ++level)
+            tops << QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?")
+                        .arg(TableDef::quoted(levelTable(level)->definition().name()), TableDef::quoted(PID));
+        DbStatement st =
+            tbWorkShop.connection().prepare(tops.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" LIMIT 1"));
+        for (int i = 0; i < tops.size(); ++i)
+            st.bindInt(i + 1, UnfinishedCopyParent);
+        if (!st.step())
+            return;
+    }
     // Rows of the unfinished copies by level: their top rows and everything below them.
     QVector<qint64> rows[Measurement + 1];
     bool any = false;

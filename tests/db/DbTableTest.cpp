@@ -245,6 +245,43 @@ TEST_P(DbTableTest, DeleteWhereInRemovesTheListedRowsAcrossChunksWithTheirBlobs)
     EXPECT_THROW(items.deleteWhereIn("DATA", {1}), DatabaseError);
 }
 
+TEST_P(DbTableTest, UpdateWhereInSetsTheListedRowsAcrossChunks)
+{
+    // More keys than one statement takes, a key that matches no row; the cursor's row and
+    // the rows left out show what is stored afterwards.
+    items.startTransaction();
+    for (int i = 1; i <= 600; ++i)
+        add(1, QString::number(i), QVariant(), QByteArray(1, 'x'));
+    items.commit();
+    QVector<qint64> ids;
+    for (qint64 id = 2; id <= 600; id += 2)
+        ids << id;
+    ids << 9999;
+    ASSERT_TRUE(items.gotoKey(2));
+    EXPECT_EQ(items.value("PID").toInt(), 1);
+    EXPECT_EQ(items.updateWhereIn("ID", ids, {"PID", "KIND"}, {7, 3}), 300);
+    EXPECT_EQ(items.value("PID").toInt(), 7); // the cursor reads its row again
+    EXPECT_EQ(items.value("KIND").toInt(), 3);
+    EXPECT_EQ(items.count(TableFilter().equal("PID", 7).equal("KIND", 3)), 300);
+    EXPECT_EQ(items.count(TableFilter().equal("PID", 1)), 300);
+    ASSERT_TRUE(items.gotoKey(3));
+    EXPECT_TRUE(items.value("KIND").isNull());
+    EXPECT_EQ(items.blob("DATA"), QByteArray(1, 'x'));
+    // Values go in their stored forms.
+    const QDateTime stamp(QDate(2024, 5, 6), QTime(7, 8, 9));
+    EXPECT_EQ(items.updateWhereIn("ID", {2}, {"STAMP"}, {stamp}), 1);
+    ASSERT_TRUE(items.gotoKey(2));
+    EXPECT_EQ(items.value("STAMP").toDateTime(), stamp);
+    EXPECT_EQ(items.updateWhereIn("ID", {}, {"PID"}, {8}), 0);
+    // Blobs, keys and unknown fields cannot be set so.
+    EXPECT_THROW(items.updateWhereIn("ID", {1}, {"DATA"}, {QByteArray("y")}), DatabaseError);
+    EXPECT_THROW(items.updateWhereIn("ID", {1}, {"ID"}, {5}), DatabaseError);
+    EXPECT_THROW(items.updateWhereIn("ID", {1}, {"NOSUCH"}, {5}), DatabaseError);
+    EXPECT_THROW(items.updateWhereIn("ID", {1}, {"PID", "NAME"}, {5}), DatabaseError);
+    EXPECT_EQ(items.count(TableFilter().equal("STAMP", stamp)), 1);
+    EXPECT_EQ(items.count(TableFilter().equal("PID", 1)), 300);
+}
+
 TEST_P(DbTableTest, RangeRestrictsToParentInIndexOrder)
 {
     add(2, "b1");

@@ -361,9 +361,10 @@ QVector<TreeRow> TreeReader::allRows(int level)
     DbTable &t = levelTable(level);
     // ID order is the order of the row keys: a plain scan, no index.
     QVector<TreeRow> rows;
-    {
-        // Counting walks the table's pages without reading its rows; growing a list of
-        // tens of thousands of rows step by step costs more.
+    // Counting walks the table's pages without reading its rows; growing a list of tens
+    // of thousands of rows step by step costs more. On a server the count would be a round
+    // trip and a scan of its own.
+    if (!t.connection().isServer()) {
         DbStatement count = prepare(t, 13, "SELECT count(*) FROM $T");
         if (count.step())
             rows.reserve(qsizetype(count.columnInt(0)));

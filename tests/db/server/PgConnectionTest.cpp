@@ -238,6 +238,46 @@ TEST_F(PgConnectionTest, FrequentStatementsKeepWorkingPreparedAndPipelined)
     EXPECT_EQ(c.exec(thrice, {5}).value(0, 0).toInt(), 15);
 }
 
+TEST_F(PgConnectionTest, StatementsSentAheadRunInOrderAndTheirFailureReachesTheNextCall)
+{
+    PgConnection c(cluster->serverUri(QStringLiteral("public")));
+    c.exec(QStringLiteral("CREATE TEMPORARY TABLE ahead (n int PRIMARY KEY)"));
+    const auto count = [&] { return c.exec(QStringLiteral("SELECT count(*) FROM ahead")).value(0, 0).toInt(); };
+    // Sent without waiting; each call after them sees them done, whatever it is.
+    c.sendAhead({{QStringLiteral("INSERT INTO ahead VALUES ($1)"), {1}},
+                 {QStringLiteral("INSERT INTO ahead VALUES ($1)"), {2}}});
+    EXPECT_EQ(count(), 2);
+    c.sendAhead({{QStringLiteral("INSERT INTO ahead VALUES ($1)"), {3}}});
+    c.sendAhead({{QStringLiteral("UPDATE ahead SET n = n + 10 WHERE n = $1"), {3}}}); // after the insert
+    EXPECT_EQ(c.execAll({{QStringLiteral("SELECT 1"), {}}, {QStringLiteral("SELECT max(n) FROM ahead"), {}}})
+                  .value(0, 0)
+                  .toInt(),
+              13);
+
+    // A failure among them (a repeated key) is the next call's failure, named by the
+    // server, and fails the transaction: its commit reports it and keeps nothing.
+    c.begin();
+    c.sendAhead({{QStringLiteral("INSERT INTO ahead VALUES ($1)"), {4}},
+                 {QStringLiteral("INSERT INTO ahead VALUES ($1)"), {1}},
+                 {QStringLiteral("INSERT INTO ahead VALUES ($1)"), {5}}});
+    try {
+        count();
+        ADD_FAILURE() << "the repeated key was not reported";
+    } catch (const ServerError &e) {
+        EXPECT_EQ(e.sqlState(), QStringLiteral("23505"));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ahead_pkey"))) << qPrintable(e.message());
+    }
+    EXPECT_TRUE(c.transactionFailed());
+    EXPECT_THROW(c.commit(), ServerError);
+    EXPECT_EQ(count(), 3);
+
+    // Given up with the transaction, a failure sent ahead is only recorded.
+    c.begin();
+    c.sendAhead({{QStringLiteral("INSERT INTO ahead VALUES ($1)"), {1}}});
+    EXPECT_NO_THROW(c.rollback());
+    EXPECT_EQ(count(), 3);
+}
+
 TEST_F(PgConnectionTest, ServerStoppedAndBackAgain)
 {
     PgConnection c(cluster->serverUri(QStringLiteral("public")));

@@ -5,6 +5,9 @@
 #include "db/server/PgConnection.h"
 #include "db/server/PgTestCluster.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <functional>
 
 namespace {
@@ -51,6 +54,25 @@ protected:
     std::unique_ptr<PgConnection> other; // another user's session
     DbTable items {QStringLiteral("tbItems")};
 };
+
+// The window asks the measurements table for other users' changes of any table: a table
+// that has run no statement of its own yet shares its database's session and hears them.
+TEST_F(ServerTableTest, ATableThatRanNothingYetHearsOtherUsersChanges)
+{
+    DbTable links;
+    open(links, linksDef());
+    add(items, 1, QStringLiteral("Pump"));
+    EXPECT_TRUE(links.connection().takeChangesOfOthers().isEmpty()); // this program's own
+    other->exec(QStringLiteral("INSERT INTO \"Items\" (\"PID\", \"NAME\") VALUES (2, 'Fan')"));
+    QStringList changed;
+    QElapsedTimer waited;
+    waited.start();
+    while (!changed.contains(QStringLiteral("Items")) && waited.elapsed() < 10000) {
+        changed += links.connection().takeChangesOfOthers();
+        QThread::msleep(20);
+    }
+    EXPECT_TRUE(changed.contains(QStringLiteral("Items"))) << qPrintable(changed.join(QLatin1Char(',')));
+}
 
 // An edit of a row that another user changed since it was read is refused with a message
 // naming the change, and nothing of it is saved; an edit of a row nobody touched, or read
@@ -210,14 +232,23 @@ TEST_F(ServerTableTest, ARefusedWaitingInsertFailsTheWholeOperation)
         }
         return QStringLiteral("(no error)");
     };
-    enum class MetBy { Finish, Read, Write };
-    for (const MetBy metBy : {MetBy::Finish, MetBy::Read, MetBy::Write}) {
+    // Ahead: so many rows follow that the waiting ones, the refused one among them, are
+    // sent without waiting for their answers; a later row's write meets the refusal.
+    enum class MetBy { Finish, Read, Write, Ahead };
+    for (const MetBy metBy : {MetBy::Finish, MetBy::Read, MetBy::Write, MetBy::Ahead}) {
         SCOPED_TRACE(int(metBy));
         {
             UnfinishedOperation operation(address, QStringLiteral("test"));
             add(plain, 2, QStringLiteral("good"));
             add(plain, 2, QStringLiteral("bad")); // waits: no error yet
-            if (metBy == MetBy::Read) {
+            if (metBy == MetBy::Ahead) {
+                const QString ahead = messageOf([&] {
+                    for (int i = 0; i < 5000; ++i)
+                        add(plain, 5, QStringLiteral("many"));
+                });
+                EXPECT_TRUE(ahead.contains(QStringLiteral("no_bad"))) << qPrintable(ahead);
+                plain.cancel();
+            } else if (metBy == MetBy::Read) {
                 EXPECT_TRUE(messageOf([&] { plain.count(TableFilter()); }).contains(QStringLiteral("no_bad")));
                 add(plain, 3, QStringLiteral("later"));
             } else if (metBy == MetBy::Write) {
@@ -231,7 +262,8 @@ TEST_F(ServerTableTest, ARefusedWaitingInsertFailsTheWholeOperation)
                 plain.cancel();
             }
             const QString finish = messageOf([&] { operation.finish(); });
-            EXPECT_TRUE(finish.contains(metBy == MetBy::Write ? QStringLiteral("failed") : QStringLiteral("no_bad")))
+            const bool written = metBy == MetBy::Write || metBy == MetBy::Ahead;
+            EXPECT_TRUE(finish.contains(written ? QStringLiteral("failed") : QStringLiteral("no_bad")))
                 << qPrintable(finish);
         }
         EXPECT_EQ(count(), 1);

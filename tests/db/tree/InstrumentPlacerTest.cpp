@@ -255,6 +255,10 @@ TEST_F(PlaceTest, NodesAndNamesFoundInARunAreExactAndPerParent)
     EXPECT_EQ(observer.log.filter("unmarked").size(), 4);
     EXPECT_TRUE(observer.log.contains("added 4:4 under 3:1 'b77'")) << qPrintable(observer.log.join('\n'));
     EXPECT_TRUE(observer.log.contains("added 4:8 under 3:1 'b77'")) << qPrintable(observer.log.join('\n'));
+    // Nodes made once the run holds the database (found missing among the children read
+    // once per parent) are reported with their names and parents as well.
+    EXPECT_TRUE(observer.log.contains("added 1:3 under 0:1 'T'")) << qPrintable(observer.log.join('\n'));
+    EXPECT_TRUE(observer.log.contains("added 3:4 under 2:1 'Q'")) << qPrintable(observer.log.join('\n'));
 }
 
 // Counts steps and asks to stop once a number of them has been made.
