@@ -8,6 +8,7 @@
 #include "db/server/ServerUri.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 namespace {
 
@@ -111,11 +112,20 @@ DbStatement DbConnection::prepare(const QString &sql)
 {
     if (!isServer())
         return DbStatement(m_lite.prepare(sql));
+    // The engine's statements are few texts run many times: each is translated once per
+    // thread and table (the key column is the table's).
+    thread_local QHash<QString, QString> translations;
+    const QString key = m_serverTable + QLatin1Char('\n') + sql;
+    if (const auto known = translations.constFind(key); known != translations.constEnd())
+        return DbStatement(this, *known);
     QString translated = ServerDialect::translate(sql, m_serverTable);
     // Inserts into the table give back the row key they made or were given.
     const QString into = QStringLiteral("INSERT INTO ") + TableDef::quoted(m_serverTable);
     if (translated.startsWith(into) && (translated.size() == into.size() || translated.at(into.size()).isSpace()))
         translated += QStringLiteral(" RETURNING ") + TableDef::quoted(m_keyColumn);
+    if (translations.size() >= 2000) // texts with values in them (lists of marks) vary
+        translations.clear();
+    translations.insert(key, translated);
     return DbStatement(this, translated);
 }
 
