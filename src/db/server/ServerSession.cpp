@@ -1,7 +1,6 @@
 #include "db/server/ServerSession.h"
 
 #include "db/TableDef.h"
-#include "db/server/ServerDialect.h"
 #include "db/server/ServerError.h"
 
 #include <QCoreApplication>

@@ -106,7 +106,7 @@ QString TreeNodes::descriptorText(const NodeRef &node)
 
 int TreeNodes::nameLength(int level) const
 {
-    DbTable *t = m_ctx.module.levelTable(level);
+    const DbTable *t = m_ctx.module.levelTable(level);
     const TableDef &def = t->definition();
     const int i = def.fieldIndex(nameField(level));
     return i >= 0 && def.field(i).size > 0 ? def.field(i).size : 50;
