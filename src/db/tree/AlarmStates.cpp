@@ -349,8 +349,6 @@ QHash<int, int> AlarmStates::pointStates(const QVector<int> &pointIds)
     return worst;
 }
 
-bool AlarmStates::rollUpPoint(int pointId) { return rollUpPoints({pointId}) > 0; }
-
 int AlarmStates::rollUpPoints(QVector<int> pointIds)
 {
     std::sort(pointIds.begin(), pointIds.end());

@@ -61,12 +61,10 @@ public:
     // Every measurement of the database.
     Result updateAll();
 
-    // Stores a point's state from its measurements' stored states; whether it changed.
-    bool rollUpPoint(int pointId);
-    // rollUpPoint for many points, reading their measurements and stored states a few
+    // Stores the points' states from their measurements' stored states, reading them a few
     // hundred points per statement; how many changed.
     int rollUpPoints(QVector<int> pointIds);
-    // The state rollUpPoint stores, without writing it.
+    // The state rollUpPoints stores for a point, without writing it.
     int pointState(int pointId);
     // pointState of many points at once.
     QHash<int, int> pointStates(const QVector<int> &pointIds);
