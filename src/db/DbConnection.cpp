@@ -28,8 +28,11 @@ bool deferInsert(ServerSession &session, const ServerUri &uri, const QString &ta
     const QString into = QStringLiteral("INSERT INTO ");
     if (!sql.startsWith(into) || params.isEmpty())
         return false;
-    // A memo's or blob's row in its side table.
-    if (sql.startsWith(into + QLatin1Char('"') + table + QLatin1Char('$'))) {
+    // A memo's or blob's row in its side table, and rows copied inside the table (INSERT ...
+    // SELECT with their keys): nobody reads their answers.
+    if (sql.startsWith(into + QLatin1Char('"') + table + QLatin1Char('$'))
+        || (sql.startsWith(into + TableDef::quoted(table) + QStringLiteral(" ("))
+            && sql.contains(QLatin1String(") SELECT ")) && !sql.contains(QLatin1String(" RETURNING ")))) {
         session.defer(sql, params);
         return true;
     }
@@ -119,9 +122,11 @@ DbStatement DbConnection::prepare(const QString &sql)
     if (const auto known = translations.constFind(key); known != translations.constEnd())
         return DbStatement(this, *known);
     QString translated = ServerDialect::translate(sql, m_serverTable);
-    // Inserts into the table give back the row key they made or were given.
+    // Inserts of rows into the table give back the row key they made or were given (an
+    // INSERT ... SELECT gives its rows their keys).
     const QString into = QStringLiteral("INSERT INTO ") + TableDef::quoted(m_serverTable);
-    if (translated.startsWith(into) && (translated.size() == into.size() || translated.at(into.size()).isSpace()))
+    if (translated.startsWith(into) && (translated.size() == into.size() || translated.at(into.size()).isSpace())
+        && !translated.contains(QLatin1String(") SELECT ")))
         translated += QStringLiteral(" RETURNING ") + TableDef::quoted(m_keyColumn);
     if (translations.size() >= 2000) // texts with values in them (lists of marks) vary
         translations.clear();
@@ -270,6 +275,32 @@ QStringList DbConnection::takeChangesOfOthers()
         // A lost session: the next statement says so, and makes it again.
         return {};
     }
+}
+
+QVector<qint64> DbConnection::reserveRowKeys(const QString &table, const QString &keyColumn, int count)
+{
+    QVector<qint64> keys;
+    if (count <= 0)
+        return keys;
+    keys.reserve(count);
+    if (isServer()) {
+        connectServer();
+        keys = m_session->reserveKeys(table, keyColumn, count);
+        if (keys.size() != count)
+            throw DatabaseError(tr("Table %1 gives no keys for new rows.").arg(table), m_serverText);
+        return keys;
+    }
+    // The folder's AutoInc never hands out a key twice: after the highest one it recorded,
+    // or the highest one stored when that is higher.
+    SqliteStatement st =
+        m_lite.prepare(QStringLiteral("SELECT max(COALESCE((SELECT seq FROM main.sqlite_sequence WHERE name = ?1), 0), "
+                                      "COALESCE((SELECT max(%1) FROM main.%2), 0))")
+                           .arg(TableDef::quoted(keyColumn), TableDef::quoted(table)));
+    st.bindText(1, table);
+    const qint64 highest = st.step() ? st.columnInt(0) : 0;
+    for (int i = 1; i <= count; ++i)
+        keys << highest + i;
+    return keys;
 }
 
 void DbConnection::restartRowKeys(const QString &table)

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -68,6 +69,11 @@ public:
     // call (of any table of this thread). Empty for a folder and while the server cannot be
     // reached.
     QStringList takeChangesOfOthers();
+    // count keys for new rows of table, whose row key is keyColumn (an AutoInc field), that
+    // no other row has or will be given: taken from the server's sequence, or on a folder
+    // after the highest key the table has handed out (inside the caller's write
+    // transaction, which keeps other writers out until the rows are in).
+    QVector<qint64> reserveRowKeys(const QString &table, const QString &keyColumn, int count);
     // Starts the row keys of table again at 1 (inside the caller's transaction).
     void restartRowKeys(const QString &table);
 

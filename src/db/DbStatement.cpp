@@ -13,8 +13,9 @@ struct DbStatement::Server {
     QString sql;
     QVariantList params;
     std::optional<PgResult> result;
-    int row = -1;
-    QVector<QVariant> values; // the current row in stored form
+    int row = -1; // the current row, rows() past the last
+    // Whether the current row's values are read (a value is read when asked for).
+    bool onRow() const { return result && row >= 0 && row < result->rows(); }
 };
 
 namespace {
@@ -129,12 +130,8 @@ bool DbStatement::step()
     Server &s = *m_server;
     if (++s.row >= s.result->rows()) {
         s.row = s.result->rows();
-        s.values.clear();
         return false;
     }
-    s.values.resize(s.result->columns());
-    for (int c = 0; c < s.values.size(); ++c)
-        s.values[c] = storedForm(s.result->value(s.row, c));
     return true;
 }
 
@@ -155,7 +152,6 @@ void DbStatement::reset()
         return;
     }
     m_server->result.reset();
-    m_server->values.clear();
     m_server->row = -1;
 }
 
@@ -170,22 +166,46 @@ QVariant DbStatement::columnValue(int col) const
 {
     if (!m_server)
         return m_lite.columnValue(col);
-    return col < m_server->values.size() ? m_server->values.at(col) : QVariant();
+    const Server &s = *m_server;
+    return s.onRow() && col < s.result->columns() ? storedForm(s.result->value(s.row, col)) : QVariant();
 }
 
-bool DbStatement::isNull(int col) const { return m_server ? columnValue(col).isNull() : m_lite.isNull(col); }
+bool DbStatement::isNull(int col) const
+{
+    if (!m_server)
+        return m_lite.isNull(col);
+    const Server &s = *m_server;
+    return !s.onRow() || col >= s.result->columns() || s.result->isNull(s.row, col);
+}
+
 qint64 DbStatement::columnInt(int col) const
 {
-    return m_server ? columnValue(col).toLongLong() : m_lite.columnInt(col);
+    if (!m_server)
+        return m_lite.columnInt(col);
+    // Integers straight from the result's text, the rest through their stored form.
+    const Server &s = *m_server;
+    qint64 value = 0;
+    if (s.onRow() && col < s.result->columns() && s.result->integer(s.row, col, &value))
+        return value;
+    return columnValue(col).toLongLong();
 }
+
 double DbStatement::columnDouble(int col) const
 {
     return m_server ? columnValue(col).toDouble() : m_lite.columnDouble(col);
 }
+
 QString DbStatement::columnText(int col) const
 {
-    return m_server ? columnValue(col).toString() : m_lite.columnText(col);
+    if (!m_server)
+        return m_lite.columnText(col);
+    const Server &s = *m_server;
+    QString text;
+    if (s.onRow() && col < s.result->columns() && s.result->text(s.row, col, &text))
+        return text;
+    return columnValue(col).toString();
 }
+
 QByteArray DbStatement::columnBlob(int col) const
 {
     return m_server ? columnValue(col).toByteArray() : m_lite.columnBlob(col);

@@ -184,6 +184,23 @@ public:
     // rows changed.
     int updateWhereIn(const QString &field, const QVector<qint64> &values, const QStringList &setFields,
                       const QVariantList &setValues);
+    // What copyRows sets in the copies, fields by name and values as setValue takes them;
+    // memo and blob fields cannot be set so.
+    struct RowCopies {
+        QStringList fields; // in every copy
+        QVariantList values;
+        QStringList fieldsIfEmpty; // in the copies whose source row has the field empty
+        QVariantList valuesIfEmpty;
+        QString rowField;       // a text or integer field set copy by copy:
+        QVariantList rowValues; // rowValues.at(i) in the copy of keys.at(i)
+    };
+    // Copies the rows with these keys (of a table with an AutoInc field) as new rows, memos
+    // and blobs included, inside the database: their values never pass through the program,
+    // and on a server they are written by the server alone. The copies take new keys,
+    // ascending in the order of keys, the values that how gives and the source rows' other
+    // fields. No event is called (give what beforePost would set). A key without a row gives
+    // no copy. Returns the new keys in the order of keys.
+    QVector<qint64> copyRows(const QVector<qint64> &keys, const RowCopies &how);
     // Deletes every row (the AutoInc counter starts again at 1). The table stays open.
     void emptyTable();
     bool modified() const { return !m_modifiedFields.isEmpty(); }

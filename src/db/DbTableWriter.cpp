@@ -567,6 +567,121 @@ int DbTable::updateWhereIn(const QString &field, const QVector<qint64> &values, 
     return updated;
 }
 
+QVector<qint64> DbTable::copyRows(const QVector<qint64> &keys, const RowCopies &how)
+{
+    checkWritable();
+    if (m_state != State::Browse)
+        cancel();
+    const int autoInc = m_def.autoIncField();
+    if (autoInc < 0)
+        fail(tr("Rows of a table without an AutoInc field cannot be copied so"));
+    if (how.fields.size() != how.values.size() || how.fieldsIfEmpty.size() != how.valuesIfEmpty.size()
+        || (!how.rowField.isEmpty() && how.rowValues.size() != keys.size()))
+        fail(tr("Every field to set in the copies needs its value"));
+    // What each stored column of a copy takes: "" the source row's value.
+    QVector<QString> taken(m_def.fields().size());
+    QVariantList uniform; // the values bound in the column list, in column order
+    QVector<QVariant> uniformOf(m_def.fields().size());
+    const auto settable = [this](const QString &name) {
+        const int fi = resolveField(name);
+        if (fi < 0 || fi >= m_def.fields().size() || m_def.field(fi).isBlob() || fi == m_def.autoIncField())
+            fail(tr("Field '%1' cannot be set in copied rows").arg(name));
+        return fi;
+    };
+    for (qsizetype i = 0; i < how.fields.size(); ++i) {
+        const int fi = settable(how.fields.at(i));
+        taken[fi] = QStringLiteral("?");
+        uniformOf[fi] = toStorage(m_def.field(fi), how.values.at(i), false);
+    }
+    for (qsizetype i = 0; i < how.fieldsIfEmpty.size(); ++i) {
+        const int fi = settable(how.fieldsIfEmpty.at(i));
+        taken[fi] = QStringLiteral("COALESCE(t.%1, ?)").arg(TableDef::quoted(m_def.field(fi).name));
+        uniformOf[fi] = toStorage(m_def.field(fi), how.valuesIfEmpty.at(i), false);
+    }
+    int rowField = -1;
+    QString rowCast;
+    if (!how.rowField.isEmpty()) {
+        rowField = settable(how.rowField);
+        const FieldDef &f = m_def.field(rowField);
+        if (f.isText())
+            rowCast = QStringLiteral("TEXT");
+        else if (f.type != FieldType::Float && f.type != FieldType::Date && f.type != FieldType::DateTime)
+            rowCast = QStringLiteral("BIGINT");
+        else
+            fail(tr("Field '%1' cannot be set copy by copy").arg(how.rowField));
+        taken[rowField] = QStringLiteral("m.column3");
+    }
+    // The copies' keys come with the source keys in a list of rows (m.column1 the new key,
+    // m.column2 the source's), joined with the source rows.
+    QStringList columns {m_keyColumn};
+    QStringList selected {QStringLiteral("m.column1")};
+    for (int fi : std::as_const(m_datFields)) {
+        if (fi == autoInc)
+            continue;
+        columns << TableDef::quoted(m_def.field(fi).name);
+        if (taken.at(fi).isEmpty()) {
+            selected << QStringLiteral("t.") + TableDef::quoted(m_def.field(fi).name);
+        } else {
+            selected << taken.at(fi);
+            if (fi != rowField)
+                uniform << uniformOf.at(fi);
+        }
+    }
+    // At most this many rows a statement; the shape repeats for every full chunk.
+    constexpr int kChunk = 200;
+    const auto listOf = [](qsizetype rows, bool withRowField, const QString &cast) {
+        const QString tuple = withRowField
+                                  ? QStringLiteral("(CAST(? AS BIGINT), CAST(? AS BIGINT), CAST(? AS %1))").arg(cast)
+                                  : QStringLiteral("(CAST(? AS BIGINT), CAST(? AS BIGINT))");
+        QStringList tuples;
+        for (qsizetype i = 0; i < rows; ++i)
+            tuples << tuple;
+        return QStringLiteral("(VALUES %1) AS m").arg(tuples.join(QStringLiteral(", ")));
+    };
+    QVector<qint64> made;
+    if (keys.isEmpty())
+        return made;
+    runInWriteTransaction([&]() {
+        made = m_db.reserveRowKeys(m_def.name(), m_def.rowKeyColumn(), int(keys.size()));
+        for (qsizetype start = 0; start < keys.size(); start += kChunk) {
+            const qsizetype rows = qMin<qsizetype>(kChunk, keys.size() - start);
+            const auto bindRows = [&](DbStatement &st, int p, bool withRowField) {
+                for (qsizetype r = start; r < start + rows; ++r) {
+                    st.bindInt(p++, made.at(r));
+                    st.bindInt(p++, keys.at(r));
+                    if (withRowField)
+                        st.bind(p++, toStorage(m_def.field(rowField), how.rowValues.at(r), false));
+                }
+            };
+            {
+                DbStatement st = m_db.prepare(
+                    QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 t JOIN %4 ON t.%5 = m.column2")
+                        .arg(m_table, columns.join(QStringLiteral(", ")), selected.join(QStringLiteral(", ")),
+                             listOf(rows, rowField >= 0, rowCast), m_keyColumn));
+                // The values of the column list come first in the text, then the list of rows.
+                bindAll(st, uniform);
+                bindRows(st, int(uniform.size()) + 1, rowField >= 0);
+                st.run();
+            }
+            const QString pairs = listOf(rows, false, {});
+            for (int b : std::as_const(m_blobFields)) {
+                DbStatement st = m_db.prepare(
+                    QStringLiteral(
+                        "INSERT INTO blb.%1 (\"RID\", \"V\") SELECT m.column1, b.\"V\" FROM blb.%1 b JOIN %2 "
+                        "ON b.\"RID\" = m.column2")
+                        .arg(TableDef::quoted(m_def.field(b).name), pairs));
+                bindRows(st, 1, false);
+                st.run();
+            }
+        }
+    });
+    // The cursor reads its row again where it stands: the copies may be among its rows. A
+    // position not read yet is read as it is, not twice.
+    if (m_pending == Pending::None)
+        repositionAfterDelete(int(made.size()));
+    return made;
+}
+
 void DbTable::repositionAfterDelete(int deleted)
 {
     if (deleted <= 0)

@@ -282,6 +282,95 @@ TEST_P(DbTableTest, UpdateWhereInSetsTheListedRowsAcrossChunks)
     EXPECT_EQ(items.count(TableFilter().equal("PID", 1)), 300);
 }
 
+TEST_P(DbTableTest, CopyRowsCopiesFieldsMemosAndBlobsUnderNewKeys)
+{
+    // More rows than one statement copies, in an order that is not the keys', a key
+    // without a row, and a highest key handed out above the highest one stored.
+    const QDateTime stamp(QDate(2024, 5, 6), QTime(7, 8, 9));
+    const QDateTime later = stamp.addDays(1);
+    constexpr int kRows = 250;
+    items.startTransaction();
+    for (int i = 1; i <= kRows; ++i) {
+        items.append();
+        items.setValue("PID", 1);
+        items.setValue("NAME", QString("n%1").arg(i));
+        items.setValue("KIND", i % 7);
+        items.setValue("STAMP", i % 2 ? QVariant(stamp) : QVariant());
+        items.setValue("VAL", i + 0.25);
+        items.setValue("NOTE", i % 3 ? QVariant(QString("note %1").arg(i)) : QVariant());
+        items.setBlob("DATA", QByteArray(i, char(i)));
+        items.post();
+    }
+    add(1, "gone");
+    items.remove();
+    items.commit();
+    QVector<qint64> keys;
+    QVariantList names;
+    for (int i = kRows; i >= 1; --i) {
+        keys << i;
+        names << QString("c%1").arg(i);
+    }
+    keys << 9999;
+    names << "none";
+    ASSERT_TRUE(items.gotoKey(1));
+    DbTable::RowCopies how;
+    how.fields = QStringList {"PID"};
+    how.values = {2};
+    how.fieldsIfEmpty = QStringList {"STAMP"};
+    how.valuesIfEmpty = {later};
+    how.rowField = "NAME";
+    how.rowValues = names;
+    const QVector<qint64> made = items.copyRows(keys, how);
+    ASSERT_EQ(made.size(), keys.size());
+    EXPECT_GT(made.first(), kRows + 1);
+    for (qsizetype i = 1; i < made.size(); ++i)
+        ASSERT_GT(made.at(i), made.at(i - 1));
+    EXPECT_EQ(items.value("NAME").toString(), "n1"); // the cursor stays on its row
+    for (qsizetype c = 0; c < kRows; ++c) {
+        const int i = int(keys.at(c));
+        ASSERT_TRUE(items.gotoKey(made.at(c))) << i;
+        EXPECT_EQ(items.value("PID").toInt(), 2);
+        EXPECT_EQ(items.value("NAME").toString(), QString("c%1").arg(i));
+        EXPECT_EQ(items.value("KIND").toInt(), i % 7);
+        EXPECT_EQ(items.value("STAMP").toDateTime(), i % 2 ? stamp : later);
+        EXPECT_DOUBLE_EQ(items.value("VAL").toDouble(), i + 0.25);
+        EXPECT_EQ(items.value("NOTE"), i % 3 ? QVariant(QString("note %1").arg(i)) : QVariant()) << i;
+        EXPECT_EQ(items.blob("DATA"), QByteArray(i, char(i))) << i;
+    }
+    EXPECT_FALSE(items.gotoKey(made.last()));
+    EXPECT_EQ(items.count(TableFilter().equal("PID", 2)), kRows);
+    EXPECT_EQ(items.count(TableFilter().equal("PID", 1)), kRows);
+    // Rows added later come after the copies.
+    add(3, "after");
+    EXPECT_GT(items.value("ID").toLongLong(), made.at(kRows - 1));
+    // Copies taken back with their transaction.
+    items.startTransaction();
+    items.copyRows({1, 2}, {});
+    items.rollback();
+    EXPECT_EQ(items.count(TableFilter().equal("PID", 1)), kRows);
+    // What cannot be set so.
+    const auto copyingSets = [this](const QString &field, const QVariant &value) {
+        DbTable::RowCopies bad;
+        bad.fields = QStringList {field};
+        bad.values = {value};
+        items.copyRows({1}, bad);
+    };
+    EXPECT_THROW(copyingSets("DATA", QByteArray("y")), DatabaseError);
+    EXPECT_THROW(copyingSets("ID", 5), DatabaseError);
+    EXPECT_THROW(copyingSets("NOSUCH", 5), DatabaseError);
+    DbTable::RowCopies perRowFloat;
+    perRowFloat.rowField = "VAL";
+    perRowFloat.rowValues = {1.5};
+    EXPECT_THROW(items.copyRows({1}, perRowFloat), DatabaseError);
+    DbTable::RowCopies tooFew;
+    tooFew.rowField = "NAME";
+    EXPECT_THROW(items.copyRows({1}, tooFew), DatabaseError);
+    DbTable links;
+    open(links, linksDef());
+    EXPECT_THROW(links.copyRows({1}, {}), DatabaseError);
+    EXPECT_EQ(items.count(TableFilter().equal("PID", 1)), kRows);
+}
+
 TEST_P(DbTableTest, RangeRestrictsToParentInIndexOrder)
 {
     add(2, "b1");

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <cstdlib>
+
 #include <libpq-fe.h>
 
 namespace {
@@ -14,11 +16,14 @@ enum TypeOid : Oid {
     Int8Oid = 20,
     Int2Oid = 21,
     Int4Oid = 23,
+    TextOid = 25,
     OidOid = 26,
     Float4Oid = 700,
     Float8Oid = 701,
     DateOid = 1082,
     TimestampOid = 1114,
+    BpcharOid = 1042,
+    VarcharOid = 1043,
     NumericOid = 1700,
 };
 
@@ -35,6 +40,30 @@ int PgResult::columns() const { return m_result ? PQnfields(m_result.get()) : 0;
 QString PgResult::columnName(int column) const { return QString::fromUtf8(PQfname(m_result.get(), column)); }
 
 bool PgResult::isNull(int row, int column) const { return PQgetisnull(m_result.get(), row, column) != 0; }
+
+bool PgResult::integer(int row, int column, qint64 *out) const
+{
+    const Oid type = PQftype(m_result.get(), column);
+    if (type != Int2Oid && type != Int4Oid && type != Int8Oid && type != OidOid && type != BoolOid)
+        return false;
+    const char *raw = PQgetvalue(m_result.get(), row, column);
+    if (PQgetisnull(m_result.get(), row, column))
+        *out = 0;
+    else if (type == BoolOid)
+        *out = raw[0] == 't' ? 1 : 0;
+    else
+        *out = std::strtoll(raw, nullptr, 10);
+    return true;
+}
+
+bool PgResult::text(int row, int column, QString *out) const
+{
+    const Oid type = PQftype(m_result.get(), column);
+    if (type != TextOid && type != VarcharOid && type != BpcharOid)
+        return false;
+    *out = QString::fromUtf8(PQgetvalue(m_result.get(), row, column), PQgetlength(m_result.get(), row, column));
+    return true;
+}
 
 QByteArray PgResult::bytes(int row, int column) const
 {
@@ -58,19 +87,24 @@ QVariant PgResult::value(int row, int column) const
         return QVariant();
     const Oid type = PQftype(m_result.get(), column);
     const char *raw = PQgetvalue(m_result.get(), row, column);
-    const QString text = QString::fromUtf8(raw, PQgetlength(m_result.get(), row, column));
+    // Numbers are read from the bytes; the rest as text.
     switch (type) {
     case BoolOid:
-        return text == QLatin1String("t");
+        return raw[0] == 't';
     case ByteaOid:
         return bytes(row, column);
     case Int2Oid:
     case Int4Oid:
-        return text.toInt();
+        return int(std::strtol(raw, nullptr, 10));
     case Int8Oid:
-        return text.toLongLong();
+        return qlonglong(std::strtoll(raw, nullptr, 10));
     case OidOid:
-        return text.toUInt();
+        return uint(std::strtoul(raw, nullptr, 10));
+    default:
+        break;
+    }
+    const QString text = QString::fromUtf8(raw, PQgetlength(m_result.get(), row, column));
+    switch (type) {
     case Float4Oid:
     case Float8Oid:
     case NumericOid:

@@ -234,24 +234,35 @@ PgResult ServerSession::flush(const Statement *statement)
 
 qint64 ServerSession::reserveKey(const QString &table, const QString &keyColumn)
 {
+    const QList<qint64> keys = reserveKeys(table, keyColumn, 1);
+    return keys.isEmpty() ? 0 : keys.first();
+}
+
+QList<qint64> ServerSession::reserveKeys(const QString &table, const QString &keyColumn, int count)
+{
     Reserved &r = m_reserved[table];
-    if (r.free.isEmpty()) {
+    if (r.free.size() < count) {
         r.keyColumn = keyColumn;
         r.block = qBound(8, r.block * 2, 1024);
         const PgResult keys =
-            exec(QStringLiteral("SELECT nextval(pg_get_serial_sequence($1, $2)) FROM generate_series(1, $3)"),
-                 {m_connection.uri().quotedSchema() + QLatin1Char('.') + TableDef::quoted(table), keyColumn, r.block});
+            // The sequence looked up once, not once a key (five times the cost).
+            exec(QStringLiteral("SELECT nextval(q.s) FROM (SELECT pg_get_serial_sequence($1, $2)::regclass AS s "
+                                "OFFSET 0) q, generate_series(1, $3)"),
+                 {m_connection.uri().quotedSchema() + QLatin1Char('.') + TableDef::quoted(table), keyColumn,
+                  qMax<qsizetype>(r.block, count - r.free.size())});
         for (int row = 0; row < keys.rows(); ++row)
             if (!keys.isNull(row, 0))
                 r.free << keys.value(row, 0).toLongLong();
         std::sort(r.free.begin(), r.free.end());
-        if (r.free.isEmpty())
-            return 0; // no identity column
+        if (r.free.size() < count)
+            return {}; // no identity column
         r.highest = qMax(r.highest, r.free.last());
     }
-    const qint64 key = r.free.takeFirst();
-    r.handed.insert(key);
-    return key;
+    QList<qint64> keys = r.free.mid(0, count);
+    r.free.remove(0, count);
+    for (qint64 key : std::as_const(keys))
+        r.handed.insert(key);
+    return keys;
 }
 
 bool ServerSession::isReservedKey(const QString &table, qint64 key) const

@@ -68,6 +68,8 @@ public:
     // sequence of its identity column keyColumn in blocks. Keys not used are given back at
     // commit when no later key was taken meanwhile, so that keys stay without gaps.
     qint64 reserveKey(const QString &table, const QString &keyColumn);
+    // count such keys, ascending (empty when the table has no identity column).
+    QList<qint64> reserveKeys(const QString &table, const QString &keyColumn, int count);
     bool isReservedKey(const QString &table, qint64 key) const;
     // Whether the table has a unique index besides its key (asked once): a failed insert
     // into it is reported at once, never deferred.

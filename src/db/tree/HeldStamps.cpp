@@ -35,3 +35,16 @@ void HeldStamps::beforePost(DbTable &t, int level) const
     if (m_held[level].beforePost)
         t.setValue(DbColumns::MODIFICATION_DATE, m_now);
 }
+
+void HeldStamps::stampCopies(DbTable::RowCopies &how, int level) const
+{
+    // A copy keeps the source's creation date; a source without one gets the stamp.
+    if (m_held[level].onNewRecord) {
+        how.fieldsIfEmpty << DbColumns::CREATION_DATE;
+        how.valuesIfEmpty << m_now;
+    }
+    if (m_held[level].beforePost) {
+        how.fields << DbColumns::MODIFICATION_DATE;
+        how.values << m_now;
+    }
+}

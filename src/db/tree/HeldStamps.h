@@ -1,12 +1,12 @@
 #pragma once
 
+#include "db/DbTable.h"
 #include "db/tree/NodeRef.h"
 
 #include <QDateTime>
 
 #include <functional>
 
-class DbTable;
 class TdmData;
 
 // The level tables' date events (their only listeners are the module's stamps of the
@@ -26,6 +26,9 @@ public:
     // row just before its post.
     void newRow(DbTable &t, int level) const;
     void beforePost(DbTable &t, int level) const;
+    // The same for rows copied inside the database (DbTable::copyRows): what a new row
+    // gets before the source's values and what every row gets before its post.
+    void stampCopies(DbTable::RowCopies &how, int level) const;
 
 private:
     struct Held {

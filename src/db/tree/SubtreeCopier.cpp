@@ -135,6 +135,7 @@ NodeRef SubtreeCopier::copySubtree(const NodeRef &source, const NodeRef &targetP
     m_maskPoint = m_linkedPoint = 0;
     m_masksOfKind.clear();
     m_withPicture = nodesWithRowsIn(m.tbPictureLinks);
+    m_pointsWithMasks = reader.pointsWithMasks();
     DbTable &t = *m.levelTable(source.level);
     if (!TreeNodes::gotoRow(t, source.id))
         return {};
@@ -146,6 +147,7 @@ NodeRef SubtreeCopier::copySubtree(const NodeRef &source, const NodeRef &targetP
     }
     batch.commit();
     m_withPicture.clear();
+    m_pointsWithMasks.clear();
     // The copy becomes part of the tree only now that every row of it is stored.
     if (copy.isValid() && TreeNodes::gotoRow(t, copy.id) && t.value(PID).toInt() == TdmData::UnfinishedCopyParent) {
         t.edit();
@@ -155,16 +157,12 @@ NodeRef SubtreeCopier::copySubtree(const NodeRef &source, const NodeRef &targetP
     return copy;
 }
 
-NodeRef SubtreeCopier::copyNode(TreeReader &reader, const RowSnapshot &row, const NodeRef &source,
-                                const NodeRef &targetParent, int &mode, NewSiblings *newParent, bool top)
+QString SubtreeCopier::chooseName(TreeReader &reader, int level, const QString &name, const NodeRef &targetParent,
+                                  int &mode, NewSiblings *newParent, int *replaceId)
 {
-    TdmData &m = m_ctx.module;
-    DbTable &t = *m.levelTable(source.level);
-    const QString nameField = TreeNodes::nameField(source.level);
-    const QString name = row.value(nameField).toString();
     const auto rowsNamed = [&](const QString &n) {
         if (!newParent)
-            return reader.findByName(source.level, targetParent.id, n);
+            return reader.findByName(level, targetParent.id, n);
         const auto it = newParent->ids.constFind(n);
         return it == newParent->ids.constEnd() ? QVector<int>() : QVector<int> {*it};
     };
@@ -182,9 +180,9 @@ NodeRef SubtreeCopier::copyNode(TreeReader &reader, const RowSnapshot &row, cons
         }
     }
     const TreeNodes nodes(m_ctx);
-    QString chosen = nodes.storedName(source.level, name);
-    int replaceId = 0;
-    const int maxLength = nodes.nameLength(source.level);
+    QString chosen = nodes.storedName(level, name);
+    *replaceId = 0;
+    const int maxLength = nodes.nameLength(level);
     // Below a new parent, names are only ever added: the name and its numbers up to the
     // last one a namesake took are taken, so the search goes on from there.
     int counter = newParent ? newParent->lastNumber.value(name) : 0;
@@ -195,13 +193,25 @@ NodeRef SubtreeCopier::copyNode(TreeReader &reader, const RowSnapshot &row, cons
         if (same.isEmpty())
             break;
         if (counter == 0 && mode == Replace) {
-            replaceId = same.first();
+            *replaceId = same.first();
             break;
         }
         chosen = numberedName(name, ++counter, maxLength);
     }
     if (newParent && counter > 0)
         newParent->lastNumber.insert(name, counter);
+    return chosen;
+}
+
+NodeRef SubtreeCopier::copyNode(TreeReader &reader, const RowSnapshot &row, const NodeRef &source,
+                                const NodeRef &targetParent, int &mode, NewSiblings *newParent, bool top)
+{
+    TdmData &m = m_ctx.module;
+    DbTable &t = *m.levelTable(source.level);
+    const QString nameField = TreeNodes::nameField(source.level);
+    int replaceId = 0;
+    const QString chosen =
+        chooseName(reader, source.level, row.value(nameField).toString(), targetParent, mode, newParent, &replaceId);
 
     if (replaceId) {
         TreeNodes::gotoRow(t, replaceId);
@@ -231,45 +241,136 @@ NodeRef SubtreeCopier::copyNode(TreeReader &reader, const RowSnapshot &row, cons
     else
         m_ctx.notify().nodeAdded(targetParent, shown);
 
-    // A picture link or mask link that cannot be copied does not stop the copy.
-    if (m_withPicture.contains(source)) {
-        try {
-            copyPictureLink(source, copy);
-        } catch (const OrvantaError &) {}
-    }
-    if (source.level == NodeLevel::Measurement && !row.value(DbColumns::Measurements::IS_TEMPLATE).toBool()) {
-        const MeasurementType type = MeasurementTypes::fromCode(row.value(DbColumns::Measurements::TYPE).toInt());
-        const int sourcePoint = row.value(PID).toInt();
-        if ((type == MeasurementType::ThirdOctave || type == MeasurementType::Fft)
-            && pointHasMasks(reader, sourcePoint)) {
-            try {
-                // Which masks a spectrum uses follows from its header alone.
-                MeasurementRow meas;
-                meas.type = MeasurementTypes::code(type);
-                meas.header = row.value(DbColumns::Measurements::HEADER).toByteArray();
-                linkMasks(masksUsed(sourcePoint, MeasurementDecoder::decode(meas)), targetParent);
-            } catch (const OrvantaError &) {}
-        }
-    }
+    if (source.level == NodeLevel::Measurement)
+        bringLinks(shown, source, row.value(PID).toInt(),
+                   [&row]() { return row.value(DbColumns::Measurements::HEADER).toByteArray(); });
+    else
+        bringLinks(shown, source, 0, {});
 
     rowWritten();
-    if (source.level < NodeLevel::Measurement) {
-        NewSiblings below;
-        forEachChildRow(m, source, reader.children(source), [&](const TreeRow &child, const RowSnapshot &childRow) {
+    NewSiblings below;
+    NewSiblings *belowCopy = replaceId ? nullptr : &below;
+    if (source.level == NodeLevel::Point) {
+        copyMeasurements(reader, source, copy, mode, belowCopy);
+    } else if (source.level < NodeLevel::Measurement) {
+        const QVector<TreeRow> children = reader.children(source);
+        // The measurements of the points are read at once, not point by point.
+        if (source.level == NodeLevel::Route) {
+            QVector<int> points;
+            for (const TreeRow &child : children)
+                points << child.id;
+            m_measurementsOf.clear();
+            for (const TreeRow &r : reader.childrenOfEach(NodeLevel::Measurement, points))
+                m_measurementsOf[r.pid].append(r);
+            m_measurementsRead = true;
+        }
+        forEachChildRow(m, source, children, [&](const TreeRow &child, const RowSnapshot &childRow) {
             if (m_ctx.scope.accepts(child))
-                copyNode(reader, childRow, child.ref(), copy, mode, replaceId ? nullptr : &below);
+                copyNode(reader, childRow, child.ref(), copy, mode, belowCopy);
         });
+        if (source.level == NodeLevel::Route) {
+            m_measurementsOf.clear();
+            m_measurementsRead = false;
+        }
     }
     return copy;
 }
 
-bool SubtreeCopier::pointHasMasks(TreeReader &reader, int pointId)
+void SubtreeCopier::copyMeasurements(TreeReader &reader, const NodeRef &source, const NodeRef &target, int &mode,
+                                     NewSiblings *newParent)
+{
+    TdmData &m = m_ctx.module;
+    DbTable &t = m.tbMeas;
+    const QVector<TreeRow> children = m_measurementsRead ? m_measurementsOf.value(source.id) : reader.children(source);
+    // The measurements that become new rows are copied inside the database, a few hundred
+    // at a time: their data never passes through the program.
+    QVector<qint64> keys;
+    QVariantList names;
+    QVector<TreeRow> copies;
+    const auto copyWaiting = [&]() {
+        if (keys.isEmpty())
+            return;
+        DbTable::RowCopies how;
+        how.fields << PID;
+        how.values << target.id;
+        m_stamps->stampCopies(how, NodeLevel::Measurement);
+        how.rowField = TreeNodes::nameField(NodeLevel::Measurement);
+        how.rowValues = names;
+        const QVector<qint64> made = t.copyRows(keys, how);
+        for (qsizetype i = 0; i < made.size(); ++i) {
+            TreeRow &shown = copies[i];
+            const NodeRef from = shown.ref();
+            shown.id = int(made.at(i));
+            shown.pid = target.id;
+            if (newParent && newParent->ids.value(shown.name) == -1)
+                newParent->ids.insert(shown.name, shown.id);
+            m_ctx.notify().nodeAdded(target, shown);
+            bringLinks(shown, from, source.id, [&t, &from]() {
+                return TreeNodes::gotoRow(t, from.id) ? t.blob(DbColumns::Measurements::HEADER) : QByteArray();
+            });
+            rowWritten();
+        }
+        keys.clear();
+        names.clear();
+        copies.clear();
+    };
+    for (const TreeRow &child : children) {
+        if (!m_ctx.scope.accepts(child))
+            continue;
+        int replaceId = 0;
+        const QString chosen =
+            chooseName(reader, NodeLevel::Measurement, child.name, target, mode, newParent, &replaceId);
+        if (replaceId || keys.size() >= kRowsPerRead) {
+            copyWaiting();
+            if (replaceId) {
+                // A row written over takes the source's fields through the program.
+                if (TreeNodes::gotoRow(t, child.id))
+                    copyNode(reader, RowSnapshot::take(t), child.ref(), target, mode, newParent);
+                continue;
+            }
+        }
+        keys << child.id;
+        names << chosen;
+        TreeRow shown = child;
+        shown.name = chosen;
+        shown.deleted = false;
+        shown.hasMasks = false;
+        copies << shown;
+        // Names are taken as they are chosen: a later namesake must see this one.
+        if (newParent && !newParent->ids.contains(chosen))
+            newParent->ids.insert(chosen, -1);
+    }
+    copyWaiting();
+}
+
+void SubtreeCopier::bringLinks(const TreeRow &copy, const NodeRef &source, int sourcePoint,
+                               const std::function<QByteArray()> &header)
+{
+    // A picture link or mask link that cannot be copied does not stop the copy.
+    if (m_withPicture.contains(source)) {
+        try {
+            copyPictureLink(source, copy.ref());
+        } catch (const OrvantaError &) {}
+    }
+    if (copy.level != NodeLevel::Measurement || copy.isTemplate
+        || (copy.type != MeasurementType::ThirdOctave && copy.type != MeasurementType::Fft)
+        || !pointHasMasks(sourcePoint))
+        return;
+    try {
+        // Which masks a spectrum uses follows from its header alone.
+        MeasurementRow meas;
+        meas.type = MeasurementTypes::code(copy.type);
+        meas.header = header();
+        linkMasks(masksUsed(sourcePoint, MeasurementDecoder::decode(meas)), copy.parentRef());
+    } catch (const OrvantaError &) {}
+}
+
+bool SubtreeCopier::pointHasMasks(int pointId)
 {
     if (pointId != m_maskPoint) {
-        TreeRow point;
         m_maskPoint = pointId;
         m_masksOfKind.clear();
-        m_maskPointHasMasks = reader.read(NodeRef(NodeLevel::Point, pointId), &point) && point.hasMasks;
+        m_maskPointHasMasks = m_pointsWithMasks.contains(pointId);
     }
     return m_maskPointHasMasks;
 }

@@ -2,6 +2,7 @@
 
 #include "db/tree/NodeRef.h"
 #include "db/tree/TreeContext.h"
+#include "db/tree/TreeRow.h"
 
 #include <QHash>
 #include <QSet>
@@ -9,6 +10,7 @@
 #include <QVector>
 
 #include <array>
+#include <functional>
 #include <utility>
 
 struct DecodedMeasurement;
@@ -65,17 +67,28 @@ private:
         QHash<QString, int> lastNumber; // name -> the highest number a namesake of it took
     };
 
+    // The name a copy of a node named name takes below targetParent (see copySubtree),
+    // asking when mode is Ask; replaceId: the row it writes over, 0 for a new row.
+    QString chooseName(TreeReader &reader, int level, const QString &name, const NodeRef &targetParent, int &mode,
+                       NewSiblings *newParent, int *replaceId);
     // row: the source's stored row. newParent: set when targetParent was made by this
     // copy. top: the row is the copy's top row, stored below
     // TdmData::UnfinishedCopyParent until copySubtree gives it its parent.
     NodeRef copyNode(TreeReader &reader, const RowSnapshot &row, const NodeRef &source, const NodeRef &targetParent,
                      int &mode, NewSiblings *newParent, bool top = false);
+    // The measurements of the point source, copied below target (the point's copy).
+    void copyMeasurements(TreeReader &reader, const NodeRef &source, const NodeRef &target, int &mode,
+                          NewSiblings *newParent);
+    // The picture link of source and, for a spectrum, the masks of sourcePoint that it
+    // uses (header gives its header), brought to copy.
+    void bringLinks(const TreeRow &copy, const NodeRef &source, int sourcePoint,
+                    const std::function<QByteArray()> &header);
     void copyPictureLink(const NodeRef &source, const NodeRef &target);
     // The masks of sourcePoint a spectrum of it uses (MaskLookup::MasksUsed), asked once
     // for each kind of spectrum of the point.
     QVector<int> masksUsed(int sourcePoint, const DecodedMeasurement &m);
     void linkMasks(const QVector<int> &masks, const NodeRef &targetPoint);
-    bool pointHasMasks(TreeReader &reader, int pointId);
+    bool pointHasMasks(int pointId);
     NodeRef mergeNode(TreeContext &source, TreeReader &sourceReader, const RowSnapshot &row, const NodeRef &node,
                       const NodeRef &targetParent, NewSiblings *newParent);
     bool sameLevelUp(const NodeRef &node, const NodeRef &parent) const;
@@ -88,6 +101,10 @@ private:
     int m_rowsPerCommit = 100000;
     int m_rowsWritten = 0;
     QSet<NodeRef> m_withPicture; // the source nodes with a picture link, while copying
+    QSet<int> m_pointsWithMasks; // the points with mask links, the same
+    // While a route is copied: the measurements of its points, read at once.
+    QHash<int, QVector<TreeRow>> m_measurementsOf;
+    bool m_measurementsRead = false;
     // The last source point asked for its masks (a point's measurements come in a row).
     int m_maskPoint = 0;
     bool m_maskPointHasMasks = false;
