@@ -20,58 +20,100 @@ bool startsWithWord(const QString &sql, QLatin1StringView word)
            && (sql.size() == word.size() || !sql.at(word.size()).isLetterOrNumber());
 }
 
-// Inside an operation on a server: queues an insert of table or of one of its side tables
-// (ServerSession::defer) and says what it inserted; false when it must run now.
-bool deferInsert(ServerSession &session, const ServerUri &uri, const QString &table, const QString &keyColumn,
-                 const QString &sql, const QVariantList &params, qint64 *inserted)
+// What deferInsert does with one statement text of a table: worked out once per text.
+struct DeferShape {
+    enum Kind { Now, AsItIs, Row } kind = Now;
+    QString table, keyColumn; // the connection's, for which the shape holds
+    QString body;             // Row: the text to queue (its key last when the row has none)
+    int keyParam = -1;        // Row: the parameter giving the row's key; -1: a key is taken
+};
+
+DeferShape deferShape(const QString &table, const QString &keyColumn, const QString &sql)
 {
+    DeferShape shape;
+    shape.table = table;
+    shape.keyColumn = keyColumn;
     const QString into = QStringLiteral("INSERT INTO ");
-    if (!sql.startsWith(into) || params.isEmpty())
-        return false;
+    if (!sql.startsWith(into))
+        return shape;
     // A memo's or blob's row in its side table, and rows copied inside the table (INSERT ...
     // SELECT with their keys): nobody reads their answers.
     if (sql.startsWith(into + QLatin1Char('"') + table + QLatin1Char('$'))
         || (sql.startsWith(into + TableDef::quoted(table) + QStringLiteral(" ("))
             && sql.contains(QLatin1String(") SELECT ")) && !sql.contains(QLatin1String(" RETURNING ")))) {
-        session.defer(sql, params);
-        return true;
+        shape.kind = DeferShape::AsItIs;
+        return shape;
     }
     // A row of the table: it is deferred with its key, taken ahead when it has none.
     const QString returning = QStringLiteral(" RETURNING ") + TableDef::quoted(keyColumn);
     const QString head = into + TableDef::quoted(table) + QStringLiteral(" (");
     const qsizetype values = sql.indexOf(QLatin1String(") VALUES ("));
-    if (!sql.startsWith(head) || !sql.endsWith(returning) || values < 0 || session.hasUniqueIndex(table))
-        return false;
+    if (!sql.startsWith(head) || !sql.endsWith(returning) || values < 0)
+        return shape;
     const QStringList columns = sql.mid(head.size(), values - head.size()).split(QStringLiteral(", "));
     const QStringList marks =
         sql.mid(values + 10, sql.size() - returning.size() - 1 - values - 10).split(QStringLiteral(", "));
     if (columns.size() != marks.size())
-        return false;
-    QString body = sql.left(sql.size() - returning.size());
-    QVariantList bound = params;
-    qint64 key = 0;
+        return shape;
     const qsizetype at = columns.indexOf(TableDef::quoted(keyColumn));
     if (at < 0) {
+        shape.body = head + columns.join(QStringLiteral(", ")) + QStringLiteral(", ") + TableDef::quoted(keyColumn)
+                     + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(", $")
+                     + QString::number(marks.size() + 1) + QLatin1Char(')');
+    } else {
+        if (!marks.at(at).startsWith(QLatin1Char('$')))
+            return shape;
+        shape.keyParam = marks.at(at).mid(1).toInt() - 1;
+        if (shape.keyParam < 0)
+            return shape;
+        shape.body = sql.left(sql.size() - returning.size());
+    }
+    shape.kind = DeferShape::Row;
+    return shape;
+}
+
+// Inside an operation on a server: queues an insert of table or of one of its side tables
+// (ServerSession::defer) and says what it inserted; false when it must run now.
+bool deferInsert(ServerSession &session, const ServerUri &uri, const QString &table, const QString &keyColumn,
+                 const QString &sql, const QVariantList &params, qint64 *inserted)
+{
+    if (params.isEmpty() || !sql.startsWith(QLatin1String("INSERT INTO ")))
+        return false;
+    // An import queues tens of thousands of rows of a few texts: each text is taken apart
+    // once per thread.
+    thread_local QHash<QString, DeferShape> shapes;
+    auto known = shapes.find(sql);
+    if (known == shapes.end() || known->table != table || known->keyColumn != keyColumn) {
+        if (shapes.size() >= 500)
+            shapes.clear();
+        known = shapes.insert(sql, deferShape(table, keyColumn, sql));
+    }
+    const DeferShape shape = *known; // a copy: taking a key may run statements
+    if (shape.kind == DeferShape::AsItIs) {
+        session.defer(sql, params);
+        return true;
+    }
+    if (shape.kind != DeferShape::Row || session.hasUniqueIndex(table))
+        return false;
+    qint64 key = 0;
+    if (shape.keyParam < 0) {
         key = session.reserveKey(table, keyColumn);
         if (key <= 0)
             return false;
+        QVariantList bound = params;
         bound << key;
-        body = head + columns.join(QStringLiteral(", ")) + QStringLiteral(", ") + TableDef::quoted(keyColumn)
-               + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(", $")
-               + QString::number(bound.size()) + QLatin1Char(')');
+        session.defer(shape.body, bound);
     } else {
-        const int param = marks.at(at).mid(1).toInt() - 1;
-        if (!marks.at(at).startsWith(QLatin1Char('$')) || param < 0 || param >= params.size()
-            || params.at(param).isNull())
+        if (shape.keyParam >= params.size() || params.at(shape.keyParam).isNull())
             return false;
-        key = params.at(param).toLongLong();
+        key = params.at(shape.keyParam).toLongLong();
         if (!session.isReservedKey(table, key))
             session.defer(
                 QStringLiteral("SELECT setval(s::regclass, $2) FROM (SELECT pg_get_serial_sequence($1, $3) AS s) q "
                                "WHERE s IS NOT NULL AND $2 > COALESCE(pg_sequence_last_value(s::regclass), 0)"),
                 {uri.quotedSchema() + QLatin1Char('.') + TableDef::quoted(table), key, keyColumn});
+        session.defer(shape.body, params);
     }
-    session.defer(body, bound);
     *inserted = key;
     return true;
 }
@@ -117,9 +159,9 @@ DbStatement DbConnection::prepare(const QString &sql)
         return DbStatement(m_lite.prepare(sql));
     // The engine's statements are few texts run many times: each is translated once per
     // thread and table (the key column is the table's).
-    thread_local QHash<QString, QString> translations;
-    const QString key = m_serverTable + QLatin1Char('\n') + sql;
-    if (const auto known = translations.constFind(key); known != translations.constEnd())
+    thread_local QHash<QString, QHash<QString, QString>> translations; // table -> text -> server's text
+    QHash<QString, QString> &ofTable = translations[m_serverTable];
+    if (const auto known = ofTable.constFind(sql); known != ofTable.constEnd())
         return DbStatement(this, *known);
     QString translated = ServerDialect::translate(sql, m_serverTable);
     // Inserts of rows into the table give back the row key they made or were given (an
@@ -128,9 +170,9 @@ DbStatement DbConnection::prepare(const QString &sql)
     if (translated.startsWith(into) && (translated.size() == into.size() || translated.at(into.size()).isSpace())
         && !translated.contains(QLatin1String(") SELECT ")))
         translated += QStringLiteral(" RETURNING ") + TableDef::quoted(m_keyColumn);
-    if (translations.size() >= 2000) // texts with values in them (lists of marks) vary
-        translations.clear();
-    translations.insert(key, translated);
+    if (ofTable.size() >= 2000) // texts with values in them (lists of marks) vary
+        ofTable.clear();
+    ofTable.insert(sql, translated);
     return DbStatement(this, translated);
 }
 

@@ -105,9 +105,12 @@ PgConnection::PgConnection(const ServerUri &uri) : m_uri(uri)
     if (!uri.isValid())
         throw DatabaseError(tr("No server address was given."));
     // The address comes last so that what it says wins over these defaults.
-    const char *keywords[] = {"connect_timeout", "fallback_application_name", "client_encoding", "dbname", nullptr};
+    // Dates in the one form PgResult reads, whatever the server's defaults are, set as the
+    // session starts (no statement needed unless the address sets options of its own).
+    const char *keywords[] = {
+        "connect_timeout", "fallback_application_name", "client_encoding", "options", "dbname", nullptr};
     const QByteArray conninfo = uri.conninfo().toUtf8();
-    const char *values[] = {"20", "orvanta", "UTF8", conninfo.constData(), nullptr};
+    const char *values[] = {"20", "orvanta", "UTF8", "-c datestyle=ISO,YMD", conninfo.constData(), nullptr};
     m_conn = PQconnectdbParams(keywords, values, 1);
     if (!m_conn)
         throw ServerError(Reason::Unreachable, reasonMessage(Reason::Unreachable, uri, tr("out of memory")),
@@ -127,11 +130,12 @@ void PgConnection::prepareSession()
     // A session made again has none of the old one's prepared statements.
     m_prepared.clear();
     m_runs.clear();
-    // Dates in the one form PgResult reads, whatever the server's defaults are.
-    exec(QStringLiteral("SET datestyle TO ISO, YMD"));
+    // The server reports the date style the session started with.
+    if (qstrcmp(PQparameterStatus(m_conn, "DateStyle"), "ISO, YMD") != 0)
+        exec(QStringLiteral("SET datestyle TO ISO, YMD"));
     if (m_usingSchema)
-        exec(QStringLiteral("SELECT set_config('search_path', $1, false)"), {m_uri.quotedSchema()});
-    if (m_listening)
+        enterSchema(m_listening);
+    else if (m_listening)
         listen();
 }
 
@@ -494,12 +498,23 @@ bool PgConnection::schemaExists()
     return exec(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = $1"), {m_uri.schema()}).rows() > 0;
 }
 
-void PgConnection::useSchema()
+void PgConnection::useSchemaAndListen() { enterSchema(true); }
+
+void PgConnection::useSchema() { enterSchema(false); }
+
+void PgConnection::enterSchema(bool andListen)
 {
-    // One round trip: a search path naming a missing schema harms nothing.
-    const PgResult found = exec(QStringLiteral("SELECT set_config('search_path', $1, false), "
-                                               "EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = $2)"),
-                                {m_uri.quotedSchema(), m_uri.schema()});
+    // One round trip: a search path naming a missing schema harms nothing, nor does a
+    // channel listened to in a session that is then given up.
+    QList<Statement> statements;
+    if (andListen)
+        statements << Statement {QStringLiteral("LISTEN %1").arg(m_uri.quotedSchema()), {}};
+    statements << Statement {QStringLiteral("SELECT set_config('search_path', $1, false), "
+                                            "EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = $2)"),
+                             {m_uri.quotedSchema(), m_uri.schema()}};
+    const PgResult found = execAll(statements);
+    if (andListen)
+        m_listening = true;
     if (!found.value(0, 1).toBool())
         throw ServerError(Reason::SchemaMissing, reasonMessage(Reason::SchemaMissing, m_uri, QString()), m_uri.text());
     m_usingSchema = true;

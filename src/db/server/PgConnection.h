@@ -84,9 +84,12 @@ public:
     // Makes the address's schema the place of unqualified table names; throws ServerError
     // SchemaMissing when the database has no such schema.
     void useSchema();
+    // useSchema() and listen() in one round trip.
+    void useSchemaAndListen();
 
 private:
     [[noreturn]] void throwStatementError(pg_result *result);
+    void enterSchema(bool andListen);
     bool sendStatement(const Statement &statement);
     // Pipelines: enters the mode and sends statements (false when libpq could not send);
     // takes every answer up to the sync, leaves the mode, and throws for the first failure.

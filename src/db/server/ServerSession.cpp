@@ -163,11 +163,7 @@ std::shared_ptr<ServerSession> ServerSession::forAddress(const ServerUri &uri)
     return session;
 }
 
-ServerSession::ServerSession(const ServerUri &uri) : m_connection(uri)
-{
-    m_connection.useSchema();
-    m_connection.listen();
-}
+ServerSession::ServerSession(const ServerUri &uri) : m_connection(uri) { m_connection.useSchemaAndListen(); }
 
 ServerSession::~ServerSession()
 {

@@ -64,6 +64,20 @@ TEST_F(PgConnectionTest, ValuesRoundTripThroughBoundParameters)
     EXPECT_EQ(c.exec(QStringLiteral("UPDATE t SET n = 1 WHERE i < $1"), {0}).affectedRows(), 1);
 }
 
+TEST_F(PgConnectionTest, DatesReadTheSameWhateverDateStyleTheAddressAsksFor)
+{
+    // The session starts in the date style PgResult reads, or is set to it when the
+    // address's own options ask for another one.
+    const QString base = cluster->serverUri(QStringLiteral("public")).text();
+    for (const QString &options : {QString(), QStringLiteral("&options=-c%20datestyle%3DSQL%2CDMY")}) {
+        PgConnection c(ServerUri::parse(base + options));
+        const PgResult r = c.exec(QStringLiteral("SELECT '2026-03-01 13:45:07.123'::timestamp(3), '1999-12-31'::date"));
+        EXPECT_EQ(r.value(0, 0).toDateTime(), QDateTime(QDate(2026, 3, 1), QTime(13, 45, 7, 123)))
+            << qPrintable(options);
+        EXPECT_EQ(r.value(0, 1).toDate(), QDate(1999, 12, 31)) << qPrintable(options);
+    }
+}
+
 TEST_F(PgConnectionTest, TransactionGuardRollsBackUnlessCommitted)
 {
     PgConnection c(cluster->serverUri(QStringLiteral("public")));
