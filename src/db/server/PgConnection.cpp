@@ -160,6 +160,7 @@ void PgConnection::reconnectIfLost()
 
 PgConnection::~PgConnection()
 {
+    PQclear(m_failedAhead);
     if (m_conn)
         PQfinish(m_conn);
 }
@@ -277,35 +278,93 @@ PgResult PgConnection::execAll(const QList<Statement> &statements)
     return finishPipeline(sendPipeline(statements));
 }
 
+namespace {
+
+// At most this many batches sent ahead wait for their answers at a time: the server works
+// through one while the next ones arrive (waiting for each batch's answers before sending
+// the next left both sides idle a third of an import), and its answers to them (a few
+// bytes a statement) stay far below what the socket holds, so that neither side waits on
+// a full socket while the other writes.
+constexpr int kMostAhead = 4;
+
+} // namespace
+
 void PgConnection::sendAhead(const QList<Statement> &statements)
 {
-    takeAnswersAhead();
     if (statements.isEmpty())
         return;
-    reconnectIfLost();
-    if (!sendPipeline(statements))
+    // The answers of the oldest batches first when enough are on their way, and all of them
+    // when the session was lost meanwhile (that failure is theirs).
+    while (m_syncsAhead >= kMostAhead)
+        takeOneAnswerAhead();
+    if (m_syncsAhead > 0 && PQstatus(m_conn) != CONNECTION_OK)
+        takeAnswersAhead();
+    if (m_syncsAhead == 0)
+        reconnectIfLost();
+    if (!sendPipeline(statements)) {
+        // libpq could not send them: the session is broken. What was sent before may or
+        // may not have run; the transaction is lost either way.
+        m_syncsAhead = 0;
+        PQclear(std::exchange(m_failedAhead, nullptr));
         finishPipeline(false);
-    m_ahead = true;
+    }
+    ++m_syncsAhead;
+}
+
+void PgConnection::takeOneAnswerAhead()
+{
+    // Each statement's result (or its PGRES_PIPELINE_ABORTED after a failure), each followed
+    // by a null, then the sync's; the first failure is kept for takeAnswersAhead.
+    for (;;) {
+        PGresult *result = PQgetResult(m_conn);
+        if (!result) {
+            if (PQstatus(m_conn) != CONNECTION_OK) {
+                m_lostAhead = true;
+                m_syncsAhead = 0;
+                return;
+            }
+            continue;
+        }
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_PIPELINE_SYNC) {
+            PQclear(result);
+            --m_syncsAhead;
+            return;
+        }
+        if (!succeeded(result) && !m_failedAhead && status != PGRES_PIPELINE_ABORTED)
+            m_failedAhead = result;
+        else
+            PQclear(result);
+    }
 }
 
 void PgConnection::takeAnswersAhead(bool report)
 {
-    if (!std::exchange(m_ahead, false))
+    if (m_syncsAhead == 0 && !m_failedAhead && !m_lostAhead)
         return;
-    if (report) {
-        finishPipeline(true);
+    while (m_syncsAhead > 0)
+        takeOneAnswerAhead();
+    PQexitPipelineMode(m_conn);
+    PGresult *failed = std::exchange(m_failedAhead, nullptr);
+    if (!std::exchange(m_lostAhead, false) && !failed)
         return;
-    }
-    try {
-        finishPipeline(true);
-    } catch (const ServerError &) {}
+    // Statements prepared in those pipelines may not have been (the server skips what
+    // follows a failure): they are prepared again under new names when next used.
+    for (const QString &key : std::as_const(m_preparedNow))
+        m_prepared.remove(key);
+    if (report)
+        throwStatementError(failed);
+    PQclear(failed);
 }
 
 bool PgConnection::sendPipeline(const QList<Statement> &statements)
 {
     if (PQenterPipelineMode(m_conn) != 1)
         throwStatementError(nullptr);
-    m_preparedNow.clear();
+    // What earlier batches still on their way prepared stays listed until their answers
+    // are in.
+    if (m_syncsAhead == 0)
+        m_preparedNow.clear();
     bool sent = true;
     for (const Statement &statement : statements)
         if (!(sent = sendStatement(statement)))

@@ -49,7 +49,8 @@ public:
     // Sends statements as execAll does without waiting for their answers, so that the
     // server works on them while the program goes on (writes that need no answer). Every
     // later call that speaks to the server first takes those answers, and throws as exec()
-    // does when one of them failed.
+    // does when one of them failed (the first failure). A few such batches may be on their
+    // way at once: sendAhead waits only for the oldest one's answers when too many are.
     void sendAhead(const QList<Statement> &statements);
 
     // COPY ... FROM STDIN: copyIn starts it, putCopyData sends rows in COPY's own form
@@ -98,6 +99,8 @@ private:
     // The answers of what sendAhead sent, when some are still to come; report false: a
     // failure among them is only recorded (the caller is giving the transaction up).
     void takeAnswersAhead(bool report = true);
+    // The answers of the oldest batch sent ahead (its first failure kept).
+    void takeOneAnswerAhead();
     // The name of statement's server-side prepared form: made (sent first, without waiting
     // when pipelined) at the third run of the same text with the same kinds of values, so
     // that the server parses and plans a frequent statement once per session. Empty: run it
@@ -115,7 +118,9 @@ private:
     quint64 m_sessions = 1;
     QHash<QString, QByteArray> m_prepared; // statement text and value kinds -> name
     QHash<QString, int> m_runs;            // runs of texts not prepared (yet)
-    QStringList m_preparedNow;             // prepared by the running pipeline
-    bool m_ahead = false;                  // sendAhead's answers are still to be taken
+    QStringList m_preparedNow;             // prepared by the running pipelines
+    int m_syncsAhead = 0;                  // batches sent ahead whose answers are still to be taken
+    pg_result *m_failedAhead = nullptr;    // the first failure among the answers taken of them
+    bool m_lostAhead = false;              // the session was lost while they were on their way
     quint64 m_preparedSerial = 0;
 };

@@ -290,6 +290,24 @@ TEST_F(PgConnectionTest, StatementsSentAheadRunInOrderAndTheirFailureReachesTheN
     c.sendAhead({{QStringLiteral("INSERT INTO ahead VALUES ($1)"), {1}}});
     EXPECT_NO_THROW(c.rollback());
     EXPECT_EQ(count(), 3);
+
+    // More batches than wait for their answers at a time: the oldest answers are taken on
+    // the way, every batch runs in order, and of several failures the first is reported.
+    const QString insert = QStringLiteral("INSERT INTO ahead VALUES ($1)");
+    for (int b = 0; b < 10; ++b)
+        c.sendAhead({{insert, {100 + b}}, {QStringLiteral("UPDATE ahead SET n = n + 1000 WHERE n = $1"), {100 + b}}});
+    EXPECT_EQ(c.exec(QStringLiteral("SELECT count(*) FROM ahead WHERE n >= 1100")).value(0, 0).toInt(), 10);
+    c.begin();
+    for (int b = 0; b < 10; ++b)
+        c.sendAhead({{insert, {b == 2 ? 1 : 200 + b}}});
+    try {
+        count();
+        ADD_FAILURE() << "the repeated key was not reported";
+    } catch (const ServerError &e) {
+        EXPECT_EQ(e.sqlState(), QStringLiteral("23505"));
+    }
+    c.rollback();
+    EXPECT_EQ(count(), 13);
 }
 
 TEST_F(PgConnectionTest, ServerStoppedAndBackAgain)
