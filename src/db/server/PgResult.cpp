@@ -61,7 +61,10 @@ bool PgResult::text(int row, int column, QString *out) const
     const Oid type = PQftype(m_result.get(), column);
     if (type != TextOid && type != VarcharOid && type != BpcharOid)
         return false;
-    *out = QString::fromUtf8(PQgetvalue(m_result.get(), row, column), PQgetlength(m_result.get(), row, column));
+    if (PQgetisnull(m_result.get(), row, column))
+        *out = QString();
+    else
+        *out = QString::fromUtf8(PQgetvalue(m_result.get(), row, column), PQgetlength(m_result.get(), row, column));
     return true;
 }
 

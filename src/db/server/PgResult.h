@@ -22,8 +22,8 @@ public:
     bool isNull(int row, int column) const;
     QVariant value(int row, int column) const;
     // Fast reads for the common kinds: an integer (a bool as 1 or 0; NULL as 0) or a text
-    // value (NULL as empty) without a QVariant in between; false when the column holds
-    // another kind.
+    // value (NULL as a null string) without a QVariant in between; false when the column
+    // holds another kind.
     bool integer(int row, int column, qint64 *out) const;
     bool text(int row, int column, QString *out) const;
     // The bytes of a bytea value; other values as their UTF-8 text.
