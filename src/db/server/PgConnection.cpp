@@ -313,29 +313,12 @@ void PgConnection::sendAhead(const QList<Statement> &statements)
 
 void PgConnection::takeOneAnswerAhead()
 {
-    // Each statement's result (or its PGRES_PIPELINE_ABORTED after a failure), each followed
-    // by a null, then the sync's; the first failure is kept for takeAnswersAhead.
-    for (;;) {
-        PGresult *result = PQgetResult(m_conn);
-        if (!result) {
-            if (PQstatus(m_conn) != CONNECTION_OK) {
-                m_lostAhead = true;
-                m_syncsAhead = 0;
-                return;
-            }
-            continue;
-        }
-        const ExecStatusType status = PQresultStatus(result);
-        if (status == PGRES_PIPELINE_SYNC) {
-            PQclear(result);
-            --m_syncsAhead;
-            return;
-        }
-        if (!succeeded(result) && !m_failedAhead && status != PGRES_PIPELINE_ABORTED)
-            m_failedAhead = result;
-        else
-            PQclear(result);
+    if (takeUntilSync(true, &m_failedAhead, nullptr)) {
+        --m_syncsAhead;
+        return;
     }
+    m_lostAhead = true;
+    m_syncsAhead = 0;
 }
 
 void PgConnection::takeAnswersAhead(bool report)
@@ -348,10 +331,7 @@ void PgConnection::takeAnswersAhead(bool report)
     PGresult *failed = std::exchange(m_failedAhead, nullptr);
     if (!std::exchange(m_lostAhead, false) && !failed)
         return;
-    // Statements prepared in those pipelines may not have been (the server skips what
-    // follows a failure): they are prepared again under new names when next used.
-    for (const QString &key : std::as_const(m_preparedNow))
-        m_prepared.remove(key);
+    forgetPreparedNow();
     if (report)
         throwStatementError(failed);
     PQclear(failed);
@@ -373,41 +353,48 @@ bool PgConnection::sendPipeline(const QList<Statement> &statements)
     return sent && PQpipelineSync(m_conn) == 1;
 }
 
-PgResult PgConnection::finishPipeline(bool sent)
+bool PgConnection::takeUntilSync(bool sent, PGresult **failed, PgResult *last)
 {
     // Every statement's result (or its PGRES_PIPELINE_ABORTED after a failure), each
-    // followed by a null, then the sync's; the first failure is the one reported.
-    PGresult *failed = nullptr;
-    PgResult last;
-    bool synced = false;
+    // followed by a null, then the sync's; the first failure is the one kept.
     for (;;) {
         PGresult *result = PQgetResult(m_conn);
         if (!result) {
             if (!sent || PQstatus(m_conn) != CONNECTION_OK)
-                break;
+                return false;
             continue;
         }
         const ExecStatusType status = PQresultStatus(result);
         if (status == PGRES_PIPELINE_SYNC) {
             PQclear(result);
-            synced = true;
-            break;
+            return true;
         }
-        if (succeeded(result)) {
-            last = PgResult(result);
-        } else if (!failed && status != PGRES_PIPELINE_ABORTED) {
-            failed = result;
-        } else {
+        if (succeeded(result) && last)
+            *last = PgResult(result);
+        else if (!succeeded(result) && !*failed && status != PGRES_PIPELINE_ABORTED)
+            *failed = result;
+        else
             PQclear(result);
-        }
     }
+}
+
+void PgConnection::forgetPreparedNow()
+{
+    // Statements prepared in a pipeline that failed may not have been (the server skips
+    // what follows a failure): they are prepared again under new names when next used.
+    for (const QString &key : std::as_const(m_preparedNow))
+        m_prepared.remove(key);
+}
+
+PgResult PgConnection::finishPipeline(bool sent)
+{
+    PGresult *failed = nullptr;
+    PgResult last;
+    const bool synced = takeUntilSync(sent, &failed, &last);
     PQexitPipelineMode(m_conn);
     // A session lost before the sync's answer: what was sent may or may not have run.
     if (failed || !sent || !synced) {
-        // Statements prepared in this pipeline may not have been (the server skips what
-        // follows a failure): they are prepared again under new names when next used.
-        for (const QString &key : std::as_const(m_preparedNow))
-            m_prepared.remove(key);
+        forgetPreparedNow();
         throwStatementError(failed);
     }
     return last;

@@ -96,6 +96,11 @@ private:
     // takes every answer up to the sync, leaves the mode, and throws for the first failure.
     bool sendPipeline(const QList<Statement> &statements);
     PgResult finishPipeline(bool sent);
+    // The answers up to the next sync: the last success into *last (when given), the first
+    // failure into *failed (when it holds none yet; the caller frees it). False when the
+    // session was lost first, or (sent false) when no more answers came.
+    bool takeUntilSync(bool sent, pg_result **failed, PgResult *last);
+    void forgetPreparedNow();
     // The answers of what sendAhead sent, when some are still to come; report false: a
     // failure among them is only recorded (the caller is giving the transaction up).
     void takeAnswersAhead(bool report = true);
